@@ -1,0 +1,111 @@
+#include "platform/foundation/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+std::mutex pathsMutex;
+QString dataRootOverride;
+QString resourceDirOverride;
+QHash<QString, QString> resourceIndex;
+QString indexedDirectory;
+} // namespace
+
+QString Paths::dataRoot()
+{
+    std::lock_guard lock(pathsMutex);
+    QString root = dataRootOverride;
+    if (root.isEmpty())
+        root = qEnvironmentVariable("FILVANO_DATA_ROOT");
+    if (root.isEmpty()) {
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/filvano");
+    }
+    QDir().mkpath(root);
+    return root;
+}
+
+void Paths::setDataRoot(const QString &path)
+{
+    std::lock_guard lock(pathsMutex);
+    dataRootOverride = path;
+}
+
+QString Paths::ensureFolder(const QString &name)
+{
+    const QString path = dataRoot() + QLatin1Char('/') + name;
+    QDir().mkpath(path);
+    return path;
+}
+
+QString Paths::documentsDirectory() { return ensureFolder(QStringLiteral("Documents")); }
+QString Paths::cachesDirectory() { return ensureFolder(QStringLiteral("Caches")); }
+QString Paths::temporaryDirectory() { return ensureFolder(QStringLiteral("tmp")); }
+
+bool Paths::excludeFromBackup(const QString &path) { return QFileInfo::exists(path); }
+
+bool Paths::isSafePathComponent(const QString &name)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && allowed.match(name).hasMatch();
+}
+
+QString Bundle::resourceDirectory()
+{
+    {
+        std::lock_guard lock(pathsMutex);
+        if (!resourceDirOverride.isEmpty())
+            return resourceDirOverride;
+    }
+    const QString env = qEnvironmentVariable("FILVANO_RESOURCES");
+    if (!env.isEmpty())
+        return env;
+    if (QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+        if (QFileInfo(beside).isDir())
+            return beside;
+    }
+    return QStringLiteral(FILVANO_BUILD_RESOURCE_DIR);
+}
+
+void Bundle::setResourceDirectory(const QString &path)
+{
+    std::lock_guard lock(pathsMutex);
+    resourceDirOverride = path;
+}
+
+QString Bundle::pathForResource(const QString &name, const QString &type)
+{
+    const QString fileName = type.isEmpty() ? name : name + QLatin1Char('.') + type;
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1String("..")))
+        return {};
+    const QString directory = resourceDirectory();
+
+    std::lock_guard lock(pathsMutex);
+    if (indexedDirectory != directory) {
+        resourceIndex.clear();
+        QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            // The shallowest file wins when a name appears twice.
+            const QString key = it.fileName();
+            const QString path = it.filePath();
+            auto existing = resourceIndex.constFind(key);
+            if (existing == resourceIndex.constEnd() || existing->count(QLatin1Char('/')) > path.count(QLatin1Char('/')))
+                resourceIndex.insert(key, path);
+        }
+        indexedDirectory = directory;
+    }
+    return resourceIndex.value(fileName);
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The application's private data root and the folders inside it. Nothing is written beside
+// user files. The root is $FILVANO_DATA_ROOT when set, else the per-user application data
+// folder; tests set their own temporary root.
+class Paths {
+public:
+    static QString dataRoot();
+    static void setDataRoot(const QString &path);
+
+    // Folders under the root; each is created on first request.
+    static QString documentsDirectory();
+    static QString cachesDirectory();
+    static QString temporaryDirectory();
+
+    // Keeps a file or folder out of device backups. There is no backup service here: a no-op
+    // that reports success when the path exists.
+    static bool excludeFromBackup(const QString &path);
+
+    // True when a name taken from outside (a service id, say) is safe as one path component:
+    // letters, digits, "-", "_" and "." only, not empty, and neither "." nor "..".
+    static bool isSafePathComponent(const QString &name);
+
+private:
+    static QString ensureFolder(const QString &name);
+};
+
+// The read-only resource tree shipped beside the binary.
+class Bundle {
+public:
+    // $FILVANO_RESOURCES when set, else "resources" beside the executable, else the build tree.
+    static QString resourceDirectory();
+    static void setResourceDirectory(const QString &path);
+
+    // Path of the resource "name.type" (type may be empty, or given inside name), searched in
+    // the resource folder and its sub-folders; empty when there is none.
+    static QString pathForResource(const QString &name, const QString &type = {});
+};
+
+} // namespace platform
