@@ -1,0 +1,50 @@
+#include "database/CatalogueSchema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+platform::Error schemaError(const QString &description)
+{
+    return platform::Error(QStringLiteral("DB"), -1, description);
+}
+} // namespace
+
+platform::Status CatalogueSchema::createCatalogue(const QString &path, const QString &sqlText)
+{
+    if (QFileInfo::exists(path))
+        return schemaError(QStringLiteral("catalogue already exists: ") + path);
+
+    sqlite3 *db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        QFile::remove(path);
+        return schemaError(QStringLiteral("sqlite: ") + message);
+    }
+
+    const QByteArray sql = "BEGIN;\n" + sqlText.toUtf8() + "\n;COMMIT;";
+    char *message = nullptr;
+    rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
+    QString failure;
+    if (rc != SQLITE_OK)
+        failure = QStringLiteral("sqlite: ") + QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    sqlite3_close_v2(db);
+    if (!failure.isEmpty()) {
+        QFile::remove(path);
+        return schemaError(failure);
+    }
+    return platform::Status::success();
+}
+
+platform::Status CatalogueSchema::createCatalogueFromFile(const QString &path, const QString &sqlPath)
+{
+    QFile file(sqlPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return schemaError(QStringLiteral("can't read ") + sqlPath + QStringLiteral(": ") + file.errorString());
+    return createCatalogue(path, QString::fromUtf8(file.readAll()));
+}

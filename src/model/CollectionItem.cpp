@@ -1,0 +1,612 @@
+#include "model/CollectionItem.h"
+
+#include "model/CompletenessInfo.h"
+#include "model/DiscItem.h"
+#include "model/EpisodeItem.h"
+#include "model/MovieItem.h"
+#include "model/PersonalDataUpload.h"
+#include "model/RecordArchive.h"
+#include "model/RecordDisplay.h"
+#include "model/RecordLookups.h"
+#include "model/RecordPersistence.h"
+#include "model/RecordSettings.h"
+#include "model/SerieItem.h"
+#include "platform/foundation/Localization.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+std::function<void(const platform::Error &)> &offlinePresenter()
+{
+    static std::function<void(const platform::Error &)> presenter;
+    return presenter;
+}
+
+std::mutex &presenterMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QDateTime dateFromSeconds(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), Qt::UTC);
+}
+
+QStringList distinct(const QStringList &names)
+{
+    QStringList result;
+    QSet<QString> seen;
+    for (const QString &name : names) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            result.append(name);
+        }
+    }
+    return result;
+}
+
+bool isText(const QVariant &v)
+{
+    return v.isValid() && v.typeId() == QMetaType::QString;
+}
+
+} // namespace
+
+CollectionItemList recordList(const QVariant &value)
+{
+    if (value.canConvert<CollectionItemList>() && value.typeId() == qMetaTypeId<CollectionItemList>())
+        return value.value<CollectionItemList>();
+    return {};
+}
+
+QVariant recordListValue(const CollectionItemList &list)
+{
+    return QVariant::fromValue(list);
+}
+
+CollectionItem::CollectionItem() = default;
+CollectionItem::~CollectionItem() = default;
+
+CollectionItemPtr CollectionItem::initWithServiceId(const QString &serviceId)
+{
+    CollectionItemPtr item(new CollectionItem);
+    item->m_data.insert(QStringLiteral("id_on_server"), serviceId);
+    item->m_frontCoverSize = -1;
+    item->m_backCoverSize = -1;
+    return item;
+}
+
+CollectionItemPtr CollectionItem::collectionItemWithElementType(const QString &elementType,
+                                                                const QString &serviceID)
+{
+    if (elementType == QLatin1String("DiscTitle"))
+        return DiscItem::discTitleWithServiceId(serviceID);
+    if (elementType == QLatin1String("TVSeries"))
+        return SerieItem::serieWithServiceId(serviceID);
+    if (elementType == QLatin1String("Movie"))
+        return MovieItem::movieItemWithServiceId(serviceID);
+    return nullptr;
+}
+
+CollectionItemPtr CollectionItem::makeRecordOfClass(const QString &className)
+{
+    if (className == QLatin1String("DiscItem"))
+        return DiscItem::create();
+    if (className == QLatin1String("MovieItem"))
+        return MovieItem::create();
+    if (className == QLatin1String("SerieItem"))
+        return SerieItem::create();
+    if (className == QLatin1String("EpisodeItem"))
+        return EpisodeItem::create();
+    if (className == QLatin1String("CollectionItem"))
+        return CollectionItemPtr(new CollectionItem);
+    return nullptr;
+}
+
+CollectionItemPtr CollectionItem::makeEmpty() const
+{
+    return CollectionItemPtr(new CollectionItem);
+}
+
+QString CollectionItem::loadDataSourceDescription(int source)
+{
+    static const char *const names[] = {
+        "Unknown", "Synchronization", "UpdateProfile", "LoadActors", "AddTitle", "RemoveTitle",
+        "PersonalData", "Contribution", "Social", "UserSelectedImage", "CountryOrLanguage",
+        "SynchronizationEpisodes", "OnlineTitle", "UpdateImage", "Chromecast"};
+    if (source < 0 || source >= int(std::size(names)))
+        return QStringLiteral("Unknown");
+    return QString::fromLatin1(names[source]);
+}
+
+QVariantMap CollectionItem::data() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_data;
+}
+
+void CollectionItem::setData(const QVariantMap &data)
+{
+    QMutexLocker lock(&m_lock);
+    m_data = data;
+}
+
+QVariantMap CollectionItem::userInfo() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_userInfo;
+}
+
+void CollectionItem::setUserInfo(const QVariantMap &userInfo)
+{
+    QMutexLocker lock(&m_lock);
+    m_userInfo = userInfo;
+}
+
+// QVariantMap is implicitly shared: a map handed out keeps its contents, the change detaches.
+void CollectionItem::setDataValue(const QVariant &value, const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    QMutexLocker lock(&m_lock);
+    if (value.isValid())
+        m_data.insert(key, value);
+    else
+        m_data.remove(key);
+}
+
+void CollectionItem::setUserInfoValue(const QVariant &value, const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    QMutexLocker lock(&m_lock);
+    if (value.isValid())
+        m_userInfo.insert(key, value);
+    else
+        m_userInfo.remove(key);
+}
+
+void CollectionItem::setServiceId(const QString &id)
+{
+    setText(id, QStringLiteral("id_on_server"));
+}
+
+qint64 CollectionItem::rowId() const
+{
+    const QVariant v = value(QStringLiteral("rowid"));
+    return v.isValid() ? v.toLongLong() : -1;
+}
+
+QString CollectionItem::serviceLanguageCode() const
+{
+    const QString code = settingsLanguageCode();
+    return code.isEmpty() ? QStringLiteral("en") : code;
+}
+
+QString CollectionItem::serviceCountryCountryName() const
+{
+    const QString name = settingsCountryName();
+    return name.isEmpty() ? QStringLiteral("Neutral") : name;
+}
+
+QString CollectionItem::collectionNumberString() const
+{
+    const QVariant v = collectionNumber();
+    if (!v.isValid())
+        return {};
+    return QStringLiteral("#%1").arg(v.toLongLong());
+}
+
+QStringList CollectionItem::categories() const
+{
+    const QVariantMap d = data();
+    QStringList names;
+    for (const QVariant &entry : d.value(QStringLiteral("categories")).toList()) {
+        const QString name = entry.toMap().value(QStringLiteral("name")).toString();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    if (names.isEmpty() && d.contains(QStringLiteral("conc_categories")))
+        names = d.value(QStringLiteral("conc_categories")).toString().split(kListSeparator, Qt::SkipEmptyParts);
+    return distinct(names);
+}
+
+void CollectionItem::setCategories(const std::optional<QStringList> &names)
+{
+    QMutexLocker lock(&m_lock);
+    if (!names) {
+        m_data.remove(QStringLiteral("categories"));
+        m_data.remove(QStringLiteral("conc_categories"));
+        return;
+    }
+    QVariantList entries;
+    for (const QString &name : *names)
+        entries.append(QVariantMap{{QStringLiteral("name"), name}});
+    if (entries.isEmpty())
+        m_data.remove(QStringLiteral("categories"));
+    else
+        m_data.insert(QStringLiteral("categories"), entries);
+    m_data.insert(QStringLiteral("conc_categories"), names->join(kListSeparator));
+}
+
+int CollectionItem::discType() const
+{
+    const QString name = value(QStringLiteral("disc_item_type_name")).toString();
+    if (name == QLatin1String("DVD"))
+        return 1;
+    if (name == QLatin1String("HD DVD"))
+        return 2;
+    if (name == QLatin1String("Blu-ray"))
+        return 3;
+    if (name == QLatin1String("4K Ultra HD"))
+        return 4;
+    return 0;
+}
+
+QDateTime CollectionItem::dateValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (!v.isValid())
+        return {};
+    return dateFromSeconds(v.toDouble());
+}
+
+void CollectionItem::setDateValue(const QDateTime &date, const QString &key)
+{
+    if (!date.isValid())
+        setDataValue({}, key);
+    else
+        setDataValue(double(date.toMSecsSinceEpoch()) / 1000.0, key);
+}
+
+QString CollectionItem::description() const
+{
+    const QVariantMap d = data();
+    return QStringLiteral("<%1 hash=%2 rowid=%3 id=%4 title=%5>")
+        .arg(className())
+        .arg(quintptr(this))
+        .arg(d.value(QStringLiteral("rowid")).toString(), d.value(QStringLiteral("id_on_server")).toString(),
+             d.value(QStringLiteral("title")).toString());
+}
+
+QString CollectionItem::runningTimeString() const
+{
+    return RecordDisplay::runningTimeString(*this);
+}
+
+QString CollectionItem::releaseDateString() const
+{
+    return RecordDisplay::releaseDateString(*this);
+}
+
+QString CollectionItem::addedDateString() const
+{
+    return RecordDisplay::addedDateString(*this);
+}
+
+QString CollectionItem::genresLocalizedString() const
+{
+    return RecordDisplay::genresLocalizedString(*this);
+}
+
+QString CollectionItem::countryLocalized() const
+{
+    QString name = value(QStringLiteral("country_name")).toString();
+    if (name.isEmpty())
+        name = value(QStringLiteral("country_country_name")).toString();
+    return name.isEmpty() ? QString() : platform::localized(name, QStringLiteral("Database"));
+}
+
+QString CollectionItem::mediaTypeLocalized() const
+{
+    const QString type = mediaType();
+    return type.isEmpty() ? QString() : platform::localized(type, QStringLiteral("Database"));
+}
+
+QString CollectionItem::localizedParentalRatingCountry() const
+{
+    QString country = parentalRatingCountry();
+    if (country.isEmpty())
+        country = QStringLiteral("Release Country");
+    return platform::localized(country, QStringLiteral("Database"));
+}
+
+QString CollectionItem::watchedDescription() const
+{
+    return RecordDisplay::watchedDescription(*this);
+}
+
+qint64 CollectionItem::lastWatchedDateInt() const
+{
+    return RecordDisplay::lastWatchedDateInt(*this);
+}
+
+QString CollectionItem::lentToDescription() const
+{
+    return RecordDisplay::lentToDescription(*this);
+}
+
+QString CollectionItem::conclusiveTitle() const
+{
+    return RecordDisplay::conclusiveTitle(*this);
+}
+
+QString CollectionItem::conclusiveSortTitle() const
+{
+    return RecordDisplay::conclusiveSortTitle(*this);
+}
+
+QVariant CollectionItem::conclusiveRating() const
+{
+    return RecordDisplay::conclusiveRating(*this);
+}
+
+QString CollectionItem::conclusiveGroups() const
+{
+    return RecordDisplay::conclusiveGroups(*this);
+}
+
+bool CollectionItem::isFieldEnglish(const QString &field) const
+{
+    return value(QStringLiteral("en_fields")).toString().split(QLatin1Char(',')).contains(field);
+}
+
+bool CollectionItem::isFieldNeutral(const QString &field) const
+{
+    return value(QStringLiteral("neutral_fields")).toString().split(QLatin1Char(',')).contains(field);
+}
+
+QString CollectionItem::searchMainTitle() const
+{
+    const QVariant v = value(QStringLiteral("search_main_title"));
+    return isText(v) ? v.toString() : QString();
+}
+
+QString CollectionItem::searchDetailsLine() const
+{
+    return RecordDisplay::searchDetailsLine(*this);
+}
+
+QString CollectionItem::alsoKnownAsText() const
+{
+    return RecordDisplay::alsoKnownAsText(*this);
+}
+
+void CollectionItem::switchChecked()
+{
+    QMutexLocker lock(&m_lock);
+    const bool checked = m_userInfo.value(QStringLiteral("_checked")).toBool();
+    m_userInfo.insert(QStringLiteral("_checked"), qint64(checked ? 0 : 1));
+}
+
+bool CollectionItem::isChecked() const
+{
+    const QVariant v = userInfo().value(QStringLiteral("isChecked"));
+    if (!v.isValid())
+        return false;
+    bool ok = false;
+    const qint64 number = v.toLongLong(&ok);
+    return ok && number == 1;
+}
+
+void CollectionItem::setIsChecked(bool checked)
+{
+    setUserInfoValue(checked, QStringLiteral("isChecked"));
+}
+
+bool CollectionItem::isOfflineShowError(bool show) const
+{
+    if (!serviceId().startsWith(QLatin1String("OFFLINE")))
+        return false;
+    if (show) {
+        const platform::Error error(QStringLiteral("kFVNetworkManagerErrorDomain"), 5,
+                                    platform::localized(QStringLiteral("You can't perform this action to offline title")));
+        std::function<void(const platform::Error &)> presenter;
+        {
+            std::lock_guard lock(presenterMutex());
+            presenter = offlinePresenter();
+        }
+        if (presenter)
+            presenter(error);
+    }
+    return true;
+}
+
+void CollectionItem::setOfflineErrorPresenter(std::function<void(const platform::Error &)> presenter)
+{
+    std::lock_guard lock(presenterMutex());
+    offlinePresenter() = std::move(presenter);
+}
+
+bool CollectionItem::isInDatabase() const
+{
+    return RecordLookups::isInDatabase(*this);
+}
+
+bool CollectionItem::isThereItemsWithSameImdbExcludeMediaType(const QString &mediaType) const
+{
+    return RecordLookups::isThereItemsWithSameImdbExcludeMediaType(*this, mediaType);
+}
+
+QVariantList CollectionItem::storedDunePaths(const QString &table) const
+{
+    return RecordLookups::storedDunePaths(*this, table);
+}
+
+QVariantMap CollectionItem::encode() const
+{
+    return RecordArchive::encode(*this);
+}
+
+CollectionItemPtr CollectionItem::decode(const QVariantMap &archive)
+{
+    return RecordArchive::decode(archive);
+}
+
+bool CollectionItem::isThereNonTVSeriesItemsWithSameImdb() const
+{
+    return isThereItemsWithSameImdbExcludeMediaType(QStringLiteral("TV Serie"));
+}
+
+QString CollectionItem::deleteConformation() const
+{
+    return platform::localized(QStringLiteral("Are you sure?"));
+}
+
+bool CollectionItem::setRecordProperty(const QString &, const CollectionItemPtr &)
+{
+    return false;
+}
+
+CollectionItemPtr CollectionItem::copy() const
+{
+    CollectionItemPtr item = makeEmpty();
+    QMutexLocker lock(&m_lock);
+    item->m_data = m_data;
+    item->m_userInfo = m_userInfo;
+    item->m_isCloud = m_isCloud;
+    item->m_frontCoverSize = m_frontCoverSize;
+    item->m_backCoverSize = m_backCoverSize;
+    return item;
+}
+
+CollectionItemList CollectionItem::episodesOnDiscWithInfo(const CollectionItemList &list,
+                                                          const QVariantList &info,
+                                                          bool shouldRemoveNotFound)
+{
+    if (info.isEmpty())
+        return list;
+    CollectionItemList result;
+    for (const CollectionItemPtr &item : list) {
+        auto episode = std::dynamic_pointer_cast<EpisodeItem>(item);
+        if (!episode) {
+            result.append(item);
+            continue;
+        }
+        bool onDisc = false;
+        for (const QVariant &entry : info) {
+            const QVariantMap e = entry.toMap();
+            if (e.value(QStringLiteral("season_number")).toLongLong() == episode->seasonNumber().toLongLong()
+                && e.value(QStringLiteral("episode_number")).toLongLong() == episode->episodeNumber().toLongLong()) {
+                onDisc = true;
+                break;
+            }
+        }
+        episode->setIsDiscConnected(onDisc);
+        if (onDisc || !shouldRemoveNotFound)
+            result.append(item);
+    }
+    return result;
+}
+
+CompletenessInfo CollectionItem::generateCompletenessInfo()
+{
+    return {};
+}
+
+QString CollectionItem::completenessString() const
+{
+    return QStringLiteral("%1%").arg(completenessValue().toLongLong());
+}
+
+QVariantList CollectionItem::parsedDunePaths(const QString &text)
+{
+    QVariantList paths;
+    if (text.isEmpty())
+        return paths;
+    const QStringList parts = text.split(QStringLiteral("##"));
+    for (qsizetype i = 0; i + 2 < parts.size(); i += 3)
+        paths.append(QVariantMap{{QStringLiteral("name"), parts[i]},
+                                 {QStringLiteral("type"), parts[i + 1]},
+                                 {QStringLiteral("path"), parts[i + 2]}});
+    return paths;
+}
+
+
+platform::Status CollectionItem::loadFromDatabase()
+{
+    return RecordPersistence::load(*this);
+}
+
+platform::Status CollectionItem::saveToDatabaseUsingTransaction(bool useTransaction)
+{
+    return RecordPersistence::save(*this, useTransaction);
+}
+
+platform::Status CollectionItem::removeFromDatabaseUsingTransaction(bool useTransaction)
+{
+    return RecordPersistence::remove(*this, useTransaction);
+}
+
+QVariantList CollectionItem::loadWatchedEvents() const
+{
+    return RecordPersistence::loadWatchedEvents(*this);
+}
+
+void CollectionItem::turnIntoFaultHard(bool hard)
+{
+    RecordPersistence::turnIntoFault(*this, hard);
+}
+
+QVariantMap CollectionItem::personalDataToUpload(const std::optional<QStringList> &keys) const
+{
+    return PersonalDataUpload::personalDataToUpload(*this, keys);
+}
+
+QString CollectionItem::collectionItemDiscTypeImageForDiscType(int discType, bool doubleSize, bool boxSet, bool is3D)
+{
+    static const char *const names[] = {"DVD", "HDDVD", "BluRay", "4KUltraHD"};
+    if (discType < 1 || discType > 4)
+        return {};
+    QString name = QStringLiteral("CollectionItemType") + QLatin1String(names[discType - 1]);
+    if (discType == 3 && is3D)
+        name += QLatin1String("3D");
+    if (boxSet)
+        name += QLatin1String("BoxSet");
+    if (doubleSize)
+        name += QLatin1String("Big");
+    return name;
+}
+
+QString CollectionItem::collectionItemTypeImageForType(const QString &type, bool doubleSize, bool isSerie)
+{
+    static const QHash<QString, QString> byType = {
+        {QStringLiteral("Digital Copy"), QStringLiteral("CollectionItemTypeMovieDigitalCopy")},
+        {QStringLiteral("LaserDisc"), QStringLiteral("CollectionItemTypeMovieLaserDisc")},
+        {QStringLiteral("Amazon Instant Video"), QStringLiteral("CollectionItemTypeMovieAmazon")},
+        {QStringLiteral("iTunes"), QStringLiteral("CollectionItemTypeMovieItunes")},
+        {QStringLiteral("Netflix"), QStringLiteral("CollectionItemTypeMovieNetflix")},
+        {QStringLiteral("UltraViolet"), QStringLiteral("CollectionItemTypeMovieUltraViolet")},
+        {QStringLiteral("UMD"), QStringLiteral("CollectionItemTypeMovieUMD")},
+        {QStringLiteral("VHS"), QStringLiteral("CollectionItemTypeMovieVHS")},
+        {QStringLiteral("Video CD"), QStringLiteral("CollectionItemTypeMovieVideoCD")},
+        {QStringLiteral("Vudu"), QStringLiteral("CollectionItemTypeMovieVudu")},
+        {QStringLiteral("Google Play"), QStringLiteral("CollectionItemTypeMovieGooglePlay")},
+        {QStringLiteral("Movies Anywhere"), QStringLiteral("CollectionItemTypeMovieMoviesAnywhere")},
+    };
+    QString name = isSerie ? QStringLiteral("CollectionItemTypeSerie") : QStringLiteral("CollectionItemTypeMovie");
+    if (!type.isEmpty() && byType.contains(type))
+        name = byType.value(type);
+    if (doubleSize)
+        name += QLatin1String("Big");
+    return name;
+}
+
+CollectionItemList CollectionItem::withCreationDisc(const QVariant &stored, const CollectionItemPtr &creation)
+{
+    CollectionItemList list = recordList(stored);
+    if (!creation)
+        return list;
+    const bool present = std::any_of(list.begin(), list.end(), [&](const CollectionItemPtr &disc) {
+        return disc->serviceId() == creation->serviceId();
+    });
+    if (!present)
+        list.append(creation);
+    return list;
+}

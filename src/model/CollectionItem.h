@@ -1,0 +1,284 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QRecursiveMutex>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class CollectionItem;
+class CompletenessInfo;
+using CollectionItemPtr = std::shared_ptr<CollectionItem>;
+using CollectionItemList = QList<CollectionItemPtr>;
+
+enum class CollectionItemType { None = 0, DiscTitle = 1, TVSeries = 2, Episode = 3, Movie = 4 };
+
+enum class LoadDataSource {
+    Unknown = 0, Synchronization = 1, UpdateProfile = 2, LoadActors = 3, AddTitle = 4,
+    RemoveTitle = 5, PersonalData = 6, Contribution = 7, Social = 8, UserSelectedImage = 9,
+    CountryOrLanguage = 10, SynchronizationEpisodes = 11, OnlineTitle = 12, UpdateImage = 13,
+    Chromecast = 14
+};
+
+// The separator of lists joined into one text ("conc_" fields and the like).
+inline const QString kListSeparator = QStringLiteral("{[<sep>]}");
+
+// The in-memory record of one catalogue entry: a thin object around two maps. `data` holds every
+// stored field under its catalogue column name; `userInfo` holds transient state. Maps handed out
+// are never changed afterwards: every change stores a changed copy under the record's lock.
+// Destruction does no database or file work.
+class CollectionItem : public std::enable_shared_from_this<CollectionItem> {
+public:
+    virtual ~CollectionItem();
+    CollectionItem(const CollectionItem &) = delete;
+    CollectionItem &operator=(const CollectionItem &) = delete;
+
+    // A plain record with only "id_on_server" set; both cover save sizes are -1.
+    static CollectionItemPtr initWithServiceId(const QString &serviceId);
+    // "DiscTitle", "TVSeries", "Movie"; any other element type gives null.
+    static CollectionItemPtr collectionItemWithElementType(const QString &elementType,
+                                                           const QString &serviceID);
+    // A plain record of the named kind ("CollectionItem", "DiscItem", "MovieItem", "SerieItem",
+    // "EpisodeItem"); null for any other name. Load templates name classes this way.
+    static CollectionItemPtr makeRecordOfClass(const QString &className);
+    static QString loadDataSourceDescription(int source);
+
+    virtual QString className() const { return QStringLiteral("CollectionItem"); }
+
+    // Maps.
+    QVariantMap data() const;
+    void setData(const QVariantMap &data);
+    QVariantMap userInfo() const;
+    void setUserInfo(const QVariantMap &userInfo);
+    // An invalid value removes the key; an empty key changes nothing.
+    void setDataValue(const QVariant &value, const QString &key);
+    void setUserInfoValue(const QVariant &value, const QString &key);
+    QVariant value(const QString &key) const { return data().value(key); }
+    // A date stored as seconds since 1970; invalid when absent.
+    QDateTime dateValue(const QString &key) const;
+
+    // Fields of the record object.
+    qint64 frontCoverSize() const { return m_frontCoverSize; }
+    qint64 backCoverSize() const { return m_backCoverSize; }
+    void setFrontCoverSize(qint64 size) { m_frontCoverSize = size; }
+    void setBackCoverSize(qint64 size) { m_backCoverSize = size; }
+    bool isCloud() const { return m_isCloud; }
+    void setIsCloud(bool cloud) { m_isCloud = cloud; }
+
+    // Kind facts.
+    virtual CollectionItemType itemType() const { return CollectionItemType::None; }
+    virtual QString sqliteRowidKey() const { return {}; }
+    // Prefix of the kind's templates ("disc_item" -> "disc_item-load-query"); empty for none.
+    virtual QString templateKey() const { return {}; }
+    // Table of the kind's own rows; empty for none.
+    virtual QString tableName() const { return {}; }
+    virtual bool isDataLocked() const { return false; }
+    virtual bool isSupportPersonalItem() const { return false; }
+    virtual bool isSupportServer() const { return false; }
+    virtual bool isSupportLent() const { return false; }
+    virtual bool isSupportWatched() const { return false; }
+    virtual bool isSupportTrailerLoading() const { return false; }
+    virtual bool isSupportCountryAndLanguage() const { return false; }
+
+    // Typed access.
+    QString serviceId() const { return value(QStringLiteral("id_on_server")).toString(); }
+    void setServiceId(const QString &id);
+    qint64 rowId() const;
+    void clearRowID() { setDataValue({}, QStringLiteral("rowid")); }
+    QString mainTitle() const { return value(QStringLiteral("title")).toString(); }
+    virtual QString originalTitle() const { return value(QStringLiteral("original_title")).toString(); }
+    QString sortTitle() const { return value(QStringLiteral("sort_title")).toString(); }
+    virtual QString descriptionStr() const { return value(QStringLiteral("description")).toString(); }
+    QVariant productionYear() const { return value(QStringLiteral("production_year")); }
+    QVariant runningTime() const { return value(QStringLiteral("running_time")); }
+    QVariant budget() const { return value(QStringLiteral("budget")); }
+    QVariant revenue() const { return value(QStringLiteral("revenue")); }
+    QVariantList genresInfo() const { return value(QStringLiteral("genres")).toList(); }
+    QVariantList personsInfo() const { return value(QStringLiteral("persons")).toList(); }
+    qint64 actorsCount() const { return value(QStringLiteral("actors_count")).toLongLong(); }
+    QVariant countryFirstAired() const { return value(QStringLiteral("country_first_aired")); }
+    QVariant serviceRating() const { return value(QStringLiteral("rating")); }
+    void setServiceRating(const QVariant &rating) { setDataValue(rating, QStringLiteral("rating")); }
+    QString settingsLanguageCode() const { return value(QStringLiteral("language")).toString(); }
+    QString settingsCountryName() const { return value(QStringLiteral("country_country_name")).toString(); }
+    QString serviceLanguageCode() const;
+    QString serviceCountryCountryName() const;
+    QVariant personalRating() const { return value(QStringLiteral("_rating")); }
+    void setPersonalRating(const QVariant &v) { setDataValue(v, QStringLiteral("_rating")); }
+    bool isPersonalRating() const { return personalRating().toDouble() > 0; }
+    QVariant collectionNumber() const { return value(QStringLiteral("_collection_num")); }
+    void setCollectionNumber(const QVariant &v) { setDataValue(v, QStringLiteral("_collection_num")); }
+    QString collectionNumberString() const;
+    QString groupName() const { return value(QStringLiteral("group_name")).toString(); }
+    void setGroupName(const QString &v) { setText(v, QStringLiteral("group_name")); }
+    QString groupNameInternal() const { return value(QStringLiteral("group_name_internal")).toString(); }
+    void setGroupNameInternal(const QString &v) { setText(v, QStringLiteral("group_name_internal")); }
+    QString location() const { return value(QStringLiteral("_location")).toString(); }
+    void setLocation(const QString &v) { setText(v, QStringLiteral("_location")); }
+    QString notes() const { return value(QStringLiteral("_notes")).toString(); }
+    void setNotes(const QString &v) { setText(v, QStringLiteral("_notes")); }
+    QString tags() const { return value(QStringLiteral("_tags")).toString(); }
+    void setTags(const QString &v) { setText(v, QStringLiteral("_tags")); }
+    QVariant condition() const { return value(QStringLiteral("_condition")); }
+    void setCondition(const QVariant &v) { setDataValue(v, QStringLiteral("_condition")); }
+    QDateTime purchaseDate() const { return dateValue(QStringLiteral("_purchase_date")); }
+    void setPurchaseDate(const QDateTime &d) { setDateValue(d, QStringLiteral("_purchase_date")); }
+    QVariant purchasePrice() const { return value(QStringLiteral("_purchase_price")); }
+    void setPurchasePrice(const QVariant &v) { setDataValue(v, QStringLiteral("_purchase_price")); }
+    QString purchaseCurrency() const { return value(QStringLiteral("_purchase_curr")).toString(); }
+    void setPurchaseCurrency(const QString &v) { setText(v, QStringLiteral("_purchase_curr")); }
+    QString purchasePlace() const { return value(QStringLiteral("_purchase_place")).toString(); }
+    void setPurchasePlace(const QString &v) { setText(v, QStringLiteral("_purchase_place")); }
+    QDateTime valuePerDate() const { return dateValue(QStringLiteral("_value_date")); }
+    void setValuePerDate(const QDateTime &d) { setDateValue(d, QStringLiteral("_value_date")); }
+    QVariant valuePerPrice() const { return value(QStringLiteral("_value_price")); }
+    void setValuePerPrice(const QVariant &v) { setDataValue(v, QStringLiteral("_value_price")); }
+    QString valuePerCurrency() const { return value(QStringLiteral("_value_curr")).toString(); }
+    void setValuePerCurrency(const QString &v) { setText(v, QStringLiteral("_value_curr")); }
+    bool isExcludedFromOnlineCollection() const { return boolValue(QStringLiteral("_exclude_online_collection")); }
+    void setIsExcludedFromOnlineCollection(bool v) { setBoolValue(v, QStringLiteral("_exclude_online_collection")); }
+    bool isInvisibleToFriends() const { return boolValue(QStringLiteral("_invisible_to_friends")); }
+    void setIsInvisibleToFriends(bool v) { setBoolValue(v, QStringLiteral("_invisible_to_friends")); }
+    bool isStandalone() const { return !boolValue(QStringLiteral("_only_on_disc_item")); }
+    // Names without repeats (order not significant); empty when there are none.
+    QStringList categories() const;
+    void setCategories(const std::optional<QStringList> &names);
+    int discType() const;
+
+    // Display values; an empty text stands for none.
+    QString description() const;
+    QString runningTimeString() const;
+    QString releaseDateString() const;
+    QString addedDateString() const;
+    QString productionCompaniesString() const { return productionCompanies().join(kListSeparator); }
+    QString genresLocalizedString() const;
+    QString categoriesString() const { return categories().join(QStringLiteral(", ")); }
+    QString countryLocalized() const;
+    QString mediaTypeLocalized() const;
+    QString localizedParentalRatingCountry() const;
+    QString watchedDescription() const;
+    qint64 lastWatchedDateInt() const;
+    QString lentToDescription() const;
+    QString conclusiveTitle() const;
+    QString conclusiveSortTitle() const;
+    QVariant conclusiveRating() const;
+    QString conclusiveGroups() const;
+    bool isFieldEnglish(const QString &field) const;
+    bool isFieldNeutral(const QString &field) const;
+    QString searchMainTitle() const;
+    QString searchDetailsLine() const;
+    QString alsoKnownAsText() const;
+
+    // Check marks.
+    void switchChecked();
+    bool isChecked() const;
+    void setIsChecked(bool checked);
+
+    // Offline titles: ids beginning with "OFFLINE". With show, the error goes to the presenter.
+    bool isOfflineShowError(bool show) const;
+    bool isOffline() const { return isOfflineShowError(false); }
+    static void setOfflineErrorPresenter(std::function<void(const platform::Error &)> presenter);
+
+    // Catalogue lookups (statements on the database queue).
+    bool isInDatabase() const;
+    bool isThereItemsWithSameImdbExcludeMediaType(const QString &mediaType) const;
+    bool isThereNonTVSeriesItemsWithSameImdb() const;
+
+    // Names of the kind badge images in the application's assets; empty for none.
+    static QString collectionItemDiscTypeImageForDiscType(int discType, bool doubleSize, bool boxSet, bool is3D);
+    static QString collectionItemTypeImageForType(const QString &type, bool doubleSize, bool isSerie);
+    virtual QString collectionItemTypeImage(bool) const { return {}; }
+
+    // Overridable behaviour of the kinds.
+    virtual QVariant parentalRating() const { return {}; }
+    virtual QString parentalRatingCountry() const { return {}; }
+    virtual bool serieParentalRating() const { return false; }
+    virtual QDateTime releaseDate() const { return {}; }
+    virtual QString type() const { return {}; }
+    virtual QVariant productionCountries() const { return {}; }
+    virtual QString mediaType() const { return {}; }
+    virtual QStringList productionCompanies() const { return {}; }
+    virtual bool isLentOut() const { return false; }
+    virtual CollectionItemList episodesList() const { return {}; }
+    virtual QVariantList dunePaths() const { return {}; }
+    virtual CollectionItemList childItemsToAdd() const { return {}; }
+    virtual CollectionItemList childItemsToRemove() const { return {}; }
+    virtual bool isAddable() const { return true; }
+    virtual bool isRemovable() const { return true; }
+    virtual QString connectedItemDeleteWarning() const { return {}; }
+    virtual void setConclusiveType(const QString &) {}
+    virtual QString deleteConformation() const;
+    virtual CollectionItemList connectedDiscTitles() const { return {}; }
+    virtual platform::Status updateIsBoxSetValueIfNeeded() { return {}; }
+    virtual platform::Status updateIsBoxSetParentInCollectionIfNeeded() { return {}; }
+    // Key-value setting of a record-valued property by name, as load templates' "property"
+    // asks; false when the kind has no such property.
+    virtual bool setRecordProperty(const QString &name, const CollectionItemPtr &record);
+
+    // Copy and keyed coding.
+    virtual CollectionItemPtr copy() const;
+    QVariantMap encode() const;
+    static CollectionItemPtr decode(const QVariantMap &archive);
+
+    // Episodes of a disc: `list` are episode records; `info` entries have "season_number" and
+    // "episode_number".
+    static CollectionItemList episodesOnDiscWithInfo(const CollectionItemList &list,
+                                                     const QVariantList &info,
+                                                     bool shouldRemoveNotFound);
+
+    // "name##type##path##..." as dictionaries; an incomplete last triple is dropped.
+    static QVariantList parsedDunePaths(const QString &text);
+
+    // Persistence through the kind's templates.
+    platform::Status loadFromDatabase();
+    platform::Status saveToDatabaseUsingTransaction(bool useTransaction);
+    platform::Status saveToDatabase() { return saveToDatabaseUsingTransaction(true); }
+    platform::Status removeFromDatabaseUsingTransaction(bool useTransaction);
+    platform::Status removeFromDatabase() { return removeFromDatabaseUsingTransaction(true); }
+    QVariantList loadWatchedEvents() const;
+    virtual void turnIntoFaultHard(bool hard);
+
+    // Completeness.
+    virtual CompletenessInfo generateCompletenessInfo();
+    QVariant completenessValue() const { return value(QStringLiteral("completeness")); }
+    void setCompletenessValue(const QVariant &v) { setDataValue(v, QStringLiteral("completeness")); }
+    QString completenessString() const;
+    bool isDataCompleted() const { return completenessValue().toLongLong() == 100; }
+
+    // Personal-data upload: XML key -> text or list of one-entry maps. `keys` none: every field.
+    QVariantMap personalDataToUpload(const std::optional<QStringList> &keys) const;
+
+protected:
+    CollectionItem();
+    // A new plain record of this object's class.
+    virtual CollectionItemPtr makeEmpty() const;
+
+    bool boolValue(const QString &key) const { return value(key).toBool(); }
+    void setBoolValue(bool v, const QString &key) { setDataValue(QVariant(qint64(v ? 1 : 0)), key); }
+    void setText(const QString &v, const QString &key) { setDataValue(v.isNull() ? QVariant() : QVariant(v), key); }
+    // The stored disc titles of `stored`, with the creating disc appended when it is missing.
+    static CollectionItemList withCreationDisc(const QVariant &stored, const CollectionItemPtr &creation);
+    // The "_dune_paths" of the record's row in `table`, parsed.
+    QVariantList storedDunePaths(const QString &table) const;
+    void setDateValue(const QDateTime &date, const QString &key);
+
+private:
+    mutable QRecursiveMutex m_lock;
+    QVariantMap m_data;
+    QVariantMap m_userInfo;
+    qint64 m_frontCoverSize = 0;
+    qint64 m_backCoverSize = 0;
+    bool m_isCloud = false;
+};
+
+Q_DECLARE_METATYPE(CollectionItemPtr)
+Q_DECLARE_METATYPE(CollectionItemList)
+
+// Records held in `data` lists (child records and the like), or an empty list.
+CollectionItemList recordList(const QVariant &value);
+QVariant recordListValue(const CollectionItemList &list);

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// One field of a record's service data: its display title and its `data` key. A field the
+// program has no case for travels as remote with the service's own name. Its stored form is a
+// dictionary: "typeKey" and, for remote, "associatedValueKey".
+class GeneralDataFieldType {
+public:
+    enum class Base {
+        connectedEpisodes,
+        connectedTVSeries,
+        connectedMovieItem,
+        connectedDiscTitles,
+        connectedChildMovieItems,
+        originalTitle,
+        title,
+        sortTitle,
+        status,
+        countryName,
+        edition,
+        mediaType,
+        discItemTypes,
+        digitalCopies,
+        regionCodes,
+        highDynamicRanges,
+        coverType,
+        genres,
+        runningTime,
+        productionCompanies,
+        budget,
+        revenue,
+        tagline,
+        barcode,
+        releaseDate,
+        mastered4K,
+        aspectRatio,
+        videoStandard,
+        parentalRating,
+        discs,
+        imdbId,
+        isNoIMDBID,
+        studios,
+        director,
+        network,
+        firstAired,
+        firstAiredCountry,
+        airTime,
+        seasonNumber,
+        episodeNumber,
+        extraFeatures,
+        settingsCountryName,
+        settingsLanguage,
+        countryReleaseDate,
+        countryParentalRating,
+        countryWebsite,
+        countryStatus,
+        countryNetwork,
+        countryRunningTime,
+        countryFirstAired,
+        countryAirDay,
+        countryAirTime,
+        description,
+        person,
+        productionCountry,
+        spokenLanguage,
+        audiotrack,
+        subtitle,
+        completeness,
+        remote
+    };
+
+    GeneralDataFieldType(Base base) : m_base(base) {}
+    static GeneralDataFieldType remote(const QString &name) { return GeneralDataFieldType(Base::remote, name); }
+    // From a Base case and, for remote, a name; none for remote without a name.
+    static std::optional<GeneralDataFieldType> fromBase(Base base, const std::optional<QString> &name = {});
+
+    Base base() const { return m_base; }
+    // The remote field's name; empty for every other case.
+    QString name() const { return m_name; }
+
+    QString title() const;
+    QString dataKey() const;
+
+    // The dictionary form and back; a dictionary that names no field gives none.
+    QVariantMap rawValue() const;
+    static std::optional<GeneralDataFieldType> fromRawValue(const QVariantMap &raw);
+    // Restores a stored list, skipping entries that name no field.
+    static QList<GeneralDataFieldType> fromRawValues(const QVariantList &list);
+
+    // The stored name of a Base case ("connectedMovieItems" for connectedMovieItem).
+    static QString baseName(Base base);
+    static std::optional<Base> baseFromName(const QString &name);
+    // A printable description naming the case.
+    QString debugDescription() const;
+
+    bool operator==(const GeneralDataFieldType &other) const { return m_base == other.m_base && m_name == other.m_name; }
+
+private:
+    GeneralDataFieldType(Base base, QString name) : m_base(base), m_name(std::move(name)) {}
+    Base m_base;
+    QString m_name;
+};

@@ -1,0 +1,220 @@
+#include "model/RecordDisplay.h"
+
+#include "model/RecordSettings.h"
+#include "platform/foundation/Localization.h"
+
+#include <QLocale>
+#include <QSet>
+#include <QTimeZone>
+#include <algorithm>
+
+namespace {
+
+QString capitalizedDate(const QDateTime &date, const QString &format)
+{
+    QString text = QLocale(QLocale::English).toString(date.toUTC(), format);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QDateTime dateFromSeconds(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), Qt::UTC);
+}
+
+// Watched dates are seconds since 1970 joined by ","; they are compared as numbers.
+QList<double> watchedDates(const QVariant &joined)
+{
+    QList<double> dates;
+    const QString text = joined.toString();
+    if (text.isEmpty())
+        return dates;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double value = part.trimmed().toDouble(&ok);
+        if (ok)
+            dates.append(value);
+    }
+    return dates;
+}
+
+// Fills the "%@" places of a format in order.
+QString withArguments(QString format, const QStringList &arguments)
+{
+    qsizetype from = 0;
+    for (const QString &argument : arguments) {
+        const qsizetype at = format.indexOf(QStringLiteral("%@"), from);
+        if (at < 0)
+            break;
+        format.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    return format;
+}
+
+bool isText(const QVariant &v)
+{
+    return v.isValid() && v.typeId() == QMetaType::QString;
+}
+
+} // namespace
+
+QString RecordDisplay::runningTimeString(const CollectionItem &item)
+{
+    const QVariant v = item.runningTime();
+    if (!v.isValid() || v.toLongLong() <= 0)
+        return {};
+    const qint64 minutes = v.toLongLong();
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString RecordDisplay::releaseDateString(const CollectionItem &item)
+{
+    QDateTime date = item.dateValue(QStringLiteral("release_date"));
+    if (!date.isValid())
+        date = item.dateValue(QStringLiteral("country_release_date"));
+    return date.isValid() ? capitalizedDate(date, QStringLiteral("MMMM, yyyy")) : QString();
+}
+
+QString RecordDisplay::addedDateString(const CollectionItem &item)
+{
+    const QDateTime date = item.dateValue(QStringLiteral("_added_date"));
+    return date.isValid() ? capitalizedDate(date, QStringLiteral("MMMM dd, yyyy")) : QString();
+}
+
+QString RecordDisplay::genresLocalizedString(const CollectionItem &item)
+{
+    const QVariantMap d = item.data();
+    QStringList names;
+    if (d.contains(QStringLiteral("conc_genres"))) {
+        names = d.value(QStringLiteral("conc_genres")).toString().split(kListSeparator, Qt::SkipEmptyParts);
+    } else {
+        for (const QVariant &entry : d.value(QStringLiteral("genres")).toList())
+            names.append(entry.toMap().value(QStringLiteral("name")).toString());
+    }
+    if (names.isEmpty())
+        return {};
+    QStringList shown;
+    names.removeDuplicates();
+    for (const QString &name : std::as_const(names))
+        shown.append(platform::localized(name, QStringLiteral("Database")));
+    return shown.join(QStringLiteral(", "));
+}
+
+QString RecordDisplay::watchedDescription(const CollectionItem &item)
+{
+    const QList<double> dates = watchedDates(item.value(QStringLiteral("conc_watched_dates")));
+    const QString lastWatched = platform::localized(QStringLiteral("Last watched on %@"));
+    if (!dates.isEmpty()) {
+        if (!RecordSettings::watchedOptionExtended())
+            return platform::localized(QStringLiteral("Watched"));
+        const double latest = *std::max_element(dates.begin(), dates.end());
+        return QString(lastWatched).replace(QStringLiteral("%@"),
+                                            capitalizedDate(dateFromSeconds(latest), QStringLiteral("MMMM dd, yyyy")));
+    }
+    const QDateTime last = item.dateValue(QStringLiteral("_last_watched_date"));
+    if (last.isValid())
+        return QString(lastWatched).replace(QStringLiteral("%@"), capitalizedDate(last, QStringLiteral("MMMM dd, yyyy")));
+    return platform::localized(QStringLiteral("Not Watched"));
+}
+
+qint64 RecordDisplay::lastWatchedDateInt(const CollectionItem &item)
+{
+    const QList<double> dates = watchedDates(item.value(QStringLiteral("conc_watched_dates")));
+    if (dates.isEmpty())
+        return 0;
+    return qint64(*std::min_element(dates.begin(), dates.end()));
+}
+
+QString RecordDisplay::lentToDescription(const CollectionItem &item)
+{
+    if (!item.isLentOut())
+        return {};
+    // The medium date style of the user's locale, without a time.
+    const QString due = QLocale().toString(item.dateValue(QStringLiteral("_lent_due")).toLocalTime().date(),
+                                           QStringLiteral("MMM d, yyyy"));
+    return withArguments(platform::localized(QStringLiteral("Lent to %@ due %@")),
+                         {item.value(QStringLiteral("_lent_to")).toString(), due});
+}
+
+QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
+{
+    const QVariantMap d = item.data();
+    const bool preferOriginal = RecordSettings::preferOriginalTitle();
+    QVariant title = d.value(QStringLiteral("_title"));
+    if (!title.isValid() && preferOriginal)
+        title = d.value(QStringLiteral("original_title"));
+    if (!title.isValid())
+        title = d.value(QStringLiteral("title"));
+    if (!title.isValid())
+        title = d.value(QStringLiteral("original_title"));
+    if (!title.isValid())
+        return platform::localized(QStringLiteral("Unknown title"));
+    return title.toString();
+}
+
+QString RecordDisplay::conclusiveSortTitle(const CollectionItem &item)
+{
+    const QVariantMap d = item.data();
+    const bool preferOriginal = RecordSettings::preferOriginalTitle();
+    QVariant candidate = d.value(QStringLiteral("_sort_title"));
+    if (!candidate.isValid() && preferOriginal)
+        candidate = d.value(QStringLiteral("original_title"));
+    if (!candidate.isValid())
+        candidate = d.value(QStringLiteral("sort_title"));
+    if (candidate.isValid() && !RecordSettings::dontUseSort())
+        return candidate.toString();
+    QVariant title = d.value(QStringLiteral("_title"));
+    if (!title.isValid() && preferOriginal)
+        title = d.value(QStringLiteral("original_title"));
+    if (!title.isValid())
+        title = d.value(QStringLiteral("title"));
+    if (!title.isValid())
+        title = d.value(QStringLiteral("original_title"));
+    return title.toString();
+}
+
+QVariant RecordDisplay::conclusiveRating(const CollectionItem &item)
+{
+    const QVariant personal = item.value(QStringLiteral("_rating"));
+    if (personal.toDouble() > 0)
+        return personal;
+    const QVariant service = item.value(QStringLiteral("rating"));
+    if (service.toDouble() > 0)
+        return service;
+    return {};
+}
+
+QString RecordDisplay::conclusiveGroups(const CollectionItem &item)
+{
+    const QVariant connected = item.value(QStringLiteral("conc_connected_items_groups"));
+    const QString group = item.groupName();
+    if (group.isNull())
+        return connected.toString();
+    QStringList groups{group};
+    const QStringList others = connected.toString().split(kListSeparator, Qt::SkipEmptyParts);
+    if (RecordSettings::tvSeriesOnDisc() == 0 && !others.isEmpty())
+        groups.append(others);
+    return groups.join(kListSeparator);
+}
+
+QString RecordDisplay::searchDetailsLine(const CollectionItem &item)
+{
+    const QVariantMap d = item.data();
+    QStringList parts;
+    for (const char *key : {"country_name", "network", "production_year"}) {
+        const QVariant v = d.value(QString::fromLatin1(key));
+        if (isText(v))
+            parts.append(v.toString());
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString RecordDisplay::alsoKnownAsText(const CollectionItem &item)
+{
+    const QVariant v = item.value(QStringLiteral("search_also_known_as_title"));
+    if (!isText(v))
+        return {};
+    return platform::localized(QStringLiteral("Also known as '%@'")).replace(QStringLiteral("%@"), v.toString());
+}

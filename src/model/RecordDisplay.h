@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/CollectionItem.h"
+
+// The display values of a record that combine several fields and settings: conclusive titles,
+// ratings and groups, the watched and loan texts, dates and search-result lines.
+class RecordDisplay {
+public:
+    static QString runningTimeString(const CollectionItem &item);
+    static QString releaseDateString(const CollectionItem &item);
+    static QString addedDateString(const CollectionItem &item);
+    static QString genresLocalizedString(const CollectionItem &item);
+    static QString watchedDescription(const CollectionItem &item);
+    static qint64 lastWatchedDateInt(const CollectionItem &item);
+    static QString lentToDescription(const CollectionItem &item);
+    static QString conclusiveTitle(const CollectionItem &item);
+    static QString conclusiveSortTitle(const CollectionItem &item);
+    static QVariant conclusiveRating(const CollectionItem &item);
+    static QString conclusiveGroups(const CollectionItem &item);
+    static QString searchDetailsLine(const CollectionItem &item);
+    static QString alsoKnownAsText(const CollectionItem &item);
+};

@@ -1,0 +1,512 @@
+#include "model/RecordPersistence.h"
+
+#include "database/Transaction.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/CompletenessInfo.h"
+
+#include <QRegularExpression>
+#include <optional>
+#include <sqlite3.h>
+
+namespace {
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+platform::Error dbError(qint64 code, sqlite3 *db)
+{
+    return platform::Error(QStringLiteral("DB"), code,
+                           QStringLiteral("sqlite: ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+// Each statement of a block prepared once per connection; nested sub-steps prepare their own.
+struct Statement {
+    Statement(VOVovazuduZeridav &manager, const QString &sql, bool cached)
+    {
+        if (cached) {
+            stmt = manager.cachedStatement(sql);
+        } else if (manager.sqliteDatabase()) {
+            const QByteArray utf8 = sql.toUtf8();
+            sqlite3_prepare_v2(manager.sqliteDatabase(), utf8.constData(), int(utf8.size()), &stmt, nullptr);
+            owned = true;
+        }
+    }
+    ~Statement()
+    {
+        if (owned)
+            sqlite3_finalize(stmt);
+        else if (stmt)
+            sqlite3_reset(stmt);
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *stmt = nullptr;
+    bool owned = false;
+};
+
+// Runs one statement with its values in one block; anything but completion is a failure.
+platform::Status runStatement(const CollectionItem &item, const QString &sql, const QVariantList &values,
+                              qint64 *insertedRowId = nullptr)
+{
+    auto &manager = VOVovazuduZeridav::sharedManager();
+    std::optional<platform::Error> error;
+    (void)manager.executeSQLQuery([&] {
+        Statement s(manager, sql, true);
+        int rc = SQLITE_ERROR;
+        if (s.stmt) {
+            for (int i = 0; i < values.size(); ++i)
+                RecordPersistence::bindValue(s.stmt, i + 1, values[i]);
+            rc = sqlite3_step(s.stmt);
+        }
+        if (rc != SQLITE_DONE) {
+            qWarning("sql error in %s (%s)", qPrintable(item.description()),
+                     sqlite3_errmsg(manager.sqliteDatabase()));
+            error = dbError(-1, manager.sqliteDatabase());
+        } else if (insertedRowId) {
+            *insertedRowId = sqlite3_last_insert_rowid(manager.sqliteDatabase());
+        }
+    });
+    return error ? platform::Status(*error) : platform::Status();
+}
+
+} // namespace
+
+void RecordPersistence::bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        return;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    default:
+        sqlite3_bind_null(stmt, index);
+    }
+}
+
+void RecordPersistence::readRow(sqlite3_stmt *stmt, QVariantMap &target)
+{
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_TEXT:
+            target.insert(name, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                                  sqlite3_column_bytes(stmt, i)));
+            break;
+        case SQLITE_FLOAT:
+            target.insert(name, sqlite3_column_double(stmt, i));
+            break;
+        case SQLITE_INTEGER:
+            target.insert(name, qint64(sqlite3_column_int64(stmt, i)));
+            break;
+        default:
+            target.remove(name);
+        }
+    }
+}
+
+QVariantList RecordPersistence::templateSteps(const CollectionItem &item, const char *suffix)
+{
+    const QString prefix = item.templateKey();
+    if (prefix.isEmpty())
+        qFatal("no plist key for %s", qPrintable(item.className()));
+    return VOVovazuduZeridav::sharedManager().configValue(prefix + QLatin1String(suffix)).toList();
+}
+
+platform::Status RecordPersistence::load(CollectionItem &item)
+{
+    if (!item.isInDatabase())
+        return {};
+    if (item.serviceId().isEmpty())
+        qFatal("no service id");
+    const QVariantList steps = templateSteps(item, "-load-query");
+    QVariantMap container = item.data();
+    container.remove(key("rowid"));
+    auto &manager = VOVovazuduZeridav::sharedManager();
+    for (const QVariant &step : steps) {
+        const QVariant rowid = container.value(key("rowid"));
+        const qint64 rowId = rowid.isValid() ? rowid.toLongLong() : -1;
+        platform::Status status;
+        (void)manager.executeSQLQuery([&] { status = loadDataInContainer(item, container, step.toMap(), rowId); });
+        if (!status)
+            return status;
+    }
+    item.setData(container);
+    return {};
+}
+
+platform::Status RecordPersistence::loadDataInContainer(CollectionItem &item, QVariantMap &container,
+                                                        const QVariantMap &step, qint64 rowId, int depth)
+{
+    auto &manager = VOVovazuduZeridav::sharedManager();
+    Statement s(manager, step.value(key("query")).toString(), depth == 0);
+    if (!s.stmt)
+        return dbError(-2, manager.sqliteDatabase());
+
+    const QString bind = step.value(key("bind")).toString();
+    if (bind == QLatin1String("rowid")) {
+        sqlite3_bind_int64(s.stmt, 1, rowId);
+    } else if (!bind.isEmpty()) {
+        // Key paths name the record's data keys; "serviceId" is the service id's property name.
+        const QVariant v = bind == QLatin1String("serviceId") ? QVariant(item.serviceId()) : container.value(bind);
+        if (v.isValid()) {
+            const QByteArray utf8 = v.toString().toUtf8();
+            sqlite3_bind_text(s.stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    }
+
+    const QString listKey = step.value(key("key")).toString();
+    const QString className = step.value(key("class")).toString();
+    const QString property = step.value(key("property")).toString();
+    const QVariantList subqueries = step.value(key("subqueries")).toList();
+    QVariantList rows;
+    CollectionItemList records;
+    CollectionItemPtr owner = className.isEmpty() ? nullptr : item.shared_from_this();
+
+    int rc;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        if (listKey.isEmpty()) {
+            readRow(s.stmt, container);
+            continue;
+        }
+        QVariantMap row;
+        readRow(s.stmt, row);
+        if (className.isEmpty()) {
+            rows.append(row);
+            continue;
+        }
+        CollectionItemPtr record = CollectionItem::makeRecordOfClass(className);
+        if (!record)
+            qFatal("no class %s for a load step", qPrintable(className));
+        if (!property.isEmpty())
+            record->setRecordProperty(property, owner);
+        const qint64 childRowId = row.value(key("rowid"), qint64(-1)).toLongLong();
+        for (const QVariant &sub : subqueries)
+            (void)loadDataInContainer(*record, row, sub.toMap(), childRowId, depth + 1);
+        record->setData(row);
+        records.append(record);
+    }
+    if (!listKey.isEmpty())
+        container.insert(listKey, className.isEmpty() ? QVariant(rows) : recordListValue(records));
+    if (rc != SQLITE_DONE)
+        return dbError(-2, manager.sqliteDatabase());
+    return {};
+}
+
+platform::Status RecordPersistence::lookUpRowId(CollectionItem &item, const QVariantList &steps)
+{
+    const QString table = steps.value(0).toMap().value(key("table")).toString();
+    auto &manager = VOVovazuduZeridav::sharedManager();
+    std::optional<qint64> rowId;
+    const platform::Status status = manager.executeSQLQuery([&] {
+        Statement s(manager, QStringLiteral("select rowid from %1 where id_on_server = ?").arg(table), true);
+        if (!s.stmt)
+            return;
+        bindValue(s.stmt, 1, item.serviceId());
+        if (sqlite3_step(s.stmt) == SQLITE_ROW)
+            rowId = sqlite3_column_int64(s.stmt, 0);
+    });
+    if (rowId)
+        item.setDataValue(*rowId, key("rowid"));
+    return status;
+}
+
+platform::Status RecordPersistence::save(CollectionItem &item, bool useTransaction)
+{
+    if (item.serviceId().isEmpty())
+        qFatal("no service id");
+    const QVariantList steps = templateSteps(item, "-save-query");
+    std::optional<Transaction> transaction;
+    if (useTransaction) {
+        transaction.emplace(VOVovazuduZeridav::sharedManager());
+        if (!transaction->status())
+            return transaction->status();
+    }
+    item.setCompletenessValue(item.generateCompletenessInfo().completenessValue);
+    if (item.rowId() < 1)
+        (void)lookUpRowId(item, steps);
+    if (auto status = runSteps(item, steps); !status)
+        return status; // the transaction guard rolls back
+    if (transaction)
+        return transaction->commit();
+    return {};
+}
+
+platform::Status RecordPersistence::runSteps(CollectionItem &item, const QVariantList &steps)
+{
+    for (const QVariant &entry : steps) {
+        const QVariantMap step = entry.toMap();
+        const bool hasRow = item.value(key("rowid")).isValid();
+        if (step.value(key("update-episode_items")).toBool()) {
+            if (hasRow)
+                if (auto status = saveEpisodes(item, false); !status)
+                    return status;
+            continue;
+        }
+        const bool mainRecord = step.value(key("main-record")).toBool();
+        if (!mainRecord && step.contains(key("clear")) && hasRow)
+            if (auto status = runClear(item, step.value(key("clear")).toMap(), false); !status)
+                return status;
+        if (step.contains(key("special-query"))) {
+            if (auto status = runSpecialQuery(item, step); !status)
+                return status;
+            continue;
+        }
+        if (auto status = writeRows(item, step); !status)
+            return status;
+    }
+    return {};
+}
+
+platform::Status RecordPersistence::saveEpisodes(CollectionItem &item, bool removeAll)
+{
+    for (const CollectionItemPtr &episode : recordList(item.value(key("episode_items")))) {
+        if (removeAll) {
+            if (auto status = episode->removeFromDatabaseUsingTransaction(false); !status)
+                return status;
+            continue;
+        }
+        const QVariantMap info = episode->userInfo();
+        if (!info.value(key("isDirty")).toBool())
+            continue;
+        episode->setDataValue(item.rowId(), key("serie_item_id"));
+        const platform::Status status = info.value(key("remove")).toBool()
+            ? episode->removeFromDatabaseUsingTransaction(false)
+            : episode->saveToDatabaseUsingTransaction(false);
+        if (!status)
+            return status;
+    }
+    return {};
+}
+
+platform::Status RecordPersistence::runClear(CollectionItem &item, const QVariantMap &clear, bool removing)
+{
+    QVariantList values;
+    if (clear.value(key("use-rowid")).toBool())
+        values.append(item.rowId());
+    else if (removing && clear.value(key("use-id-on-server")).toBool())
+        values.append(item.serviceId());
+    return runStatement(item, clear.value(key("query")).toString(), values);
+}
+
+platform::Status RecordPersistence::runSpecialQuery(CollectionItem &item, const QVariantMap &step)
+{
+    static const QHash<QString, std::pair<QString, QString>> listTokens = {
+        {QStringLiteral("<genres-concut>"), {QStringLiteral("genres"), QStringLiteral("name")}},
+        {QStringLiteral("<digital_copies-concut>"), {QStringLiteral("digital_copies"), QStringLiteral("name_internal")}},
+        {QStringLiteral("<region_codes-concut>"), {QStringLiteral("region_codes"), QStringLiteral("name_internal")}},
+        {QStringLiteral("<high_dynamic_ranges-concut>"),
+         {QStringLiteral("high_dynamic_ranges"), QStringLiteral("name_internal")}},
+        {QStringLiteral("<disc_item_types-concut>"), {QStringLiteral("disc_item_types"), QStringLiteral("name")}},
+    };
+    QString text = step.value(key("special-query")).toString();
+    const QStringList tokens = step.value(key("subst")).toStringList();
+    for (const QString &token : tokens)
+        if (token != QLatin1String("<rowid>") && !listTokens.contains(token))
+            qFatal("unknown token %s in a save template", qPrintable(token));
+
+    // Replace tokens in text order, so the bound values follow their placeholders.
+    const QVariantMap data = item.data();
+    QVariantList values;
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype at = -1;
+        QString found;
+        for (const QString &token : tokens) {
+            const qsizetype pos = text.indexOf(token, from);
+            if (pos >= 0 && (at < 0 || pos < at)) {
+                at = pos;
+                found = token;
+            }
+        }
+        if (at < 0)
+            break;
+        QString replacement;
+        if (found == QLatin1String("<rowid>")) {
+            replacement = QString::number(item.rowId());
+        } else {
+            const auto &[listName, field] = listTokens.value(found);
+            QStringList marks;
+            for (const QVariant &entry : data.value(listName).toList()) {
+                values.append(entry.toMap().value(field).toString());
+                marks.append(QStringLiteral("?"));
+            }
+            if (marks.isEmpty()) {
+                values.append(QString(QLatin1String("")));
+                marks.append(QStringLiteral("?"));
+            }
+            replacement = marks.join(QLatin1Char(','));
+        }
+        text.replace(at, found.size(), replacement);
+        from = at + replacement.size();
+    }
+    return runStatement(item, text, values);
+}
+
+platform::Status RecordPersistence::writeRows(CollectionItem &item, const QVariantMap &step)
+{
+    const bool mainRecord = step.value(key("main-record")).toBool();
+    const QString table = step.value(key("table")).toString();
+    const QStringList fields = step.value(key("fields")).toStringList();
+    const QVariantMap exceptions = step.value(key("binding-exceptions")).toMap();
+
+    QVariantList rows;
+    if (mainRecord)
+        rows.append(item.data());
+    else
+        rows = item.value(step.value(key("data-key")).toString()).toList();
+
+    QStringList assignments, names, fragments;
+    for (const QString &field : fields) {
+        const QVariantMap exception = exceptions.value(field).toMap();
+        const QString q = exception.value(key("query-values-string")).toString();
+        names.append(field);
+        if (q.isEmpty()) {
+            assignments.append(field + QStringLiteral(" = ?"));
+            fragments.append(QStringLiteral("?"));
+        } else {
+            assignments.append(QStringLiteral("%1 = (%2)").arg(field, q));
+            fragments.append(QStringLiteral("(%1)").arg(q));
+        }
+    }
+    // The rowid is bound too, so each kind's update is one cached statement.
+    const QString updateSql = QStringLiteral("update %1 set %2 where rowid=?").arg(table, assignments.join(QLatin1Char(',')));
+    const QString insertSql = QStringLiteral("insert into %1 (%2) values (%3)")
+                                  .arg(table, names.join(QLatin1Char(',')), fragments.join(QLatin1Char(',')));
+
+    for (qsizetype position = 0; position < rows.size(); ++position) {
+        const QVariantMap row = rows[position].toMap();
+        const qint64 ownerRowId = item.rowId();
+        QVariantList values;
+        for (const QString &field : fields) {
+            const QVariantMap exception = exceptions.value(field).toMap();
+            if (exception.value(key("use-rowid")).toBool()) {
+                values.append(ownerRowId);
+            } else if (exception.value(key("use-sort")).toBool()) {
+                values.append(qint64(position));
+            } else if (exception.contains(key("keys")) || exception.contains(key("key"))) {
+                const QStringList names = exception.contains(key("keys"))
+                    ? exception.value(key("keys")).toStringList()
+                    : QStringList{exception.value(key("key")).toString()};
+                for (const QString &name : names)
+                    values.append(name == QLatin1String("%rowid") ? QVariant(ownerRowId) : row.value(name));
+            } else {
+                values.append(row.value(field));
+            }
+        }
+        const bool update = mainRecord && item.value(key("rowid")).isValid();
+        if (update) {
+            values.append(ownerRowId);
+            if (auto status = runStatement(item, updateSql, values); !status)
+                return status;
+        } else {
+            qint64 inserted = -1;
+            if (auto status = runStatement(item, insertSql, values, &inserted); !status)
+                return status;
+            if (mainRecord)
+                item.setDataValue(inserted, key("rowid"));
+        }
+    }
+    return {};
+}
+
+platform::Status RecordPersistence::remove(CollectionItem &item, bool useTransaction)
+{
+    if (!item.isInDatabase())
+        return {};
+    if (item.serviceId().isEmpty())
+        qFatal("no service id");
+    const QVariantList steps = templateSteps(item, "-save-query");
+    if (item.rowId() < 1) {
+        const platform::Status status = lookUpRowId(item, steps);
+        if (item.rowId() < 1) {
+            if (!status)
+                return status;
+            qWarning("can't find %s in database", qPrintable(item.description()));
+            return platform::Error(QStringLiteral("DB"), -1);
+        }
+    }
+    std::optional<Transaction> transaction;
+    if (useTransaction) {
+        transaction.emplace(VOVovazuduZeridav::sharedManager());
+        if (!transaction->status())
+            return transaction->status();
+    }
+    for (const QVariant &entry : steps) {
+        const QVariantMap step = entry.toMap();
+        if (step.value(key("update-episode_items")).toBool()) {
+            if (auto status = saveEpisodes(item, true); !status)
+                return status;
+        } else if (step.contains(key("clear"))) {
+            if (auto status = runClear(item, step.value(key("clear")).toMap(), true); !status)
+                return status;
+        }
+    }
+    if (transaction)
+        if (auto status = transaction->commit(); !status)
+            return status;
+    item.clearRowID();
+    return {};
+}
+
+QVariantList RecordPersistence::loadWatchedEvents(const CollectionItem &item)
+{
+    const QVariant rowid = item.value(key("rowid"));
+    const qint64 rowId = rowid.isValid() ? rowid.toLongLong() : 0;
+    const QString sql = QStringLiteral("select date, name, how, notes from watched_events where %1 = ?")
+                            .arg(item.sqliteRowidKey());
+    QVariantList events;
+    auto &manager = VOVovazuduZeridav::sharedManager();
+    (void)manager.executeSQLQuery([&] {
+        Statement s(manager, sql, true);
+        if (!s.stmt)
+            return;
+        sqlite3_bind_int64(s.stmt, 1, rowId);
+        while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+            QVariantMap event;
+            readRow(s.stmt, event);
+            events.append(event);
+        }
+    });
+    return events;
+}
+
+void RecordPersistence::turnIntoFault(CollectionItem &item, bool hard)
+{
+    if (!item.isInDatabase())
+        return;
+    if (hard) {
+        item.setData({{key("id_on_server"), item.serviceId()}});
+        return;
+    }
+    const QVariantList fields = templateSteps(item, "-fault-fields");
+    const QVariantMap data = item.data();
+    QVariantMap fault;
+    for (const QVariant &field : fields) {
+        const QString name = field.toString();
+        if (data.contains(name))
+            fault.insert(name, data.value(name));
+    }
+    item.setData(fault);
+}

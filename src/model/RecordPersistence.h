@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/CollectionItem.h"
+
+struct sqlite3_stmt;
+
+// The one engine through which every record kind loads, saves and removes itself: it interprets
+// the kind's templates of "VOVovazuduZeridav.plist", so no SQL of a kind lives in code. Each
+// statement runs as its own block on the database queue.
+class RecordPersistence {
+public:
+    static platform::Status load(CollectionItem &item);
+    static platform::Status save(CollectionItem &item, bool useTransaction);
+    static platform::Status remove(CollectionItem &item, bool useTransaction);
+    static QVariantList loadWatchedEvents(const CollectionItem &item);
+    static void turnIntoFault(CollectionItem &item, bool hard);
+
+    // Runs one load step into `container`. Only inside a statement block. `depth` counts nested
+    // sub-steps, which prepare their own statements so they never reuse one still stepping.
+    static platform::Status loadDataInContainer(CollectionItem &item, QVariantMap &container,
+                                                const QVariantMap &step, qint64 rowId, int depth = 0);
+
+    // Binds a record value: text as text, a double as a real, other numbers as 64-bit integers,
+    // anything else as null.
+    static void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+    // The row's columns by result name; null and blob columns are left out.
+    static void readRow(sqlite3_stmt *stmt, QVariantMap &target);
+
+private:
+    static QVariantList templateSteps(const CollectionItem &item, const char *suffix);
+    static platform::Status lookUpRowId(CollectionItem &item, const QVariantList &steps);
+    static platform::Status runSteps(CollectionItem &item, const QVariantList &steps);
+    static platform::Status runClear(CollectionItem &item, const QVariantMap &clear, bool removing);
+    static platform::Status runSpecialQuery(CollectionItem &item, const QVariantMap &step);
+    static platform::Status writeRows(CollectionItem &item, const QVariantMap &step);
+    static platform::Status saveEpisodes(CollectionItem &item, bool removeAll);
+};

@@ -1,0 +1,78 @@
+#include "platform/foundation/Device.h"
+
+#include <QSysInfo>
+#include <atomic>
+#include <sys/utsname.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int unset = -1;
+std::atomic<int> idiomValue{unset};
+std::atomic<int> orientationValue{int(Device::Orientation::Portrait)};
+std::atomic<double> scaleValue{2.0};
+
+struct Uname {
+    QString release;
+    QString machine;
+};
+
+const Uname &unameFacts()
+{
+    static const Uname facts = [] {
+        Uname result;
+        struct utsname info {};
+        if (uname(&info) == 0) {
+            result.release = QString::fromLocal8Bit(info.release);
+            result.machine = QString::fromLocal8Bit(info.machine);
+        }
+        return result;
+    }();
+    return facts;
+}
+
+} // namespace
+
+Device::Idiom Device::idiom()
+{
+    int value = idiomValue.load();
+    if (value == unset) {
+        // The first read settles the default: phone, unless FILVANO_DEVICE asks for a tablet.
+        const bool pad = qEnvironmentVariable("FILVANO_DEVICE").compare(
+                             QLatin1String("pad"), Qt::CaseInsensitive) == 0;
+        int expected = unset;
+        idiomValue.compare_exchange_strong(expected, int(pad ? Idiom::Pad : Idiom::Phone));
+        value = idiomValue.load();
+    }
+    return Idiom(value);
+}
+
+void Device::setIdiom(Idiom idiom) { idiomValue.store(int(idiom)); }
+
+void Device::resetIdiom() { idiomValue.store(unset); }
+
+Device::Orientation Device::orientation() { return Orientation(orientationValue.load()); }
+
+void Device::setOrientation(Orientation orientation) { orientationValue.store(int(orientation)); }
+
+QSizeF Device::screenSize()
+{
+    const QSizeF portrait = isPad() ? QSizeF(1024, 1366) : QSizeF(390, 844);
+    return orientation() == Orientation::Landscape ? portrait.transposed() : portrait;
+}
+
+double Device::scale() { return scaleValue.load(); }
+
+void Device::setScale(double scale)
+{
+    if (scale > 0)
+        scaleValue.store(scale);
+}
+
+QString Device::systemName() { return QStringLiteral("Linux"); }
+QString Device::systemVersion() { return unameFacts().release; }
+QString Device::hardwareModel() { return unameFacts().machine; }
+QString Device::name() { return QSysInfo::machineHostName(); }
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+
+namespace platform {
+
+// Facts about the device the design asks for. Idiom and screen are settings of this layer
+// (phone by default); tests set them.
+class Device {
+public:
+    enum class Idiom { Phone, Pad };
+    enum class Orientation { Portrait, Landscape };
+
+    static Idiom idiom();
+    static void setIdiom(Idiom idiom);
+    // Back to the default: phone, or tablet when FILVANO_DEVICE is "pad" (read on next use).
+    static void resetIdiom();
+    static bool isPad() { return idiom() == Idiom::Pad; }
+
+    static Orientation orientation();
+    static void setOrientation(Orientation orientation);
+
+    // Screen size in points for the idiom and orientation: phone 390 x 844, tablet 1024 x 1366.
+    static QSizeF screenSize();
+    static double scale();
+    static void setScale(double scale);
+
+    static QString systemName();     // "Linux"
+    static QString systemVersion();  // kernel release, e.g. "6.1.0"
+    static QString hardwareModel();  // machine from uname, e.g. "x86_64"
+    static QString name();           // host name
+};
+
+} // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/foundation/KeychainBackend.h"
+
+namespace platform {
+
+KeychainBackend::~KeychainBackend() = default;
+
+} // namespace platform

@@ -1,0 +1,310 @@
+#include "platform/foundation/OperationQueue.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkerPool.h"
+
+#include <QDebug>
+#include <QThread>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+int defaultWidth()
+{
+    return std::max(2, QThread::idealThreadCount());
+}
+
+// The queue (its private part) whose operation this thread is running.
+thread_local const void *t_currentQueue = nullptr;
+
+} // namespace
+
+struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Private> {
+    struct Entry {
+        std::shared_ptr<Operation> operation;
+        bool dispatched = false;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable emptied;
+    QString name;
+    int width = DefaultMaxConcurrentOperationCount;
+    bool suspended = false;
+    bool onMainThread = false;
+    int executing = 0;
+    std::vector<Entry> entries; // in the order added
+    std::unique_ptr<WorkerPool> pool;
+
+    int effectiveWidth() const { return width < 0 ? defaultWidth() : width; }
+    void schedule();
+    void run(const std::shared_ptr<Operation> &operation);
+    void operationFinished(const Operation *operation);
+    Entry *find(const Operation *operation);
+};
+
+OperationQueue::Private::Entry *OperationQueue::Private::find(const Operation *operation)
+{
+    for (auto &entry : entries) {
+        if (entry.operation.get() == operation)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void OperationQueue::Private::schedule()
+{
+    std::vector<std::shared_ptr<Operation>> toStart;
+    {
+        std::lock_guard lock(mutex);
+        if (suspended)
+            return;
+        while (executing < effectiveWidth()) {
+            Entry *best = nullptr;
+            for (auto &entry : entries) {
+                if (entry.dispatched || !entry.operation->isReady())
+                    continue;
+                // Strictly greater, so the earliest added wins among equal priorities.
+                if (!best || entry.operation->queuePriority() > best->operation->queuePriority())
+                    best = &entry;
+            }
+            if (!best)
+                break;
+            best->dispatched = true;
+            ++executing;
+            toStart.push_back(best->operation);
+        }
+    }
+    for (auto &operation : toStart) {
+        auto task = [self = shared_from_this(), operation] { self->run(operation); };
+        if (onMainThread)
+            DispatchQueue::main().async(std::move(task));
+        else
+            pool->submit(std::move(task));
+    }
+}
+
+void OperationQueue::Private::run(const std::shared_ptr<Operation> &operation)
+{
+    const auto *saved = t_currentQueue;
+    t_currentQueue = this;
+    operation->start();
+    t_currentQueue = saved;
+    if (operation->isExecuting() || operation->isFinished())
+        return;
+    // start() declined (a dependency was added after the operation was picked): give the
+    // slot back and let readiness bring it round again.
+    {
+        std::lock_guard lock(mutex);
+        if (auto *entry = find(operation.get()); entry && entry->dispatched) {
+            entry->dispatched = false;
+            --executing;
+        }
+    }
+    schedule();
+}
+
+void OperationQueue::Private::operationFinished(const Operation *operation)
+{
+    std::shared_ptr<Operation> forgotten; // released outside the lock
+    {
+        std::lock_guard lock(mutex);
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
+            return entry.operation.get() == operation;
+        });
+        if (it == entries.end())
+            return;
+        if (it->dispatched)
+            --executing;
+        forgotten = std::move(it->operation);
+        entries.erase(it);
+        if (entries.empty())
+            emptied.notify_all();
+    }
+    schedule();
+}
+
+OperationQueue::OperationQueue(const QString &name) : OperationQueue(name, false) {}
+
+OperationQueue::OperationQueue(const QString &name, bool onMainThread)
+    : d(std::make_shared<Private>())
+{
+    d->name = name;
+    d->onMainThread = onMainThread;
+    if (onMainThread)
+        d->width = 1;
+    else
+        d->pool = std::make_unique<WorkerPool>(name, d->effectiveWidth());
+}
+
+OperationQueue::~OperationQueue()
+{
+    std::vector<std::shared_ptr<Operation>> waiting;
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->suspended) {
+            for (const auto &entry : d->entries) {
+                if (!entry.dispatched)
+                    waiting.push_back(entry.operation);
+            }
+            d->suspended = false;
+        }
+        // With no slot a cancelled operation could not even finish.
+        if (d->width == 0)
+            d->width = 1;
+    }
+    for (const auto &operation : waiting)
+        operation->cancel();
+    d->schedule();
+    // On one of its own threads the queue cannot wait for itself; the pool then finishes the
+    // remaining work on that thread.
+    if (t_currentQueue != d.get())
+        waitUntilAllOperationsAreFinished();
+}
+
+OperationQueue &OperationQueue::mainQueue()
+{
+    // Never destroyed, like the main dispatch queue it runs on.
+    static auto *queue = new OperationQueue(QStringLiteral("main"), true);
+    return *queue;
+}
+
+QString OperationQueue::name() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->name;
+}
+
+void OperationQueue::setName(const QString &name)
+{
+    std::lock_guard lock(d->mutex);
+    d->name = name;
+}
+
+int OperationQueue::maxConcurrentOperationCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->width;
+}
+
+void OperationQueue::setMaxConcurrentOperationCount(int count)
+{
+    if (d->onMainThread) {
+        qWarning() << "OperationQueue: the main queue always runs one operation at a time";
+        return;
+    }
+    {
+        std::lock_guard lock(d->mutex);
+        d->width = count < 0 ? DefaultMaxConcurrentOperationCount : count;
+        d->pool->setMaxThreads(std::max(1, d->effectiveWidth()));
+    }
+    d->schedule();
+}
+
+bool OperationQueue::addOperation(const std::shared_ptr<Operation> &operation)
+{
+    if (!operation) {
+        qWarning() << "OperationQueue" << name() << ": cannot add a null operation";
+        return false;
+    }
+    if (operation->isExecuting() || operation->isFinished()) {
+        qWarning() << "OperationQueue" << name() << ": operation" << operation->name()
+                   << "is already running or finished";
+        return false;
+    }
+    if (!operation->markEnqueued()) {
+        qWarning() << "OperationQueue" << name() << ": operation" << operation->name()
+                   << "is already in a queue";
+        return false;
+    }
+    const std::weak_ptr<Private> weakQueue = d;
+    operation->addReadinessObserver([weakQueue] {
+        if (const auto queue = weakQueue.lock())
+            queue->schedule();
+    });
+    {
+        std::lock_guard lock(d->mutex);
+        d->entries.push_back({operation, false});
+    }
+    operation->addFinishedObserver([weakQueue, raw = operation.get()] {
+        if (const auto queue = weakQueue.lock())
+            queue->operationFinished(raw);
+    });
+    d->schedule();
+    return true;
+}
+
+std::shared_ptr<Operation> OperationQueue::addOperation(Operation::Block block)
+{
+    auto operation = Operation::fromBlock(std::move(block));
+    addOperation(operation);
+    return operation;
+}
+
+void OperationQueue::addOperations(const QList<std::shared_ptr<Operation>> &operations,
+                                   bool waitUntilFinished)
+{
+    QList<std::shared_ptr<Operation>> added;
+    for (const auto &operation : operations) {
+        if (addOperation(operation))
+            added.append(operation);
+    }
+    if (!waitUntilFinished)
+        return;
+    for (const auto &operation : added)
+        operation->waitUntilFinished();
+}
+
+QList<std::shared_ptr<Operation>> OperationQueue::operations() const
+{
+    std::lock_guard lock(d->mutex);
+    QList<std::shared_ptr<Operation>> result;
+    result.reserve(static_cast<qsizetype>(d->entries.size()));
+    for (const auto &entry : d->entries)
+        result.append(entry.operation);
+    return result;
+}
+
+int OperationQueue::operationCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return static_cast<int>(d->entries.size());
+}
+
+void OperationQueue::setSuspended(bool suspended)
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->suspended = suspended;
+    }
+    if (!suspended)
+        d->schedule();
+}
+
+bool OperationQueue::isSuspended() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->suspended;
+}
+
+void OperationQueue::cancelAllOperations()
+{
+    for (const auto &operation : operations())
+        operation->cancel();
+}
+
+void OperationQueue::waitUntilAllOperationsAreFinished()
+{
+    if (t_currentQueue == d.get() || (d->onMainThread && DispatchQueue::isMainThread())) {
+        qFatal("OperationQueue::waitUntilAllOperationsAreFinished: \"%s\" waited for itself; "
+               "this would deadlock", qPrintable(name()));
+    }
+    std::unique_lock lock(d->mutex);
+    d->emptied.wait(lock, [this] { return d->entries.empty(); });
+}
+
+} // namespace platform

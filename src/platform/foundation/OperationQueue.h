@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/foundation/Operation.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Runs operations on worker threads of its own (the main queue: on the main thread). Ready
+// operations start in priority order, then in the order they were added, never more than
+// maxConcurrentOperationCount() at a time. Finished operations are forgotten.
+class OperationQueue {
+public:
+    // The default width: as many operations as the machine has cores (at least 2).
+    static constexpr int DefaultMaxConcurrentOperationCount = -1;
+
+    explicit OperationQueue(const QString &name = {});
+    // Lets the queued operations run to the end and waits for them. A suspended queue cancels
+    // its waiting operations first, so nothing that depends on them waits forever.
+    ~OperationQueue();
+    OperationQueue(const OperationQueue &) = delete;
+    OperationQueue &operator=(const OperationQueue &) = delete;
+
+    // Runs its operations one at a time on the main thread, through the main dispatch queue.
+    static OperationQueue &mainQueue();
+
+    QString name() const;
+    void setName(const QString &name);
+
+    int maxConcurrentOperationCount() const;
+    // 1 makes the queue serial; 0 starts nothing; a negative value restores the default.
+    void setMaxConcurrentOperationCount(int count);
+
+    // False (with a warning) for an operation that is already in a queue, running or finished.
+    bool addOperation(const std::shared_ptr<Operation> &operation);
+    std::shared_ptr<Operation> addOperation(Operation::Block block);
+    void addOperations(const QList<std::shared_ptr<Operation>> &operations, bool waitUntilFinished);
+
+    // The operations not finished yet, in the order they were added.
+    QList<std::shared_ptr<Operation>> operations() const;
+    int operationCount() const;
+
+    // A suspended queue starts no operation; those already running go on.
+    void setSuspended(bool suspended);
+    bool isSuspended() const;
+
+    void cancelAllOperations();
+    void waitUntilAllOperationsAreFinished();
+
+private:
+    struct Private;
+    OperationQueue(const QString &name, bool onMainThread);
+
+    std::shared_ptr<Private> d;
+};
+
+} // namespace platform

@@ -1,0 +1,152 @@
+#include "platform/foundation/WorkerPool.h"
+
+#include <QDebug>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+struct WorkerPool::State {
+    QString name;
+    std::chrono::milliseconds idleExpiry;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Task> tasks;
+    int maxThreads = 1;
+    int threadCount = 0;
+    int idleCount = 0;
+    bool stopping = false;
+    std::list<std::thread> threads;
+    // Threads that ended on expiry; joined by the next submit or the destructor.
+    std::list<std::thread::id> ended;
+
+    static void workerLoop(const std::shared_ptr<State> &state);
+    void reapEnded(std::unique_lock<std::mutex> &lock);
+};
+
+void WorkerPool::State::workerLoop(const std::shared_ptr<State> &state)
+{
+    std::unique_lock lock(state->mutex);
+    for (;;) {
+        if (state->tasks.empty()) {
+            if (state->stopping)
+                break;
+            ++state->idleCount;
+            const bool woken = state->wake.wait_for(lock, state->idleExpiry, [&] {
+                return !state->tasks.empty() || state->stopping;
+            });
+            --state->idleCount;
+            if (!woken) {
+                state->ended.push_back(std::this_thread::get_id());
+                break;
+            }
+            continue;
+        }
+        Task task = std::move(state->tasks.front());
+        state->tasks.pop_front();
+        lock.unlock();
+        try {
+            task();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "WorkerPool" << state->name << ": task threw:" << e.what();
+        } catch (...) {
+            qWarning().noquote() << "WorkerPool" << state->name << ": task threw";
+        }
+        // Captures must die outside the lock: their destructors may submit more work.
+        task = nullptr;
+        lock.lock();
+    }
+    --state->threadCount;
+    state->wake.notify_all();
+}
+
+void WorkerPool::State::reapEnded(std::unique_lock<std::mutex> &lock)
+{
+    std::list<std::thread> finished;
+    for (const auto id : ended) {
+        for (auto it = threads.begin(); it != threads.end(); ++it) {
+            if (it->get_id() == id) {
+                finished.splice(finished.end(), threads, it);
+                break;
+            }
+        }
+    }
+    ended.clear();
+    if (finished.empty())
+        return;
+    lock.unlock();
+    for (auto &thread : finished)
+        thread.join();
+    lock.lock();
+}
+
+WorkerPool::WorkerPool(QString name, int maxThreads, std::chrono::milliseconds idleExpiry)
+    : m_state(std::make_shared<State>())
+{
+    m_state->name = std::move(name);
+    m_state->idleExpiry = idleExpiry;
+    m_state->maxThreads = std::max(1, maxThreads);
+}
+
+WorkerPool::~WorkerPool()
+{
+    std::list<std::thread> threads;
+    {
+        std::unique_lock lock(m_state->mutex);
+        m_state->stopping = true;
+        threads.swap(m_state->threads);
+        m_state->ended.clear();
+    }
+    m_state->wake.notify_all();
+    const auto self = std::this_thread::get_id();
+    for (auto &thread : threads) {
+        if (thread.get_id() == self)
+            thread.detach(); // keeps the shared state alive and drains the rest itself
+        else
+            thread.join();
+    }
+}
+
+void WorkerPool::submit(Task task)
+{
+    std::unique_lock lock(m_state->mutex);
+    while (!m_state->ended.empty())
+        m_state->reapEnded(lock);
+    m_state->tasks.push_back(std::move(task));
+    const auto waiting = static_cast<int>(m_state->tasks.size());
+    if (waiting > m_state->idleCount && m_state->threadCount < m_state->maxThreads
+        && !m_state->stopping) {
+        ++m_state->threadCount;
+        m_state->threads.emplace_back(&State::workerLoop, m_state);
+    }
+    lock.unlock();
+    m_state->wake.notify_one();
+}
+
+int WorkerPool::maxThreads() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->maxThreads;
+}
+
+void WorkerPool::setMaxThreads(int maxThreads)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->maxThreads = std::max(1, maxThreads);
+}
+
+bool WorkerPool::isPoolThread() const
+{
+    std::lock_guard lock(m_state->mutex);
+    const auto self = std::this_thread::get_id();
+    for (const auto &thread : m_state->threads) {
+        if (thread.get_id() == self)
+            return true;
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Threads that run submitted tasks in order of submission, at most `maxThreads` at a time.
+// Threads are started on demand and end after staying idle for a while. The dispatch and
+// operation queues run their work on these.
+class WorkerPool {
+public:
+    using Task = std::function<void()>;
+
+    WorkerPool(QString name, int maxThreads,
+               std::chrono::milliseconds idleExpiry = std::chrono::seconds(30));
+    // Runs what was submitted, then joins the threads. Safe on one of the pool's own threads:
+    // that thread is detached and finishes the remaining tasks on its own.
+    ~WorkerPool();
+    WorkerPool(const WorkerPool &) = delete;
+    WorkerPool &operator=(const WorkerPool &) = delete;
+
+    void submit(Task task);
+
+    int maxThreads() const;
+    void setMaxThreads(int maxThreads);
+
+    // True on a thread of this pool.
+    bool isPoolThread() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace platform

@@ -1,0 +1,722 @@
+#include "platform/views/CollectionView.h"
+
+#include "platform/views/CollectionViewCell.h"
+
+#include <QDebug>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr double kLiveMargin = 32; // points beyond the visible area that keep live views
+constexpr double kUpdateDuration = 0.3;
+
+QString cellPoolKey(const QString &identifier)
+{
+    return QStringLiteral("cell\n") + identifier;
+}
+
+QString supplementaryKey(const QString &kind, const QString &identifier)
+{
+    return kind + QLatin1Char('\n') + identifier;
+}
+
+QString supplementaryPoolKey(const QString &kind, const QString &identifier)
+{
+    return QStringLiteral("supplementary\n") + supplementaryKey(kind, identifier);
+}
+
+QString decorationPoolKey(const QString &kind)
+{
+    return QStringLiteral("decoration\n") + kind;
+}
+
+} // namespace
+
+CollectionView::CollectionView(CollectionViewLayout *layout, QWidget *parent)
+    : CollectionView(QRectF(), layout, parent)
+{
+}
+
+CollectionView::CollectionView(const QRectF &frame, CollectionViewLayout *layout, QWidget *parent)
+    : ScrollView(frame, parent)
+{
+    setCollectionViewLayout(layout);
+}
+
+CollectionView::~CollectionView()
+{
+    if (m_layout)
+        m_layout->m_collectionView = nullptr;
+}
+
+void CollectionView::setCollectionViewLayout(CollectionViewLayout *layout, bool animated)
+{
+    if (layout == m_layout)
+        return;
+    if (m_layout)
+        m_layout->m_collectionView = nullptr;
+    m_layout = layout;
+    if (layout) {
+        if (!layout->parent())
+            layout->setParent(this);
+        layout->m_collectionView = this;
+    }
+    m_layoutValid = false;
+    if (animated && View::areAnimationsEnabled())
+        View::animate(kUpdateDuration, [this] { updateVisibleViews(); });
+    else
+        updateVisibleViews();
+}
+
+void CollectionView::setDataSource(CollectionViewDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    reloadData();
+}
+
+void CollectionView::setDelegate(CollectionViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    ScrollView::setDelegate(delegate);
+    layoutDidInvalidate();
+}
+
+// ---- registration and reuse
+
+void CollectionView::registerCell(const QString &identifier, CellFactory factory)
+{
+    m_cellFactories.insert(identifier, std::move(factory));
+}
+
+void CollectionView::registerSupplementaryView(const QString &kind, const QString &identifier,
+                                               SupplementaryFactory factory)
+{
+    m_supplementaryFactories.insert(supplementaryKey(kind, identifier), std::move(factory));
+}
+
+ReusableView *CollectionView::takeFromPool(const QString &poolKey)
+{
+    auto it = m_pools.find(poolKey);
+    if (it == m_pools.end() || it->isEmpty())
+        return nullptr;
+    ReusableView *view = it->takeLast();
+    view->prepareForReuse();
+    return view;
+}
+
+CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifier, const IndexPath &)
+{
+    const QString key = cellPoolKey(identifier);
+    if (auto *pooled = static_cast<CollectionViewCell *>(takeFromPool(key)))
+        return pooled;
+    const CellFactory factory = m_cellFactories.value(identifier);
+    CollectionViewCell *cell = factory ? factory() : nullptr;
+    if (!cell)
+        qFatal("CollectionView: no cell registered with reuse identifier \"%s\"", qPrintable(identifier));
+    cell->setReuseIdentifier(identifier);
+    m_poolKeys.insert(cell, key);
+    cell->setHidden(true);
+    addSubview(cell);
+    return cell;
+}
+
+ReusableView *CollectionView::dequeueReusableSupplementaryView(const QString &kind, const QString &identifier,
+                                                               const IndexPath &)
+{
+    const QString key = supplementaryPoolKey(kind, identifier);
+    if (ReusableView *pooled = takeFromPool(key))
+        return pooled;
+    const SupplementaryFactory factory = m_supplementaryFactories.value(supplementaryKey(kind, identifier));
+    ReusableView *view = factory ? factory() : nullptr;
+    if (!view)
+        qFatal("CollectionView: no %s view registered with reuse identifier \"%s\"", qPrintable(kind),
+               qPrintable(identifier));
+    view->setReuseIdentifier(identifier);
+    m_poolKeys.insert(view, key);
+    view->setHidden(true);
+    addSubview(view);
+    return view;
+}
+
+void CollectionView::enqueue(ReusableView *view)
+{
+    m_zIndexes.remove(view);
+    const QString key = m_poolKeys.value(view);
+    if (key.isEmpty()) {
+        // Made by the data source without dequeuing: nobody can reuse it.
+        m_poolKeys.remove(view);
+        view->deleteLater();
+        view->setHidden(true);
+        return;
+    }
+    View::performWithoutAnimation([view] {
+        view->setHidden(true);
+        view->setAlpha(1.0);
+        view->setTransform(QTransform());
+    });
+    m_pools[key].append(view);
+}
+
+// ---- counts and layout
+
+void CollectionView::ensureCounts()
+{
+    if (m_countsValid)
+        return;
+    m_countsValid = true;
+    m_counts.clear();
+    if (!m_dataSource)
+        return;
+    const int sections = qMax(0, m_dataSource->numberOfSections(this));
+    m_counts.reserve(sections);
+    for (int s = 0; s < sections; ++s)
+        m_counts.append(qMax(0, m_dataSource->numberOfItemsInSection(this, s)));
+}
+
+int CollectionView::numberOfSections()
+{
+    ensureCounts();
+    return int(m_counts.size());
+}
+
+int CollectionView::numberOfItemsInSection(int section)
+{
+    ensureCounts();
+    return m_counts.value(section, 0);
+}
+
+void CollectionView::layoutDidInvalidate()
+{
+    m_layoutValid = false;
+    setNeedsLayout();
+}
+
+void CollectionView::ensureLayout()
+{
+    if (m_layoutValid || !m_layout)
+        return;
+    m_layoutValid = true;
+    ensureCounts();
+    m_layout->m_preparedBounds = bounds();
+    m_layout->prepare();
+    setContentSize(m_layout->contentSize());
+    // Content that shrank under the offset would show blank space; pull back unless the user
+    // holds the content.
+    const QPointF clamped = clampedContentOffset(contentOffset());
+    if (clamped != contentOffset() && !isTracking() && !isDecelerating()) {
+        const bool updating = std::exchange(m_updating, true);
+        setContentOffset(clamped);
+        m_updating = updating;
+    }
+}
+
+QRectF CollectionView::liveArea() const
+{
+    return bounds().adjusted(-kLiveMargin, -kLiveMargin, kLiveMargin, kLiveMargin);
+}
+
+void CollectionView::reloadData()
+{
+    m_countsValid = false;
+    m_layoutValid = false;
+    m_selected.clear();
+    removeAllLiveViews();
+    updateVisibleViews();
+}
+
+void CollectionView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    contentOffsetDidChange();
+}
+
+void CollectionView::contentOffsetDidChange()
+{
+    if (m_updating)
+        return;
+    if (m_layout && m_layoutValid && m_layout->shouldInvalidateLayoutForBoundsChange(bounds()))
+        m_layoutValid = false;
+    updateVisibleViews();
+}
+
+// ---- live views
+
+void CollectionView::applyAttributes(ReusableView *view, const LayoutAttributes &attributes)
+{
+    view->setFrame(attributes.frame());
+    view->setTransform(attributes.transform());
+    view->setAlpha(attributes.alpha());
+    if (view->isHidden() != attributes.isHidden())
+        view->setHidden(attributes.isHidden());
+    view->applyLayoutAttributes(attributes);
+    m_zIndexes.insert(view, attributes.zIndex());
+}
+
+void CollectionView::displayNewView(ReusableView *view, const LayoutAttributes &attributes, bool fadeIn)
+{
+    if (view->superview() != this)
+        addSubview(view);
+    // A view from the pool appears in place rather than flying in from where it was last.
+    View::performWithoutAnimation([&] {
+        LayoutAttributes shown = attributes;
+        if (fadeIn)
+            shown.setAlpha(0);
+        applyAttributes(view, shown);
+        view->setHidden(attributes.isHidden());
+    });
+    if (fadeIn)
+        view->setAlpha(attributes.alpha());
+}
+
+void CollectionView::updateVisibleViews()
+{
+    if (m_updating)
+        return;
+    if (!m_layout || !m_dataSource) {
+        removeAllLiveViews();
+        return;
+    }
+    m_updating = true;
+    ensureLayout();
+    const QList<LayoutAttributes> attributes = m_layout->layoutAttributesForElementsInRect(liveArea());
+    QSet<IndexPath> wantedCells;
+    QSet<ElementKey> wantedOthers;
+    for (const LayoutAttributes &a : attributes) {
+        if (a.category() == LayoutAttributes::Category::Cell)
+            wantedCells.insert(a.indexPath());
+        else
+            wantedOthers.insert({a.category(), a.representedElementKind(), a.indexPath()});
+    }
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (wantedCells.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        CollectionViewCell *cell = it.value();
+        const IndexPath path = it.key();
+        it = m_cells.erase(it);
+        endDisplaying({LayoutAttributes::Category::Cell, {}, path}, cell, false);
+    }
+    for (auto it = m_otherViews.begin(); it != m_otherViews.end();) {
+        if (wantedOthers.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        const ElementKey key = it.key();
+        ReusableView *view = it.value();
+        it = m_otherViews.erase(it);
+        endDisplaying(key, view, false);
+    }
+
+    bool added = false;
+    for (const LayoutAttributes &a : attributes) {
+        const IndexPath path = a.indexPath();
+        const bool fadeIn = m_appliedUpdate && m_appliedUpdate->isNew(path);
+        switch (a.category()) {
+        case LayoutAttributes::Category::Cell: {
+            if (CollectionViewCell *cell = m_cells.value(path)) {
+                applyAttributes(cell, a);
+                break;
+            }
+            CollectionViewCell *cell = m_dataSource->cellForItemAtIndexPath(this, path);
+            if (!cell) {
+                qWarning() << "CollectionView: the data source gave no cell for" << path;
+                break;
+            }
+            m_cells.insert(path, cell);
+            cell->setSelected(m_selected.contains(path));
+            displayNewView(cell, a, fadeIn);
+            if (m_delegate)
+                m_delegate->willDisplayCell(this, cell, path);
+            added = true;
+            break;
+        }
+        case LayoutAttributes::Category::SupplementaryView:
+        case LayoutAttributes::Category::DecorationView: {
+            const ElementKey key{a.category(), a.representedElementKind(), path};
+            if (ReusableView *view = m_otherViews.value(key)) {
+                applyAttributes(view, a);
+                break;
+            }
+            ReusableView *view = nullptr;
+            if (a.category() == LayoutAttributes::Category::SupplementaryView) {
+                view = m_dataSource->viewForSupplementaryElementOfKind(this, key.kind, path);
+            } else {
+                const QString poolKey = decorationPoolKey(key.kind);
+                view = takeFromPool(poolKey);
+                if (!view) {
+                    const auto factory = m_layout->decorationFactory(key.kind);
+                    view = factory ? factory() : nullptr;
+                    if (view)
+                        m_poolKeys.insert(view, poolKey);
+                }
+            }
+            if (!view)
+                break;
+            m_otherViews.insert(key, view);
+            displayNewView(view, a, fadeIn);
+            if (m_delegate && a.category() == LayoutAttributes::Category::SupplementaryView)
+                m_delegate->willDisplaySupplementaryView(this, view, key.kind, path);
+            added = true;
+            break;
+        }
+        }
+    }
+    if (added)
+        restackLiveViews();
+    m_updating = false;
+}
+
+void CollectionView::restackLiveViews()
+{
+    // Decorations behind cells behind supplementary views, then by the layout's zIndex.
+    struct Entry { int z; int rank; ReusableView *view; };
+    QList<Entry> entries;
+    entries.reserve(m_cells.size() + m_otherViews.size());
+    for (CollectionViewCell *cell : std::as_const(m_cells))
+        entries.append({m_zIndexes.value(cell), 1, cell});
+    for (auto it = m_otherViews.cbegin(); it != m_otherViews.cend(); ++it)
+        entries.append({m_zIndexes.value(it.value()),
+                        it.key().category == LayoutAttributes::Category::DecorationView ? 0 : 2, it.value()});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return std::tie(a.z, a.rank) < std::tie(b.z, b.rank); });
+    for (const Entry &e : std::as_const(entries))
+        e.view->raise();
+}
+
+void CollectionView::endDisplaying(const ElementKey &key, ReusableView *view, bool fadeOut)
+{
+    if (m_delegate) {
+        if (key.category == LayoutAttributes::Category::Cell)
+            m_delegate->didEndDisplayingCell(this, static_cast<CollectionViewCell *>(view), key.indexPath);
+        else if (key.category == LayoutAttributes::Category::SupplementaryView)
+            m_delegate->didEndDisplayingSupplementaryView(this, view, key.kind, key.indexPath);
+    }
+    if (!fadeOut || !View::areAnimationsEnabled()) {
+        enqueue(view);
+        return;
+    }
+    QPointer<ReusableView> guard(view);
+    View::animate(kUpdateDuration, [view] { view->setAlpha(0); }, [this, guard](bool) {
+        if (guard)
+            enqueue(guard);
+    });
+}
+
+void CollectionView::removeAllLiveViews()
+{
+    const auto cells = std::exchange(m_cells, {});
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        endDisplaying({LayoutAttributes::Category::Cell, {}, it.key()}, it.value(), false);
+    const auto others = std::exchange(m_otherViews, {});
+    for (auto it = others.cbegin(); it != others.cend(); ++it)
+        endDisplaying(it.key(), it.value(), false);
+}
+
+// ---- batch updates
+
+void CollectionView::performBatchUpdates(const std::function<void()> &updates, std::function<void(bool)> completion)
+{
+    if (m_batchDepth == 0) {
+        ensureCounts();
+        m_batchOldCounts = m_counts;
+        m_pendingUpdate = IndexPathUpdate();
+    }
+    ++m_batchDepth;
+    if (updates)
+        updates();
+    --m_batchDepth;
+    if (m_batchDepth > 0) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    applyUpdate(m_batchOldCounts, std::move(completion));
+}
+
+void CollectionView::recordUpdate(const std::function<void(IndexPathUpdate &)> &change)
+{
+    if (m_batchDepth > 0) {
+        change(m_pendingUpdate);
+        return;
+    }
+    performBatchUpdates([&] { change(m_pendingUpdate); });
+}
+
+void CollectionView::insertSections(const QList<int> &sections)
+{
+    recordUpdate([&](IndexPathUpdate &u) { u.insertSections(sections); });
+}
+
+void CollectionView::deleteSections(const QList<int> &sections)
+{
+    recordUpdate([&](IndexPathUpdate &u) { u.deleteSections(sections); });
+}
+
+void CollectionView::reloadSections(const QList<int> &sections)
+{
+    recordUpdate([&](IndexPathUpdate &u) { u.reloadSections(sections); });
+}
+
+void CollectionView::insertItemsAtIndexPaths(const QList<IndexPath> &paths)
+{
+    recordUpdate([&](IndexPathUpdate &u) { u.insertRows(paths); });
+}
+
+void CollectionView::deleteItemsAtIndexPaths(const QList<IndexPath> &paths)
+{
+    recordUpdate([&](IndexPathUpdate &u) { u.deleteRows(paths); });
+}
+
+void CollectionView::reloadItemsAtIndexPaths(const QList<IndexPath> &paths)
+{
+    recordUpdate([&](IndexPathUpdate &u) { u.reloadRows(paths); });
+}
+
+void CollectionView::applyUpdate(const QList<int> &oldCounts, std::function<void(bool)> completion)
+{
+    IndexPathUpdate update = std::exchange(m_pendingUpdate, IndexPathUpdate());
+    m_countsValid = false;
+    ensureCounts();
+    if (const auto problem = update.resolve(oldCounts, m_counts)) {
+        qWarning().noquote() << "CollectionView: inconsistent batch update (" + *problem + "); reloading all data";
+        reloadData();
+        if (completion)
+            completion(false);
+        return;
+    }
+
+    QHash<IndexPath, CollectionViewCell *> cells;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        const auto moved = update.newIndexPath(it.key());
+        if (moved && !update.isReloaded(it.key()))
+            cells.insert(*moved, it.value());
+        else
+            endDisplaying({LayoutAttributes::Category::Cell, {}, it.key()}, it.value(), true);
+    }
+    m_cells = cells;
+
+    QHash<ElementKey, ReusableView *> others;
+    for (auto it = m_otherViews.cbegin(); it != m_otherViews.cend(); ++it) {
+        const ElementKey &key = it.key();
+        std::optional<IndexPath> moved;
+        if (key.category == LayoutAttributes::Category::SupplementaryView) {
+            if (const auto section = update.newSection(key.indexPath.section());
+                section && !update.isNew(IndexPath(*section, 0)))
+                moved = IndexPath(*section, key.indexPath.row());
+        } else {
+            moved = update.newIndexPath(key.indexPath);
+        }
+        if (moved)
+            others.insert({key.category, key.kind, *moved}, it.value());
+        else
+            endDisplaying(key, it.value(), true);
+    }
+    m_otherViews = others;
+
+    QSet<IndexPath> selected;
+    for (const IndexPath &path : std::as_const(m_selected)) {
+        if (const auto moved = update.newIndexPath(path))
+            selected.insert(*moved);
+    }
+    m_selected = selected;
+
+    m_layoutValid = false;
+    m_appliedUpdate = &update;
+    View::animate(kUpdateDuration, [this] { updateVisibleViews(); }, std::move(completion));
+    m_appliedUpdate = nullptr;
+}
+
+// ---- queries
+
+QList<CollectionViewCell *> CollectionView::visibleCells() const
+{
+    QList<CollectionViewCell *> result;
+    const QRectF area = bounds();
+    for (CollectionViewCell *cell : m_cells) {
+        if (cell->frame().intersects(area))
+            result.append(cell);
+    }
+    return result;
+}
+
+QList<IndexPath> CollectionView::indexPathsForVisibleItems() const
+{
+    QList<IndexPath> result;
+    const QRectF area = bounds();
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it.value()->frame().intersects(area))
+            result.append(it.key());
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+CollectionViewCell *CollectionView::cellForItemAtIndexPath(const IndexPath &indexPath) const
+{
+    return m_cells.value(indexPath);
+}
+
+ReusableView *CollectionView::supplementaryViewForElementKind(const QString &kind, const IndexPath &indexPath) const
+{
+    return m_otherViews.value({LayoutAttributes::Category::SupplementaryView, kind, indexPath});
+}
+
+IndexPath CollectionView::indexPathForCell(const CollectionViewCell *cell) const
+{
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it.value() == cell)
+            return it.key();
+    }
+    return {};
+}
+
+IndexPath CollectionView::indexPathForItemAtPoint(const QPointF &point)
+{
+    if (!m_layout)
+        return {};
+    ensureLayout();
+    IndexPath best;
+    int bestZ = 0;
+    const QRectF probe(point - QPointF(0.5, 0.5), QSizeF(1, 1));
+    for (const LayoutAttributes &a : m_layout->layoutAttributesForElementsInRect(probe)) {
+        if (a.category() != LayoutAttributes::Category::Cell || a.isHidden() || !a.frame().contains(point))
+            continue;
+        if (!best.isValid() || a.zIndex() >= bestZ) {
+            best = a.indexPath();
+            bestZ = a.zIndex();
+        }
+    }
+    return best;
+}
+
+std::optional<LayoutAttributes> CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath &indexPath)
+{
+    if (!m_layout)
+        return std::nullopt;
+    ensureLayout();
+    return m_layout->layoutAttributesForItem(indexPath);
+}
+
+std::optional<LayoutAttributes> CollectionView::layoutAttributesForSupplementaryElementOfKind(const QString &kind,
+                                                                                              const IndexPath &indexPath)
+{
+    if (!m_layout)
+        return std::nullopt;
+    ensureLayout();
+    return m_layout->layoutAttributesForSupplementaryView(kind, indexPath);
+}
+
+void CollectionView::scrollToItemAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated)
+{
+    const auto attributes = layoutAttributesForItemAtIndexPath(indexPath);
+    if (!attributes)
+        return;
+    const QRectF frame = attributes->frame();
+    const QSizeF size = bounds().size();
+    const QMarginsF inset = contentInset();
+    QPointF offset = contentOffset();
+    switch (position) {
+    case ScrollPosition::None:
+        scrollRectToVisible(frame, animated);
+        return;
+    case ScrollPosition::Top:
+        offset.setY(frame.top() - inset.top());
+        break;
+    case ScrollPosition::CenteredVertically:
+        offset.setY(frame.center().y() - size.height() / 2);
+        break;
+    case ScrollPosition::Bottom:
+        offset.setY(frame.bottom() - size.height() + inset.bottom());
+        break;
+    case ScrollPosition::Left:
+        offset.setX(frame.left() - inset.left());
+        break;
+    case ScrollPosition::CenteredHorizontally:
+        offset.setX(frame.center().x() - size.width() / 2);
+        break;
+    case ScrollPosition::Right:
+        offset.setX(frame.right() - size.width() + inset.right());
+        break;
+    }
+    setContentOffset(clampedContentOffset(offset), animated);
+}
+
+QPointF CollectionView::proposedTargetContentOffset(const QPointF &proposed, const QPointF &velocity) const
+{
+    return m_layout ? m_layout->targetContentOffsetForProposedContentOffset(proposed, velocity) : proposed;
+}
+
+// ---- selection
+
+QList<IndexPath> CollectionView::indexPathsForSelectedItems() const
+{
+    QList<IndexPath> result(m_selected.cbegin(), m_selected.cend());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+void CollectionView::selectItemAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position)
+{
+    if (!m_allowsSelection || !indexPath.isValid())
+        return;
+    if (!m_allowsMultipleSelection) {
+        const QSet<IndexPath> others = m_selected;
+        for (const IndexPath &other : others) {
+            if (other != indexPath)
+                deselectItemAtIndexPath(other, animated);
+        }
+    }
+    m_selected.insert(indexPath);
+    if (CollectionViewCell *cell = m_cells.value(indexPath))
+        cell->setSelected(true);
+    if (position != ScrollPosition::None)
+        scrollToItemAtIndexPath(indexPath, position, animated);
+}
+
+void CollectionView::deselectItemAtIndexPath(const IndexPath &indexPath, bool)
+{
+    m_selected.remove(indexPath);
+    if (CollectionViewCell *cell = m_cells.value(indexPath))
+        cell->setSelected(false);
+}
+
+void CollectionView::handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers)
+{
+    if (!m_allowsSelection)
+        return;
+    const IndexPath path = indexPathForItemAtPoint(contentPoint);
+    if (!path.isValid())
+        return;
+    if (m_delegate && !m_delegate->shouldHighlightItemAtIndexPath(this, path))
+        return;
+    if (m_selected.contains(path) && m_allowsMultipleSelection) {
+        if (m_delegate && !m_delegate->shouldDeselectItemAtIndexPath(this, path))
+            return;
+        deselectItemAtIndexPath(path, true);
+        if (m_delegate)
+            m_delegate->didDeselectItemAtIndexPath(this, path);
+        return;
+    }
+    if (m_delegate && !m_delegate->shouldSelectItemAtIndexPath(this, path))
+        return;
+    if (!m_allowsMultipleSelection) {
+        const QSet<IndexPath> others = m_selected;
+        for (const IndexPath &other : others) {
+            if (other == path)
+                continue;
+            deselectItemAtIndexPath(other, true);
+            if (m_delegate)
+                m_delegate->didDeselectItemAtIndexPath(this, other);
+        }
+    }
+    m_selected.insert(path);
+    if (CollectionViewCell *cell = m_cells.value(path))
+        cell->setSelected(true);
+    if (m_delegate)
+        m_delegate->didSelectItemAtIndexPath(this, path);
+}
+
+} // namespace platform

@@ -1,0 +1,176 @@
+#include "platform/views/EventSimulator.h"
+
+#include "platform/views/View.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace platform {
+
+namespace {
+
+// Event time in milliseconds: follows the real clock but can be pushed ahead so synthesised
+// strokes have the speed a test asks for.
+qint64 eventClock(qint64 advance = 0)
+{
+    static QElapsedTimer real = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    static qint64 clock = 1;
+    clock = qMax(clock + advance, real.elapsed() + 1);
+    return clock;
+}
+
+struct Grab {
+    QPointer<QWidget> widget;
+    Qt::MouseButtons buttons;
+};
+
+Grab &grab()
+{
+    static Grab g;
+    return g;
+}
+
+QWidget *targetAt(View *view, const QPointF &point, QPointF *local)
+{
+    const QPointF widgetPoint = point - view->bounds().topLeft();
+    QWidget *target = view->childAt(widgetPoint.toPoint());
+    if (!target)
+        target = view;
+    *local = target->mapFrom(view, widgetPoint);
+    return target;
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, const QPointF &local, Qt::MouseButton button,
+               Qt::MouseButtons buttons, qint64 time)
+{
+    const QPointF global = target->mapToGlobal(local);
+    QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+    event.setTimestamp(quint64(time));
+    QApplication::sendEvent(target, &event);
+}
+
+void sendToGrabbed(View *view, QEvent::Type type, const QPointF &point, Qt::MouseButton button,
+                   Qt::MouseButtons buttons, qint64 time)
+{
+    QPointF local;
+    QWidget *target = grab().widget;
+    if (target) {
+        const QPointF global = view->mapToGlobal(point - view->bounds().topLeft());
+        local = target->mapFromGlobal(global);
+    } else {
+        target = targetAt(view, point, &local);
+    }
+    sendMouse(target, type, local, button, buttons, time);
+}
+
+} // namespace
+
+void EventSimulator::press(View *view, const QPointF &point)
+{
+    QPointF local;
+    QWidget *target = targetAt(view, point, &local);
+    grab().widget = target;
+    sendMouse(target, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, eventClock(1));
+}
+
+void EventSimulator::move(View *view, const QPointF &point)
+{
+    sendToGrabbed(view, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, eventClock(1));
+}
+
+void EventSimulator::release(View *view, const QPointF &point)
+{
+    sendToGrabbed(view, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, eventClock(1));
+    grab().widget = nullptr;
+}
+
+void EventSimulator::tap(View *view, const QPointF &point, int taps)
+{
+    QPointer<View> guard(view);
+    for (int i = 0; i < taps && guard; ++i) {
+        press(view, point);
+        if (guard)
+            release(view, point);
+    }
+}
+
+void EventSimulator::tapCenter(View *view, int taps)
+{
+    tap(view, view->bounds().center(), taps);
+}
+
+void EventSimulator::drag(View *view, const QPointF &from, const QPointF &to, int steps, double seconds)
+{
+    steps = qMax(1, steps);
+    const qint64 stepTime = qMax<qint64>(1, qRound64(seconds * 1000 / steps));
+    QPointer<View> guard(view);
+    press(view, from);
+    for (int i = 1; i <= steps && guard; ++i) {
+        const QPointF point = from + (to - from) * (double(i) / steps);
+        sendToGrabbed(view, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, eventClock(stepTime));
+    }
+    if (guard)
+        release(view, to);
+}
+
+void EventSimulator::wheel(View *view, const QPointF &point, const QPoint &angleDelta, Qt::KeyboardModifiers modifiers)
+{
+    QPointF local;
+    QWidget *target = targetAt(view, point, &local);
+    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), angleDelta, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    event.setTimestamp(quint64(eventClock(1)));
+    QApplication::sendEvent(target, &event);
+}
+
+void EventSimulator::pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void EventSimulator::typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        pressKey(widget, c.unicode(), Qt::NoModifier, QString(c));
+}
+
+void EventSimulator::wait(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void EventSimulator::drainMainQueue()
+{
+    // Queued calls may queue more; a few rounds settle layout passes and deferred resets.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool grabPng(QWidget *view, const QString &path)
+{
+    if (!view)
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return view->grab().save(path, "PNG");
+}
+
+} // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/views/Image.h"
+
+#include "platform/foundation/Paths.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace platform {
+
+Image::Image(QImage image, double scale) : m_image(std::move(image)), m_scale(scale > 0 ? scale : 1.0) {}
+
+Image Image::fromFile(const QString &path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return {};
+    const QString base = QFileInfo(path).completeBaseName();
+    double scale = 1.0;
+    if (base.endsWith(QLatin1String("@2x")))
+        scale = 2.0;
+    else if (base.endsWith(QLatin1String("@3x")))
+        scale = 3.0;
+    return Image(std::move(image), scale);
+}
+
+Image Image::named(const QString &name)
+{
+    for (const QString &candidate : {QString(name + QStringLiteral("@2x")), name}) {
+        const QString path = Bundle::pathForResource(candidate, QStringLiteral("png"));
+        if (!path.isEmpty())
+            return fromFile(path);
+    }
+    return {};
+}
+
+QSizeF Image::size() const
+{
+    return QSizeF(m_image.size()) / m_scale;
+}
+
+Image Image::withRenderingMode(RenderingMode mode) const
+{
+    Image copy = *this;
+    copy.m_mode = mode;
+    return copy;
+}
+
+Image Image::resizableWithCapInsets(const QMarginsF &insets) const
+{
+    Image copy = *this;
+    copy.m_capInsets = insets;
+    return copy;
+}
+
+QImage Image::tinted(const QImage &templateImage, const QColor &color)
+{
+    QImage result = templateImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    return result;
+}
+
+void Image::draw(QPainter &painter, const QRectF &target, const QColor &tint) const
+{
+    if (isNull() || target.isEmpty())
+        return;
+    const QImage source = m_mode == RenderingMode::AlwaysTemplate && tint.isValid() ? tinted(m_image, tint) : m_image;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!isResizable()) {
+        painter.drawImage(target, source, QRectF(source.rect()));
+        painter.restore();
+        return;
+    }
+    // Nine pieces: corners as they are, edges stretched along one axis, the middle along both.
+    const QMarginsF caps = m_capInsets;
+    const QMarginsF px = caps * m_scale;
+    const double sx[4] = {0, px.left(), source.width() - px.right(), double(source.width())};
+    const double sy[4] = {0, px.top(), source.height() - px.bottom(), double(source.height())};
+    const double tx[4] = {target.left(), target.left() + caps.left(), target.right() - caps.right(), target.right()};
+    const double ty[4] = {target.top(), target.top() + caps.top(), target.bottom() - caps.bottom(), target.bottom()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRectF from(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1]));
+            const QRectF to(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1]));
+            if (from.width() > 0 && from.height() > 0 && to.width() > 0 && to.height() > 0)
+                painter.drawImage(to, source, from);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace platform

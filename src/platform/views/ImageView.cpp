@@ -1,0 +1,64 @@
+#include "platform/views/ImageView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace platform {
+
+ImageView::ImageView(QWidget *parent) : View(parent)
+{
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const Image &image, QWidget *parent) : ImageView(parent)
+{
+    m_image = image;
+    if (!image.isNull())
+        setFrame(QRectF(QPointF(), image.size()));
+}
+
+void ImageView::setImage(const Image &image)
+{
+    m_image = image;
+    updateGeometry();
+    update();
+}
+
+void ImageView::setContentMode(ContentMode mode)
+{
+    m_mode = mode;
+    update();
+}
+
+QSizeF ImageView::intrinsicContentSize() const
+{
+    return m_image.isNull() ? QSizeF(-1, -1) : m_image.size();
+}
+
+QRectF ImageView::imageRect(const QSizeF &imageSize, const QRectF &bounds, ContentMode mode)
+{
+    if (imageSize.isEmpty() || mode == ContentMode::ScaleToFill)
+        return bounds;
+    QSizeF size = imageSize;
+    if (mode == ContentMode::AspectFit)
+        size.scale(bounds.size(), Qt::KeepAspectRatio);
+    else if (mode == ContentMode::AspectFill)
+        size.scale(bounds.size(), Qt::KeepAspectRatioByExpanding);
+    QRectF rect(QPointF(), size);
+    rect.moveCenter(bounds.center());
+    return rect;
+}
+
+void ImageView::draw(QPainter &painter, const QRectF &rect)
+{
+    if (m_image.isNull())
+        return;
+    if (cornerRadius() > 0 || clipsToBounds() || m_mode == ContentMode::AspectFill) {
+        QPainterPath clip;
+        clip.addRoundedRect(rect, cornerRadius(), cornerRadius());
+        painter.setClipPath(clip);
+    }
+    m_image.draw(painter, imageRect(m_image.size(), rect, m_mode), tintColor());
+}
+
+} // namespace platform

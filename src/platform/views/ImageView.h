@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/views/Image.h"
+#include "platform/views/View.h"
+
+namespace platform {
+
+// Shows an image scaled by its content mode, clipped to the corner radius; template images
+// take the tint colour.
+class ImageView : public View {
+    Q_OBJECT
+public:
+    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+
+    explicit ImageView(QWidget *parent = nullptr);
+    explicit ImageView(const Image &image, QWidget *parent = nullptr);
+
+    Image image() const { return m_image; }
+    void setImage(const Image &image);
+    ContentMode contentMode() const { return m_mode; }
+    void setContentMode(ContentMode mode);
+
+    QSizeF intrinsicContentSize() const override;
+    // Where the image lands in `bounds` for `mode` (it may spill over when filling).
+    static QRectF imageRect(const QSizeF &imageSize, const QRectF &bounds, ContentMode mode);
+
+protected:
+    void draw(QPainter &painter, const QRectF &rect) override;
+    void tintColorDidChange() override { update(); }
+
+private:
+    Image m_image;
+    ContentMode m_mode = ContentMode::ScaleToFill;
+};
+
+} // namespace platform

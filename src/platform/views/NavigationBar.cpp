@@ -1,0 +1,157 @@
+#include "platform/views/NavigationBar.h"
+
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationItem.h"
+
+#include <QPainter>
+
+namespace platform {
+
+namespace {
+constexpr double kMargin = 8;
+constexpr double kSpacing = 6;
+} // namespace
+
+NavigationBar::NavigationBar(QWidget *parent) : View(parent), m_title(new Label(this))
+{
+    setBackgroundColor(QColor(248, 248, 248));
+    m_title->setFont(Label::systemFont(17, true));
+    m_title->setTextAlignment(Qt::AlignHCenter);
+}
+
+void NavigationBar::showItem(NavigationItem *item, const QString &backTitle)
+{
+    if (m_itemConnection)
+        disconnect(m_itemConnection);
+    m_item = item;
+    m_backTitle = backTitle;
+    if (item)
+        m_itemConnection = connect(item, &NavigationItem::changed, this, &NavigationBar::rebuild);
+    rebuild();
+}
+
+QString NavigationBar::titleText() const
+{
+    return m_title->text();
+}
+
+void NavigationBar::setTitleTextAttributes(const QFont &font, const QColor &color)
+{
+    m_title->setFont(font);
+    m_title->setTextColor(color);
+    setNeedsLayout();
+}
+
+void NavigationBar::clearItemViews()
+{
+    auto drop = [this](QPointer<View> &view) {
+        if (!view)
+            return;
+        // Custom views belong to their items; the bar only lends them a place.
+        view->removeFromSuperview();
+        if (!view->property("platform.customBarView").toBool())
+            view->deleteLater();
+    };
+    for (auto &view : m_left)
+        drop(view);
+    for (auto &view : m_right)
+        drop(view);
+    m_left.clear();
+    m_right.clear();
+    if (m_back) {
+        m_back->removeFromSuperview();
+        m_back->deleteLater();
+    }
+    if (m_titleView && m_titleView->superview() == this)
+        m_titleView->removeFromSuperview();
+    m_titleView = nullptr;
+}
+
+void NavigationBar::rebuild()
+{
+    clearItemViews();
+    m_title->setText(m_item ? m_item->title() : QString());
+    if (!m_item) {
+        setNeedsLayout();
+        return;
+    }
+    auto viewFor = [this](BarButtonItem *item) {
+        View *view = item->makeView();
+        view->setProperty("platform.customBarView", item->customView() == view);
+        addSubview(view);
+        return QPointer<View>(view);
+    };
+    const QList<BarButtonItem *> left = m_item->leftBarButtonItems();
+    const bool showBack = !m_backTitle.isEmpty() && !m_item->hidesBackButton()
+                          && (left.isEmpty() || m_item->leftItemsSupplementBackButton());
+    if (showBack) {
+        m_back = new Button(Button::Type::System);
+        m_back->setTitle(QStringLiteral("\u2039 ") + m_backTitle);
+        m_back->setAccessibleName(m_backTitle);
+        m_back->addAction(Control::TouchUpInside, [this](Control *) {
+            if (m_onBack)
+                m_onBack();
+        });
+        addSubview(m_back);
+    }
+    for (BarButtonItem *item : left)
+        m_left.append(viewFor(item));
+    for (BarButtonItem *item : m_item->rightBarButtonItems())
+        m_right.append(viewFor(item));
+    if (View *titleView = m_item->titleView()) {
+        m_titleView = titleView;
+        addSubview(titleView);
+    }
+    m_title->setHidden(m_titleView != nullptr);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void NavigationBar::layoutSubviews()
+{
+    const QRectF area = bounds();
+    auto widthOf = [](View *view) {
+        const QSizeF size = view->sizeThatFits(QSizeF());
+        return qMax(size.width(), view->frame().width() > 0 && size.width() <= 0 ? view->frame().width() : size.width());
+    };
+    double x = kMargin;
+    auto placeLeft = [&](View *view) {
+        const double w = widthOf(view);
+        const double h = qMin(area.height(), view->frame().height() > 0 && qobject_cast<Button *>(view) == nullptr
+                                                 ? view->frame().height()
+                                                 : area.height());
+        view->setFrame(QRectF(x, (area.height() - h) / 2, w, h));
+        x += w + kSpacing;
+    };
+    if (m_back)
+        placeLeft(m_back);
+    for (const auto &view : std::as_const(m_left)) {
+        if (view)
+            placeLeft(view);
+    }
+    double right = area.width() - kMargin;
+    for (const auto &view : std::as_const(m_right)) {
+        if (!view)
+            continue;
+        const double w = widthOf(view);
+        const double h = qobject_cast<Button *>(view.data()) ? area.height() : qMin(area.height(), view->frame().height() > 0 ? view->frame().height() : area.height());
+        right -= w;
+        view->setFrame(QRectF(right, (area.height() - h) / 2, w, h));
+        right -= kSpacing;
+    }
+    // The title is centred on the bar when the items leave room, else between them.
+    const double side = qMax(x, area.width() - right);
+    QRectF middle(side, 0, qMax(0.0, area.width() - 2 * side), area.height());
+    if (middle.width() < 60)
+        middle = QRectF(x, 0, qMax(0.0, right - x), area.height());
+    if (m_titleView) {
+        QSizeF size = m_titleView->frame().size();
+        size = QSizeF(qMin(size.width(), middle.width()), qMin(size.height(), area.height()));
+        m_titleView->setFrame(QRectF(middle.center() - QPointF(size.width() / 2, size.height() / 2), size));
+    }
+    m_title->setFrame(middle);
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/views/ViewController.h"
+
+namespace platform {
+
+class NavigationBar;
+class NavigationController;
+class Toolbar;
+
+class NavigationControllerDelegate {
+public:
+    virtual ~NavigationControllerDelegate() = default;
+    virtual void willShowViewController(NavigationController *, ViewController *, bool) {}
+    virtual void didShowViewController(NavigationController *, ViewController *, bool) {}
+};
+
+// A stack of screens with a bar above and an optional toolbar below. Pushing slides the new
+// screen in from the right; popping slides it out. Popped controllers are deleted once the
+// transition ends, unless the caller has given them another QObject parent by then.
+class NavigationController : public ViewController {
+    Q_OBJECT
+public:
+    static constexpr double transitionDuration = 0.35;
+
+    explicit NavigationController(ViewController *root = nullptr, QObject *parent = nullptr);
+
+    QList<ViewController *> viewControllers() const;
+    void setViewControllers(const QList<ViewController *> &controllers, bool animated = false);
+    ViewController *topViewController() const;
+    // The top controller, or what it presents.
+    ViewController *visibleViewController() const;
+
+    void pushViewController(ViewController *controller, bool animated);
+    ViewController *popViewController(bool animated);
+    QList<ViewController *> popToRootViewController(bool animated);
+    QList<ViewController *> popToViewController(ViewController *controller, bool animated);
+
+    NavigationBar *navigationBar();
+    Toolbar *toolbar();
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+    bool isToolbarHidden() const { return m_toolbarHidden; }
+    void setToolbarHidden(bool hidden, bool animated = false);
+    NavigationControllerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(NavigationControllerDelegate *delegate) { m_delegate = delegate; }
+
+    // Where the top screen's view goes, between the bars.
+    QRectF contentFrame() const;
+
+protected:
+    void loadView() override;
+    // Subclasses that override this call it first: it places the bars and the top screen.
+    void viewWillLayoutSubviews() override;
+    QList<ViewController *> childrenForAppearance() const override;
+
+private:
+    enum class Direction { Push, Pop, None };
+    void transition(ViewController *from, ViewController *to, Direction direction, bool animated,
+                    QList<ViewController *> discarded);
+    void updateBars();
+    void layoutContent();
+    bool isOnScreen() const;
+    void discard(ViewController *controller);
+
+    QList<QPointer<ViewController>> m_stack;
+    NavigationBar *m_bar = nullptr;
+    Toolbar *m_toolbar = nullptr;
+    View *m_content = nullptr;
+    bool m_barHidden = false;
+    bool m_toolbarHidden = true;
+    NavigationControllerDelegate *m_delegate = nullptr;
+    QMetaObject::Connection m_toolbarConnection;
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/View.h"
+
+namespace platform {
+
+// The bubble around a popover's content, with its arrow pointing at the anchor.
+class PopoverView : public View {
+    Q_OBJECT
+public:
+    explicit PopoverView(QWidget *parent = nullptr);
+
+    // `placement` in the superview's coordinates.
+    void setPlacement(const PopoverPresentation::Placement &placement);
+    // Where the content goes, in this view's bounds.
+    QRectF contentRect() const { return m_content; }
+
+protected:
+    void draw(QPainter &painter, const QRectF &rect) override;
+
+private:
+    PopoverPresentation::Placement m_placement;
+    QRectF m_content;
+};
+
+} // namespace platform

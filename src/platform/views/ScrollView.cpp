@@ -1,0 +1,432 @@
+#include "platform/views/ScrollView.h"
+
+#include <QMouseEvent>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <QtMath>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr double kDragThreshold = 5;        // points the mouse moves before a press is a drag
+constexpr quint64 kVelocityWindowMs = 100;  // recent motion that makes the release velocity
+constexpr double kPagingFlickSpeed = 300;   // points per second that turn to the next page
+constexpr double kRubberBand = 0.5;         // share of the drag shown beyond the edges
+
+double clampAxis(double value, double low, double high)
+{
+    return qBound(low, value, qMax(low, high));
+}
+
+double sign(double value)
+{
+    return value > 0 ? 1 : (value < 0 ? -1 : 0);
+}
+
+} // namespace
+
+ScrollView::ScrollView(QWidget *parent) : ScrollView(QRectF(), parent) {}
+
+ScrollView::ScrollView(const QRectF &frame, QWidget *parent) : View(frame, parent)
+{
+    setClipsToBounds(true);
+}
+
+ScrollView::~ScrollView()
+{
+    if (m_settle)
+        m_settle->disconnect(this);
+}
+
+void ScrollView::setContentSize(const QSizeF &size)
+{
+    if (size == m_contentSize)
+        return;
+    m_contentSize = size;
+}
+
+void ScrollView::setContentInset(const QMarginsF &inset)
+{
+    m_contentInset = inset;
+}
+
+QPointF ScrollView::minimumContentOffset() const
+{
+    return QPointF(-m_contentInset.left(), -m_contentInset.top());
+}
+
+QPointF ScrollView::maximumContentOffset() const
+{
+    const QPointF low = minimumContentOffset();
+    const QSizeF size = bounds().size();
+    return QPointF(qMax(low.x(), m_contentSize.width() + m_contentInset.right() - size.width()),
+                   qMax(low.y(), m_contentSize.height() + m_contentInset.bottom() - size.height()));
+}
+
+QPointF ScrollView::clampedContentOffset(const QPointF &offset) const
+{
+    const QPointF low = minimumContentOffset();
+    const QPointF high = maximumContentOffset();
+    return QPointF(clampAxis(offset.x(), low.x(), high.x()), clampAxis(offset.y(), low.y(), high.y()));
+}
+
+bool ScrollView::canScrollHorizontally() const
+{
+    return m_alwaysBounceHorizontal || maximumContentOffset().x() > minimumContentOffset().x();
+}
+
+bool ScrollView::canScrollVertically() const
+{
+    return m_alwaysBounceVertical || maximumContentOffset().y() > minimumContentOffset().y();
+}
+
+void ScrollView::applyOffset(const QPointF &offset)
+{
+    if (offset == contentOffset())
+        return;
+    setBounds(QRectF(offset, bounds().size()));
+    contentOffsetDidChange();
+    if (m_delegate)
+        m_delegate->scrollViewDidScroll(this);
+    Q_EMIT didScroll();
+}
+
+void ScrollView::setContentOffset(const QPointF &offset, bool animated)
+{
+    stopScrolling();
+    if (!animated || offset == contentOffset()) {
+        applyOffset(offset);
+        return;
+    }
+    if (!View::areAnimationsEnabled()) {
+        applyOffset(offset);
+        finishSettle(Settle::Animation);
+        return;
+    }
+    settleTo(offset, 0.3, Settle::Animation);
+}
+
+void ScrollView::settleTo(const QPointF &target, double duration, Settle kind)
+{
+    m_settle = new QVariantAnimation(this);
+    m_settleKind = kind;
+    m_settle->setStartValue(contentOffset());
+    m_settle->setEndValue(target);
+    m_settle->setDuration(qMax(1, qRound(duration * 1000)));
+    m_settle->setEasingCurve(kind == Settle::Deceleration ? QEasingCurve::OutQuad : QEasingCurve::OutCubic);
+    connect(m_settle, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { applyOffset(value.toPointF()); });
+    connect(m_settle, &QVariantAnimation::finished, this, [this, kind] {
+        m_settle->deleteLater();
+        m_settle = nullptr;
+        m_settleKind = Settle::None;
+        finishSettle(kind);
+    });
+    m_settle->start();
+}
+
+void ScrollView::finishSettle(Settle kind)
+{
+    if (kind == Settle::Deceleration) {
+        m_decelerating = false;
+        if (m_delegate)
+            m_delegate->scrollViewDidEndDecelerating(this);
+    } else if (kind == Settle::Animation) {
+        const bool toTop = std::exchange(m_scrollingToTop, false);
+        if (m_delegate) {
+            if (toTop)
+                m_delegate->scrollViewDidScrollToTop(this);
+            else
+                m_delegate->scrollViewDidEndScrollingAnimation(this);
+        }
+    }
+}
+
+void ScrollView::stopScrolling()
+{
+    if (!m_settle)
+        return;
+    m_settle->disconnect(this);
+    m_settle->stop();
+    m_settle->deleteLater();
+    m_settle = nullptr;
+    m_settleKind = Settle::None;
+    m_decelerating = false;
+    m_scrollingToTop = false;
+}
+
+void ScrollView::scrollRectToVisible(const QRectF &rect, bool animated)
+{
+    const QRectF visible = bounds();
+    QPointF offset = visible.topLeft();
+    if (rect.left() < visible.left() || rect.width() > visible.width())
+        offset.setX(rect.left());
+    else if (rect.right() > visible.right())
+        offset.setX(rect.right() - visible.width());
+    if (rect.top() < visible.top() || rect.height() > visible.height())
+        offset.setY(rect.top());
+    else if (rect.bottom() > visible.bottom())
+        offset.setY(rect.bottom() - visible.height());
+    setContentOffset(clampedContentOffset(offset), animated);
+}
+
+void ScrollView::scrollToTop()
+{
+    if (!m_scrollsToTop || (m_delegate && !m_delegate->scrollViewShouldScrollToTop(this)))
+        return;
+    const QPointF top(contentOffset().x(), minimumContentOffset().y());
+    stopScrolling();
+    m_scrollingToTop = true;
+    if (top == contentOffset() || !View::areAnimationsEnabled()) {
+        applyOffset(top);
+        finishSettle(Settle::Animation);
+        return;
+    }
+    settleTo(top, 0.3, Settle::Animation);
+}
+
+// ---- dragging
+
+void ScrollView::handleTap(const QPointF &, Qt::KeyboardModifiers) {}
+
+QPointF ScrollView::proposedTargetContentOffset(const QPointF &proposed, const QPointF &) const
+{
+    return proposed;
+}
+
+QPointF ScrollView::rubberBanded(const QPointF &offset) const
+{
+    const QPointF low = minimumContentOffset();
+    const QPointF high = maximumContentOffset();
+    auto axis = [this](double value, double min, double max) {
+        max = qMax(min, max);
+        if (value < min)
+            return m_bounces ? min - (min - value) * kRubberBand : min;
+        if (value > max)
+            return m_bounces ? max + (value - max) * kRubberBand : max;
+        return value;
+    };
+    return QPointF(axis(offset.x(), low.x(), high.x()), axis(offset.y(), low.y(), high.y()));
+}
+
+void ScrollView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_scrollEnabled || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressStoppedScroll = m_settle != nullptr;
+    stopScrolling();
+    m_tracking = true;
+    m_dragging = false;
+    m_pressPosition = event->position();
+    m_pressOffset = contentOffset();
+    m_samples.clear();
+    m_samples.push_back({event->position(), event->timestamp()});
+    event->accept();
+}
+
+void ScrollView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_tracking) {
+        event->ignore();
+        return;
+    }
+    const QPointF position = event->position();
+    if (!m_dragging) {
+        if ((position - m_pressPosition).manhattanLength() < kDragThreshold)
+            return;
+        // The drag starts here, so the content does not jump by the threshold.
+        m_dragging = true;
+        m_pressPosition = position;
+        m_pressOffset = m_dragStartOffset = contentOffset();
+        if (m_delegate)
+            m_delegate->scrollViewWillBeginDragging(this);
+    }
+    QPointF offset = m_pressOffset - (position - m_pressPosition);
+    if (!canScrollHorizontally())
+        offset.setX(m_pressOffset.x());
+    if (!canScrollVertically())
+        offset.setY(m_pressOffset.y());
+    applyOffset(rubberBanded(offset));
+    m_samples.push_back({position, event->timestamp()});
+    while (m_samples.size() > 2 && m_samples.front().time + kVelocityWindowMs < event->timestamp())
+        m_samples.pop_front();
+    event->accept();
+}
+
+QPointF ScrollView::releaseVelocity() const
+{
+    if (m_samples.size() < 2)
+        return {};
+    const Sample &last = m_samples.back();
+    const Sample *first = &m_samples.front();
+    for (const Sample &s : m_samples) {
+        if (s.time + kVelocityWindowMs >= last.time) {
+            first = &s;
+            break;
+        }
+    }
+    const double dt = double(last.time) - double(first->time);
+    if (dt <= 0)
+        return {};
+    QPointF velocity = -(last.position - first->position) / dt * 1000.0;
+    if (!canScrollHorizontally())
+        velocity.setX(0);
+    if (!canScrollVertically())
+        velocity.setY(0);
+    return velocity;
+}
+
+QPointF ScrollView::pagedTarget(const QPointF &current, const QPointF &velocity) const
+{
+    const QSizeF page = bounds().size();
+    auto axis = [](double offset, double start, double speed, double size) {
+        if (size <= 0)
+            return offset;
+        const double startPage = std::round(start / size);
+        const double pageIndex = std::abs(speed) >= kPagingFlickSpeed ? startPage + sign(speed)
+                                                                       : std::round(offset / size);
+        return pageIndex * size;
+    };
+    return clampedContentOffset(QPointF(axis(current.x(), m_dragStartOffset.x(), velocity.x(), page.width()),
+                                        axis(current.y(), m_dragStartOffset.y(), velocity.y(), page.height())));
+}
+
+void ScrollView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_tracking || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_tracking = false;
+    event->accept();
+    const QPointF offset = contentOffset();
+    if (!m_dragging) {
+        if (!m_pressStoppedScroll)
+            handleTap(event->position() + offset, event->modifiers());
+        else if (clampedContentOffset(offset) != offset)
+            setContentOffset(clampedContentOffset(offset), true);
+        return;
+    }
+    m_dragging = false;
+    m_samples.push_back({event->position(), event->timestamp()});
+    const QPointF velocity = releaseVelocity();
+    m_samples.clear();
+
+    QPointF target = clampedContentOffset(offset);
+    if (m_pagingEnabled) {
+        target = pagedTarget(offset, velocity);
+    } else if (target == offset) {
+        // Inside the content: fling on by the distance the deceleration rate gives.
+        const double carry = m_decelerationRate / (1.0 - m_decelerationRate) / 1000.0;
+        target = clampedContentOffset(offset + velocity * carry);
+    }
+    target = clampedContentOffset(proposedTargetContentOffset(target, velocity));
+    if (m_delegate) {
+        m_delegate->scrollViewWillEndDragging(this, velocity, &target);
+        target = clampedContentOffset(target);
+    }
+    const bool decelerate = target != offset;
+    if (m_delegate)
+        m_delegate->scrollViewDidEndDragging(this, decelerate);
+    if (!decelerate)
+        return;
+    m_decelerating = true;
+    if (m_delegate)
+        m_delegate->scrollViewWillBeginDecelerating(this);
+    if (!View::areAnimationsEnabled()) {
+        applyOffset(target);
+        finishSettle(Settle::Deceleration);
+        return;
+    }
+    const QPointF delta = target - offset;
+    const double distance = std::hypot(delta.x(), delta.y());
+    const double speed = std::hypot(velocity.x(), velocity.y());
+    const double duration = (m_pagingEnabled || speed < 1) ? 0.3 : qBound(0.25, 2 * distance / speed, 1.5);
+    settleTo(target, duration, Settle::Deceleration);
+}
+
+void ScrollView::wheelEvent(QWheelEvent *event)
+{
+    const QPointF steps = QPointF(event->angleDelta()) / 120.0;
+    if ((event->modifiers() & Qt::ControlModifier) && m_maximumZoomScale > m_minimumZoomScale) {
+        setZoomScale(m_zoomScale * std::pow(1.1, steps.y()));
+        event->accept();
+        return;
+    }
+    if (!m_scrollEnabled || m_dragging) {
+        event->ignore();
+        return;
+    }
+    const QPoint pixels = event->pixelDelta();
+    QPointF delta = pixels.isNull() ? -steps * 60.0 : -QPointF(pixels);
+    if (!canScrollVertically() && canScrollHorizontally() && delta.x() == 0)
+        delta = QPointF(delta.y(), 0);
+    if (!canScrollHorizontally())
+        delta.setX(0);
+    if (!canScrollVertically())
+        delta.setY(0);
+    const QPointF offset = contentOffset();
+    QPointF target;
+    if (m_pagingEnabled) {
+        const QSizeF page = bounds().size();
+        auto axis = [](double value, double d, double size) {
+            return size > 0 && d != 0 ? (std::round(value / size) + sign(d)) * size : value;
+        };
+        target = clampedContentOffset(QPointF(axis(offset.x(), delta.x(), page.width()),
+                                              axis(offset.y(), delta.y(), page.height())));
+    } else {
+        target = clampedContentOffset(offset + delta);
+    }
+    if (target == offset) {
+        event->ignore(); // an enclosing scroll view may take it
+        return;
+    }
+    event->accept();
+    if (m_pagingEnabled) {
+        setContentOffset(target, true);
+    } else {
+        stopScrolling();
+        applyOffset(target);
+    }
+}
+
+// ---- zooming
+
+void ScrollView::setZoomScale(double scale, bool animated)
+{
+    scale = qBound(m_minimumZoomScale, scale, qMax(m_minimumZoomScale, m_maximumZoomScale));
+    View *zoomView = m_delegate ? m_delegate->viewForZoomingInScrollView(this) : nullptr;
+    if (zoomView != m_zoomView || m_zoomBaseSize.isEmpty()) {
+        m_zoomView = zoomView;
+        m_zoomBaseSize = zoomView ? zoomView->frame().size() / m_zoomScale : QSizeF();
+    }
+    if (qFuzzyCompare(scale, m_zoomScale))
+        return;
+    if (animated && View::areAnimationsEnabled())
+        View::animate(0.3, [this, scale] { applyZoom(scale); });
+    else
+        applyZoom(scale);
+}
+
+void ScrollView::applyZoom(double scale)
+{
+    // Keep the point under the middle of the view where it is.
+    const QSizeF size = bounds().size();
+    const QPointF middle = contentOffset() + QPointF(size.width() / 2, size.height() / 2);
+    const double ratio = scale / m_zoomScale;
+    m_zoomScale = scale;
+    if (m_zoomView) {
+        const QSizeF zoomed = m_zoomBaseSize * scale;
+        m_zoomView->setFrame(QRectF(QPointF(), zoomed));
+        m_contentSize = zoomed;
+    }
+    applyOffset(clampedContentOffset(middle * ratio - QPointF(size.width() / 2, size.height() / 2)));
+    if (m_delegate)
+        m_delegate->scrollViewDidZoom(this);
+}
+
+} // namespace platform

@@ -1,0 +1,105 @@
+#include "platform/views/SearchBar.h"
+
+#include "platform/views/Button.h"
+#include "platform/views/TextField.h"
+
+namespace platform {
+
+namespace {
+constexpr double kMargin = 8;
+constexpr double kFieldHeight = 30;
+} // namespace
+
+// Passes the field's editing events on as the search bar's.
+class SearchBar::FieldDelegate : public TextFieldDelegate {
+public:
+    explicit FieldDelegate(SearchBar *bar) : m_bar(bar) {}
+    bool textFieldShouldBeginEditing(TextField *) override
+    {
+        return !m_bar->m_delegate || m_bar->m_delegate->searchBarShouldBeginEditing(m_bar);
+    }
+    void textFieldDidBeginEditing(TextField *) override
+    {
+        if (m_bar->m_delegate)
+            m_bar->m_delegate->searchBarTextDidBeginEditing(m_bar);
+    }
+    void textFieldDidEndEditing(TextField *) override
+    {
+        if (m_bar->m_delegate)
+            m_bar->m_delegate->searchBarTextDidEndEditing(m_bar);
+    }
+    bool textFieldShouldReturn(TextField *) override
+    {
+        if (m_bar->m_delegate)
+            m_bar->m_delegate->searchBarSearchButtonClicked(m_bar);
+        return true;
+    }
+
+private:
+    SearchBar *m_bar;
+};
+
+SearchBar::SearchBar(QWidget *parent)
+    : View(parent), m_field(new TextField(this)), m_cancel(new Button(Button::Type::System, this)),
+      m_fieldDelegate(new FieldDelegate(this))
+{
+    setBackgroundColor(QColor(240, 240, 244));
+    m_field->setBorderStyleRoundedRect(true);
+    m_field->setClearButtonMode(TextField::ClearButtonMode::WhileEditing);
+    m_field->setPlaceholder(QStringLiteral("Search"));
+    m_field->setDelegate(m_fieldDelegate);
+    m_field->addAction(Control::EditingChanged, [this](Control *) {
+        if (m_delegate)
+            m_delegate->searchBarTextDidChange(this, m_field->text());
+    });
+    m_cancel->setTitle(QStringLiteral("Cancel"));
+    m_cancel->setHidden(true);
+    m_cancel->addAction(Control::TouchUpInside, [this](Control *) {
+        if (m_delegate)
+            m_delegate->searchBarCancelButtonClicked(this);
+    });
+    connect(this, &QObject::destroyed, [delegate = m_fieldDelegate] { delete delegate; });
+}
+
+QString SearchBar::text() const
+{
+    return m_field->text();
+}
+
+void SearchBar::setText(const QString &text)
+{
+    m_field->setText(text);
+}
+
+QString SearchBar::placeholder() const
+{
+    return m_field->placeholder();
+}
+
+void SearchBar::setPlaceholder(const QString &placeholder)
+{
+    m_field->setPlaceholder(placeholder);
+}
+
+void SearchBar::setShowsCancelButton(bool shows, bool animated)
+{
+    if (m_showsCancel == shows)
+        return;
+    m_showsCancel = shows;
+    m_cancel->setHidden(!shows);
+    View::animate(animated ? 0.25 : 0.0, [this] { layoutSubviews(); });
+}
+
+void SearchBar::layoutSubviews()
+{
+    const QRectF area = bounds();
+    double right = area.width() - kMargin;
+    if (m_showsCancel) {
+        const double w = m_cancel->sizeThatFits(QSizeF()).width();
+        m_cancel->setFrame(QRectF(right - w, 0, w, area.height()));
+        right -= w + kMargin;
+    }
+    m_field->setFrame(QRectF(kMargin, (area.height() - kFieldHeight) / 2, qMax(0.0, right - kMargin), kFieldHeight));
+}
+
+} // namespace platform

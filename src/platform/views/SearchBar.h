@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/views/View.h"
+
+namespace platform {
+
+class Button;
+class SearchBar;
+class TextField;
+
+class SearchBarDelegate {
+public:
+    virtual ~SearchBarDelegate() = default;
+    virtual bool searchBarShouldBeginEditing(SearchBar *) { return true; }
+    virtual void searchBarTextDidBeginEditing(SearchBar *) {}
+    virtual void searchBarTextDidEndEditing(SearchBar *) {}
+    virtual void searchBarTextDidChange(SearchBar *, const QString &) {}
+    virtual void searchBarSearchButtonClicked(SearchBar *) {}
+    virtual void searchBarCancelButtonClicked(SearchBar *) {}
+};
+
+// A search field with an optional "Cancel" button beside it.
+class SearchBar : public View {
+    Q_OBJECT
+public:
+    static constexpr double height = 44;
+
+    explicit SearchBar(QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    QString placeholder() const;
+    void setPlaceholder(const QString &placeholder);
+    bool showsCancelButton() const { return m_showsCancel; }
+    void setShowsCancelButton(bool shows, bool animated = false);
+    SearchBarDelegate *delegate() const { return m_delegate; }
+    void setDelegate(SearchBarDelegate *delegate) { m_delegate = delegate; }
+
+    TextField *textField() const { return m_field; }
+    Button *cancelButton() const { return m_cancel; }
+    void layoutSubviews() override;
+
+private:
+    class FieldDelegate;
+    TextField *m_field;
+    Button *m_cancel;
+    bool m_showsCancel = false;
+    SearchBarDelegate *m_delegate = nullptr;
+    FieldDelegate *m_fieldDelegate;
+};
+
+} // namespace platform

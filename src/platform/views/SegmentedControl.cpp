@@ -1,0 +1,118 @@
+#include "platform/views/SegmentedControl.h"
+
+#include "platform/views/Label.h"
+#include "platform/views/TextMeasure.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform {
+
+SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
+    : Control(parent), m_titles(titles), m_enabled(titles.size(), true)
+{
+    addAction(TouchUpInside, [this](Control *) {
+        const int index = segmentAt(m_pressPoint);
+        if (index >= 0 && isEnabledForSegment(index) && index != m_selected) {
+            setSelectedSegmentIndex(index);
+            sendActions(ValueChanged);
+        }
+    });
+}
+
+void SegmentedControl::mousePressEvent(QMouseEvent *event)
+{
+    m_pressPoint = event->position() + bounds().topLeft();
+    Control::mousePressEvent(event);
+}
+
+void SegmentedControl::setTitleForSegment(const QString &title, int index)
+{
+    if (index >= 0 && index < m_titles.size()) {
+        m_titles[index] = title;
+        update();
+    }
+}
+
+void SegmentedControl::insertSegment(const QString &title, int index)
+{
+    index = qBound(0, index, int(m_titles.size()));
+    m_titles.insert(index, title);
+    m_enabled.insert(index, true);
+    if (m_selected >= index)
+        ++m_selected;
+    update();
+}
+
+void SegmentedControl::removeAllSegments()
+{
+    m_titles.clear();
+    m_enabled.clear();
+    m_selected = -1;
+    update();
+}
+
+void SegmentedControl::setSelectedSegmentIndex(int index)
+{
+    m_selected = index >= 0 && index < m_titles.size() ? index : -1;
+    update();
+}
+
+void SegmentedControl::setEnabledForSegment(bool enabled, int index)
+{
+    if (index >= 0 && index < m_enabled.size()) {
+        m_enabled[index] = enabled;
+        update();
+    }
+}
+
+bool SegmentedControl::isEnabledForSegment(int index) const
+{
+    return m_enabled.value(index, false);
+}
+
+int SegmentedControl::segmentAt(const QPointF &point) const
+{
+    if (m_titles.isEmpty() || !bounds().contains(point))
+        return -1;
+    const double width = bounds().width() / m_titles.size();
+    return qBound(0, int((point.x() - bounds().left()) / width), int(m_titles.size()) - 1);
+}
+
+QSizeF SegmentedControl::intrinsicContentSize() const
+{
+    double widest = 0;
+    for (const QString &title : m_titles)
+        widest = qMax(widest, TextMeasure::size(title, Label::systemFont(13), 0, 1).width());
+    return QSizeF((widest + 20) * m_titles.size(), 29);
+}
+
+void SegmentedControl::draw(QPainter &painter, const QRectF &rect)
+{
+    const QColor tint = isEnabled() ? tintColor() : QColor(150, 150, 150);
+    const QRectF frame = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(tint, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, 4, 4);
+    if (m_titles.isEmpty())
+        return;
+    const double width = frame.width() / m_titles.size();
+    for (int i = 0; i < m_titles.size(); ++i) {
+        const QRectF segment(frame.left() + i * width, frame.top(), width, frame.height());
+        if (i == m_selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tint);
+            painter.drawRect(segment);
+        }
+        if (i > 0) {
+            painter.setPen(QPen(tint, 1));
+            painter.drawLine(segment.topLeft(), segment.bottomLeft());
+        }
+        QColor color = i == m_selected ? QColor(Qt::white) : tint;
+        if (!m_enabled.value(i))
+            color.setAlpha(90);
+        TextMeasure::draw(painter, segment, m_titles[i], Label::systemFont(13), color, Qt::AlignHCenter, 1);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/views/Control.h"
+
+#include <QStringList>
+
+namespace platform {
+
+// A row of segments of which one (or none, -1) is selected; a tap selects and reports
+// ValueChanged.
+class SegmentedControl : public Control {
+    Q_OBJECT
+public:
+    explicit SegmentedControl(const QStringList &titles = {}, QWidget *parent = nullptr);
+
+    int numberOfSegments() const { return int(m_titles.size()); }
+    QString titleForSegment(int index) const { return m_titles.value(index); }
+    void setTitleForSegment(const QString &title, int index);
+    void insertSegment(const QString &title, int index);
+    void removeAllSegments();
+    int selectedSegmentIndex() const { return m_selected; }
+    void setSelectedSegmentIndex(int index);
+    void setEnabledForSegment(bool enabled, int index);
+    bool isEnabledForSegment(int index) const;
+    // The segment under a point of the bounds, or -1.
+    int segmentAt(const QPointF &point) const;
+
+    QSizeF intrinsicContentSize() const override;
+
+protected:
+    void draw(QPainter &painter, const QRectF &rect) override;
+    void tintColorDidChange() override { update(); }
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QStringList m_titles;
+    QList<bool> m_enabled;
+    int m_selected = -1;
+    QPointF m_pressPoint;
+};
+
+} // namespace platform

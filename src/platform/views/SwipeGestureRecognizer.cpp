@@ -1,0 +1,55 @@
+#include "platform/views/SwipeGestureRecognizer.h"
+
+#include <QtMath>
+
+namespace platform {
+
+SwipeGestureRecognizer::SwipeGestureRecognizer(Action action, QObject *parent)
+    : GestureRecognizer(std::move(action), parent)
+{
+}
+
+void SwipeGestureRecognizer::touchBegan(const QPointF &location, qint64 timeMs)
+{
+    m_start = location;
+    m_startTime = timeMs;
+}
+
+bool SwipeGestureRecognizer::check(const QPointF &location, qint64 timeMs)
+{
+    const QPointF delta = location - m_start;
+    const double dx = delta.x(), dy = delta.y();
+    Direction direction;
+    double along, across;
+    if (qAbs(dx) >= qAbs(dy)) {
+        direction = dx >= 0 ? Right : Left;
+        along = qAbs(dx);
+        across = qAbs(dy);
+    } else {
+        direction = dy >= 0 ? Down : Up;
+        along = qAbs(dy);
+        across = qAbs(dx);
+    }
+    if (along < minimumDistance || across > along / 2 || !(m_directions & direction))
+        return false;
+    if (timeMs - m_startTime > qint64(maximumDuration * 1000)) {
+        setState(State::Failed);
+        return true;
+    }
+    m_recognized = direction;
+    setState(State::Ended);
+    return true;
+}
+
+void SwipeGestureRecognizer::touchMoved(const QPointF &location, qint64 timeMs)
+{
+    check(location, timeMs);
+}
+
+void SwipeGestureRecognizer::touchEnded(const QPointF &location, qint64 timeMs)
+{
+    if (!check(location, timeMs))
+        setState(State::Failed);
+}
+
+} // namespace platform

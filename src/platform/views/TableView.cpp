@@ -1,0 +1,606 @@
+#include "platform/views/TableView.h"
+
+#include "platform/views/SectionIndexStrip.h"
+#include "platform/views/TableViewHeaderFooterView.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr double kLiveMargin = 44;   // points above and below the visible area with live cells
+constexpr double kUpdateDuration = 0.3;
+constexpr double kUnmeasured = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+TableView::TableView(Style style, QWidget *parent) : TableView(QRectF(), style, parent) {}
+
+TableView::TableView(const QRectF &frame, Style style, QWidget *parent) : ScrollView(frame, parent), m_style(style)
+{
+    setBackgroundColor(style == Style::Grouped ? QColor(242, 242, 247) : QColor(Qt::white));
+    setAlwaysBounceVertical(true);
+    m_indexStrip = new SectionIndexStrip;
+    m_indexStrip->setHidden(true);
+    m_indexStrip->setTouchHandler([this](int index, const QString &title) { indexTouched(index, title); });
+    addSubview(m_indexStrip);
+}
+
+TableView::~TableView() = default;
+
+void TableView::setDataSource(TableViewDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    reloadData();
+}
+
+void TableView::setDelegate(TableViewDelegate *delegate)
+{
+    m_delegate = delegate;
+    ScrollView::setDelegate(delegate);
+    invalidateGeometry();
+}
+
+void TableView::setRowHeight(double height)
+{
+    m_rowHeight = height;
+    invalidateGeometry();
+}
+
+void TableView::setEstimatedRowHeight(double height)
+{
+    m_estimatedRowHeight = height;
+    invalidateGeometry();
+}
+
+void TableView::setSectionHeaderHeight(double height)
+{
+    m_sectionHeaderHeight = height;
+    invalidateGeometry();
+}
+
+void TableView::setSectionFooterHeight(double height)
+{
+    m_sectionFooterHeight = height;
+    invalidateGeometry();
+}
+
+void TableView::setTableHeaderView(View *view)
+{
+    if (m_tableHeaderView && m_tableHeaderView != view)
+        m_tableHeaderView->deleteLater();
+    m_tableHeaderView = view;
+    if (view)
+        addSubview(view);
+    invalidateGeometry();
+}
+
+void TableView::setTableFooterView(View *view)
+{
+    if (m_tableFooterView && m_tableFooterView != view)
+        m_tableFooterView->deleteLater();
+    m_tableFooterView = view;
+    if (view)
+        addSubview(view);
+    invalidateGeometry();
+}
+
+void TableView::setSeparatorStyle(SeparatorStyle style)
+{
+    m_separatorStyle = style;
+    updateVisibleViews();
+}
+
+void TableView::setSeparatorColor(const QColor &color)
+{
+    m_separatorColor = color;
+    updateVisibleViews();
+}
+
+// ---- reuse
+
+void TableView::registerCell(const QString &identifier, CellFactory factory)
+{
+    m_factories.insert(identifier, std::move(factory));
+}
+
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
+{
+    auto pool = m_pools.find(identifier);
+    if (pool != m_pools.end() && !pool->isEmpty()) {
+        TableViewCell *cell = pool->takeLast();
+        cell->prepareForReuse();
+        return cell;
+    }
+    const CellFactory factory = m_factories.value(identifier);
+    TableViewCell *cell = factory ? factory() : nullptr;
+    if (cell) {
+        cell->setReuseIdentifier(identifier);
+        cell->setHidden(true);
+        addSubview(cell);
+    }
+    return cell;
+}
+
+TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const IndexPath &)
+{
+    TableViewCell *cell = dequeueReusableCell(identifier);
+    if (!cell)
+        qFatal("TableView: no cell registered with reuse identifier \"%s\"", qPrintable(identifier));
+    return cell;
+}
+
+void TableView::enqueue(TableViewCell *cell)
+{
+    if (cell == m_reorderCell)
+        m_reorderCell = nullptr;
+    if (cell->reuseIdentifier().isEmpty()) {
+        cell->setHidden(true);
+        cell->deleteLater();
+        return;
+    }
+    View::performWithoutAnimation([cell] {
+        cell->setHidden(true);
+        cell->setAlpha(1.0);
+    });
+    m_pools[cell->reuseIdentifier()].append(cell);
+}
+
+void TableView::endDisplaying(TableViewCell *cell, const IndexPath &path, bool fadeOut)
+{
+    if (m_delegate)
+        m_delegate->didEndDisplayingCell(this, cell, path);
+    if (!fadeOut || !View::areAnimationsEnabled()) {
+        enqueue(cell);
+        return;
+    }
+    QPointer<TableViewCell> guard(cell);
+    View::animate(kUpdateDuration, [cell] { cell->setAlpha(0); }, [this, guard](bool) {
+        if (guard)
+            enqueue(guard);
+    });
+}
+
+void TableView::removeAllLiveViews()
+{
+    const auto cells = std::exchange(m_cells, {});
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        endDisplaying(it.value(), it.key(), false);
+    for (View *view : std::exchange(m_headers, {}))
+        view->deleteLater(), view->setHidden(true);
+    for (View *view : std::exchange(m_footers, {}))
+        view->deleteLater(), view->setHidden(true);
+}
+
+// ---- counts and geometry
+
+void TableView::ensureCounts()
+{
+    if (m_countsValid)
+        return;
+    m_countsValid = true;
+    m_counts.clear();
+    if (!m_dataSource)
+        return;
+    const int sections = qMax(0, m_dataSource->numberOfSections(this));
+    for (int s = 0; s < sections; ++s)
+        m_counts.append(qMax(0, m_dataSource->numberOfRowsInSection(this, s)));
+}
+
+int TableView::numberOfSections()
+{
+    ensureCounts();
+    return int(m_counts.size());
+}
+
+int TableView::numberOfRowsInSection(int section)
+{
+    ensureCounts();
+    return m_counts.value(section, 0);
+}
+
+void TableView::invalidateGeometry()
+{
+    m_geometryValid = false;
+    setNeedsLayout();
+}
+
+double TableView::heightForRow(const IndexPath &path)
+{
+    if (m_delegate) {
+        if (const auto h = m_delegate->heightForRowAtIndexPath(this, path); h && *h >= 0)
+            return *h;
+    }
+    if (!automaticRowHeights())
+        return m_rowHeight;
+    const auto &section = m_measuredHeights[size_t(path.section())];
+    const double measured = size_t(path.row()) < section.size() ? section[size_t(path.row())] : kUnmeasured;
+    return std::isnan(measured) ? (m_estimatedRowHeight > 0 ? m_estimatedRowHeight : 44) : measured;
+}
+
+double TableView::heightForHeader(int section)
+{
+    if (m_delegate) {
+        if (const auto h = m_delegate->heightForHeaderInSection(this, section); h && *h >= 0)
+            return *h;
+    }
+    const bool hasTitle = !m_dataSource->titleForHeaderInSection(this, section).isEmpty();
+    if (m_sectionHeaderHeight >= 0)
+        return (m_style == Style::Grouped || hasTitle) ? m_sectionHeaderHeight : 0;
+    if (m_style == Style::Grouped)
+        return hasTitle ? 38 : (section == 0 ? 35 : 18);
+    return hasTitle ? 28 : 0;
+}
+
+double TableView::heightForFooter(int section)
+{
+    if (m_delegate) {
+        if (const auto h = m_delegate->heightForFooterInSection(this, section); h && *h >= 0)
+            return *h;
+    }
+    const bool hasTitle = !m_dataSource->titleForFooterInSection(this, section).isEmpty();
+    if (m_sectionFooterHeight >= 0)
+        return (m_style == Style::Grouped || hasTitle) ? m_sectionFooterHeight : 0;
+    if (m_style == Style::Grouped)
+        return hasTitle ? 34 : 18;
+    return hasTitle ? 28 : 0;
+}
+
+void TableView::ensureGeometry()
+{
+    const double width = bounds().width();
+    if (m_geometryValid && width == m_geometryWidth)
+        return;
+    if (width != m_geometryWidth && automaticRowHeights()) {
+        for (auto &section : m_measuredHeights)
+            std::fill(section.begin(), section.end(), kUnmeasured);
+    }
+    m_geometryValid = true;
+    m_geometryWidth = width;
+    ensureCounts();
+    m_measuredHeights.resize(m_counts.size());
+    std::vector<TableViewGeometry::SectionHeights> sections(size_t(m_counts.size()));
+    for (int s = 0; s < m_counts.size(); ++s) {
+        m_measuredHeights[size_t(s)].resize(size_t(m_counts[s]), kUnmeasured);
+        auto &heights = sections[size_t(s)];
+        heights.header = heightForHeader(s);
+        heights.footer = heightForFooter(s);
+        heights.rows.resize(size_t(m_counts[s]));
+        for (int r = 0; r < m_counts[s]; ++r)
+            heights.rows[size_t(r)] = heightForRow(IndexPath(s, r));
+    }
+    m_geometry.reset(std::move(sections), m_tableHeaderView ? m_tableHeaderView->frame().height() : 0,
+                     m_tableFooterView ? m_tableFooterView->frame().height() : 0);
+    setContentSize(QSizeF(width, m_geometry.contentHeight()));
+}
+
+// ---- live views
+
+void TableView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    updateVisibleViews();
+}
+
+void TableView::contentOffsetDidChange()
+{
+    updateVisibleViews();
+}
+
+void TableView::prepareCell(TableViewCell *cell, const IndexPath &path, bool animated)
+{
+    const bool editable = m_dataSource->canEditRowAtIndexPath(this, path);
+    TableViewCell::EditingStyle style = TableViewCell::EditingStyle::None;
+    if (editable)
+        style = m_delegate ? m_delegate->editingStyleForRowAtIndexPath(this, path) : TableViewCell::EditingStyle::Delete;
+    cell->setTableState(style, m_separatorStyle == SeparatorStyle::SingleLine, m_separatorColor);
+    cell->setShowsReorderControl(m_editing && m_dataSource->canMoveRowAtIndexPath(this, path));
+    cell->setEditing(m_editing, animated);
+}
+
+bool TableView::layoutCells(double top, double bottom)
+{
+    const std::vector<IndexPath> rows = m_geometry.rowsBetween(top, bottom);
+    const QSet<IndexPath> wanted(rows.begin(), rows.end());
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (wanted.contains(it.key()) || it.value() == m_reorderCell) {
+            ++it;
+            continue;
+        }
+        TableViewCell *cell = it.value();
+        const IndexPath path = it.key();
+        it = m_cells.erase(it);
+        endDisplaying(cell, path, false);
+    }
+    const double width = bounds().width();
+    bool heightsChanged = false;
+    for (const IndexPath &path : rows) {
+        TableViewCell *cell = m_cells.value(path);
+        const auto [rowTop, rowBottom] = m_geometry.rowSpan(path);
+        if (cell) {
+            if (cell != m_reorderCell)
+                cell->setFrame(QRectF(0, rowTop, width, rowBottom - rowTop));
+            continue;
+        }
+        cell = m_dataSource->cellForRowAtIndexPath(this, path);
+        if (!cell) {
+            qWarning() << "TableView: the data source gave no cell for" << path;
+            continue;
+        }
+        if (cell->superview() != this)
+            addSubview(cell);
+        m_cells.insert(path, cell);
+        prepareCell(cell, path, false);
+        cell->setSelected(m_selected.contains(path));
+        cell->setShowingDeleteConfirmation(false, {});
+        const bool fadeIn = m_appliedUpdate && m_appliedUpdate->isNew(path);
+        View::performWithoutAnimation([&] {
+            cell->setFrame(QRectF(0, rowTop, width, rowBottom - rowTop));
+            cell->setAlpha(fadeIn ? 0.0 : 1.0);
+            cell->setHidden(false);
+            cell->layoutIfNeeded();
+        });
+        if (fadeIn)
+            cell->setAlpha(1.0);
+        if (automaticRowHeights() && !(m_delegate && m_delegate->heightForRowAtIndexPath(this, path))) {
+            double &measured = m_measuredHeights[size_t(path.section())][size_t(path.row())];
+            if (std::isnan(measured)) {
+                measured = cell->sizeThatFits(QSizeF(width, 0)).height();
+                if (measured != rowBottom - rowTop) {
+                    m_geometry.setRowHeight(path, measured);
+                    heightsChanged = true;
+                }
+            }
+        }
+        if (m_delegate)
+            m_delegate->willDisplayCell(this, cell, path);
+    }
+    return heightsChanged;
+}
+
+View *TableView::makeSectionView(int section, bool header)
+{
+    View *view = nullptr;
+    if (m_delegate)
+        view = header ? m_delegate->viewForHeaderInSection(this, section) : m_delegate->viewForFooterInSection(this, section);
+    if (!view) {
+        const QString text = header ? m_dataSource->titleForHeaderInSection(this, section)
+                                    : m_dataSource->titleForFooterInSection(this, section);
+        if (text.isEmpty())
+            return nullptr;
+        using Placement = TableViewHeaderFooterView::Placement;
+        auto *label = new TableViewHeaderFooterView(
+            !header ? Placement::Footer : (m_style == Style::Plain ? Placement::PlainHeader : Placement::GroupedHeader));
+        label->setText(text);
+        view = label;
+    }
+    addSubview(view);
+    return view;
+}
+
+void TableView::layoutSupplementaryViews(double top, double bottom)
+{
+    const std::vector<int> sections = m_geometry.sectionsBetween(top, bottom);
+    const QSet<int> wanted(sections.begin(), sections.end());
+    for (QHash<int, View *> *views : {&m_headers, &m_footers}) {
+        for (auto it = views->begin(); it != views->end();) {
+            if (wanted.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            it.value()->setHidden(true);
+            it.value()->deleteLater();
+            it = views->erase(it);
+        }
+    }
+    const double width = bounds().width();
+    const double pinTop = contentOffset().y() + contentInset().top();
+    for (int s : sections) {
+        const auto [headerTop, headerBottom] = m_geometry.headerSpan(s);
+        if (headerBottom > headerTop) {
+            View *view = m_headers.value(s);
+            if (!view && (view = makeSectionView(s, true)))
+                m_headers.insert(s, view);
+            if (view) {
+                double y = headerTop;
+                if (m_style == Style::Plain) {
+                    // Plain headers stay at the top while their section scrolls under them.
+                    const double sectionBottom = m_geometry.sectionSpan(s).second;
+                    y = qBound(headerTop, pinTop, qMax(headerTop, sectionBottom - (headerBottom - headerTop)));
+                }
+                view->setFrame(QRectF(0, y, width, headerBottom - headerTop));
+                view->raise();
+            }
+        }
+        const auto [footerTop, footerBottom] = m_geometry.footerSpan(s);
+        if (footerBottom > footerTop) {
+            View *view = m_footers.value(s);
+            if (!view && (view = makeSectionView(s, false)))
+                m_footers.insert(s, view);
+            if (view)
+                view->setFrame(QRectF(0, footerTop, width, footerBottom - footerTop));
+        }
+    }
+}
+
+void TableView::updateVisibleViews()
+{
+    if (m_updating || !m_dataSource)
+        return;
+    m_updating = true;
+    ensureGeometry();
+    const QRectF visible = bounds();
+    const double top = visible.top() - kLiveMargin;
+    const double bottom = visible.bottom() + kLiveMargin;
+    // Cells that measure themselves move the rows below; lay out again until nothing moves.
+    for (int pass = 0; pass < 4 && layoutCells(top, bottom); ++pass)
+        setContentSize(QSizeF(bounds().width(), m_geometry.contentHeight()));
+    setContentSize(QSizeF(bounds().width(), m_geometry.contentHeight()));
+    layoutSupplementaryViews(top, bottom);
+
+    const double width = visible.width();
+    if (m_tableHeaderView)
+        m_tableHeaderView->setFrame(QRectF(0, 0, width, m_tableHeaderView->frame().height()));
+    if (m_tableFooterView) {
+        const double h = m_tableFooterView->frame().height();
+        m_tableFooterView->setFrame(QRectF(0, m_geometry.contentHeight() - h, width, h));
+    }
+    if (m_reorderCell)
+        m_reorderCell->raise();
+    if (!m_indexStrip->isHidden()) {
+        const QMarginsF inset = contentInset();
+        const double w = m_indexStrip->sizeThatFits(visible.size()).width();
+        m_indexStrip->setFrame(QRectF(visible.right() - w, visible.top() + inset.top(), w,
+                                      qMax(0.0, visible.height() - inset.top() - inset.bottom())));
+        m_indexStrip->raise();
+    }
+    m_updating = false;
+}
+
+void TableView::reloadData()
+{
+    m_countsValid = false;
+    m_geometryValid = false;
+    m_measuredHeights.clear();
+    m_selected.clear();
+    m_confirmingDelete = IndexPath();
+    removeAllLiveViews();
+    reloadSectionIndexTitles();
+    if (!m_dataSource)
+        return;
+    ensureGeometry();
+    // Content that shrank under the offset would show blank space.
+    const QPointF clamped = clampedContentOffset(contentOffset());
+    if (clamped != contentOffset() && !isTracking() && !isDecelerating())
+        setContentOffset(clamped);
+    updateVisibleViews();
+}
+
+void TableView::reloadSectionIndexTitles()
+{
+    const QStringList titles = m_dataSource ? m_dataSource->sectionIndexTitles(this) : QStringList();
+    m_indexStrip->setTitles(titles);
+    m_indexStrip->setHidden(titles.isEmpty());
+    updateVisibleViews();
+}
+
+// ---- queries
+
+IndexPath TableView::indexPathForRowAtPoint(const QPointF &point)
+{
+    if (!m_dataSource)
+        return {};
+    ensureGeometry();
+    return m_geometry.rowAt(point.y());
+}
+
+IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
+{
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it.value() == cell)
+            return it.key();
+    }
+    return {};
+}
+
+TableViewCell *TableView::cellForRowAtIndexPath(const IndexPath &indexPath) const
+{
+    TableViewCell *cell = m_cells.value(indexPath);
+    return cell && cell->frame().intersects(bounds()) ? cell : nullptr;
+}
+
+QList<IndexPath> TableView::indexPathsForVisibleRows() const
+{
+    QList<IndexPath> result;
+    const QRectF visible = bounds();
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it.value()->frame().intersects(visible))
+            result.append(it.key());
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QList<TableViewCell *> TableView::visibleCells() const
+{
+    QList<TableViewCell *> result;
+    for (const IndexPath &path : indexPathsForVisibleRows())
+        result.append(m_cells.value(path));
+    return result;
+}
+
+QRectF TableView::rectForRowAtIndexPath(const IndexPath &indexPath)
+{
+    if (!m_dataSource)
+        return {};
+    ensureGeometry();
+    const auto [top, bottom] = m_geometry.rowSpan(indexPath);
+    return bottom > top ? QRectF(0, top, bounds().width(), bottom - top) : QRectF();
+}
+
+QRectF TableView::rectForSection(int section)
+{
+    if (!m_dataSource)
+        return {};
+    ensureGeometry();
+    const auto [top, bottom] = m_geometry.sectionSpan(section);
+    return QRectF(0, top, bounds().width(), bottom - top);
+}
+
+QRectF TableView::rectForHeaderInSection(int section)
+{
+    if (!m_dataSource)
+        return {};
+    ensureGeometry();
+    const auto [top, bottom] = m_geometry.headerSpan(section);
+    return QRectF(0, top, bounds().width(), bottom - top);
+}
+
+QRectF TableView::rectForFooterInSection(int section)
+{
+    if (!m_dataSource)
+        return {};
+    ensureGeometry();
+    const auto [top, bottom] = m_geometry.footerSpan(section);
+    return QRectF(0, top, bounds().width(), bottom - top);
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated)
+{
+    const QRectF row = rectForRowAtIndexPath(indexPath);
+    if (row.isEmpty())
+        return;
+    const QMarginsF inset = contentInset();
+    const double height = bounds().height();
+    // A plain table's pinned header covers the top of the area.
+    const double covered = m_style == Style::Plain ? m_geometry.headerSpan(indexPath.section()).second
+                                                         - m_geometry.headerSpan(indexPath.section()).first
+                                                   : 0;
+    double y = contentOffset().y();
+    switch (position) {
+    case ScrollPosition::None: {
+        const double visibleTop = y + inset.top() + covered;
+        const double visibleBottom = y + height - inset.bottom();
+        if (row.top() < visibleTop)
+            y = row.top() - inset.top() - covered;
+        else if (row.bottom() > visibleBottom)
+            y = row.bottom() - height + inset.bottom();
+        break;
+    }
+    case ScrollPosition::Top:
+        y = row.top() - inset.top() - covered;
+        break;
+    case ScrollPosition::Middle:
+        y = row.center().y() - (height - inset.top() - inset.bottom()) / 2 - inset.top();
+        break;
+    case ScrollPosition::Bottom:
+        y = row.bottom() - height + inset.bottom();
+        break;
+    }
+    setContentOffset(clampedContentOffset(QPointF(contentOffset().x(), y)), animated);
+}
+
+} // namespace platform

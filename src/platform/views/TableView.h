@@ -1,0 +1,198 @@
+#pragma once
+
+#include "platform/views/IndexPathUpdate.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/TableViewCell.h"
+#include "platform/views/TableViewDataSource.h"
+#include "platform/views/TableViewDelegate.h"
+#include "platform/views/TableViewGeometry.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <cmath>
+#include <functional>
+
+namespace platform {
+
+class SectionIndexStrip;
+
+// A list of rows in sections. Row heights live in a table of running sums, so a table of ten
+// thousand rows lays out and finds rows quickly; only rows in and near the visible area have
+// live cells, the others wait in reuse pools keyed by reuse identifier.
+class TableView : public ScrollView {
+    Q_OBJECT
+public:
+    enum class Style { Plain = 0, Grouped = 1 };
+    enum class ScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
+    // Every kind but None fades.
+    enum class RowAnimation { Fade = 0, Right = 1, Left = 2, Top = 3, Bottom = 4, None = 5, Middle = 6,
+                              Automatic = 100 };
+    enum class SeparatorStyle { None = 0, SingleLine = 1 };
+    // A row height of this value means: as high as the cell's sizeThatFits says.
+    static constexpr double automaticDimension = -1;
+    using CellFactory = std::function<TableViewCell *()>;
+
+    explicit TableView(Style style = Style::Plain, QWidget *parent = nullptr);
+    TableView(const QRectF &frame, Style style, QWidget *parent = nullptr);
+    ~TableView() override;
+
+    Style style() const { return m_style; }
+    TableViewDataSource *dataSource() const { return m_dataSource; }
+    void setDataSource(TableViewDataSource *dataSource);
+    TableViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(TableViewDelegate *delegate);
+
+    double rowHeight() const { return m_rowHeight; }
+    void setRowHeight(double height);
+    double estimatedRowHeight() const { return m_estimatedRowHeight; }
+    void setEstimatedRowHeight(double height);
+    // automaticDimension (the default) sizes them by style and text.
+    double sectionHeaderHeight() const { return m_sectionHeaderHeight; }
+    void setSectionHeaderHeight(double height);
+    double sectionFooterHeight() const { return m_sectionFooterHeight; }
+    void setSectionFooterHeight(double height);
+    View *tableHeaderView() const { return m_tableHeaderView; }
+    void setTableHeaderView(View *view);
+    View *tableFooterView() const { return m_tableFooterView; }
+    void setTableFooterView(View *view);
+
+    SeparatorStyle separatorStyle() const { return m_separatorStyle; }
+    void setSeparatorStyle(SeparatorStyle style);
+    QColor separatorColor() const { return m_separatorColor; }
+    void setSeparatorColor(const QColor &color);
+
+    bool allowsSelection() const { return m_allowsSelection; }
+    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
+    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+    void setAllowsMultipleSelection(bool allows) { m_allowsMultipleSelection = allows; }
+    bool allowsSelectionDuringEditing() const { return m_allowsSelectionDuringEditing; }
+    void setAllowsSelectionDuringEditing(bool allows) { m_allowsSelectionDuringEditing = allows; }
+    bool isEditing() const { return m_editing; }
+    virtual void setEditing(bool editing, bool animated = false);
+
+    void registerCell(const QString &identifier, CellFactory factory);
+    // A pooled or newly made cell for the identifier, or none when nothing is pooled or
+    // registered under it.
+    TableViewCell *dequeueReusableCell(const QString &identifier);
+    // As above, but a missing registration is a programming error and stops the program.
+    TableViewCell *dequeueReusableCell(const QString &identifier, const IndexPath &indexPath);
+
+    int numberOfSections();
+    int numberOfRowsInSection(int section);
+    void reloadData();
+    void reloadSectionIndexTitles();
+    SectionIndexStrip *sectionIndexStrip() const { return m_indexStrip; }
+
+    // Changes made between these (or inside performBatchUpdates) are shown together; deletes
+    // and reloads name rows as they were before, inserts as they are after. Counts that do not
+    // agree with the changes are logged and lead to a full reload.
+    void beginUpdates();
+    void endUpdates();
+    void performBatchUpdates(const std::function<void()> &updates, std::function<void(bool)> completion = {});
+    void insertRowsAtIndexPaths(const QList<IndexPath> &paths, RowAnimation animation = RowAnimation::Automatic);
+    void deleteRowsAtIndexPaths(const QList<IndexPath> &paths, RowAnimation animation = RowAnimation::Automatic);
+    void reloadRowsAtIndexPaths(const QList<IndexPath> &paths, RowAnimation animation = RowAnimation::Automatic);
+    void insertSections(const QList<int> &sections, RowAnimation animation = RowAnimation::Automatic);
+    void deleteSections(const QList<int> &sections, RowAnimation animation = RowAnimation::Automatic);
+    void reloadSections(const QList<int> &sections, RowAnimation animation = RowAnimation::Automatic);
+
+    void scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated);
+    // The row at a point in content coordinates; invalid on headers, footers and past the end.
+    IndexPath indexPathForRowAtPoint(const QPointF &point);
+    IndexPath indexPathForCell(const TableViewCell *cell) const;
+    TableViewCell *cellForRowAtIndexPath(const IndexPath &indexPath) const;
+    // Cells and rows that meet the visible area, in row order.
+    QList<TableViewCell *> visibleCells() const;
+    QList<IndexPath> indexPathsForVisibleRows() const;
+    QRectF rectForRowAtIndexPath(const IndexPath &indexPath);
+    QRectF rectForSection(int section);
+    QRectF rectForHeaderInSection(int section);
+    QRectF rectForFooterInSection(int section);
+    View *headerViewForSection(int section) const { return m_headers.value(section); }
+    View *footerViewForSection(int section) const { return m_footers.value(section); }
+
+    IndexPath indexPathForSelectedRow() const;
+    QList<IndexPath> indexPathsForSelectedRows() const;
+    // Programmatic selection does not tell the delegate.
+    void selectRowAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position);
+    void deselectRowAtIndexPath(const IndexPath &indexPath, bool animated);
+
+protected:
+    void layoutSubviews() override;
+    void contentOffsetDidChange() override;
+    void handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void ensureCounts();
+    void ensureGeometry();
+    double heightForRow(const IndexPath &path);
+    double heightForHeader(int section);
+    double heightForFooter(int section);
+    bool automaticRowHeights() const { return m_rowHeight < 0; }
+    void invalidateGeometry();
+    void updateVisibleViews();
+    bool layoutCells(double top, double bottom);
+    void layoutSupplementaryViews(double top, double bottom);
+    View *makeSectionView(int section, bool header);
+    void prepareCell(TableViewCell *cell, const IndexPath &path, bool animated);
+    void enqueue(TableViewCell *cell);
+    void endDisplaying(TableViewCell *cell, const IndexPath &path, bool fadeOut);
+    void removeAllLiveViews();
+    void applyUpdate(std::function<void(bool)> completion);
+    void recordUpdate(const std::function<void(IndexPathUpdate &)> &change, RowAnimation animation);
+    void remapRows(const std::function<std::optional<IndexPath>(const IndexPath &)> &map,
+                   const std::function<bool(const IndexPath &)> &reloaded);
+    void hideDeleteConfirmation();
+    void finishReorder(const QPointF &contentPoint);
+    void indexTouched(int index, const QString &title);
+
+    Style m_style;
+    TableViewDataSource *m_dataSource = nullptr;
+    TableViewDelegate *m_delegate = nullptr;
+    double m_rowHeight = 44;
+    double m_estimatedRowHeight = 44;
+    double m_sectionHeaderHeight = automaticDimension;
+    double m_sectionFooterHeight = automaticDimension;
+    QPointer<View> m_tableHeaderView;
+    QPointer<View> m_tableFooterView;
+    SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
+    QColor m_separatorColor{200, 199, 204};
+    bool m_allowsSelection = true;
+    bool m_allowsMultipleSelection = false;
+    bool m_allowsSelectionDuringEditing = false;
+    bool m_editing = false;
+
+    QHash<QString, CellFactory> m_factories;
+    QHash<QString, QList<TableViewCell *>> m_pools;
+    QHash<IndexPath, TableViewCell *> m_cells;
+    QHash<int, View *> m_headers;
+    QHash<int, View *> m_footers;
+    SectionIndexStrip *m_indexStrip = nullptr;
+
+    QList<int> m_counts;
+    bool m_countsValid = false;
+    TableViewGeometry m_geometry;
+    bool m_geometryValid = false;
+    double m_geometryWidth = -1;
+    // Heights measured from cells when rows size themselves; NaN until measured.
+    std::vector<std::vector<double>> m_measuredHeights;
+    bool m_updating = false;
+
+    int m_batchDepth = 0;
+    QList<int> m_batchOldCounts;
+    IndexPathUpdate m_pendingUpdate;
+    bool m_pendingAnimated = false;
+    const IndexPathUpdate *m_appliedUpdate = nullptr;
+
+    QSet<IndexPath> m_selected;
+    IndexPath m_confirmingDelete;
+    IndexPath m_reorderSource;
+    QPointer<TableViewCell> m_reorderCell;
+    double m_reorderGrab = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,388 @@
+#include "platform/views/TableViewCell.h"
+
+#include "platform/views/Label.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace platform {
+
+namespace {
+
+constexpr double kDefaultHeight = 44;
+constexpr double kEditingControlWidth = 38;
+constexpr double kReorderWidth = 44;
+constexpr double kDeleteButtonWidth = 82;
+constexpr double kTextMargin = 16;
+const QColor kSelectionGray(217, 217, 217);
+const QColor kDeleteRed(255, 59, 48);
+const QColor kInsertGreen(52, 199, 89);
+
+} // namespace
+
+TableViewCell::TableViewCell(CellStyle style, const QString &reuseIdentifier, QWidget *parent)
+    : ReusableView(parent), m_style(style), m_contentView(new View), m_textLabel(new Label)
+{
+    setReuseIdentifier(reuseIdentifier);
+    setBackgroundColor(Qt::white);
+    setFrame(QRectF(0, 0, 320, kDefaultHeight));
+    addSubview(m_contentView);
+    m_textLabel->setFont(Label::systemFont(17));
+    m_contentView->addSubview(m_textLabel);
+    if (style != CellStyle::Default) {
+        m_detailTextLabel = new Label;
+        m_detailTextLabel->setFont(Label::systemFont(style == CellStyle::Subtitle ? 12 : 17));
+        if (style == CellStyle::Value1) {
+            m_detailTextLabel->setTextColor(QColor(142, 142, 147));
+            m_detailTextLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        m_contentView->addSubview(m_detailTextLabel);
+    }
+}
+
+void TableViewCell::replaceView(View *&slot, View *view, int index)
+{
+    if (slot == view)
+        return;
+    if (slot) {
+        slot->removeFromSuperview();
+        slot->deleteLater();
+    }
+    slot = view;
+    if (view)
+        insertSubview(view, index);
+    setNeedsLayout();
+}
+
+void TableViewCell::setAccessoryType(AccessoryType type)
+{
+    m_accessoryType = type;
+    setNeedsLayout();
+    update();
+}
+
+void TableViewCell::setAccessoryView(View *view)
+{
+    replaceView(m_accessoryView, view, int(subviews().size()));
+}
+
+void TableViewCell::setSelectionStyle(SelectionStyle style)
+{
+    m_selectionStyle = style;
+    updateSelectedBackground(false);
+}
+
+void TableViewCell::setBackgroundView(View *view)
+{
+    replaceView(m_backgroundView, view, 0);
+}
+
+void TableViewCell::setSelectedBackgroundView(View *view)
+{
+    replaceView(m_selectedBackgroundView, view, m_backgroundView ? 1 : 0);
+    updateSelectedBackground(false);
+}
+
+void TableViewCell::setSelected(bool selected, bool animated)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    updateSelectedBackground(animated);
+}
+
+void TableViewCell::setHighlighted(bool highlighted, bool animated)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    updateSelectedBackground(animated);
+}
+
+void TableViewCell::updateSelectedBackground(bool animated)
+{
+    const bool shown = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None;
+    const double target = shown ? 1.0 : 0.0;
+    if (m_selectedBackgroundView) {
+        m_selectedBackgroundView->setHidden(false);
+        if (animated && View::areAnimationsEnabled())
+            View::animate(0.3, [this, target] { m_selectedBackgroundView->setAlpha(target); });
+        else
+            m_selectedBackgroundView->setAlpha(target);
+        return;
+    }
+    if (!animated || !View::areAnimationsEnabled() || target > 0) {
+        m_selectionOpacity = target;
+        update();
+        return;
+    }
+    // Fade the painted selection out, as a deselected row does.
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(m_selectionOpacity);
+    fade->setEndValue(0.0);
+    fade->setDuration(300);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (!(m_selected || m_highlighted)) {
+            m_selectionOpacity = value.toDouble();
+            update();
+        }
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TableViewCell::setEditing(bool editing, bool animated)
+{
+    if (m_editing == editing)
+        return;
+    m_editing = editing;
+    if (!editing)
+        m_showingDeleteConfirmation = false;
+    if (animated && View::areAnimationsEnabled())
+        View::animate(0.3, [this] { layoutSubviews(); });
+    else
+        setNeedsLayout();
+    update();
+}
+
+void TableViewCell::setShowsReorderControl(bool shows)
+{
+    m_showsReorderControl = shows;
+    setNeedsLayout();
+    update();
+}
+
+void TableViewCell::setShowingDeleteConfirmation(bool showing, const QString &title)
+{
+    m_showingDeleteConfirmation = showing;
+    m_deleteTitle = title;
+    setNeedsLayout();
+    update();
+}
+
+void TableViewCell::setTableState(EditingStyle style, bool separatorVisible, const QColor &separatorColor)
+{
+    if (m_editingStyle == style && m_separatorVisible == separatorVisible && m_separatorColor == separatorColor)
+        return;
+    m_editingStyle = style;
+    m_separatorVisible = separatorVisible;
+    m_separatorColor = separatorColor;
+    setNeedsLayout();
+    update();
+}
+
+void TableViewCell::setIndentationLevel(int level)
+{
+    m_indentationLevel = qMax(0, level);
+    setNeedsLayout();
+}
+
+void TableViewCell::setIndentationWidth(double width)
+{
+    m_indentationWidth = width;
+    setNeedsLayout();
+}
+
+void TableViewCell::setSeparatorInset(const QMarginsF &inset)
+{
+    m_separatorInset = inset;
+    update();
+}
+
+void TableViewCell::prepareForReuse()
+{
+    m_selected = m_highlighted = false;
+    m_showingDeleteConfirmation = false;
+    m_selectionOpacity = 0;
+    updateSelectedBackground(false);
+    setAlpha(1.0);
+}
+
+QSizeF TableViewCell::sizeThatFits(const QSizeF &size) const
+{
+    const double width = size.width() > 0 ? size.width() : frame().width();
+    const double textWidth = qMax(0.0, width - 2 * kTextMargin);
+    double height = kDefaultHeight;
+    double labels = m_textLabel->sizeThatFits(QSizeF(textWidth, 0)).height();
+    if (m_style == CellStyle::Subtitle)
+        labels += m_detailTextLabel->sizeThatFits(QSizeF(textWidth, 0)).height();
+    height = qMax(height, labels + 22);
+    for (const View *sub : m_contentView->subviews()) {
+        if (!sub->isHidden() && sub != m_textLabel && sub != m_detailTextLabel)
+            height = qMax(height, sub->frame().bottom() + 8);
+    }
+    return QSizeF(width, height);
+}
+
+double TableViewCell::accessoryWidth() const
+{
+    if (m_accessoryView)
+        return m_accessoryView->frame().width() + 16;
+    switch (m_accessoryType) {
+    case AccessoryType::None:
+        return 0;
+    case AccessoryType::DisclosureIndicator:
+    case AccessoryType::Checkmark:
+        return 34;
+    case AccessoryType::DetailButton:
+        return 44;
+    case AccessoryType::DetailDisclosureButton:
+        return 64;
+    }
+    return 0;
+}
+
+QRectF TableViewCell::editingControlRect() const
+{
+    if (!m_editing || m_editingStyle == EditingStyle::None)
+        return {};
+    return QRectF(0, 0, kEditingControlWidth, frame().height());
+}
+
+QRectF TableViewCell::deleteConfirmationRect() const
+{
+    if (!m_showingDeleteConfirmation)
+        return {};
+    return QRectF(frame().width() - kDeleteButtonWidth, 0, kDeleteButtonWidth, frame().height());
+}
+
+QRectF TableViewCell::reorderControlRect() const
+{
+    if (!m_editing || !m_showsReorderControl || m_showingDeleteConfirmation)
+        return {};
+    return QRectF(frame().width() - kReorderWidth, 0, kReorderWidth, frame().height());
+}
+
+QRectF TableViewCell::accessoryButtonRect() const
+{
+    if (m_editing || m_accessoryView
+        || (m_accessoryType != AccessoryType::DetailButton && m_accessoryType != AccessoryType::DetailDisclosureButton))
+        return {};
+    const double w = accessoryWidth();
+    return QRectF(frame().width() - w, 0, m_accessoryType == AccessoryType::DetailButton ? w : 40, frame().height());
+}
+
+QRectF TableViewCell::contentRect() const
+{
+    const QSizeF size = frame().size();
+    double left = m_indentationLevel * m_indentationWidth;
+    if (m_editing && m_editingStyle != EditingStyle::None)
+        left += kEditingControlWidth;
+    double right = size.width();
+    if (m_showingDeleteConfirmation)
+        right -= kDeleteButtonWidth;
+    else if (m_editing && m_showsReorderControl)
+        right -= kReorderWidth;
+    else if (!m_editing)
+        right -= accessoryWidth();
+    return QRectF(left, 0, qMax(0.0, right - left), size.height());
+}
+
+void TableViewCell::layoutSubviews()
+{
+    const QRectF area(QPointF(), frame().size());
+    if (m_backgroundView)
+        m_backgroundView->setFrame(area);
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->setFrame(area);
+    m_contentView->setFrame(contentRect());
+    layoutLabels();
+    if (m_accessoryView) {
+        const QSizeF a = m_accessoryView->frame().size();
+        m_accessoryView->setFrame(QRectF(area.width() - 16 - a.width(), (area.height() - a.height()) / 2,
+                                         a.width(), a.height()));
+        m_accessoryView->setHidden(m_editing);
+    }
+}
+
+void TableViewCell::layoutLabels()
+{
+    const QSizeF area = m_contentView->frame().size();
+    const double width = qMax(0.0, area.width() - 2 * kTextMargin);
+    const bool hasDetail = m_detailTextLabel && !m_detailTextLabel->text().isEmpty();
+    switch (m_style) {
+    case CellStyle::Default:
+        m_textLabel->setFrame(QRectF(kTextMargin, 0, width, area.height()));
+        break;
+    case CellStyle::Value1: {
+        const double detailWidth = hasDetail ? qMin(width, m_detailTextLabel->sizeThatFits(QSizeF(width, 0)).width()) : 0;
+        m_detailTextLabel->setFrame(QRectF(area.width() - kTextMargin - detailWidth, 0, detailWidth, area.height()));
+        m_textLabel->setFrame(QRectF(kTextMargin, 0, qMax(0.0, width - detailWidth - (hasDetail ? 8 : 0)), area.height()));
+        break;
+    }
+    case CellStyle::Subtitle: {
+        const double textHeight = m_textLabel->sizeThatFits(QSizeF(width, 0)).height();
+        const double detailHeight = hasDetail ? m_detailTextLabel->sizeThatFits(QSizeF(width, 0)).height() : 0;
+        const double top = (area.height() - textHeight - detailHeight) / 2;
+        m_textLabel->setFrame(QRectF(kTextMargin, top, width, textHeight));
+        m_detailTextLabel->setFrame(QRectF(kTextMargin, top + textHeight, width, detailHeight));
+        break;
+    }
+    }
+}
+
+void TableViewCell::draw(QPainter &painter, const QRectF &rect)
+{
+    if (m_selectionOpacity > 0 && !m_selectedBackgroundView) {
+        painter.setOpacity(m_selectionOpacity);
+        painter.fillRect(rect, kSelectionGray);
+        painter.setOpacity(1.0);
+    }
+    const double h = rect.height();
+    const QColor tint = tintColor();
+    QPen pen(QColor(199, 199, 204), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+
+    if (!m_editing && !m_accessoryView && m_accessoryType != AccessoryType::None) {
+        double right = rect.width() - 16;
+        if (m_accessoryType == AccessoryType::DisclosureIndicator
+            || m_accessoryType == AccessoryType::DetailDisclosureButton) {
+            painter.setPen(pen);
+            painter.drawPolyline(QPolygonF{QPointF(right - 7, h / 2 - 7), QPointF(right, h / 2),
+                                           QPointF(right - 7, h / 2 + 7)});
+            right -= 20;
+        }
+        if (m_accessoryType == AccessoryType::Checkmark) {
+            painter.setPen(QPen(tint, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPolyline(QPolygonF{QPointF(right - 14, h / 2), QPointF(right - 9, h / 2 + 5),
+                                           QPointF(right, h / 2 - 6)});
+        }
+        if (m_accessoryType == AccessoryType::DetailButton
+            || m_accessoryType == AccessoryType::DetailDisclosureButton) {
+            const QRectF circle(right - 22, h / 2 - 11, 22, 22);
+            painter.setPen(QPen(tint, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(circle);
+            painter.drawText(circle, Qt::AlignCenter, QStringLiteral("i"));
+        }
+    }
+    if (m_editing && m_editingStyle != EditingStyle::None) {
+        const QRectF circle(9, h / 2 - 11, 22, 22);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_editingStyle == EditingStyle::Delete ? kDeleteRed : kInsertGreen);
+        painter.drawEllipse(circle);
+        painter.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(circle.left() + 6, h / 2), QPointF(circle.right() - 6, h / 2));
+        if (m_editingStyle == EditingStyle::Insert)
+            painter.drawLine(QPointF(circle.center().x(), circle.top() + 6),
+                             QPointF(circle.center().x(), circle.bottom() - 6));
+    }
+    if (!reorderControlRect().isEmpty()) {
+        const QRectF grip = reorderControlRect();
+        painter.setPen(QPen(QColor(160, 160, 165), 1.5));
+        for (int i = -1; i <= 1; ++i)
+            painter.drawLine(QPointF(grip.left() + 12, h / 2 + i * 5), QPointF(grip.right() - 12, h / 2 + i * 5));
+    }
+    if (m_showingDeleteConfirmation) {
+        const QRectF button = deleteConfirmationRect();
+        painter.fillRect(button, kDeleteRed);
+        painter.setPen(Qt::white);
+        painter.drawText(button, Qt::AlignCenter, m_deleteTitle);
+    }
+    if (m_separatorVisible) {
+        painter.setPen(QPen(m_separatorColor, 0.5));
+        const double y = h - 0.25;
+        painter.drawLine(QPointF(m_separatorInset.left(), y), QPointF(rect.width() - m_separatorInset.right(), y));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,249 @@
+#include "platform/views/TextField.h"
+
+#include "platform/views/Label.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+
+namespace platform {
+
+TextField::TextField(QWidget *parent) : Control(parent), m_edit(new QLineEdit(this))
+{
+    m_edit->setFrame(false);
+    m_edit->setFont(Label::systemFont(17));
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textEdited, this, &TextField::edited);
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { updateClearButton(); });
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] {
+        if (m_delegate && !m_delegate->textFieldShouldReturn(this))
+            return;
+        QPointer<TextField> alive(this);
+        sendActions(EditingDidEndOnExit);
+        if (alive)
+            resignFirstResponder();
+    });
+}
+
+QString TextField::text() const
+{
+    return m_edit->text();
+}
+
+void TextField::setText(const QString &text)
+{
+    m_lastText = text;
+    m_edit->setText(text);
+    m_edit->setModified(false);
+}
+
+QString TextField::placeholder() const
+{
+    return m_edit->placeholderText();
+}
+
+void TextField::setPlaceholder(const QString &placeholder)
+{
+    m_edit->setPlaceholderText(placeholder);
+}
+
+QFont TextField::font() const
+{
+    return m_edit->font();
+}
+
+void TextField::setFont(const QFont &font)
+{
+    m_edit->setFont(font);
+}
+
+void TextField::setTextColor(const QColor &color)
+{
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Text, color);
+    m_edit->setPalette(palette);
+}
+
+void TextField::setTextAlignment(Qt::Alignment alignment)
+{
+    m_edit->setAlignment(alignment | Qt::AlignVCenter);
+}
+
+void TextField::setKeyboardType(KeyboardType type)
+{
+    m_keyboard = type;
+    QString pattern;
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    switch (type) {
+    case KeyboardType::NumberPad:
+        pattern = QStringLiteral("[0-9]*");
+        hints = Qt::ImhDigitsOnly;
+        break;
+    case KeyboardType::DecimalPad:
+        pattern = QStringLiteral("[0-9]*[") + QRegularExpression::escape(QLocale().decimalPoint())
+                  + QStringLiteral("]?[0-9]*");
+        hints = Qt::ImhFormattedNumbersOnly;
+        break;
+    case KeyboardType::PhonePad:
+        pattern = QStringLiteral("[0-9+*#() -]*");
+        hints = Qt::ImhDialableCharactersOnly;
+        break;
+    case KeyboardType::EmailAddress:
+        hints = Qt::ImhEmailCharactersOnly;
+        break;
+    case KeyboardType::URL:
+        hints = Qt::ImhUrlCharactersOnly;
+        break;
+    case KeyboardType::Default:
+        break;
+    }
+    delete m_edit->validator();
+    m_edit->setValidator(pattern.isEmpty() ? nullptr
+                                           : new QRegularExpressionValidator(QRegularExpression(pattern), m_edit));
+    m_edit->setInputMethodHints(hints);
+}
+
+void TextField::setClearButtonMode(ClearButtonMode mode)
+{
+    m_clearMode = mode;
+    updateClearButton();
+}
+
+void TextField::updateClearButton()
+{
+    bool show = false;
+    switch (m_clearMode) {
+    case ClearButtonMode::Always:
+        show = true;
+        break;
+    case ClearButtonMode::WhileEditing:
+        show = m_editing;
+        break;
+    case ClearButtonMode::UnlessEditing:
+        show = !m_editing;
+        break;
+    case ClearButtonMode::Never:
+        break;
+    }
+    if (m_edit->isClearButtonEnabled() != show)
+        m_edit->setClearButtonEnabled(show);
+}
+
+void TextField::setSecureTextEntry(bool secure)
+{
+    m_edit->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+bool TextField::isSecureTextEntry() const
+{
+    return m_edit->echoMode() == QLineEdit::Password;
+}
+
+void TextField::setBorderStyleRoundedRect(bool rounded)
+{
+    setCornerRadius(rounded ? 5 : 0);
+    setBorderWidth(rounded ? 1 : 0);
+    setBorderColor(QColor(200, 200, 200));
+    setBackgroundColor(rounded ? QColor(Qt::white) : QColor());
+    setNeedsLayout();
+}
+
+bool TextField::becomeFirstResponder()
+{
+    if (!isEnabled())
+        return false;
+    if (!m_editing) {
+        if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this))
+            return false;
+        m_editing = true;
+        updateClearButton();
+        if (m_delegate)
+            m_delegate->textFieldDidBeginEditing(this);
+        sendActions(EditingDidBegin);
+    }
+    m_edit->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TextField::resignFirstResponder()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    if (m_edit->hasFocus())
+        m_edit->clearFocus();
+    updateClearButton();
+    if (m_delegate)
+        m_delegate->textFieldDidEndEditing(this);
+    sendActions(EditingDidEnd);
+}
+
+bool TextField::isFirstResponder() const
+{
+    return m_editing;
+}
+
+void TextField::clear()
+{
+    if (m_delegate && !m_delegate->textFieldShouldClear(this))
+        return;
+    setText(QString());
+    sendActions(EditingChanged);
+}
+
+bool TextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn && !m_editing) {
+            if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this)) {
+                QMetaObject::invokeMethod(m_edit, [edit = m_edit] { edit->clearFocus(); }, Qt::QueuedConnection);
+                return false;
+            }
+            m_editing = true;
+            updateClearButton();
+            if (m_delegate)
+                m_delegate->textFieldDidBeginEditing(this);
+            sendActions(EditingDidBegin);
+        } else if (event->type() == QEvent::FocusOut && m_editing) {
+            resignFirstResponder();
+        }
+    }
+    return Control::eventFilter(watched, event);
+}
+
+void TextField::edited(const QString &text)
+{
+    const QString old = m_lastText;
+    if (text == old)
+        return;
+    // The changed range: what lies between the common start and the common end.
+    int prefix = 0;
+    while (prefix < old.size() && prefix < text.size() && old[prefix] == text[prefix])
+        ++prefix;
+    int suffix = 0;
+    while (suffix < old.size() - prefix && suffix < text.size() - prefix
+           && old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    const int length = int(old.size()) - prefix - suffix;
+    const QString replacement = text.mid(prefix, text.size() - prefix - suffix);
+    if (m_delegate && !m_delegate->textFieldShouldChangeCharacters(this, prefix, length, replacement)) {
+        const int cursor = prefix + length;
+        m_edit->setText(old);
+        m_edit->setCursorPosition(qMin(cursor, int(old.size())));
+        return;
+    }
+    m_lastText = text;
+    sendActions(EditingChanged);
+}
+
+void TextField::layoutSubviews()
+{
+    const double inset = borderWidth() > 0 ? 7 : 0;
+    const QRectF area = bounds().adjusted(inset, 0, -inset, 0);
+    m_edit->setGeometry(area.toRect());
+}
+
+} // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/views/Control.h"
+
+#include <QFont>
+
+class QLineEdit;
+
+namespace platform {
+
+class TextField;
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField *) { return true; }
+    virtual void textFieldDidBeginEditing(TextField *) {}
+    virtual void textFieldDidEndEditing(TextField *) {}
+    // Each change the user makes: `length` characters at `start` become `replacement`.
+    // Refusing leaves the text as it was.
+    virtual bool textFieldShouldChangeCharacters(TextField *, int, int, const QString &) { return true; }
+    virtual bool textFieldShouldClear(TextField *) { return true; }
+    virtual bool textFieldShouldReturn(TextField *) { return true; }
+};
+
+// One line of editable text. The keyboard kind restricts what can be typed (digits for the
+// number pad), the delegate can refuse each change, and Return ends editing.
+class TextField : public Control {
+    Q_OBJECT
+public:
+    enum class KeyboardType { Default, NumberPad, DecimalPad, EmailAddress, URL, PhonePad };
+    enum class ClearButtonMode { Never, WhileEditing, UnlessEditing, Always };
+
+    explicit TextField(QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    QString placeholder() const;
+    void setPlaceholder(const QString &placeholder);
+    QFont font() const;
+    void setFont(const QFont &font);
+    void setTextColor(const QColor &color);
+    void setTextAlignment(Qt::Alignment alignment);
+    KeyboardType keyboardType() const { return m_keyboard; }
+    void setKeyboardType(KeyboardType type);
+    ClearButtonMode clearButtonMode() const { return m_clearMode; }
+    void setClearButtonMode(ClearButtonMode mode);
+    void setSecureTextEntry(bool secure);
+    bool isSecureTextEntry() const;
+    void setBorderStyleRoundedRect(bool rounded);
+    TextFieldDelegate *delegate() const { return m_delegate; }
+    void setDelegate(TextFieldDelegate *delegate) { m_delegate = delegate; }
+
+    bool becomeFirstResponder();
+    void resignFirstResponder();
+    bool isFirstResponder() const;
+    bool isEditing() const { return m_editing; }
+    // Empties the field as its clear button does, asking the delegate first.
+    void clear();
+
+    // The Qt editor inside, for key input in tests.
+    QLineEdit *editor() const { return m_edit; }
+    void layoutSubviews() override;
+
+protected:
+    bool tracksTouches() const override { return false; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void edited(const QString &text);
+    void updateClearButton();
+
+    QLineEdit *m_edit;
+    QString m_lastText;
+    KeyboardType m_keyboard = KeyboardType::Default;
+    ClearButtonMode m_clearMode = ClearButtonMode::Never;
+    TextFieldDelegate *m_delegate = nullptr;
+    bool m_editing = false;
+};
+
+} // namespace platform

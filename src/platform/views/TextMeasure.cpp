@@ -1,0 +1,133 @@
+#include "platform/views/TextMeasure.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QtMath>
+
+namespace platform {
+
+namespace {
+
+constexpr double kUnlimited = 1e7;
+
+struct Laid {
+    QList<QTextLine> lines;
+    QString elidedLast; // set when the last shown line was cut
+    double width = 0;
+    double height = 0;
+};
+
+QString prepared(const QString &text)
+{
+    QString copy = text;
+    copy.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return copy;
+}
+
+Laid layOut(QTextLayout &layout, const AttributedString &text, const QFont &font, double maxWidth, int maxLines)
+{
+    const double width = maxWidth > 0 ? maxWidth : kUnlimited;
+    layout.setText(prepared(text.text()));
+    layout.setFont(font);
+    layout.setFormats(text.formats());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    Laid laid;
+    double y = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        laid.lines.append(line);
+    }
+    layout.endLayout();
+    if (maxLines > 0 && laid.lines.size() > maxLines) {
+        laid.lines.resize(maxLines);
+        const QTextLine &last = laid.lines.last();
+        const QString rest = layout.text().mid(last.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '));
+        // Text is left over, so the last line always shows the ellipsis.
+        const QFontMetricsF metrics(font);
+        const QString ellipsis(QChar(0x2026));
+        QString shown = metrics.elidedText(rest, Qt::ElideRight, width);
+        if (!shown.endsWith(ellipsis)) {
+            while (!shown.isEmpty() && metrics.horizontalAdvance(shown + ellipsis) > width)
+                shown.chop(1);
+            shown = shown.trimmed() + ellipsis;
+        }
+        laid.elidedLast = shown;
+    }
+    for (int i = 0; i < laid.lines.size(); ++i) {
+        const bool cut = i == laid.lines.size() - 1 && !laid.elidedLast.isEmpty();
+        const double w = cut ? QFontMetricsF(font).horizontalAdvance(laid.elidedLast) : laid.lines[i].naturalTextWidth();
+        laid.width = qMax(laid.width, w);
+        laid.height += laid.lines[i].height();
+    }
+    if (maxWidth > 0)
+        laid.width = qMin(laid.width, maxWidth);
+    return laid;
+}
+
+} // namespace
+
+QSizeF TextMeasure::size(const AttributedString &text, const QFont &font, double maxWidth, int lines)
+{
+    if (text.isEmpty())
+        return {0, 0};
+    QTextLayout layout;
+    const Laid laid = layOut(layout, text, font, maxWidth, lines);
+    return QSizeF(qCeil(laid.width), qCeil(laid.height));
+}
+
+QStringList TextMeasure::lines(const AttributedString &text, const QFont &font, double maxWidth, int lines)
+{
+    QStringList result;
+    if (text.isEmpty())
+        return result;
+    QTextLayout layout;
+    const Laid laid = layOut(layout, text, font, maxWidth, lines);
+    for (int i = 0; i < laid.lines.size(); ++i) {
+        if (i == laid.lines.size() - 1 && !laid.elidedLast.isEmpty()) {
+            result << laid.elidedLast;
+            break;
+        }
+        const QTextLine &line = laid.lines[i];
+        result << layout.text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    return result;
+}
+
+void TextMeasure::draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
+                       const QColor &color, Qt::Alignment alignment, int lines)
+{
+    if (text.isEmpty())
+        return;
+    QTextLayout layout;
+    const Laid laid = layOut(layout, text, font, rect.width(), lines);
+    painter.save();
+    painter.setPen(color);
+    painter.setFont(font);
+    double y = rect.top() + qMax(0.0, (rect.height() - laid.height) / 2);
+    for (int i = 0; i < laid.lines.size(); ++i) {
+        const QTextLine &line = laid.lines[i];
+        const bool cut = i == laid.lines.size() - 1 && !laid.elidedLast.isEmpty();
+        const double w = cut ? QFontMetricsF(font).horizontalAdvance(laid.elidedLast) : line.naturalTextWidth();
+        double x = rect.left();
+        if (alignment & Qt::AlignHCenter)
+            x += (rect.width() - w) / 2;
+        else if (alignment & Qt::AlignRight)
+            x += rect.width() - w;
+        if (cut)
+            painter.drawText(QPointF(x, y + line.ascent()), laid.elidedLast);
+        else
+            line.draw(&painter, QPointF(x - line.x(), y - line.y()));
+        y += line.height();
+    }
+    painter.restore();
+}
+
+} // namespace platform

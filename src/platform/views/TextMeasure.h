@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/views/AttributedString.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+
+class QPainter;
+
+namespace platform {
+
+// Lays text out the way labels show it: wrapped at word boundaries within a width, at most
+// `lines` lines (0 = any number), the last shown line ending in "…" when text is left over.
+class TextMeasure {
+public:
+    static QSizeF size(const AttributedString &text, const QFont &font, double maxWidth, int lines = 0);
+    // The lines as shown, the last truncated when needed.
+    static QStringList lines(const AttributedString &text, const QFont &font, double maxWidth, int lines = 0);
+    // Draws into `rect`; the block is centred vertically, each line aligned horizontally.
+    static void draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
+                     const QColor &color, Qt::Alignment alignment, int lines = 0);
+};
+
+} // namespace platform

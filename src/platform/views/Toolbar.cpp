@@ -1,0 +1,89 @@
+#include "platform/views/Toolbar.h"
+
+#include "platform/views/BarButtonItem.h"
+
+namespace platform {
+
+namespace {
+constexpr double kMargin = 8;
+constexpr double kSpacing = 8;
+} // namespace
+
+Toolbar::Toolbar(QWidget *parent) : View(parent)
+{
+    setBackgroundColor(QColor(248, 248, 248));
+}
+
+QList<BarButtonItem *> Toolbar::items() const
+{
+    QList<BarButtonItem *> list;
+    for (const Entry &entry : m_entries) {
+        if (entry.item)
+            list.append(entry.item);
+    }
+    return list;
+}
+
+void Toolbar::setItems(const QList<BarButtonItem *> &items)
+{
+    for (Entry &entry : m_entries) {
+        if (!entry.view)
+            continue;
+        entry.view->removeFromSuperview();
+        if (!entry.item || entry.item->customView() != entry.view)
+            entry.view->deleteLater();
+    }
+    m_entries.clear();
+    for (BarButtonItem *item : items) {
+        if (!item)
+            continue;
+        View *view = item->makeView();
+        addSubview(view);
+        m_entries.append({item, view});
+    }
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+View *Toolbar::viewForItem(const BarButtonItem *item) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.item == item)
+            return entry.view;
+    }
+    return nullptr;
+}
+
+void Toolbar::layoutSubviews()
+{
+    const QRectF area = bounds();
+    double fixed = 0;
+    int flexible = 0;
+    QList<double> widths;
+    for (const Entry &entry : std::as_const(m_entries)) {
+        double w = 0;
+        if (entry.item && entry.item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace) {
+            ++flexible;
+        } else if (entry.item && (entry.item->isSpace() || entry.item->width() > 0)) {
+            w = entry.item->width();
+        } else if (entry.view) {
+            w = entry.view->sizeThatFits(QSizeF()).width();
+        }
+        widths.append(w);
+        fixed += w;
+    }
+    const double gaps = kSpacing * qMax(0, int(m_entries.size()) - 1);
+    const double free = qMax(0.0, area.width() - 2 * kMargin - fixed - gaps);
+    const double share = flexible > 0 ? free / flexible : 0;
+    double x = kMargin;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries[i];
+        const bool flex = entry.item && entry.item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace;
+        const double w = flex ? share : widths[i];
+        if (entry.view)
+            entry.view->setFrame(QRectF(x, 0, w, area.height()));
+        x += w + kSpacing;
+    }
+}
+
+} // namespace platform

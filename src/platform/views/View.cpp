@@ -1,0 +1,604 @@
+#include "platform/views/View.h"
+
+#include "platform/views/GestureRecognizer.h"
+#include "platform/views/ViewAnimator.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QtMath>
+
+namespace platform {
+
+namespace {
+
+QRect pixelRect(const QRectF &rect)
+{
+    // Round the edges, not the size, so neighbouring views keep sharing an edge.
+    const int left = qRound(rect.left());
+    const int top = qRound(rect.top());
+    return QRect(left, top, qMax(0, qRound(rect.right()) - left), qMax(0, qRound(rect.bottom()) - top));
+}
+
+const QColor kSystemTint(0, 122, 255);
+
+} // namespace
+
+View::View(QWidget *parent) : View(QRectF(), parent) {}
+
+View::View(const QRectF &frame, QWidget *parent) : QWidget(parent), m_frame(frame), m_presentationFrame(frame)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    if (auto *superview = qobject_cast<View *>(parent))
+        superview->attachSubview(this, int(superview->m_subviews.size()));
+    updateGeometryFromPresentation();
+    scheduleLayout();
+}
+
+View::~View()
+{
+    ViewAnimator::forget(this);
+    if (auto *superview = this->superview())
+        superview->m_subviews.removeAll(this);
+    // QObject deletes the subviews; by then this object is a plain QWidget and they no longer
+    // see it as their superview.
+    m_subviews.clear();
+}
+
+// ---- geometry
+
+void View::setFrame(const QRectF &frame)
+{
+    const QSizeF oldSize = m_frame.size();
+    m_frame = frame;
+    if (!ViewAnimator::animateChange(this, ViewAnimator::Property::Frame, m_presentationFrame, frame))
+        applyPresentationFrame(frame);
+    if (oldSize != frame.size()) {
+        autoresizeSubviews(oldSize);
+        setNeedsLayout();
+    }
+}
+
+void View::setBounds(const QRectF &bounds)
+{
+    const QPointF center = m_frame.center();
+    QRectF frame(QPointF(), bounds.size());
+    frame.moveCenter(center);
+    if (bounds.topLeft() != m_boundsOrigin) {
+        m_boundsOrigin = bounds.topLeft();
+        repositionSubviews();
+        boundsOriginDidChange();
+    }
+    if (frame != m_frame)
+        setFrame(frame);
+}
+
+void View::setCenter(const QPointF &center)
+{
+    QRectF frame = m_frame;
+    frame.moveCenter(center);
+    setFrame(frame);
+}
+
+void View::setTransform(const QTransform &transform)
+{
+    m_transform = transform;
+    if (!ViewAnimator::animateChange(this, ViewAnimator::Property::Transform, m_presentationTransform, transform))
+        applyPresentationTransform(transform);
+}
+
+void View::applyPresentationFrame(const QRectF &frame)
+{
+    m_presentationFrame = frame;
+    updateGeometryFromPresentation();
+}
+
+void View::applyPresentationTransform(const QTransform &transform)
+{
+    m_presentationTransform = transform;
+    updateGeometryFromPresentation();
+}
+
+void View::updateGeometryFromPresentation()
+{
+    QRectF shown = m_presentationFrame;
+    if (auto *superview = this->superview())
+        shown.translate(-superview->m_boundsOrigin);
+    if (!m_presentationTransform.isIdentity()) {
+        const QPointF c = shown.center();
+        QTransform around = QTransform::fromTranslate(-c.x(), -c.y()) * m_presentationTransform
+                            * QTransform::fromTranslate(c.x(), c.y());
+        shown = around.mapRect(shown);
+    }
+    m_applyingGeometry = true;
+    setGeometry(pixelRect(shown));
+    m_applyingGeometry = false;
+    updateClipMask();
+}
+
+void View::repositionSubviews()
+{
+    for (View *sub : std::as_const(m_subviews))
+        sub->updateGeometryFromPresentation();
+}
+
+void View::autoresizeSubviews(const QSizeF &oldSize)
+{
+    const double dw = m_frame.width() - oldSize.width();
+    const double dh = m_frame.height() - oldSize.height();
+    if (oldSize.isEmpty() && oldSize.width() <= 0 && oldSize.height() <= 0)
+        return; // nothing to distribute from a view that had no size yet
+    for (View *sub : std::as_const(m_subviews)) {
+        const AutoresizingMask mask = sub->m_autoresizing;
+        if (mask == AutoresizingNone)
+            continue;
+        QRectF f = sub->m_frame;
+        auto distribute = [](double delta, bool before, bool size, bool after, double &origin, double &extent) {
+            const int parts = int(before) + int(size) + int(after);
+            if (parts == 0)
+                return;
+            const double share = delta / parts;
+            if (before)
+                origin += share;
+            if (size)
+                extent = qMax(0.0, extent + share);
+        };
+        double x = f.x(), y = f.y(), w = f.width(), h = f.height();
+        distribute(dw, mask & FlexibleLeftMargin, mask & FlexibleWidth, mask & FlexibleRightMargin, x, w);
+        distribute(dh, mask & FlexibleTopMargin, mask & FlexibleHeight, mask & FlexibleBottomMargin, y, h);
+        sub->setFrame(QRectF(x, y, w, h));
+    }
+}
+
+void View::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_applyingGeometry || ViewAnimator::isAnimating(this))
+        return;
+    // Resized from outside the layer (a Qt layout or the window system): take the new size.
+    const QSizeF oldSize = m_frame.size();
+    m_frame.setSize(QSizeF(event->size()));
+    m_presentationFrame = m_frame;
+    m_presentationTransform = m_transform = QTransform();
+    if (oldSize != m_frame.size()) {
+        autoresizeSubviews(oldSize);
+        setNeedsLayout();
+    }
+    updateClipMask();
+}
+
+void View::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_applyingGeometry || ViewAnimator::isAnimating(this))
+        return;
+    QPointF origin = QPointF(event->pos());
+    if (auto *superview = this->superview())
+        origin += superview->m_boundsOrigin;
+    m_frame.moveTopLeft(origin);
+    m_presentationFrame = m_frame;
+}
+
+// ---- appearance
+
+void View::setAlpha(double alpha)
+{
+    alpha = qBound(0.0, alpha, 1.0);
+    m_alpha = alpha;
+    if (!ViewAnimator::animateChange(this, ViewAnimator::Property::Alpha, m_presentationAlpha, alpha))
+        applyPresentationAlpha(alpha);
+}
+
+void View::applyPresentationAlpha(double alpha)
+{
+    m_presentationAlpha = alpha;
+    if (alpha >= 1.0) {
+        if (graphicsEffect())
+            setGraphicsEffect(nullptr);
+    } else {
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(alpha);
+    }
+    // A view that is practically transparent lets touches through, as does a disabled one.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !m_userInteractionEnabled || alpha < 0.01);
+}
+
+void View::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+    if (parentWidget() || hidden)
+        QWidget::setVisible(!hidden);
+}
+
+void View::setBackgroundColor(const QColor &color)
+{
+    m_backgroundColor = color;
+    QColor from = m_presentationBackground.isValid() ? m_presentationBackground : QColor(color.red(), color.green(), color.blue(), 0);
+    if (!ViewAnimator::animateChange(this, ViewAnimator::Property::Background, from, color))
+        applyPresentationBackground(color);
+}
+
+void View::applyPresentationBackground(const QColor &color)
+{
+    m_presentationBackground = color;
+    update();
+}
+
+QColor View::tintColor() const
+{
+    for (const View *view = this; view; view = view->superview()) {
+        if (view->m_tintColor)
+            return *view->m_tintColor;
+    }
+    return kSystemTint;
+}
+
+void View::setTintColor(const std::optional<QColor> &color)
+{
+    if (m_tintColor == color)
+        return;
+    m_tintColor = color;
+    notifyTintChanged();
+}
+
+void View::notifyTintChanged()
+{
+    tintColorDidChange();
+    Q_EMIT tintColorChanged();
+    update();
+    for (View *sub : std::as_const(m_subviews)) {
+        if (!sub->m_tintColor)
+            sub->notifyTintChanged();
+    }
+}
+
+void View::setClipsToBounds(bool clips)
+{
+    m_clipsToBounds = clips;
+    updateClipMask();
+}
+
+void View::setCornerRadius(double radius)
+{
+    m_cornerRadius = qMax(0.0, radius);
+    updateClipMask();
+    update();
+}
+
+void View::setBorderWidth(double width)
+{
+    m_borderWidth = qMax(0.0, width);
+    update();
+}
+
+void View::setBorderColor(const QColor &color)
+{
+    m_borderColor = color;
+    update();
+}
+
+void View::updateClipMask()
+{
+    // Qt already clips children to the rectangle; only rounded corners need a mask.
+    if (m_clipsToBounds && m_cornerRadius > 0 && width() > 0 && height() > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else if (!mask().isEmpty()) {
+        clearMask();
+    }
+}
+
+void View::setUserInteractionEnabled(bool enabled)
+{
+    m_userInteractionEnabled = enabled;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled || m_presentationAlpha < 0.01);
+}
+
+View *View::viewWithTag(int tag)
+{
+    if (m_tag == tag)
+        return this;
+    for (View *sub : std::as_const(m_subviews)) {
+        if (View *found = sub->viewWithTag(tag))
+            return found;
+    }
+    return nullptr;
+}
+
+void View::draw(QPainter &, const QRectF &) {}
+
+void View::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(rect());
+    if (m_presentationBackground.isValid() && m_presentationBackground.alpha() > 0) {
+        if (m_cornerRadius > 0) {
+            QPainterPath path;
+            path.addRoundedRect(area, m_cornerRadius, m_cornerRadius);
+            painter.fillPath(path, m_presentationBackground);
+        } else {
+            painter.fillRect(area, m_presentationBackground);
+        }
+    }
+    painter.save();
+    draw(painter, area);
+    painter.restore();
+    if (m_borderWidth > 0) {
+        const double inset = m_borderWidth / 2;
+        QPen pen(m_borderColor, m_borderWidth);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), qMax(0.0, m_cornerRadius - inset),
+                                qMax(0.0, m_cornerRadius - inset));
+    }
+}
+
+// ---- hierarchy
+
+View *View::superview() const
+{
+    return qobject_cast<View *>(parentWidget());
+}
+
+void View::attachSubview(View *view, int index)
+{
+    m_subviews.removeAll(view);
+    index = qBound(0, index, int(m_subviews.size()));
+    m_subviews.insert(index, view);
+    if (view->parentWidget() != this)
+        view->setParent(this);
+    view->updateGeometryFromPresentation();
+    view->QWidget::setVisible(!view->m_hidden);
+    restack();
+    if (!view->m_tintColor)
+        view->notifyTintChanged();
+    view->didMoveToSuperview();
+}
+
+void View::restack()
+{
+    for (View *sub : std::as_const(m_subviews))
+        sub->raise();
+}
+
+void View::addSubview(View *view)
+{
+    insertSubview(view, int(m_subviews.size()) + 1);
+}
+
+void View::insertSubview(View *view, int index)
+{
+    if (!view || view == this || isDescendantOf(view))
+        return;
+    if (View *old = view->superview(); old && old != this)
+        old->m_subviews.removeAll(view);
+    attachSubview(view, index);
+}
+
+void View::insertSubviewAbove(View *view, View *sibling)
+{
+    const int at = m_subviews.indexOf(sibling);
+    insertSubview(view, at < 0 ? int(m_subviews.size()) : at + 1);
+}
+
+void View::insertSubviewBelow(View *view, View *sibling)
+{
+    const int at = m_subviews.indexOf(sibling);
+    if (view && view->superview() == this && m_subviews.indexOf(view) < at)
+        insertSubview(view, at - 1);
+    else
+        insertSubview(view, at < 0 ? 0 : at);
+}
+
+void View::bringSubviewToFront(View *view)
+{
+    if (m_subviews.removeAll(view)) {
+        m_subviews.append(view);
+        restack();
+    }
+}
+
+void View::sendSubviewToBack(View *view)
+{
+    if (m_subviews.removeAll(view)) {
+        m_subviews.prepend(view);
+        restack();
+    }
+}
+
+void View::removeFromSuperview()
+{
+    View *old = superview();
+    if (!parentWidget())
+        return;
+    if (old)
+        old->m_subviews.removeAll(this);
+    QWidget::setVisible(false);
+    setParent(nullptr);
+    didMoveToSuperview();
+}
+
+bool View::isDescendantOf(const View *view) const
+{
+    for (const View *v = this; v; v = v->superview()) {
+        if (v == view)
+            return true;
+    }
+    return false;
+}
+
+// ---- layout
+
+void View::setNeedsLayout()
+{
+    m_needsLayout = true;
+    scheduleLayout();
+}
+
+void View::scheduleLayout()
+{
+    if (m_layoutScheduled)
+        return;
+    m_layoutScheduled = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_layoutScheduled = false;
+        layoutIfNeeded();
+    }, Qt::QueuedConnection);
+}
+
+void View::layoutIfNeeded()
+{
+    if (m_needsLayout && !m_inLayout) {
+        m_inLayout = true;
+        m_needsLayout = false;
+        if (m_willLayout)
+            m_willLayout();
+        layoutSubviews();
+        if (m_didLayout)
+            m_didLayout();
+        m_inLayout = false;
+    }
+    const QList<View *> subs = m_subviews;
+    for (View *sub : subs)
+        sub->layoutIfNeeded();
+}
+
+void View::setLayoutHooks(std::function<void()> willLayout, std::function<void()> didLayout)
+{
+    m_willLayout = std::move(willLayout);
+    m_didLayout = std::move(didLayout);
+}
+
+QSizeF View::sizeThatFits(const QSizeF &) const
+{
+    const QSizeF intrinsic = intrinsicContentSize();
+    return QSizeF(intrinsic.width() >= 0 ? intrinsic.width() : m_frame.width(),
+                  intrinsic.height() >= 0 ? intrinsic.height() : m_frame.height());
+}
+
+void View::sizeToFit()
+{
+    const QSizeF size = sizeThatFits(m_frame.size());
+    setFrame(QRectF(m_frame.topLeft(), size));
+}
+
+QSize View::sizeHint() const
+{
+    const QSizeF intrinsic = intrinsicContentSize();
+    if (intrinsic.width() < 0 && intrinsic.height() < 0)
+        return QWidget::sizeHint();
+    return QSize(qCeil(qMax(0.0, intrinsic.width())), qCeil(qMax(0.0, intrinsic.height())));
+}
+
+// ---- coordinates
+
+QPointF View::convertPointTo(const QPointF &point, const View *view) const
+{
+    const QPointF global = mapToGlobal(point - m_boundsOrigin);
+    if (!view)
+        return window()->mapFromGlobal(global);
+    return view->mapFromGlobal(global) + view->m_boundsOrigin;
+}
+
+QPointF View::convertPointFrom(const QPointF &point, const View *view) const
+{
+    const QPointF global = view ? view->mapToGlobal(point - view->m_boundsOrigin) : window()->mapToGlobal(point);
+    return mapFromGlobal(global) + m_boundsOrigin;
+}
+
+QRectF View::convertRectTo(const QRectF &rect, const View *view) const
+{
+    return QRectF(convertPointTo(rect.topLeft(), view), rect.size());
+}
+
+QRectF View::convertRectFrom(const QRectF &rect, const View *view) const
+{
+    return QRectF(convertPointFrom(rect.topLeft(), view), rect.size());
+}
+
+bool View::pointInside(const QPointF &point) const
+{
+    return bounds().contains(point);
+}
+
+View *View::hitTest(const QPointF &point)
+{
+    if (m_hidden || !m_userInteractionEnabled || m_presentationAlpha < 0.01 || !pointInside(point))
+        return nullptr;
+    for (auto it = m_subviews.crbegin(); it != m_subviews.crend(); ++it) {
+        View *sub = *it;
+        const QPointF local = point - sub->m_presentationFrame.topLeft() + sub->m_boundsOrigin;
+        if (View *hit = sub->hitTest(local))
+            return hit;
+    }
+    return this;
+}
+
+// ---- gestures
+
+void View::addGestureRecognizer(GestureRecognizer *recognizer)
+{
+    if (recognizer)
+        recognizer->attachToView(this);
+}
+
+void View::removeGestureRecognizer(GestureRecognizer *recognizer)
+{
+    if (recognizer && recognizer->view() == this)
+        recognizer->attachToView(nullptr);
+}
+
+QList<GestureRecognizer *> View::gestureRecognizers() const
+{
+    return findChildren<GestureRecognizer *>(Qt::FindDirectChildrenOnly);
+}
+
+// ---- animation entry points
+
+void View::animate(double duration, double delay, AnimationCurve curve, const std::function<void()> &changes,
+                   std::function<void(bool)> completion)
+{
+    ViewAnimator::run(duration, delay, curve, 1.0, changes, std::move(completion));
+}
+
+void View::animate(double duration, const std::function<void()> &changes, std::function<void(bool)> completion)
+{
+    ViewAnimator::run(duration, 0, AnimationCurve::EaseInOut, 1.0, changes, std::move(completion));
+}
+
+void View::animateWithSpring(double duration, double delay, double damping, const std::function<void()> &changes,
+                             std::function<void(bool)> completion)
+{
+    ViewAnimator::run(duration, delay, AnimationCurve::Spring, damping, changes, std::move(completion));
+}
+
+void View::transition(View *view, double duration, Transition transition, const std::function<void()> &changes,
+                      std::function<void(bool)> completion)
+{
+    ViewAnimator::runTransition(view, duration, transition, changes, std::move(completion));
+}
+
+void View::performWithoutAnimation(const std::function<void()> &changes)
+{
+    ViewAnimator::runWithoutAnimation(changes);
+}
+
+void View::setAnimationsEnabled(bool enabled)
+{
+    ViewAnimator::setEnabled(enabled);
+}
+
+bool View::areAnimationsEnabled()
+{
+    return ViewAnimator::isEnabled();
+}
+
+} // namespace platform

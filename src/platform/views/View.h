@@ -1,0 +1,207 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace platform {
+
+class GestureRecognizer;
+
+// The base of every visible thing: a QWidget whose geometry is kept in points (1 point = 1 Qt
+// device-independent pixel) as a frame in its superview's bounds. The bounds origin shifts the
+// subviews, which is how scroll views scroll. Animatable setters (frame, alpha, background
+// colour, transform) record their change while View::animate runs its `changes`.
+class View : public QWidget {
+    Q_OBJECT
+public:
+    enum AutoresizingFlag {
+        AutoresizingNone = 0,
+        FlexibleLeftMargin = 1 << 0,
+        FlexibleWidth = 1 << 1,
+        FlexibleRightMargin = 1 << 2,
+        FlexibleTopMargin = 1 << 3,
+        FlexibleHeight = 1 << 4,
+        FlexibleBottomMargin = 1 << 5,
+    };
+    Q_DECLARE_FLAGS(AutoresizingMask, AutoresizingFlag)
+
+    enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear, Spring };
+    enum class Transition { None, CrossDissolve, FlipFromLeft, FlipFromRight };
+
+    explicit View(QWidget *parent = nullptr);
+    explicit View(const QRectF &frame, QWidget *parent = nullptr);
+    ~View() override;
+
+    // Geometry
+    QRectF frame() const { return m_frame; }
+    void setFrame(const QRectF &frame);
+    QRectF bounds() const { return QRectF(m_boundsOrigin, m_frame.size()); }
+    void setBounds(const QRectF &bounds);
+    QPointF center() const { return m_frame.center(); }
+    void setCenter(const QPointF &center);
+    // Scale and translation move the drawn geometry around the centre; the frame stays untouched.
+    QTransform transform() const { return m_transform; }
+    void setTransform(const QTransform &transform);
+
+    AutoresizingMask autoresizingMask() const { return m_autoresizing; }
+    void setAutoresizingMask(AutoresizingMask mask) { m_autoresizing = mask; }
+
+    // Appearance
+    double alpha() const { return m_alpha; }
+    void setAlpha(double alpha);
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color);
+    // The own tint when set, else the superview's; system blue at the top.
+    QColor tintColor() const;
+    void setTintColor(const std::optional<QColor> &color);
+    bool clipsToBounds() const { return m_clipsToBounds; }
+    void setClipsToBounds(bool clips);
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+    double borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(double width);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor &color);
+    void setNeedsDisplay() { update(); }
+
+    bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled);
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    // Depth first, this view included.
+    View *viewWithTag(int tag);
+
+    // Hierarchy. A removed view is no longer owned by its superview: the caller keeps or
+    // deletes it.
+    View *superview() const;
+    const QList<View *> &subviews() const { return m_subviews; }
+    void addSubview(View *view);
+    void insertSubview(View *view, int index);
+    void insertSubviewAbove(View *view, View *sibling);
+    void insertSubviewBelow(View *view, View *sibling);
+    void bringSubviewToFront(View *view);
+    void sendSubviewToBack(View *view);
+    void removeFromSuperview();
+    bool isDescendantOf(const View *view) const;
+
+    // Layout: layoutSubviews runs after the size changes and after setNeedsLayout, once per
+    // turn of the main queue, or at once through layoutIfNeeded.
+    void setNeedsLayout();
+    bool needsLayout() const { return m_needsLayout; }
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+    virtual QSizeF sizeThatFits(const QSizeF &size) const;
+    void sizeToFit();
+    // (-1, -1) when the view has no size of its own.
+    virtual QSizeF intrinsicContentSize() const { return {-1, -1}; }
+    QSize sizeHint() const override;
+    // Called around every layout pass; view controllers hook in here.
+    void setLayoutHooks(std::function<void()> willLayout, std::function<void()> didLayout);
+
+    // Coordinates
+    QPointF convertPointTo(const QPointF &point, const View *view) const;
+    QPointF convertPointFrom(const QPointF &point, const View *view) const;
+    QRectF convertRectTo(const QRectF &rect, const View *view) const;
+    QRectF convertRectFrom(const QRectF &rect, const View *view) const;
+    virtual bool pointInside(const QPointF &point) const;
+    // The deepest visible, interactive view containing the point (in this view's bounds).
+    View *hitTest(const QPointF &point);
+
+    // Gestures: the view owns the recognisers attached to it.
+    void addGestureRecognizer(GestureRecognizer *recognizer);
+    void removeGestureRecognizer(GestureRecognizer *recognizer);
+    QList<GestureRecognizer *> gestureRecognizers() const;
+
+    // Animation
+    static void animate(double duration, double delay, AnimationCurve curve,
+                        const std::function<void()> &changes,
+                        std::function<void(bool finished)> completion = {});
+    static void animate(double duration, const std::function<void()> &changes,
+                        std::function<void(bool finished)> completion = {});
+    // A spring settling with the given damping ratio (0 < damping <= 1).
+    static void animateWithSpring(double duration, double delay, double damping,
+                                  const std::function<void()> &changes,
+                                  std::function<void(bool finished)> completion = {});
+    // Shows `changes` made to the view's content through a cross-dissolve or a flip.
+    static void transition(View *view, double duration, Transition transition,
+                           const std::function<void()> &changes,
+                           std::function<void(bool finished)> completion = {});
+    static void performWithoutAnimation(const std::function<void()> &changes);
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
+
+    // Values as drawn right now, which differ from the model values while animating.
+    QRectF presentationFrame() const { return m_presentationFrame; }
+    double presentationAlpha() const { return m_presentationAlpha; }
+    QColor presentationBackgroundColor() const { return m_presentationBackground; }
+
+Q_SIGNALS:
+    void tintColorChanged();
+
+protected:
+    // Custom drawing over the background, in the view's bounds.
+    virtual void draw(QPainter &painter, const QRectF &rect);
+    virtual void tintColorDidChange() {}
+    virtual void didMoveToSuperview() {}
+    virtual void boundsOriginDidChange() {}
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    friend class ViewAnimatorAccess;
+    void applyPresentationFrame(const QRectF &frame);
+    void applyPresentationAlpha(double alpha);
+    void applyPresentationBackground(const QColor &color);
+    void applyPresentationTransform(const QTransform &transform);
+    void updateGeometryFromPresentation();
+    void repositionSubviews();
+    void autoresizeSubviews(const QSizeF &oldSize);
+    void updateClipMask();
+    void notifyTintChanged();
+    void attachSubview(View *view, int index);
+    void restack();
+    void scheduleLayout();
+
+    QRectF m_frame;
+    QRectF m_presentationFrame;
+    QPointF m_boundsOrigin;
+    QTransform m_transform;
+    QTransform m_presentationTransform;
+    AutoresizingMask m_autoresizing = AutoresizingNone;
+    double m_alpha = 1.0;
+    double m_presentationAlpha = 1.0;
+    bool m_hidden = false;
+    QColor m_backgroundColor;
+    QColor m_presentationBackground;
+    std::optional<QColor> m_tintColor;
+    bool m_clipsToBounds = false;
+    double m_cornerRadius = 0;
+    double m_borderWidth = 0;
+    QColor m_borderColor = Qt::black;
+    bool m_userInteractionEnabled = true;
+    int m_tag = 0;
+    QList<View *> m_subviews;
+    bool m_needsLayout = true;
+    bool m_layoutScheduled = false;
+    bool m_inLayout = false;
+    bool m_applyingGeometry = false;
+    std::function<void()> m_willLayout;
+    std::function<void()> m_didLayout;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(View::AutoresizingMask)
+
+} // namespace platform

@@ -1,0 +1,309 @@
+#include "platform/views/ViewAnimator.h"
+
+#include "platform/views/ViewTransitionOverlay.h"
+
+#include <QEasingCurve>
+#include <QHash>
+#include <QParallelAnimationGroup>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QtMath>
+
+namespace platform {
+
+namespace {
+
+QVariant interpolateTransform(const QTransform &from, const QTransform &to, qreal progress)
+{
+    auto mix = [progress](qreal a, qreal b) { return a + (b - a) * progress; };
+    return QVariant::fromValue(QTransform(mix(from.m11(), to.m11()), mix(from.m12(), to.m12()), mix(from.m13(), to.m13()),
+                                          mix(from.m21(), to.m21()), mix(from.m22(), to.m22()), mix(from.m23(), to.m23()),
+                                          mix(from.m31(), to.m31()), mix(from.m32(), to.m32()), mix(from.m33(), to.m33())));
+}
+
+struct Record {
+    QPointer<View> view;
+    ViewAnimator::Property property;
+    QVariant from;
+    QVariant to;
+};
+
+struct Transaction {
+    bool animated = false;
+    QList<Record> records;
+};
+
+// One run of View::animate: its animations and its completion.
+class AnimationRun : public QObject {
+public:
+    QParallelAnimationGroup group;
+    std::function<void(bool)> completion;
+    bool interrupted = false;
+    bool done = false;
+
+    void finish();
+};
+
+struct State {
+    bool enabled = true;
+    QList<Transaction> stack;
+    QHash<const View *, QHash<int, QVariantAnimation *>> running;
+    QHash<QVariantAnimation *, AnimationRun *> runOf;
+};
+
+State &state()
+{
+    static State s = [] {
+        qRegisterAnimationInterpolator<QTransform>(interpolateTransform);
+        return State();
+    }();
+    return s;
+}
+
+void AnimationRun::finish()
+{
+    if (done)
+        return;
+    done = true;
+    for (int i = 0; i < group.animationCount(); ++i) {
+        auto *animation = static_cast<QVariantAnimation *>(group.animationAt(i));
+        state().runOf.remove(animation);
+        for (auto it = state().running.begin(); it != state().running.end();) {
+            for (auto inner = it->begin(); inner != it->end();) {
+                if (inner.value() == animation)
+                    inner = it->erase(inner);
+                else
+                    ++inner;
+            }
+            if (it->isEmpty())
+                it = state().running.erase(it);
+            else
+                ++it;
+        }
+    }
+    auto callback = std::move(completion);
+    const bool finished = !interrupted;
+    deleteLater();
+    if (callback)
+        callback(finished);
+}
+
+// Takes one animation out of its run, leaving the view at whatever was last applied.
+void stopAnimation(QVariantAnimation *animation)
+{
+    AnimationRun *run = state().runOf.take(animation);
+    if (!run)
+        return;
+    run->interrupted = true;
+    run->group.removeAnimation(animation);
+    delete animation;
+    if (run->group.animationCount() == 0)
+        run->finish();
+}
+
+void stopRunning(const View *view, ViewAnimator::Property property)
+{
+    auto it = state().running.find(view);
+    if (it == state().running.end())
+        return;
+    QVariantAnimation *animation = it->take(int(property));
+    if (it->isEmpty())
+        state().running.erase(it);
+    if (animation)
+        stopAnimation(animation);
+}
+
+QEasingCurve easingFor(View::AnimationCurve curve, double damping)
+{
+    switch (curve) {
+    case View::AnimationCurve::EaseIn:
+        return QEasingCurve::InQuad;
+    case View::AnimationCurve::EaseOut:
+        return QEasingCurve::OutQuad;
+    case View::AnimationCurve::Linear:
+        return QEasingCurve::Linear;
+    case View::AnimationCurve::Spring: {
+        if (damping >= 1.0)
+            return QEasingCurve::OutCubic;
+        // Less damping, more overshoot before the value settles.
+        QEasingCurve spring(QEasingCurve::OutBack);
+        spring.setOvershoot(qMax(0.0, 1.0 - damping) * 3.0);
+        return spring;
+    }
+    case View::AnimationCurve::EaseInOut:
+        break;
+    }
+    return QEasingCurve::InOutQuad;
+}
+
+void applyValue(View *view, ViewAnimator::Property property, const QVariant &value);
+
+} // namespace
+
+class ViewAnimatorAccess {
+public:
+    static void apply(View *view, ViewAnimator::Property property, const QVariant &value);
+};
+
+} // namespace platform
+
+// View befriends ViewAnimator; the presentation setters are reached through it.
+namespace platform {
+
+namespace {
+void applyValue(View *view, ViewAnimator::Property property, const QVariant &value)
+{
+    ViewAnimatorAccess::apply(view, property, value);
+}
+} // namespace
+
+bool ViewAnimator::animateChange(View *view, Property property, const QVariant &from, const QVariant &to)
+{
+    State &s = state();
+    if (!s.stack.isEmpty() && s.stack.last().animated) {
+        QList<Record> &records = s.stack.last().records;
+        for (Record &record : records) {
+            if (record.view == view && record.property == property) {
+                record.to = to;
+                return true;
+            }
+        }
+        records.append(Record{view, property, from, to});
+        return true;
+    }
+    stopRunning(view, property);
+    return false;
+}
+
+bool ViewAnimator::isAnimating(const View *view)
+{
+    return state().running.contains(view);
+}
+
+void ViewAnimator::forget(View *view)
+{
+    const auto animations = state().running.take(view);
+    for (QVariantAnimation *animation : animations)
+        stopAnimation(animation);
+}
+
+void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve, double damping,
+                       const std::function<void()> &changes, std::function<void(bool)> completion)
+{
+    State &s = state();
+    const bool animated = s.enabled && duration + delay > 0;
+    s.stack.append(Transaction{animated, {}});
+    if (changes)
+        changes();
+    const Transaction transaction = s.stack.takeLast();
+    if (!animated) {
+        if (completion)
+            completion(true);
+        return;
+    }
+
+    auto *run = new AnimationRun;
+    run->completion = std::move(completion);
+    const QEasingCurve easing = easingFor(curve, damping);
+    for (const Record &record : transaction.records) {
+        if (!record.view)
+            continue;
+        View *view = record.view;
+        stopRunning(view, record.property);
+        auto *animation = new QVariantAnimation;
+        animation->setDuration(qMax(1, qRound(duration * 1000)));
+        animation->setEasingCurve(easing);
+        animation->setStartValue(record.from);
+        animation->setEndValue(record.to);
+        const ViewAnimator::Property property = record.property;
+        QPointer<View> target(view);
+        QObject::connect(animation, &QVariantAnimation::valueChanged, animation, [target, property](const QVariant &value) {
+            if (target)
+                applyValue(target, property, value);
+        });
+        run->group.addAnimation(animation);
+        s.running[view][int(property)] = animation;
+        s.runOf.insert(animation, run);
+    }
+    QObject::connect(&run->group, &QAbstractAnimation::finished, run, [run] { run->finish(); });
+    const int delayMs = qMax(0, qRound(delay * 1000));
+    if (run->group.animationCount() == 0) {
+        // Nothing changed: the completion still comes after the time asked for.
+        QTimer::singleShot(delayMs + qRound(duration * 1000), run, [run] { run->finish(); });
+        return;
+    }
+    QTimer::singleShot(delayMs, run, [run] {
+        if (!run->done)
+            run->group.start();
+    });
+}
+
+void ViewAnimator::runTransition(View *view, double duration, View::Transition transition,
+                                 const std::function<void()> &changes, std::function<void(bool)> completion)
+{
+    if (!view || !state().enabled || duration <= 0 || transition == View::Transition::None) {
+        if (changes)
+            changes();
+        if (completion)
+            completion(true);
+        return;
+    }
+    QPixmap before = view->grab();
+    if (changes)
+        changes();
+    view->layoutIfNeeded();
+    QPixmap after = view->grab();
+    auto *overlay = new ViewTransitionOverlay(view, std::move(before), std::move(after), transition);
+    auto *animation = new QVariantAnimation(overlay);
+    animation->setDuration(qMax(1, qRound(duration * 1000)));
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, overlay,
+                     [overlay](const QVariant &value) { overlay->setProgress(value.toDouble()); });
+    auto done = std::make_shared<std::function<void(bool)>>(std::move(completion));
+    QObject::connect(animation, &QAbstractAnimation::finished, overlay, [overlay, done] {
+        overlay->deleteLater();
+        if (*done)
+            (*done)(true);
+    });
+    animation->start();
+}
+
+void ViewAnimator::runWithoutAnimation(const std::function<void()> &changes)
+{
+    state().stack.append(Transaction{false, {}});
+    if (changes)
+        changes();
+    state().stack.removeLast();
+}
+
+void ViewAnimator::setEnabled(bool enabled)
+{
+    state().enabled = enabled;
+}
+
+bool ViewAnimator::isEnabled()
+{
+    return state().enabled;
+}
+
+void ViewAnimatorAccess::apply(View *view, ViewAnimator::Property property, const QVariant &value)
+{
+    switch (property) {
+    case ViewAnimator::Property::Frame:
+        view->applyPresentationFrame(value.toRectF());
+        break;
+    case ViewAnimator::Property::Alpha:
+        view->applyPresentationAlpha(value.toDouble());
+        break;
+    case ViewAnimator::Property::Background:
+        view->applyPresentationBackground(value.value<QColor>());
+        break;
+    case ViewAnimator::Property::Transform:
+        view->applyPresentationTransform(value.value<QTransform>());
+        break;
+    }
+}
+
+} // namespace platform

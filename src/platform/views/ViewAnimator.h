@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/views/View.h"
+
+#include <QVariant>
+
+namespace platform {
+
+// The transactions behind View::animate: while `changes` runs, animatable setters hand their
+// old and new values here, and one animation group then runs them all.
+class ViewAnimator {
+public:
+    enum class Property { Frame, Alpha, Background, Transform };
+
+    // Called by a setter after it stored its model value. True when the change was recorded
+    // for animation; false when the setter must apply it at once (any running animation of
+    // that property is then stopped).
+    static bool animateChange(View *view, Property property, const QVariant &from, const QVariant &to);
+    static bool isAnimating(const View *view);
+    // Drops the animations of a view that goes away.
+    static void forget(View *view);
+
+    static void run(double duration, double delay, View::AnimationCurve curve, double damping,
+                    const std::function<void()> &changes, std::function<void(bool)> completion);
+    static void runTransition(View *view, double duration, View::Transition transition,
+                              const std::function<void()> &changes, std::function<void(bool)> completion);
+    static void runWithoutAnimation(const std::function<void()> &changes);
+
+    static void setEnabled(bool enabled);
+    static bool isEnabled();
+};
+
+} // namespace platform

@@ -1,0 +1,163 @@
+#include "platform/views/Window.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/views/ViewController.h"
+
+namespace platform {
+
+namespace {
+// Kept on the view itself, so nothing has to be cleaned up when it goes.
+const char *const kLevelProperty = "platform.windowLevel";
+
+double levelProperty(const View *view)
+{
+    return view->property(kLevelProperty).toDouble();
+}
+
+QPointer<Window> &key()
+{
+    static QPointer<Window> window;
+    return window;
+}
+} // namespace
+
+Window::Window(QWidget *parent) : View(parent)
+{
+    setBackgroundColor(QColor(Qt::white));
+    setFrame(QRectF(QPointF(), Device::screenSize()));
+}
+
+Window::~Window()
+{
+    if (m_root)
+        delete m_root.data();
+}
+
+Window *Window::keyWindow()
+{
+    return key();
+}
+
+Window *Window::windowOf(const View *view)
+{
+    for (const View *v = view; v; v = v->superview()) {
+        if (auto *window = qobject_cast<Window *>(const_cast<View *>(v)))
+            return window;
+    }
+    return nullptr;
+}
+
+void Window::makeKeyAndVisible()
+{
+    key() = this;
+    if (!isVisible()) {
+        resize(frame().size().toSize());
+        show();
+    }
+    if (!m_shown) {
+        m_shown = true;
+        if (m_root) {
+            m_root->beginAppearanceTransition(true, false);
+            m_root->endAppearanceTransition();
+        }
+    }
+}
+
+void Window::setRootViewController(ViewController *controller, bool animated, std::function<void()> completion)
+{
+    ViewController *old = m_root;
+    if (controller == old) {
+        if (completion)
+            completion();
+        return;
+    }
+    m_root = controller;
+    if (controller) {
+        controller->setParent(this);
+        View *root = controller->view();
+        root->setFrame(bounds());
+        root->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    }
+    if (m_shown) {
+        if (old)
+            old->beginAppearanceTransition(false, animated);
+        if (controller)
+            controller->beginAppearanceTransition(true, animated);
+    }
+    QPointer<ViewController> outgoing(old);
+    auto swap = [this, controller, outgoing] {
+        if (outgoing && outgoing->isViewLoaded())
+            outgoing->view()->removeFromSuperview();
+        if (controller) {
+            insertSubview(controller->view(), 0);
+            controller->view()->setProperty(kLevelProperty, LevelNormal);
+        }
+    };
+    auto finish = [this, controller, outgoing, completion = std::move(completion)](bool) {
+        if (m_shown) {
+            if (outgoing)
+                outgoing->endAppearanceTransition();
+            if (controller && m_root == controller)
+                controller->endAppearanceTransition();
+        }
+        if (outgoing)
+            outgoing->deleteLater();
+        if (completion)
+            completion();
+    };
+    if (animated && old && isVisible())
+        View::transition(this, 0.3, Transition::CrossDissolve, swap, finish);
+    else {
+        swap();
+        finish(true);
+    }
+}
+
+void Window::addOverlay(View *view, double level)
+{
+    if (!view)
+        return;
+    view->setProperty(kLevelProperty, level);
+    int index = 0;
+    for (View *sub : subviews()) {
+        if (sub == view)
+            continue;
+        if (levelProperty(sub) > level)
+            break;
+        ++index;
+    }
+    insertSubview(view, index);
+}
+
+double Window::levelOf(const View *view) const
+{
+    return view ? levelProperty(view) : LevelNormal;
+}
+
+View *Window::topOverlay() const
+{
+    for (auto it = subviews().crbegin(); it != subviews().crend(); ++it) {
+        if (levelProperty(*it) > LevelNormal)
+            return *it;
+    }
+    return nullptr;
+}
+
+void Window::setSize(const QSizeF &size)
+{
+    if (size == frame().size())
+        return;
+    if (m_root)
+        m_root->viewWillTransitionToSize(size);
+    setFrame(QRectF(frame().topLeft(), size));
+    if (isVisible())
+        resize(size.toSize());
+    Q_EMIT sizeChanged(size);
+}
+
+void Window::applyDeviceSize()
+{
+    setSize(Device::screenSize());
+}
+
+} // namespace platform

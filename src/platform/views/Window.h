@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/views/View.h"
+
+#include <QPointer>
+
+namespace platform {
+
+class ViewController;
+
+// The top-level surface: one root controller's view at the bottom and overlays stacked above
+// it by level (presented screens, popovers, progress boxes, action sheets, alerts). Its size
+// follows the device setting.
+class Window : public View {
+    Q_OBJECT
+public:
+    static constexpr double LevelNormal = 0;
+    static constexpr double LevelPresentation = 1;
+    static constexpr double LevelProgress = 500;
+    static constexpr double LevelActionSheet = 1900;
+    static constexpr double LevelAlert = 2000;
+
+    explicit Window(QWidget *parent = nullptr);
+    ~Window() override;
+
+    // The window shown last through makeKeyAndVisible.
+    static Window *keyWindow();
+    // The window a view is shown in, if any.
+    static Window *windowOf(const View *view);
+    void makeKeyAndVisible();
+    bool isKeyWindow() const { return keyWindow() == this; }
+
+    ViewController *rootViewController() const { return m_root; }
+    // The window owns the root; the previous one is deleted once it has disappeared. With
+    // `animated` the change cross-dissolves.
+    void setRootViewController(ViewController *controller, bool animated = false, std::function<void()> completion = {});
+
+    // Adds a view above the root and below every overlay of a higher level.
+    void addOverlay(View *view, double level);
+    double levelOf(const View *view) const;
+    // The topmost overlay, or null.
+    View *topOverlay() const;
+
+    // Resizes to `size` telling the controllers first; screens hear viewWillTransitionToSize.
+    void setSize(const QSizeF &size);
+    // Takes the size from the device setting (idiom and orientation).
+    void applyDeviceSize();
+
+Q_SIGNALS:
+    void sizeChanged(const QSizeF &size);
+
+private:
+    QPointer<ViewController> m_root;
+    bool m_shown = false;
+};
+
+} // namespace platform

@@ -1,0 +1,144 @@
+#include "platform/views/EventSimulator.h"
+#include "platform/views/View.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Restores the global switch whatever a test does with it.
+class AnimationTest : public ::testing::Test {
+protected:
+    void TearDown() override { View::setAnimationsEnabled(true); }
+};
+
+} // namespace
+
+TEST_F(AnimationTest, DisabledAnimationsApplyFinalValuesAndCompleteAtOnce)
+{
+    View::setAnimationsEnabled(false);
+    View view(QRectF(0, 0, 10, 10));
+    bool finished = false;
+    int calls = 0;
+    View::animate(0.3, 0.1, View::AnimationCurve::EaseInOut, [&] {
+        view.setFrame(QRectF(20, 30, 40, 50));
+        view.setAlpha(0.25);
+        view.setBackgroundColor(QColor(Qt::red));
+    }, [&](bool f) { finished = f; ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(view.presentationFrame(), QRectF(20, 30, 40, 50));
+    EXPECT_EQ(view.geometry(), QRect(20, 30, 40, 50));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.25);
+    EXPECT_EQ(view.presentationBackgroundColor(), QColor(Qt::red));
+
+    bool transitioned = false;
+    View::transition(&view, 0.3, View::Transition::FlipFromLeft, [&] { view.setTag(5); },
+                     [&](bool f) { transitioned = f; });
+    EXPECT_TRUE(transitioned);
+    EXPECT_EQ(view.tag(), 5);
+}
+
+TEST_F(AnimationTest, ModelValuesChangeAtOnceWhileTheDrawnValuesFollow)
+{
+    View view(QRectF(0, 0, 100, 100));
+    view.show();
+    std::optional<bool> finished;
+    View::animate(0.15, [&] {
+        view.setFrame(QRectF(100, 0, 100, 100));
+        view.setAlpha(0.0);
+        view.setTransform(QTransform::fromScale(2, 2));
+    }, [&](bool f) { finished = f; });
+    EXPECT_EQ(view.frame(), QRectF(100, 0, 100, 100));
+    EXPECT_DOUBLE_EQ(view.alpha(), 0.0);
+    EXPECT_EQ(view.presentationFrame(), QRectF(0, 0, 100, 100));
+    EXPECT_FALSE(finished.has_value());
+
+    for (int i = 0; i < 100 && !finished; ++i)
+        EventSimulator::wait(10);
+    ASSERT_TRUE(finished.has_value());
+    EXPECT_TRUE(*finished);
+    EXPECT_EQ(view.presentationFrame(), QRectF(100, 0, 100, 100));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.0);
+    // Scaled about the centre.
+    EXPECT_EQ(view.geometry(), QRect(50, -50, 200, 200));
+}
+
+TEST_F(AnimationTest, ANewChangeInterruptsTheRunningAnimationOfThatProperty)
+{
+    View view(QRectF(0, 0, 10, 10));
+    std::optional<bool> first, second;
+    View::animate(5.0, [&] { view.setAlpha(0.0); }, [&](bool f) { first = f; });
+    View::animate(0.05, [&] { view.setAlpha(0.5); }, [&](bool f) { second = f; });
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(*first);
+    for (int i = 0; i < 100 && !second; ++i)
+        EventSimulator::wait(10);
+    EXPECT_EQ(second, std::optional<bool>(true));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.5);
+
+    // A direct set outside any animation also stops it and wins.
+    std::optional<bool> third;
+    View::animate(5.0, [&] { view.setAlpha(1.0); }, [&](bool f) { third = f; });
+    view.setAlpha(0.2);
+    EXPECT_EQ(third, std::optional<bool>(false));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.2);
+}
+
+TEST_F(AnimationTest, ChainedAnimationsAndSpringReachTheirTargets)
+{
+    View view(QRectF(0, 0, 10, 10));
+    QList<QString> steps;
+    bool done = false;
+    View::animateWithSpring(0.05, 0, 0.5, [&] { view.setCenter(QPointF(100, 100)); }, [&](bool) {
+        steps << QStringLiteral("spring");
+        View::animate(0.05, 0.02, View::AnimationCurve::Linear, [&] { view.setBackgroundColor(QColor(Qt::blue)); },
+                      [&](bool) {
+                          steps << QStringLiteral("colour");
+                          done = true;
+                      });
+    });
+    for (int i = 0; i < 200 && !done; ++i)
+        EventSimulator::wait(10);
+    EXPECT_EQ(steps, (QList<QString>{QStringLiteral("spring"), QStringLiteral("colour")}));
+    EXPECT_EQ(view.presentationFrame().center(), QPointF(100, 100));
+    EXPECT_EQ(view.presentationBackgroundColor(), QColor(Qt::blue));
+
+    // Without changes the completion still comes, after the time asked for.
+    bool empty = false;
+    View::animate(0.01, [] {}, [&](bool f) { empty = f; });
+    EXPECT_FALSE(empty);
+    for (int i = 0; i < 100 && !empty; ++i)
+        EventSimulator::wait(5);
+    EXPECT_TRUE(empty);
+}
+
+TEST_F(AnimationTest, PerformWithoutAnimationInsideAnAnimationIsImmediate)
+{
+    View view(QRectF(0, 0, 10, 10));
+    View::animate(5.0, [&] {
+        view.setAlpha(0.5);
+        View::performWithoutAnimation([&] { view.setFrame(QRectF(1, 2, 3, 4)); });
+    });
+    EXPECT_EQ(view.presentationFrame(), QRectF(1, 2, 3, 4));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 1.0);
+}
+
+TEST_F(AnimationTest, CrossDissolveCoversTheViewUntilItEnds)
+{
+    View view(QRectF(0, 0, 50, 50));
+    view.setBackgroundColor(QColor(Qt::red));
+    view.show();
+    bool finished = false;
+    View::transition(&view, 0.05, View::Transition::CrossDissolve,
+                     [&] { view.setBackgroundColor(QColor(Qt::green)); }, [&](bool f) { finished = f; });
+    // The overlay sits above the view's own subviews while the transition runs.
+    EXPECT_EQ(view.findChildren<QWidget *>().size(), 1);
+    for (int i = 0; i < 100 && !finished; ++i)
+        EventSimulator::wait(10);
+    EXPECT_TRUE(finished);
+    EventSimulator::drainMainQueue();
+    EXPECT_TRUE(view.findChildren<QWidget *>().isEmpty());
+    EXPECT_EQ(view.grab().toImage().pixelColor(25, 25), QColor(Qt::green));
+}

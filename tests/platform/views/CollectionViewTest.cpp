@@ -1,0 +1,361 @@
+#include "platform/views/CollectionView.h"
+#include "platform/views/CollectionViewCell.h"
+#include "platform/views/CollectionViewFlowLayout.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+static void PrintTo(const QRectF &r, std::ostream *os)
+{
+    *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
+}
+static void PrintTo(const QSizeF &s, std::ostream *os) { *os << "QSizeF(" << s.width() << ", " << s.height() << ")"; }
+static void PrintTo(const QPointF &p, std::ostream *os) { *os << "QPointF(" << p.x() << ", " << p.y() << ")"; }
+
+namespace {
+
+struct NumberCell : CollectionViewCell {
+    QString value;
+    int reuses = 0;
+    void prepareForReuse() override
+    {
+        CollectionViewCell::prepareForReuse();
+        ++reuses;
+        value.clear();
+    }
+};
+
+struct Header : ReusableView {
+    QString title;
+};
+
+// Sections of numbered items: the value shown is "section:number" and survives deletes.
+struct Grid : CollectionViewDataSource, CollectionViewDelegateFlowLayout {
+    QList<QList<int>> sections;
+    QSet<CollectionViewCell *> displayed; // by cell: a moved cell keeps being displayed
+    int displayErrors = 0;
+    QList<IndexPath> selectedLog;
+    bool headers = false;
+    std::function<std::optional<QSizeF>(const IndexPath &)> itemSize;
+
+    int numberOfSections(CollectionView *) override { return int(sections.size()); }
+    int numberOfItemsInSection(CollectionView *, int section) override { return int(sections[section].size()); }
+    CollectionViewCell *cellForItemAtIndexPath(CollectionView *view, const IndexPath &path) override
+    {
+        auto *cell = static_cast<NumberCell *>(view->dequeueReusableCell("Number", path));
+        cell->value = QString::number(path.section()) + ':' + QString::number(sections[path.section()][path.item()]);
+        return cell;
+    }
+    ReusableView *viewForSupplementaryElementOfKind(CollectionView *view, const QString &kind,
+                                                    const IndexPath &path) override
+    {
+        auto *header = static_cast<Header *>(view->dequeueReusableSupplementaryView(kind, "Header", path));
+        header->title = kind + QString::number(path.section());
+        return header;
+    }
+    void willDisplayCell(CollectionView *, CollectionViewCell *cell, const IndexPath &) override
+    {
+        if (displayed.contains(cell))
+            ++displayErrors;
+        displayed.insert(cell);
+    }
+    void didEndDisplayingCell(CollectionView *, CollectionViewCell *cell, const IndexPath &) override
+    {
+        if (!displayed.remove(cell))
+            ++displayErrors;
+    }
+    void didSelectItemAtIndexPath(CollectionView *, const IndexPath &path) override { selectedLog << path; }
+    std::optional<QSizeF> sizeForItemAtIndexPath(CollectionView *, CollectionViewLayout *,
+                                                 const IndexPath &path) override
+    {
+        return itemSize ? itemSize(path) : std::nullopt;
+    }
+    std::optional<QSizeF> referenceSizeForHeaderInSection(CollectionView *, CollectionViewLayout *, int) override
+    {
+        return headers ? std::optional<QSizeF>(QSizeF(0, 30)) : std::nullopt;
+    }
+
+    static QList<int> numbers(int count)
+    {
+        QList<int> list;
+        for (int i = 0; i < count; ++i)
+            list << i;
+        return list;
+    }
+};
+
+class CollectionViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        View::setAnimationsEnabled(false);
+        layout->setItemSize(QSizeF(100, 100));
+        layout->setMinimumInteritemSpacing(10);
+        layout->setMinimumLineSpacing(10);
+        view.setFrame(QRectF(0, 0, 320, 480));
+        view.registerCell("Number", [] { return new NumberCell; });
+        view.registerSupplementaryView(CollectionViewFlowLayout::elementKindSectionHeader(), "Header",
+                                       [] { return new Header; });
+        view.show();
+    }
+    void TearDown() override { View::setAnimationsEnabled(true); }
+
+    void load(QList<QList<int>> sections)
+    {
+        grid.sections = std::move(sections);
+        view.setDelegate(&grid);
+        view.setDataSource(&grid);
+    }
+    QString valueAt(const IndexPath &path)
+    {
+        auto *cell = static_cast<NumberCell *>(view.cellForItemAtIndexPath(path));
+        return cell ? cell->value : QString();
+    }
+    int createdCells() const { return int(view.findChildren<CollectionViewCell *>().size()); }
+
+    CollectionViewFlowLayout *layout = new CollectionViewFlowLayout;
+    CollectionView view{layout};
+    Grid grid;
+};
+
+} // namespace
+
+TEST_F(CollectionViewTest, FlowLayoutFillsLinesAndSpreadsFullOnes)
+{
+    layout->setSectionInset(QMarginsF(5, 10, 5, 20));
+    layout->setItemSize(QSizeF(95, 100));
+    grid.headers = true;
+    load({Grid::numbers(5), Grid::numbers(1)});
+    // 310 points across: three 95-point items, spread 12.5 points apart.
+    struct Case { IndexPath path; QRectF frame; };
+    const Case cases[] = {
+        {{0, 0}, QRectF(5, 40, 95, 100)},   {{0, 1}, QRectF(112.5, 40, 95, 100)},
+        {{0, 2}, QRectF(220, 40, 95, 100)}, {{0, 3}, QRectF(5, 150, 95, 100)},
+        {{0, 4}, QRectF(112.5, 150, 95, 100)}, // the last line keeps the spacing of the full one
+        {{1, 0}, QRectF(5, 270 + 30 + 10, 95, 100)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toString().toStdString());
+        const auto attributes = view.layoutAttributesForItemAtIndexPath(c.path);
+        ASSERT_TRUE(attributes);
+        EXPECT_EQ(attributes->frame(), c.frame);
+    }
+    const auto header = view.layoutAttributesForSupplementaryElementOfKind(
+        CollectionViewFlowLayout::elementKindSectionHeader(), IndexPath(1, 0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame(), QRectF(0, 270, 320, 30));
+    EXPECT_EQ(view.contentSize(), QSizeF(320, 270 + 30 + 10 + 100 + 20));
+    EXPECT_FALSE(view.layoutAttributesForItemAtIndexPath(IndexPath(0, 5)));
+}
+
+TEST_F(CollectionViewTest, DelegateSizesWinOverTheLayoutAndLinesCentreTheirItems)
+{
+    grid.itemSize = [](const IndexPath &path) -> std::optional<QSizeF> {
+        if (path.item() == 1)
+            return QSizeF(150, 60);
+        return std::nullopt;
+    };
+    load({Grid::numbers(3)});
+    EXPECT_EQ(view.layoutAttributesForItemAtIndexPath({0, 0})->frame(), QRectF(0, 0, 100, 100));
+    EXPECT_EQ(view.layoutAttributesForItemAtIndexPath({0, 1})->frame(), QRectF(100 + 70, 20, 150, 60));
+    EXPECT_EQ(view.layoutAttributesForItemAtIndexPath({0, 2})->frame(), QRectF(0, 110, 100, 100));
+}
+
+TEST_F(CollectionViewTest, HorizontalFlowFillsColumns)
+{
+    layout->setScrollDirection(CollectionViewFlowLayout::ScrollDirection::Horizontal);
+    view.setFrame(QRectF(0, 0, 320, 210));
+    load({Grid::numbers(5)});
+    EXPECT_EQ(view.layoutAttributesForItemAtIndexPath({0, 1})->frame(), QRectF(0, 110, 100, 100));
+    EXPECT_EQ(view.layoutAttributesForItemAtIndexPath({0, 2})->frame(), QRectF(110, 0, 100, 100));
+    EXPECT_EQ(view.contentSize(), QSizeF(100 * 3 + 10 * 2, 210));
+}
+
+TEST_F(CollectionViewTest, TenThousandItemsKeepLiveCellsBounded)
+{
+    load({Grid::numbers(10000)});
+    // 3 per line, 110 points a line: 910 lines.
+    EXPECT_EQ(view.contentSize().height(), 3334 * 110 - 10);
+    int most = 0;
+    for (double y = 0; y <= view.maximumContentOffset().y(); y += 170) {
+        view.setContentOffset(QPointF(0, y));
+        most = qMax(most, createdCells());
+        // Every shown cell was announced, every pooled one was taken back.
+        qsizetype shown = 0;
+        for (CollectionViewCell *cell : view.findChildren<CollectionViewCell *>())
+            shown += cell->isHidden() ? 0 : 1;
+        ASSERT_EQ(grid.displayed.size(), shown) << "at offset " << y;
+    }
+    // 480 points plus the margins show at most 7 lines of 3.
+    EXPECT_LE(most, 24);
+    EXPECT_EQ(grid.displayErrors, 0);
+    EXPECT_EQ(valueAt({0, 9999}), "0:9999");
+    const QList<IndexPath> visible = view.indexPathsForVisibleItems();
+    ASSERT_FALSE(visible.isEmpty());
+    EXPECT_EQ(visible.last(), IndexPath(0, 9999));
+    for (const IndexPath &path : visible)
+        EXPECT_EQ(valueAt(path), "0:" + QString::number(path.item()));
+}
+
+TEST_F(CollectionViewTest, ItemAtPoint)
+{
+    grid.headers = true;
+    load({Grid::numbers(4)});
+    struct Case { QPointF point; IndexPath expected; };
+    const Case cases[] = {
+        {{50, 80}, {0, 0}},   {{260, 60}, {0, 2}}, {{50, 150}, {0, 3}},
+        {{105, 80}, {}},      // between items
+        {{50, 10}, {}},       // on the header
+        {{150, 150}, {}},     // after the last item
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toString().toStdString());
+        EXPECT_EQ(view.indexPathForItemAtPoint(c.point), c.expected);
+    }
+}
+
+TEST_F(CollectionViewTest, BatchDeleteAndInsertMoveCellsAndSelection)
+{
+    load({Grid::numbers(9)});
+    view.selectItemAtIndexPath({0, 5}, false, CollectionView::ScrollPosition::None);
+    CollectionViewCell *fifth = view.cellForItemAtIndexPath({0, 5});
+    bool completed = false;
+    view.performBatchUpdates(
+        [&] {
+            grid.sections[0].removeAt(4);
+            grid.sections[0].removeAt(1);
+            grid.sections[0].insert(0, 100);
+            view.deleteItemsAtIndexPaths({{0, 1}, {0, 4}});
+            view.insertItemsAtIndexPaths({{0, 0}});
+        },
+        [&](bool finished) { completed = finished; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(view.numberOfItemsInSection(0), 8);
+    const QStringList expected{"0:100", "0:0", "0:2", "0:3", "0:5", "0:6", "0:7", "0:8"};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(valueAt({0, i}), expected[i]) << i;
+    EXPECT_EQ(view.indexPathsForSelectedItems(), QList<IndexPath>{IndexPath(0, 4)});
+    EXPECT_EQ(view.cellForItemAtIndexPath({0, 4}), fifth) << "a surviving cell moves with its item";
+    EXPECT_TRUE(fifth->isSelected());
+    EXPECT_EQ(grid.displayErrors, 0);
+}
+
+TEST_F(CollectionViewTest, InconsistentBatchUpdateReloadsInsteadOfCorrupting)
+{
+    load({Grid::numbers(6)});
+    bool finished = true;
+    view.performBatchUpdates(
+        [&] {
+            grid.sections[0].removeLast();
+            grid.sections[0].removeLast();
+            view.deleteItemsAtIndexPaths({{0, 5}}); // one delete announced for two removals
+        },
+        [&](bool f) { finished = f; });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(view.numberOfItemsInSection(0), 4);
+    EXPECT_EQ(valueAt({0, 3}), "0:3");
+    EXPECT_EQ(view.cellForItemAtIndexPath({0, 4}), nullptr);
+    EXPECT_EQ(grid.displayErrors, 0);
+}
+
+TEST_F(CollectionViewTest, SectionInsertAndDeleteRenumberHeaders)
+{
+    grid.headers = true;
+    load({Grid::numbers(1), Grid::numbers(1)});
+    auto headerTitle = [this](int section) {
+        auto *h = static_cast<Header *>(view.supplementaryViewForElementKind(
+            CollectionViewFlowLayout::elementKindSectionHeader(), IndexPath(section, 0)));
+        return h ? h->title : QString();
+    };
+    ASSERT_EQ(headerTitle(1), CollectionViewFlowLayout::elementKindSectionHeader() + "1");
+    view.performBatchUpdates([&] {
+        grid.sections.removeFirst();
+        grid.sections.append(Grid::numbers(2));
+        view.deleteSections({0});
+        view.insertSections({1});
+    });
+    EXPECT_EQ(view.numberOfSections(), 2);
+    EXPECT_EQ(headerTitle(0), CollectionViewFlowLayout::elementKindSectionHeader() + "1") << "moved, not remade";
+    EXPECT_EQ(headerTitle(1), CollectionViewFlowLayout::elementKindSectionHeader() + "1");
+    EXPECT_EQ(valueAt({1, 1}), "1:1");
+}
+
+TEST_F(CollectionViewTest, TapSelectsAndMultipleSelectionToggles)
+{
+    load({Grid::numbers(6)});
+    auto click = [this](QPointF at) {
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&view, &event);
+        }
+    };
+    view.setContentOffset(QPointF(0, 100));
+    click(QPointF(50, 20)); // content point (50, 120): the fourth item
+    EXPECT_EQ(grid.selectedLog, QList<IndexPath>{IndexPath(0, 3)});
+    click(QPointF(160, 20));
+    EXPECT_EQ(view.indexPathsForSelectedItems(), QList<IndexPath>{IndexPath(0, 4)});
+    EXPECT_FALSE(view.cellForItemAtIndexPath({0, 3})->isSelected());
+
+    view.setAllowsMultipleSelection(true);
+    click(QPointF(50, 20));
+    EXPECT_EQ(view.indexPathsForSelectedItems(), (QList<IndexPath>{{0, 3}, {0, 4}}));
+    click(QPointF(160, 20));
+    EXPECT_EQ(view.indexPathsForSelectedItems(), QList<IndexPath>{IndexPath(0, 3)});
+}
+
+TEST_F(CollectionViewTest, ScrollToItemPositions)
+{
+    load({Grid::numbers(60)});
+    struct Case { CollectionView::ScrollPosition position; double y; };
+    const Case cases[] = {
+        {CollectionView::ScrollPosition::Top, 330},
+        {CollectionView::ScrollPosition::CenteredVertically, 330 + 50 - 240},
+        {CollectionView::ScrollPosition::Bottom, 430 - 480},
+    };
+    for (const Case &c : cases) {
+        view.setContentOffset(QPointF(0, 1000));
+        view.scrollToItemAtIndexPath({0, 10}, c.position, false); // line 3 starts at 330
+        EXPECT_EQ(view.contentOffset().y(), qMax(0.0, c.y));
+    }
+    view.scrollToItemAtIndexPath({0, 59}, CollectionView::ScrollPosition::Top, false);
+    EXPECT_EQ(view.contentOffset(), view.maximumContentOffset()) << "never beyond the end";
+}
+
+TEST_F(CollectionViewTest, CustomLayoutAddsDecorationViews)
+{
+    // Every item gets a separator line under it, drawn by a decoration view.
+    struct SeparatorLayout : CollectionViewFlowLayout {
+        void prepare() override
+        {
+            CollectionViewFlowLayout::prepare();
+            registerDecorationView("Separator", [] { return new ReusableView; });
+        }
+        QList<LayoutAttributes> layoutAttributesForElementsInRect(const QRectF &rect) const override
+        {
+            QList<LayoutAttributes> all = CollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
+            const qsizetype cells = all.size();
+            for (qsizetype i = 0; i < cells; ++i) {
+                LayoutAttributes line = LayoutAttributes::forDecorationView("Separator", all[i].indexPath());
+                line.setFrame(QRectF(all[i].frame().bottomLeft(), QSizeF(all[i].frame().width(), 1)));
+                line.setZIndex(-1);
+                all.append(line);
+            }
+            return all;
+        }
+    };
+    auto *separators = new SeparatorLayout;
+    separators->setItemSize(QSizeF(100, 100));
+    view.setCollectionViewLayout(separators);
+    load({Grid::numbers(4)});
+    int shown = 0;
+    for (ReusableView *v : view.findChildren<ReusableView *>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<CollectionViewCell *>(v) && !v->isHidden() && v->frame().height() == 1)
+            ++shown;
+    }
+    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(view.indexPathForItemAtPoint(QPointF(50, 100.5)), IndexPath()) << "decorations are not items";
+}

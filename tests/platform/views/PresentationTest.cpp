@@ -1,0 +1,214 @@
+#include "RecordingController.h"
+#include "platform/foundation/Device.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/EventSimulator.h"
+#include "platform/views/NavigationBar.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/Presentation.h"
+#include "platform/views/Window.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace platform;
+using Style = ViewController::ModalPresentationStyle;
+
+namespace {
+
+struct PresentationTest : ::testing::Test {
+    void SetUp() override
+    {
+        View::setAnimationsEnabled(false);
+        Device::setIdiom(Device::Idiom::Pad);
+        window = std::make_unique<Window>();
+        root = new RecordingController(QStringLiteral("root"), &log);
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        log.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        View::setAnimationsEnabled(true);
+        Device::setIdiom(Device::Idiom::Phone);
+    }
+
+    QStringList log;
+    std::unique_ptr<Window> window;
+    RecordingController *root = nullptr;
+};
+
+class PopoverDelegate : public PopoverPresentationDelegate {
+public:
+    bool allow = true;
+    int asked = 0;
+    int dismissed = 0;
+    Style adaptivePresentationStyle(PopoverPresentation *) override { return Style::Popover; }
+    bool popoverShouldDismiss(PopoverPresentation *) override
+    {
+        ++asked;
+        return allow;
+    }
+    void popoverDidDismiss(PopoverPresentation *) override { ++dismissed; }
+};
+
+} // namespace
+
+TEST_F(PresentationTest, FullScreenCoversThePresenterUntilDismissed)
+{
+    auto *modal = new RecordingController(QStringLiteral("modal"), &log);
+    bool presented = false;
+    root->present(modal, true, [&] { presented = true; });
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(root->presentedViewController(), modal);
+    EXPECT_EQ(modal->presentingViewController(), root);
+    EXPECT_EQ(modal->view()->frame(), window->bounds());
+    EXPECT_EQ(window->topOverlay(), modal->view());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("modal.load"), QStringLiteral("root.willDisappear"),
+                                QStringLiteral("modal.willAppear"), QStringLiteral("modal.didAppear"),
+                                QStringLiteral("root.didDisappear")}));
+
+    // Presenting twice from one controller is refused.
+    auto *second = new RecordingController(QStringLiteral("second"), &log);
+    root->present(second, false);
+    EXPECT_EQ(root->presentedViewController(), modal);
+    delete second;
+
+    log.clear();
+    QPointer<RecordingController> gone(modal);
+    bool dismissed = false;
+    // The presented controller may dismiss itself.
+    modal->dismiss(true, [&] { dismissed = true; });
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("modal.willDisappear"), QStringLiteral("root.willAppear"),
+                                QStringLiteral("modal.didDisappear"), QStringLiteral("root.didAppear")}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(window->topOverlay(), nullptr);
+    EventSimulator::drainMainQueue();
+    EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(PresentationTest, FormSheetOnTabletFullScreenOnPhone)
+{
+    auto *sheet = new ViewController;
+    sheet->setModalPresentationStyle(Style::FormSheet);
+    root->present(sheet, false);
+    EXPECT_EQ(sheet->view()->frame().size(), Presentation::formSheetSize);
+    EXPECT_EQ(sheet->view()->superview()->frame().center(), window->bounds().center());
+    // The presenter stays on screen behind a form sheet.
+    EXPECT_TRUE(root->isVisible());
+    root->dismiss(false);
+
+    Device::setIdiom(Device::Idiom::Phone);
+    window->applyDeviceSize();
+    auto *phoneSheet = new ViewController;
+    phoneSheet->setModalPresentationStyle(Style::FormSheet);
+    root->present(phoneSheet, false);
+    EXPECT_EQ(phoneSheet->view()->frame(), window->bounds());
+    EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(PresentationTest, PopoverAtABarItemSizedByPreferredContentSize)
+{
+    auto *navigation = new NavigationController(new ViewController);
+    window->setRootViewController(navigation);
+    auto *item = new BarButtonItem(QStringLiteral("Sort"));
+    navigation->topViewController()->navigationItem()->setRightBarButtonItem(item);
+
+    PopoverDelegate delegate;
+    auto *content = new ViewController;
+    content->setPreferredContentSize(QSizeF(300, 200));
+    content->setModalPresentationStyle(Style::Popover);
+    content->popoverPresentationController()->setBarButtonItem(item);
+    content->popoverPresentationController()->setDelegate(&delegate);
+    navigation->present(content, false);
+
+    PopoverPresentation *popover = content->popoverPresentationController();
+    EXPECT_EQ(popover->arrowDirection(), PopoverPresentation::ArrowUp);
+    const QRectF anchor = item->view()->convertRectTo(item->view()->bounds(), window.get());
+    EXPECT_DOUBLE_EQ(popover->frameInWindow().top(), anchor.bottom());
+    EXPECT_EQ(content->view()->frame().size(), QSizeF(300, 200));
+    // Kept inside the window's margin although the item sits at the right edge.
+    EXPECT_LE(popover->frameInWindow().right(), window->bounds().width() - PopoverPresentation::screenMargin);
+
+    content->setPreferredContentSize(QSizeF(300, 260));
+    EXPECT_EQ(content->view()->frame().size(), QSizeF(300, 260));
+}
+
+TEST_F(PresentationTest, OutsideTapDismissesThePopoverAndTellsItsDelegate)
+{
+    auto *source = new View(QRectF(100, 400, 50, 40));
+    root->view()->addSubview(source);
+    PopoverDelegate delegate;
+    auto *content = new RecordingController(QStringLiteral("popover"), &log);
+    content->setModalPresentationStyle(Style::Popover);
+    content->popoverPresentationController()->setSourceView(source);
+    content->popoverPresentationController()->setSourceRect(source->bounds());
+    content->popoverPresentationController()->setDelegate(&delegate);
+    root->present(content, false);
+    EXPECT_EQ(root->presentedViewController(), content);
+
+    // A tap inside the popover does not dismiss it.
+    EventSimulator::tapCenter(content->view());
+    EXPECT_EQ(delegate.asked, 0);
+
+    // The delegate may refuse.
+    delegate.allow = false;
+    EventSimulator::tap(window.get(), QPointF(10, 10));
+    EXPECT_EQ(delegate.asked, 1);
+    EXPECT_EQ(root->presentedViewController(), content);
+
+    delegate.allow = true;
+    EventSimulator::tap(window.get(), QPointF(10, 10));
+    EXPECT_EQ(delegate.asked, 2);
+    EXPECT_EQ(delegate.dismissed, 1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(log.contains(QStringLiteral("popover.didDisappear")));
+    // The presenter never left the screen.
+    EXPECT_FALSE(log.contains(QStringLiteral("root.willDisappear")));
+
+    // Dismissing in code does not count as the user's dismissal.
+    auto *again = new ViewController;
+    again->setModalPresentationStyle(Style::Popover);
+    again->popoverPresentationController()->setSourceView(source);
+    again->popoverPresentationController()->setDelegate(&delegate);
+    root->present(again, false);
+    root->dismiss(false);
+    EXPECT_EQ(delegate.dismissed, 1);
+}
+
+TEST(PopoverPlacement, ChoosesTheFirstPermittedSideWithRoom)
+{
+    const QRectF area(0, 0, 1024, 768);
+    struct Case {
+        const char *name;
+        QRectF anchor;
+        PopoverPresentation::ArrowDirections permitted;
+        PopoverPresentation::ArrowDirection expected;
+    };
+    const Case cases[] = {
+        {"room below", {500, 50, 40, 40}, PopoverPresentation::ArrowAny, PopoverPresentation::ArrowUp},
+        {"no room below", {500, 700, 40, 40}, PopoverPresentation::ArrowAny, PopoverPresentation::ArrowDown},
+        {"only sideways", {500, 300, 40, 40}, PopoverPresentation::ArrowLeft | PopoverPresentation::ArrowRight,
+         PopoverPresentation::ArrowLeft},
+        {"left side only fits", {900, 300, 40, 40}, PopoverPresentation::ArrowLeft | PopoverPresentation::ArrowRight,
+         PopoverPresentation::ArrowRight},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placement = PopoverPresentation::place(area, c.anchor, QSizeF(320, 300), c.permitted);
+        EXPECT_EQ(placement.arrow, c.expected);
+        EXPECT_TRUE(area.contains(placement.frame));
+        EXPECT_FALSE(placement.content.intersects(c.anchor));
+        EXPECT_EQ(placement.content.size(), QSizeF(320, 300));
+    }
+    // Too big for any side: the roomiest side, content shrunk to fit.
+    const auto squeezed = PopoverPresentation::place(area, QRectF(500, 300, 40, 40), QSizeF(900, 700),
+                                                     PopoverPresentation::ArrowAny);
+    EXPECT_EQ(squeezed.arrow, PopoverPresentation::ArrowRight);
+    EXPECT_TRUE(area.contains(squeezed.frame));
+    EXPECT_DOUBLE_EQ(squeezed.content.width(), 500 - 10 - PopoverPresentation::arrowHeight);
+    EXPECT_DOUBLE_EQ(squeezed.content.height(), 700);
+}

@@ -1,0 +1,480 @@
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/views/EventSimulator.h"
+#include "platform/views/Label.h"
+#include "platform/views/SectionIndexStrip.h"
+#include "platform/views/TableView.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+static void PrintTo(const QRectF &r, std::ostream *os)
+{
+    *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
+}
+static void PrintTo(const QPointF &p, std::ostream *os) { *os << "QPointF(" << p.x() << ", " << p.y() << ")"; }
+
+namespace {
+
+struct TextCell : TableViewCell {
+    TextCell() : TableViewCell(CellStyle::Default) {}
+    QString value;
+    double height = 44;
+    QSizeF sizeThatFits(const QSizeF &size) const override { return QSizeF(size.width(), height); }
+};
+
+// Sections of texts with titled headers; edits change the lists and tell the table.
+struct Rows : TableViewDataSource, TableViewDelegate {
+    QList<QStringList> sections;
+    QSet<TableViewCell *> displayed;
+    int displayErrors = 0;
+    int made = 0;
+    QList<IndexPath> selectedLog;
+    QStringList editLog;
+    std::function<double(const IndexPath &)> measuredHeight;
+    std::function<IndexPath(const IndexPath &, const IndexPath &)> moveTarget;
+    bool movable = false;
+
+    int numberOfSections(TableView *) override { return int(sections.size()); }
+    int numberOfRowsInSection(TableView *, int section) override { return int(sections[section].size()); }
+    TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
+    {
+        auto *cell = static_cast<TextCell *>(table->dequeueReusableCell("Text", path));
+        cell->value = sections[path.section()][path.row()];
+        cell->height = measuredHeight ? measuredHeight(path) : 44;
+        return cell;
+    }
+    QString titleForHeaderInSection(TableView *, int section) override { return "Section " + QString::number(section); }
+    bool canMoveRowAtIndexPath(TableView *, const IndexPath &) override { return movable; }
+    void commitEditingStyle(TableView *table, TableViewCell::EditingStyle, const IndexPath &path) override
+    {
+        editLog << "delete " + sections[path.section()][path.row()];
+        sections[path.section()].removeAt(path.row());
+        table->deleteRowsAtIndexPaths({path}, TableView::RowAnimation::Fade);
+    }
+    void moveRowAtIndexPath(TableView *, const IndexPath &from, const IndexPath &to) override
+    {
+        editLog << "move " + from.toString() + " " + to.toString();
+        sections[to.section()].insert(to.row(), sections[from.section()].takeAt(from.row()));
+    }
+    IndexPath targetIndexPathForMoveFromRowAtIndexPath(TableView *, const IndexPath &source,
+                                                       const IndexPath &proposed) override
+    {
+        return moveTarget ? moveTarget(source, proposed) : proposed;
+    }
+    void willDisplayCell(TableView *, TableViewCell *cell, const IndexPath &) override
+    {
+        displayErrors += displayed.contains(cell) ? 1 : 0;
+        displayed.insert(cell);
+    }
+    void didEndDisplayingCell(TableView *, TableViewCell *cell, const IndexPath &) override
+    {
+        displayErrors += displayed.remove(cell) ? 0 : 1;
+    }
+    void didSelectRowAtIndexPath(TableView *, const IndexPath &path) override { selectedLog << path; }
+
+    static QStringList texts(const QString &prefix, int count)
+    {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << prefix + QString::number(i);
+        return list;
+    }
+};
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        View::setAnimationsEnabled(false);
+        table.setFrame(QRectF(0, 0, 320, 480));
+        table.registerCell("Text", [this] {
+            ++rows.made;
+            return new TextCell;
+        });
+        table.show();
+    }
+    void TearDown() override { View::setAnimationsEnabled(true); }
+
+    void load(QList<QStringList> sections)
+    {
+        rows.sections = std::move(sections);
+        table.setDelegate(&rows);
+        table.setDataSource(&rows);
+    }
+    QString valueAt(const IndexPath &path)
+    {
+        auto *cell = static_cast<TextCell *>(table.cellForRowAtIndexPath(path));
+        return cell ? cell->value : QString();
+    }
+    // The texts of the visible rows, in order.
+    QStringList shown()
+    {
+        QStringList list;
+        for (const IndexPath &path : table.indexPathsForVisibleRows())
+            list << valueAt(path);
+        return list;
+    }
+
+    TableView table{TableView::Style::Plain};
+    Rows rows;
+};
+
+} // namespace
+
+TEST(TableViewGeometry, RowsHeadersAndFootersStack)
+{
+    TableViewGeometry geometry;
+    geometry.reset({{28, 10, {44, 44, 60}}, {0, 0, {}}, {28, 0, {44}}}, 100);
+    struct Case { double y; IndexPath row; };
+    const Case cases[] = {
+        {50, {}},         // table header
+        {110, {}},        // section 0 header (100..128)
+        {128, {0, 0}},    {171.9, {0, 0}}, {172, {0, 1}}, {216, {0, 2}}, {275.9, {0, 2}},
+        {280, {}},        // section 0 footer (276..286)
+        {286, {}},        // section 2 header: the empty section takes no room
+        {320, {2, 0}},    {358, {}}, {-1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(geometry.rowAt(c.y), c.row);
+    }
+    EXPECT_EQ(geometry.contentHeight(), 358);
+    EXPECT_EQ(geometry.rowsBetween(170, 330), (std::vector<IndexPath>{{0, 0}, {0, 1}, {0, 2}, {2, 0}}));
+
+    // A changed row height moves everything below it, later sections included.
+    geometry.setRowHeight({0, 1}, 144);
+    EXPECT_EQ(geometry.rowSpan({0, 2}), std::make_pair(316.0, 376.0));
+    EXPECT_EQ(geometry.headerSpan(2), std::make_pair(386.0, 414.0));
+    EXPECT_EQ(geometry.contentHeight(), 458);
+}
+
+TEST_F(TableViewTest, ScrollingThreeSectionsReusesCellsAndReportsDisplayConsistently)
+{
+    load({Rows::texts("a", 30), Rows::texts("b", 5), Rows::texts("c", 40)});
+    const double end = table.maximumContentOffset().y();
+    ASSERT_GT(end, 2800);
+    int most = 0;
+    for (double y = 0; y <= end; y += 97) {
+        table.setContentOffset(QPointF(0, y));
+        // Every live row was announced once; every announced cell is live and shows its row.
+        QSet<TableViewCell *> live;
+        for (TableViewCell *cell : table.findChildren<TableViewCell *>()) {
+            if (!cell->isHidden())
+                live.insert(cell);
+        }
+        ASSERT_EQ(rows.displayed, live) << "at " << y;
+        for (const IndexPath &path : table.indexPathsForVisibleRows())
+            ASSERT_EQ(valueAt(path), rows.sections[path.section()][path.row()]);
+        most = qMax(most, int(live.size()));
+    }
+    EXPECT_EQ(rows.displayErrors, 0);
+    EXPECT_LE(rows.made, most + 2) << "cells scrolled away are reused";
+    EXPECT_LE(most, 480 / 44 + 4);
+    table.setContentOffset(QPointF(0, end));
+    EXPECT_EQ(shown().last(), "c39");
+}
+
+TEST_F(TableViewTest, TenThousandRowsLayOutFromTheHeightTable)
+{
+    load({Rows::texts("r", 10000)});
+    EXPECT_EQ(table.contentSize().height(), 28 + 10000 * 44);
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 9999}), QRectF(0, 28 + 9999 * 44, 320, 44));
+    table.scrollToRowAtIndexPath({0, 5000}, TableView::ScrollPosition::Top, false);
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 5000}).top(), table.contentOffset().y() + 28) << "under the header";
+    EXPECT_EQ(valueAt({0, 5000}), "r5000");
+    EXPECT_LE(rows.made, 480 / 44 + 4);
+}
+
+TEST_F(TableViewTest, RowAtPoint)
+{
+    load({Rows::texts("a", 2), Rows::texts("b", 2)});
+    struct Case { QPointF point; IndexPath row; };
+    const Case cases[] = {
+        {{10, 10}, {}},          // header of section 0
+        {{10, 30}, {0, 0}},      {{300, 115}, {0, 1}},
+        {{10, 120}, {}},         // header of section 1 (116..144)
+        {{10, 144}, {1, 0}},     {{10, 231}, {1, 1}},
+        {{10, 232}, {}},         // past the last row
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row.toString().toStdString());
+        EXPECT_EQ(table.indexPathForRowAtPoint(c.point), c.row);
+    }
+}
+
+TEST_F(TableViewTest, BatchDeleteUpdatesRowsAndSelection)
+{
+    load({Rows::texts("a", 3), Rows::texts("b", 6), Rows::texts("c", 2)});
+    table.selectRowAtIndexPath({1, 4}, false, TableView::ScrollPosition::None);
+    bool finished = false;
+    table.performBatchUpdates(
+        [&] {
+            rows.sections[1].removeAt(3);
+            rows.sections[1].removeAt(0);
+            rows.sections.removeAt(0);
+            table.deleteRowsAtIndexPaths({{1, 0}, {1, 3}});
+            table.deleteSections({0});
+        },
+        [&](bool f) { finished = f; });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(table.numberOfSections(), 2);
+    EXPECT_EQ(shown(), (QStringList{"b1", "b2", "b4", "b5", "c0", "c1"}));
+    EXPECT_EQ(table.indexPathsForSelectedRows(), QList<IndexPath>{IndexPath(0, 2)});
+    EXPECT_TRUE(table.cellForRowAtIndexPath({0, 2})->isSelected());
+    EXPECT_EQ(rows.displayErrors, 0);
+
+    // Inserting and reloading in one batch.
+    table.beginUpdates();
+    rows.sections[0].insert(0, "new");
+    rows.sections[1][1] = "c1 changed";
+    table.insertRowsAtIndexPaths({{0, 0}});
+    table.reloadRowsAtIndexPaths({{1, 1}});
+    table.endUpdates();
+    EXPECT_EQ(shown(), (QStringList{"new", "b1", "b2", "b4", "b5", "c0", "c1 changed"}));
+}
+
+TEST_F(TableViewTest, InconsistentBatchUpdateReloadsInsteadOfCorrupting)
+{
+    load({Rows::texts("a", 4)});
+    bool finished = true;
+    table.performBatchUpdates(
+        [&] {
+            rows.sections[0].removeLast();
+            table.insertRowsAtIndexPaths({{0, 0}}); // says insert, did delete
+        },
+        [&](bool f) { finished = f; });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(shown(), (QStringList{"a0", "a1", "a2"}));
+    EXPECT_EQ(rows.displayErrors, 0);
+}
+
+TEST_F(TableViewTest, AutomaticHeightsComeFromTheCells)
+{
+    table.setRowHeight(TableView::automaticDimension);
+    table.setEstimatedRowHeight(50);
+    rows.measuredHeight = [](const IndexPath &path) { return 30.0 + 10 * path.row(); };
+    load({Rows::texts("a", 40)});
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}), QRectF(0, 28, 320, 30));
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 3}), QRectF(0, 28 + 30 + 40 + 50, 320, 60));
+    // Rows not shown yet keep the estimate until they are.
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 39}).height(), 50);
+    table.scrollToRowAtIndexPath({0, 39}, TableView::ScrollPosition::Bottom, false);
+    EXPECT_EQ(table.rectForRowAtIndexPath({0, 39}).height(), 30 + 390);
+}
+
+TEST_F(TableViewTest, TapSelectsOneRowAndTheDelegateCanRedirect)
+{
+    load({Rows::texts("a", 5)});
+    EventSimulator::tap(&table, QPointF(100, 28 + 44 + 20));
+    EXPECT_EQ(rows.selectedLog, QList<IndexPath>{IndexPath(0, 1)});
+    EXPECT_TRUE(table.cellForRowAtIndexPath({0, 1})->isSelected());
+    EventSimulator::tap(&table, QPointF(100, 28 + 3 * 44 + 20));
+    EXPECT_EQ(table.indexPathsForSelectedRows(), QList<IndexPath>{IndexPath(0, 3)});
+    EXPECT_FALSE(table.cellForRowAtIndexPath({0, 1})->isSelected());
+    EventSimulator::tap(&table, QPointF(100, 10)); // the header selects nothing
+    EXPECT_EQ(table.indexPathForSelectedRow(), IndexPath(0, 3));
+
+    struct Refusing : Rows {
+        IndexPath willSelectRowAtIndexPath(TableView *, const IndexPath &path) override
+        {
+            return path.row() == 0 ? IndexPath() : IndexPath(0, 4);
+        }
+    } refusing;
+    refusing.sections = rows.sections;
+    table.setDelegate(&refusing);
+    EventSimulator::tap(&table, QPointF(100, 28 + 20));
+    EXPECT_EQ(table.indexPathForSelectedRow(), IndexPath(0, 3));
+    EventSimulator::tap(&table, QPointF(100, 28 + 2 * 44 + 20));
+    EXPECT_EQ(table.indexPathForSelectedRow(), IndexPath(0, 4));
+    EXPECT_EQ(refusing.selectedLog, QList<IndexPath>{IndexPath(0, 4)});
+}
+
+TEST_F(TableViewTest, DeletingWhileEditingGoesThroughTheConfirmation)
+{
+    load({Rows::texts("a", 4)});
+    table.setEditing(true);
+    const double row2 = 28 + 2 * 44 + 22;
+    EventSimulator::tap(&table, QPointF(15, row2)); // the red control
+    TableViewCell *cell = table.cellForRowAtIndexPath({0, 2});
+    ASSERT_TRUE(cell->isShowingDeleteConfirmation());
+    EXPECT_EQ(cell->deleteConfirmationTitle(), "Delete");
+    EventSimulator::tap(&table, QPointF(100, row2)); // elsewhere: cancels
+    EXPECT_FALSE(cell->isShowingDeleteConfirmation());
+    EXPECT_TRUE(rows.editLog.isEmpty());
+
+    EventSimulator::tap(&table, QPointF(15, row2));
+    EventSimulator::tap(&table, QPointF(300, row2)); // the Delete button at the right
+    EXPECT_EQ(rows.editLog, QStringList{"delete a2"});
+    EXPECT_EQ(shown(), (QStringList{"a0", "a1", "a3"}));
+}
+
+TEST_F(TableViewTest, ReorderingDragsARowByItsGrip)
+{
+    rows.movable = true;
+    load({Rows::texts("a", 4), Rows::texts("b", 2)});
+    table.setEditing(true);
+    // Drag a0's grip down to the middle of a2.
+    EventSimulator::drag(&table, QPointF(300, 28 + 22), QPointF(300, 28 + 2 * 44 + 22), 6, 0.3);
+    EXPECT_EQ(rows.editLog, QStringList{"move [0, 0] [0, 2]"});
+    EXPECT_EQ(shown().mid(0, 4), (QStringList{"a1", "a2", "a0", "a3"}));
+    EXPECT_EQ(table.contentOffset(), QPointF(0, 0)) << "the grip drag does not scroll";
+
+    // The delegate keeps rows in their section.
+    rows.editLog.clear();
+    rows.moveTarget = [](const IndexPath &source, const IndexPath &proposed) {
+        return proposed.section() == source.section() ? proposed : IndexPath(source.section(), 3);
+    };
+    EventSimulator::drag(&table, QPointF(300, 28 + 22), QPointF(300, 28 + 4 * 44 + 28 + 50), 6, 0.3);
+    EXPECT_EQ(rows.editLog, QStringList{"move [0, 0] [0, 3]"});
+    EXPECT_EQ(shown().mid(0, 6), (QStringList{"a2", "a0", "a3", "a1", "b0", "b1"}));
+}
+
+TEST_F(TableViewTest, SectionIndexStripScrollsToTheSection)
+{
+    struct Indexed : Rows {
+        QStringList sectionIndexTitles(TableView *) override { return {"A", "B", "C"}; }
+        int sectionForSectionIndexTitle(TableView *, const QString &title, int) override
+        {
+            return title == "C" ? 2 : (title == "B" ? 1 : 0);
+        }
+    } indexed;
+    indexed.sections = {Rows::texts("a", 20), Rows::texts("b", 20), Rows::texts("c", 20)};
+    table.setDelegate(&indexed);
+    table.setDataSource(&indexed);
+    SectionIndexStrip *strip = table.sectionIndexStrip();
+    ASSERT_FALSE(strip->isHidden());
+    EXPECT_EQ(strip->frame().right(), 320);
+
+    const QRectF area = strip->frame();
+    const double step = 14;
+    const double top = area.center().y() - 1.5 * step;
+    EventSimulator::press(&table, QPointF(area.center().x(), top + 1.5 * step)); // "B"
+    EXPECT_EQ(table.contentOffset().y(), table.rectForSection(1).top());
+    EventSimulator::release(&table, QPointF(area.center().x(), top + 1.5 * step));
+    EXPECT_EQ(table.indexPathsForVisibleRows().first(), IndexPath(1, 0));
+    EXPECT_EQ(table.sectionIndexStrip()->frame().top(), table.contentOffset().y()) << "the strip stays in view";
+}
+
+TEST_F(TableViewTest, PlainHeadersStayPinnedWhileTheirSectionScrolls)
+{
+    load({Rows::texts("a", 20), Rows::texts("b", 20)});
+    table.setContentOffset(QPointF(0, 300));
+    View *header = table.headerViewForSection(0);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->frame().top(), 300);
+    // Near its section's end the next header pushes it up.
+    const double sectionEnd = table.rectForSection(0).bottom();
+    table.setContentOffset(QPointF(0, sectionEnd - 10));
+    EXPECT_EQ(table.headerViewForSection(0)->frame().bottom(), sectionEnd);
+}
+
+TEST_F(TableViewTest, ScrollToRowPositions)
+{
+    load({Rows::texts("a", 100)});
+    const QRectF row = table.rectForRowAtIndexPath({0, 50});
+    struct Case { TableView::ScrollPosition position; double y; };
+    const Case cases[] = {
+        {TableView::ScrollPosition::Top, row.top() - 28}, // below the pinned header
+        {TableView::ScrollPosition::Middle, row.center().y() - 240},
+        {TableView::ScrollPosition::Bottom, row.bottom() - 480},
+    };
+    for (const Case &c : cases) {
+        table.setContentOffset(QPointF(0, 0));
+        table.scrollToRowAtIndexPath({0, 50}, c.position, false);
+        EXPECT_EQ(table.contentOffset().y(), c.y);
+    }
+    // None scrolls only as far as needed, and not at all for a row in view.
+    table.scrollToRowAtIndexPath({0, 45}, TableView::ScrollPosition::None, false);
+    EXPECT_EQ(table.contentOffset().y(), row.bottom() - 480);
+    table.scrollToRowAtIndexPath({0, 60}, TableView::ScrollPosition::None, false);
+    EXPECT_EQ(table.contentOffset().y(), table.rectForRowAtIndexPath({0, 60}).bottom() - 480);
+}
+
+TEST(TableViewCellStyles, LabelsArePlacedByStyle)
+{
+    TableViewCell value1(TableViewCell::CellStyle::Value1);
+    value1.setFrame(QRectF(0, 0, 320, 44));
+    value1.textLabel()->setText("Title");
+    value1.detailTextLabel()->setText("Detail");
+    value1.setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
+    value1.layoutIfNeeded();
+    const QRectF content = value1.contentView()->frame();
+    EXPECT_LT(content.width(), 320) << "the disclosure indicator takes room";
+    EXPECT_EQ(value1.detailTextLabel()->frame().right(), content.width() - 16);
+    EXPECT_LE(value1.textLabel()->frame().right(), value1.detailTextLabel()->frame().left());
+
+    TableViewCell subtitle(TableViewCell::CellStyle::Subtitle);
+    subtitle.setFrame(QRectF(0, 0, 320, 60));
+    subtitle.textLabel()->setText("Title");
+    subtitle.detailTextLabel()->setText("Detail");
+    subtitle.layoutIfNeeded();
+    EXPECT_EQ(subtitle.detailTextLabel()->frame().top(), subtitle.textLabel()->frame().bottom());
+    EXPECT_EQ(subtitle.textLabel()->frame().left(), subtitle.detailTextLabel()->frame().left());
+
+    TableViewCell plain;
+    EXPECT_EQ(plain.detailTextLabel(), nullptr);
+    plain.textLabel()->setNumberOfLines(0);
+    plain.textLabel()->setText(QString("many words ").repeated(40));
+    EXPECT_GT(plain.sizeThatFits(QSizeF(320, 0)).height(), 44) << "wrapped text makes the row taller";
+}
+
+TEST_F(TableViewTest, SectionViewsAndHeightsFromTheDelegate)
+{
+    struct Custom : Rows {
+        int headersMade = 0;
+        std::optional<double> heightForHeaderInSection(TableView *, int section) override
+        {
+            return section == 1 ? std::optional<double>(60) : std::nullopt;
+        }
+        View *viewForHeaderInSection(TableView *, int section) override
+        {
+            if (section != 1)
+                return nullptr;
+            ++headersMade;
+            return new View;
+        }
+        std::optional<double> heightForRowAtIndexPath(TableView *, const IndexPath &path) override
+        {
+            return path.section() == 1 ? std::optional<double>(80) : std::nullopt;
+        }
+    } custom;
+    custom.sections = {Rows::texts("a", 2), Rows::texts("b", 2)};
+    table.setDelegate(&custom);
+    table.setDataSource(&custom);
+    EXPECT_EQ(table.rectForHeaderInSection(0), QRectF(0, 0, 320, 28));
+    EXPECT_EQ(table.rectForHeaderInSection(1), QRectF(0, 116, 320, 60));
+    EXPECT_EQ(table.rectForRowAtIndexPath({1, 1}), QRectF(0, 256, 320, 80));
+    EXPECT_EQ(custom.headersMade, 1);
+    EXPECT_EQ(table.headerViewForSection(1)->frame(), QRectF(0, 116, 320, 60));
+
+    // A grouped table separates sections even without titles.
+    TableView grouped(TableView::Style::Grouped);
+    grouped.setFrame(QRectF(0, 0, 320, 480));
+    Rows untitled;
+    untitled.sections = {Rows::texts("a", 1), Rows::texts("b", 1)};
+    grouped.registerCell("Text", [] { return new TextCell; });
+    grouped.setDataSource(&untitled);
+    EXPECT_GT(grouped.rectForRowAtIndexPath({1, 0}).top(), grouped.rectForRowAtIndexPath({0, 0}).bottom());
+}
+
+TEST_F(TableViewTest, AnimatedDeleteFadesTheRowOutAndReusesItsCell)
+{
+    load({Rows::texts("a", 5)});
+    View::setAnimationsEnabled(true);
+    TableViewCell *doomed = table.cellForRowAtIndexPath({0, 1});
+    bool done = false;
+    table.performBatchUpdates(
+        [&] {
+            rows.sections[0].removeAt(1);
+            table.deleteRowsAtIndexPaths({{0, 1}}, TableView::RowAnimation::Fade);
+        },
+        [&](bool) { done = true; });
+    EXPECT_FALSE(doomed->isHidden()) << "still fading";
+    EXPECT_EQ(shown(), (QStringList{"a0", "a2", "a3", "a4"}));
+    ASSERT_TRUE(DispatchQueue::drainMain(std::chrono::seconds(3), [&] { return done && doomed->isHidden(); }));
+    EXPECT_EQ(rows.displayErrors, 0);
+    rows.sections[0].append("a5");
+    table.insertRowsAtIndexPaths({{0, 4}}, TableView::RowAnimation::None);
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 4}), doomed) << "the faded cell went back to the pool";
+}

@@ -1,0 +1,238 @@
+#include "platform/views/EventSimulator.h"
+#include "platform/views/View.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class CountingView : public View {
+public:
+    using View::View;
+    int layouts = 0;
+    QSizeF sizeAtLayout;
+    void layoutSubviews() override
+    {
+        ++layouts;
+        sizeAtLayout = bounds().size();
+    }
+};
+
+} // namespace
+
+TEST(View, FrameIsKeptInPointsAndPlacedInSuperviewBounds)
+{
+    View root(QRectF(0, 0, 300, 300));
+    auto *child = new View(QRectF(10.4, 20.6, 50.2, 30));
+    root.addSubview(child);
+    EXPECT_EQ(child->superview(), &root);
+    EXPECT_EQ(child->frame(), QRectF(10.4, 20.6, 50.2, 30));
+    // Edges are rounded, so a neighbour starting at the right edge shares it.
+    EXPECT_EQ(child->geometry(), QRect(10, 21, 51, 30));
+
+    // Shifting the bounds origin moves the subviews the other way: how content scrolls.
+    root.setBounds(QRectF(0, 100, 300, 300));
+    EXPECT_EQ(child->geometry().topLeft(), QPoint(10, -79));
+    EXPECT_EQ(child->frame().topLeft(), QPointF(10.4, 20.6));
+    EXPECT_EQ(child->convertPointTo(QPointF(0, 0), &root), QPointF(10, 21));
+}
+
+TEST(View, HierarchyOrderAndRemoval)
+{
+    View root;
+    auto *a = new View, *b = new View, *c = new View;
+    root.addSubview(a);
+    root.addSubview(b);
+    root.insertSubview(c, 0);
+    EXPECT_EQ(root.subviews(), (QList<View *>{c, a, b}));
+    root.bringSubviewToFront(c);
+    root.sendSubviewToBack(b);
+    EXPECT_EQ(root.subviews(), (QList<View *>{b, a, c}));
+    root.insertSubviewBelow(c, a);
+    EXPECT_EQ(root.subviews(), (QList<View *>{b, c, a}));
+    root.insertSubviewAbove(b, a);
+    EXPECT_EQ(root.subviews(), (QList<View *>{c, a, b}));
+
+    // A view moved to another superview leaves the first.
+    View other;
+    other.addSubview(a);
+    EXPECT_EQ(root.subviews(), (QList<View *>{c, b}));
+    EXPECT_EQ(a->superview(), &other);
+
+    // A view cannot become a subview of its own descendant.
+    a->addSubview(c);
+    c->addSubview(a);
+    EXPECT_EQ(a->superview(), &other);
+
+    std::unique_ptr<View> removed(b);
+    b->removeFromSuperview();
+    EXPECT_EQ(b->superview(), nullptr);
+    EXPECT_EQ(root.subviews(), (QList<View *>{}));
+    // Deleting a subview takes it out of the list.
+    delete a;
+    EXPECT_TRUE(other.subviews().isEmpty());
+}
+
+TEST(View, TagsTintAndHidden)
+{
+    View root;
+    auto *middle = new View(&root);
+    auto *leaf = new View(middle);
+    leaf->setTag(7);
+    middle->setTag(3);
+    EXPECT_EQ(root.viewWithTag(7), leaf);
+    EXPECT_EQ(root.viewWithTag(3), middle);
+    EXPECT_EQ(root.viewWithTag(99), nullptr);
+
+    EXPECT_EQ(leaf->tintColor(), QColor(0, 122, 255));
+    int leafChanges = 0;
+    QObject::connect(leaf, &View::tintColorChanged, [&] { ++leafChanges; });
+    root.setTintColor(QColor(Qt::red));
+    EXPECT_EQ(leaf->tintColor(), QColor(Qt::red));
+    middle->setTintColor(QColor(Qt::green));
+    EXPECT_EQ(leaf->tintColor(), QColor(Qt::green));
+    // A tint set further down shields the leaf from changes above it.
+    root.setTintColor(QColor(Qt::blue));
+    EXPECT_EQ(leaf->tintColor(), QColor(Qt::green));
+    EXPECT_EQ(leafChanges, 2);
+    middle->setTintColor(std::nullopt);
+    EXPECT_EQ(leaf->tintColor(), QColor(Qt::blue));
+
+    root.setFrame(QRectF(0, 0, 100, 100));
+    root.show();
+    leaf->setHidden(true);
+    EXPECT_TRUE(leaf->isHidden());
+    EXPECT_FALSE(leaf->isVisible());
+    auto *late = new View;
+    late->setHidden(true);
+    root.addSubview(late);
+    EXPECT_FALSE(late->isVisible());
+    late->setHidden(false);
+    EXPECT_TRUE(late->isVisible());
+}
+
+TEST(View, LayoutRunsOncePerTurnAfterSizeChangesAndOnDemand)
+{
+    CountingView view(QRectF(0, 0, 100, 100));
+    EventSimulator::drainMainQueue();
+    const int initial = view.layouts;
+    EXPECT_EQ(initial, 1);
+
+    view.setFrame(QRectF(0, 0, 120, 100));
+    view.setNeedsLayout();
+    view.setFrame(QRectF(0, 0, 140, 100));
+    EventSimulator::drainMainQueue();
+    EXPECT_EQ(view.layouts, initial + 1);
+    EXPECT_EQ(view.sizeAtLayout, QSizeF(140, 100));
+
+    // A move alone needs no layout.
+    view.setFrame(QRectF(5, 5, 140, 100));
+    EventSimulator::drainMainQueue();
+    EXPECT_EQ(view.layouts, initial + 1);
+
+    int will = 0, did = 0;
+    view.setLayoutHooks([&] { ++will; }, [&] { did = will; });
+    view.setNeedsLayout();
+    view.layoutIfNeeded();
+    EXPECT_EQ(view.layouts, initial + 2);
+    EXPECT_EQ(did, 1);
+    view.layoutIfNeeded();
+    EXPECT_EQ(view.layouts, initial + 2);
+
+    // Resized from outside the layer (a Qt layout, the window system): the frame follows.
+    view.show();
+    view.resize(200, 50);
+    EXPECT_EQ(view.frame().size(), QSizeF(200, 50));
+    EventSimulator::drainMainQueue();
+    EXPECT_EQ(view.sizeAtLayout, QSizeF(200, 50));
+}
+
+TEST(View, AutoresizingMasks)
+{
+    struct Case {
+        const char *name;
+        View::AutoresizingMask mask;
+        QRectF expected; // child at (10, 10, 50, 50) in a 100 x 100 parent grown to 200 x 150
+    };
+    const Case cases[] = {
+        {"none", View::AutoresizingNone, {10, 10, 50, 50}},
+        {"width and height", View::FlexibleWidth | View::FlexibleHeight, {10, 10, 150, 100}},
+        {"left and top margins", View::FlexibleLeftMargin | View::FlexibleTopMargin, {110, 60, 50, 50}},
+        {"left and right margins", View::FlexibleLeftMargin | View::FlexibleRightMargin, {60, 10, 50, 50}},
+        {"width and bottom", View::FlexibleWidth | View::FlexibleBottomMargin, {10, 10, 150, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        View parent(QRectF(0, 0, 100, 100));
+        auto *child = new View(QRectF(10, 10, 50, 50), &parent);
+        child->setAutoresizingMask(c.mask);
+        parent.setFrame(QRectF(0, 0, 200, 150));
+        EXPECT_EQ(child->frame(), c.expected);
+    }
+}
+
+TEST(View, HitTestSkipsHiddenTransparentAndNonInteractiveViews)
+{
+    View root(QRectF(0, 0, 200, 200));
+    auto *back = new View(QRectF(0, 0, 100, 100), &root);
+    auto *front = new View(QRectF(50, 50, 100, 100), &root);
+    auto *inner = new View(QRectF(10, 10, 20, 20), front);
+
+    EXPECT_EQ(root.hitTest(QPointF(65, 65)), inner);
+    EXPECT_EQ(root.hitTest(QPointF(55, 55)), front);
+    EXPECT_EQ(root.hitTest(QPointF(20, 20)), back);
+    EXPECT_EQ(root.hitTest(QPointF(190, 10)), &root);
+    EXPECT_EQ(root.hitTest(QPointF(300, 10)), nullptr);
+
+    front->setUserInteractionEnabled(false);
+    EXPECT_EQ(root.hitTest(QPointF(65, 65)), back);
+    EXPECT_EQ(root.hitTest(QPointF(120, 120)), &root);
+    EXPECT_EQ(root.hitTest(QPointF(55, 55)), back);
+    front->setUserInteractionEnabled(true);
+    front->setAlpha(0.0);
+    EXPECT_EQ(root.hitTest(QPointF(55, 55)), back);
+    front->setAlpha(1.0);
+    front->setHidden(true);
+    EXPECT_EQ(root.hitTest(QPointF(55, 55)), back);
+
+    // A scrolled superview: the point is in its shifted bounds.
+    front->setHidden(false);
+    root.setBounds(QRectF(0, 40, 200, 200));
+    EXPECT_EQ(root.hitTest(QPointF(65, 65)), inner);
+}
+
+TEST(View, PaintsBackgroundCornersAndBorder)
+{
+    View view(QRectF(0, 0, 40, 40));
+    view.setBackgroundColor(QColor(Qt::red));
+    view.setCornerRadius(10);
+    view.setBorderWidth(2);
+    view.setBorderColor(QColor(Qt::blue));
+    const QImage image = view.grab().toImage();
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(20, 0), QColor(Qt::blue));
+    EXPECT_LT(image.pixelColor(0, 0).alpha(), 128); // outside the rounded corner
+
+    view.setAlpha(0.5);
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view.graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.5);
+    view.setAlpha(1.0);
+    EXPECT_EQ(view.graphicsEffect(), nullptr);
+}
+
+TEST(View, SizeToFitUsesIntrinsicSize)
+{
+    class Fixed : public View {
+    public:
+        QSizeF intrinsicContentSize() const override { return {80, -1}; }
+    };
+    Fixed view;
+    view.setFrame(QRectF(5, 5, 10, 30));
+    view.sizeToFit();
+    EXPECT_EQ(view.frame(), QRectF(5, 5, 80, 30));
+    EXPECT_EQ(view.sizeHint(), QSize(80, 0));
+}

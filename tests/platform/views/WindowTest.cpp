@@ -1,0 +1,109 @@
+#include "RecordingController.h"
+#include "platform/foundation/Device.h"
+#include "platform/views/EventSimulator.h"
+#include "platform/views/Window.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+struct WindowTest : ::testing::Test {
+    void SetUp() override { View::setAnimationsEnabled(false); }
+    void TearDown() override
+    {
+        View::setAnimationsEnabled(true);
+        Device::setIdiom(Device::Idiom::Phone);
+    }
+    QStringList log;
+};
+
+class SizeWatcher : public ViewController {
+public:
+    QList<QSizeF> sizes;
+    void viewWillTransitionToSize(const QSizeF &size) override
+    {
+        sizes << size;
+        ViewController::viewWillTransitionToSize(size);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, RootSwapRunsAppearanceAndDeletesTheOldRoot)
+{
+    Window window;
+    EXPECT_EQ(window.frame().size(), QSizeF(390, 844));
+    auto *first = new RecordingController(QStringLiteral("first"), &log);
+    window.setRootViewController(first);
+    // Nothing appears before the window is shown.
+    EXPECT_EQ(log, QStringList{QStringLiteral("first.load")});
+    window.makeKeyAndVisible();
+    EXPECT_EQ(Window::keyWindow(), &window);
+    EXPECT_EQ(first->view()->frame(), window.bounds());
+
+    log.clear();
+    QPointer<RecordingController> old(first);
+    auto *second = new RecordingController(QStringLiteral("second"), &log);
+    bool completed = false;
+    window.setRootViewController(second, true, [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(window.rootViewController(), second);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("second.load"), QStringLiteral("first.willDisappear"),
+                                QStringLiteral("second.willAppear"), QStringLiteral("first.didDisappear"),
+                                QStringLiteral("second.didAppear")}));
+    EXPECT_EQ(window.subviews(), QList<View *>{second->view()});
+    EventSimulator::drainMainQueue();
+    EXPECT_TRUE(old.isNull());
+}
+
+TEST_F(WindowTest, AnimatedRootSwapCrossDissolves)
+{
+    View::setAnimationsEnabled(true);
+    Window window;
+    window.setRootViewController(new RecordingController(QStringLiteral("first"), &log));
+    window.makeKeyAndVisible();
+    auto *second = new RecordingController(QStringLiteral("second"), &log);
+    bool completed = false;
+    window.setRootViewController(second, true, [&] { completed = true; });
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(log.contains(QStringLiteral("second.didAppear")));
+    for (int i = 0; i < 100 && !completed; ++i)
+        EventSimulator::wait(10);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(log.contains(QStringLiteral("second.didAppear")));
+}
+
+TEST_F(WindowTest, OverlaysStackByLevel)
+{
+    Window window;
+    window.setRootViewController(new ViewController);
+    auto *alert = new View, *progress = new View, *sheet = new View, *secondAlert = new View;
+    window.addOverlay(alert, Window::LevelAlert);
+    window.addOverlay(progress, Window::LevelProgress);
+    window.addOverlay(sheet, Window::LevelPresentation);
+    window.addOverlay(secondAlert, Window::LevelAlert);
+    View *root = window.rootViewController()->view();
+    EXPECT_EQ(window.subviews(), (QList<View *>{root, sheet, progress, alert, secondAlert}));
+    EXPECT_EQ(window.topOverlay(), secondAlert);
+    // A new root still goes under every overlay.
+    window.setRootViewController(new ViewController);
+    EXPECT_EQ(window.subviews().first(), window.rootViewController()->view());
+    EXPECT_EQ(window.levelOf(progress), Window::LevelProgress);
+}
+
+TEST_F(WindowTest, SizeFollowsTheDeviceAndTellsScreensFirst)
+{
+    Window window;
+    auto *root = new SizeWatcher;
+    window.setRootViewController(root);
+    QList<QSizeF> signalled;
+    QObject::connect(&window, &Window::sizeChanged, [&](const QSizeF &size) { signalled << size; });
+    Device::setIdiom(Device::Idiom::Pad);
+    window.applyDeviceSize();
+    EXPECT_EQ(root->sizes, QList<QSizeF>{QSizeF(1024, 1366)});
+    EXPECT_EQ(signalled, QList<QSizeF>{QSizeF(1024, 1366)});
+    EXPECT_EQ(root->view()->frame().size(), QSizeF(1024, 1366));
+}
