@@ -1,0 +1,245 @@
+#include "app/FVThemeManager.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/PropertyList.h"
+#include "settings/ColorRepresentation.h"
+#include "settings/FontRepresentation.h"
+#include "settings/NotificationName.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/ImageUtilities.h"
+
+#include <QMarginsF>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+const QString kColors = QStringLiteral("kFVColorsKey");
+const QString kFonts = QStringLiteral("kFVFontsKey");
+const QString kImages = QStringLiteral("kFVImagesKey");
+const QString kIdentifiers = QStringLiteral("kFVIdentifiersKey");
+const QString kNibs = QStringLiteral("kFVNibsKey");
+const QString kStatusBarStyle = QStringLiteral("kFVStatusBarStyleKey");
+const QString kStyleDefault = QStringLiteral("kFVStatusBarStyleDefault");
+const QString kStyleLightContent = QStringLiteral("kFVStatusBarStyleLightContent");
+
+std::mutex sharedMutex;
+std::unique_ptr<FVThemeManager> sharedInstance;
+FVThemeManager::UserInterfaceStyle systemStyle = FVThemeManager::UserInterfaceStyle::Unspecified;
+std::function<void()> cacheClearer;
+
+QVariantMap loadThemes()
+{
+    const auto themes = platform::PropertyList::readResource(QStringLiteral("Themes"));
+    if (!themes || themes.value().typeId() != QMetaType::QVariantMap)
+        qFatal("Can't load themes plist");
+    return themes.value().toMap();
+}
+
+} // namespace
+
+FVThemeManager &FVThemeManager::sharedManager()
+{
+    std::lock_guard lock(sharedMutex);
+    if (!sharedInstance)
+        sharedInstance = std::make_unique<FVThemeManager>();
+    return *sharedInstance;
+}
+
+void FVThemeManager::resetSharedManager()
+{
+    std::lock_guard lock(sharedMutex);
+    sharedInstance.reset();
+}
+
+FVThemeManager::UserInterfaceStyle FVThemeManager::userInterfaceStyleForApplicationTheme(const QString &theme)
+{
+    return theme == whiteTheme ? UserInterfaceStyle::Light : UserInterfaceStyle::Dark;
+}
+
+FVThemeManager::UserInterfaceStyle FVThemeManager::systemUserInterfaceStyle()
+{
+    return systemStyle;
+}
+
+void FVThemeManager::setSystemUserInterfaceStyle(UserInterfaceStyle style)
+{
+    systemStyle = style;
+}
+
+void FVThemeManager::setThemeChangeCacheClearer(std::function<void()> clearer)
+{
+    cacheClearer = std::move(clearer);
+}
+
+FVThemeManager::FVThemeManager() : m_themesInfo(loadThemes())
+{
+    observe();
+}
+
+FVThemeManager::FVThemeManager(const QVariantMap &themesInfo) : m_themesInfo(themesInfo)
+{
+    observe();
+}
+
+void FVThemeManager::observe()
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_tokens << center.addObserver(UserDefaultsManager::applicationThemeDidChangeNotification, nullptr,
+                                   [this](const platform::Notification &) { applicationThemeDidChange(); });
+    m_tokens << center.addObserver(NotificationName::useSystemApplicationThemeDidChange, nullptr,
+                                   [this](const platform::Notification &) { useSystemApplicationThemeDidChange(); });
+    m_tokens << center.addObserver(NotificationName::userInterfaceStyleDidChange, nullptr,
+                                   [this](const platform::Notification &) { userInterfaceStyleDidChange(); });
+}
+
+QString FVThemeManager::currentTheme()
+{
+    return UserDefaultsManager::sharedManager().applicationTheme();
+}
+
+QVariantMap FVThemeManager::section(const QString &theme, const QString &sectionKey) const
+{
+    const QString device = platform::Device::isPad() ? QStringLiteral("kFVIpadKey") : QStringLiteral("kFVIphoneKey");
+    return m_themesInfo.value(theme).toMap().value(device).toMap().value(sectionKey).toMap();
+}
+
+QColor FVThemeManager::colorForKey(const QString &key) const
+{
+    return colorForKey(key, currentTheme());
+}
+
+QColor FVThemeManager::colorForKey(const QString &key, const QString &theme) const
+{
+    const QVariant text = section(theme, kColors).value(key);
+    if (text.typeId() != QMetaType::QString)
+        return {};
+    return ColorRepresentation::colorFromStringRepresentation(text.toString());
+}
+
+std::optional<QFont> FVThemeManager::fontForKey(const QString &key) const
+{
+    const QVariant entry = section(currentTheme(), kFonts).value(key);
+    if (entry.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return FontRepresentation::fontFromDictionaryRepresentation(entry.toMap());
+}
+
+platform::Image FVThemeManager::imageForKey(const QString &key) const
+{
+    return imageForKey(key, currentTheme());
+}
+
+platform::Image FVThemeManager::imageForKey(const QString &key, const QString &theme) const
+{
+    const QVariantMap entry = section(theme, kImages).value(key).toMap();
+    platform::Image image = platform::Image::named(entry.value(QStringLiteral("kFVImageNameKey")).toString());
+    if (image.isNull())
+        qFatal("Cann't create image for key: %s; theme: %s", qPrintable(key), qPrintable(theme));
+    const QVariant left = entry.value(QStringLiteral("kFVLeftCapWidthKey"));
+    const QVariant top = entry.value(QStringLiteral("kFVTopCapHeightKey"));
+    if (left.isValid() || top.isValid())
+        image = ImageUtilities::stretchableImage(image, left.toLongLong(), top.toLongLong());
+    return image;
+}
+
+QString FVThemeManager::identifierForKey(const QString &key) const
+{
+    return identifierForKey(key, currentTheme());
+}
+
+QString FVThemeManager::identifierForKey(const QString &key, const QString &theme) const
+{
+    const QString identifier = section(theme, kIdentifiers).value(key).toString();
+    if (identifier.isEmpty())
+        qFatal("Empty identifier for key: %s; theme: %s", qPrintable(key), qPrintable(theme));
+    return identifier;
+}
+
+QString FVThemeManager::nibNameForKey(const QString &key) const
+{
+    const QString theme = currentTheme();
+    const QString name = section(theme, kNibs).value(key).toString();
+    if (name.isEmpty())
+        qFatal("Empty nib name for key: %s; theme: %s", qPrintable(key), qPrintable(theme));
+    return name;
+}
+
+QString FVThemeManager::statusBarStyleText(const QString &theme) const
+{
+    const QString device = platform::Device::isPad() ? QStringLiteral("kFVIpadKey") : QStringLiteral("kFVIphoneKey");
+    return m_themesInfo.value(theme).toMap().value(device).toMap().value(kStatusBarStyle).toString();
+}
+
+FVThemeManager::StatusBarStyle FVThemeManager::statusBarStyle() const
+{
+    return statusBarStyleForTheme(currentTheme());
+}
+
+FVThemeManager::StatusBarStyle FVThemeManager::statusBarStyleForTheme(const QString &theme) const
+{
+    // The system here has the light/dark appearance, so the default style is dark content.
+    const QString text = statusBarStyleText(theme);
+    if (text == kStyleDefault)
+        return StatusBarStyle::DarkContent;
+    if (text == kStyleLightContent)
+        return StatusBarStyle::LightContent;
+    return StatusBarStyle::Default;
+}
+
+FVThemeManager::BarStyle FVThemeManager::barStyle() const
+{
+    return barStyleForTheme(currentTheme());
+}
+
+FVThemeManager::BarStyle FVThemeManager::barStyleForTheme(const QString &theme) const
+{
+    return statusBarStyleText(theme) == kStyleLightContent ? BarStyle::Black : BarStyle::Default;
+}
+
+QString FVThemeManager::themeParameterForHelpAndSupport() const
+{
+    return currentTheme() == whiteTheme ? QStringLiteral("?color=white") : QString();
+}
+
+QString FVThemeManager::themeParameterForStatistics() const
+{
+    return currentTheme() == whiteTheme ? QStringLiteral("&color=white") : QString();
+}
+
+void FVThemeManager::updateApplicationThemeIfNeeded()
+{
+    auto &defaults = UserDefaultsManager::sharedManager();
+    if (!defaults.useSystemApplicationTheme())
+        return;
+    // The settings store posts "ApplicationThemeDidChange" only for a different name.
+    defaults.setApplicationTheme(systemStyle == UserInterfaceStyle::Dark ? blackTheme : whiteTheme);
+}
+
+void FVThemeManager::applicationThemeDidChange()
+{
+    if (cacheClearer)
+        cacheClearer();
+    setupAppearance();
+}
+
+void FVThemeManager::setupAppearance()
+{
+    const QColor tint = colorForKey(QStringLiteral("kFVMainTintColor"));
+    FVAppearance appearance;
+    appearance.tintColor = tint;
+    appearance.searchFieldTextColor = tint;
+    appearance.switchOnTintColor = colorForKey(QStringLiteral("kFVSwitchOnTintColor"));
+    appearance.alertTintColor = colorForKey(QStringLiteral("kFVMainTintColor"), whiteTheme);
+    appearance.barBackgroundImage =
+        ImageUtilities::backgroundOnePixelImage(colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor")));
+    appearance.barShadowImage = ImageUtilities::backgroundOnePixelImage(colorForKey(QStringLiteral("kFVLineShadowColor")));
+    appearance.navigationBarTitleColor = colorForKey(QStringLiteral("kFVMainTitleColor"));
+    appearance.segmentedNormalTitleColor = tint;
+    appearance.segmentedSelectedTitleColor = colorForKey(QStringLiteral("kFVSegmentedControlSelectedTitleColor"));
+    appearance.segmentedHighlightedTitleColor = appearance.segmentedSelectedTitleColor;
+    if (appearance.segmentedHighlightedTitleColor.isValid())
+        appearance.segmentedHighlightedTitleColor.setAlphaF(0.5f);
+    appearance.segmentedSelectedTintColor = tint;
+    m_appearance = appearance;
+}

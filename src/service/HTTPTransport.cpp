@@ -1,0 +1,113 @@
+#include "service/HTTPTransport.h"
+
+#include "platform/foundation/Log.h"
+#include "service/ServiceConfiguration.h"
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void ensureCurlInitialised()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Download {
+    QByteArray data;
+    bool tooLarge = false;
+};
+
+size_t appendReply(char *pointer, size_t size, size_t count, void *context)
+{
+    auto *download = static_cast<Download *>(context);
+    const size_t length = size * count;
+    if (download->data.size() + qsizetype(length) > HTTPTransport::maxReplySize) {
+        download->tooLarge = true;
+        return 0; // makes curl abort the transfer
+    }
+    download->data.append(pointer, qsizetype(length));
+    return length;
+}
+
+bool isUnreachedFailure(CURLcode code)
+{
+    return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY
+        || code == CURLE_COULDNT_CONNECT;
+}
+
+} // namespace
+
+platform::Result<QByteArray> HTTPTransport::sendSynchronousRequest(const HTTPRequest &request)
+{
+    if (!ServiceConfiguration::isAcceptableEndpoint(request.url))
+        return platform::Error(errorDomain, InsecureURL,
+                               QStringLiteral("Only https or a loopback address may be used"));
+
+    ensureCurlInitialised();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl)
+        return platform::Error(errorDomain, Failed, QStringLiteral("Could not start a transfer"));
+
+    const QByteArray url = request.url.toEncoded();
+    Download download;
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL *handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &appendReply);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_slist *headers = nullptr;
+    if (request.method == "POST") {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.constData());
+        headers = curl_slist_append(headers, "Content-Type: application/octet-stream");
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    } else if (request.method != "GET") {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    }
+    const CURLcode code = curl_easy_perform(handle);
+    curl_slist_free_all(headers);
+
+    if (download.tooLarge)
+        return platform::Error(errorDomain, ReplyTooLarge,
+                               QStringLiteral("The reply is larger than %1 bytes").arg(maxReplySize));
+    if (code != CURLE_OK) {
+        const QString text = errorText[0] ? QString::fromUtf8(errorText)
+                                          : QString::fromUtf8(curl_easy_strerror(code));
+        return platform::Error(errorDomain, isUnreachedFailure(code) ? NotReached : Failed, text, {},
+                               {{QStringLiteral("curlCode"), qint64(code)}});
+    }
+    return download.data;
+}
+
+platform::Result<QByteArray> HTTPTransport::sendSynchronousRequestWithURL(const QUrl &url)
+{
+    HTTPRequest request;
+    request.url = url;
+    return sendSynchronousRequest(request);
+}
+
+platform::Result<QByteArray> HTTPTransport::dataWithContentsOfURL(const QUrl &url, int attempts)
+{
+    platform::Result<QByteArray> result = platform::Error(errorDomain, Failed);
+    for (int attempt = 0; attempt < qMax(1, attempts); ++attempt) {
+        if (attempt > 0)
+            platform::logLine(QStringLiteral("Bad connection, retrying..."));
+        result = sendSynchronousRequestWithURL(url);
+        if (result.ok())
+            break;
+    }
+    return result;
+}

@@ -1,0 +1,145 @@
+#include "service/MainXMLParserFillFrame.h"
+
+void MainXMLParserFillFrame::setContainerValue(QVariantMap &map, const QString &key,
+                                               const QVariant &value)
+{
+    const bool empty = !value.isValid()
+                       || (value.typeId() == QMetaType::QVariantList && value.toList().isEmpty())
+                       || (value.typeId() == QMetaType::QVariantMap && value.toMap().isEmpty());
+    if (empty)
+        map.remove(key);
+    else
+        map.insert(key, value);
+}
+
+QList<XMLNode> MainXMLParserFillFrame::nodes(const XMLNode &context, const QString &xpath)
+{
+    if (failed())
+        return {};
+    auto result = context.nodesForXPath(xpath);
+    if (!result) {
+        m_error = result.error();
+        return {};
+    }
+    return result.value();
+}
+
+XMLNode MainXMLParserFillFrame::lastNode(const XMLNode &context, const QString &xpath)
+{
+    const QList<XMLNode> found = nodes(context, xpath);
+    return found.isEmpty() ? XMLNode() : found.constLast();
+}
+
+XMLNode MainXMLParserFillFrame::firstNode(const XMLNode &context, const QString &xpath)
+{
+    const QList<XMLNode> found = nodes(context, xpath);
+    return found.isEmpty() ? XMLNode() : found.constFirst();
+}
+
+XMLNode MainXMLParserFillFrame::requiredSection(const XMLNode &context, const QString &xpath)
+{
+    XMLNode node = lastNode(context, xpath);
+    if (node.isNull() && !failed())
+        m_error = platform::Error(XMLNode::errorDomain, XMLNode::ReplySectionMissing,
+                                  QStringLiteral("The reply has no %1 section.").arg(xpath));
+    return node;
+}
+
+void MainXMLParserFillFrame::writeList(const QString &key, const XMLNode &context,
+                                       const QString &path,
+                                       const std::function<QVariant(const XMLNode &)> &entry)
+{
+    const QList<XMLNode> found = nodes(context, path);
+    if (failed())
+        return;
+    writeList(key, found, entry);
+}
+
+void MainXMLParserFillFrame::writeList(const QString &key, const QList<XMLNode> &nodes,
+                                       const std::function<QVariant(const XMLNode &)> &entry)
+{
+    if (failed())
+        return;
+    QVariantList list;
+    list.reserve(nodes.size());
+    for (const XMLNode &node : nodes) {
+        QVariant value = entry(node);
+        if (value.isValid())
+            list.append(std::move(value));
+    }
+    set(key, list);
+}
+
+void MainXMLParserFillFrame::writeWithFallback(const QString &key, const QVariant &primary,
+                                               const QVariant &fallback, QStringList &fellBack,
+                                               bool fallBackOnMinusOne)
+{
+    set(key, primary);
+    const bool minusOne = fallBackOnMinusOne && primary.isValid() && primary.toLongLong() == -1;
+    if (!has(key) || minusOne) {
+        fellBack.append(key);
+        set(key, fallback);
+    }
+}
+
+void MainXMLParserFillFrame::writeFallbackList(const QString &key, const QStringList &fellBack)
+{
+    set(key, fellBack.isEmpty() ? QVariant() : QVariant(fellBack.join(QLatin1Char(','))));
+}
+
+QVariant MainXMLParserFillFrame::nameEntry(const XMLNode &node)
+{
+    QVariantMap entry;
+    setContainerValue(entry, QStringLiteral("name"), node.stringForXPath(QStringLiteral(".")));
+    return entry;
+}
+
+QVariant MainXMLParserFillFrame::nameInternalEntry(const XMLNode &node)
+{
+    QVariantMap entry;
+    setContainerValue(entry, QStringLiteral("name_internal"),
+                      node.stringForXPath(QStringLiteral(".")));
+    return entry;
+}
+
+QVariant MainXMLParserFillFrame::personEntry(const XMLNode &node, const QString &namePath,
+                                             const QString &rolePath)
+{
+    QVariantMap entry;
+    setContainerValue(entry, QStringLiteral("name"), node.stringForXPath(namePath));
+    setContainerValue(entry, QStringLiteral("type"),
+                      node.numberForXPath(QStringLiteral("@Type"), 0, 10, false));
+    setContainerValue(entry, QStringLiteral("role"), node.stringForXPath(rolePath));
+    return entry;
+}
+
+QVariant MainXMLParserFillFrame::watchedEventEntry(const XMLNode &node)
+{
+    const QVariant date = node.localDateForXPath(QStringLiteral("@Date"), false);
+    if (!date.isValid())
+        return {};
+    QVariantMap entry;
+    setContainerValue(entry, QStringLiteral("name"), node.stringForXPath(QStringLiteral("@Name")));
+    setContainerValue(entry, QStringLiteral("how"), node.stringForXPath(QStringLiteral("@How")));
+    setContainerValue(entry, QStringLiteral("notes"), node.stringForXPath(QStringLiteral("@Notes")));
+    setContainerValue(entry, QStringLiteral("before"), node.boolNumForXPath(QStringLiteral("@Before")));
+    setContainerValue(entry, QStringLiteral("date"), date);
+    return entry;
+}
+
+QString MainXMLParserFillFrame::coverKey(int size, bool front)
+{
+    static const char *const sizes[] = {"thumb", "bigthumb", "medium", "fullsize"};
+    const QString side = front ? QStringLiteral("front") : QStringLiteral("back");
+    return QStringLiteral("cover_") % side % QLatin1Char('_')
+           % QLatin1String(sizes[qBound(0, size, 3)]);
+}
+
+void MainXMLParserFillFrame::writePoster(const XMLNode &poster)
+{
+    set(coverKey(0, true), poster.stringForXPath(QStringLiteral("@ThumbFile")));
+    set(coverKey(1, true), poster.stringForXPath(QStringLiteral("@BigThumbFile")));
+    set(coverKey(2, true), poster.stringForXPath(QStringLiteral("@MediumFile")));
+    set(coverKey(3, true), poster.stringForXPath(QStringLiteral("@File")));
+    set(QStringLiteral("_posterHash"), poster.stringForXPath(QStringLiteral("@Hash")));
+}

@@ -1,0 +1,236 @@
+#include "service/XMLDocument.h"
+
+#include "model/EpisodeItem.h"
+#include "model/SerieItem.h"
+#include "service/MainXMLParserFillFrame.h"
+#include "settings/ConfConstants.h"
+
+namespace {
+
+using Frame = MainXMLParserFillFrame;
+constexpr qint64 kOpen = Frame::open;
+
+QVariant remoteEntry(const XMLNode &n)
+{
+    QVariantMap e;
+    Frame::setContainerValue(e, "id", n.stringForXPath("@Id"));
+    Frame::setContainerValue(e, "name", n.stringForXPath("@RemoteName"));
+    return e;
+}
+
+QVariant attributePersonEntry(const XMLNode &n)
+{
+    return Frame::personEntry(n, "@Name", "@Role");
+}
+
+void writeSerieTitle(Frame &f, const XMLDocument &doc, const XMLNode &s)
+{
+    f.set("id_on_server", s.stringForXPath("@Id"));
+    f.set("running_time", s.numberForXPath("@Runningtime", 0, kOpen, false));
+    f.set("disc_running_time", s.numberForXPath("@DiscRunningtime", 0, kOpen, false));
+    f.set("rating", s.numberForXPath("@Rating", 0, kOpen, true));
+    f.set("network", s.stringForXPath("@OriginalNetwork"));
+    f.set("first_aired", s.dateForXPath("@OriginalFirstAired", false));
+    f.set("status", s.stringForXPath("@OriginalStatus"));
+    f.set("air_time", s.dateForXPath("@OriginalAirTime", false));
+    f.set("country_name", s.stringForXPath("@OriginalCountry"));
+    f.set("data_changed", s.dateForXPath("@GlobalDataChanged", false));
+    f.set("actors_count", s.numberForXPath("Persons/@ActorCount", -1, kOpen, false));
+
+    const XMLNode n = f.lastNode(s, "NeutralPart");
+    if (f.failed())
+        return;
+    QStringList neutral;
+    f.writeWithFallback("country_first_aired", s.dateForXPath("@CountryFirstAired", false),
+                        n.dateForXPath("@CountryFirstAired", false), neutral);
+    f.writeWithFallback("country_air_day", s.numberForXPath("@CountryAirDay", -1, kOpen, false),
+                        n.numberForXPath("@CountryAirDay", -1, kOpen, false), neutral);
+    f.writeWithFallback("country_air_time", s.dateForXPath("@CountryAirTime", false),
+                        n.dateForXPath("@CountryAirTime", false), neutral);
+    f.writeWithFallback("country_running_time",
+                        s.numberForXPath("@CountryRunningtime", 0, kOpen, false),
+                        n.numberForXPath("@CountryRunningtime", 0, kOpen, false), neutral);
+    f.writeWithFallback("country_parental_rating",
+                        s.numberForXPath("@CountryParentalRating", -2, kOpen, false),
+                        n.numberForXPath("@CountryParentalRating", -2, kOpen, false), neutral, true);
+    f.writeWithFallback("country_status", s.stringForXPath("@CountryStatus"),
+                        n.stringForXPath("@CountryStatus"), neutral);
+    f.writeWithFallback("country_network", s.stringForXPath("@CountryNetwork"),
+                        n.stringForXPath("@CountryNetwork"), neutral);
+    f.set("country_country_name", s.stringForXPath("@Country", "Neutral"));
+    f.set("country_data_changed", s.dateForXPath("@CountryDataChanged", false));
+    f.set("country_data_changed_neutral", n.dateForXPath("@CountryDataChanged", false));
+    f.writeFallbackList("neutral_fields", neutral);
+
+    const XMLNode e = f.lastNode(s, "EnglishPart");
+    if (f.failed())
+        return;
+    QStringList english;
+    const std::pair<const char *, const char *> fields[] = {
+        {"@Description", "description"}, {"@Name", "title"}, {"@SortName", "sort_title"}};
+    for (const auto &[path, key] : fields)
+        f.writeWithFallback(key, s.stringForXPath(path), e.stringForXPath(path), english);
+    f.set("language", s.stringForXPath("@LanguageCode", "neu"));
+    f.set("language_data_changed", s.dateForXPath("@LanguageDataChanged", false));
+    f.set("language_data_changed_en", e.dateForXPath("@LanguageDataChanged", false));
+    f.writeFallbackList("en_fields", english);
+
+    const XMLNode latest = f.lastNode(doc, XMLDocument::lastEpisodeChangeTimestampsXPath());
+    if (f.failed())
+        return;
+    f.set("last_episode_data_changed", latest.dateForXPath("GlobalDataChanged", false));
+    f.set("last_episode_country_data_changed", latest.dateForXPath("CountryDataChanged", false));
+    f.set("last_episode_country_data_changed_neutral",
+          latest.dateForXPath("NeutralCountryDataChanged", false));
+    f.set("last_episode_language_data_changed", latest.dateForXPath("LanguageDataChanged", false));
+    f.set("last_episode_language_data_changed_en",
+          latest.dateForXPath("EnglishLanguageDataChanged", false));
+
+    f.writeList("genres", s, "Genres/Genre", [](const XMLNode &g) {
+        QVariantMap entry;
+        Frame::setContainerValue(entry, "name", g.stringForXPath("@Name"));
+        return QVariant(entry);
+    });
+    f.writeList("remotes", s, "RemoteIds/RemoteId", [](const XMLNode &r) {
+        if (r.stringForXPath("@Id").toString() == ConfServiceConstant::noIMDBIDIdentifier)
+            return QVariant();
+        return remoteEntry(r);
+    });
+    f.writeList("persons", s, "Persons/Person", attributePersonEntry);
+}
+
+void writeSeriePersonal(Frame &f, const XMLNode &p, const XMLNode &c)
+{
+    f.set("_rating", p.numberForXPath("@Rating", 0, kOpen, true));
+    f.set("_disc_connected", p.boolNumForXPath("@DiscConnected"));
+    f.set("_online", p.boolNumForXPath("@Online"));
+    f.set("_added_date", p.dateForXPath("@AddedDate", false));
+    f.set("group_name_internal", p.stringForXPath("@Group"));
+    f.set("_collection_num", p.numberForXPath("@CollectionNumber", 0, kOpen, false));
+    f.set("_last_episode_added", p.dateForXPath("@LastEpisodeAdded", false));
+    f.set("_last_episode_personal_data_changed",
+          p.dateForXPath("@LastEpisodePersonalDataChanged", false));
+    f.set("_only_on_disc_item", p.boolNumForXPath("@OnlyOnDiscTitle"));
+    f.set("_data_changed", p.dateForXPath("@DataChanged", false));
+
+    f.set("_title", c.stringForXPath("Title"));
+    f.set("_sort_title", c.stringForXPath("SortTitle"));
+    f.set("_notes", c.stringForXPath("Notes"));
+    f.set("_tags", c.stringForXPath("Tags"));
+    f.set("_exclude_online_collection", c.boolNumForXPath("ExcludeOnline"));
+    f.set("_invisible_to_friends", c.boolNumForXPath("InvisibleToFriends"));
+    f.set("_type", c.stringForXPath("Type"));
+    f.writeList("categories", c, "Categories/Category", Frame::nameEntry);
+}
+
+void writeEpisodeTitle(Frame &f, const XMLNode &e)
+{
+    f.set("id_on_server", e.stringForXPath("@Id"));
+    f.set("serie_item_id_on_server", e.stringForXPath("@SeriesId"));
+    f.set("season_number", e.numberForXPath("@SeasonNumber", kOpen, kOpen, false));
+    f.set("episode_number", e.numberForXPath("@EpisodeNumber", kOpen, kOpen, false));
+    f.set("production_code", e.numberForXPath("@ProductionCode", kOpen, kOpen, false));
+    f.set("absolut_number", e.numberForXPath("@AbsolutNumber", -1, kOpen, false));
+    f.set("dvddisc_id", e.stringForXPath("@DVDDiscId"));
+    f.set("dvdseason", e.numberForXPath("@DVDSeason", kOpen, kOpen, false));
+    f.set("dvdepisode_number", e.numberForXPath("@DVDEpisodeNumber", kOpen, kOpen, false));
+    f.set("dvdchater", e.numberForXPath("@DVDChapter", kOpen, kOpen, false));
+    f.set("data_changed", e.dateForXPath("@GlobalDataChanged", false));
+    f.set("rating", e.numberForXPath("@Rating", 0, kOpen, true));
+    f.set("first_aired", e.dateForXPath("@FirstAired", false));
+    f.set("first_aired_country", e.stringForXPath("@FirstAiredCountry"));
+    f.set("country_first_aired", e.dateForXPath("@CountryFirstAired", false));
+    f.set("country_country_name", e.stringForXPath("@Country", "Neutral"));
+    f.set("country_data_changed", e.dateForXPath("@CountryDataChanged", false));
+    f.set("actors_count", e.numberForXPath("Persons/@ActorCount", -1, kOpen, false));
+
+    QStringList english;
+    f.writeWithFallback("description", e.stringForXPath("@Description"),
+                        e.stringForXPath("EnglishPart/@Description"), english);
+    f.writeWithFallback("title", e.stringForXPath("@EpisodeName"),
+                        e.stringForXPath("EnglishPart/@Name"), english);
+    f.writeWithFallback("sort_title", e.stringForXPath("@EpisodeSortName"),
+                        e.stringForXPath("EnglishPart/@Sortname"), english);
+    f.set("language", e.stringForXPath("@LanguageCode", "neu"));
+    f.set("language_data_changed", e.dateForXPath("@LanguageDataChanged", false));
+    f.set("language_data_changed_en", e.dateForXPath("EnglishPart/@LanguageDataChanged", false));
+    f.writeFallbackList("en_fields", english);
+
+    // Episode remote ids are all kept, the no-IMDb marker included.
+    f.writeList("remotes", e, "RemoteIds/RemoteId", remoteEntry);
+    f.writeList("persons", e, "Persons/Person", attributePersonEntry);
+    f.set("data_loaded", true);
+}
+
+void writeEpisodePersonal(Frame &f, const XMLDocument &doc, const XMLNode &p)
+{
+    f.set("_rating", p.numberForXPath("@Rating", 0, kOpen, false));
+    f.set("_is_in_collection", p.boolNumForXPath("@InCollection"));
+    f.set("_is_in_database", p.boolNumForXPath("@InDatabase"));
+    f.set("_online", p.boolNumForXPath("@Online"));
+    f.set("_added_date", p.dateForXPath("@AddedDate", false));
+    f.set("_data_changed", p.dateForXPath("@DataChanged", false));
+    f.set("_title_locations", p.stringForXPath("@LocalLocation"));
+    f.set("_dune_paths", p.stringForXPath("DunePaths"));
+    f.writeList("watched_events", doc, XMLDocument::episodePersonalXPath() % "/WatchedEvents/WatchedEvent",
+                Frame::watchedEventEntry);
+}
+
+} // namespace
+
+platform::Status XMLDocument::fillSerie(SerieItem &item, bool withTitleData, bool personalData,
+                                        bool coversURLs) const
+{
+    Frame f(item.data());
+    if (withTitleData) {
+        const XMLNode serie = f.requiredSection(*this, serieXPath());
+        if (!f.failed())
+            writeSerieTitle(f, *this, serie);
+    }
+    if (personalData && !f.failed()) {
+        const XMLNode personal = f.lastNode(*this, seriePersonalXPath());
+        const XMLNode common = f.lastNode(*this, serieCommonPersonalXPath());
+        if (!f.failed() && personal.isNull() && common.isNull())
+            f.requiredSection(*this, seriePersonalXPath());
+        if (!f.failed())
+            writeSeriePersonal(f, personal, common);
+    }
+    if (coversURLs && !f.failed()) {
+        f.requiredSection(*this, serieXPath());
+        const XMLNode poster = f.firstNode(*this, seriePostersXPath() % "/Poster");
+        if (!f.failed())
+            f.writePoster(poster);
+    }
+    if (f.failed())
+        return f.error();
+    item.setData(f.data());
+    return {};
+}
+
+platform::Status XMLDocument::fillEpisode(EpisodeItem &item, bool withTitleData, bool personalData,
+                                          bool coversURLs) const
+{
+    Frame f(item.data());
+    if (withTitleData) {
+        const XMLNode episode = f.requiredSection(*this, episodeXPath());
+        if (!f.failed())
+            writeEpisodeTitle(f, episode);
+    }
+    if (personalData && !f.failed()) {
+        const XMLNode personal = f.requiredSection(*this, episodePersonalXPath());
+        if (!f.failed())
+            writeEpisodePersonal(f, *this, personal);
+    }
+    if (coversURLs && !f.failed()) {
+        f.requiredSection(*this, episodeXPath());
+        const XMLNode image = f.firstNode(*this, episodeImagesXPath() % "/Image");
+        if (!f.failed()) {
+            f.set(Frame::coverKey(3, true), image.stringForXPath("@File"));
+            f.set("_imageHash", image.stringForXPath("@Hash"));
+        }
+    }
+    if (f.failed())
+        return f.error();
+    item.setData(f.data());
+    return {};
+}

@@ -1,0 +1,142 @@
+#include "service/ServiceConfiguration.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QVariantMap>
+#include <optional>
+
+namespace {
+
+struct Values {
+    QUrl endpoint;
+    QString applicationId;
+    QString clientText;
+    QString bundleIdentifier;
+};
+
+QMutex &configurationMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::optional<Values> &cachedValues()
+{
+    static std::optional<Values> values;
+    return values;
+}
+
+QString fromEnvironment(const char *name, const QString &fallback)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? fallback : QString::fromUtf8(value);
+}
+
+Values load()
+{
+    QVariantMap resource;
+    const auto read = platform::PropertyList::readResource(QStringLiteral("ServiceConfiguration"));
+    if (read.ok())
+        resource = read.value().toMap();
+    else
+        platform::logLine(QStringLiteral("ServiceConfiguration.plist not readable: ") % read.error().toString());
+
+    Values values;
+    values.endpoint = QUrl(fromEnvironment(ServiceConfiguration::endpointVariable,
+                                           resource.value(QStringLiteral("Endpoint")).toString()));
+    values.applicationId = fromEnvironment(ServiceConfiguration::applicationIdVariable,
+                                           resource.value(QStringLiteral("ApplicationId")).toString());
+    values.clientText = fromEnvironment(ServiceConfiguration::clientVariable,
+                                        resource.value(QStringLiteral("Client")).toString());
+    values.bundleIdentifier = fromEnvironment(ServiceConfiguration::bundleIdentifierVariable,
+                                              resource.value(QStringLiteral("BundleIdentifier")).toString());
+    return values;
+}
+
+Values &values()
+{
+    auto &cached = cachedValues();
+    if (!cached)
+        cached = load();
+    return *cached;
+}
+
+} // namespace
+
+QUrl ServiceConfiguration::endpoint()
+{
+    QMutexLocker lock(&configurationMutex());
+    return values().endpoint;
+}
+
+QString ServiceConfiguration::applicationId()
+{
+    QMutexLocker lock(&configurationMutex());
+    return values().applicationId;
+}
+
+QString ServiceConfiguration::clientText()
+{
+    QMutexLocker lock(&configurationMutex());
+    return values().clientText;
+}
+
+QString ServiceConfiguration::bundleIdentifier()
+{
+    QMutexLocker lock(&configurationMutex());
+    return values().bundleIdentifier;
+}
+
+QString ServiceConfiguration::appVersion()
+{
+    return QStringLiteral(FILVANO_VERSION);
+}
+
+bool ServiceConfiguration::isAcceptableEndpoint(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+void ServiceConfiguration::setEndpoint(const QUrl &url)
+{
+    QMutexLocker lock(&configurationMutex());
+    values().endpoint = url;
+}
+
+void ServiceConfiguration::setApplicationId(const QString &id)
+{
+    QMutexLocker lock(&configurationMutex());
+    values().applicationId = id;
+}
+
+void ServiceConfiguration::setClientText(const QString &text)
+{
+    QMutexLocker lock(&configurationMutex());
+    values().clientText = text;
+}
+
+void ServiceConfiguration::setBundleIdentifier(const QString &identifier)
+{
+    QMutexLocker lock(&configurationMutex());
+    values().bundleIdentifier = identifier;
+}
+
+void ServiceConfiguration::reset()
+{
+    QMutexLocker lock(&configurationMutex());
+    cachedValues().reset();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// Deployment values of the title service: where it lives and how this application introduces
+// itself. Read once from the resource "ServiceConfiguration.plist"; each value can be replaced
+// by an environment variable (tests point the endpoint at a loopback fake).
+class ServiceConfiguration {
+public:
+    // Environment variables that override the resource.
+    static inline const char *endpointVariable = "FILVANO_SERVICE_ENDPOINT";
+    static inline const char *applicationIdVariable = "FILVANO_SERVICE_APPLICATION_ID";
+    static inline const char *clientVariable = "FILVANO_SERVICE_CLIENT";
+    static inline const char *bundleIdentifierVariable = "FILVANO_BUNDLE_IDENTIFIER";
+
+    static QUrl endpoint();             // ".../Default.aspx"
+    static QString applicationId();     // upper-case GUID text
+    static QString clientText();        // sent as "client"
+    static QString bundleIdentifier();  // sent as "applicationname"
+    static QString appVersion();        // sent as "client_version"
+
+    // Credentials travel in the query, so only https, or plain http to a loopback host, may
+    // carry a command.
+    static bool isAcceptableEndpoint(const QUrl &url);
+
+    // Tests: replaces one value until reset(); reset() reads resource and environment anew.
+    static void setEndpoint(const QUrl &url);
+    static void setApplicationId(const QString &id);
+    static void setClientText(const QString &text);
+    static void setBundleIdentifier(const QString &identifier);
+    static void reset();
+};

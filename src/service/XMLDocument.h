@@ -1,0 +1,59 @@
+#pragma once
+
+#include "service/XMLNode.h"
+
+#include <QByteArray>
+
+class DiscItem;
+class MovieItem;
+class SerieItem;
+class EpisodeItem;
+
+// A parsed reply of the title service or of the home equipment. The document is itself a node,
+// so the readers take absolute paths on it.
+//
+// Replies come from outside: they are read as UTF-8 whatever they declare, with recovery from
+// malformed markup, without network access, entity substitution or DTD loading, and anything
+// larger than maxReplySize is refused.
+class XMLDocument : public XMLNode {
+public:
+    static constexpr qsizetype maxReplySize = 64 * 1024 * 1024;
+
+    XMLDocument() = default;
+    static platform::Result<XMLDocument> fromData(const QByteArray &data);
+
+    // The root element; null when the document has none.
+    XMLNode rootElement() const;
+    // The document's text form, for log lines.
+    QString xmlString() const;
+
+    // Fills copy a load reply into a record's data. The flags pick the sections read; every
+    // field a section knows is replaced or removed. On an error (an XPath that cannot be
+    // evaluated, or a requested section missing from the reply) the record keeps its data.
+    platform::Status fillDiscTitle(DiscItem &item, bool withTitleData, bool personalData,
+                                   bool coversURLs) const;
+    platform::Status fillMovieItem(MovieItem &item, bool withTitleData, bool personalData,
+                                   bool coversURLs) const;
+    platform::Status fillSerie(SerieItem &item, bool withTitleData, bool personalData,
+                               bool coversURLs) const;
+    platform::Status fillEpisode(EpisodeItem &item, bool withTitleData, bool personalData,
+                                 bool coversURLs) const;
+
+    static QString discTitleXPath() { return QStringLiteral("/Response/Title"); }
+    static QString discTitlePersonalXPath() { return QStringLiteral("/Response/PersonalData"); }
+    static QString discTitleCoversXPath() { return QStringLiteral("/Response/Title/Covers"); }
+    static QString movieItemXPath() { return QStringLiteral("/Response/Movie"); }
+    static QString movieItemPersonalXPath() { return QStringLiteral("/Response/Personal"); }
+    static QString movieItemPostersXPath() { return QStringLiteral("/Response/Movie/Posters"); }
+    static QString serieXPath() { return QStringLiteral("/Response/Serie"); }
+    static QString seriePersonalXPath() { return QStringLiteral("/Response/SeriesPersonal"); }
+    static QString serieCommonPersonalXPath() { return QStringLiteral("/Response/Personal"); }
+    static QString seriePostersXPath() { return QStringLiteral("/Response/Serie/Posters"); }
+    static QString lastEpisodeChangeTimestampsXPath()
+    {
+        return QStringLiteral("/Response/LatestEpisodeChanges");
+    }
+    static QString episodeXPath() { return QStringLiteral("/Response/Episode"); }
+    static QString episodePersonalXPath() { return QStringLiteral("/Response/EpisodePersonal"); }
+    static QString episodeImagesXPath() { return QStringLiteral("/Response/Episode/Images"); }
+};

@@ -1,0 +1,49 @@
+#include "service/tasks/FilvanoTaskManager.h"
+
+#include "database/VOVovazuduZeridav.h"
+#include "settings/UserDefaultsManager.h"
+
+#include <QSet>
+
+FilvanoTaskManager::FilvanoTaskManager(const QString &name, QualityOfService qualityOfService,
+                                       int maxConcurrentOperationCount, FVNetworkManager *networkManager,
+                                       VOVovazuduZeridav *databaseManager, UserDefaultsManager *userDefaultsManager)
+    : TaskManager(name, qualityOfService, maxConcurrentOperationCount),
+      m_networkManager(networkManager),
+      m_databaseManager(databaseManager),
+      m_userDefaultsManager(userDefaultsManager),
+      m_utilityQueue(platform::DispatchQueue::createSerial(name + QStringLiteral(".utilityQueue")))
+{
+}
+
+std::shared_ptr<FilvanoTaskManager> FilvanoTaskManager::create(FVNetworkManager *networkManager)
+{
+    return std::make_shared<FilvanoTaskManager>(defaultName, QualityOfService::Utility,
+                                                defaultMaxConcurrentOperationCount, networkManager,
+                                                &VOVovazuduZeridav::sharedManager(),
+                                                &UserDefaultsManager::sharedManager());
+}
+
+bool FilvanoTaskManager::joinsEqualRequests(const QString &operationTypeName)
+{
+    static const QSet<QString> joining = {
+        QStringLiteral("AddToCollectionOperation"),
+        QStringLiteral("AuthenticateAppleSignInUserOperation"),
+        QStringLiteral("UploadImageStatisticOperation"),
+    };
+    return joining.contains(operationTypeName);
+}
+
+std::shared_ptr<ManagedOperation> FilvanoTaskManager::resolveOperation(
+    const std::shared_ptr<ManagedOperation> &operation, const QList<std::shared_ptr<ManagedOperation>> &allOperations)
+{
+    if (!joinsEqualRequests(operation->typeName()))
+        return operation;
+    const QString hash = operation->operationHash();
+    // The most recently registered equal operation wins.
+    for (auto it = allOperations.crbegin(); it != allOperations.crend(); ++it) {
+        if ((*it)->operationHash() == hash)
+            return *it;
+    }
+    return operation;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Day arithmetic and date texts shared by many screens. Days are those of the local calendar.
+class DateCustoms {
+public:
+    static QDateTime dateByAddingDay(const QDateTime &date);
+    static QDateTime dateBySubDay(const QDateTime &date);
+    // Local midnight of the date's day.
+    static QDateTime dateByRemovingTime(const QDateTime &date);
+    // "March, 2021" / "March 04, 2021" in the first preferred language, each word capitalized.
+    static QString monthAndYearFormat(const QDateTime &date);
+    static QString monthDayAndYearFormat(const QDateTime &date);
+    // Medium date style, no time, in GMT and the current locale.
+    static QString stringWithDateMediumFormat(const QDateTime &date);
+    // Short time style, no date, in GMT and the current locale.
+    static QString extractTileString(const QDateTime &date);
+
+    // Every word with a capital initial.
+    static QString capitalized(const QString &text);
+};

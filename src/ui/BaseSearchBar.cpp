@@ -1,0 +1,11 @@
+#include "ui/BaseSearchBar.h"
+
+#include "app/FVThemeManager.h"
+#include "platform/views/TextField.h"
+
+BaseSearchBar::BaseSearchBar(QWidget *parent) : platform::SearchBar(parent)
+{
+    const QColor tint = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTintColor"));
+    if (tint.isValid() && textField())
+        textField()->setTintColor(tint);
+}

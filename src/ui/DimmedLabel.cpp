@@ -1,0 +1,7 @@
+#include "ui/DimmedLabel.h"
+
+void DimmedLabel::tintColorDidChange()
+{
+    platform::Label::tintColorDidChange();
+    setTextColor(tintColor());
+}

@@ -1,0 +1,13 @@
+#include "ui/Storyboard.h"
+
+#include "platform/foundation/Device.h"
+
+Storyboard Storyboard::mainForDevice()
+{
+    return Storyboard(platform::Device::isPad() ? QStringLiteral("Main_Storyboard_iPad") : QStringLiteral("Main_Storyboard_iPhone"));
+}
+
+void Storyboard::failInstantiation(const QString &identifier)
+{
+    qFatal("Storyboard instantiateViewController(withIdentifier:): %s.", qPrintable(identifier));
+}

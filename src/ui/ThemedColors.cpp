@@ -1,0 +1,44 @@
+#include "ui/ThemedColors.h"
+
+#include "app/FVThemeManager.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/TableView.h"
+
+namespace {
+
+QColor color(const char *key, const QString &theme)
+{
+    return FVThemeManager::sharedManager().colorForKey(QLatin1String(key), theme);
+}
+
+void setTint(platform::View *view, const QColor &tint)
+{
+    if (tint.isValid())
+        view->setTintColor(tint);
+}
+
+} // namespace
+
+void ThemedColors::apply(platform::View *view, const QString &backgroundKey, const QString &theme)
+{
+    const QColor background = FVThemeManager::sharedManager().colorForKey(backgroundKey, theme);
+    if (view && background.isValid())
+        view->setBackgroundColor(background);
+}
+
+void ThemedColors::themeTable(platform::TableView *tableView, const QString &theme)
+{
+    setTint(tableView, color("kFVMainTintColor", theme));
+    apply(tableView, QStringLiteral("kFVMainBackgroundColor"), theme);
+    const QColor separator = color("kFVLineSeparatorColor", theme);
+    if (separator.isValid())
+        tableView->setSeparatorColor(separator);
+    tableView->reloadData();
+}
+
+void ThemedColors::themeCollection(platform::CollectionView *collectionView, const QString &theme)
+{
+    setTint(collectionView, color("kFVMainTintColor", theme));
+    apply(collectionView, QStringLiteral("kFVMainBackgroundColor"), theme);
+    collectionView->reloadData();
+}

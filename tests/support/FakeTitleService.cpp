@@ -1,0 +1,480 @@
+#include "FakeTitleService.h"
+
+#include "platform/foundation/Crypto.h"
+#include "settings/Toolbox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <stdexcept>
+
+namespace filvano::test {
+
+namespace {
+
+FakeResponse xmlReply(const QByteArray &body)
+{
+    FakeResponse response;
+    response.body = body;
+    return response;
+}
+
+using Node = FakeTitleService::Node;
+using Attributes = QList<QPair<QString, QString>>;
+
+Node readNode(QXmlStreamReader &reader)
+{
+    Node node;
+    node.name = reader.name().toString();
+    for (const auto &attribute : reader.attributes())
+        node.attributes.append({attribute.name().toString(), attribute.value().toString()});
+    while (reader.readNext() != QXmlStreamReader::EndElement && !reader.atEnd()) {
+        if (reader.isStartElement())
+            node.children.append(readNode(reader));
+        else if (reader.isCharacters() && !reader.isWhitespace())
+            node.text += reader.text().toString();
+    }
+    return node;
+}
+
+void writeNode(QXmlStreamWriter &writer, const Node &node)
+{
+    writer.writeStartElement(node.name);
+    for (const auto &[key, value] : node.attributes)
+        writer.writeAttribute(key, value);
+    if (!node.text.isEmpty())
+        writer.writeCharacters(node.text);
+    for (const Node &child : node.children)
+        writeNode(writer, child);
+    writer.writeEndElement();
+}
+
+const Node *childNamed(const Node &node, const QString &name)
+{
+    for (const Node &child : node.children)
+        if (child.name == name)
+            return &child;
+    return nullptr;
+}
+
+QList<Node> readFixture(const QString &name, const QString &section)
+{
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing fixture " + path.toStdString());
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    const Node root = readNode(reader);
+    if (reader.hasError())
+        throw std::runtime_error("malformed fixture " + path.toStdString());
+    const Node *list = childNamed(root, section);
+    return list ? list->children : QList<Node>();
+}
+
+} // namespace
+
+QString FakeTitleService::Node::attribute(const QString &key) const
+{
+    for (const auto &[name, value] : attributes)
+        if (name == key)
+            return value;
+    return {};
+}
+
+void FakeTitleService::Node::setAttribute(const QString &key, const QString &value)
+{
+    for (auto &attribute : attributes) {
+        if (attribute.first == key) {
+            attribute.second = value;
+            return;
+        }
+    }
+    attributes.append({key, value});
+}
+
+FakeTitleService::FakeTitleService(const QString &fixture)
+{
+    m_discTitles = readFixture(fixture, QStringLiteral("Titles"));
+    m_movies = readFixture(fixture, QStringLiteral("Movies"));
+    m_series = readFixture(fixture, QStringLiteral("Series"));
+    m_peer.route(QStringLiteral("*"), QStringLiteral("/Default.aspx"),
+                 [this](const RecordedRequest &request) { return handle(request); });
+}
+
+FakeTitleService::~FakeTitleService() = default;
+
+QString FakeTitleService::endpoint() const
+{
+    return m_peer.baseUrl() + QStringLiteral("/Default.aspx");
+}
+
+void FakeTitleService::addAccount(const QString &username, const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    Account account;
+    account.password = password;
+    m_accounts.insert(username, account);
+}
+
+FakeTitleService::Account FakeTitleService::account(const QString &username) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_accounts.value(username);
+}
+
+void FakeTitleService::setPasswordChanged(const QString &username, bool changed)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts[username].passwordChanged = changed;
+}
+
+void FakeTitleService::setSynchronizedDate(const QString &username, const QDateTime &date)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts[username].synchronizedDate = date;
+}
+
+void FakeTitleService::setStatusOverride(const QString &command, const QString &status, const QString &text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_statusOverrides.insert(command, {status, text});
+}
+
+void FakeTitleService::setReply(const QString &command, std::function<FakeResponse(const RecordedRequest &)> reply)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replies.insert(command, std::move(reply));
+}
+
+void FakeTitleService::clearOverrides()
+{
+    QMutexLocker lock(&m_mutex);
+    m_statusOverrides.clear();
+    m_replies.clear();
+}
+
+QStringList FakeTitleService::commandLog() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_commandLog;
+}
+
+int FakeTitleService::handshakeCount() const
+{
+    return int(commandLog().count(QStringLiteral("CreateHandshake")));
+}
+
+RecordedRequest FakeTitleService::lastRequestOf(const QString &command) const
+{
+    const auto requests = m_peer.requests();
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+        if (it->query.value(QStringLiteral("command")) == command)
+            return *it;
+    return {};
+}
+
+QString FakeTitleService::serviceDate(const QDateTime &date)
+{
+    return Toolbox::serviceStringWithDate(date);
+}
+
+QByteArray FakeTitleService::responseXml(const QString &status, const QList<Node> &children,
+                                         const Attributes &attributes, const QString &text)
+{
+    Node response;
+    response.name = QStringLiteral("Response");
+    if (!status.isNull())
+        response.attributes.append({QStringLiteral("status"), status});
+    response.attributes += attributes;
+    response.text = text;
+    response.children = children;
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    writer.writeStartDocument();
+    writeNode(writer, response);
+    writer.writeEndDocument();
+    return out;
+}
+
+FakeResponse FakeTitleService::ok(const QList<Node> &children, const Attributes &attributes) const
+{
+    return xmlReply(responseXml(QStringLiteral("ok"), children, attributes));
+}
+
+FakeResponse FakeTitleService::failed(const QString &text) const
+{
+    return xmlReply(responseXml(QStringLiteral("failed"), {}, {}, text));
+}
+
+QDateTime FakeTitleService::touch(Account &account)
+{
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    now.setMSecsSinceEpoch(now.toMSecsSinceEpoch() / 1000 * 1000);
+    if (account.synchronizedDate.isValid() && now <= account.synchronizedDate)
+        now = account.synchronizedDate.addSecs(1);
+    account.synchronizedDate = now;
+    return now;
+}
+
+FakeResponse FakeTitleService::handle(const RecordedRequest &request)
+{
+    const QString command = request.query.value(QStringLiteral("command"));
+    QMutexLocker lock(&m_mutex);
+    m_commandLog.append(command);
+    if (command == QLatin1String("CreateHandshake"))
+        return handleHandshake(request);
+
+    if (!m_issuedTokens.contains(request.query.value(QStringLiteral("handshake"))))
+        return failed(QStringLiteral("Invalid handshake"));
+
+    if (m_replies.contains(command)) {
+        auto reply = m_replies.value(command);
+        lock.unlock();
+        return reply(request);
+    }
+    if (m_statusOverrides.contains(command)) {
+        const auto [status, text] = m_statusOverrides.value(command);
+        return xmlReply(responseXml(status, {}, {}, text));
+    }
+
+    // Every request that names a user is checked, whatever the command.
+    QString username = request.query.value(QStringLiteral("username"));
+    if (!username.isEmpty()) {
+        const auto it = m_accounts.constFind(username);
+        if (it == m_accounts.constEnd() || it->password != request.query.value(QStringLiteral("password"))) {
+            Attributes attributes{{QStringLiteral("validationfailed"), QStringLiteral("True")}};
+            if (it != m_accounts.constEnd() && it->passwordChanged)
+                attributes.append({QStringLiteral("passwordchanged"), QStringLiteral("True")});
+            return xmlReply(responseXml(QStringLiteral("failed"), {}, attributes));
+        }
+    }
+    return dispatch(command, request, username);
+}
+
+FakeResponse FakeTitleService::handleHandshake(const RecordedRequest &request)
+{
+    const QString id = request.query.value(QStringLiteral("applicationid"));
+    const QString checkcode = request.query.value(QStringLiteral("checkcode"));
+    const QString token = request.query.value(QStringLiteral("handshake"));
+    if (id != applicationId || checkcode.size() != 32 || token != platform::md5sum(id + checkcode))
+        return failed(QStringLiteral("Handshake refused"));
+    m_issuedTokens.insert(token);
+    return ok();
+}
+
+FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRequest &request,
+                                        const QString &username)
+{
+    const auto param = [&request](const char *name) { return request.query.value(QString::fromLatin1(name)); };
+    static const QStringList accountCommands = {
+        QStringLiteral("CheckCollectionSyncDate"), QStringLiteral("CheckCollection"),
+        QStringLiteral("GetElementsInCollectionSimpleV2"), QStringLiteral("CheckPreferences"),
+        QStringLiteral("PostSetPreference"), QStringLiteral("UploadFileV2"),
+    };
+    const bool changesAccount = command.startsWith(QLatin1String("PostAdd"))
+        || command.startsWith(QLatin1String("Remove"));
+    if ((accountCommands.contains(command) || changesAccount) && username.isEmpty())
+        return xmlReply(responseXml(QStringLiteral("failed"), {},
+                                             {{QStringLiteral("validationfailed"), QStringLiteral("True")}}));
+    Account *account = username.isEmpty() ? nullptr : &m_accounts[username];
+
+    if (command == QLatin1String("CheckCollectionSyncDate")) {
+        Attributes attributes;
+        if (account->synchronizedDate.isValid())
+            attributes.append({QStringLiteral("SynchronizedDate"), serviceDate(account->synchronizedDate)});
+        return ok({}, attributes);
+    }
+    if (command == QLatin1String("CheckCollection"))
+        return ok({}, {{QStringLiteral("TitleCount"), QString::number(account->discTitles.size())},
+                       {QStringLiteral("SeriesCount"), QString::number(account->series.size())},
+                       {QStringLiteral("MovieCount"), QString::number(account->movies.size())}});
+    if (command == QLatin1String("GetElementsInCollectionSimpleV2"))
+        return collectionList(username);
+    if (command == QLatin1String("SearchDiscTitleByBarcodeV2")) {
+        const QString barcode = param("barcode");
+        return search(m_discTitles, QStringLiteral("Titles"),
+                      [&](const Node &t) { return !barcode.isEmpty() && t.attribute(QStringLiteral("barcode")) == barcode; });
+    }
+    if (command == QLatin1String("SearchDiscTitleByTitleV2")) {
+        const QString title = param("title");
+        return search(m_discTitles, QStringLiteral("Titles"), [&](const Node &t) {
+            return !title.isEmpty() && t.attribute(QStringLiteral("title")).contains(title, Qt::CaseInsensitive);
+        });
+    }
+    if (command == QLatin1String("SearchMovieByTitleV2")) {
+        const QString title = param("title");
+        return search(m_movies, QStringLiteral("Movies"), [&](const Node &t) {
+            return !title.isEmpty() && t.attribute(QStringLiteral("Title")).contains(title, Qt::CaseInsensitive);
+        });
+    }
+    if (command == QLatin1String("SearchSeries")) {
+        const QString name = param("name");
+        return search(m_series, QStringLiteral("Series"), [&](const Node &t) {
+            return !name.isEmpty() && t.attribute(QStringLiteral("Name")).contains(name, Qt::CaseInsensitive);
+        });
+    }
+    if (command == QLatin1String("LoadDiscTitleAndPersonalDataById"))
+        return load(m_discTitles, QStringLiteral("Title"), param("id"), username, true);
+    if (command == QLatin1String("LoadMovieWithPersonalData"))
+        return load(m_movies, QStringLiteral("Movie"), param("id"), username, true);
+    if (command == QLatin1String("LoadSeries") || command == QLatin1String("LoadSeriesWithPersonalData"))
+        return load(m_series, QStringLiteral("Serie"), param("id"), username,
+                    command == QLatin1String("LoadSeriesWithPersonalData"));
+    if (command == QLatin1String("PostAddTitleToCollectionExtended"))
+        return add(username, QStringLiteral("Title"), param("id"));
+    if (command == QLatin1String("PostAddMovieToUserCollectionExtended"))
+        return add(username, QStringLiteral("Movie"), param("id"));
+    if (command == QLatin1String("PostAddTVSeriesToUserCollectionExtended"))
+        return add(username, QStringLiteral("Serie"), param("id"));
+    if (command == QLatin1String("RemoveTitleFromCollection"))
+        return remove(username, QStringLiteral("Title"), param("id"));
+    if (command == QLatin1String("RemoveMovieFromUserCollection"))
+        return remove(username, QStringLiteral("Movie"), param("id"));
+    if (command == QLatin1String("RemoveTVSeriesFromUserCollection"))
+        return remove(username, QStringLiteral("Serie"), param("id"));
+    if (command == QLatin1String("CheckPreferences")) {
+        if (account->preferences.isEmpty())
+            return xmlReply(responseXml(QStringLiteral("notfound"), {}));
+        return xmlReply("<?xml version=\"1.0\"?><Response status=\"ok\">" + account->preferences + "</Response>");
+    }
+    if (command == QLatin1String("PostSetPreference")) {
+        account->preferences = request.body;
+        return ok({}, {{QStringLiteral("SynchronizedDate"), serviceDate(touch(*account))}});
+    }
+    if (command == QLatin1String("UploadFileV2")) {
+        const QString fileId = param("filename");
+        if (fileId.isEmpty())
+            return failed(QStringLiteral("Missing file name"));
+        account->uploads.insert(fileId, request.body);
+        return ok();
+    }
+    return failed(QStringLiteral("Unknown command ") + command);
+}
+
+const Node *FakeTitleService::find(const QList<Node> &pool, const QString &id) const
+{
+    for (const Node &node : pool)
+        if (node.attribute(QStringLiteral("ID")) == id)
+            return &node;
+    return nullptr;
+}
+
+Node FakeTitleService::listEntry(const Node &title, const QString &username, const QString &kind) const
+{
+    Node entry = title;
+    entry.children.removeIf([](const Node &child) { return child.name == QLatin1String("Load"); });
+    if (!username.isEmpty()) {
+        const Account &account = m_accounts[username];
+        const QString id = title.attribute(QStringLiteral("ID"));
+        if (account.collectionNumbers.contains(id))
+            entry.setAttribute(QStringLiteral("CollectionNumber"), QString::number(account.collectionNumbers.value(id)));
+        if (account.personalDataChanged.contains(id))
+            entry.setAttribute(kind == QLatin1String("Title") ? QStringLiteral("PersonalDataChanged")
+                                                              : QStringLiteral("PersonalDatachanged"),
+                               serviceDate(account.personalDataChanged.value(id)));
+    }
+    return entry;
+}
+
+FakeResponse FakeTitleService::search(const QList<Node> &pool, const QString &listName,
+                                      const std::function<bool(const Node &)> &match)
+{
+    Node list;
+    list.name = listName;
+    for (const Node &title : pool)
+        if (match(title))
+            list.children.append(listEntry(title, {}, title.name));
+    if (list.children.isEmpty())
+        return xmlReply(responseXml(QStringLiteral("notfound"), {list}));
+    return ok({list});
+}
+
+FakeResponse FakeTitleService::collectionList(const QString &username)
+{
+    const Account &account = m_accounts[username];
+    Node titles{QStringLiteral("Titles"), {}, {}, {}};
+    Node series{QStringLiteral("Series"), {}, {}, {}};
+    Node movies{QStringLiteral("Movies"), {}, {}, {}};
+    for (const QString &id : account.discTitles)
+        if (const Node *t = find(m_discTitles, id))
+            titles.children.append(listEntry(*t, username, QStringLiteral("Title")));
+    for (const QString &id : account.series)
+        if (const Node *t = find(m_series, id))
+            series.children.append(listEntry(*t, username, QStringLiteral("Serie")));
+    for (const QString &id : account.movies)
+        if (const Node *t = find(m_movies, id))
+            movies.children.append(listEntry(*t, username, QStringLiteral("Movie")));
+    Attributes attributes;
+    if (account.synchronizedDate.isValid())
+        attributes.append({QStringLiteral("SynchronizedDate"), serviceDate(account.synchronizedDate)});
+    return ok({titles, series, movies}, attributes);
+}
+
+FakeResponse FakeTitleService::load(const QList<Node> &pool, const QString &section, const QString &id,
+                                    const QString &username, bool personal)
+{
+    const Node *title = find(pool, id);
+    if (!title)
+        return failed(QStringLiteral("Title not found"));
+    Node loaded{section, {}, {}, {}};
+    if (const Node *content = childNamed(*title, QStringLiteral("Load")))
+        loaded.children = content->children;
+    QList<Node> children{loaded};
+    if (personal && !username.isEmpty()) {
+        const Account &account = m_accounts[username];
+        const QString personalName = section == QLatin1String("Title") ? QStringLiteral("PersonalData")
+            : section == QLatin1String("Serie")                         ? QStringLiteral("SeriesPersonal")
+                                                                        : QStringLiteral("Personal");
+        Node personalNode{personalName, {}, {}, {}};
+        if (account.collectionNumbers.contains(id))
+            personalNode.setAttribute(QStringLiteral("CollectionNumber"),
+                                      QString::number(account.collectionNumbers.value(id)));
+        children.append(personalNode);
+    }
+    return ok(children);
+}
+
+FakeResponse FakeTitleService::add(const QString &username, const QString &kind, const QString &id)
+{
+    Account &account = m_accounts[username];
+    const bool isTitle = kind == QLatin1String("Title");
+    const bool isMovie = kind == QLatin1String("Movie");
+    const QList<Node> &pool = isTitle ? m_discTitles : isMovie ? m_movies : m_series;
+    QStringList &owned = isTitle ? account.discTitles : isMovie ? account.movies : account.series;
+    if (!find(pool, id))
+        return failed(QStringLiteral("Title not found"));
+    if (!owned.contains(id)) {
+        owned.append(id);
+        int next = 1;
+        for (int number : account.collectionNumbers)
+            next = qMax(next, number + 1);
+        account.collectionNumbers.insert(id, next);
+    }
+    const QDateTime stamp = touch(account);
+    account.personalDataChanged.insert(id, stamp);
+    const QString listName = isTitle ? QStringLiteral("TitleList") : isMovie ? QStringLiteral("MoviesList")
+                                                                            : QStringLiteral("TVSeriesList");
+    const QString itemName = isTitle ? QStringLiteral("Title") : isMovie ? QStringLiteral("Movie")
+                                                                        : QStringLiteral("TVSeries");
+    Node list{listName, {}, {}, {Node{itemName, {}, id, {}}}};
+    return ok({list}, {{QStringLiteral("SynchronizedDate"), serviceDate(stamp)}});
+}
+
+FakeResponse FakeTitleService::remove(const QString &username, const QString &kind, const QString &id)
+{
+    Account &account = m_accounts[username];
+    const bool isTitle = kind == QLatin1String("Title");
+    const bool isMovie = kind == QLatin1String("Movie");
+    QStringList &owned = isTitle ? account.discTitles : isMovie ? account.movies : account.series;
+    if (!owned.removeOne(id))
+        return xmlReply(responseXml(QStringLiteral("notfound"), {}));
+    account.collectionNumbers.remove(id);
+    account.personalDataChanged.remove(id);
+    return ok({}, {{QStringLiteral("SynchronizedDate"), serviceDate(touch(account))}});
+}
+
+} // namespace filvano::test

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "FakePeer.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace filvano::test {
+
+// The title service on loopback, speaking its wire format: GET or POST of "/Default.aspx" with
+// the command and its parameters in the query, XML replies with root "Response".
+//
+// The titles come from a catalogue fixture (fixtures/catalogue.xml): each title element's
+// attributes are its list entry, its child elements the title section of its load reply. Per
+// account the fake keeps the credentials, the owned titles with their collection numbers and
+// change stamps, the "SynchronizedDate", preferences and uploaded files. Handshakes are
+// checked: a command needs a token the fake issued, and the token must be md5sum(application
+// id + check code).
+class FakeTitleService {
+public:
+    // One catalogue node: a title, its load content, an account entry.
+    struct Node {
+        QString name;
+        QList<QPair<QString, QString>> attributes;
+        QString text;
+        QList<Node> children;
+
+        QString attribute(const QString &key) const;
+        void setAttribute(const QString &key, const QString &value);
+    };
+
+    struct Account {
+        QString password;
+        bool passwordChanged = false; // a rejected password says "passwordchanged"
+        QStringList discTitles;       // service ids, in order of adding
+        QStringList movies;
+        QStringList series;
+        QMap<QString, int> collectionNumbers;
+        QMap<QString, QDateTime> personalDataChanged;
+        QDateTime synchronizedDate;
+        QByteArray preferences;
+        QMap<QString, QByteArray> uploads; // file id -> bytes
+    };
+
+    static inline const QString applicationId = QStringLiteral("6F1D2A3B-4C5D-4E6F-8A9B-0C1D2E3F4A5B");
+
+    // Loads the catalogue fixture of the given name from tests/support/fixtures.
+    explicit FakeTitleService(const QString &fixture = QStringLiteral("catalogue.xml"));
+    ~FakeTitleService();
+
+    FakePeer &peer() { return m_peer; }
+    QString endpoint() const; // "http://127.0.0.1:<port>/Default.aspx"
+
+    void addAccount(const QString &username, const QString &password);
+    // The account's state (a copy; accounts are changed through the service's commands).
+    Account account(const QString &username) const;
+    void setPasswordChanged(const QString &username, bool changed);
+    void setSynchronizedDate(const QString &username, const QDateTime &date);
+
+    // Makes a command answer with this status and text instead of its normal reply.
+    void setStatusOverride(const QString &command, const QString &status, const QString &text = {});
+    // Replaces a command's reply entirely.
+    void setReply(const QString &command, std::function<FakeResponse(const RecordedRequest &)> reply);
+    void clearOverrides();
+
+    // The commands received, in order ("CreateHandshake" included).
+    QStringList commandLog() const;
+    int handshakeCount() const;
+    // Checks the query of the last request of `command` carries exactly `names`.
+    RecordedRequest lastRequestOf(const QString &command) const;
+
+    // A whole reply body as the service would send it for `command` (tests use these shapes to
+    // feed parsers directly).
+    static QByteArray responseXml(const QString &status, const QList<Node> &children,
+                                  const QList<QPair<QString, QString>> &attributes = {},
+                                  const QString &text = {});
+    static QString serviceDate(const QDateTime &date);
+
+    const QList<Node> &discTitles() const { return m_discTitles; }
+    const QList<Node> &movies() const { return m_movies; }
+    const QList<Node> &series() const { return m_series; }
+
+private:
+    FakeResponse handle(const RecordedRequest &request);
+    FakeResponse handleHandshake(const RecordedRequest &request);
+    FakeResponse dispatch(const QString &command, const RecordedRequest &request, const QString &username);
+    FakeResponse ok(const QList<Node> &children = {}, const QList<QPair<QString, QString>> &attributes = {}) const;
+    FakeResponse failed(const QString &text) const;
+    FakeResponse collectionList(const QString &username);
+    FakeResponse search(const QList<Node> &pool, const QString &listName, const std::function<bool(const Node &)> &match);
+    FakeResponse load(const QList<Node> &pool, const QString &section, const QString &id, const QString &username,
+                      bool personal);
+    FakeResponse add(const QString &username, const QString &kind, const QString &id);
+    FakeResponse remove(const QString &username, const QString &kind, const QString &id);
+    Node listEntry(const Node &title, const QString &username, const QString &kind) const;
+    const Node *find(const QList<Node> &pool, const QString &id) const;
+    QDateTime touch(Account &account);
+
+    FakePeer m_peer;
+    mutable QMutex m_mutex;
+    QList<Node> m_discTitles;
+    QList<Node> m_movies;
+    QList<Node> m_series;
+    QMap<QString, Account> m_accounts;
+    QSet<QString> m_issuedTokens;
+    QStringList m_commandLog;
+    QMap<QString, QPair<QString, QString>> m_statusOverrides;
+    QMap<QString, std::function<FakeResponse(const RecordedRequest &)>> m_replies;
+    QDateTime m_clock;
+};
+
+} // namespace filvano::test

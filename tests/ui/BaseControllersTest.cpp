@@ -1,0 +1,184 @@
+#include "UiTestFixture.h"
+
+#include "platform/views/CollectionView.h"
+#include "platform/views/NavigationBar.h"
+#include "platform/views/Window.h"
+#include "ui/BaseSplitViewController.h"
+#include "ui/FVBaseCollectionViewController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/FVBaseTableViewController.h"
+#include "ui/FVBaseViewController.h"
+
+#include <QPointer>
+
+namespace {
+
+// Screens as the program writes them: apply the theme at the end of viewDidLoad, count
+// every application.
+class CountingScreen : public FVBaseViewController {
+public:
+    int themed = 0;
+    void applicationThemeDidChange() override
+    {
+        FVBaseViewController::applicationThemeDidChange();
+        ++themed;
+    }
+
+protected:
+    void viewDidLoad() override
+    {
+        FVBaseViewController::viewDidLoad();
+        applicationThemeDidChange();
+    }
+};
+
+class CountingTableScreen : public FVBaseTableViewController, public RowsSource {
+public:
+    CountingTableScreen() : RowsSource(5, 44) {}
+    int themed = 0;
+    void applicationThemeDidChange() override
+    {
+        FVBaseTableViewController::applicationThemeDidChange();
+        ++themed;
+    }
+
+protected:
+    void viewDidLoad() override
+    {
+        FVBaseTableViewController::viewDidLoad();
+        applicationThemeDidChange();
+    }
+};
+
+class CountingCollectionScreen : public FVBaseCollectionViewController {
+public:
+    int themed = 0;
+    void applicationThemeDidChange() override { ++themed; }
+};
+
+} // namespace
+
+TEST_F(UiTest, ThemeChangeRethemesEveryLiveBaseControllerOnce)
+{
+    platform::Window window;
+    auto *screen = new CountingScreen;
+    auto *navigation = new FVBaseNavigationController(screen);
+    window.setRootViewController(navigation);
+    window.makeKeyAndVisible();
+    auto *table = new CountingTableScreen;
+    navigation->pushViewController(table, false);
+    auto *collection = new CountingCollectionScreen;
+    collection->loadViewIfNeeded();
+    CountingScreen neverLoaded;
+    auto *gone = new CountingScreen;
+    gone->loadViewIfNeeded();
+    delete gone; // a destroyed screen hears nothing more
+
+    ASSERT_EQ(screen->themed, 1);
+    ASSERT_EQ(table->themed, 1);
+    EXPECT_EQ(screen->view()->backgroundColor(), themeColor("kFVMainBackgroundColor", FVThemeManager::whiteTheme));
+
+    defaults().setApplicationTheme(FVThemeManager::blackTheme);
+    EXPECT_EQ(screen->themed, 2);
+    EXPECT_EQ(table->themed, 2);
+    EXPECT_EQ(collection->themed, 1);
+    EXPECT_EQ(neverLoaded.themed, 0);
+    const QString black = FVThemeManager::blackTheme;
+    EXPECT_EQ(screen->view()->backgroundColor(), themeColor("kFVMainBackgroundColor", black));
+    EXPECT_EQ(table->tableView()->separatorColor(), themeColor("kFVLineSeparatorColor", black));
+    EXPECT_EQ(navigation->navigationBar()->tintColor(), themeColor("kFVMainTintColor", black));
+    EXPECT_EQ(navigation->navigationBar()->barTintColor(), themeColor("kFVAdditionalMainBackgroundColor", black));
+    EXPECT_EQ(navigation->shadowLine()->backgroundColor(), themeColor("kFVLineShadowColor", black));
+    // The reload makes rows anew under the black theme's identifier.
+    ASSERT_FALSE(table->tableView()->visibleCells().isEmpty());
+    EXPECT_EQ(table->tableView()->visibleCells().first()->reuseIdentifier(), u"kFVCellIdentifierBlack");
+    EXPECT_EQ(table->tableView()->visibleCells().first()->backgroundColor(), themeColor("kFVTableViewCellBackgroundColor", black));
+
+    // The same name again is no change.
+    defaults().setApplicationTheme(FVThemeManager::blackTheme);
+    EXPECT_EQ(screen->themed, 2);
+    delete collection;
+}
+
+TEST_F(UiTest, OwnThemeOverridesTheApplicationTheme)
+{
+    defaults().setApplicationTheme(FVThemeManager::blackTheme);
+    CountingScreen screen;
+    screen.setApplicationTheme(FVThemeManager::whiteTheme); // not loaded: only stored
+    EXPECT_EQ(screen.themed, 0);
+    screen.loadViewIfNeeded();
+    EXPECT_EQ(screen.themed, 1);
+    EXPECT_EQ(screen.view()->backgroundColor(), themeColor("kFVMainBackgroundColor", FVThemeManager::whiteTheme));
+    screen.setApplicationTheme(FVThemeManager::whiteTheme);
+    EXPECT_EQ(screen.themed, 1);
+    screen.setApplicationTheme(FVThemeManager::blackTheme);
+    EXPECT_EQ(screen.themed, 2);
+    EXPECT_EQ(screen.preferredStatusBarStyle(), FVThemeManager::StatusBarStyle::LightContent);
+
+    CountingTableScreen table;
+    table.loadViewIfNeeded();
+    table.setApplicationTheme(FVThemeManager::whiteTheme);
+    EXPECT_EQ(table.themed, 1); // stored only, applied on the next change
+    EXPECT_EQ(table.tableView()->separatorColor(), themeColor("kFVLineSeparatorColor", FVThemeManager::blackTheme));
+}
+
+TEST_F(UiTest, PreferredContentSizeComesFromTheTableOnTheTablet)
+{
+    struct Case { double width; int rows; double rowHeight; double minHeight; QSizeF expected; };
+    const Case cases[] = {
+        {0, 4, 45, 250, {320, 250}},   // content 180 < minimum
+        {0, 6, 50, 250, {320, 300}},   // content 300 wins
+        {400, 5, 50, 250, {400, 250}}, // equal content: the minimum
+    };
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        FVBaseViewController screen;
+        RowsSource rows(c.rows, c.rowHeight);
+        auto *table = new platform::TableView(QRectF(0, 0, 320, 600), platform::TableView::Style::Plain, screen.view());
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        screen.setTableView(table);
+        screen.setPreferredContentSize(QSizeF(c.width, 0));
+        screen.setShouldComputePreferredContentSize(true);
+        screen.setMinPreferredContentSizeHeight(c.minHeight);
+        EXPECT_EQ(screen.computedPreferredContentSize(), c.expected);
+        platform::Device::setIdiom(platform::Device::Idiom::Phone);
+        EXPECT_EQ(screen.computedPreferredContentSize(), QSizeF(c.width, 0));
+        platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    }
+}
+
+TEST_F(UiTest, NavigationAutorotatesOnlyOnTheTablet)
+{
+    FVBaseNavigationController phone;
+    EXPECT_FALSE(phone.shouldAutorotate());
+    EXPECT_EQ(phone.supportedInterfaceOrientations(), FVBaseNavigationController::OrientationPortrait);
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    FVBaseNavigationController pad;
+    EXPECT_TRUE(pad.shouldAutorotate());
+    EXPECT_EQ(pad.supportedInterfaceOrientations(), FVBaseNavigationController::OrientationAll);
+    pad.loadViewIfNeeded();
+    pad.removeShadowLine();
+    EXPECT_TRUE(pad.shadowLine()->isHidden());
+}
+
+TEST_F(UiTest, SplitMasterColumnTogglesBetweenOpenAndHairline)
+{
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    BaseSplitViewController split;
+    split.setViewControllers(new FVBaseViewController, new FVBaseViewController);
+    split.view()->setFrame(QRectF(0, 0, 1024, 768));
+    ASSERT_TRUE(split.isMasterViewControllerOpened());
+    ASSERT_TRUE(split.separatorView());
+    EXPECT_EQ(split.view()->subviews().first(), split.separatorView());
+    EXPECT_EQ(split.separatorView()->backgroundColor(), themeColor("kFVLineShadowColor", FVThemeManager::whiteTheme));
+
+    split.toggleMasterViewControllerAnimated(false);
+    EXPECT_FALSE(split.isMasterViewControllerOpened());
+    EXPECT_EQ(split.masterColumnWidth(), 1);
+    EXPECT_EQ(split.masterViewController()->view()->frame().width(), 1);
+    split.toggleMasterViewControllerAnimated(true);
+    EXPECT_TRUE(split.isMasterViewControllerOpened());
+    EXPECT_EQ(split.masterColumnWidth(), 320);
+}

@@ -1,0 +1,136 @@
+#include "UiTestFixture.h"
+
+#include "platform/views/Button.h"
+#include "platform/views/Window.h"
+#include "platform/views/NavigationController.h"
+#include "ui/AlertMessages.h"
+#include "ui/CustomAlertController.h"
+#include "ui/SeguePerforming.h"
+
+#include <QPointer>
+
+namespace {
+
+struct AlertTest : UiTest {
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        window = std::make_unique<platform::Window>();
+        window->setRootViewController(new platform::ViewController);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        platform::EventSimulator::drainMainQueue();
+        window.reset();
+        UiTest::TearDown();
+    }
+    std::unique_ptr<platform::Window> window;
+};
+
+} // namespace
+
+TEST_F(AlertTest, ThreeActionsReportTheChosenOne)
+{
+    QStringList chosen;
+    auto record = [&](const AlertAction &action) { chosen << action.title; };
+    auto *alert = CustomAlertController::makeWithTitle(
+        QStringLiteral("Delete title?"), QStringLiteral("It leaves your collection."),
+        QList<AlertAction>{{QStringLiteral("Keep"), AlertAction::Style::Cancel, record},
+                           {QStringLiteral("Delete"), AlertAction::Style::Destructive, record},
+                           {QStringLiteral("Move to wish list"), AlertAction::Style::Default, record}});
+    QPointer<CustomAlertController> watch(alert);
+    alert->show();
+    ASSERT_TRUE(alert->alertWindow());
+    EXPECT_EQ(window->topOverlay(), alert->alertWindow());
+    ASSERT_TRUE(alert->buttonAtIndex(2));
+    // Stacked buttons in list order.
+    EXPECT_LT(alert->buttonAtIndex(0)->frame().y(), alert->buttonAtIndex(1)->frame().y());
+    EXPECT_LT(alert->buttonAtIndex(1)->frame().y(), alert->buttonAtIndex(2)->frame().y());
+
+    platform::EventSimulator::tapCenter(alert->buttonAtIndex(1));
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("Delete")});
+    EXPECT_EQ(window->topOverlay(), nullptr);
+    platform::EventSimulator::drainMainQueue();
+    EXPECT_TRUE(watch.isNull()); // a shown alert lets itself go
+}
+
+TEST_F(AlertTest, DefaultAndEmptyActionLists)
+{
+    auto *plain = CustomAlertController::makeWithTitle(QStringLiteral("Note"), {});
+    ASSERT_EQ(plain->actions().size(), 1);
+    EXPECT_EQ(plain->actions().first().title, u"OK");
+    EXPECT_EQ(plain->actions().first().style, AlertAction::Style::Cancel);
+    plain->showWithAnimated(false);
+    platform::EventSimulator::tapCenter(plain->buttonAtIndex(0));
+    EXPECT_EQ(window->topOverlay(), nullptr);
+
+    auto *bare = CustomAlertController::makeWithTitle(QStringLiteral("Busy"), {}, QList<AlertAction>{});
+    EXPECT_TRUE(bare->actions().isEmpty());
+    bare->show();
+    EXPECT_TRUE(bare->alertWindow());
+    bare->hideWithAnimated(false);
+    EXPECT_EQ(window->topOverlay(), nullptr);
+}
+
+TEST_F(AlertTest, SecondAlertCoversTheFirstAndTintStaysWhite)
+{
+    defaults().setApplicationTheme(FVThemeManager::blackTheme);
+    auto *first = CustomAlertController::makeWithTitle(QStringLiteral("One"), {});
+    auto *second = CustomAlertController::makeWithTitle(QStringLiteral("Two"), {});
+    first->show();
+    second->show();
+    EXPECT_GT(window->levelOf(second->alertWindow()), window->levelOf(first->alertWindow()));
+    EXPECT_EQ(window->topOverlay(), second->alertWindow());
+    EXPECT_EQ(second->shownTheme(), FVThemeManager::blackTheme);
+    EXPECT_EQ(second->buttonAtIndex(0)->tintColor(), themeColor("kFVMainTintColor", FVThemeManager::whiteTheme));
+    EXPECT_EQ(second->view()->backgroundColor(), themeColor("kFVPopoverControllerBackgroundColor", FVThemeManager::blackTheme));
+    second->hideWithAnimated(false);
+    EXPECT_EQ(window->topOverlay(), first->alertWindow());
+    first->hideWithAnimated(false);
+}
+
+namespace {
+
+class SegueScreen : public platform::ViewController, public SeguePerforming {
+public:
+    QStringList segues;
+    void performSegueWithIdentifier(const QString &identifier, QObject *) override { segues << identifier; }
+};
+
+} // namespace
+
+TEST_F(AlertTest, AnonymousUserQuestionLeadsToTheAccountFormOnYesOnly)
+{
+    EXPECT_FALSE(AlertMessages::alertTypeFromRawValue(4));
+    EXPECT_EQ(AlertMessages::alertTypeFromRawValue(3), AlertTypeForAnonymousUser::pdfReport);
+
+    SegueScreen screen;
+    int completions = 0;
+    CustomAlertController *yes = AlertMessages::showAlertMessage(AlertTypeForAnonymousUser::pdfReport, &screen, [&] { ++completions; });
+    EXPECT_EQ(yes->message(), u"Creating a PDF report requires a user account. Would you like to create a user account now?");
+    platform::EventSimulator::tapCenter(yes->buttonAtIndex(0));
+    EXPECT_EQ(screen.segues, QStringList{AlertMessages::editProfileSegue});
+    EXPECT_EQ(completions, 0);
+
+    CustomAlertController *no = AlertMessages::showAlertMessage(AlertTypeForAnonymousUser::newsletters, &screen);
+    platform::EventSimulator::tapCenter(no->buttonAtIndex(1));
+    EXPECT_EQ(screen.segues.size(), 1);
+    EXPECT_EQ(window->topOverlay(), nullptr);
+}
+
+TEST_F(AlertTest, AccountCreatedUnwindsFromTheRootAndPopsOtherwise)
+{
+    auto *root = new SegueScreen;
+    auto *pushed = new SegueScreen;
+    auto *navigation = new platform::NavigationController(root);
+    window->setRootViewController(navigation);
+    navigation->pushViewController(pushed, false);
+
+    platform::EventSimulator::tapCenter(AlertMessages::showAlertAccountWasCreatedFromViewController(pushed)->buttonAtIndex(0));
+    platform::EventSimulator::drainMainQueue();
+    EXPECT_EQ(navigation->viewControllers(), QList<platform::ViewController *>{root});
+
+    platform::EventSimulator::tapCenter(AlertMessages::showAlertAccountWasCreatedFromViewController(root)->buttonAtIndex(0));
+    EXPECT_EQ(root->segues, QStringList{AlertMessages::unwindSegue});
+}
