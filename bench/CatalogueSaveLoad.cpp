@@ -2,9 +2,8 @@
 // 1,000 random records by service id, and prints the figures. Run by hand:
 //   build/bench/bench_CatalogueSaveLoad [count]
 #include "database/VOVovazuduZeridav.h"
+#include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
-#include "model/MovieItem.h"
-#include "model/SerieItem.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
 
@@ -25,56 +24,6 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-const char *const genreNames[] = {"Action", "Crime", "Drama", "Comedy", "Thriller", "Horror", "Western"};
-
-std::shared_ptr<DiscItem> generatedDisc(int index)
-{
-    const QString id = QStringLiteral("D%1").arg(index);
-    auto disc = DiscItem::discTitleWithServiceId(id);
-    QVariantMap d = disc->data();
-    d.insert({{"title", QStringLiteral("Title %1").arg(index)}, {"description", QStringLiteral("Story number %1").arg(index)},
-              {"production_year", qint64(1950 + index % 70)}, {"running_time", qint64(90 + index % 60)},
-              {"rating", 5.0 + (index % 50) / 10.0}, {"disc_item_type_name", "Blu-ray"}, {"media_type", "Movie"},
-              {"group_name", "Owned"}, {"group_name_internal", "Owned"}, {"barcode", QString::number(4000000000000LL + index)},
-              {"_collection_num", qint64(index)}, {"_notes", "shelf"}, {"_purchase_price", 9.99}});
-    if (index % 3 == 0)
-        d.insert(index % 2 ? "serie_item_id_on_server" : "movie_item_id_on_server", QStringLiteral("C%1").arg(index));
-
-    QVariantList genres;
-    for (int g = 0; g < 5; ++g)
-        genres.append(QVariantMap{{"name", genreNames[(index + g) % 7]}});
-    d.insert("genres", genres);
-    QVariantList persons;
-    for (int p = 0; p < 15; ++p)
-        persons.append(QVariantMap{{"name", QStringLiteral("Person %1").arg((index * 7 + p) % 3000)},
-                                   {"type", qint64(p < 12 ? 1 : 2)}, {"role", p < 12 ? QStringLiteral("Role %1").arg(p) : QString()}});
-    d.insert("persons", persons);
-    QVariantList watched;
-    for (int w = 0; w < 3; ++w)
-        watched.append(QVariantMap{{"date", qint64(1500000000 + index * 100 + w)}, {"name", "Ann"}, {"how", "TV"},
-                                   {"notes", ""}, {"before", qint64(0)}});
-    d.insert("watched_events", watched);
-    d.insert("audiotracks", QVariantList{QVariantMap{{"name", "English"}, {"type", "DTS"}, {"channels", "5.1"}},
-                                         QVariantMap{{"name", "German"}, {"type", "Dolby Digital"}, {"channels", "2.0"}}});
-    d.insert("subtitles", QVariantList{QVariantMap{{"name", "English"}}, QVariantMap{{"name", "Danish"}}});
-    disc->setData(d);
-    return disc;
-}
-
-CollectionItemPtr connectedTitle(int index)
-{
-    const QString id = QStringLiteral("C%1").arg(index);
-    if (index % 2) {
-        auto serie = SerieItem::serieWithServiceId(id);
-        serie->setData({{"id_on_server", id}, {"title", QStringLiteral("Series %1").arg(index)},
-                        {"group_name", "Owned"}, {"group_name_internal", "Owned"}});
-        return serie;
-    }
-    auto movie = MovieItem::movieItemWithServiceId(id);
-    movie->setData({{"id_on_server", id}, {"title", QStringLiteral("Movie %1").arg(index)}, {"_type", "Blu-ray"}});
-    return movie;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -85,30 +34,10 @@ int main(int argc, char *argv[])
     QTemporaryDir root;
     platform::Paths::setDataRoot(root.path());
     platform::SettingsStore::resetStandard();
-    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
 
     const auto saveStart = Clock::now();
-    const int batch = 500;
-    for (int first = 0; first < count; first += batch) {
-        if (!db.beginTransaction().ok()) {
-            std::fprintf(stderr, "could not begin a transaction\n");
-            return 1;
-        }
-        for (int i = first; i < std::min(count, first + batch); ++i) {
-            if (i % 3 == 0 && !connectedTitle(i)->saveToDatabaseUsingTransaction(false).ok()) {
-                std::fprintf(stderr, "saving the connected title of %d failed\n", i);
-                return 1;
-            }
-            if (!generatedDisc(i)->saveToDatabaseUsingTransaction(false).ok()) {
-                std::fprintf(stderr, "saving title %d failed\n", i);
-                return 1;
-            }
-        }
-        if (!db.commitTransaction().ok()) {
-            std::fprintf(stderr, "commit failed\n");
-            return 1;
-        }
-    }
+    if (!catalogue_generator::saveGeneratedCatalogue(count))
+        return 1;
     const double saveMs = millisecondsSince(saveStart);
 
     std::vector<double> loads;
