@@ -5,12 +5,6 @@
 
 namespace {
 
-QList<XMLNode> nodesOrNone(const XMLNode &context, const QString &xpath)
-{
-    auto nodes = context.nodesForXPath(xpath);
-    return nodes.ok() ? nodes.value() : QList<XMLNode>();
-}
-
 XMLNode lastOrNull(const XMLNode &context, const QString &xpath)
 {
     auto node = context.nodeForXPath(xpath);

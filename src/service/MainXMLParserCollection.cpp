@@ -8,18 +8,11 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
-constexpr qint64 kOpen = Frame::open;
 
-QVariant count(const XMLNode &n, const QString &path) { return n.numberForXPath(path, 0, kOpen, false); }
-QVariant year(const XMLNode &n, const QString &path) { return n.numberForXPath(path, 1900, kOpen, false); }
-QVariant integer(const XMLNode &n, const QString &path) { return n.numberForXPath(path, kOpen, kOpen, false); }
+QVariant count(const XMLNode &n, const QString &path) { return n.numberForXPath(path, 0, XMLNode::openBound, false); }
+QVariant year(const XMLNode &n, const QString &path) { return n.numberForXPath(path, 1900, XMLNode::openBound, false); }
+QVariant integer(const XMLNode &n, const QString &path) { return n.numberForXPath(path, XMLNode::openBound, XMLNode::openBound, false); }
 QVariant date(const XMLNode &n, const QString &path) { return n.dateForXPath(path, false); }
-
-QList<XMLNode> nodesOrNone(const XMLNode &context, const QString &xpath)
-{
-    auto nodes = context.nodesForXPath(xpath);
-    return nodes.ok() ? nodes.value() : QList<XMLNode>();
-}
 
 // "@ID" when present and not empty, else the spelling the list's older form uses.
 QString serviceId(const XMLNode &n, const QString &fallbackAttribute)

@@ -2,12 +2,6 @@
 
 namespace {
 
-QList<XMLNode> nodesOrNone(const XMLNode &context, const QString &xpath)
-{
-    auto nodes = context.nodesForXPath(xpath);
-    return nodes.ok() ? nodes.value() : QList<XMLNode>();
-}
-
 void insertNonEmpty(QVariantMap &map, const QString &key, const QString &text)
 {
     if (!text.isEmpty())

@@ -7,13 +7,6 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
-constexpr qint64 kOpen = Frame::open;
-
-QList<XMLNode> nodesOrNone(const XMLNode &context, const QString &xpath)
-{
-    auto nodes = context.nodesForXPath(xpath);
-    return nodes.ok() ? nodes.value() : QList<XMLNode>();
-}
 
 QVariant firstOf(const QVariant &value, const QVariant &fallback)
 {
@@ -25,8 +18,8 @@ CollectionItemPtr overviewEpisode(const XMLNode &n)
     auto episode = EpisodeItem::episodeWithServiceId(n.stringForXPath("@Id").toString());
     QVariantMap d = episode->data();
     auto set = [&d](const char *key, const QVariant &value) { Frame::setContainerValue(d, key, value); };
-    set("season_number", n.numberForXPath("@SeasonNumber", kOpen, kOpen, false));
-    set("episode_number", n.numberForXPath("@EpisodeNumber", kOpen, kOpen, false));
+    set("season_number", n.numberForXPath("@SeasonNumber", XMLNode::openBound, XMLNode::openBound, false));
+    set("episode_number", n.numberForXPath("@EpisodeNumber", XMLNode::openBound, XMLNode::openBound, false));
     // English fallbacks here are not listed in "en_fields": list records are not shown as such.
     set("title", firstOf(n.stringForXPath("@Name"), n.stringForXPath("@EnglishName")));
     set("sort_title", firstOf(n.stringForXPath("@SortName"), n.stringForXPath("@EnglishSortName")));
@@ -71,10 +64,10 @@ PosterModelList posterModels(const XMLDocument &document, const QString &xpath, 
         const QVariant language = n.stringForXPath("@LanguageCode", "neu");
         poster.setLanguageCode(language.isValid() ? std::optional<QString>(language.toString())
                                                   : std::nullopt);
-        poster.setRating(n.numberForXPath("@Rating", 0, kOpen, false).toLongLong());
-        poster.setUserRating(n.numberForXPath("@UserRating", 0, kOpen, false).toLongLong());
-        poster.setResolution(n.numberForXPath("@Resolution", kOpen, kOpen, false).toLongLong());
-        poster.setPosterNumber(n.numberForXPath("@Number", kOpen, kOpen, false).toLongLong());
+        poster.setRating(n.numberForXPath("@Rating", 0, XMLNode::openBound, false).toLongLong());
+        poster.setUserRating(n.numberForXPath("@UserRating", 0, XMLNode::openBound, false).toLongLong());
+        poster.setResolution(n.numberForXPath("@Resolution", XMLNode::openBound, XMLNode::openBound, false).toLongLong());
+        poster.setPosterNumber(n.numberForXPath("@Number", XMLNode::openBound, XMLNode::openBound, false).toLongLong());
         poster.setUserSelected(n.boolNumForXPath("@IsUserSelected").toBool());
         posters.append(poster);
     }
@@ -121,5 +114,5 @@ PosterModelList MainXMLParser::parseMovieAndSerieBackdrops(const XMLDocument &do
 QVariant MainXMLParser::parseElementRating(const XMLDocument &document)
 {
     auto rating = document.nodeForXPath("/Response/Element/Rating");
-    return rating.ok() ? rating.value().numberForXPath("@Decimal", 0, kOpen, true) : QVariant();
+    return rating.ok() ? rating.value().numberForXPath("@Decimal", 0, XMLNode::openBound, true) : QVariant();
 }

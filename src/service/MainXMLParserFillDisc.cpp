@@ -7,7 +7,6 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
-constexpr qint64 kOpen = Frame::open;
 
 void writeTitleFields(Frame &f, const XMLNode &t)
 {
@@ -20,11 +19,11 @@ void writeTitleFields(Frame &f, const XMLNode &t)
     f.set("sort_title", t.stringForXPath("SortTitle"));
     f.set("country_name", t.stringForXPath("Country"));
     f.set("barcode", t.stringForXPath("Barcode"));
-    f.set("running_time", t.numberForXPath("RunningTime", kOpen, kOpen, false));
-    f.set("production_year", t.numberForXPath("ProductionYear", 1900, kOpen, false));
+    f.set("running_time", t.numberForXPath("RunningTime", XMLNode::openBound, XMLNode::openBound, false));
+    f.set("production_year", t.numberForXPath("ProductionYear", 1900, XMLNode::openBound, false));
     f.set("description", t.stringForXPath("Description"));
     f.set("release_date", t.dateForXPath("ReleaseDate", true));
-    f.set("parental_rating", t.numberForXPath("ParentalRating/Value", -2, kOpen, false));
+    f.set("parental_rating", t.numberForXPath("ParentalRating/Value", -2, XMLNode::openBound, false));
     f.set("parental_description", t.stringForXPath("ParentalRating/Description"));
     f.set("serie_parental_rating", t.boolNumForXPath("ParentalRating/@TV"));
     f.set("adult_parental_rating", t.boolNumForXPath("ParentalRating/@Adult"));
@@ -40,7 +39,7 @@ void writeTitleFields(Frame &f, const XMLNode &t)
     else
         f.set("imdb_id", imdb);
     f.set("extra_features", t.stringForXPath("ExtraFeatures"));
-    f.set("rating", t.numberForXPath("Rating/@Decimal", 0, kOpen, true));
+    f.set("rating", t.numberForXPath("Rating/@Decimal", 0, XMLNode::openBound, true));
     f.set("data_changed", t.dateForXPath("DataChanged", false));
     f.set("is3D", t.boolNumForXPath("@BluRay3D"));
     f.set("edition", t.stringForXPath("Edition"));
@@ -58,7 +57,7 @@ void writeTitleFields(Frame &f, const XMLNode &t)
     f.set("is_no_extra", t.boolNumForXPath("ExtraFeatures/@NotPresent"));
     f.set("is_persons_inherited", t.boolNumForXPath("Persons/@Inherited"));
     f.set("is_persons_complete", t.boolNumForXPath("Persons/@ActorsComplete"));
-    f.set("actors_count", t.numberForXPath("Persons/@ActorCount", -1, kOpen, false));
+    f.set("actors_count", t.numberForXPath("Persons/@ActorCount", -1, XMLNode::openBound, false));
     f.set("_personal", t.boolNumForXPath("Personal"));
 }
 
@@ -106,8 +105,8 @@ void writeTitleLists(Frame &f, const XMLNode &t)
         episodes = f.nodes(t, "Episodes/Episode");
     f.writeList("disc_item_episodes", episodes, [](const XMLNode &n) {
         QVariantMap e;
-        Frame::setContainerValue(e, "season_number", n.numberForXPath("@Season", kOpen, kOpen, false));
-        Frame::setContainerValue(e, "episode_number", n.numberForXPath("@Episode", kOpen, kOpen, false));
+        Frame::setContainerValue(e, "season_number", n.numberForXPath("@Season", XMLNode::openBound, XMLNode::openBound, false));
+        Frame::setContainerValue(e, "episode_number", n.numberForXPath("@Episode", XMLNode::openBound, XMLNode::openBound, false));
         return QVariant(e);
     });
     f.writeList("studios", t, "Studios/Studio", Frame::nameEntry);
@@ -121,9 +120,9 @@ void writeTitleLists(Frame &f, const XMLNode &t)
     });
 }
 
-void writePersonal(Frame &f, const XMLNode &p)
+void writeDiscPersonal(Frame &f, const XMLNode &p)
 {
-    f.set("_collection_num", p.numberForXPath("@CollectionNumber", 0, kOpen, false));
+    f.set("_collection_num", p.numberForXPath("@CollectionNumber", 0, XMLNode::openBound, false));
     f.set("group_name_internal", p.stringForXPath("@Group"));
     f.set("_lent_to", p.stringForXPath("@LentTo"));
     f.set("_lent_due", p.dateForXPath("@LentDue", false));
@@ -132,7 +131,7 @@ void writePersonal(Frame &f, const XMLNode &p)
     f.set("_personal", p.boolNumForXPath("@Personal"));
     f.set("_title", p.stringForXPath("@PersonalTitle"));
     f.set("_sort_title", p.stringForXPath("@PersonalSortTitle"));
-    f.set("_rating", p.numberForXPath("@Rating", 0, kOpen, false));
+    f.set("_rating", p.numberForXPath("@Rating", 0, XMLNode::openBound, false));
     f.set("_location", p.stringForXPath("@Location"));
     f.set("_purchase_date", p.dateForXPath("@Purchased", false));
     f.set("_purchase_price", p.numberForXPath("@PurchasePrice", -1, 100000, true));
@@ -164,10 +163,10 @@ void writePersonal(Frame &f, const XMLNode &p)
 // The "Ultra" size wins when it reads as 1 or more.
 QVariant coverSize(const XMLNode &covers, const QString &side, const QString &dimension)
 {
-    const QVariant ultra = covers.numberForXPath(side % "/@Ultra" % dimension, -1, kOpen, false);
+    const QVariant ultra = covers.numberForXPath(side % "/@Ultra" % dimension, -1, XMLNode::openBound, false);
     if (ultra.isValid() && ultra.toLongLong() >= 1)
         return ultra;
-    return covers.numberForXPath(side % "/@" % dimension, -1, kOpen, false);
+    return covers.numberForXPath(side % "/@" % dimension, -1, XMLNode::openBound, false);
 }
 
 void writeCovers(Frame &f, const XMLNode &c)
@@ -201,7 +200,7 @@ platform::Status XMLDocument::fillDiscTitle(DiscItem &item, bool withTitleData, 
     if (personalData && !f.failed()) {
         const XMLNode personal = f.requiredSection(*this, discTitlePersonalXPath());
         if (!f.failed())
-            writePersonal(f, personal);
+            writeDiscPersonal(f, personal);
     }
     if (coversURLs && !f.failed()) {
         const XMLNode title = f.requiredSection(*this, discTitleXPath());

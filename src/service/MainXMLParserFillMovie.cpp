@@ -7,23 +7,22 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
-constexpr qint64 kOpen = Frame::open;
 
 void writeGlobal(Frame &f, const XMLNode &movie)
 {
     const XMLNode g = f.lastNode(movie, "Global");
     f.set("id_on_server", g.stringForXPath("Id"));
     f.set("original_title", g.stringForXPath("OriginalTitle"));
-    f.set("running_time", g.numberForXPath("Runningtime", 0, kOpen, false));
-    f.set("rating", g.numberForXPath("Rating", 0, kOpen, true));
-    f.set("budget", g.numberForXPath("Budget", 0, kOpen, false, true));
-    f.set("revenue", g.numberForXPath("Revenue", 0, kOpen, false, true));
-    f.set("production_year", g.numberForXPath("ProductionYear", 1900, kOpen, false));
+    f.set("running_time", g.numberForXPath("Runningtime", 0, XMLNode::openBound, false));
+    f.set("rating", g.numberForXPath("Rating", 0, XMLNode::openBound, true));
+    f.set("budget", g.numberForXPath("Budget", 0, XMLNode::openBound, false, true));
+    f.set("revenue", g.numberForXPath("Revenue", 0, XMLNode::openBound, false, true));
+    f.set("production_year", g.numberForXPath("ProductionYear", 1900, XMLNode::openBound, false));
     f.set("status", g.stringForXPath("Status"));
     f.set("adult", g.boolNumForXPath("Adult"));
     f.set("data_changed", g.dateForXPath("DataChanged", false));
     f.set("is_persons_complete", movie.boolNumForXPath("Persons/@ActorsComplete"));
-    f.set("actors_count", movie.numberForXPath("Persons/@ActorCount", -1, kOpen, false));
+    f.set("actors_count", movie.numberForXPath("Persons/@ActorCount", -1, XMLNode::openBound, false));
 }
 
 void writeCountryGroup(Frame &f, const XMLNode &movie)
@@ -38,8 +37,8 @@ void writeCountryGroup(Frame &f, const XMLNode &movie)
     f.writeWithFallback("country_website", c.stringForXPath("Website"),
                         n.stringForXPath("Website"), fellBack);
     f.writeWithFallback("country_parental_rating",
-                        c.numberForXPath("ParentalRating/Value", -2, kOpen, false),
-                        n.numberForXPath("ParentalRating/Value", -2, kOpen, false), fellBack, true);
+                        c.numberForXPath("ParentalRating/Value", -2, XMLNode::openBound, false),
+                        n.numberForXPath("ParentalRating/Value", -2, XMLNode::openBound, false), fellBack, true);
     f.writeWithFallback("country_parental_description",
                         c.stringForXPath("ParentalRating/Description"),
                         n.stringForXPath("ParentalRating/Description"), fellBack);
@@ -88,9 +87,9 @@ void writeLists(Frame &f, const XMLNode &movie)
     f.writeList("spoken_languages", movie, "SpokenLanguages/Language", Frame::nameEntry);
 }
 
-void writePersonal(Frame &f, const XMLNode &p)
+void writeMoviePersonal(Frame &f, const XMLNode &p)
 {
-    f.set("_collection_num", p.numberForXPath("CollectionNumber", 0, kOpen, false));
+    f.set("_collection_num", p.numberForXPath("CollectionNumber", 0, XMLNode::openBound, false));
     f.set("group_name_internal", p.stringForXPath("Group"));
     f.set("_lent_to", p.stringForXPath("LentTo"));
     f.set("_lent_due", p.dateForXPath("LentDue", false));
@@ -98,7 +97,7 @@ void writePersonal(Frame &f, const XMLNode &p)
     f.set("_online", p.boolNumForXPath("Online"));
     f.set("_title", p.stringForXPath("Title"));
     f.set("_sort_title", p.stringForXPath("SortTitle"));
-    f.set("_rating", p.numberForXPath("Rating", 0, kOpen, false));
+    f.set("_rating", p.numberForXPath("Rating", 0, XMLNode::openBound, false));
     f.set("_location", p.stringForXPath("Location"));
     f.set("_purchase_date", p.dateForXPath("PurchasedDate", false));
     f.set("_purchase_price", p.numberForXPath("Price", -1, 100000, true));
@@ -143,7 +142,7 @@ platform::Status XMLDocument::fillMovieItem(MovieItem &item, bool withTitleData,
     if (personalData && !f.failed()) {
         const XMLNode personal = f.requiredSection(*this, movieItemPersonalXPath());
         if (!f.failed())
-            writePersonal(f, personal);
+            writeMoviePersonal(f, personal);
     }
     if (coversURLs && !f.failed()) {
         f.requiredSection(*this, movieItemXPath());

@@ -8,7 +8,6 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
-constexpr qint64 kOpen = Frame::open;
 
 QVariant remoteEntry(const XMLNode &n)
 {
@@ -26,16 +25,16 @@ QVariant attributePersonEntry(const XMLNode &n)
 void writeSerieTitle(Frame &f, const XMLDocument &doc, const XMLNode &s)
 {
     f.set("id_on_server", s.stringForXPath("@Id"));
-    f.set("running_time", s.numberForXPath("@Runningtime", 0, kOpen, false));
-    f.set("disc_running_time", s.numberForXPath("@DiscRunningtime", 0, kOpen, false));
-    f.set("rating", s.numberForXPath("@Rating", 0, kOpen, true));
+    f.set("running_time", s.numberForXPath("@Runningtime", 0, XMLNode::openBound, false));
+    f.set("disc_running_time", s.numberForXPath("@DiscRunningtime", 0, XMLNode::openBound, false));
+    f.set("rating", s.numberForXPath("@Rating", 0, XMLNode::openBound, true));
     f.set("network", s.stringForXPath("@OriginalNetwork"));
     f.set("first_aired", s.dateForXPath("@OriginalFirstAired", false));
     f.set("status", s.stringForXPath("@OriginalStatus"));
     f.set("air_time", s.dateForXPath("@OriginalAirTime", false));
     f.set("country_name", s.stringForXPath("@OriginalCountry"));
     f.set("data_changed", s.dateForXPath("@GlobalDataChanged", false));
-    f.set("actors_count", s.numberForXPath("Persons/@ActorCount", -1, kOpen, false));
+    f.set("actors_count", s.numberForXPath("Persons/@ActorCount", -1, XMLNode::openBound, false));
 
     const XMLNode n = f.lastNode(s, "NeutralPart");
     if (f.failed())
@@ -43,16 +42,16 @@ void writeSerieTitle(Frame &f, const XMLDocument &doc, const XMLNode &s)
     QStringList neutral;
     f.writeWithFallback("country_first_aired", s.dateForXPath("@CountryFirstAired", false),
                         n.dateForXPath("@CountryFirstAired", false), neutral);
-    f.writeWithFallback("country_air_day", s.numberForXPath("@CountryAirDay", -1, kOpen, false),
-                        n.numberForXPath("@CountryAirDay", -1, kOpen, false), neutral);
+    f.writeWithFallback("country_air_day", s.numberForXPath("@CountryAirDay", -1, XMLNode::openBound, false),
+                        n.numberForXPath("@CountryAirDay", -1, XMLNode::openBound, false), neutral);
     f.writeWithFallback("country_air_time", s.dateForXPath("@CountryAirTime", false),
                         n.dateForXPath("@CountryAirTime", false), neutral);
     f.writeWithFallback("country_running_time",
-                        s.numberForXPath("@CountryRunningtime", 0, kOpen, false),
-                        n.numberForXPath("@CountryRunningtime", 0, kOpen, false), neutral);
+                        s.numberForXPath("@CountryRunningtime", 0, XMLNode::openBound, false),
+                        n.numberForXPath("@CountryRunningtime", 0, XMLNode::openBound, false), neutral);
     f.writeWithFallback("country_parental_rating",
-                        s.numberForXPath("@CountryParentalRating", -2, kOpen, false),
-                        n.numberForXPath("@CountryParentalRating", -2, kOpen, false), neutral, true);
+                        s.numberForXPath("@CountryParentalRating", -2, XMLNode::openBound, false),
+                        n.numberForXPath("@CountryParentalRating", -2, XMLNode::openBound, false), neutral, true);
     f.writeWithFallback("country_status", s.stringForXPath("@CountryStatus"),
                         n.stringForXPath("@CountryStatus"), neutral);
     f.writeWithFallback("country_network", s.stringForXPath("@CountryNetwork"),
@@ -101,12 +100,12 @@ void writeSerieTitle(Frame &f, const XMLDocument &doc, const XMLNode &s)
 
 void writeSeriePersonal(Frame &f, const XMLNode &p, const XMLNode &c)
 {
-    f.set("_rating", p.numberForXPath("@Rating", 0, kOpen, true));
+    f.set("_rating", p.numberForXPath("@Rating", 0, XMLNode::openBound, true));
     f.set("_disc_connected", p.boolNumForXPath("@DiscConnected"));
     f.set("_online", p.boolNumForXPath("@Online"));
     f.set("_added_date", p.dateForXPath("@AddedDate", false));
     f.set("group_name_internal", p.stringForXPath("@Group"));
-    f.set("_collection_num", p.numberForXPath("@CollectionNumber", 0, kOpen, false));
+    f.set("_collection_num", p.numberForXPath("@CollectionNumber", 0, XMLNode::openBound, false));
     f.set("_last_episode_added", p.dateForXPath("@LastEpisodeAdded", false));
     f.set("_last_episode_personal_data_changed",
           p.dateForXPath("@LastEpisodePersonalDataChanged", false));
@@ -127,22 +126,22 @@ void writeEpisodeTitle(Frame &f, const XMLNode &e)
 {
     f.set("id_on_server", e.stringForXPath("@Id"));
     f.set("serie_item_id_on_server", e.stringForXPath("@SeriesId"));
-    f.set("season_number", e.numberForXPath("@SeasonNumber", kOpen, kOpen, false));
-    f.set("episode_number", e.numberForXPath("@EpisodeNumber", kOpen, kOpen, false));
-    f.set("production_code", e.numberForXPath("@ProductionCode", kOpen, kOpen, false));
-    f.set("absolut_number", e.numberForXPath("@AbsolutNumber", -1, kOpen, false));
+    f.set("season_number", e.numberForXPath("@SeasonNumber", XMLNode::openBound, XMLNode::openBound, false));
+    f.set("episode_number", e.numberForXPath("@EpisodeNumber", XMLNode::openBound, XMLNode::openBound, false));
+    f.set("production_code", e.numberForXPath("@ProductionCode", XMLNode::openBound, XMLNode::openBound, false));
+    f.set("absolut_number", e.numberForXPath("@AbsolutNumber", -1, XMLNode::openBound, false));
     f.set("dvddisc_id", e.stringForXPath("@DVDDiscId"));
-    f.set("dvdseason", e.numberForXPath("@DVDSeason", kOpen, kOpen, false));
-    f.set("dvdepisode_number", e.numberForXPath("@DVDEpisodeNumber", kOpen, kOpen, false));
-    f.set("dvdchater", e.numberForXPath("@DVDChapter", kOpen, kOpen, false));
+    f.set("dvdseason", e.numberForXPath("@DVDSeason", XMLNode::openBound, XMLNode::openBound, false));
+    f.set("dvdepisode_number", e.numberForXPath("@DVDEpisodeNumber", XMLNode::openBound, XMLNode::openBound, false));
+    f.set("dvdchater", e.numberForXPath("@DVDChapter", XMLNode::openBound, XMLNode::openBound, false));
     f.set("data_changed", e.dateForXPath("@GlobalDataChanged", false));
-    f.set("rating", e.numberForXPath("@Rating", 0, kOpen, true));
+    f.set("rating", e.numberForXPath("@Rating", 0, XMLNode::openBound, true));
     f.set("first_aired", e.dateForXPath("@FirstAired", false));
     f.set("first_aired_country", e.stringForXPath("@FirstAiredCountry"));
     f.set("country_first_aired", e.dateForXPath("@CountryFirstAired", false));
     f.set("country_country_name", e.stringForXPath("@Country", "Neutral"));
     f.set("country_data_changed", e.dateForXPath("@CountryDataChanged", false));
-    f.set("actors_count", e.numberForXPath("Persons/@ActorCount", -1, kOpen, false));
+    f.set("actors_count", e.numberForXPath("Persons/@ActorCount", -1, XMLNode::openBound, false));
 
     QStringList english;
     f.writeWithFallback("description", e.stringForXPath("@Description"),
@@ -164,7 +163,7 @@ void writeEpisodeTitle(Frame &f, const XMLNode &e)
 
 void writeEpisodePersonal(Frame &f, const XMLDocument &doc, const XMLNode &p)
 {
-    f.set("_rating", p.numberForXPath("@Rating", 0, kOpen, false));
+    f.set("_rating", p.numberForXPath("@Rating", 0, XMLNode::openBound, false));
     f.set("_is_in_collection", p.boolNumForXPath("@InCollection"));
     f.set("_is_in_database", p.boolNumForXPath("@InDatabase"));
     f.set("_online", p.boolNumForXPath("@Online"));

@@ -7,7 +7,6 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
-constexpr qint64 kOpen = Frame::open;
 
 QMutex &providerLock()
 {
@@ -29,12 +28,6 @@ QVariantList userGroups()
         provider = groupProvider();
     }
     return provider ? provider() : QVariantList();
-}
-
-QList<XMLNode> nodesOrNone(const XMLNode &context, const QString &xpath)
-{
-    auto nodes = context.nodesForXPath(xpath);
-    return nodes.ok() ? nodes.value() : QList<XMLNode>();
 }
 
 // Only an absolute http(s) URL counts as an avatar.
@@ -118,7 +111,7 @@ QVariantMap MainXMLParser::parseFriendCollectionSections(const XMLDocument &docu
     FriendsCollectionSectionList sections;
     qint64 total = 0;
     for (const XMLNode &n : nodesOrNone(document, "/Response/Sections/Section")) {
-        const QVariant count = n.numberForXPath("@ElementCount", kOpen, kOpen, false);
+        const QVariant count = n.numberForXPath("@ElementCount", XMLNode::openBound, XMLNode::openBound, false);
         if (!count.isValid() || count.toLongLong() < 1)
             continue;
         total += count.toLongLong();
@@ -150,10 +143,10 @@ QVariantMap MainXMLParser::parseFriendCollection(const XMLDocument &document)
         QVariantMap d = item->data();
         auto set = [&d](const char *key, const QVariant &value) { Frame::setContainerValue(d, key, value); };
         set("title", n.stringForXPath("@Title"));
-        set("_collection_num", n.numberForXPath("@CollectionNumber", 0, kOpen, false));
+        set("_collection_num", n.numberForXPath("@CollectionNumber", 0, XMLNode::openBound, false));
         set("_lent_to", n.stringForXPath("@LentTo"));
         set("_lent_due", n.dateForXPath("@LentDue", false));
-        set("production_year", n.numberForXPath("@ProductionYear", 1900, kOpen, false));
+        set("production_year", n.numberForXPath("@ProductionYear", 1900, XMLNode::openBound, false));
         set("cover_front_thumb", n.stringForXPath("@Cover"));
         set("language", n.stringForXPath("@LanguageCode", "neu"));
         set("country_country_name", n.stringForXPath("@Country", "Neutral"));

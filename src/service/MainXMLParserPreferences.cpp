@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr qint64 kOpen = XMLNode::openBound;
 
 QMutex &readerLock()
 {
@@ -141,8 +140,8 @@ MainXMLParser::parseContributeDiscTitleDataAndCovers(const XMLDocument &document
     }
     const XMLNode response = responses.value().constFirst();
     ContributeUserCreatedItemResponseModel::ResponseData data;
-    data.points = response.numberForXPath(QStringLiteral("@Points"), kOpen, kOpen, false).toLongLong();
-    data.bonus = response.numberForXPath(QStringLiteral("@Bonus"), kOpen, kOpen, false).toLongLong();
+    data.points = response.numberForXPath(QStringLiteral("@Points"), XMLNode::openBound, XMLNode::openBound, false).toLongLong();
+    data.bonus = response.numberForXPath(QStringLiteral("@Bonus"), XMLNode::openBound, XMLNode::openBound, false).toLongLong();
     data.timeStamp = optionalText(response.stringForXPath(QStringLiteral("@TimeStamp")));
     data.status = optionalText(response.stringForXPath(QStringLiteral("@status")));
     data.message = optionalText(response.stringForXPath(QStringLiteral("@message")));
@@ -168,7 +167,7 @@ MainXMLParser::parseContributeDiscTitleDataAndCovers(const XMLDocument &document
         item.webServiceID = optionalText(title.stringForXPath(QStringLiteral("@WebServiceID")));
         item.titleID = optionalText(title.stringForXPath(QStringLiteral("@ID")));
         item.collectionID =
-            title.numberForXPath(QStringLiteral("@CollectionID"), kOpen, kOpen, false).toLongLong();
+            title.numberForXPath(QStringLiteral("@CollectionID"), XMLNode::openBound, XMLNode::openBound, false).toLongLong();
         item.timeStamp = optionalText(title.stringForXPath(QStringLiteral("@TimeStamp")));
         auto message = title.nodesForXPath(QStringLiteral("Message"));
         auto details = title.nodesForXPath(QStringLiteral("AdditionDetails"));

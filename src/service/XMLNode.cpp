@@ -268,3 +268,9 @@ QVariant XMLNode::boolNumForXPath(const QString &xpath) const
         return false;
     return {};
 }
+
+QList<XMLNode> nodesOrNone(const XMLNode &context, const QString &xpath)
+{
+    auto nodes = context.nodesForXPath(xpath);
+    return nodes.ok() ? nodes.value() : QList<XMLNode>();
+}

@@ -78,3 +78,7 @@ protected:
     std::shared_ptr<DocumentHolder> m_document;
     _xmlNode *m_node = nullptr;
 };
+
+// The nodes an XPath finds, or none when it finds nothing or fails: for readers where an absent
+// list and a broken one mean the same.
+QList<XMLNode> nodesOrNone(const XMLNode &context, const QString &xpath);

@@ -30,7 +30,7 @@ const QStringList wallKeys = {QStringLiteral("WallSectionsHeadersShownDefaultsKe
 
 constexpr int personalDataFieldTypeCount = 23;
 
-bool isInteger(const QVariant &v)
+bool isStoredInteger(const QVariant &v)
 {
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
 }
@@ -39,14 +39,14 @@ bool readBool(const QVariant &stored)
 {
     if (stored.typeId() == QMetaType::Bool)
         return stored.toBool();
-    if (isInteger(stored))
+    if (isStoredInteger(stored))
         return stored.toLongLong() != 0;
     return false;
 }
 
 qint64 readInt(const QVariant &stored, qint64 absent)
 {
-    return isInteger(stored) ? stored.toLongLong() : absent;
+    return isStoredInteger(stored) ? stored.toLongLong() : absent;
 }
 
 // A non-negative integer option; anything else reads as the absent value.
@@ -133,7 +133,7 @@ void UserDefaultsManager::setSynchronizedTimestamp(const QString &timestamp)
 float UserDefaultsManager::flatWallCoverMargin() const
 {
     const QVariant stored = defs().value(QStringLiteral("FlatWallCoverMarginDefaultsKey"));
-    if (stored.typeId() == QMetaType::Double || isInteger(stored))
+    if (stored.typeId() == QMetaType::Double || isStoredInteger(stored))
         return float(stored.toDouble());
     return 0.0f;
 }
@@ -346,7 +346,7 @@ std::optional<QList<int>> UserDefaultsManager::personalDataFieldTypes(const QStr
         return std::nullopt;
     QList<int> types;
     for (const QVariant &element : stored.toList()) {
-        if (!isInteger(element))
+        if (!isStoredInteger(element))
             return std::nullopt;
         const qint64 raw = element.toLongLong();
         if (raw >= 0 && raw < personalDataFieldTypeCount)
