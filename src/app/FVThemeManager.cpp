@@ -226,20 +226,27 @@ void FVThemeManager::applicationThemeDidChange()
 void FVThemeManager::setupAppearance()
 {
     const QColor tint = colorForKey(QStringLiteral("kFVMainTintColor"));
-    FVAppearance appearance;
-    appearance.tintColor = tint;
-    appearance.searchFieldTextColor = tint;
-    appearance.switchOnTintColor = colorForKey(QStringLiteral("kFVSwitchOnTintColor"));
-    appearance.alertTintColor = colorForKey(QStringLiteral("kFVMainTintColor"), whiteTheme);
-    appearance.barBackgroundImage =
+    platform::AppearanceValues look;
+    look.searchFieldTextColor = tint;
+    look.windowTintColor = tint;
+    look.searchBarTintColor = tint;
+    look.switchOnTintColor = colorForKey(QStringLiteral("kFVSwitchOnTintColor"));
+    look.alertTintColor = colorForKey(QStringLiteral("kFVMainTintColor"), whiteTheme);
+    look.searchBarButtonTitleColor = tint;
+    const platform::Image barBackground =
         ImageUtilities::backgroundOnePixelImage(colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor")));
-    appearance.barShadowImage = ImageUtilities::backgroundOnePixelImage(colorForKey(QStringLiteral("kFVLineShadowColor")));
-    appearance.navigationBarTitleColor = colorForKey(QStringLiteral("kFVMainTitleColor"));
-    appearance.segmentedNormalTitleColor = tint;
-    appearance.segmentedSelectedTitleColor = colorForKey(QStringLiteral("kFVSegmentedControlSelectedTitleColor"));
-    appearance.segmentedHighlightedTitleColor = appearance.segmentedSelectedTitleColor;
-    if (appearance.segmentedHighlightedTitleColor.isValid())
-        appearance.segmentedHighlightedTitleColor.setAlphaF(0.5f);
-    appearance.segmentedSelectedTintColor = tint;
-    m_appearance = appearance;
+    const platform::Image barShadow = ImageUtilities::backgroundOnePixelImage(colorForKey(QStringLiteral("kFVLineShadowColor")));
+    look.navigationBarTintColor = tint;
+    look.navigationBarTitleColor = colorForKey(QStringLiteral("kFVMainTitleColor"));
+    look.navigationBarBackgroundImage = barBackground;
+    look.navigationBarShadowImage = barShadow;
+    look.toolbarBackgroundImage = barBackground;
+    look.toolbarShadowImage = barShadow;
+    look.segmentedTitleColor = tint;
+    look.segmentedSelectedTitleColor = colorForKey(QStringLiteral("kFVSegmentedControlSelectedTitleColor"));
+    look.segmentedHighlightedTitleColor = look.segmentedSelectedTitleColor;
+    if (look.segmentedHighlightedTitleColor.isValid())
+        look.segmentedHighlightedTitleColor.setAlphaF(0.5f);
+    look.segmentedSelectedSegmentTintColor = tint;
+    platform::Appearance::shared().setValues(look);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Appearance.h"
 #include "platform/views/Image.h"
 
 #include <QColor>
@@ -10,21 +11,6 @@
 #include <functional>
 #include <optional>
 
-// The look of the interface as the current theme gives it, for controls made after
-// setupAppearance(); controls already on screen re-theme themselves on a theme change.
-struct FVAppearance {
-    QColor tintColor;                      // windows, search bars, bar button items in search bars
-    QColor searchFieldTextColor;
-    QColor switchOnTintColor;
-    QColor alertTintColor;                 // always the white theme's tint
-    platform::Image barBackgroundImage;    // navigation bars and toolbars
-    platform::Image barShadowImage;
-    QColor navigationBarTitleColor;        // invalid when the theme gives none
-    QColor segmentedNormalTitleColor;
-    QColor segmentedSelectedTitleColor;
-    QColor segmentedHighlightedTitleColor; // the selected colour at alpha 0.5
-    QColor segmentedSelectedTintColor;
-};
 
 // Colours, themed images, reuse identifiers, nib names and bar styles from the "Themes"
 // resource, for the current theme (the settings store's applicationTheme, read at each call)
@@ -82,8 +68,10 @@ public:
 
     // Follows the system appearance while useSystemApplicationTheme is on.
     void updateApplicationThemeIfNeeded();
+    // Fills the appearance registry from the current theme: bars and controls made from now on
+    // take it, and those on screen take it again at once.
     void setupAppearance();
-    const FVAppearance &appearance() const { return m_appearance; }
+    const platform::AppearanceValues &appearance() const { return platform::Appearance::shared().values(); }
 
     // Notification handlers.
     void applicationThemeDidChange();
@@ -96,6 +84,5 @@ private:
     void observe();
 
     QVariantMap m_themesInfo;
-    FVAppearance m_appearance;
     QList<platform::NotificationToken> m_tokens;
 };

@@ -3,6 +3,7 @@
 #include "app/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/views/Appearance.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
@@ -127,7 +128,10 @@ void CustomAlertController::applyLook()
                              ? FVThemeManager::whiteTheme
                              : FVThemeManager::blackTheme;
     view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor"), look));
-    const QColor tint = themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::whiteTheme);
+    const QColor fromAppearance = platform::Appearance::shared().values().alertTintColor;
+    const QColor tint = fromAppearance.isValid()
+                            ? fromAppearance
+                            : themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::whiteTheme);
     view()->setTintColor(tint);
     for (const auto &button : m_buttons)
         if (button) {

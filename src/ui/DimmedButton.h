@@ -2,7 +2,8 @@
 
 #include "platform/views/Button.h"
 
-// A button whose title takes its tint colour (half transparent when disabled).
+// A button whose title, plain or attributed, takes its tint colour (half transparent when
+// disabled), so it dims and brightens with the tint.
 class DimmedButton : public platform::Button {
     Q_OBJECT
 public:

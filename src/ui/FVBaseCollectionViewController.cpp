@@ -15,12 +15,12 @@ platform::CollectionView *FVBaseCollectionViewController::collectionView()
     return static_cast<platform::CollectionView *>(view());
 }
 
-QSizeF FVBaseCollectionViewController::computedPreferredContentSize()
+QSizeF FVBaseCollectionViewController::preferredContentSize()
 {
-    const QSizeF size = preferredContentSize();
+    const QSizeF size = platform::ViewController::preferredContentSize();
     if (!platform::Device::isPad() || !m_computeSize)
         return size;
-    return QSizeF(size.width() == 0 ? 320 : size.width(), collectionView()->contentSize().height());
+    return QSizeF(size.width() <= 0 ? 320 : size.width(), collectionView()->contentSize().height());
 }
 
 void FVBaseCollectionViewController::loadView()
@@ -40,9 +40,3 @@ void FVBaseCollectionViewController::viewDidLoad()
     m_themeObserver.start([this] { applicationThemeDidChange(); });
 }
 
-void FVBaseCollectionViewController::viewWillAppear(bool animated)
-{
-    platform::ViewController::viewWillAppear(animated);
-    if (platform::Device::isPad() && m_computeSize)
-        setPreferredContentSize(computedPreferredContentSize());
-}

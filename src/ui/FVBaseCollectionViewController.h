@@ -20,14 +20,13 @@ public:
     bool shouldComputePreferredContentSize() const { return m_computeSize; }
     void setShouldComputePreferredContentSize(bool compute) { m_computeSize = compute; }
     // On the tablet with computing on: width 320 when none is set, the present content height.
-    QSizeF computedPreferredContentSize();
+    QSizeF preferredContentSize() override;
 
     virtual void applicationThemeDidChange() {}
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     platform::CollectionViewLayout *m_layout;

@@ -4,7 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationBar.h"
-#include "platform/views/Toolbar.h"
+#include "ui/ImageUtilities.h"
 
 FVBaseNavigationController::FVBaseNavigationController(platform::ViewController *root, QObject *parent)
     : platform::NavigationController(root, parent)
@@ -34,8 +34,7 @@ void FVBaseNavigationController::setApplicationTheme(const QString &theme)
 
 void FVBaseNavigationController::removeShadowLine()
 {
-    if (m_shadowLine)
-        m_shadowLine->setHidden(true);
+    navigationBar()->setShadowImage(platform::Image());
 }
 
 void FVBaseNavigationController::applicationThemeDidChange()
@@ -49,20 +48,12 @@ void FVBaseNavigationController::applicationThemeDidChange()
     const QColor title = themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme);
     if (title.isValid())
         bar->setTitleTextAttributes(platform::Label::systemFont(17, true), title);
-    const QColor background = themes.colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor"), theme);
-    if (background.isValid()) {
-        bar->setBarTintColor(background);
-        toolbar()->setBackgroundColor(background);
-    }
-    // The bar has no shadow image of its own: a one-point line along its bottom stands in.
-    if (!m_shadowLine) {
-        m_shadowLine = new platform::View();
-        bar->addSubview(m_shadowLine);
-        m_shadowLine->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleTopMargin);
-    }
-    m_shadowLine->setFrame(QRectF(0, bar->bounds().height() - 1, bar->bounds().width(), 1));
-    m_shadowLine->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVLineShadowColor"), theme));
-    m_shadowLine->setHidden(false);
+    bar->setBackgroundImage(ImageUtilities::backgroundOnePixelImage(
+        themes.colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor"), theme)));
+    bar->setShadowImage(ImageUtilities::backgroundOnePixelImage(themes.colorForKey(QStringLiteral("kFVLineShadowColor"), theme)));
+    bar->setBarStyle(themes.barStyleForTheme(theme) == FVThemeManager::BarStyle::Black
+                         ? platform::NavigationBar::BarStyle::Black
+                         : platform::NavigationBar::BarStyle::Default);
 }
 
 void FVBaseNavigationController::viewDidLoad()

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "platform/views/View.h"
 #include "platform/views/NavigationController.h"
 #include "ui/ThemeObserver.h"
-
-#include <QPointer>
 
 // Themed navigation stack. Applies its theme at the end of its own viewDidLoad and again on
 // every theme change.
@@ -29,8 +26,6 @@ public:
 
     // Drops the hairline under the bar until the next theme application.
     void removeShadowLine();
-    // The hairline under the bar, or null when there is none.
-    platform::View *shadowLine() const { return m_shadowLine; }
 
     QString applicationTheme() const;
     void setApplicationTheme(const QString &theme);
@@ -46,6 +41,5 @@ private:
     bool m_autorotateEnabled = false;
     unsigned m_autorotateOrientations = OrientationPortrait;
     QString m_theme;
-    QPointer<platform::View> m_shadowLine;
     ThemeObserver m_themeObserver;
 };

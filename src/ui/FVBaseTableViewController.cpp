@@ -25,13 +25,13 @@ FVThemeManager::StatusBarStyle FVBaseTableViewController::preferredStatusBarStyl
     return FVThemeManager::sharedManager().statusBarStyleForTheme(applicationTheme());
 }
 
-QSizeF FVBaseTableViewController::computedPreferredContentSize()
+QSizeF FVBaseTableViewController::preferredContentSize()
 {
-    const QSizeF size = preferredContentSize();
+    const QSizeF size = platform::ViewController::preferredContentSize();
     if (!platform::Device::isPad() || !m_computeSize)
         return size;
     tableView()->layoutIfNeeded();
-    return QSizeF(size.width() == 0 ? 320 : size.width(), tableView()->contentSize().height());
+    return QSizeF(size.width() <= 0 ? 320 : size.width(), tableView()->contentSize().height());
 }
 
 void FVBaseTableViewController::applicationThemeDidChange()
@@ -55,9 +55,3 @@ void FVBaseTableViewController::viewDidLoad()
     m_themeObserver.start([this] { applicationThemeDidChange(); });
 }
 
-void FVBaseTableViewController::viewWillAppear(bool animated)
-{
-    platform::ViewController::viewWillAppear(animated);
-    if (platform::Device::isPad() && m_computeSize)
-        setPreferredContentSize(computedPreferredContentSize());
-}

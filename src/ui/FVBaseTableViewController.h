@@ -22,14 +22,13 @@ public:
     void setShouldComputePreferredContentSize(bool compute) { m_computeSize = compute; }
 
     FVThemeManager::StatusBarStyle preferredStatusBarStyle() const;
-    QSizeF computedPreferredContentSize();
+    QSizeF preferredContentSize() override;
 
     virtual void applicationThemeDidChange();
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     platform::TableView::Style m_style;

@@ -26,9 +26,9 @@ FVThemeManager::StatusBarStyle FVBaseViewController::preferredStatusBarStyle() c
     return FVThemeManager::sharedManager().statusBarStyleForTheme(applicationTheme());
 }
 
-QSizeF FVBaseViewController::computedPreferredContentSize()
+QSizeF FVBaseViewController::preferredContentSize()
 {
-    const QSizeF size = preferredContentSize();
+    const QSizeF size = platform::ViewController::preferredContentSize();
     if (!platform::Device::isPad() || !m_computeSize)
         return size;
     double height = size.height();
@@ -37,7 +37,7 @@ QSizeF FVBaseViewController::computedPreferredContentSize()
         const double content = m_tableView->contentSize().height();
         height = content > m_minHeight ? content : m_minHeight;
     }
-    return QSizeF(size.width() == 0 ? 320 : size.width(), height);
+    return QSizeF(size.width() <= 0 ? 320 : size.width(), height);
 }
 
 void FVBaseViewController::applicationThemeDidChange()
@@ -56,9 +56,3 @@ void FVBaseViewController::viewDidLoad()
     m_themeObserver.start([this] { applicationThemeDidChange(); });
 }
 
-void FVBaseViewController::viewWillAppear(bool animated)
-{
-    platform::ViewController::viewWillAppear(animated);
-    if (platform::Device::isPad() && m_computeSize)
-        setPreferredContentSize(computedPreferredContentSize());
-}

@@ -36,14 +36,12 @@ public:
     FVThemeManager::StatusBarStyle preferredStatusBarStyle() const;
     // The size a popover shows: on the tablet with computing on, width 320 when none is set
     // and the table's content height (at least the minimum); else the set size unchanged.
-    QSizeF computedPreferredContentSize();
+    QSizeF preferredContentSize() override;
 
     virtual void applicationThemeDidChange();
 
 protected:
     void viewDidLoad() override;
-    // Hands the computed size to the presentation before the screen shows.
-    void viewWillAppear(bool animated) override;
 
 private:
     QString m_theme;

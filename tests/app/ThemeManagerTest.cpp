@@ -145,7 +145,7 @@ TEST_F(ThemeTest, SystemAppearanceDrivesTheThemeOnlyWhenFollowing)
     platform::NotificationCenter::defaultCenter().post(NotificationName::userInterfaceStyleDidChange);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(cacheClears, 2);
-    EXPECT_EQ(manager.appearance().tintColor, manager.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
+    EXPECT_EQ(manager.appearance().windowTintColor, manager.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
 }
 
 TEST_F(ThemeTest, AppearanceKeepsTheWhiteAlertTintUnderTheBlackTheme)
@@ -153,10 +153,10 @@ TEST_F(ThemeTest, AppearanceKeepsTheWhiteAlertTintUnderTheBlackTheme)
     auto &manager = FVThemeManager::sharedManager();
     defaults().setApplicationTheme(FVThemeManager::blackTheme);
     manager.setupAppearance();
-    const FVAppearance &look = manager.appearance();
+    const platform::AppearanceValues &look = manager.appearance();
     EXPECT_EQ(look.alertTintColor, manager.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::whiteTheme));
-    EXPECT_NE(look.alertTintColor, look.tintColor);
-    EXPECT_EQ(look.barBackgroundImage.image().pixel(0, 0),
+    EXPECT_NE(look.alertTintColor, look.windowTintColor);
+    EXPECT_EQ(look.navigationBarBackgroundImage.image().pixel(0, 0),
               manager.colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor")).rgba());
     EXPECT_NEAR(look.segmentedHighlightedTitleColor.alphaF(), 0.5, 0.01);
 }

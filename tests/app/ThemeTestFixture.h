@@ -23,6 +23,7 @@ protected:
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
         FVThemeManager::resetSharedManager();
         FVThemeManager::setThemeChangeCacheClearer({});
+        platform::Appearance::shared().reset();
         UserDefaultsManager::resetSharedManager();
         platform::Device::resetIdiom();
         TestEnvironment::TearDown();

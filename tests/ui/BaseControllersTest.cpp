@@ -1,11 +1,14 @@
 #include "UiTestFixture.h"
 
 #include "platform/views/CollectionView.h"
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/SearchBar.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/Window.h"
 #include "ui/BaseSplitViewController.h"
 #include "ui/FVBaseCollectionViewController.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVBaseSearchDisplayController.h"
 #include "ui/FVBaseTableViewController.h"
 #include "ui/FVBaseViewController.h"
 
@@ -87,8 +90,10 @@ TEST_F(UiTest, ThemeChangeRethemesEveryLiveBaseControllerOnce)
     EXPECT_EQ(screen->view()->backgroundColor(), themeColor("kFVMainBackgroundColor", black));
     EXPECT_EQ(table->tableView()->separatorColor(), themeColor("kFVLineSeparatorColor", black));
     EXPECT_EQ(navigation->navigationBar()->tintColor(), themeColor("kFVMainTintColor", black));
-    EXPECT_EQ(navigation->navigationBar()->barTintColor(), themeColor("kFVAdditionalMainBackgroundColor", black));
-    EXPECT_EQ(navigation->shadowLine()->backgroundColor(), themeColor("kFVLineShadowColor", black));
+    EXPECT_EQ(navigation->navigationBar()->backgroundImage().image().pixel(0, 0),
+              themeColor("kFVAdditionalMainBackgroundColor", black).rgba());
+    EXPECT_EQ(navigation->navigationBar()->shadowImage().image().pixel(0, 0), themeColor("kFVLineShadowColor", black).rgba());
+    EXPECT_EQ(navigation->navigationBar()->barStyle(), platform::NavigationBar::BarStyle::Black);
     // The reload makes rows anew under the black theme's identifier.
     ASSERT_FALSE(table->tableView()->visibleCells().isEmpty());
     EXPECT_EQ(table->tableView()->visibleCells().first()->reuseIdentifier(), u"kFVCellIdentifierBlack");
@@ -142,11 +147,43 @@ TEST_F(UiTest, PreferredContentSizeComesFromTheTableOnTheTablet)
         screen.setPreferredContentSize(QSizeF(c.width, 0));
         screen.setShouldComputePreferredContentSize(true);
         screen.setMinPreferredContentSizeHeight(c.minHeight);
-        EXPECT_EQ(screen.computedPreferredContentSize(), c.expected);
+        EXPECT_EQ(screen.preferredContentSize(), c.expected);
         platform::Device::setIdiom(platform::Device::Idiom::Phone);
-        EXPECT_EQ(screen.computedPreferredContentSize(), QSizeF(c.width, 0));
+        EXPECT_EQ(screen.preferredContentSize(), QSizeF(c.width, 0));
         platform::Device::setIdiom(platform::Device::Idiom::Pad);
     }
+}
+
+TEST_F(UiTest, PopoverAsksTheTableScreenForItsSize)
+{
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    platform::Window window;
+    auto *root = new FVBaseViewController;
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    auto *list = new CountingTableScreen; // 5 rows of 44 points, no width set: 320
+    list->setShouldComputePreferredContentSize(true);
+    list->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
+    list->popoverPresentationController()->setSourceView(root->view());
+    list->popoverPresentationController()->setSourceRect(QRectF(10, 10, 40, 40));
+    root->present(list, false);
+    EXPECT_EQ(list->view()->frame().size(), QSizeF(320, 5 * 44));
+}
+
+TEST_F(UiTest, SearchResultsAreThemedWhenMadeAndOnEveryThemeChange)
+{
+    FVBaseViewController screen;
+    auto *bar = new platform::SearchBar(screen.view());
+    RowsSource rows(3, 44);
+    auto *search = new FVBaseSearchDisplayController(bar, &screen);
+    search->setSearchResultsDataSource(&rows);
+    platform::TableView *results = search->searchResultsTableView();
+    const QString white = FVThemeManager::whiteTheme, black = FVThemeManager::blackTheme;
+    EXPECT_EQ(results->backgroundColor(), themeColor("kFVMainBackgroundColor", white));
+    EXPECT_EQ(results->separatorColor(), themeColor("kFVLineSeparatorColor", white));
+    defaults().setApplicationTheme(black);
+    EXPECT_EQ(results->backgroundColor(), themeColor("kFVMainBackgroundColor", black));
+    EXPECT_EQ(results->separatorColor(), themeColor("kFVLineSeparatorColor", black));
 }
 
 TEST_F(UiTest, NavigationAutorotatesOnlyOnTheTablet)
@@ -159,8 +196,9 @@ TEST_F(UiTest, NavigationAutorotatesOnlyOnTheTablet)
     EXPECT_TRUE(pad.shouldAutorotate());
     EXPECT_EQ(pad.supportedInterfaceOrientations(), FVBaseNavigationController::OrientationAll);
     pad.loadViewIfNeeded();
+    ASSERT_FALSE(pad.navigationBar()->shadowImage().isNull());
     pad.removeShadowLine();
-    EXPECT_TRUE(pad.shadowLine()->isHidden());
+    EXPECT_TRUE(pad.navigationBar()->shadowImage().isNull());
 }
 
 TEST_F(UiTest, SplitMasterColumnTogglesBetweenOpenAndHairline)

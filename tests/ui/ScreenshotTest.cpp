@@ -170,6 +170,8 @@ QString screenshotFolder()
 TEST_F(UiTest, SavesThemedTableAndGridScreenshots)
 {
     const QString folder = screenshotFolder();
+    // As at launch: the global looks follow the theme from here on.
+    FVThemeManager::sharedManager().setupAppearance();
     for (auto idiom : {platform::Device::Idiom::Phone, platform::Device::Idiom::Pad}) {
         platform::Device::setIdiom(idiom);
         const QString device = idiom == platform::Device::Idiom::Pad ? QStringLiteral("tablet") : QStringLiteral("phone");

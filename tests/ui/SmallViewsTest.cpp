@@ -1,11 +1,16 @@
 #include "UiTestFixture.h"
 
+#include "platform/views/Label.h"
+#include "platform/views/PanGestureRecognizer.h"
+#include "platform/views/TapGestureRecognizer.h"
+
 #include "platform/views/SearchBar.h"
 #include "ui/BaseSearchBar.h"
 #include "ui/ButtonUtilities.h"
 #include "ui/DimmedButton.h"
 #include "ui/DimmedLabel.h"
 #include "ui/FVCircleButton.h"
+#include "ui/FVGestureView.h"
 #include "ui/FVSegmentedControl.h"
 #include "ui/OutView.h"
 #include "ui/SearchBarCustoms.h"
@@ -22,6 +27,59 @@ TEST_F(UiTest, DimmedControlsFollowTheirTint)
     EXPECT_EQ(label->textColor(), QColor(Qt::darkGreen));
     EXPECT_EQ(button->titleColorForState(platform::Control::Normal), QColor(Qt::darkGreen));
     EXPECT_NEAR(button->titleColorForState(platform::Control::Disabled).alphaF(), 0.5, 0.01);
+}
+
+TEST_F(UiTest, DimmedButtonRecoloursTheAttributedTitlesItHas)
+{
+    // The colour spread over the whole title, or invalid when the runs disagree.
+    auto wholeColour = [](const platform::AttributedString &title) {
+        for (const auto &range : title.formats()) {
+            if (range.format.hasProperty(QTextFormat::ForegroundBrush))
+                return range.start == 0 && range.length == title.text().size() ? range.format.foreground().color() : QColor();
+        }
+        return QColor();
+    };
+    platform::View parent(QRectF(0, 0, 200, 100));
+    auto *button = new DimmedButton(platform::Button::Type::System, &parent);
+    platform::AttributedString title;
+    title.append(QStringLiteral("Sort "), platform::Label::systemFont(15, true), QColor(Qt::red));
+    title.append(QStringLiteral("A-Z"), std::nullopt, QColor(Qt::black));
+    button->setAttributedTitle(title);
+
+    parent.setTintColor(QColor(Qt::darkGreen));
+    ASSERT_TRUE(button->hasAttributedTitle(platform::Control::Normal));
+    EXPECT_EQ(wholeColour(*button->attributedTitleForState(platform::Control::Normal)), QColor(Qt::darkGreen));
+    EXPECT_FALSE(button->hasAttributedTitle(platform::Control::Disabled)) << "a state without one stays without";
+
+    button->setAttributedTitle(title, platform::Control::Disabled);
+    parent.setTintColor(QColor(Qt::blue));
+    EXPECT_EQ(wholeColour(*button->attributedTitleForState(platform::Control::Normal)), QColor(Qt::blue));
+    const QColor disabled = wholeColour(*button->attributedTitleForState(platform::Control::Disabled));
+    EXPECT_EQ(disabled.rgb(), QColor(Qt::blue).rgb());
+    EXPECT_NEAR(disabled.alphaF(), 0.5, 0.01);
+}
+
+TEST_F(UiTest, GestureViewLetsOnlyItsOwnRecognisersBegin)
+{
+    platform::View screen(QRectF(0, 0, 390, 400));
+    auto *content = new FVGestureView(QRectF(0, 0, 390, 300), &screen);
+    auto *image = new platform::View(QRectF(20, 20, 200, 200), content);
+    screen.show();
+    platform::EventSimulator::drainMainQueue();
+    int enclosingPans = 0, ownTaps = 0;
+    screen.addGestureRecognizer(new platform::PanGestureRecognizer([&](platform::GestureRecognizer *g) {
+        if (g->state() == platform::GestureRecognizer::State::Began)
+            ++enclosingPans;
+    }));
+    content->addGestureRecognizer(new platform::TapGestureRecognizer([&](platform::GestureRecognizer *) { ++ownTaps; }));
+
+    platform::EventSimulator::drag(image, QPointF(10, 10), QPointF(150, 150));
+    platform::EventSimulator::tap(image, QPointF(50, 50));
+    EXPECT_EQ(enclosingPans, 0);
+    EXPECT_EQ(ownTaps, 1);
+    // Below the gesture view the screen's pan still begins.
+    platform::EventSimulator::drag(&screen, QPointF(10, 310), QPointF(200, 390));
+    EXPECT_EQ(enclosingPans, 1);
 }
 
 TEST_F(UiTest, CircleButtonAndOutBadge)

@@ -5,6 +5,7 @@
 #include "app/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/views/Appearance.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewDataSource.h"
@@ -30,6 +31,7 @@ protected:
     {
         platform::EventSimulator::drainMainQueue();
         platform::View::setAnimationsEnabled(true);
+        platform::Appearance::shared().reset();
         FVThemeManager::resetSharedManager();
         UserDefaultsManager::resetSharedManager();
         platform::Device::resetIdiom();

@@ -24,6 +24,9 @@ thread_local QueueList t_running;
 // Queues whose callers wait in sync() for the block this thread is running; a sync back onto
 // any of them would deadlock.
 thread_local QueueList t_waitingOnUs;
+// Set while a serial queue's block runs inline on a caller's thread: the block is on that
+// queue, not on the main queue, even when the caller is the GUI thread.
+thread_local bool t_offMainQueue = false;
 
 class ScopedQueues {
 public:
@@ -38,6 +41,17 @@ public:
 private:
     QueueList &m_slot;
     QueueList m_saved;
+};
+
+class ScopedOffMainThread {
+public:
+    ScopedOffMainThread() : m_saved(t_offMainQueue) { t_offMainQueue = true; }
+    ~ScopedOffMainThread() { t_offMainQueue = m_saved; }
+    ScopedOffMainThread(const ScopedOffMainThread &) = delete;
+    ScopedOffMainThread &operator=(const ScopedOffMainThread &) = delete;
+
+private:
+    bool m_saved;
 };
 
 bool contains(const QueueList &list, const DispatchQueue *queue)
@@ -196,24 +210,146 @@ private:
     std::deque<Block> m_pending;
 };
 
+// A serial queue keeps its own list of blocks so that sync() can run a block on the calling
+// thread, as dispatch_sync does: a hand-off to the worker and back costs two thread switches,
+// which the database queue pays for every statement. Whoever holds the queue (the worker
+// draining async blocks, or a sync caller) passes it on when done, in queue order.
 class SerialQueue final : public DispatchQueue {
 public:
     explicit SerialQueue(const QString &label)
-        : DispatchQueue(label, Kind::Serial), m_pool(label, 1)
+        : DispatchQueue(label, Kind::Serial), m_state(std::make_shared<State>()), m_pool(label, 1)
     {
+        m_state->queue = this;
+        m_state->label = label;
+        m_state->pool = &m_pool;
     }
-    // m_pool's destructor then runs what is queued and ends the thread.
-    ~SerialQueue() override { forgetDelayedBlocks(); }
+    // m_pool's destructor then lets the worker run what is queued and ends the thread.
+    ~SerialQueue() override
+    {
+        forgetDelayedBlocks();
+        std::lock_guard lock(m_state->mutex);
+        m_state->pool = nullptr;
+    }
+
+    // Runs the block on the calling thread once the blocks queued ahead of it have run.
+    void syncOnCaller(const Block &block, QueueList blocked)
+    {
+        // Held here too: the block may release the last owner of the queue.
+        const std::shared_ptr<State> state = m_state;
+        acquire(*state);
+        struct Release {
+            const std::shared_ptr<State> &state;
+            ~Release() { passOn(state); }
+        } release{state};
+        ScopedQueues running(t_running, QueueList{this});
+        ScopedQueues waiting(t_waitingOnUs, std::move(blocked));
+        ScopedOffMainThread offMain;
+        runGuarded(state->label, block);
+    }
 
 protected:
     void enqueue(Block block) override
     {
-        m_pool.submit([this, label = label(), block = std::move(block)] {
-            runBlock(this, label, block);
-        });
+        std::unique_lock lock(m_state->mutex);
+        m_state->items.push_back(Item{std::move(block), nullptr});
+        if (m_state->held)
+            return;
+        m_state->held = true;
+        startDraining(m_state, lock);
     }
 
 private:
+    // A sync caller waiting for its turn.
+    struct Ticket {
+        std::condition_variable granted;
+        bool isGranted = false;
+    };
+    struct Item {
+        Block block;
+        Ticket *ticket;
+    };
+    struct State {
+        const DispatchQueue *queue = nullptr;
+        QString label;
+        std::mutex mutex;
+        std::deque<Item> items;
+        // Someone runs or is about to run a block of the queue; nothing is queued otherwise.
+        bool held = false;
+        // Null once the queue is being destroyed.
+        WorkerPool *pool = nullptr;
+    };
+
+    static void acquire(State &state)
+    {
+        std::unique_lock lock(state.mutex);
+        if (!state.held) {
+            state.held = true;
+            return;
+        }
+        Ticket ticket;
+        state.items.push_back(Item{{}, &ticket});
+        ticket.granted.wait(lock, [&] { return ticket.isGranted; });
+    }
+
+    // Called by the holder when its block is done: the next in line gets the queue.
+    static void passOn(const std::shared_ptr<State> &state)
+    {
+        std::unique_lock lock(state->mutex);
+        if (state->items.empty()) {
+            state->held = false;
+        } else if (Ticket *ticket = state->items.front().ticket) {
+            state->items.pop_front();
+            grant(ticket);
+        } else {
+            startDraining(state, lock);
+        }
+    }
+
+    static void grant(Ticket *ticket)
+    {
+        // Under the mutex: the ticket lives on its caller's stack until it sees the grant.
+        ticket->isGranted = true;
+        ticket->granted.notify_one();
+    }
+
+    static void startDraining(const std::shared_ptr<State> &state, std::unique_lock<std::mutex> &lock)
+    {
+        // Submitted under the mutex, so the destructor cannot take the pool away meanwhile.
+        if (state->pool)
+            state->pool->submit([state] { drain(*state); });
+        else
+            drainLocked(*state, lock); // the queue is going away: finish its blocks here
+    }
+
+    // The queue's own blocks, in order, until the queue is empty or a sync caller's turn comes.
+    static void drain(State &state)
+    {
+        std::unique_lock lock(state.mutex);
+        drainLocked(state, lock);
+    }
+
+    static void drainLocked(State &state, std::unique_lock<std::mutex> &lock)
+    {
+        for (;;) {
+            if (state.items.empty()) {
+                state.held = false;
+                return;
+            }
+            Item item = std::move(state.items.front());
+            state.items.pop_front();
+            if (item.ticket) {
+                grant(item.ticket);
+                return;
+            }
+            lock.unlock();
+            runBlock(state.queue, state.label, item.block);
+            // Captures die outside the lock: their destructors may queue more blocks.
+            item.block = nullptr;
+            lock.lock();
+        }
+    }
+
+    std::shared_ptr<State> m_state;
     WorkerPool m_pool;
 };
 
@@ -274,6 +410,8 @@ DispatchQueue *DispatchQueue::current()
 
 bool DispatchQueue::isMainThread()
 {
+    if (t_offMainQueue)
+        return false;
     const auto *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
@@ -305,6 +443,10 @@ void DispatchQueue::sync(const Block &block)
     if (contains(blocked, this)) {
         qFatal("DispatchQueue::sync: \"%s\" called from its own queue; this would deadlock",
                qPrintable(m_label));
+    }
+    if (auto *serial = dynamic_cast<SerialQueue *>(this)) {
+        serial->syncOnCaller(block, std::move(blocked));
+        return;
     }
 
     std::mutex mutex;

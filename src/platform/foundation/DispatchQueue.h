@@ -8,8 +8,9 @@
 namespace platform {
 
 // Queues of blocks, as the design's threading model assumes: the main queue runs on the Qt GUI
-// thread, serial queues run one block at a time in order on a worker thread of their own, and
-// the global queue runs blocks concurrently on a thread pool.
+// thread, serial queues run one block at a time in order (async blocks on the queue's worker,
+// a sync block on its caller once the queue is idle, as the queue's own), and the global queue
+// runs blocks concurrently on a thread pool.
 class DispatchQueue {
 public:
     enum class Kind { Main, Serial, Concurrent };

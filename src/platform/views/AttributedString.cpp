@@ -15,6 +15,21 @@ AttributedString &AttributedString::append(const QString &text, std::optional<QF
     return *this;
 }
 
+void AttributedString::setColor(const QColor &color)
+{
+    QList<Run> runs;
+    Run whole;
+    whole.length = int(m_text.size());
+    whole.color = color;
+    runs.append(whole);
+    for (Run run : std::as_const(m_runs)) {
+        run.color.reset();
+        if (run.font || run.underline || run.strikethrough)
+            runs.append(run);
+    }
+    m_runs = runs;
+}
+
 QList<QTextLayout::FormatRange> AttributedString::formats() const
 {
     QList<QTextLayout::FormatRange> list;

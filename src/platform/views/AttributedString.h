@@ -29,6 +29,8 @@ public:
     const QList<Run> &runs() const { return m_runs; }
     AttributedString &append(const QString &text, std::optional<QFont> font = {}, std::optional<QColor> color = {});
     void addRun(const Run &run) { m_runs.append(run); }
+    // One colour over the whole text in place of the colours of the runs.
+    void setColor(const QColor &color);
 
     // Formats for QTextLayout, runs clipped to the text.
     QList<QTextLayout::FormatRange> formats() const;

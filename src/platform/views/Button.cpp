@@ -38,6 +38,37 @@ QString Button::titleForState(States state) const
     return lookup(m_titles, state);
 }
 
+void Button::setAttributedTitle(const std::optional<AttributedString> &title, States state)
+{
+    if (title)
+        m_attributedTitles.insert(int(state), *title);
+    else
+        m_attributedTitles.remove(int(state));
+    updateGeometry();
+    update();
+}
+
+std::optional<AttributedString> Button::attributedTitleForState(States state) const
+{
+    if (m_attributedTitles.isEmpty())
+        return std::nullopt;
+    if (m_attributedTitles.contains(int(state)))
+        return m_attributedTitles.value(int(state));
+    for (StateFlag flag : {Disabled, Highlighted, Selected}) {
+        if ((state & flag) && m_attributedTitles.contains(int(flag)))
+            return m_attributedTitles.value(int(flag));
+    }
+    if (m_attributedTitles.contains(int(Normal)))
+        return m_attributedTitles.value(int(Normal));
+    return std::nullopt;
+}
+
+AttributedString Button::currentDisplayTitle() const
+{
+    const auto attributed = attributedTitleForState(state());
+    return attributed ? *attributed : AttributedString(currentTitle());
+}
+
 void Button::setTitleColor(const QColor &color, States state)
 {
     m_titleColors.insert(int(state), color);
@@ -93,7 +124,7 @@ void Button::setContentEdgeInsets(const QMarginsF &insets)
 
 QSizeF Button::intrinsicContentSize() const
 {
-    const QString title = currentTitle();
+    const AttributedString title = currentDisplayTitle();
     const Image image = currentImage();
     const QSizeF text = TextMeasure::size(title, m_font, 0, 1);
     const QSizeF picture = image.isNull() ? QSizeF() : image.size();
@@ -118,7 +149,7 @@ void Button::draw(QPainter &painter, const QRectF &rect)
     if (dim)
         painter.setOpacity(0.3);
     const QRectF content = rect.marginsRemoved(m_insets);
-    const QString title = currentTitle();
+    const AttributedString title = currentDisplayTitle();
     const Image image = currentImage();
     const QSizeF text = TextMeasure::size(title, m_font, content.width(), 1);
     const QSizeF picture = image.isNull() ? QSizeF() : image.size();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/views/AttributedString.h"
 #include "platform/views/Control.h"
 #include "platform/views/Image.h"
 
 #include <QFont>
 #include <QHash>
 #include <QMarginsF>
+#include <optional>
 
 namespace platform {
 
@@ -22,6 +24,12 @@ public:
     // Values for a state; the Normal value stands in for states without their own.
     void setTitle(const QString &title, States state = Normal);
     QString titleForState(States state) const;
+    // An attributed title shows in place of the plain one; its runs' colours win over the
+    // title colour. nullopt removes the state's own.
+    void setAttributedTitle(const std::optional<AttributedString> &title, States state = Normal);
+    std::optional<AttributedString> attributedTitleForState(States state) const;
+    // Whether the state has an attributed title of its own (Normal not standing in).
+    bool hasAttributedTitle(States state) const { return m_attributedTitles.contains(int(state)); }
     void setTitleColor(const QColor &color, States state = Normal);
     QColor titleColorForState(States state) const;
     void setImage(const Image &image, States state = Normal);
@@ -48,7 +56,10 @@ private:
     static T lookup(const QHash<int, T> &values, States state);
 
     Type m_type;
+    AttributedString currentDisplayTitle() const;
+
     QHash<int, QString> m_titles;
+    QHash<int, AttributedString> m_attributedTitles;
     QHash<int, QColor> m_titleColors;
     QHash<int, Image> m_images;
     QHash<int, Image> m_backgrounds;

@@ -32,6 +32,15 @@ QList<GestureRecognizer *> GestureDispatcher::participants() const
     return list;
 }
 
+View *GestureDispatcher::deepestView(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<View *>(w))
+            return view;
+    }
+    return nullptr;
+}
+
 QList<GestureRecognizer *> GestureDispatcher::recognizersFor(QWidget *widget, const QPointF &global)
 {
     QList<GestureRecognizer *> found;
@@ -65,8 +74,11 @@ bool GestureDispatcher::eventFilter(QObject *watched, QEvent *event)
         m_lastMoveTime = -1;
         m_participants.clear();
         const QPointF global = mouse->globalPosition();
-        for (GestureRecognizer *recognizer : recognizersFor(widget, global))
+        View *touched = deepestView(widget);
+        for (GestureRecognizer *recognizer : recognizersFor(widget, global)) {
+            recognizer->m_touchedView = touched;
             m_participants.append(recognizer);
+        }
         for (GestureRecognizer *recognizer : participants())
             recognizer->handlePress(global, qint64(mouse->timestamp()));
         break;
@@ -109,8 +121,11 @@ bool GestureDispatcher::eventFilter(QObject *watched, QEvent *event)
         m_lastWheelTime = time;
         m_lastWheelPosition = wheel->globalPosition();
         bool used = false;
-        for (GestureRecognizer *recognizer : recognizersFor(widget, wheel->globalPosition()))
+        View *touched = deepestView(widget);
+        for (GestureRecognizer *recognizer : recognizersFor(widget, wheel->globalPosition())) {
+            recognizer->m_touchedView = touched;
             used = recognizer->handleWheel(wheel->globalPosition(), wheel->angleDelta(), wheel->modifiers(), time) || used;
+        }
         if (used)
             return true;
         break;

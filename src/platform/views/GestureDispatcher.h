@@ -30,6 +30,7 @@ protected:
 
 private:
     explicit GestureDispatcher(QObject *parent);
+    static View *deepestView(QWidget *widget);
     static QList<GestureRecognizer *> recognizersFor(QWidget *widget, const QPointF &global);
 
     QList<QPointer<GestureRecognizer>> m_participants;

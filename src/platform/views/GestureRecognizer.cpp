@@ -124,7 +124,7 @@ void GestureRecognizer::setState(State state)
         return;
     const bool starting = m_state == State::Possible && (state == State::Began || state == State::Ended);
     if (starting) {
-        if (m_delegate && !m_delegate->gestureRecognizerShouldBegin(this)) {
+        if ((m_delegate && !m_delegate->gestureRecognizerShouldBegin(this)) || !viewsAllowBegin()) {
             applyState(State::Failed);
             return;
         }
@@ -142,6 +142,26 @@ void GestureRecognizer::setState(State state)
         }
     }
     applyState(state);
+}
+
+View *GestureRecognizer::touchedView() const
+{
+    return m_touchedView.data();
+}
+
+bool GestureRecognizer::viewsAllowBegin()
+{
+    View *own = view();
+    if (!own)
+        return true;
+    View *start = m_touchedView && m_touchedView->isDescendantOf(own) ? m_touchedView.data() : own;
+    for (View *v = start; v; v = v->superview()) {
+        if (!v->gestureRecognizerShouldBegin(this))
+            return false;
+        if (v == own)
+            break;
+    }
+    return true;
 }
 
 void GestureRecognizer::applyState(State state)

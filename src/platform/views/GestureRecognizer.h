@@ -61,6 +61,8 @@ public:
     void handleSequenceEnd();
     // Whether this recogniser takes part in touches right now (or waits for more of them).
     bool isTracking() const { return m_touchDown || m_waitingForMore; }
+    // The deepest view under the touches of the current sequence.
+    View *touchedView() const;
 
 protected:
     virtual void touchBegan(const QPointF &location, qint64 timeMs) = 0;
@@ -85,6 +87,7 @@ private:
     void dependencyResolved(GestureRecognizer *other, bool failed);
     void resetNow();
     void scheduleReset();
+    bool viewsAllowBegin();
 
     State m_state = State::Possible;
     QList<Action> m_actions;
@@ -94,6 +97,7 @@ private:
     QList<QPointer<GestureRecognizer>> m_dependents;
     std::optional<State> m_pending;
     QPointF m_global;
+    QPointer<View> m_touchedView;
     bool m_touchDown = false;
     bool m_waitingForMore = false;
     bool m_resetScheduled = false;

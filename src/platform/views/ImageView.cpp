@@ -22,6 +22,7 @@ void ImageView::setImage(const Image &image)
     m_image = image;
     updateGeometry();
     update();
+    Q_EMIT imageChanged();
 }
 
 void ImageView::setContentMode(ContentMode mode)

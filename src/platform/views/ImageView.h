@@ -24,6 +24,9 @@ public:
     // Where the image lands in `bounds` for `mode` (it may spill over when filling).
     static QRectF imageRect(const QSizeF &imageSize, const QRectF &bounds, ContentMode mode);
 
+Q_SIGNALS:
+    void imageChanged();
+
 protected:
     void draw(QPainter &painter, const QRectF &rect) override;
     void tintColorDidChange() override { update(); }

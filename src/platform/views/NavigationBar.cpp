@@ -1,5 +1,6 @@
 #include "platform/views/NavigationBar.h"
 
+#include "platform/views/Appearance.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
@@ -12,24 +13,104 @@ namespace platform {
 namespace {
 constexpr double kMargin = 8;
 constexpr double kSpacing = 6;
+const QColor kDefaultBackground(248, 248, 248);
+const QColor kBlackBackground(28, 28, 30);
 } // namespace
 
 NavigationBar::NavigationBar(QWidget *parent) : View(parent), m_title(new Label(this))
 {
-    setBackgroundColor(QColor(248, 248, 248));
     m_title->setFont(Label::systemFont(17, true));
     m_title->setTextAlignment(Qt::AlignHCenter);
+    applyLook();
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+        applyLook();
+        notifyTintChanged();
+    });
 }
 
-void NavigationBar::showItem(NavigationItem *item, const QString &backTitle)
+void NavigationBar::showItem(NavigationItem *item, const QString &backTitle, bool animated)
 {
-    if (m_itemConnection)
-        disconnect(m_itemConnection);
-    m_item = item;
-    m_backTitle = backTitle;
-    if (item)
-        m_itemConnection = connect(item, &NavigationItem::changed, this, &NavigationBar::rebuild);
-    rebuild();
+    auto change = [this, item, backTitle] {
+        if (m_itemConnection)
+            disconnect(m_itemConnection);
+        m_item = item;
+        m_backTitle = backTitle;
+        if (item)
+            m_itemConnection = connect(item, &NavigationItem::changed, this, &NavigationBar::rebuild);
+        rebuild();
+    };
+    if (animated && isVisible())
+        View::transition(this, itemTransitionDuration, Transition::CrossDissolve, change);
+    else
+        change();
+}
+
+QColor NavigationBar::titleColor() const
+{
+    if (m_titleColor.isValid())
+        return m_titleColor;
+    const QColor fromAppearance = Appearance::shared().values().navigationBarTitleColor;
+    if (fromAppearance.isValid())
+        return fromAppearance;
+    return m_barStyle == BarStyle::Black ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void NavigationBar::setBarTintColor(const QColor &color)
+{
+    m_barTint = color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+    applyLook();
+}
+
+void NavigationBar::setBarStyle(BarStyle style)
+{
+    m_barStyle = style;
+    applyLook();
+}
+
+Image NavigationBar::backgroundImage() const
+{
+    return m_backgroundImage ? *m_backgroundImage : Appearance::shared().values().navigationBarBackgroundImage;
+}
+
+void NavigationBar::setBackgroundImage(const std::optional<Image> &image)
+{
+    m_backgroundImage = image;
+    update();
+}
+
+Image NavigationBar::shadowImage() const
+{
+    return m_shadowImage ? *m_shadowImage : Appearance::shared().values().navigationBarShadowImage;
+}
+
+void NavigationBar::setShadowImage(const std::optional<Image> &image)
+{
+    m_shadowImage = image;
+    update();
+}
+
+QColor NavigationBar::appearanceTintColor() const
+{
+    return Appearance::shared().values().navigationBarTintColor;
+}
+
+void NavigationBar::applyLook()
+{
+    setBackgroundColor(m_barTint ? *m_barTint : m_barStyle == BarStyle::Black ? kBlackBackground : kDefaultBackground);
+    m_title->setTextColor(titleColor());
+    update();
+}
+
+void NavigationBar::draw(QPainter &painter, const QRectF &rect)
+{
+    const Image background = backgroundImage();
+    if (!background.isNull())
+        background.draw(painter, rect);
+    const Image shadow = shadowImage();
+    if (!shadow.isNull()) {
+        const double h = qMax(1.0, shadow.size().height());
+        shadow.draw(painter, QRectF(rect.left(), rect.bottom() - h, rect.width(), h));
+    }
 }
 
 QString NavigationBar::titleText() const
@@ -40,7 +121,8 @@ QString NavigationBar::titleText() const
 void NavigationBar::setTitleTextAttributes(const QFont &font, const QColor &color)
 {
     m_title->setFont(font);
-    m_title->setTextColor(color);
+    m_titleColor = color;
+    m_title->setTextColor(titleColor());
     setNeedsLayout();
 }
 

@@ -116,7 +116,7 @@ void NavigationController::layoutContent()
         top->view()->setFrame(QRectF(QPointF(), content.size()));
 }
 
-void NavigationController::updateBars()
+void NavigationController::updateBars(bool animated)
 {
     if (!m_bar)
         return;
@@ -133,14 +133,14 @@ void NavigationController::updateBars()
         else
             backTitle = QStringLiteral("Back");
     }
-    m_bar->showItem(top ? top->navigationItem() : nullptr, backTitle);
+    m_bar->showItem(top ? top->navigationItem() : nullptr, backTitle, animated && !m_barHidden);
     if (m_toolbarConnection)
         disconnect(m_toolbarConnection);
-    m_toolbar->setItems(top ? top->toolbarItems() : QList<BarButtonItem *>{});
+    m_toolbar->setItems(top ? top->toolbarItems() : QList<BarButtonItem *>{}, animated && !m_toolbarHidden);
     if (top) {
-        m_toolbarConnection = connect(top, &ViewController::toolbarItemsChanged, this, [this, top] {
+        m_toolbarConnection = connect(top, &ViewController::toolbarItemsChanged, this, [this, top](bool itemsAnimated) {
             if (topViewController() == top)
-                m_toolbar->setItems(top->toolbarItems());
+                m_toolbar->setItems(top->toolbarItems(), itemsAnimated && !m_toolbarHidden);
         });
     }
 }
@@ -261,7 +261,7 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
         else
             m_content->addSubview(toView);
     }
-    updateBars();
+    updateBars(animated);
 
     QPointer<ViewController> fromGuard(from), toGuard(to);
     auto finish = [this, fromGuard, toGuard, discarded, onScreen, animated, direction](bool) {

@@ -58,7 +58,7 @@ private:
     enum class Direction { Push, Pop, None };
     void transition(ViewController *from, ViewController *to, Direction direction, bool animated,
                     QList<ViewController *> discarded);
-    void updateBars();
+    void updateBars(bool animated = false);
     void layoutContent();
     bool isOnScreen() const;
     void discard(ViewController *controller);

@@ -1,5 +1,6 @@
 #include "platform/views/SearchBar.h"
 
+#include "platform/views/Appearance.h"
 #include "platform/views/Button.h"
 #include "platform/views/TextField.h"
 
@@ -59,6 +60,25 @@ SearchBar::SearchBar(QWidget *parent)
             m_delegate->searchBarCancelButtonClicked(this);
     });
     connect(this, &QObject::destroyed, [delegate = m_fieldDelegate] { delete delegate; });
+    applyAppearance();
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+        applyAppearance();
+        notifyTintChanged();
+    });
+}
+
+QColor SearchBar::appearanceTintColor() const
+{
+    return Appearance::shared().values().searchBarTintColor;
+}
+
+void SearchBar::applyAppearance()
+{
+    const AppearanceValues &look = Appearance::shared().values();
+    if (look.searchFieldTextColor.isValid())
+        m_field->setTextColor(look.searchFieldTextColor);
+    if (look.searchBarButtonTitleColor.isValid())
+        m_cancel->setTitleColor(look.searchBarButtonTitleColor);
 }
 
 QString SearchBar::text() const

@@ -19,7 +19,8 @@ public:
     virtual void searchBarCancelButtonClicked(SearchBar *) {}
 };
 
-// A search field with an optional "Cancel" button beside it.
+// A search field with an optional "Cancel" button beside it. Its tint, the field's text colour
+// and Cancel's title colour come from the appearance registry unless set on the parts.
 class SearchBar : public View {
     Q_OBJECT
 public:
@@ -40,8 +41,12 @@ public:
     Button *cancelButton() const { return m_cancel; }
     void layoutSubviews() override;
 
+protected:
+    QColor appearanceTintColor() const override;
+
 private:
     class FieldDelegate;
+    void applyAppearance();
     TextField *m_field;
     Button *m_cancel;
     bool m_showsCancel = false;

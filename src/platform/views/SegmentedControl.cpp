@@ -1,5 +1,6 @@
 #include "platform/views/SegmentedControl.h"
 
+#include "platform/views/Appearance.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextMeasure.h"
 
@@ -18,6 +19,44 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
             sendActions(ValueChanged);
         }
     });
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
+}
+
+void SegmentedControl::setTitleColor(const QColor &color, States state)
+{
+    m_titleColors.insert(int(state), color);
+    update();
+}
+
+QColor SegmentedControl::titleColorForState(States state) const
+{
+    const QColor own = m_titleColors.value(int(state));
+    if (own.isValid())
+        return own;
+    const AppearanceValues &look = Appearance::shared().values();
+    const int which = int(state);
+    const QColor fromAppearance = which == Selected      ? look.segmentedSelectedTitleColor
+                                  : which == Highlighted ? look.segmentedHighlightedTitleColor
+                                                         : look.segmentedTitleColor;
+    if (fromAppearance.isValid())
+        return fromAppearance;
+    if (which == Selected)
+        return Qt::white;
+    return which == Highlighted ? titleColorForState(Normal) : tintColor();
+}
+
+QColor SegmentedControl::selectedSegmentTintColor() const
+{
+    if (m_selectedTint && m_selectedTint->isValid())
+        return *m_selectedTint;
+    const QColor fromAppearance = Appearance::shared().values().segmentedSelectedSegmentTintColor;
+    return fromAppearance.isValid() ? fromAppearance : tintColor();
+}
+
+void SegmentedControl::setSelectedSegmentTintColor(const std::optional<QColor> &color)
+{
+    m_selectedTint = color;
+    update();
 }
 
 void SegmentedControl::mousePressEvent(QMouseEvent *event)
@@ -97,18 +136,21 @@ void SegmentedControl::draw(QPainter &painter, const QRectF &rect)
     if (m_titles.isEmpty())
         return;
     const double width = frame.width() / m_titles.size();
+    const int pressed = isHighlighted() ? segmentAt(m_pressPoint) : -1;
     for (int i = 0; i < m_titles.size(); ++i) {
         const QRectF segment(frame.left() + i * width, frame.top(), width, frame.height());
         if (i == m_selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(tint);
+            painter.setBrush(isEnabled() ? selectedSegmentTintColor() : tint);
             painter.drawRect(segment);
         }
         if (i > 0) {
             painter.setPen(QPen(tint, 1));
             painter.drawLine(segment.topLeft(), segment.bottomLeft());
         }
-        QColor color = i == m_selected ? QColor(Qt::white) : tint;
+        QColor color = i == m_selected ? titleColorForState(Selected)
+                       : i == pressed  ? titleColorForState(Highlighted)
+                                       : (isEnabled() ? titleColorForState(Normal) : tint);
         if (!m_enabled.value(i))
             color.setAlpha(90);
         TextMeasure::draw(painter, segment, m_titles[i], Label::systemFont(13), color, Qt::AlignHCenter, 1);

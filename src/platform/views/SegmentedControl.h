@@ -2,12 +2,15 @@
 
 #include "platform/views/Control.h"
 
+#include <QHash>
 #include <QStringList>
+#include <optional>
 
 namespace platform {
 
 // A row of segments of which one (or none, -1) is selected; a tap selects and reports
-// ValueChanged.
+// ValueChanged. Title colours and the selected segment's fill the owner does not set come from
+// the appearance registry, else from the tint.
 class SegmentedControl : public Control {
     Q_OBJECT
 public:
@@ -25,6 +28,12 @@ public:
     // The segment under a point of the bounds, or -1.
     int segmentAt(const QPointF &point) const;
 
+    // Normal, Selected (the selected segment) and Highlighted (the segment being pressed).
+    void setTitleColor(const QColor &color, States state);
+    QColor titleColorForState(States state) const;
+    QColor selectedSegmentTintColor() const;
+    void setSelectedSegmentTintColor(const std::optional<QColor> &color);
+
     QSizeF intrinsicContentSize() const override;
 
 protected:
@@ -37,6 +46,8 @@ private:
     QList<bool> m_enabled;
     int m_selected = -1;
     QPointF m_pressPoint;
+    QHash<int, QColor> m_titleColors;
+    std::optional<QColor> m_selectedTint;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/views/Switch.h"
 
+#include "platform/views/Appearance.h"
+
 #include <QPainter>
 
 namespace platform {
@@ -11,6 +13,15 @@ Switch::Switch(QWidget *parent) : Control(parent)
         setOn(!m_on, true);
         sendActions(ValueChanged);
     });
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
+}
+
+QColor Switch::onTintColor() const
+{
+    if (m_onTint && m_onTint->isValid())
+        return *m_onTint;
+    const QColor fromAppearance = Appearance::shared().values().switchOnTintColor;
+    return fromAppearance.isValid() ? fromAppearance : QColor(52, 199, 89);
 }
 
 void Switch::setOn(bool on, bool)
@@ -19,7 +30,7 @@ void Switch::setOn(bool on, bool)
     update();
 }
 
-void Switch::setOnTintColor(const QColor &color)
+void Switch::setOnTintColor(const std::optional<QColor> &color)
 {
     m_onTint = color;
     update();
@@ -32,7 +43,7 @@ void Switch::draw(QPainter &painter, const QRectF &rect)
     track.moveCenter(rect.center());
     const double radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
-    QColor trackColor = m_on ? m_onTint : QColor(229, 229, 234);
+    QColor trackColor = m_on ? onTintColor() : QColor(229, 229, 234);
     if (!isEnabled())
         trackColor.setAlpha(110);
     painter.setBrush(trackColor);

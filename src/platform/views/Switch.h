@@ -2,9 +2,12 @@
 
 #include "platform/views/Control.h"
 
+#include <optional>
+
 namespace platform {
 
-// An on/off switch; a tap flips it and reports ValueChanged.
+// An on/off switch; a tap flips it and reports ValueChanged. Without an own on-tint it takes
+// the appearance registry's, else green.
 class Switch : public Control {
     Q_OBJECT
 public:
@@ -12,8 +15,8 @@ public:
 
     bool isOn() const { return m_on; }
     void setOn(bool on, bool animated = false);
-    QColor onTintColor() const { return m_onTint; }
-    void setOnTintColor(const QColor &color);
+    QColor onTintColor() const;
+    void setOnTintColor(const std::optional<QColor> &color);
     QSizeF intrinsicContentSize() const override { return {51, 31}; }
     QSizeF sizeThatFits(const QSizeF &) const override { return intrinsicContentSize(); }
 
@@ -22,7 +25,7 @@ protected:
 
 private:
     bool m_on = false;
-    QColor m_onTint = QColor(52, 199, 89);
+    std::optional<QColor> m_onTint;
 };
 
 } // namespace platform

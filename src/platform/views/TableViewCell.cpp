@@ -1,5 +1,6 @@
 #include "platform/views/TableViewCell.h"
 
+#include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 
 #include <QPainter>
@@ -39,6 +40,17 @@ TableViewCell::TableViewCell(CellStyle style, const QString &reuseIdentifier, QW
         }
         m_contentView->addSubview(m_detailTextLabel);
     }
+}
+
+ImageView *TableViewCell::imageView()
+{
+    if (!m_imageView) {
+        m_imageView = new ImageView;
+        m_imageView->setContentMode(ImageView::ContentMode::AspectFit);
+        m_contentView->addSubview(m_imageView);
+        connect(m_imageView, &ImageView::imageChanged, this, [this] { setNeedsLayout(); });
+    }
+    return m_imageView;
 }
 
 void TableViewCell::replaceView(View *&slot, View *view, int index)
@@ -298,24 +310,36 @@ void TableViewCell::layoutSubviews()
 void TableViewCell::layoutLabels()
 {
     const QSizeF area = m_contentView->frame().size();
-    const double width = qMax(0.0, area.width() - 2 * kTextMargin);
+    double left = kTextMargin;
+    if (m_imageView) {
+        const bool shows = !m_imageView->image().isNull();
+        m_imageView->setHidden(!shows);
+        if (shows) {
+            QSizeF size = m_imageView->image().size();
+            if (size.height() > area.height())
+                size = size.scaled(QSizeF(size.width(), area.height()), Qt::KeepAspectRatio);
+            m_imageView->setFrame(QRectF(kTextMargin, (area.height() - size.height()) / 2, size.width(), size.height()));
+            left += size.width() + kTextMargin;
+        }
+    }
+    const double width = qMax(0.0, area.width() - left - kTextMargin);
     const bool hasDetail = m_detailTextLabel && !m_detailTextLabel->text().isEmpty();
     switch (m_style) {
     case CellStyle::Default:
-        m_textLabel->setFrame(QRectF(kTextMargin, 0, width, area.height()));
+        m_textLabel->setFrame(QRectF(left, 0, width, area.height()));
         break;
     case CellStyle::Value1: {
         const double detailWidth = hasDetail ? qMin(width, m_detailTextLabel->sizeThatFits(QSizeF(width, 0)).width()) : 0;
         m_detailTextLabel->setFrame(QRectF(area.width() - kTextMargin - detailWidth, 0, detailWidth, area.height()));
-        m_textLabel->setFrame(QRectF(kTextMargin, 0, qMax(0.0, width - detailWidth - (hasDetail ? 8 : 0)), area.height()));
+        m_textLabel->setFrame(QRectF(left, 0, qMax(0.0, width - detailWidth - (hasDetail ? 8 : 0)), area.height()));
         break;
     }
     case CellStyle::Subtitle: {
         const double textHeight = m_textLabel->sizeThatFits(QSizeF(width, 0)).height();
         const double detailHeight = hasDetail ? m_detailTextLabel->sizeThatFits(QSizeF(width, 0)).height() : 0;
         const double top = (area.height() - textHeight - detailHeight) / 2;
-        m_textLabel->setFrame(QRectF(kTextMargin, top, width, textHeight));
-        m_detailTextLabel->setFrame(QRectF(kTextMargin, top + textHeight, width, detailHeight));
+        m_textLabel->setFrame(QRectF(left, top, width, textHeight));
+        m_detailTextLabel->setFrame(QRectF(left, top + textHeight, width, detailHeight));
         break;
     }
     }

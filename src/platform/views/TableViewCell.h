@@ -6,6 +6,7 @@
 
 namespace platform {
 
+class ImageView;
 class Label;
 class TableView;
 
@@ -29,6 +30,9 @@ public:
     // puts the detail at the right, subtitle under the text.
     Label *textLabel() const { return m_textLabel; }
     Label *detailTextLabel() const { return m_detailTextLabel; }
+    // An image at the leading edge, made on first use; the labels move right of it while it
+    // shows an image.
+    ImageView *imageView();
 
     AccessoryType accessoryType() const { return m_accessoryType; }
     void setAccessoryType(AccessoryType type);
@@ -92,6 +96,7 @@ private:
     View *m_contentView;
     Label *m_textLabel;
     Label *m_detailTextLabel = nullptr;
+    ImageView *m_imageView = nullptr;
     AccessoryType m_accessoryType = AccessoryType::None;
     View *m_accessoryView = nullptr;
     SelectionStyle m_selectionStyle = SelectionStyle::Default;

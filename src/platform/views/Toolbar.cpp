@@ -1,6 +1,9 @@
 #include "platform/views/Toolbar.h"
 
+#include "platform/views/Appearance.h"
 #include "platform/views/BarButtonItem.h"
+
+#include <QPainter>
 
 namespace platform {
 
@@ -12,6 +15,39 @@ constexpr double kSpacing = 8;
 Toolbar::Toolbar(QWidget *parent) : View(parent)
 {
     setBackgroundColor(QColor(248, 248, 248));
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
+}
+
+Image Toolbar::backgroundImage() const
+{
+    return m_backgroundImage ? *m_backgroundImage : Appearance::shared().values().toolbarBackgroundImage;
+}
+
+void Toolbar::setBackgroundImage(const std::optional<Image> &image)
+{
+    m_backgroundImage = image;
+    update();
+}
+
+Image Toolbar::shadowImage() const
+{
+    return m_shadowImage ? *m_shadowImage : Appearance::shared().values().toolbarShadowImage;
+}
+
+void Toolbar::setShadowImage(const std::optional<Image> &image)
+{
+    m_shadowImage = image;
+    update();
+}
+
+void Toolbar::draw(QPainter &painter, const QRectF &rect)
+{
+    const Image background = backgroundImage();
+    if (!background.isNull())
+        background.draw(painter, rect);
+    const Image shadow = shadowImage();
+    if (!shadow.isNull())
+        shadow.draw(painter, QRectF(rect.left(), rect.top(), rect.width(), qMax(1.0, shadow.size().height())));
 }
 
 QList<BarButtonItem *> Toolbar::items() const
@@ -24,7 +60,15 @@ QList<BarButtonItem *> Toolbar::items() const
     return list;
 }
 
-void Toolbar::setItems(const QList<BarButtonItem *> &items)
+void Toolbar::setItems(const QList<BarButtonItem *> &items, bool animated)
+{
+    if (animated && isVisible())
+        View::transition(this, 0.35, Transition::CrossDissolve, [this, items] { replaceItems(items); });
+    else
+        replaceItems(items);
+}
+
+void Toolbar::replaceItems(const QList<BarButtonItem *> &items)
 {
     for (Entry &entry : m_entries) {
         if (!entry.view)

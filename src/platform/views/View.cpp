@@ -235,6 +235,9 @@ QColor View::tintColor() const
     for (const View *view = this; view; view = view->superview()) {
         if (view->m_tintColor)
             return *view->m_tintColor;
+        const QColor fromAppearance = view->appearanceTintColor();
+        if (fromAppearance.isValid())
+            return fromAppearance;
     }
     return kSystemTint;
 }

@@ -122,6 +122,9 @@ public:
     void addGestureRecognizer(GestureRecognizer *recognizer);
     void removeGestureRecognizer(GestureRecognizer *recognizer);
     QList<GestureRecognizer *> gestureRecognizers() const;
+    // Asked before a recogniser of this view or of an enclosing one begins for touches that
+    // started on this view (or inside it); any view on the way may refuse.
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer *) { return true; }
 
     // Animation
     static void animate(double duration, double delay, AnimationCurve curve,
@@ -153,6 +156,11 @@ protected:
     // Custom drawing over the background, in the view's bounds.
     virtual void draw(QPainter &painter, const QRectF &rect);
     virtual void tintColorDidChange() {}
+    // A tint the view takes from the appearance registry before it asks its superview;
+    // invalid for none.
+    virtual QColor appearanceTintColor() const { return {}; }
+    // Tells this view and the subviews that follow its tint that the tint changed.
+    void notifyTintChanged();
     virtual void didMoveToSuperview() {}
     virtual void boundsOriginDidChange() {}
 
@@ -170,7 +178,6 @@ private:
     void repositionSubviews();
     void autoresizeSubviews(const QSizeF &oldSize);
     void updateClipMask();
-    void notifyTintChanged();
     void attachSubview(View *view, int index);
     void restack();
     void scheduleLayout();

@@ -43,7 +43,9 @@ public:
     NavigationItem *navigationItem();
     QList<BarButtonItem *> toolbarItems() const;
     void setToolbarItems(const QList<BarButtonItem *> &items, bool animated = false);
-    QSizeF preferredContentSize() const { return m_preferredContentSize; }
+    // The size a popover or form sheet gives this screen; read each time one lays it out.
+    // Screens that work it out from their content override it (it may lay the view out).
+    virtual QSizeF preferredContentSize() { return m_preferredContentSize; }
     void setPreferredContentSize(const QSizeF &size);
 
     // Containment. The child becomes owned by this controller.

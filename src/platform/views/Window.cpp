@@ -1,6 +1,7 @@
 #include "platform/views/Window.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/views/Appearance.h"
 #include "platform/views/ViewController.h"
 
 namespace platform {
@@ -25,6 +26,12 @@ Window::Window(QWidget *parent) : View(parent)
 {
     setBackgroundColor(QColor(Qt::white));
     setFrame(QRectF(QPointF(), Device::screenSize()));
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] { notifyTintChanged(); });
+}
+
+QColor Window::appearanceTintColor() const
+{
+    return Appearance::shared().values().windowTintColor;
 }
 
 Window::~Window()

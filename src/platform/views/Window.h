@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 
 #include <QPointer>
 
@@ -48,6 +49,9 @@ public:
 
 Q_SIGNALS:
     void sizeChanged(const QSizeF &size);
+
+protected:
+    QColor appearanceTintColor() const override;
 
 private:
     QPointer<ViewController> m_root;

@@ -136,6 +136,41 @@ TEST(Button, StatesTitlesAndTouches)
     EXPECT_EQ(button->titleForState(Control::Highlighted), QStringLiteral("Save"));
 }
 
+TEST(Button, AttributedTitlesShowInPlaceOfPlainOnes)
+{
+    Button button(Button::Type::System);
+    button.setTitle(QStringLiteral("Go"));
+    const QSizeF plain = button.intrinsicContentSize();
+    AttributedString rich;
+    rich.append(QStringLiteral("Go "), Label::systemFont(17, true));
+    rich.append(QStringLiteral("now"), std::nullopt, QColor(Qt::red));
+    button.setAttributedTitle(rich);
+    EXPECT_GT(button.intrinsicContentSize().width(), plain.width());
+    EXPECT_FALSE(button.hasAttributedTitle(Control::Disabled));
+    ASSERT_TRUE(button.attributedTitleForState(Control::Disabled)); // Normal stands in
+    EXPECT_EQ(button.attributedTitleForState(Control::Disabled)->text(), QStringLiteral("Go now"));
+
+    // One colour over the whole text replaces the runs' colours and keeps their fonts.
+    rich.setColor(Qt::blue);
+    int colours = 0, fonts = 0;
+    for (const auto &range : rich.formats()) {
+        if (range.format.hasProperty(QTextFormat::ForegroundBrush)) {
+            ++colours;
+            EXPECT_EQ(range.start, 0);
+            EXPECT_EQ(range.length, 6);
+            EXPECT_EQ(range.format.foreground().color(), QColor(Qt::blue));
+        }
+        if (range.format.hasProperty(QTextFormat::FontWeight))
+            ++fonts;
+    }
+    EXPECT_EQ(colours, 1);
+    EXPECT_EQ(fonts, 1);
+
+    button.setAttributedTitle(std::nullopt);
+    EXPECT_FALSE(button.attributedTitleForState(Control::Normal));
+    EXPECT_EQ(button.intrinsicContentSize(), plain);
+}
+
 TEST(Image, TemplateTintStretchAndContentModes)
 {
     // A template: a red square, of which only the shape counts.

@@ -241,3 +241,44 @@ TEST(Gesture, PinchComesFromTheWheelWithControl)
     EventSimulator::wait(60);
     EXPECT_EQ(states, (QList<State>{State::Began, State::Changed, State::Ended}));
 }
+
+TEST(Gesture, AViewCanRefuseTheRecognisersOfEnclosingViews)
+{
+    // Lets only its own recognisers begin, as a full-screen image viewer does.
+    class OwnOnly : public View {
+    public:
+        using View::View;
+        QList<GestureRecognizer *> asked;
+        bool gestureRecognizerShouldBegin(GestureRecognizer *recognizer) override
+        {
+            asked << recognizer;
+            return gestureRecognizers().contains(recognizer);
+        }
+    };
+    View root(QRectF(0, 0, 300, 300));
+    auto *guarded = new OwnOnly(QRectF(0, 0, 150, 300), &root);
+    auto *inner = new View(QRectF(10, 10, 80, 80), guarded);
+    auto *open = new View(QRectF(150, 0, 150, 300), &root);
+    root.show();
+    EventSimulator::drainMainQueue();
+    int pans = 0, taps = 0;
+    auto *pan = new PanGestureRecognizer([&](GestureRecognizer *g) {
+        if (g->state() == State::Began)
+            ++pans;
+    });
+    root.addGestureRecognizer(pan);
+    guarded->addGestureRecognizer(new TapGestureRecognizer([&](GestureRecognizer *) { ++taps; }));
+
+    // Touches deep inside the guarded view: the enclosing pan is refused, the own tap is not.
+    EventSimulator::drag(inner, QPointF(5, 5), QPointF(70, 70));
+    EventSimulator::drainMainQueue();
+    EXPECT_EQ(pans, 0);
+    EXPECT_TRUE(guarded->asked.contains(pan));
+    EXPECT_EQ(pan->state(), State::Possible);
+    EventSimulator::tap(inner, QPointF(5, 5));
+    EXPECT_EQ(taps, 1);
+
+    // Beside it the pan works as before.
+    EventSimulator::drag(open, QPointF(10, 10), QPointF(100, 100));
+    EXPECT_EQ(pans, 1);
+}

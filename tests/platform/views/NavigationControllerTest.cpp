@@ -6,6 +6,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/SplitViewController.h"
 #include "platform/views/Toolbar.h"
+#include "platform/views/ViewTransitionOverlay.h"
 #include "platform/views/Window.h"
 
 #include <QPointer>
@@ -125,6 +126,29 @@ TEST_F(NavigationControllerTest, BarShowsTitleBackAndItems)
     EventSimulator::tapCenter(bar->backButton());
     EXPECT_EQ(navigation->topViewController(), root);
     EXPECT_EQ(bar->titleText(), QStringLiteral("root"));
+}
+
+TEST_F(NavigationControllerTest, BarCrossFadesBetweenItemsUnlessAnimationsAreOff)
+{
+    NavigationBar *bar = navigation->navigationBar();
+    auto fades = [bar] { return bar->findChildren<ViewTransitionOverlay *>(Qt::FindDirectChildrenOnly).size(); };
+    auto *detail = new RecordingController(QStringLiteral("detail"), &log);
+    navigation->pushViewController(detail, true);
+    // The new title and back button are in place under the fading picture of the old ones.
+    EXPECT_EQ(bar->titleText(), QStringLiteral("detail"));
+    EXPECT_NE(bar->backButton(), nullptr);
+    EXPECT_EQ(fades(), 1);
+    for (int i = 0; i < 200 && fades() > 0; ++i)
+        EventSimulator::wait(10);
+    EXPECT_EQ(fades(), 0);
+
+    // A push without animation, and any change while animations are off, switch at once.
+    navigation->pushViewController(new ViewController, false);
+    EXPECT_EQ(fades(), 0);
+    View::setAnimationsEnabled(false);
+    navigation->popViewController(true);
+    EXPECT_EQ(fades(), 0);
+    EXPECT_EQ(bar->titleText(), QStringLiteral("detail"));
 }
 
 TEST_F(NavigationControllerTest, HiddenBarAndToolbarWithFlexibleSpaces)

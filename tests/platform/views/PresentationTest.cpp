@@ -135,6 +135,18 @@ TEST_F(PresentationTest, PopoverAtABarItemSizedByPreferredContentSize)
 
     content->setPreferredContentSize(QSizeF(300, 260));
     EXPECT_EQ(content->view()->frame().size(), QSizeF(300, 260));
+    content->dismiss(false);
+
+    // A screen that works its size out from its content is asked, not its stored value.
+    struct Measured : ViewController {
+        QSizeF preferredContentSize() override { return {280, 150}; }
+    };
+    auto *measured = new Measured;
+    measured->setModalPresentationStyle(Style::Popover);
+    measured->popoverPresentationController()->setBarButtonItem(item);
+    measured->popoverPresentationController()->setDelegate(&delegate);
+    navigation->present(measured, false);
+    EXPECT_EQ(measured->view()->frame().size(), QSizeF(280, 150));
 }
 
 TEST_F(PresentationTest, OutsideTapDismissesThePopoverAndTellsItsDelegate)

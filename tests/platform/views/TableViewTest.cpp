@@ -2,6 +2,7 @@
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
 #include "platform/views/SectionIndexStrip.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/TableView.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,29 @@ TEST(TableViewCellStyles, LabelsArePlacedByStyle)
     plain.textLabel()->setNumberOfLines(0);
     plain.textLabel()->setText(QString("many words ").repeated(40));
     EXPECT_GT(plain.sizeThatFits(QSizeF(320, 0)).height(), 44) << "wrapped text makes the row taller";
+}
+
+TEST(TableViewCellStyles, AnImageMovesTheLabelsRightOfIt)
+{
+    TableViewCell cell(TableViewCell::CellStyle::Subtitle);
+    cell.setFrame(QRectF(0, 0, 320, 44));
+    cell.textLabel()->setText("Title");
+    cell.detailTextLabel()->setText("Detail");
+    ImageView *image = cell.imageView();
+    EXPECT_EQ(cell.imageView(), image);
+    cell.layoutIfNeeded();
+    EXPECT_TRUE(image->isHidden()) << "no image, no room taken";
+    EXPECT_EQ(cell.textLabel()->frame().left(), 16);
+
+    QImage tall(30, 60, QImage::Format_ARGB32_Premultiplied);
+    tall.fill(Qt::red);
+    image->setImage(Image(tall));
+    cell.layoutIfNeeded();
+    EXPECT_FALSE(image->isHidden());
+    EXPECT_EQ(image->frame(), QRectF(16, 0, 22, 44)) << "scaled down to the row height";
+    EXPECT_EQ(cell.textLabel()->frame().left(), image->frame().right() + 16);
+    EXPECT_EQ(cell.detailTextLabel()->frame().left(), cell.textLabel()->frame().left());
+    EXPECT_EQ(cell.textLabel()->frame().right(), cell.contentView()->frame().width() - 16);
 }
 
 TEST_F(TableViewTest, SectionViewsAndHeightsFromTheDelegate)

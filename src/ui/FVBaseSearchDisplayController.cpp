@@ -1,0 +1,30 @@
+#include "ui/FVBaseSearchDisplayController.h"
+
+#include "app/FVThemeManager.h"
+#include "platform/views/TableView.h"
+
+FVBaseSearchDisplayController::FVBaseSearchDisplayController(platform::SearchBar *searchBar,
+                                                             platform::ViewController *contentsController)
+    : platform::SearchDisplayController(searchBar, contentsController)
+{
+    initialSetup();
+    applicationThemeDidChange();
+}
+
+void FVBaseSearchDisplayController::initialSetup()
+{
+    m_themeObserver.start([this] { applicationThemeDidChange(); });
+}
+
+void FVBaseSearchDisplayController::applicationThemeDidChange()
+{
+    auto &themes = FVThemeManager::sharedManager();
+    platform::TableView *table = searchResultsTableView();
+    const QColor background = themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"));
+    if (background.isValid())
+        table->setBackgroundColor(background);
+    const QColor separator = themes.colorForKey(QStringLiteral("kFVLineSeparatorColor"));
+    if (separator.isValid())
+        table->setSeparatorColor(separator);
+    table->reloadData();
+}
