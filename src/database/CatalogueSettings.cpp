@@ -1,6 +1,6 @@
 #include "database/CatalogueSettings.h"
 
-#include "platform/foundation/SettingsStore.h"
+#include "settings/UserDefaultsManager.h"
 
 namespace {
 const QString ultraHDKey = QStringLiteral("4KUltraHDAddedToDatabase");
@@ -8,19 +8,18 @@ const QString ultraHDKey = QStringLiteral("4KUltraHDAddedToDatabase");
 
 bool CatalogueSettings::ultraHDTypeAdded()
 {
-    return platform::SettingsStore::standard().value(ultraHDKey).toBool();
+    return UserDefaultsManager::sharedManager().value<bool>(ultraHDKey).value_or(false);
 }
 
 void CatalogueSettings::setUltraHDTypeAdded()
 {
-    platform::SettingsStore::standard().setValue(ultraHDKey, true);
+    UserDefaultsManager::sharedManager().defs().setValue(ultraHDKey, true);
 }
 
-// The settings manager's own setters take over here once it exists (the date's setter also
-// announces the change).
+// The date's setter also announces the change.
 void CatalogueSettings::clearSynchronisationStamps()
 {
-    auto &store = platform::SettingsStore::standard();
-    store.removeValue(QStringLiteral("SynchronizedTimestampDefaultsKey"));
-    store.removeValue(QStringLiteral("dFVLastSynchronizedDate"));
+    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    settings.setSynchronizedTimestamp({});
+    settings.setLastSynchronizedDate({});
 }

@@ -11,6 +11,7 @@ sqlite3_stmt *StatementCache::statement(const QString &sql)
     if (sqlite3_stmt *cached = m_statements.value(sql)) {
         sqlite3_reset(cached);
         sqlite3_clear_bindings(cached);
+        m_handedOut.append(cached);
         return cached;
     }
     sqlite3_stmt *statement = nullptr;
@@ -21,15 +22,17 @@ sqlite3_stmt *StatementCache::statement(const QString &sql)
         return nullptr;
     }
     m_statements.insert(sql, statement);
+    m_handedOut.append(statement);
     return statement;
 }
 
 void StatementCache::resetBusy()
 {
-    for (sqlite3_stmt *statement : std::as_const(m_statements)) {
+    for (sqlite3_stmt *statement : std::as_const(m_handedOut)) {
         if (sqlite3_stmt_busy(statement))
             sqlite3_reset(statement);
     }
+    m_handedOut.clear();
 }
 
 void StatementCache::clear()
@@ -37,4 +40,5 @@ void StatementCache::clear()
     for (sqlite3_stmt *statement : std::as_const(m_statements))
         sqlite3_finalize(statement);
     m_statements.clear();
+    m_handedOut.clear();
 }

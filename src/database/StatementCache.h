@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 struct sqlite3;
@@ -18,7 +19,8 @@ public:
     // The statement for `sql`, reset and with its bindings cleared; null when it cannot be
     // prepared (the connection keeps the error).
     sqlite3_stmt *statement(const QString &sql);
-    // Resets statements left mid-step so they hold no read or write lock between blocks.
+    // Resets the statements handed out since the last call that were left mid-step, so they
+    // hold no read or write lock between blocks. Only those: the cache may be large.
     void resetBusy();
     void clear();
     qsizetype size() const { return m_statements.size(); }
@@ -26,4 +28,5 @@ public:
 private:
     sqlite3 *m_db;
     QHash<QString, sqlite3_stmt *> m_statements;
+    QList<sqlite3_stmt *> m_handedOut;
 };

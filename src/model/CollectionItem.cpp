@@ -203,18 +203,44 @@ QString CollectionItem::collectionNumberString() const
     return QStringLiteral("#%1").arg(v.toLongLong());
 }
 
-QStringList CollectionItem::categories() const
+QStringList CollectionItem::entryNamesOrJoined(const QString &listKey, const QString &joinedKey) const
 {
     const QVariantMap d = data();
     QStringList names;
-    for (const QVariant &entry : d.value(QStringLiteral("categories")).toList()) {
+    for (const QVariant &entry : d.value(listKey).toList()) {
         const QString name = entry.toMap().value(QStringLiteral("name")).toString();
         if (!name.isEmpty())
             names.append(name);
     }
-    if (names.isEmpty() && d.contains(QStringLiteral("conc_categories")))
-        names = d.value(QStringLiteral("conc_categories")).toString().split(kListSeparator, Qt::SkipEmptyParts);
+    if (names.isEmpty() && d.contains(joinedKey))
+        names = d.value(joinedKey).toString().split(kListSeparator, Qt::SkipEmptyParts);
     return distinct(names);
+}
+
+QString CollectionItem::storedCountryOrReleaseCountry(const QString &key) const
+{
+    const QVariant country = value(key);
+    return country.isValid() ? country.toString() : QStringLiteral("Release Country");
+}
+
+bool CollectionItem::setCreationDiscTitleProperty(const QString &name, const CollectionItemPtr &record,
+                                                  std::weak_ptr<DiscItem> &link)
+{
+    if (name != QLatin1String("creationDiscTitle"))
+        return false;
+    link = std::dynamic_pointer_cast<DiscItem>(record);
+    return true;
+}
+
+bool CollectionItem::hasLoan() const
+{
+    const QVariantMap d = data();
+    return d.value(QStringLiteral("_lent_to")).isValid() && d.value(QStringLiteral("_lent_due")).isValid();
+}
+
+QStringList CollectionItem::categories() const
+{
+    return entryNamesOrJoined(QStringLiteral("categories"), QStringLiteral("conc_categories"));
 }
 
 void CollectionItem::setCategories(const std::optional<QStringList> &names)
@@ -462,6 +488,49 @@ QString CollectionItem::deleteConformation() const
 bool CollectionItem::setRecordProperty(const QString &, const CollectionItemPtr &)
 {
     return false;
+}
+
+namespace {
+
+std::mutex &userProviderMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<std::shared_ptr<User>()> &userProvider()
+{
+    static std::function<std::shared_ptr<User>()> provider;
+    return provider;
+}
+
+} // namespace
+
+void CollectionItem::setLoggedInUserProvider(std::function<std::shared_ptr<User>()> provider)
+{
+    std::lock_guard lock(userProviderMutex());
+    userProvider() = std::move(provider);
+}
+
+std::shared_ptr<User> CollectionItem::user() const
+{
+    QMutexLocker lock(&m_lock);
+    if (!m_user) {
+        std::function<std::shared_ptr<User>()> provider;
+        {
+            std::lock_guard providerLock(userProviderMutex());
+            provider = userProvider();
+        }
+        if (provider)
+            m_user = provider();
+    }
+    return m_user;
+}
+
+void CollectionItem::setUser(const std::shared_ptr<User> &user)
+{
+    QMutexLocker lock(&m_lock);
+    m_user = user;
 }
 
 CollectionItemPtr CollectionItem::copy() const

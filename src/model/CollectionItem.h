@@ -1,8 +1,14 @@
 #pragma once
 
+#include "model/CoverImageType.h"
 #include "platform/foundation/Error.h"
+#include "platform/views/Image.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QSizeF>
+#include <QUrl>
 #include <QMetaType>
 #include <QRecursiveMutex>
 #include <QStringList>
@@ -13,6 +19,13 @@
 
 class CollectionItem;
 class CompletenessInfo;
+class ImageMemoryCache;
+namespace platform {
+class Operation;
+class OperationQueue;
+}
+class DiscItem;
+class User;
 using CollectionItemPtr = std::shared_ptr<CollectionItem>;
 using CollectionItemList = QList<CollectionItemPtr>;
 
@@ -63,12 +76,28 @@ public:
     QDateTime dateValue(const QString &key) const;
 
     // Fields of the record object.
-    qint64 frontCoverSize() const { return m_frontCoverSize; }
-    qint64 backCoverSize() const { return m_backCoverSize; }
+    // The size index 0 to 3 of the stored cover file, or -1 when there is none.
+    qint64 frontCoverSize() const { return coverSizeFront(true); }
+    qint64 backCoverSize() const { return coverSizeFront(false); }
+    // The size index under which the next setFrontCover() / setBackCover() writes that side;
+    // -1 makes the next save remove the side.
     void setFrontCoverSize(qint64 size) { m_frontCoverSize = size; }
     void setBackCoverSize(qint64 size) { m_backCoverSize = size; }
     bool isCloud() const { return m_isCloud; }
     void setIsCloud(bool cloud) { m_isCloud = cloud; }
+
+    // The owner of the collection that holds the record. Until one is set, the first read takes
+    // the signed-in user from the installed provider and keeps it. Copies find theirs anew.
+    std::shared_ptr<User> user() const;
+    void setUser(const std::shared_ptr<User> &user);
+    // The account subsystem installs the source of the signed-in user; null answers none.
+    static void setLoggedInUserProvider(std::function<std::shared_ptr<User>()> provider);
+
+    // A property read by its name, as templates, settings and list resources name them: the
+    // typed getters and display values of the record and its kind ("conclusiveTitle",
+    // "productionYear", "barcode" ...), or "data.<key>" / "userInfo.<key>" for a raw map entry.
+    // A name the record's kind does not answer gives an invalid QVariant.
+    QVariant valueForKey(const QString &key) const;
 
     // Kind facts.
     virtual CollectionItemType itemType() const { return CollectionItemType::None; }
@@ -200,6 +229,26 @@ public:
     virtual bool serieParentalRating() const { return false; }
     virtual QDateTime releaseDate() const { return {}; }
     virtual QString type() const { return {}; }
+    // Whether the service holds newer data than the catalogue; the base never asks it.
+    virtual platform::Result<bool> isOutOfDateWithError() { return false; }
+    bool isOutOfDate() { return isOutOfDateWithError().valueOr(false); }
+    // Service operations (CollectionItemService.cpp and the kinds' *Service.cpp; shared parts in
+    // RecordService.h). They block on the network, so background threads only; commands go
+    // silently and the first failing step's error is the result. The base record answers
+    // "API" -1 "Not implemented in Collection item".
+    virtual platform::Status loadDataFromServer(const QVariantMap &options, LoadDataSource source);
+    platform::Status loadDataFromServer(const QVariantMap &options)
+    {
+        return loadDataFromServer(options, LoadDataSource::Unknown);
+    }
+    virtual platform::Status addToCollection();
+    virtual platform::Status removeFromCollection();
+    // `keys`: the data keys the user changed; none for every personal field.
+    virtual platform::Status uploadPersonalDataKeys(const std::optional<QStringList> &keys);
+    virtual platform::Status updateCountry(bool country, bool andLanguage);
+    // The copies of the title in the friends' collections as the reply reader gives them (a
+    // QList<MainXMLParser::FriendOwnedItem>); none for kinds without friends' copies.
+    virtual platform::Result<QVariant> loadCollectionItemsInFriendCollection() { return QVariant(); }
     virtual QVariant productionCountries() const { return {}; }
     virtual QString mediaType() const { return {}; }
     virtual QStringList productionCompanies() const { return {}; }
@@ -219,6 +268,13 @@ public:
     // Key-value setting of a record-valued property by name, as load templates' "property"
     // asks; false when the kind has no such property.
     virtual bool setRecordProperty(const QString &name, const CollectionItemPtr &record);
+
+    // Contribution hooks per data key: the service's data type name, the entry key of a list
+    // field, and the raw contribution value type (0 text, 1 date, 2 Boolean, 3 number, 4 custom
+    // value, 5 custom elements). Kinds that contribute data answer them; the base stops.
+    virtual std::optional<QString> getDataTypeForKey(const QString &key) const;
+    virtual std::optional<QString> getValueKeyForKey(const QString &key) const;
+    virtual int getValueTypeForKey(const QString &key) const;
 
     // Copy and keyed coding.
     virtual CollectionItemPtr copy() const;
@@ -253,6 +309,79 @@ public:
     // Personal-data upload: XML key -> text or list of one-entry maps. `keys` none: every field.
     QVariantMap personalDataToUpload(const std::optional<QStringList> &keys) const;
 
+    // Covers and backdrops (CollectionItemCovers.cpp, CollectionItemBackdrops.cpp). Files lie in
+    // the record's folder under the covers folder: "<id>_front_<size>.jpg", "<id>_back_<size>.jpg"
+    // and "<id>_<hash>_backdrop.jpg". Display requests, cancels and cache removals are made on
+    // the main thread; callbacks come on the main thread.
+    using CoverCallback = std::function<void(const platform::Image &image, bool fromCache)>;
+    // Empty for a type other than front, back and backdrop, a size outside 0 to 3 for a cover,
+    // or an id or hash that is not safe as a file name.
+    static QString coverPathForServiceId(const QString &serviceId, CoverImageType type, qint64 size,
+                                         const QString &hash = {});
+    static QString itemCoversDirectoryPathForId(const QString &serviceId);
+    static QSizeF coverSizeForType(CoverImageType type);
+    // "cover_front_thumb" ... "cover_back_fullsize"; empty outside 0 to 3.
+    static QString keyForCoverSize(qint64 size, bool front);
+    static void clearCoversCache();
+    static void clearBackdropsCache();
+    static QStringList getAllBackdropsPaths();
+    // Blocks on the network: background threads only.
+    static platform::Result<QImage> loadCoverWithServiceID(const QString &serviceId, const QUrl &coverURL);
+    static platform::OperationQueue &coversCreateOperationQueue();
+    static platform::OperationQueue &coversLoadOperationQueue();
+    static ImageMemoryCache &coversCache();
+    // Main thread only.
+    static QHash<QString, std::shared_ptr<platform::Operation>> &coversOperations();
+    // The analytics service installs where "Cover.Loaded" goes; none drops the event.
+    static void setCoverLoadedAnalyticsSender(std::function<void(const QUrl &url, const QSizeF &size)> sender);
+
+    QImage frontCover() const;
+    QImage backCover() const;
+    QByteArray frontCoverData() const;
+    QByteArray backCoverData() const;
+    qint64 coverSizeFront(bool front) const;
+    void createImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback);
+    void loadImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback);
+    void cancelLoadImageWithCoverType(CoverImageType type, const QSizeF &size);
+    void removeCoverFromCacheWithCoverType(CoverImageType type, const QSizeF &size);
+    QString coverIdForCoverType(CoverImageType type, const QSizeF &size) const;
+    platform::Image imageFromCover(const QImage &cover, CoverImageType type, const QSizeF &size) const;
+    platform::Status setFrontCover(const QImage &image) { return saveCover(image, true); }
+    platform::Status setBackCover(const QImage &image) { return saveCover(image, false); }
+    platform::Status saveCover(const QImage &image, bool front);
+    void removeCoverWithType(CoverImageType type);
+    QUrl getCoverURLWithCoverSize(qint64 size, bool front) const;
+    void sendCoverLoadedAnalyticsEventWithUrl(const QUrl &url, const QSizeF &size) const;
+    // These block on the network: background threads only. Failures end in the stored backdrop,
+    // the full-size front cover or a null image.
+    QImage synchronousLoadBackdrop();
+    QImage synchronousLoadBackdropForMovie();
+    QImage synchronousLoadBackdropForSerieServiceID(const QString &serieServiceId);
+    void saveBackdrop(const QImage &image, const QString &hash);
+    QString backdropHash() const;
+    // Deletes the folders of a record shown from the service and not stored locally.
+    void removeCoversIfNeeded();
+    QString groupNameLocalized() const;
+
+    // List-row labels (RecordListLabels.cpp): two values chosen per kind in the settings (or the
+    // built-in defaults with force) joined by the chosen separator. A name passed explicitly
+    // replaces that slot's choice.
+    QString listLabelTextTop() const { return listLabelTextTopWithForceDefaultKeys(false); }
+    QString listLabelTextTopWithForceDefaultKeys(bool force) const;
+    QString listLabelTextTopWithUpperRowFirstSelectorStr(const std::optional<QString> &first,
+                                                         const std::optional<QString> &second, bool force) const;
+    QString listLabelTextBottom() const { return listLabelTextBottomWithForceDefaultKeys(false); }
+    QString listLabelTextBottomWithForceDefaultKeys(bool force) const;
+    QString listLabelTextBottomWithLowerRowFirstSelectorStr(const std::optional<QString> &first,
+                                                            const std::optional<QString> &second, bool force) const;
+    // The built-in property name of a slot key in the kind's defaults section; empty for none.
+    QString defaultValueForKey(const QString &key) const;
+    // The settings key of slot 0 to 5 (a number outside 1 to 5 gives slot 0); empty for the base
+    // record and episodes.
+    QString listCustomizationKeyForType(qint64 slot) const;
+    // "discItem", "movieItem", "serieItem"; empty for the base record and episodes.
+    QString defaultsValuesKey() const;
+
 protected:
     CollectionItem();
     // A new plain record of this object's class.
@@ -263,6 +392,28 @@ protected:
     void setText(const QString &v, const QString &key) { setDataValue(v.isNull() ? QVariant() : QVariant(v), key); }
     // The stored disc titles of `stored`, with the creating disc appended when it is missing.
     static CollectionItemList withCreationDisc(const QVariant &stored, const CollectionItemPtr &creation);
+    // A new record of a kind with its service id; `withoutCovers` marks both cover sizes unset.
+    template <typename Kind>
+    static std::shared_ptr<Kind> kindWithServiceId(const QString &serviceId, bool withoutCovers = false)
+    {
+        auto item = Kind::create();
+        item->setServiceId(serviceId);
+        if (withoutCovers) {
+            item->setFrontCoverSize(-1);
+            item->setBackCoverSize(-1);
+        }
+        return item;
+    }
+    // The "name" of each entry of the list under `listKey`; when that gives none, the text under
+    // `joinedKey` split at the list separator. Without repeats, in first-seen order.
+    QStringList entryNamesOrJoined(const QString &listKey, const QString &joinedKey) const;
+    // The stored text under `key`, or "Release Country" when none is stored.
+    QString storedCountryOrReleaseCountry(const QString &key) const;
+    // A loan needs both the borrower and the due date.
+    bool hasLoan() const;
+    // The "creationDiscTitle" property of the kinds a disc title makes: sets their weak link.
+    static bool setCreationDiscTitleProperty(const QString &name, const CollectionItemPtr &record,
+                                             std::weak_ptr<DiscItem> &link);
     // The "_dune_paths" of the record's row in `table`, parsed.
     QVariantList storedDunePaths(const QString &table) const;
     void setDateValue(const QDateTime &date, const QString &key);
@@ -274,6 +425,7 @@ private:
     qint64 m_frontCoverSize = 0;
     qint64 m_backCoverSize = 0;
     bool m_isCloud = false;
+    mutable std::shared_ptr<User> m_user;
 };
 
 Q_DECLARE_METATYPE(CollectionItemPtr)

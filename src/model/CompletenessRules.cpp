@@ -8,6 +8,8 @@
 
 namespace {
 
+thread_local bool percentageOnly = false;
+
 enum class List { Global, Country, Language, Improvable };
 
 // Runs checks in order: a passing check adds its points, a failing one lists its label.
@@ -24,6 +26,8 @@ public:
     }
     void add(const char *label, List list)
     {
+        if (percentageOnly)
+            return;
         const QString text = platform::localized(QString::fromLatin1(label));
         switch (list) {
         case List::Global: info.globalMissingFields.append(text); break;
@@ -251,4 +255,14 @@ CompletenessInfo CompletenessRules::forEpisode(const EpisodeItem &episode)
     c.check(c.nonEmpty("sort_title"), 5, "Sort Title", List::Language);
     c.check(c.nonEmpty("description"), 40, "Description", List::Language);
     return c.info;
+}
+
+CompletenessRules::PercentageOnly::PercentageOnly() : m_previous(percentageOnly)
+{
+    percentageOnly = true;
+}
+
+CompletenessRules::PercentageOnly::~PercentageOnly()
+{
+    percentageOnly = m_previous;
 }

@@ -3,10 +3,11 @@
 #include "model/CompletenessInfo.h"
 #include "model/CompletenessRules.h"
 #include "model/MovieItem.h"
+#include "model/RecordSettings.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/PropertyList.h"
 
-#include <QSet>
+#include <QHash>
 
 std::shared_ptr<DiscItem> DiscItem::create()
 {
@@ -15,17 +16,12 @@ std::shared_ptr<DiscItem> DiscItem::create()
 
 std::shared_ptr<DiscItem> DiscItem::discTitleWithServiceId(const QString &serviceId)
 {
-    auto item = create();
-    item->setServiceId(serviceId);
-    return item;
+    return kindWithServiceId<DiscItem>(serviceId);
 }
 
 std::shared_ptr<DiscItem> DiscItem::initWithServiceId(const QString &serviceId)
 {
-    auto item = discTitleWithServiceId(serviceId);
-    item->setFrontCoverSize(-1);
-    item->setBackCoverSize(-1);
-    return item;
+    return kindWithServiceId<DiscItem>(serviceId, true);
 }
 
 bool DiscItem::isDataLocked() const
@@ -40,72 +36,89 @@ void DiscItem::setConclusiveType(const QString &type)
 
 QString DiscItem::parentalRatingCountry() const
 {
-    const QString country = countryName();
-    return country.isNull() ? QStringLiteral("Release Country") : country;
+    return storedCountryOrReleaseCountry(QStringLiteral("country_name"));
 }
+
+namespace {
+
+// "DefaultValues" "mediaTypes" as service name -> display name, read once: completeness asks on
+// every save.
+const QHash<QString, QString> &mediaTypeNames()
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> table;
+        const auto defaults = platform::PropertyList::readResource(QStringLiteral("DefaultValues"));
+        if (!defaults.ok())
+            return table;
+        for (const QVariant &entry : defaults.value().toMap().value(QStringLiteral("mediaTypes")).toList()) {
+            const QVariantMap map = entry.toMap();
+            const QString serviceName = map.value(QStringLiteral("serviceName")).toString();
+            if (!table.contains(serviceName))
+                table.insert(serviceName, map.value(QStringLiteral("name")).toString());
+        }
+        return table;
+    }();
+    return names;
+}
+
+} // namespace
 
 QString DiscItem::mediaType() const
 {
     const QString stored = value(QStringLiteral("media_type")).toString();
     if (stored.isEmpty())
         return {};
-    const auto defaults = platform::PropertyList::readResource(QStringLiteral("DefaultValues"));
-    if (!defaults.ok())
-        return {};
-    for (const QVariant &entry : defaults.value().toMap().value(QStringLiteral("mediaTypes")).toList()) {
-        const QVariantMap map = entry.toMap();
-        if (map.value(QStringLiteral("serviceName")).toString() == stored)
-            return map.value(QStringLiteral("name")).toString();
-    }
-    return {};
+    return mediaTypeNames().value(stored);
 }
 
 QStringList DiscItem::productionCompanies() const
 {
-    const QVariantMap d = data();
-    QStringList names;
-    for (const QVariant &entry : d.value(QStringLiteral("studios")).toList()) {
-        const QString name = entry.toMap().value(QStringLiteral("name")).toString();
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    if (names.isEmpty() && d.contains(QStringLiteral("conc_production_companies")))
-        names = d.value(QStringLiteral("conc_production_companies")).toString().split(kListSeparator, Qt::SkipEmptyParts);
-    names.removeDuplicates();
-    return names;
+    return entryNamesOrJoined(QStringLiteral("studios"), QStringLiteral("conc_production_companies"));
 }
 
 bool DiscItem::isLentOut() const
 {
-    const QVariantMap d = data();
-    return d.value(QStringLiteral("_lent_to")).isValid() && d.value(QStringLiteral("_lent_due")).isValid();
+    return hasLoan();
+}
+
+// A connected record belongs to this record's owner and asks the service for the data country
+// and language of the settings.
+void DiscItem::prepareConnected(CollectionItem &connected) const
+{
+    connected.setUser(user());
+    connected.setIsCloud(!connected.isInDatabase());
+    const QString language = RecordSettings::settingsLanguageCode();
+    const QString country = RecordSettings::settingsCountryName();
+    connected.setDataValue(language.isEmpty() ? QVariant() : QVariant(language), QStringLiteral("language"));
+    connected.setDataValue(country.isEmpty() ? QVariant() : QVariant(country), QStringLiteral("country_country_name"));
+}
+
+// The cache follows the stored id: dropped when the id changes or goes, made anew on demand.
+template <typename Kind, typename Make>
+std::shared_ptr<Kind> DiscItem::connected(std::shared_ptr<Kind> &cache, const QString &id, Make make)
+{
+    std::lock_guard lock(m_cacheMutex);
+    if (cache && (id.isEmpty() || cache->serviceId() != id))
+        cache.reset();
+    if (!id.isEmpty() && !cache) {
+        cache = make();
+        prepareConnected(*cache);
+    }
+    return cache;
 }
 
 std::shared_ptr<SerieItem> DiscItem::connectedTvSerie()
 {
     const QString id = tvSerieId();
-    std::lock_guard lock(m_cacheMutex);
-    if (m_connectedSerie && (id.isEmpty() || m_connectedSerie->serviceId() != id))
-        m_connectedSerie.reset();
-    if (!id.isEmpty() && !m_connectedSerie) {
-        auto self = std::static_pointer_cast<DiscItem>(shared_from_this());
-        m_connectedSerie = SerieItem::initWithServiceId(id, self);
-        m_connectedSerie->setIsCloud(!m_connectedSerie->isInDatabase());
-    }
-    return m_connectedSerie;
+    return connected(m_connectedSerie, id, [&] {
+        return SerieItem::initWithServiceId(id, std::static_pointer_cast<DiscItem>(shared_from_this()));
+    });
 }
 
 std::shared_ptr<MovieItem> DiscItem::connectedMovieItem()
 {
     const QString id = movieItemId();
-    std::lock_guard lock(m_cacheMutex);
-    if (m_connectedMovie && (id.isEmpty() || m_connectedMovie->serviceId() != id))
-        m_connectedMovie.reset();
-    if (!id.isEmpty() && !m_connectedMovie) {
-        m_connectedMovie = MovieItem::initWithServiceId(id);
-        m_connectedMovie->setIsCloud(!m_connectedMovie->isInDatabase());
-    }
-    return m_connectedMovie;
+    return connected(m_connectedMovie, id, [&] { return MovieItem::initWithServiceId(id); });
 }
 
 std::shared_ptr<DiscItem> DiscItem::parentTitle()

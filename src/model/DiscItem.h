@@ -103,11 +103,26 @@ public:
     void turnIntoFaultHard(bool hard) override;
     CompletenessInfo generateCompletenessInfo() override;
 
+    // Service operations (DiscItemService.cpp).
+    platform::Result<bool> isOutOfDateWithError() override;
+    using CollectionItem::loadDataFromServer;
+    platform::Status loadDataFromServer(const QVariantMap &options, LoadDataSource source) override;
+    // Stores every title, series and movie the reply names (not this record: the caller
+    // reloads it from the catalogue).
+    platform::Status addToCollection() override;
+    platform::Status removeFromCollection() override;
+    platform::Status uploadPersonalDataKeys(const std::optional<QStringList> &keys) override;
+    platform::Result<QVariant> loadCollectionItemsInFriendCollection() override;
+
 protected:
     DiscItem() = default;
     CollectionItemPtr makeEmpty() const override { return create(); }
 
 private:
+    void prepareConnected(CollectionItem &connected) const;
+    template <typename Kind, typename Make>
+    std::shared_ptr<Kind> connected(std::shared_ptr<Kind> &cache, const QString &id, Make make);
+
     bool m_canImproveFront = false;
     bool m_canImproveBack = false;
     mutable std::mutex m_cacheMutex;

@@ -11,9 +11,7 @@ std::shared_ptr<EpisodeItem> EpisodeItem::create()
 
 std::shared_ptr<EpisodeItem> EpisodeItem::episodeWithServiceId(const QString &serviceId)
 {
-    auto item = create();
-    item->setServiceId(serviceId);
-    return item;
+    return kindWithServiceId<EpisodeItem>(serviceId);
 }
 
 bool EpisodeItem::setRecordProperty(const QString &name, const CollectionItemPtr &record)

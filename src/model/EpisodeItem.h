@@ -2,6 +2,8 @@
 
 #include "model/CollectionItem.h"
 
+#include <mutex>
+
 class SerieItem;
 
 // The record of one episode of a series, as far as the series' persistence needs it.
@@ -28,6 +30,20 @@ public:
     CollectionItemPtr copy() const override;
     CompletenessInfo generateCompletenessInfo() override;
 
+    // Series link and service operations (EpisodeItemService.cpp).
+    bool isInCollection() const { return boolValue(QStringLiteral("_is_in_collection")); }
+    bool isWatched() const { return !value(QStringLiteral("watched_events")).toList().isEmpty(); }
+    // The linked series; without a link a fresh record of "serie_item_id_on_server" (loaded from
+    // the catalogue when stored), or null.
+    std::shared_ptr<SerieItem> serie() const;
+    void setSerie(const std::shared_ptr<SerieItem> &serie);
+    QVariantList dunePaths() const override;
+    using CollectionItem::loadDataFromServer;
+    platform::Status loadDataFromServer(const QVariantMap &options, LoadDataSource source) override;
+    platform::Status addToCollection() override;
+    platform::Status removeFromCollection() override;
+    platform::Status uploadPersonalDataKeys(const std::optional<QStringList> &keys) override;
+
 protected:
     EpisodeItem() = default;
     CollectionItemPtr makeEmpty() const override { return create(); }
@@ -35,4 +51,7 @@ protected:
 private:
     std::atomic_bool m_isDiscConnected{false};
     std::weak_ptr<SerieItem> m_serie;
+    mutable std::mutex m_serieMutex;
+
+    platform::Status changeOwnership(bool add);
 };

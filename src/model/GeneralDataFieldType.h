@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <optional>
+
+class CollectionItem;
+template <typename FieldType>
+struct DetailsRow;
 
 // One field of a record's service data: its display title and its `data` key. A field the
 // program has no case for travels as remote with the service's own name. Its stored form is a
@@ -93,6 +99,18 @@ public:
     // The stored name of a Base case ("connectedMovieItems" for connectedMovieItem).
     static QString baseName(Base base);
     static std::optional<Base> baseFromName(const QString &name);
+    // The keyed form: the Base name under "typeKey", for remote the name under
+    // "associatedValueKey". Decoding reports an unknown name or a remote without its name.
+    QVariantMap encode() const { return rawValue(); }
+    static platform::Result<GeneralDataFieldType> decode(const QVariantMap &container);
+
+    // Details rows of movie fields that need more than a plain read of one data key.
+    static QList<DetailsRow<GeneralDataFieldType>> productionCountriesDetailsRow(const CollectionItem &movie);
+    static QList<DetailsRow<GeneralDataFieldType>> spokenLanguagesDetailsRow(const CollectionItem &movie);
+    static DetailsRow<GeneralDataFieldType> productionCompaniesDetailsRow(const CollectionItem &movie);
+    static DetailsRow<GeneralDataFieldType> countryParentalRatingDetailsRow(const CollectionItem &movie);
+    static DetailsRow<GeneralDataFieldType> countryWebsiteDetailsRow(const CollectionItem &movie);
+
     // A printable description naming the case.
     QString debugDescription() const;
 

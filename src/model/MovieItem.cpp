@@ -5,6 +5,9 @@
 #include "model/DiscItem.h"
 #include "platform/foundation/Localization.h"
 
+#include <QHash>
+#include <QSet>
+
 std::shared_ptr<MovieItem> MovieItem::create()
 {
     return std::shared_ptr<MovieItem>(new MovieItem);
@@ -12,23 +15,17 @@ std::shared_ptr<MovieItem> MovieItem::create()
 
 std::shared_ptr<MovieItem> MovieItem::movieItemWithServiceId(const QString &serviceId)
 {
-    auto item = create();
-    item->setServiceId(serviceId);
-    return item;
+    return kindWithServiceId<MovieItem>(serviceId);
 }
 
 std::shared_ptr<MovieItem> MovieItem::initWithServiceId(const QString &serviceId)
 {
-    auto item = movieItemWithServiceId(serviceId);
-    item->setFrontCoverSize(-1);
-    item->setBackCoverSize(-1);
-    return item;
+    return kindWithServiceId<MovieItem>(serviceId, true);
 }
 
 QString MovieItem::parentalRatingCountry() const
 {
-    const QVariant country = value(QStringLiteral("country_country_name"));
-    return country.isValid() ? country.toString() : QStringLiteral("Release Country");
+    return storedCountryOrReleaseCountry(QStringLiteral("country_country_name"));
 }
 
 QVariant MovieItem::productionCountries() const
@@ -43,23 +40,12 @@ QVariant MovieItem::productionCountries() const
 
 QStringList MovieItem::productionCompanies() const
 {
-    const QVariantMap d = data();
-    QStringList names;
-    for (const QVariant &entry : d.value(QStringLiteral("production_companies")).toList()) {
-        const QString name = entry.toMap().value(QStringLiteral("name")).toString();
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    if (names.isEmpty() && d.contains(QStringLiteral("conc_production_companies")))
-        names = d.value(QStringLiteral("conc_production_companies")).toString().split(kListSeparator, Qt::SkipEmptyParts);
-    names.removeDuplicates();
-    return names;
+    return entryNamesOrJoined(QStringLiteral("production_companies"), QStringLiteral("conc_production_companies"));
 }
 
 bool MovieItem::isLentOut() const
 {
-    const QVariantMap d = data();
-    return d.value(QStringLiteral("_lent_to")).isValid() && d.value(QStringLiteral("_lent_due")).isValid();
+    return hasLoan();
 }
 
 QString MovieItem::connectedItemDeleteWarning() const
@@ -73,10 +59,7 @@ QString MovieItem::connectedItemDeleteWarning() const
 
 bool MovieItem::setRecordProperty(const QString &name, const CollectionItemPtr &record)
 {
-    if (name != QLatin1String("creationDiscTitle"))
-        return false;
-    setCreationDiscTitle(std::dynamic_pointer_cast<DiscItem>(record));
-    return true;
+    return setCreationDiscTitleProperty(name, record, m_creationDiscTitle);
 }
 
 CollectionItemList MovieItem::connectedDiscTitles() const
@@ -92,4 +75,55 @@ QVariantList MovieItem::dunePaths() const
 CompletenessInfo MovieItem::generateCompletenessInfo()
 {
     return CompletenessRules::forMovie(*this);
+}
+
+// The contribution tables, made once on first use (static initialisation is thread-safe).
+std::optional<QString> MovieItem::getDataTypeForKey(const QString &key) const
+{
+    static const QHash<QString, QString> types = {
+        {QStringLiteral("status"), QStringLiteral("Status")},
+        {QStringLiteral("budget"), QStringLiteral("Budget")},
+        {QStringLiteral("revenue"), QStringLiteral("Revenue")},
+        {QStringLiteral("running_time"), QStringLiteral("RunningTime")},
+        {QStringLiteral("production_year"), QStringLiteral("ProductionYear")},
+        {QStringLiteral("original_title"), QStringLiteral("OriginalTitle")},
+        {QStringLiteral("genres"), QStringLiteral("Genres")},
+        {QStringLiteral("production_companies"), QStringLiteral("ProductionCompanies")},
+        {QStringLiteral("production_countries"), QStringLiteral("ProductionCountries")},
+        {QStringLiteral("spoken_languages"), QStringLiteral("SpokenLanguages")},
+        {QStringLiteral("country_parental_rating"), QStringLiteral("ParentalRating")},
+        {QStringLiteral("country_parental_description"), QStringLiteral("ParentalRatingDescription")},
+        {QStringLiteral("country_website"), QStringLiteral("Website")},
+        {QStringLiteral("country_release_date"), QStringLiteral("ReleaseDate")},
+        {QStringLiteral("description"), QStringLiteral("Description")},
+        {QStringLiteral("description_source"), QStringLiteral("DescriptionSource")},
+        {QStringLiteral("title"), QStringLiteral("Titles")},
+        {QStringLiteral("sort_title"), QString(QLatin1String(""))},
+        {QStringLiteral("tagline"), QStringLiteral("Tagline")},
+        {QStringLiteral("youtube_trailer_id"), QStringLiteral("YoutubeTrailerId")},
+    };
+    const auto it = types.constFind(key);
+    return it == types.constEnd() ? std::nullopt : std::optional<QString>(*it);
+}
+
+std::optional<QString> MovieItem::getValueKeyForKey(const QString &key) const
+{
+    static const QSet<QString> lists = {QStringLiteral("genres"), QStringLiteral("production_companies"),
+                                        QStringLiteral("production_countries"), QStringLiteral("spoken_languages")};
+    return lists.contains(key) ? std::optional<QString>(QStringLiteral("name")) : std::nullopt;
+}
+
+int MovieItem::getValueTypeForKey(const QString &key) const
+{
+    enum { stringValue = 0, dateValue = 1, numberValue = 3 };
+    static const QHash<QString, int> types = {
+        {QStringLiteral("budget"), numberValue},
+        {QStringLiteral("revenue"), numberValue},
+        {QStringLiteral("running_time"), numberValue},
+        {QStringLiteral("production_year"), numberValue},
+        {QStringLiteral("rating"), numberValue},
+        {QStringLiteral("country_parental_rating"), numberValue},
+        {QStringLiteral("country_release_date"), dateValue},
+    };
+    return types.value(key, stringValue);
 }

@@ -42,6 +42,10 @@ public:
     void setCreationDiscTitle(const std::shared_ptr<DiscItem> &disc) { m_creationDiscTitle = disc; }
     bool setRecordProperty(const QString &name, const CollectionItemPtr &record) override;
 
+    std::optional<QString> getDataTypeForKey(const QString &key) const override;
+    std::optional<QString> getValueKeyForKey(const QString &key) const override;
+    int getValueTypeForKey(const QString &key) const override;
+
     QString collectionItemTypeImage(bool doubleSize) const override
     {
         return collectionItemTypeImageForType(type(), doubleSize, false);
@@ -49,6 +53,18 @@ public:
     CollectionItemList connectedDiscTitles() const override;
     QVariantList dunePaths() const override;
     CompletenessInfo generateCompletenessInfo() override;
+
+    // Service operations (MovieItemService.cpp).
+    platform::Result<bool> isOutOfDateWithError() override;
+    using CollectionItem::loadDataFromServer;
+    platform::Status loadDataFromServer(const QVariantMap &options, LoadDataSource source) override;
+    platform::Status addToCollection() override;
+    // Adds the movie through the stored disc title and stores every movie the reply names.
+    platform::Status addToCollectionFromConnectedDiscItem(const DiscItem &disc);
+    platform::Status removeFromCollection() override;
+    platform::Status uploadPersonalDataKeys(const std::optional<QStringList> &keys) override;
+    platform::Result<QVariant> loadCollectionItemsInFriendCollection() override;
+    platform::Status updateCountry(bool country, bool andLanguage) override;
 
 protected:
     MovieItem() = default;

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
 
-// One poster or backdrop the service offers for a title, as the image selection lists it.
+class ImageMemoryCache;
+namespace platform {
+class ImageView;
+class Operation;
+class OperationQueue;
+class View;
+}
+
+// One poster or backdrop the service offers for a title, as the image selection lists it. Its
+// images load through class-wide machinery (a download queue, an image cache and the table of
+// pending loads), so a scrolling list never loads an image twice at once.
 class PosterModel {
 public:
     PosterModel() = default;
@@ -34,6 +47,28 @@ public:
     void setPosterNumber(qint64 number) { m_posterNumber = number; }
     bool userSelected() const { return m_userSelected; }
     void setUserSelected(bool selected) { m_userSelected = selected; }
+
+    // The display name of the image's language; "Neutral" without a known language.
+    QString languageName() const;
+    // The caption in the list: selection mode 0 posters, 1 backdrops.
+    QString caption(qint64 selectionMode) const;
+
+    // Main thread only. The views are held weakly. A cell shows the image with a fade unless it
+    // came from the cache, and keeps what it shows when none comes; the preview takes away the
+    // progress overlay of `overlayHost` and shows the image, or clears its view. A non-zero
+    // size in points scales the image to fill it at the screen scale. While a load of the same
+    // image runs, another request does nothing.
+    void loadImageForCell(bool fullSize, platform::ImageView *posterImageView, const QSizeF &size) const;
+    void loadImageForPreview(bool fullSize, platform::ImageView *imageView, platform::View *overlayHost,
+                             const QSizeF &size) const;
+    void cancelImageLoading(bool fullSize) const;
+
+    // posterHash + "-1" for the full-size image, "-0" for the thumbnail.
+    QString loadKey(bool fullSize) const;
+    static platform::OperationQueue &posterImageQueue();
+    static ImageMemoryCache &posterImageCache();
+    // Main thread only.
+    static QHash<QString, std::shared_ptr<platform::Operation>> &pendingLoads();
 
 private:
     QString m_serviceID;

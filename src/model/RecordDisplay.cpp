@@ -138,10 +138,12 @@ QString RecordDisplay::lentToDescription(const CollectionItem &item)
                          {item.value(QStringLiteral("_lent_to")).toString(), due});
 }
 
-QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
+namespace {
+
+// "_title"; else "original_title" when the original is preferred; else "title", else
+// "original_title". Invalid when none is present.
+QVariant chosenTitle(const QVariantMap &d, bool preferOriginal)
 {
-    const QVariantMap d = item.data();
-    const bool preferOriginal = RecordSettings::preferOriginalTitle();
     QVariant title = d.value(QStringLiteral("_title"));
     if (!title.isValid() && preferOriginal)
         title = d.value(QStringLiteral("original_title"));
@@ -149,6 +151,14 @@ QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
         title = d.value(QStringLiteral("title"));
     if (!title.isValid())
         title = d.value(QStringLiteral("original_title"));
+    return title;
+}
+
+} // namespace
+
+QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
+{
+    const QVariant title = chosenTitle(item.data(), RecordSettings::preferOriginalTitle());
     if (!title.isValid())
         return platform::localized(QStringLiteral("Unknown title"));
     return title.toString();
@@ -165,14 +175,7 @@ QString RecordDisplay::conclusiveSortTitle(const CollectionItem &item)
         candidate = d.value(QStringLiteral("sort_title"));
     if (candidate.isValid() && !RecordSettings::dontUseSort())
         return candidate.toString();
-    QVariant title = d.value(QStringLiteral("_title"));
-    if (!title.isValid() && preferOriginal)
-        title = d.value(QStringLiteral("original_title"));
-    if (!title.isValid())
-        title = d.value(QStringLiteral("title"));
-    if (!title.isValid())
-        title = d.value(QStringLiteral("original_title"));
-    return title.toString();
+    return chosenTitle(d, preferOriginal).toString();
 }
 
 QVariant RecordDisplay::conclusiveRating(const CollectionItem &item)

@@ -94,3 +94,11 @@ QVariantList RecordLookups::storedDunePaths(const CollectionItem &item, const QS
     });
     return CollectionItem::parsedDunePaths(text);
 }
+
+QString RecordLookups::parentalRatingString(const CollectionItem &item)
+{
+    // A title without a rating reads as level 0, as everywhere else the level is compared.
+    const qint64 level = item.parentalRating().toLongLong();
+    return VOVovazuduZeridav::sharedManager().getParentalRating(level, item.parentalRatingCountry(),
+                                                                item.itemType() == CollectionItemType::TVSeries);
+}

@@ -10,4 +10,7 @@ public:
     static bool isInDatabase(const CollectionItem &item);
     static bool isThereItemsWithSameImdbExcludeMediaType(const CollectionItem &item, const QString &mediaType);
     static QVariantList storedDunePaths(const CollectionItem &item, const QString &table);
+    // The rating name of the record's parental level in its rating country: the series scale for
+    // TV series, the title scale for every other kind.
+    static QString parentalRatingString(const CollectionItem &item);
 };

@@ -3,17 +3,13 @@
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CompletenessInfo.h"
+#include "model/CompletenessRules.h"
 
 #include <QRegularExpression>
 #include <optional>
 #include <sqlite3.h>
 
 namespace {
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
 
 platform::Error dbError(qint64 code, sqlite3 *db)
 {
@@ -46,29 +42,34 @@ struct Statement {
     bool owned = false;
 };
 
-// Runs one statement with its values in one block; anything but completion is a failure.
+// Runs one statement with its values; anything but completion is a failure. Only inside a
+// statement block.
 platform::Status runStatement(const CollectionItem &item, const QString &sql, const QVariantList &values,
                               qint64 *insertedRowId = nullptr)
 {
     auto &manager = VOVovazuduZeridav::sharedManager();
-    std::optional<platform::Error> error;
-    (void)manager.executeSQLQuery([&] {
-        Statement s(manager, sql, true);
-        int rc = SQLITE_ERROR;
-        if (s.stmt) {
-            for (int i = 0; i < values.size(); ++i)
-                RecordPersistence::bindValue(s.stmt, i + 1, values[i]);
-            rc = sqlite3_step(s.stmt);
-        }
-        if (rc != SQLITE_DONE) {
-            qWarning("sql error in %s (%s)", qPrintable(item.description()),
-                     sqlite3_errmsg(manager.sqliteDatabase()));
-            error = dbError(-1, manager.sqliteDatabase());
-        } else if (insertedRowId) {
-            *insertedRowId = sqlite3_last_insert_rowid(manager.sqliteDatabase());
-        }
-    });
-    return error ? platform::Status(*error) : platform::Status();
+    Statement s(manager, sql, true);
+    int rc = SQLITE_ERROR;
+    if (s.stmt) {
+        for (int i = 0; i < values.size(); ++i)
+            RecordPersistence::bindValue(s.stmt, i + 1, values[i]);
+        rc = sqlite3_step(s.stmt);
+    }
+    if (rc != SQLITE_DONE) {
+        qWarning("sql error in %s (%s)", qPrintable(item.description()), sqlite3_errmsg(manager.sqliteDatabase()));
+        return dbError(-1, manager.sqliteDatabase());
+    }
+    if (insertedRowId)
+        *insertedRowId = sqlite3_last_insert_rowid(manager.sqliteDatabase());
+    return {};
+}
+
+// Runs `work` as one statement block and returns its status.
+platform::Status inBlock(const std::function<platform::Status()> &work)
+{
+    platform::Status status;
+    (void)VOVovazuduZeridav::sharedManager().executeSQLQuery([&] { status = work(); });
+    return status;
 }
 
 } // namespace
@@ -136,35 +137,43 @@ QVariantList RecordPersistence::templateSteps(const CollectionItem &item, const 
 
 platform::Status RecordPersistence::load(CollectionItem &item)
 {
-    if (!item.isInDatabase())
-        return {};
     if (item.serviceId().isEmpty())
         qFatal("no service id");
     const QVariantList steps = templateSteps(item, "-load-query");
     QVariantMap container = item.data();
-    container.remove(key("rowid"));
+    container.remove(QStringLiteral("rowid"));
     auto &manager = VOVovazuduZeridav::sharedManager();
-    for (const QVariant &step : steps) {
-        const QVariant rowid = container.value(key("rowid"));
-        const qint64 rowId = rowid.isValid() ? rowid.toLongLong() : -1;
-        platform::Status status;
-        (void)manager.executeSQLQuery([&] { status = loadDataInContainer(item, container, step.toMap(), rowId); });
-        if (!status)
-            return status;
-    }
-    item.setData(container);
-    return {};
+    platform::Status status;
+    bool stored = true;
+    // All steps in one block: they are short reads, and each trip to the database queue costs
+    // more than a step.
+    (void)manager.executeSQLQuery([&] {
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QVariant rowid = container.value(QStringLiteral("rowid"));
+            status = loadDataInContainer(item, container, steps[i].toMap(), rowid.isValid() ? rowid.toLongLong() : -1);
+            if (!status)
+                return;
+            // The first step selects the record's own row by its service id: no row, not stored.
+            if (i == 0 && !container.contains(QStringLiteral("rowid"))) {
+                stored = false;
+                return;
+            }
+        }
+    });
+    if (status && stored)
+        item.setData(container);
+    return status;
 }
 
 platform::Status RecordPersistence::loadDataInContainer(CollectionItem &item, QVariantMap &container,
                                                         const QVariantMap &step, qint64 rowId, int depth)
 {
     auto &manager = VOVovazuduZeridav::sharedManager();
-    Statement s(manager, step.value(key("query")).toString(), depth == 0);
+    Statement s(manager, step.value(QStringLiteral("query")).toString(), depth == 0);
     if (!s.stmt)
         return dbError(-2, manager.sqliteDatabase());
 
-    const QString bind = step.value(key("bind")).toString();
+    const QString bind = step.value(QStringLiteral("bind")).toString();
     if (bind == QLatin1String("rowid")) {
         sqlite3_bind_int64(s.stmt, 1, rowId);
     } else if (!bind.isEmpty()) {
@@ -176,10 +185,10 @@ platform::Status RecordPersistence::loadDataInContainer(CollectionItem &item, QV
         }
     }
 
-    const QString listKey = step.value(key("key")).toString();
-    const QString className = step.value(key("class")).toString();
-    const QString property = step.value(key("property")).toString();
-    const QVariantList subqueries = step.value(key("subqueries")).toList();
+    const QString listKey = step.value(QStringLiteral("key")).toString();
+    const QString className = step.value(QStringLiteral("class")).toString();
+    const QString property = step.value(QStringLiteral("property")).toString();
+    const QVariantList subqueries = step.value(QStringLiteral("subqueries")).toList();
     QVariantList rows;
     CollectionItemList records;
     CollectionItemPtr owner = className.isEmpty() ? nullptr : item.shared_from_this();
@@ -201,7 +210,7 @@ platform::Status RecordPersistence::loadDataInContainer(CollectionItem &item, QV
             qFatal("no class %s for a load step", qPrintable(className));
         if (!property.isEmpty())
             record->setRecordProperty(property, owner);
-        const qint64 childRowId = row.value(key("rowid"), qint64(-1)).toLongLong();
+        const qint64 childRowId = row.value(QStringLiteral("rowid"), qint64(-1)).toLongLong();
         for (const QVariant &sub : subqueries)
             (void)loadDataInContainer(*record, row, sub.toMap(), childRowId, depth + 1);
         record->setData(row);
@@ -216,7 +225,7 @@ platform::Status RecordPersistence::loadDataInContainer(CollectionItem &item, QV
 
 platform::Status RecordPersistence::lookUpRowId(CollectionItem &item, const QVariantList &steps)
 {
-    const QString table = steps.value(0).toMap().value(key("table")).toString();
+    const QString table = steps.value(0).toMap().value(QStringLiteral("table")).toString();
     auto &manager = VOVovazuduZeridav::sharedManager();
     std::optional<qint64> rowId;
     const platform::Status status = manager.executeSQLQuery([&] {
@@ -228,7 +237,7 @@ platform::Status RecordPersistence::lookUpRowId(CollectionItem &item, const QVar
             rowId = sqlite3_column_int64(s.stmt, 0);
     });
     if (rowId)
-        item.setDataValue(*rowId, key("rowid"));
+        item.setDataValue(*rowId, QStringLiteral("rowid"));
     return status;
 }
 
@@ -243,7 +252,10 @@ platform::Status RecordPersistence::save(CollectionItem &item, bool useTransacti
         if (!transaction->status())
             return transaction->status();
     }
-    item.setCompletenessValue(item.generateCompletenessInfo().completenessValue);
+    {
+        CompletenessRules::PercentageOnly percentageOnly;
+        item.setCompletenessValue(item.generateCompletenessInfo().completenessValue);
+    }
     if (item.rowId() < 1)
         (void)lookUpRowId(item, steps);
     if (auto status = runSteps(item, steps); !status)
@@ -257,23 +269,25 @@ platform::Status RecordPersistence::runSteps(CollectionItem &item, const QVarian
 {
     for (const QVariant &entry : steps) {
         const QVariantMap step = entry.toMap();
-        const bool hasRow = item.value(key("rowid")).isValid();
-        if (step.value(key("update-episode_items")).toBool()) {
+        const bool hasRow = item.value(QStringLiteral("rowid")).isValid();
+        if (step.value(QStringLiteral("update-episode_items")).toBool()) {
             if (hasRow)
                 if (auto status = saveEpisodes(item, false); !status)
                     return status;
             continue;
         }
-        const bool mainRecord = step.value(key("main-record")).toBool();
-        if (!mainRecord && step.contains(key("clear")) && hasRow)
-            if (auto status = runClear(item, step.value(key("clear")).toMap(), false); !status)
-                return status;
-        if (step.contains(key("special-query"))) {
-            if (auto status = runSpecialQuery(item, step); !status)
-                return status;
-            continue;
-        }
-        if (auto status = writeRows(item, step); !status)
+        // One block per step: its clear and its rows belong together, and each trip to the
+        // database queue costs more than a short insert.
+        const bool mainRecord = step.value(QStringLiteral("main-record")).toBool();
+        const platform::Status status = inBlock([&]() -> platform::Status {
+            if (!mainRecord && step.contains(QStringLiteral("clear")) && hasRow)
+                if (auto cleared = runClear(item, step.value(QStringLiteral("clear")).toMap(), false); !cleared)
+                    return cleared;
+            if (step.contains(QStringLiteral("special-query")))
+                return runSpecialQuery(item, step);
+            return writeRows(item, step);
+        });
+        if (!status)
             return status;
     }
     return {};
@@ -281,17 +295,17 @@ platform::Status RecordPersistence::runSteps(CollectionItem &item, const QVarian
 
 platform::Status RecordPersistence::saveEpisodes(CollectionItem &item, bool removeAll)
 {
-    for (const CollectionItemPtr &episode : recordList(item.value(key("episode_items")))) {
+    for (const CollectionItemPtr &episode : recordList(item.value(QStringLiteral("episode_items")))) {
         if (removeAll) {
             if (auto status = episode->removeFromDatabaseUsingTransaction(false); !status)
                 return status;
             continue;
         }
         const QVariantMap info = episode->userInfo();
-        if (!info.value(key("isDirty")).toBool())
+        if (!info.value(QStringLiteral("isDirty")).toBool())
             continue;
-        episode->setDataValue(item.rowId(), key("serie_item_id"));
-        const platform::Status status = info.value(key("remove")).toBool()
+        episode->setDataValue(item.rowId(), QStringLiteral("serie_item_id"));
+        const platform::Status status = info.value(QStringLiteral("remove")).toBool()
             ? episode->removeFromDatabaseUsingTransaction(false)
             : episode->saveToDatabaseUsingTransaction(false);
         if (!status)
@@ -303,11 +317,11 @@ platform::Status RecordPersistence::saveEpisodes(CollectionItem &item, bool remo
 platform::Status RecordPersistence::runClear(CollectionItem &item, const QVariantMap &clear, bool removing)
 {
     QVariantList values;
-    if (clear.value(key("use-rowid")).toBool())
+    if (clear.value(QStringLiteral("use-rowid")).toBool())
         values.append(item.rowId());
-    else if (removing && clear.value(key("use-id-on-server")).toBool())
+    else if (removing && clear.value(QStringLiteral("use-id-on-server")).toBool())
         values.append(item.serviceId());
-    return runStatement(item, clear.value(key("query")).toString(), values);
+    return runStatement(item, clear.value(QStringLiteral("query")).toString(), values);
 }
 
 platform::Status RecordPersistence::runSpecialQuery(CollectionItem &item, const QVariantMap &step)
@@ -320,8 +334,8 @@ platform::Status RecordPersistence::runSpecialQuery(CollectionItem &item, const 
          {QStringLiteral("high_dynamic_ranges"), QStringLiteral("name_internal")}},
         {QStringLiteral("<disc_item_types-concut>"), {QStringLiteral("disc_item_types"), QStringLiteral("name")}},
     };
-    QString text = step.value(key("special-query")).toString();
-    const QStringList tokens = step.value(key("subst")).toStringList();
+    QString text = step.value(QStringLiteral("special-query")).toString();
+    const QStringList tokens = step.value(QStringLiteral("subst")).toStringList();
     for (const QString &token : tokens)
         if (token != QLatin1String("<rowid>") && !listTokens.contains(token))
             qFatal("unknown token %s in a save template", qPrintable(token));
@@ -344,7 +358,9 @@ platform::Status RecordPersistence::runSpecialQuery(CollectionItem &item, const 
             break;
         QString replacement;
         if (found == QLatin1String("<rowid>")) {
-            replacement = QString::number(item.rowId());
+            // Bound, not spelled out: one statement text per template step, prepared once.
+            values.append(item.rowId());
+            replacement = QStringLiteral("?");
         } else {
             const auto &[listName, field] = listTokens.value(found);
             QStringList marks;
@@ -366,21 +382,21 @@ platform::Status RecordPersistence::runSpecialQuery(CollectionItem &item, const 
 
 platform::Status RecordPersistence::writeRows(CollectionItem &item, const QVariantMap &step)
 {
-    const bool mainRecord = step.value(key("main-record")).toBool();
-    const QString table = step.value(key("table")).toString();
-    const QStringList fields = step.value(key("fields")).toStringList();
-    const QVariantMap exceptions = step.value(key("binding-exceptions")).toMap();
+    const bool mainRecord = step.value(QStringLiteral("main-record")).toBool();
+    const QString table = step.value(QStringLiteral("table")).toString();
+    const QStringList fields = step.value(QStringLiteral("fields")).toStringList();
+    const QVariantMap exceptions = step.value(QStringLiteral("binding-exceptions")).toMap();
 
     QVariantList rows;
     if (mainRecord)
         rows.append(item.data());
     else
-        rows = item.value(step.value(key("data-key")).toString()).toList();
+        rows = item.value(step.value(QStringLiteral("data-key")).toString()).toList();
 
     QStringList assignments, names, fragments;
     for (const QString &field : fields) {
         const QVariantMap exception = exceptions.value(field).toMap();
-        const QString q = exception.value(key("query-values-string")).toString();
+        const QString q = exception.value(QStringLiteral("query-values-string")).toString();
         names.append(field);
         if (q.isEmpty()) {
             assignments.append(field + QStringLiteral(" = ?"));
@@ -401,21 +417,21 @@ platform::Status RecordPersistence::writeRows(CollectionItem &item, const QVaria
         QVariantList values;
         for (const QString &field : fields) {
             const QVariantMap exception = exceptions.value(field).toMap();
-            if (exception.value(key("use-rowid")).toBool()) {
+            if (exception.value(QStringLiteral("use-rowid")).toBool()) {
                 values.append(ownerRowId);
-            } else if (exception.value(key("use-sort")).toBool()) {
+            } else if (exception.value(QStringLiteral("use-sort")).toBool()) {
                 values.append(qint64(position));
-            } else if (exception.contains(key("keys")) || exception.contains(key("key"))) {
-                const QStringList names = exception.contains(key("keys"))
-                    ? exception.value(key("keys")).toStringList()
-                    : QStringList{exception.value(key("key")).toString()};
+            } else if (exception.contains(QStringLiteral("keys")) || exception.contains(QStringLiteral("key"))) {
+                const QStringList names = exception.contains(QStringLiteral("keys"))
+                    ? exception.value(QStringLiteral("keys")).toStringList()
+                    : QStringList{exception.value(QStringLiteral("key")).toString()};
                 for (const QString &name : names)
                     values.append(name == QLatin1String("%rowid") ? QVariant(ownerRowId) : row.value(name));
             } else {
                 values.append(row.value(field));
             }
         }
-        const bool update = mainRecord && item.value(key("rowid")).isValid();
+        const bool update = mainRecord && item.value(QStringLiteral("rowid")).isValid();
         if (update) {
             values.append(ownerRowId);
             if (auto status = runStatement(item, updateSql, values); !status)
@@ -425,7 +441,7 @@ platform::Status RecordPersistence::writeRows(CollectionItem &item, const QVaria
             if (auto status = runStatement(item, insertSql, values, &inserted); !status)
                 return status;
             if (mainRecord)
-                item.setDataValue(inserted, key("rowid"));
+                item.setDataValue(inserted, QStringLiteral("rowid"));
         }
     }
     return {};
@@ -455,11 +471,12 @@ platform::Status RecordPersistence::remove(CollectionItem &item, bool useTransac
     }
     for (const QVariant &entry : steps) {
         const QVariantMap step = entry.toMap();
-        if (step.value(key("update-episode_items")).toBool()) {
+        if (step.value(QStringLiteral("update-episode_items")).toBool()) {
             if (auto status = saveEpisodes(item, true); !status)
                 return status;
-        } else if (step.contains(key("clear"))) {
-            if (auto status = runClear(item, step.value(key("clear")).toMap(), true); !status)
+        } else if (step.contains(QStringLiteral("clear"))) {
+            const QVariantMap clear = step.value(QStringLiteral("clear")).toMap();
+            if (auto status = inBlock([&] { return runClear(item, clear, true); }); !status)
                 return status;
         }
     }
@@ -472,7 +489,7 @@ platform::Status RecordPersistence::remove(CollectionItem &item, bool useTransac
 
 QVariantList RecordPersistence::loadWatchedEvents(const CollectionItem &item)
 {
-    const QVariant rowid = item.value(key("rowid"));
+    const QVariant rowid = item.value(QStringLiteral("rowid"));
     const qint64 rowId = rowid.isValid() ? rowid.toLongLong() : 0;
     const QString sql = QStringLiteral("select date, name, how, notes from watched_events where %1 = ?")
                             .arg(item.sqliteRowidKey());
@@ -497,7 +514,7 @@ void RecordPersistence::turnIntoFault(CollectionItem &item, bool hard)
     if (!item.isInDatabase())
         return;
     if (hard) {
-        item.setData({{key("id_on_server"), item.serviceId()}});
+        item.setData({{QStringLiteral("id_on_server"), item.serviceId()}});
         return;
     }
     const QVariantList fields = templateSteps(item, "-fault-fields");

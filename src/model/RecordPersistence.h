@@ -5,8 +5,9 @@
 struct sqlite3_stmt;
 
 // The one engine through which every record kind loads, saves and removes itself: it interprets
-// the kind's templates of "VOVovazuduZeridav.plist", so no SQL of a kind lives in code. Each
-// statement runs as its own block on the database queue.
+// the kind's templates of "VOVovazuduZeridav.plist", so no SQL of a kind lives in code. A load
+// runs as one block on the database queue; a save runs one block per template step (a step's
+// clear and its rows), a removal one per clear statement.
 class RecordPersistence {
 public:
     static platform::Status load(CollectionItem &item);
@@ -30,6 +31,7 @@ private:
     static QVariantList templateSteps(const CollectionItem &item, const char *suffix);
     static platform::Status lookUpRowId(CollectionItem &item, const QVariantList &steps);
     static platform::Status runSteps(CollectionItem &item, const QVariantList &steps);
+    // Statements of one step; only inside a statement block.
     static platform::Status runClear(CollectionItem &item, const QVariantMap &clear, bool removing);
     static platform::Status runSpecialQuery(CollectionItem &item, const QVariantMap &step);
     static platform::Status writeRows(CollectionItem &item, const QVariantMap &step);

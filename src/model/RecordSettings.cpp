@@ -1,28 +1,42 @@
 #include "model/RecordSettings.h"
 
-#include "platform/foundation/SettingsStore.h"
+#include "settings/UserDefaultsManager.h"
+
+namespace {
+
+bool flag(const QString &key)
+{
+    return UserDefaultsManager::sharedManager().value<bool>(key).value_or(false);
+}
+
+} // namespace
 
 bool RecordSettings::preferOriginalTitle()
 {
-    return value(QStringLiteral("kPreferOriginalTitle")).toBool();
+    return flag(QStringLiteral("kPreferOriginalTitle"));
 }
 
 bool RecordSettings::dontUseSort()
 {
-    return value(QStringLiteral("DontUseSort")).toBool();
+    return flag(QStringLiteral("DontUseSort"));
 }
 
 qint64 RecordSettings::tvSeriesOnDisc()
 {
-    return value(QStringLiteral("dTVSeriesOnDisc")).toLongLong();
+    return UserDefaultsManager::sharedManager().value<qint64>(QStringLiteral("dTVSeriesOnDisc")).value_or(0);
 }
 
 bool RecordSettings::watchedOptionExtended()
 {
-    return value(QStringLiteral("WatchedOptionExtended")).toBool();
+    return flag(QStringLiteral("WatchedOptionExtended"));
 }
 
-QVariant RecordSettings::value(const QString &key)
+QString RecordSettings::settingsLanguageCode()
 {
-    return platform::SettingsStore::standard().value(key);
+    return UserDefaultsManager::sharedManager().settingsLanguage().value(QStringLiteral("code")).toString();
+}
+
+QString RecordSettings::settingsCountryName()
+{
+    return UserDefaultsManager::sharedManager().settingsCountry().value(QStringLiteral("name")).toString();
 }

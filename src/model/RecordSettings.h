@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
 
-// The settings that records read, in one place, under their stored key names.
+// The settings that records read, in one place, through the settings store.
 class RecordSettings {
 public:
     static bool preferOriginalTitle();   // "kPreferOriginalTitle"
     static bool dontUseSort();           // "DontUseSort"
     static qint64 tvSeriesOnDisc();      // "dTVSeriesOnDisc"
     static bool watchedOptionExtended(); // "WatchedOptionExtended"
-
-    static QVariant value(const QString &key);
+    // "code" of the settings language and "name" of the settings country; empty for none.
+    static QString settingsLanguageCode();
+    static QString settingsCountryName();
 };

@@ -12,25 +12,20 @@ std::shared_ptr<SerieItem> SerieItem::create()
 
 std::shared_ptr<SerieItem> SerieItem::serieWithServiceId(const QString &serviceId)
 {
-    auto item = create();
-    item->setServiceId(serviceId);
-    return item;
+    return kindWithServiceId<SerieItem>(serviceId);
 }
 
 std::shared_ptr<SerieItem> SerieItem::initWithServiceId(const QString &serviceId,
                                                         const std::shared_ptr<DiscItem> &creationDiscTitle)
 {
-    auto item = serieWithServiceId(serviceId);
+    auto item = kindWithServiceId<SerieItem>(serviceId, true);
     item->m_creationDiscTitle = creationDiscTitle;
-    item->setFrontCoverSize(-1);
-    item->setBackCoverSize(-1);
     return item;
 }
 
 QString SerieItem::parentalRatingCountry() const
 {
-    const QVariant country = value(QStringLiteral("country_country_name"));
-    return country.isValid() ? country.toString() : QStringLiteral("Release Country");
+    return storedCountryOrReleaseCountry(QStringLiteral("country_country_name"));
 }
 
 QStringList SerieItem::productionCompanies() const
@@ -59,10 +54,7 @@ QString SerieItem::deleteConformation() const
 
 bool SerieItem::setRecordProperty(const QString &name, const CollectionItemPtr &record)
 {
-    if (name != QLatin1String("creationDiscTitle"))
-        return false;
-    setCreationDiscTitle(std::dynamic_pointer_cast<DiscItem>(record));
-    return true;
+    return setCreationDiscTitleProperty(name, record, m_creationDiscTitle);
 }
 
 CollectionItemList SerieItem::connectedDiscTitles() const

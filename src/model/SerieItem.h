@@ -51,6 +51,19 @@ public:
     CollectionItemList episodesList() const override;
     CompletenessInfo generateCompletenessInfo() override;
 
+    // Service operations (SerieItemService.cpp, SerieItemEpisodes.cpp).
+    platform::Result<bool> isOutOfDateWithError() override;
+    using CollectionItem::loadDataFromServer;
+    platform::Status loadDataFromServer(const QVariantMap &options, LoadDataSource source) override;
+    platform::Status addToCollection() override;
+    platform::Status removeFromCollection() override;
+    platform::Status uploadPersonalDataKeys(const std::optional<QStringList> &keys) override;
+    platform::Status updateCountry(bool country, bool andLanguage) override;
+    // Brings "episode_items" in step with the service's episode list: marks each episode "add",
+    // "upd-data", "upd-personal", "remove" and "isDirty" in its userInfo, reloads the changed
+    // ones that were loaded in full, and leaves the writing to the series' save.
+    platform::Status sychronizeEpisodes();
+
 protected:
     SerieItem() = default;
     CollectionItemPtr makeEmpty() const override { return create(); }

@@ -1,57 +1,5 @@
 #pragma once
 
-#include "support/TestEnvironment.h"
-#include "database/VOVovazuduZeridav.h"
+#include "support/CatalogueTestFixture.h"
 
-#include <QVariant>
-#include <sqlite3.h>
-
-// A fresh data root with the catalogue made from the template on first use.
-class CatalogueFixture : public filvano::test::TestEnvironment {
-protected:
-    void SetUp() override
-    {
-        TestEnvironment::SetUp();
-        VOVovazuduZeridav::resetSharedManager();
-    }
-    void TearDown() override
-    {
-        VOVovazuduZeridav::resetSharedManager();
-        TestEnvironment::TearDown();
-    }
-
-    static VOVovazuduZeridav &db() { return VOVovazuduZeridav::sharedManager(); }
-
-    // Runs one statement to completion; the status is the block's.
-    static platform::Status exec(const QString &sql)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        return db().executeSQLQuery([&] {
-            sqlite3_exec(db().sqliteDatabase(), utf8.constData(), nullptr, nullptr, nullptr);
-        });
-    }
-
-    // The first column of the first row, or an invalid QVariant.
-    static QVariant scalar(const QString &sql)
-    {
-        QVariant result;
-        db().executeSQLQuery([&] {
-            sqlite3_stmt *statement = nullptr;
-            if (sqlite3_prepare_v2(db().sqliteDatabase(), sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK
-                && sqlite3_step(statement) == SQLITE_ROW) {
-                switch (sqlite3_column_type(statement, 0)) {
-                case SQLITE_INTEGER: result = qint64(sqlite3_column_int64(statement, 0)); break;
-                case SQLITE_TEXT:
-                    result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-                    break;
-                case SQLITE_NULL: result = QVariant::fromValue(nullptr); break;
-                default: result = sqlite3_column_double(statement, 0);
-                }
-            }
-            sqlite3_finalize(statement);
-        });
-        return result;
-    }
-
-    static qint64 count(const QString &sql) { return scalar(sql).toLongLong(); }
-};
+using CatalogueFixture = CatalogueTestFixture;

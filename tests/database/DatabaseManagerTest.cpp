@@ -1,4 +1,4 @@
-#include "CatalogueFixture.h"
+#include "support/CatalogueTestFixture.h"
 
 #include "database/CatalogueSchema.h"
 #include "database/Transaction.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using DatabaseManagerTest = CatalogueFixture;
+using DatabaseManagerTest = CatalogueTestFixture;
 
 const char *const countUltraHD = "select count() from disc_item_types where name = '4K Ultra HD'";
 
@@ -56,8 +56,8 @@ TEST_F(DatabaseManagerTest, ClearDatabaseStartsAgainFromTheTemplate)
     EXPECT_FALSE(QFileInfo::exists(cover));
     EXPECT_TRUE(QFileInfo(VOVovazuduZeridav::coversDirPath()).isDir());
     EXPECT_FALSE(settings.contains(QStringLiteral("SynchronizedTimestampDefaultsKey")));
-    // The fresh copy of the template does not get the disc type again.
-    EXPECT_EQ(count(QString::fromLatin1(countUltraHD)), 0);
+    // The fresh copy of the template gets the disc type too, once.
+    EXPECT_EQ(count(QString::fromLatin1(countUltraHD)), 1);
     platform::DispatchQueue::drainMain(std::chrono::seconds(2), [&] { return handlerRan; });
     EXPECT_TRUE(handlerRan);
     VOVovazuduZeridav::setAfterClearHandler({});

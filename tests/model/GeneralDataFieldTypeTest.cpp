@@ -58,3 +58,25 @@ TEST(GeneralDataFieldTypeTest, TitlesAndDataKeys)
     }
     EXPECT_EQ(GeneralDataFieldType::remote("x").title(), QString());
 }
+
+TEST(GeneralDataFieldTypeTest, KeyedFormDecodesOrReportsTheCodersError)
+{
+    for (const auto &type : {GeneralDataFieldType(Base::connectedMovieItem), GeneralDataFieldType::remote("Trivia")}) {
+        const auto decoded = GeneralDataFieldType::decode(type.encode());
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_EQ(decoded.value(), type);
+    }
+    const struct {
+        QVariantMap container;
+        qint64 code; // 1 data corrupted, 2 key not found
+    } failures[] = {
+        {{{"typeKey", "noSuchField"}}, 1},
+        {{{"typeKey", "remote"}}, 2},
+        {{}, 2},
+    };
+    for (const auto &f : failures) {
+        const auto decoded = GeneralDataFieldType::decode(f.container);
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_EQ(decoded.error().code(), f.code);
+    }
+}

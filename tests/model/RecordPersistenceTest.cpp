@@ -1,4 +1,4 @@
-#include "RecordFixture.h"
+#include "support/CatalogueTestFixture.h"
 
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
@@ -58,7 +58,7 @@ void expectContains(const QVariantMap &actual, const QVariantMap &expected)
 
 } // namespace
 
-class RecordPersistenceTest : public RecordFixture {};
+class RecordPersistenceTest : public CatalogueTestFixture {};
 
 TEST_F(RecordPersistenceTest, DiscWithChildrenAndConnectedTitlesRoundTrips)
 {
@@ -285,4 +285,26 @@ TEST_F(RecordPersistenceTest, BoxSetFlagsFollowStoredChildren)
     EXPECT_EQ(scalar("select group_concat(id_on_server) from disc_items where is_box_set_parent_in_collection = 1")
                   .toString(),
               QString("C1"));
+}
+
+// The rowid used to be spelled into the special queries, so every save prepared and kept new
+// statements and each block grew slower.
+TEST_F(RecordPersistenceTest, SavesReuseTheirPreparedStatements)
+{
+    auto preparedOnConnection = [&] {
+        int prepared = 0;
+        (void)db().executeSQLQuery([&] {
+            for (sqlite3_stmt *s = sqlite3_next_stmt(db().sqliteDatabase(), nullptr); s;
+                 s = sqlite3_next_stmt(db().sqliteDatabase(), s))
+                ++prepared;
+        });
+        return prepared;
+    };
+    ASSERT_TRUE(richDisc("W0")->saveToDatabase().ok());
+    ASSERT_TRUE(richDisc("W1")->saveToDatabase().ok());
+    const int afterTwo = preparedOnConnection();
+    for (int i = 2; i < 30; ++i)
+        ASSERT_TRUE(richDisc(QString("W%1").arg(i))->saveToDatabase().ok());
+    EXPECT_EQ(preparedOnConnection(), afterTwo);
+    EXPECT_EQ(count("select count() from items_genres"), 30 * 3);
 }

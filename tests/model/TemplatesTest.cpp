@@ -1,5 +1,6 @@
-#include "RecordFixture.h"
+#include "support/CatalogueTestFixture.h"
 
+#include "model/CollectionItem.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace {
@@ -65,7 +66,7 @@ void checkSaveSteps(VOVovazuduZeridav &manager, const QVariantList &steps)
 
 } // namespace
 
-class TemplatesTest : public RecordFixture {};
+class TemplatesTest : public CatalogueTestFixture {};
 
 TEST_F(TemplatesTest, EveryRecordTemplateRunsAgainstTheTemplateCatalogue)
 {

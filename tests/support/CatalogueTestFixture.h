@@ -1,35 +1,41 @@
 #pragma once
 
 #include "database/VOVovazuduZeridav.h"
-#include "model/CollectionItem.h"
+#include "settings/UserDefaultsManager.h"
 #include "support/TestEnvironment.h"
 
 #include <QVariant>
 #include <sqlite3.h>
 
-// A fresh data root whose catalogue is made from the template on first use.
-class RecordFixture : public filvano::test::TestEnvironment {
+// A fresh data root whose catalogue is made from the template on first use, with a settings
+// manager that reads this test's settings store.
+class CatalogueTestFixture : public filvano::test::TestEnvironment {
 protected:
     void SetUp() override
     {
         TestEnvironment::SetUp();
         VOVovazuduZeridav::resetSharedManager();
+        UserDefaultsManager::resetSharedManager();
     }
     void TearDown() override
     {
         VOVovazuduZeridav::resetSharedManager();
+        UserDefaultsManager::resetSharedManager();
         TestEnvironment::TearDown();
     }
 
     static VOVovazuduZeridav &db() { return VOVovazuduZeridav::sharedManager(); }
 
+    // Runs one statement to completion; the status is the block's.
     static platform::Status exec(const QString &sql)
     {
         const QByteArray utf8 = sql.toUtf8();
-        return db().executeSQLQuery([&] { sqlite3_exec(db().sqliteDatabase(), utf8.constData(), nullptr, nullptr, nullptr); });
+        return db().executeSQLQuery([&] {
+            sqlite3_exec(db().sqliteDatabase(), utf8.constData(), nullptr, nullptr, nullptr);
+        });
     }
 
-    // The first column of the first row; an invalid QVariant for no row or a null.
+    // The first column of the first row: the null marker for NULL, invalid for no row.
     static QVariant scalar(const QString &sql)
     {
         QVariant result;
@@ -42,8 +48,8 @@ protected:
                 case SQLITE_TEXT:
                     result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
                     break;
-                case SQLITE_FLOAT: result = sqlite3_column_double(statement, 0); break;
-                default: break;
+                case SQLITE_NULL: result = QVariant::fromValue(nullptr); break;
+                default: result = sqlite3_column_double(statement, 0);
                 }
             }
             sqlite3_finalize(statement);

@@ -1,0 +1,49 @@
+#include "model/CoverDownload.h"
+
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/PropertyList.h"
+#include "service/HTTPTransport.h"
+#include "settings/Toolbox.h"
+
+platform::Result<QByteArray> CoverDownload::coverData(const QUrl &url)
+{
+    Toolbox::setNetworkActivityIndicatorVisibleInMainThread(true);
+    auto data = HTTPTransport::dataWithContentsOfURL(url, attempts);
+    Toolbox::setNetworkActivityIndicatorVisibleInMainThread(false);
+    if (!data || data.value().isEmpty())
+        return noCoverDataError();
+    return data;
+}
+
+platform::Error CoverDownload::noCoverDataError()
+{
+    return platform::Error(errorDomain, coverErrorCode, platform::localized(QStringLiteral("Synchronization Error")),
+                           platform::localized(QStringLiteral("Can't load title covers")));
+}
+
+platform::Error CoverDownload::brokenCoverError(const QString &serviceId)
+{
+    const QString advice = platform::localized(QStringLiteral(
+        "The application could not currently load the covers for one of your profiles. Please check your network "
+        "connection, and try again in a few minutes."));
+    QString contact = platform::localized(QStringLiteral(
+        "If this error continues, the cover image file may be broken, in that case please contact "))
+        + supportEmailAddress()
+        + platform::localized(QStringLiteral(", with a screenshot of this message, or stating the title id '%@'."));
+    contact.replace(QStringLiteral("%@"), serviceId);
+    return platform::Error(errorDomain, coverErrorCode, platform::localized(QStringLiteral("Synchronization Error")),
+                           advice + QStringLiteral("\n\n") + contact);
+}
+
+QString CoverDownload::supportEmailAddress()
+{
+    const QByteArray fromEnvironment = qgetenv("FILVANO_SUPPORT_EMAIL");
+    if (!fromEnvironment.isEmpty())
+        return QString::fromUtf8(fromEnvironment);
+    static const QString fromResource = [] {
+        const auto configuration = platform::PropertyList::readResource(QStringLiteral("ServiceConfiguration"));
+        return configuration ? configuration.value().toMap().value(QStringLiteral("SupportEmail")).toString()
+                             : QString();
+    }();
+    return fromResource;
+}

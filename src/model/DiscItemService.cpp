@@ -1,0 +1,239 @@
+#include "model/DiscItem.h"
+
+#include "model/MovieItem.h"
+#include "model/PersonalDataUpload.h"
+#include "model/RecordService.h"
+#include "model/SerieItem.h"
+#include "service/XMLDocument.h"
+#include "settings/UserDefaultsManager.h"
+
+namespace {
+
+using RS = RecordService;
+
+const QString titleId = QStringLiteral("titleid");
+
+struct ReplyLists {
+    QStringList series;
+    QStringList movies;
+    QStringList titles;
+};
+
+platform::Result<ReplyLists> replyLists(const QVariant &reply)
+{
+    ReplyLists lists;
+    for (auto [key, target] : {std::pair{QStringLiteral("TVSeriesList"), &lists.series},
+                               std::pair{QStringLiteral("MoviesList"), &lists.movies},
+                               std::pair{QStringLiteral("TitleList"), &lists.titles}}) {
+        auto ids = RS::replyIds(reply, key);
+        if (!ids)
+            return ids.error();
+        *target = ids.value();
+    }
+    return lists;
+}
+
+// A stored connected record that the reply did not name gets its personal data (and a series
+// its episodes) anew.
+platform::Status refreshConnected(const CollectionItemPtr &item, bool episodes, LoadDataSource source,
+                                  CollectionItemList &toSave)
+{
+    if (!item->isInDatabase())
+        return {};
+    if (auto status = item->loadFromDatabase(); !status)
+        return status;
+    QVariantMap options{{RS::loadPersonalKey, true}};
+    if (episodes)
+        options.insert(RS::loadEpisodesKey, true);
+    if (auto status = item->loadDataFromServer(options, source); !status)
+        return status;
+    toSave.append(item);
+    return {};
+}
+
+} // namespace
+
+platform::Result<bool> DiscItem::isOutOfDateWithError()
+{
+    RS::assertOffMainThread();
+    if (serviceId().isEmpty())
+        return false;
+    auto reply = RS::send(QStringLiteral("CheckDiscTitleDates"), {{titleId, serviceId()}});
+    if (!reply)
+        return reply.error();
+    return RS::changeStampsDiffer(*this, reply.value().toMap(),
+                                  {QStringLiteral("data_changed"), QStringLiteral("covers_changed")});
+}
+
+platform::Status DiscItem::loadDataFromServer(const QVariantMap &options, LoadDataSource source)
+{
+    RS::assertOffMainThread();
+    RS::requireServiceId(*this);
+    // A size of -1 asks for no cover on disc titles too.
+    const RS::LoadOptions o = RS::LoadOptions::read(options);
+    const bool covers = o.front != -1 || o.back != -1;
+    if (!o.data && !o.personal && !covers && !o.urls)
+        return {};
+    QString command = QStringLiteral("LoadDiscTitleAndPersonalDataById");
+    if (o.personal && !o.data && !covers && !o.urls)
+        command = QStringLiteral("LoadDiscTitlePersonalData");
+    else if ((covers || o.urls) && !o.data && !o.personal)
+        command = QStringLiteral("LoadDiscTitleCovers");
+
+    auto document = RS::sendForDocument(command, {{titleId, serviceId()},
+                                                  {QStringLiteral("loadtype"), loadDataSourceDescription(int(source))}});
+    if (!document)
+        return document.error();
+    if (auto status = document.value().fillDiscTitle(*this, o.data, o.personal, o.urls || covers); !status)
+        return status;
+    if (o.front != -1)
+        if (auto status = RS::downloadCover(*this, o.front, true); !status)
+            return status;
+    if (o.back != -1)
+        if (auto status = RS::downloadCover(*this, o.back, false); !status)
+            return status;
+    return {};
+}
+
+platform::Status DiscItem::addToCollection()
+{
+    RS::assertOffMainThread();
+    auto &settings = UserDefaultsManager::sharedManager();
+    QVariantMap params{{titleId, serviceId()}, {QStringLiteral("addmovies"), QStringLiteral("true")}};
+    RS::addSettingsLanguageAndCountry(params);
+    QVariantMap upload = personalDataToUpload(std::nullopt);
+    // Disc titles take no default store type.
+    RS::addUploadDefaults(upload, settings.discItemDefaultGroup(), QString());
+    const QByteArray document =
+        PersonalDataUpload::personalDataXMLRepWithServiceId(upload, serviceId(), QStringLiteral("TitleID"));
+
+    auto reply = RS::post(QStringLiteral("PostAddTitleToCollectionExtended"), params, document);
+    if (!reply)
+        return reply.error();
+    auto lists = replyLists(reply.value());
+    if (!lists)
+        return lists.error();
+
+    // Everything the reply names is loaded first; one short transaction then stores it all, so
+    // no transaction waits on the network and a failed load stores nothing.
+    const qint64 coverSize = settings.synchronizationCoverSize();
+    CollectionItemList toSave;
+    auto load = [&](const CollectionItemPtr &item, QVariantMap options) -> platform::Status {
+        options.insert(RS::loadDataKey, true);
+        options.insert(RS::loadPersonalKey, true);
+        options.insert(RS::loadFrontCoverKey, coverSize);
+        if (auto status = item->loadDataFromServer(options, LoadDataSource::AddTitle); !status)
+            return status;
+        toSave.append(item);
+        return {};
+    };
+    for (const QString &id : lists.value().series) {
+        auto serie = SerieItem::serieWithServiceId(id);
+        RS::applySettingsLanguageAndCountry(*serie);
+        if (auto status = load(serie, {{RS::loadEpisodesKey, true}}); !status)
+            return status;
+    }
+    for (const QString &id : lists.value().movies) {
+        auto movie = MovieItem::movieItemWithServiceId(id);
+        RS::applySettingsLanguageAndCountry(*movie);
+        if (auto status = load(movie, {}); !status)
+            return status;
+    }
+    for (const QString &id : lists.value().titles)
+        if (auto status = load(discTitleWithServiceId(id), {{RS::loadBackCoverKey, coverSize}}); !status)
+            return status;
+    if (!tvSerieId().isEmpty() && workAsTvseries() && !lists.value().series.contains(tvSerieId()))
+        if (auto status = refreshConnected(SerieItem::serieWithServiceId(tvSerieId()), true,
+                                           LoadDataSource::AddTitle, toSave);
+            !status)
+            return status;
+
+    if (auto status = RS::writeAll({}, toSave); !status)
+        return status;
+    RS::storeSynchronizedDate(RS::synchronizedDate(reply.value()));
+    return {};
+}
+
+platform::Status DiscItem::removeFromCollection()
+{
+    RS::assertOffMainThread();
+    auto reply = RS::send(QStringLiteral("RemoveTitleFromCollection"),
+                          {{titleId, serviceId()}, {QStringLiteral("removemovies"), QStringLiteral("true")}});
+    if (!reply)
+        return reply.error();
+    auto lists = replyLists(reply.value());
+    if (!lists)
+        return lists.error();
+
+    CollectionItemList toRemove;
+    for (const QString &id : lists.value().series)
+        toRemove.append(SerieItem::serieWithServiceId(id));
+    for (const QString &id : lists.value().movies)
+        toRemove.append(MovieItem::movieItemWithServiceId(id));
+    for (const QString &id : lists.value().titles)
+        toRemove.append(discTitleWithServiceId(id));
+
+    // The connected records that stay are refreshed from the service before the transaction.
+    CollectionItemList toSave;
+    if (!tvSerieId().isEmpty() && !lists.value().series.contains(tvSerieId()))
+        if (auto status = refreshConnected(SerieItem::serieWithServiceId(tvSerieId()), true,
+                                           LoadDataSource::RemoveTitle, toSave);
+            !status)
+            return status;
+    if (!movieItemId().isEmpty() && !lists.value().movies.contains(movieItemId()))
+        if (auto status = refreshConnected(MovieItem::movieItemWithServiceId(movieItemId()), false,
+                                           LoadDataSource::RemoveTitle, toSave);
+            !status)
+            return status;
+
+    if (auto status = RS::writeAll(toRemove, toSave); !status)
+        return status;
+    // Downloads go only once the rows are gone for good.
+    for (const QString &id : lists.value().movies + lists.value().titles)
+        RS::deleteDownloads(id);
+    RS::storeSynchronizedDate(RS::synchronizedDate(reply.value()));
+    return {};
+}
+
+platform::Status DiscItem::uploadPersonalDataKeys(const std::optional<QStringList> &keys)
+{
+    RS::assertOffMainThread();
+    RS::requireServiceId(*this);
+    const QString categoriesKey = QStringLiteral("categories");
+    RS::UploadOutcome outcome;
+    if (auto status = RS::uploadPersonalPart(*this, keys, {categoriesKey, RS::watchedEventsKey},
+                                             {titleId, QStringLiteral("ChangeTitleCollectionNumber"),
+                                              QStringLiteral("PostChangeTitleInCollectionExtended"),
+                                              QStringLiteral("TitleID")},
+                                             outcome);
+        !status)
+        return status;
+
+    if (!keys || keys->contains(categoriesKey)) {
+        QStringList names;
+        for (const QVariant &entry : value(categoriesKey).toList())
+            names.append(entry.toMap().value(QStringLiteral("name")).toString());
+        auto reply = RS::send(QStringLiteral("ChangeTitleCategories"),
+                              {{titleId, serviceId()}, {QStringLiteral("categories"), names.join(QLatin1Char('|'))}});
+        if (!reply)
+            return reply.error();
+        if (const QString date = RS::synchronizedDate(reply.value()); !date.isEmpty())
+            outcome.stamp = date;
+    }
+
+    if (auto status = RS::uploadWatchedEvents(
+            *this, keys, [this] { return discTitleWithServiceId(serviceId()); },
+            {titleId, QStringLiteral("AddTitleWatched"), QStringLiteral("RemoveTitleWatched")}, outcome);
+        !status)
+        return status;
+    if (auto status = RS::refreshPersonalData(*this); !status)
+        return status;
+    RS::finishUpload(shared_from_this(), outcome);
+    return {};
+}
+
+platform::Result<QVariant> DiscItem::loadCollectionItemsInFriendCollection()
+{
+    RS::assertOffMainThread();
+    return RS::send(QStringLiteral("GetTitleStatusOfFriends"), {{titleId, serviceId()}});
+}
