@@ -29,11 +29,8 @@ double millisecondsSince(Clock::time_point start)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
-    qputenv("FILVANO_TESTING", "1");
-    QTemporaryDir root;
-    platform::Paths::setDataRoot(root.path());
-    platform::SettingsStore::resetStandard();
+    const int count = catalogue_generator::countArgument(argc, argv, 10000);
+    catalogue_generator::TemporaryDataRoot root;
 
     const auto saveStart = Clock::now();
     if (!catalogue_generator::saveGeneratedCatalogue(count))

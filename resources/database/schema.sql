@@ -470,6 +470,15 @@ CREATE INDEX persons_name ON persons (name);
 CREATE INDEX items_genres_genre_id ON items_genres (genre_id);
 CREATE INDEX genres_name ON genres (name);
 CREATE INDEX countries_name ON countries (name);
+-- The persons list groups one role's credits by name and title; this index hands them over in
+-- that order without a sort.
+CREATE INDEX persons_type_name_owner ON persons (type, name, disc_item_id, serie_item_id, movie_item_id);
+-- The group counts read only these columns: covering indexes spare a visit to each title row.
+CREATE INDEX disc_items_group_counts ON disc_items (_group_id, work_as_tvseries, is_box_set, movie_item_id_on_server, serie_item_id_on_server, parent_id_on_server, is_box_set_parent_in_collection);
+CREATE INDEX movie_items_group_counts ON movie_items (_group_id, _only_on_disc_item);
+CREATE INDEX serie_items_group_counts ON serie_items (_group_id, _only_on_disc_item);
+CREATE INDEX movie_items_id_on_server_group ON movie_items (id_on_server, _group_id);
+CREATE INDEX serie_items_id_on_server_group ON serie_items (id_on_server, _group_id);
 
 -- Lookup rows. Names are English; the "Database" string table translates them.
 INSERT INTO disc_item_types (name, sort) VALUES ('DVD', 1), ('HD DVD', 2), ('Blu-ray', 3);

@@ -196,12 +196,18 @@ void VOVovazuduZeridav::openSQLiteConnection()
     });
 }
 
-// The flag belongs to the installation, so a catalogue made again later does not get the row.
+// Checked on every open, not once per installation: a catalogue made again from the template
+// must get the row too. Named columns keep the insert working on a table with more columns.
 void VOVovazuduZeridav::insertUltraHDOnce()
 {
-    if (CatalogueSettings::ultraHDTypeAdded())
-        return;
-    sqlite3_exec(m_db, "INSERT INTO disc_item_types VALUES('4K Ultra HD',0)", nullptr, nullptr, nullptr);
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db,
+                                "INSERT INTO disc_item_types (name, sort) SELECT '4K Ultra HD', 0 WHERE NOT EXISTS "
+                                "(SELECT 1 FROM disc_item_types WHERE name = '4K Ultra HD')",
+                                nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        qWarning("Can't add the disc type 4K Ultra HD: %s", message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
     CatalogueSettings::setUltraHDTypeAdded();
 }
 

@@ -2,11 +2,15 @@
 
 #include "platform/foundation/Error.h"
 
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,9 +21,16 @@ struct sqlite3_stmt;
 
 namespace platform {
 class DispatchQueue;
+class OperationQueue;
 }
 
 class CollectionItem;
+class CollectionList;
+struct CollectionItems;
+struct CatalogueQuery;
+class DatabaseManagerFetchOptions;
+struct PersonsContent;
+class DiscItem;
 class StatementCache;
 
 // Service ids of stored titles sorted by kind, for the change-stamp resets.
@@ -109,6 +120,214 @@ public:
     qint64 getMaxCollectionNumber();            // 0 when none
     QString getRandomId();                      // null when there is no disc title
 
+    // --- Parental control (VOVovazuduZeridavParental.cpp) ---
+    // Levels 1..8, 0 unrated, negative unknown; this maximum means "no maximum".
+    static constexpr qint64 noParentalLevel = std::numeric_limits<qint64>::max();
+    static inline const QString parentalLockChangedNotification = QStringLiteral("DatabaseParentalLockChanged");
+
+    bool parentalEnabled();
+    QString parentalPincode(); // null when none; kept in the keychain, never logged
+    qint64 parentalMaxAllowed();
+    qint64 parentalSerieMaxAllowed();
+    bool parentalAllowUnrated();
+    bool parentalDisallowCollectionEditing();
+    bool parentalDisallowWatchedMarking();
+    bool parentalDisallowSettingsEditing();
+    QVariantMap parentalBlockCategory();        // empty when none
+    QVariantMap parentalBlockOutsideCategory(); // empty when none
+    // True without a PIN, else the in-memory "switched off for now" flag.
+    bool parentalDeactivated();
+
+    // The setters that change what the collection shows reload it and announce the change when
+    // the reload is done; the PIN-before flags announce at once. Announcements are posted on the
+    // main queue.
+    void setParentalPincode(const QString &pin); // a null PIN removes it with levels and categories
+    void setParentalMaxAllowed(qint64 level);    // 0..8 or noParentalLevel, else stops
+    void setParentalSerieMaxAllowed(qint64 level);
+    void setParentalAllowUnrated(bool allow);
+    void setParentalBlockCategory(const QVariantMap &category); // empty removes
+    void setParentalBlockOutsideCategory(const QVariantMap &category);
+    void setParentalDisallowCollectionEditing(bool disallow);
+    void setParentalDisallowWatchedMarking(bool disallow);
+    void setParentalDisallowSettingsEditing(bool disallow);
+    void setParentalDeactivated(bool deactivated);
+
+    // How the parental setters reload the collection list: the collection list installs its
+    // reload here (the completion runs when the new list is in place). Without one the change is
+    // announced at once.
+    using CollectionReloader = std::function<void(std::function<void()> completion)>;
+    static void setCollectionReloader(CollectionReloader reloader);
+    static void reloadCollectionThen(std::function<void()> completion);
+
+    // --- Lookup lists (VOVovazuduZeridavLookups.cpp, VOVovazuduZeridavResourceLookups.cpp) ---
+    // Entries are maps with "id", "value", "name", "name_localized", "icon_name", "termKey",
+    // "from", "to" as each list has them. "name" is the stored value, "name_localized" the text
+    // shown. Lists from the catalogue are read anew at each call.
+    static inline const QString notSpecifiedString = QStringLiteral("{[<not_spec>]}");
+
+    QVariantList getAllDiscItemTypes();
+    QVariantList getAllMovieItemTypes();
+    QVariantList getAllTypesForDiscAndMovieItems();
+    QStringList getAllHowWatchedValues();
+    QVariantList getAllGenres();
+    QVariantList getAllCountries();
+    QVariantList getAllCategories();
+    QVariantList getAllAspectRatios();
+    QVariantList getAllVideoStandarts();
+    QVariantList getAllMediaTypes();
+    QVariantList getAllPurchasePlaces();
+    QStringList getAllLentTo();
+    QStringList getAllConditions();
+    QStringList getAllLocations();
+    QVariantList getAllFilterLocations();
+    QVariantList getAllStudios();
+    QVariantList getAllProductionCompanies();
+    QVariantList getAllLanguagesDistinct();  // built once per process
+    QVariantList getAllLanguagesWithCodes(); // built once per process
+    QList<std::shared_ptr<DiscItem>> getAllBoxSets();
+    QStringList getAllRatings();
+    QVariantList getAllWatchedPersons();
+    QStringList getAllBudgets();
+    QStringList getAllRevenues();
+    QStringList getAllYears();
+    std::optional<QVariantList> getAllRuntimes(); // none when no title has a running time
+    QVariantList getAllCoverTypes();
+    QVariantList getAllStatuses();
+    QVariantList getAllDigitalCopies();
+    QVariantList getAllRegionCodes();
+    QVariantList getAllRegionCodesForDiscItemType(const QString &discItemTypeName);
+    QVariantList getAllHighDynamicRanges();
+    QVariantList allAudioTracksValues(); // built once per process
+    std::optional<QVariantList> getAvailableChannels(const QString &serviceName);
+    QVariant getAllAudioChannels();
+    QVariantList getAllAudiotrackTypes();
+
+    static QVariantMap getNotSpecifiedCategory();
+    static QVariantMap getNotSpecifiedAspectRatio();
+    static QVariantMap getNotSpecifiedVideoStandart();
+    static QVariantMap getNotSpecifiedMediaType();
+    static QVariantMap getNotSpecifiedPurchasePlace();
+    static QVariantMap getNotSpecifiedLocation();
+    static QVariantMap getNotSpecifiedStudio();
+    static QVariantMap getNotSpecifiedLanguage();
+    static QVariantMap getNotSpecifiedProductionCompany();
+    static QVariantMap getNotSpecifiedCoverType();
+    static QVariantMap getNotSpecifiedAudiotrackType();
+    static QVariantMap getNotSpecifiedGenre();
+    static QVariantMap getNotSpecifiedDigitalCopy();
+    static QVariantMap getNotSpecifiedRegionCode();
+    static QVariantMap getNotSpecifiedHighDynamicRange();
+    static QString getNotSpecifiedYear();
+    static QString getNotSpecifiedRating();
+    static QString getNotSpecifiedBudget();
+    static QString getNotSpecifiedRevenue();
+    static QVariantMap getNotSpecifiedRuntime();
+    static QVariantMap getNotSpecifiedParentalRating();
+    static QDateTime getNotSpecifiedTimeInterval();
+    static QString getNotSpecifiedString() { return notSpecifiedString; }
+
+    // Rating names from "ParentalRates"; a null country means the device region's country.
+    QString getParentalRating(qint64 level, const QString &country = {}, bool forSerie = false);
+    QVariantList getAllParentalRatingsForCountry(const QString &country = {}, bool forSerie = false,
+                                                 bool addUnrated = false);
+    QVariantList getAllFilterParentalRatings();
+
+    // The language entry for a service language code ("de-AT" finds "de"); never empty.
+    static QVariantMap languageForCode(const QString &code);
+    // The label of a cover download size 0..3, or null for another size.
+    static QString nameForCoverSize(qint64 size, bool withBack);
+
+    // --- Groups (VOVovazuduZeridavGroups.cpp) ---
+    // Group entries: "id", "name" (internal name), "name_english", "name_localized",
+    // "original_name_localized", "dataChanged", "count", "icon_name", "hidden", "custom_name".
+    QVariantList getAllGroups() { return getAllGroupsWithCount(false); }
+    QVariantList getAllGroupsWithCount(bool withCount, bool filtered = true, bool useCustomSorting = true);
+    QVariantList getDefaultSortedGroupsWithCount(bool withCount, bool filtered);
+    QVariantList getCustomSortedGroupsWithCount(bool withCount, bool filtered);
+    QVariantList getOwnedRentedAndDigitalDBGroups();
+
+    // --- Persons list (VOVovazuduZeridavPersons.cpp) ---
+    // Persons credited in the catalogue. personsType: 0 any role, 1 actor, 2 director,
+    // 3 screenwriter, 4 producer, 5 crew (2, 3 and 4). collectionItemType: 0 any title, 2 TV
+    // series, 4 movies, any other disc titles. A null searchName adds no name condition. sortBy:
+    // 0 by name in letter sections (every count 0), 1 by the number of titles in the one section
+    // "#"; any other value gives no persons. A failed statement gives no sections.
+    PersonsContent personsWithPersonsType(quint64 personsType, quint64 collectionItemType, const QString &searchName,
+                                          quint64 sortBy, bool ascending);
+
+    // --- Local title search (VOVovazuduZeridavSearch.cpp) ---
+    // New disc title, series and movie records whose searchable texts (or, searching in person
+    // names, whose persons' names) contain the text, through "search-by-string-query" or
+    // "search-by-person-query". The empty text finds every title. None when a statement failed.
+    std::optional<QList<std::shared_ptr<CollectionItem>>>
+    getCollectionItemsForSearchString(const QString &searchString, bool searchInPersonNames, bool checkParentalRating,
+                                      bool filterConnectedItems = false);
+
+    // --- Collection export (VOVovazuduZeridavExport.cpp) ---
+    // The export rows of one kind (1 disc titles, 2 TV series, 4 movies; another value stops the
+    // program) in query order: result column name to text, a null column the empty text.
+    QList<QVariantMap> generateExportCollectionItemsInfoFor(quint64 collectionItemType);
+    // "csv" and "txt": the CSV file and the plain list of every title, sorted by title, UTF-8.
+    QVariantMap generateExportData();
+
+    // --- Catalogue query builder (VOVovazuduZeridavQuery.cpp) ---
+    // The statement of one kind's collection query over its template "get-<table>-query", with
+    // the parameter values in marker order; none when a filter has no definition or a value is
+    // missing (that kind then shows no titles). Reads the parental settings.
+    std::optional<CatalogueQuery> getQueryForOptions(const DatabaseManagerFetchOptions &options);
+
+    // --- Collection list (VOVovazuduZeridavCollectionList.cpp) ---
+    // Posts "CollectionItemsLoadingDidStart" on the calling thread, cancels the queued and the
+    // running rebuilds and queues a new one. The new list is published on the main thread, then
+    // the completion runs and "CollectionItemsLoadingDidStop" is posted; a cancelled rebuild
+    // publishes nothing and runs no completion.
+    void reloadCollectionItemsWithCompletion(std::function<void()> completion = {});
+    // The published list (an immutable snapshot), or null before the first rebuild.
+    std::shared_ptr<const CollectionItems> collectionItems();
+    QList<std::shared_ptr<CollectionItem>> collectionItemsQueue();
+    std::optional<QString> searchString();
+    // Keeps the check marks of titles the search hides and reloads.
+    void setSearchString(const std::optional<QString> &text);
+    std::optional<QSet<QString>> previousSearchCheckedItemsServiceIDs();
+    void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
+    QSet<QString> getCurrentCheckedItemsServiceIDs();
+    // "collection-content-filters": filter key -> array of filter values; none when no filter.
+    std::optional<QVariantMap> collectionContentFilters();
+    // Stores (none removes), flushes and reloads; "DatabaseFiltersChanged" once the list is in.
+    void setCollectionContentFilters(const std::optional<QVariantMap> &filters);
+    // "collection-content-groups": the group entries the list is restricted to.
+    std::optional<QVariantList> collectionContentGroups();
+    void setCollectionContentGroups(const std::optional<QVariantList> &groups);
+    bool isCollectionFiltered() { return collectionContentFilters().has_value(); }
+    bool isCollectionGrouped() { return collectionContentGroups().has_value(); }
+    // The section titles of a record under a section mode of "items-sorting"; none for a
+    // missing value or an unknown mode.
+    static std::optional<QStringList> sectionsForCollectionItem(const CollectionItem &item, const QVariant &value,
+                                                                const QString &mode, const QVariantList &groupsInfo);
+    // The localised "Not Specified", or "Not Watched" while the list is sorted by watching.
+    QString notSpecifiedSectionTitle();
+    platform::OperationQueue &reloadQueue();
+
+    // --- Checked and favourite titles (VOVovazuduZeridavFavourites.cpp) ---
+    QList<std::shared_ptr<CollectionItem>> checkedItems();   // list check mark 1, each once, in list order
+    QList<std::shared_ptr<CollectionItem>> favouriteItems(); // stored favourite flag 1, each once
+    bool favouritesFilterEnabled();
+    void toggleFavouritesFilter();
+    void addToFavouritesCheckedItems() { updateCheckedItemsWithFavouritesValue(true); }
+    void removeFromFavouritesCheckedItems() { updateCheckedItemsWithFavouritesValue(false); }
+    // Stores the favourite flag of every checked title; the records in memory keep theirs until
+    // the next rebuild.
+    void updateCheckedItemsWithFavouritesValue(bool favourite);
+    void checkAllItems();
+    void uncheckAllItems();
+
+    // --- Collection counts (VOVovazuduZeridavCounts.cpp) ---
+    // Titles of the collection query with default options; the sum so far when a count fails.
+    qint64 getCollectionItemsCount();
+    qint64 getCollectionItemsQueueCount();
+    // -1 for a count that is switched off ("ShowTitlesCount", "ShowPersonsCount") or failed.
+    void getItemsCount(qint64 *itemsCount, qint64 *personsCount);
+
 private:
     void runOnQueue(const Block &block);
     platform::Status execInBlock(const QString &sql);
@@ -124,9 +343,21 @@ private:
     std::optional<QVariantMap> m_configPlist;
     std::optional<QVariantMap> m_rateNames;
 
+    std::atomic_bool m_parentalDeactivated{false};
+
     // Transaction ownership and the blocks of other threads in flight.
     std::mutex m_transactionMutex;
     std::condition_variable m_transactionChanged;
     std::optional<std::thread::id> m_transactionOwner;
     int m_blocksInFlight = 0;
+
+    // The collection list, made on first use. Its owner goes first and waits for the running
+    // rebuild, which may still use the database queue.
+    CollectionList &collectionList();
+    struct CollectionListOwner {
+        std::shared_ptr<CollectionList> list;
+        ~CollectionListOwner();
+    };
+    std::mutex m_collectionListMutex;
+    CollectionListOwner m_collectionList;
 };

@@ -101,6 +101,7 @@ FakeTitleService::FakeTitleService(const QString &fixture)
     m_discTitles = readFixture(fixture, QStringLiteral("Titles"));
     m_movies = readFixture(fixture, QStringLiteral("Movies"));
     m_series = readFixture(fixture, QStringLiteral("Series"));
+    serveCatalogueImages();
     m_peer.route(QStringLiteral("*"), QStringLiteral("/Default.aspx"),
                  [this](const RecordedRequest &request) { return handle(request); });
 }
@@ -281,6 +282,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return xmlReply(responseXml(QStringLiteral("failed"), {},
                                              {{QStringLiteral("validationfailed"), QStringLiteral("True")}}));
     Account *account = username.isEmpty() ? nullptr : &m_accounts[username];
+    if (auto reply = dispatchRecordCommand(command, request, username))
+        return *reply;
 
     if (command == QLatin1String("CheckCollectionSyncDate")) {
         Attributes attributes;
@@ -352,7 +355,49 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         account->uploads.insert(fileId, request.body);
         return ok();
     }
+    if (command == QLatin1String("SearchBackdrop") || command == QLatin1String("SearchSerieBackdrop")) {
+        const QString id = command == QLatin1String("SearchBackdrop") ? param("imdbid") : param("serieguid");
+        return ok({Node{QStringLiteral("Backdrops"), {}, {}, m_backdrops.value(id)}});
+    }
     return failed(QStringLiteral("Unknown command ") + command);
+}
+
+QString FakeTitleService::addImage(const QString &name, const QByteArray &bytes, const QString &contentType)
+{
+    const QString path = QStringLiteral("/images/") + name;
+    {
+        QMutexLocker lock(&m_mutex);
+        const bool known = m_images.contains(name);
+        m_images.insert(name, {bytes, contentType});
+        if (known)
+            return imageUrl(name);
+    }
+    m_peer.route(QStringLiteral("GET"), path, [this, name](const RecordedRequest &) {
+        QMutexLocker lock(&m_mutex);
+        FakeResponse response;
+        const auto image = m_images.value(name);
+        response.body = image.first;
+        response.contentType = image.second;
+        return response;
+    });
+    return imageUrl(name);
+}
+
+QString FakeTitleService::imageUrl(const QString &name) const
+{
+    return m_peer.baseUrl() + QStringLiteral("/images/") + name;
+}
+
+void FakeTitleService::addBackdrop(const QString &id, const QList<QPair<QString, QString>> &attributes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_backdrops[id].append(Node{QStringLiteral("Backdrop"), attributes, {}, {}});
+}
+
+void FakeTitleService::clearBackdrops(const QString &id)
+{
+    QMutexLocker lock(&m_mutex);
+    m_backdrops.remove(id);
 }
 
 const Node *FakeTitleService::find(const QList<Node> &pool, const QString &id) const

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace filvano::test {
 
@@ -47,6 +48,13 @@ public:
         QDateTime synchronizedDate;
         QByteArray preferences;
         QMap<QString, QByteArray> uploads; // file id -> bytes
+        // Record commands (FakeTitleServiceRecords.cpp).
+        QStringList episodes;                            // owned episode ids
+        QSet<QString> standalone;                        // movies and series added on their own
+        QMap<QString, QMap<QString, QString>> personal;  // title id -> upload element -> text
+        QMap<QString, QList<QMap<QString, QString>>> watched; // title id -> "Name", "Date", "How", "Notes"
+        QMap<QString, QString> dataCountry;              // title id -> country asked by a change
+        QMap<QString, QString> dataLanguage;
     };
 
     static inline const QString applicationId = QStringLiteral("6F1D2A3B-4C5D-4E6F-8A9B-0C1D2E3F4A5B");
@@ -83,6 +91,24 @@ public:
                                   const QString &text = {});
     static QString serviceDate(const QDateTime &date);
 
+    // Image files served by GET under "/images/<name>" (a name added again replaces the bytes);
+    // returns their URL.
+    QString addImage(const QString &name, const QByteArray &bytes, const QString &contentType = QStringLiteral("image/jpeg"));
+    QString imageUrl(const QString &name) const;
+    // A backdrop that "SearchBackdrop" lists for an IMDb id ("imdbid") or "SearchSerieBackdrop"
+    // for a series id ("serieguid"): the attributes of one Backdrop element ("Hash1080p",
+    // "File1080p", "Hash720p", "File720p"). Backdrops of one id are listed in order of adding.
+    void addBackdrop(const QString &id, const QList<QPair<QString, QString>> &attributes);
+    void clearBackdrops(const QString &id);
+
+    // Record commands (FakeTitleServiceRecords.cpp): the add, remove, load, change, watched-event
+    // and date-check commands of disc titles, movies, series and episodes, answered from the
+    // catalogue and the account's state. "{images}/<name>" in the catalogue is served as a
+    // generated JPEG under imageUrl(name).
+    void setWatchedEvents(const QString &username, const QString &id, const QList<QMap<QString, QString>> &events);
+    // Changes the catalogue node whose "ID" or "Id" is `id` (episodes included) in place.
+    void changeTitle(const QString &id, const std::function<void(Node &)> &change);
+
     const QList<Node> &discTitles() const { return m_discTitles; }
     const QList<Node> &movies() const { return m_movies; }
     const QList<Node> &series() const { return m_series; }
@@ -102,6 +128,9 @@ private:
     Node listEntry(const Node &title, const QString &username, const QString &kind) const;
     const Node *find(const QList<Node> &pool, const QString &id) const;
     QDateTime touch(Account &account);
+    std::optional<FakeResponse> dispatchRecordCommand(const QString &command, const RecordedRequest &request,
+                                                      const QString &username);
+    void serveCatalogueImages();
 
     FakePeer m_peer;
     mutable QMutex m_mutex;
@@ -114,6 +143,8 @@ private:
     QMap<QString, QPair<QString, QString>> m_statusOverrides;
     QMap<QString, std::function<FakeResponse(const RecordedRequest &)>> m_replies;
     QDateTime m_clock;
+    QMap<QString, QPair<QByteArray, QString>> m_images; // name -> bytes, content type
+    QMap<QString, QList<Node>> m_backdrops;             // IMDb or series id -> Backdrop elements
 };
 
 } // namespace filvano::test

@@ -4,8 +4,11 @@
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/SettingsStore.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 namespace catalogue_generator {
@@ -88,6 +91,18 @@ bool saveGeneratedCatalogue(int count, int batch)
         }
     }
     return true;
+}
+
+int countArgument(int argc, char *argv[], int fallback)
+{
+    return argc > 1 ? std::max(1, atoi(argv[1])) : fallback;
+}
+
+TemporaryDataRoot::TemporaryDataRoot()
+{
+    qputenv("FILVANO_TESTING", "1");
+    platform::Paths::setDataRoot(m_root.path());
+    platform::SettingsStore::resetStandard();
 }
 
 } // namespace catalogue_generator

@@ -2,6 +2,7 @@
 // Generated catalogues for tests and benchmarks: realistic records in the shapes the service sends.
 #include "model/CollectionItem.h"
 
+#include <QTemporaryDir>
 #include <memory>
 
 class DiscItem;
@@ -17,5 +18,18 @@ CollectionItemPtr connectedTitle(int index);
 // Saves `count` disc titles and their connected titles in batched transactions.
 // Returns false (with a message on stderr) at the first failure.
 bool saveGeneratedCatalogue(int count, int batch = 500);
+
+// The count a benchmark was given as its first argument, or `fallback`.
+int countArgument(int argc, char *argv[], int fallback);
+
+// A private data root with a fresh settings store for the life of the object, so a benchmark
+// never touches the user's catalogue.
+class TemporaryDataRoot {
+public:
+    TemporaryDataRoot();
+
+private:
+    QTemporaryDir m_root;
+};
 
 } // namespace catalogue_generator

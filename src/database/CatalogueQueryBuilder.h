@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+class DatabaseManagerFetchOptions;
+
+// One statement with its parameter values in marker order.
+struct CatalogueQuery {
+    QString sql;
+    QVariantList values;
+};
+
+// The parental settings that a query applies while the lock is on.
+struct ParentalRestriction {
+    qint64 maxAllowed = std::numeric_limits<qint64>::max();
+    qint64 serieMaxAllowed = std::numeric_limits<qint64>::max();
+    bool allowUnrated = false;
+    QVariant blockCategory;        // a category entry, or invalid
+    QVariant blockOutsideCategory; // a category entry, or invalid
+};
+
+// Turns fetch options into one SELECT over a query template ("table", "fields", "joins",
+// "filters", "extra"). Every condition stands in the having clause after grouping by the
+// table's rowid; every value is a bound parameter. Pure: reads only its arguments.
+class CatalogueQueryBuilder {
+public:
+    // The filter table the options give: the user's filters plus the entries for the parental
+    // restriction, groups, box sets, on-disc options and search text. `optionText` receives the
+    // key of dictionary formats (empty when the table has none).
+    static QVariantMap filterTable(const DatabaseManagerFetchOptions &options,
+                                   const ParentalRestriction &parental, QString *optionText = nullptr);
+
+    // None when a filter key has no definition in the template, a key path finds no value, or
+    // the template is not a dictionary.
+    static std::optional<CatalogueQuery> build(const QVariant &queryTemplate,
+                                               const DatabaseManagerFetchOptions &options,
+                                               const ParentalRestriction &parental);
+
+    // A key path walked from a filter value: text elements step into dictionaries; a final step
+    // dictionary takes "name" and applies "selector" or "isCapitalized". Invalid when nothing is
+    // found.
+    static QVariant walkKeyPath(const QVariant &filterValue, const QVariantList &path);
+};

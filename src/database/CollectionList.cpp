@@ -1,0 +1,273 @@
+#include "database/CollectionList.h"
+
+#include "collection/DatabaseManagerFetchOptions.h"
+#include "database/CatalogueQueryBuilder.h"
+#include "database/CollectionListArrangement.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/RecordPersistence.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/SettingsStore.h"
+#include "settings/UserDefaultsManager.h"
+
+#include <QElapsedTimer>
+#include <sqlite3.h>
+#include <utility>
+
+namespace {
+
+const QStringList tables{QStringLiteral("disc_items"), QStringLiteral("serie_items"), QStringLiteral("movie_items")};
+
+QString recordClassForTable(const QString &table)
+{
+    if (table == QLatin1String("disc_items"))
+        return QStringLiteral("DiscItem");
+    if (table == QLatin1String("serie_items"))
+        return QStringLiteral("SerieItem");
+    return QStringLiteral("MovieItem");
+}
+
+// An on-disc option: the stored integer setting, or the options' default when none is stored.
+qint64 onDiscSetting(const QString &key)
+{
+    const QVariant v = platform::SettingsStore::standard().value(key);
+    bool ok = false;
+    const qint64 value = v.toLongLong(&ok);
+    return v.isValid() && ok ? value : 1;
+}
+
+bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
+{
+    const auto op = operation.lock();
+    return !op || op->isCancelled();
+}
+
+} // namespace
+
+CollectionList::CollectionList(VOVovazuduZeridav &manager) : m_manager(manager) {}
+
+CollectionList::~CollectionList() = default;
+
+void CollectionList::shutdown()
+{
+    platform::OperationQueue *queue = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        queue = m_reloadQueue.get();
+    }
+    if (queue) {
+        queue->cancelAllOperations();
+        queue->waitUntilAllOperationsAreFinished();
+    }
+}
+
+void CollectionList::installHooks()
+{
+    const std::weak_ptr<CollectionList> weak = weak_from_this();
+    VOVovazuduZeridav::setCollectionReloader([weak](std::function<void()> completion) {
+        if (const auto list = weak.lock())
+            list->m_manager.reloadCollectionItemsWithCompletion(std::move(completion));
+        else if (completion)
+            completion();
+    });
+    VOVovazuduZeridav::setAfterClearHandler([weak] {
+        if (const auto list = weak.lock()) {
+            list->clearItems();
+            list->m_manager.reloadCollectionItemsWithCompletion({});
+        }
+    });
+}
+
+std::shared_ptr<const CollectionItems> CollectionList::items() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_items;
+}
+
+void CollectionList::clearItems()
+{
+    std::lock_guard lock(m_mutex);
+    m_items.reset();
+}
+
+std::optional<QString> CollectionList::searchString() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_searchString;
+}
+
+void CollectionList::setSearchString(const std::optional<QString> &text)
+{
+    std::lock_guard lock(m_mutex);
+    m_searchString = text;
+}
+
+std::optional<QSet<QString>> CollectionList::previousSearchCheckedItemsServiceIDs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_previousSearchCheckedItemsServiceIDs;
+}
+
+void CollectionList::setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids)
+{
+    std::lock_guard lock(m_mutex);
+    m_previousSearchCheckedItemsServiceIDs = ids;
+}
+
+platform::OperationQueue &CollectionList::reloadQueue()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_reloadQueue) {
+        m_reloadQueue = std::make_unique<platform::OperationQueue>(QStringLiteral("com.filvano.collectionReloadQueue"));
+        m_reloadQueue->setMaxConcurrentOperationCount(1);
+    }
+    return *m_reloadQueue;
+}
+
+void CollectionList::reload(std::function<void()> completion)
+{
+    Request request;
+    request.askedAt = QDateTime::currentDateTimeUtc();
+    platform::NotificationCenter::defaultCenter().post(loadingDidStartNotification);
+    request.parentalActive = !m_manager.parentalDeactivated();
+    const auto carried = previousSearchCheckedItemsServiceIDs();
+    request.checkedServiceIds = carried ? *carried : m_manager.getCurrentCheckedItemsServiceIDs();
+    request.searchString = searchString();
+    request.completion = std::move(completion);
+
+    platform::OperationQueue &queue = reloadQueue();
+    queue.cancelAllOperations();
+    auto holder = std::make_shared<std::weak_ptr<platform::Operation>>();
+    const std::weak_ptr<CollectionList> weakList = weak_from_this();
+    auto runner = platform::Operation::fromBlock([weakList, request, holder] {
+        const auto list = weakList.lock();
+        if (!list)
+            return;
+        const auto items = list->rebuild(request, *holder);
+        if (!items || isCancelled(*holder))
+            return;
+        list->publish(items, request, holder->lock());
+    });
+    *holder = runner;
+    runner->setName(QStringLiteral("collection list rebuild"));
+    queue.addOperation(runner);
+}
+
+CollectionItemList CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting)
+{
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    DatabaseManagerFetchOptions options(table);
+    options.setSearchString(request.searchString);
+    options.setGroups(m_manager.collectionContentGroups());
+    options.setBaseFilters(m_manager.collectionContentFilters());
+    options.setSortInfo(sorting);
+    options.setParentalActive(request.parentalActive);
+    options.setNestDiscTitleBoxSets(defaults.isNestDiscTitleBoxSets());
+    options.setDisplayBoxSetContainer(defaults.isDisplayBoxSetContainer());
+    options.setTvSeriesOnDiscOption(static_cast<TVSeriesOnDisc>(onDiscSetting(QStringLiteral("dTVSeriesOnDisc"))));
+    options.setMoviesOnDiscOption(static_cast<MoviesOnDisc>(onDiscSetting(QStringLiteral("dMoviesOnDisc"))));
+
+    const auto query = m_manager.getQueryForOptions(options);
+    if (!query)
+        return {};
+    const QString recordClass = recordClassForTable(table);
+    CollectionItemList records;
+    m_manager.executeSQLQuery([&] {
+        sqlite3_stmt *statement = m_manager.cachedStatement(query->sql);
+        if (!statement)
+            return;
+        for (int i = 0; i < query->values.size(); ++i)
+            RecordPersistence::bindValue(statement, i + 1, query->values.at(i));
+        // Column names are made once per statement, not once per row.
+        const int columns = sqlite3_column_count(statement);
+        QStringList names;
+        for (int c = 0; c < columns; ++c)
+            names.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
+            QVariantMap data = record->data();
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_TEXT:
+                    data.insert(names.at(c), QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                                                               sqlite3_column_bytes(statement, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    data.insert(names.at(c), sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_INTEGER:
+                    data.insert(names.at(c), qint64(sqlite3_column_int64(statement, c)));
+                    break;
+                default:
+                    break;
+                }
+            }
+            record->setData(data);
+            const QString serviceId = record->serviceId();
+            if (!serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId))
+                record->switchChecked();
+            records.append(record);
+        }
+        sqlite3_reset(statement);
+    });
+    return records;
+}
+
+std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
+                                                         const std::weak_ptr<platform::Operation> &operation)
+{
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const QVariantList allSortings = m_manager.configValue(QStringLiteral("items-sorting")).toList();
+    const qint64 sortType = defaults.collectionSortByType();
+    if (sortType < 0 || sortType >= allSortings.size())
+        qFatal("no items-sorting entry %lld in plist", sortType);
+    const QVariantMap sorting = allSortings.at(sortType).toMap();
+    const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
+    // Only the "groups" sections read the groups.
+    const QVariantList groupsInfo = mode == QLatin1String("groups") ? m_manager.getAllGroupsWithCount(false, false, false)
+                                                                    : QVariantList();
+
+    CollectionItemList records;
+    for (const QString &table : tables) {
+        if (isCancelled(operation))
+            return nullptr;
+        records += fetchTable(table, request, sorting);
+    }
+    if (isCancelled(operation))
+        return nullptr;
+
+    const bool ascending = defaults.collectionSortDirection() == 0;
+    CollectionListArrangement::sortRecords(records, sorting, ascending);
+    if (isCancelled(operation))
+        return nullptr;
+    auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
+                                                       m_manager.notSpecifiedSectionTitle());
+    if (isCancelled(operation))
+        return nullptr;
+    return items;
+}
+
+void CollectionList::publish(const std::shared_ptr<CollectionItems> &items, const Request &request,
+                             const std::shared_ptr<platform::Operation> &operation)
+{
+    const std::weak_ptr<CollectionList> weakList = weak_from_this();
+    platform::DispatchQueue::main().async([weakList, items, request, operation] {
+        const auto list = weakList.lock();
+        if (!list || !operation || operation->isCancelled())
+            return;
+        std::shared_ptr<const CollectionItems> previous;
+        {
+            std::lock_guard lock(list->m_mutex);
+            previous = std::exchange(list->m_items, items);
+        }
+        // Thousands of records are freed with the old list: not on the main thread.
+        platform::DispatchQueue::global().async([previous = std::move(previous)] {});
+        if (request.completion)
+            request.completion();
+        platform::NotificationCenter::defaultCenter().post(loadingDidStopNotification);
+        platform::logLine(QStringLiteral("database fetch end in %1")
+                              .arg(double(request.askedAt.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0, 0, 'f', 6));
+    });
+}

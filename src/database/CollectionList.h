@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/CollectionItem.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class VOVovazuduZeridav;
+namespace platform {
+class Operation;
+class OperationQueue;
+}
+
+// One published collection list. Never changed after publication, so screens read it without
+// locks.
+struct CollectionItems {
+    QHash<QString, CollectionItemList> sections; // section title -> its records in sorted order
+    QStringList sectionSequence;                 // section titles in display order
+    qint64 count = 0;                            // records fetched, each counted once
+    CollectionItemList queue;                    // the sections' records in sequence order
+};
+
+// The current collection list of the catalogue and its rebuilds: one rebuild at a time on the
+// reload queue, a newer request cancelling the queued and the running ones, the list published
+// on the main thread.
+class CollectionList : public std::enable_shared_from_this<CollectionList> {
+public:
+    static inline const QString loadingDidStartNotification = QStringLiteral("CollectionItemsLoadingDidStart");
+    static inline const QString loadingDidStopNotification = QStringLiteral("CollectionItemsLoadingDidStop");
+    static inline const QString filtersChangedNotification = QStringLiteral("DatabaseFiltersChanged");
+
+    explicit CollectionList(VOVovazuduZeridav &manager);
+    ~CollectionList();
+    // Cancels the rebuilds and waits for the running one; the owner calls it before letting go,
+    // so no rebuild outlives the manager.
+    void shutdown();
+    CollectionList(const CollectionList &) = delete;
+    CollectionList &operator=(const CollectionList &) = delete;
+
+    // Hooks the parental setters' reload and the catalogue clear to this list.
+    void installHooks();
+
+    std::shared_ptr<const CollectionItems> items() const;
+    void clearItems();
+
+    std::optional<QString> searchString() const;
+    void setSearchString(const std::optional<QString> &text);
+    std::optional<QSet<QString>> previousSearchCheckedItemsServiceIDs() const;
+    void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
+
+    void reload(std::function<void()> completion);
+    platform::OperationQueue &reloadQueue();
+
+private:
+    struct Request {
+        QDateTime askedAt;
+        bool parentalActive = false;
+        QSet<QString> checkedServiceIds;
+        std::optional<QString> searchString;
+        std::function<void()> completion;
+    };
+    // The rebuilt list, or none when the operation was cancelled on the way.
+    std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
+    CollectionItemList fetchTable(const QString &table, const Request &request, const QVariantMap &sorting);
+    void publish(const std::shared_ptr<CollectionItems> &items, const Request &request,
+                 const std::shared_ptr<platform::Operation> &operation);
+
+    VOVovazuduZeridav &m_manager;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const CollectionItems> m_items;
+    std::optional<QString> m_searchString;
+    std::optional<QSet<QString>> m_previousSearchCheckedItemsServiceIDs;
+    std::unique_ptr<platform::OperationQueue> m_reloadQueue;
+};

@@ -1,0 +1,62 @@
+#include "database/VOVovazuduZeridav.h"
+
+#include "collection/DatabaseManagerFetchOptions.h"
+#include "database/CatalogueQueryBuilder.h"
+#include "model/RecordPersistence.h"
+#include "platform/foundation/SettingsStore.h"
+#include "settings/UserDefaultsManager.h"
+
+#include <sqlite3.h>
+
+qint64 VOVovazuduZeridav::getCollectionItemsCount()
+{
+    // The statements are built before the block: the builder reads settings, never the queue.
+    QList<CatalogueQuery> queries;
+    for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
+        const auto query = getQueryForOptions(DatabaseManagerFetchOptions(QString::fromLatin1(table)));
+        if (!query)
+            break;
+        queries.append(*query);
+    }
+    qint64 total = 0;
+    executeSQLQuery([&] {
+        for (const CatalogueQuery &query : queries) {
+            sqlite3_stmt *statement = cachedStatement(QStringLiteral("select count() from (%1)").arg(query.sql));
+            if (!statement)
+                return;
+            for (int i = 0; i < query.values.size(); ++i)
+                RecordPersistence::bindValue(statement, i + 1, query.values.at(i));
+            const bool row = sqlite3_step(statement) == SQLITE_ROW;
+            if (row)
+                total += sqlite3_column_int64(statement, 0);
+            sqlite3_reset(statement);
+            if (!row)
+                return;
+        }
+    });
+    return total;
+}
+
+qint64 VOVovazuduZeridav::getCollectionItemsQueueCount() { return collectionItemsQueue().size(); }
+
+void VOVovazuduZeridav::getItemsCount(qint64 *itemsCount, qint64 *personsCount)
+{
+    qint64 items = -1;
+    qint64 persons = -1;
+    platform::SettingsStore &store = UserDefaultsManager::sharedManager().defs();
+    if (store.value(QStringLiteral("ShowTitlesCount")).toBool())
+        items = getCollectionItemsQueueCount();
+    if (store.value(QStringLiteral("ShowPersonsCount")).toBool()) {
+        executeSQLQuery([&] {
+            sqlite3_stmt *statement = cachedStatement(QStringLiteral("select count() from persons"));
+            if (statement && sqlite3_step(statement) == SQLITE_ROW)
+                persons = sqlite3_column_int64(statement, 0);
+            if (statement)
+                sqlite3_reset(statement);
+        });
+    }
+    if (itemsCount)
+        *itemsCount = items;
+    if (personsCount)
+        *personsCount = persons;
+}

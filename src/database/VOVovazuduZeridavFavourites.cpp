@@ -1,0 +1,109 @@
+#include "database/VOVovazuduZeridav.h"
+
+#include "model/CollectionItem.h"
+
+#include <QSet>
+#include <sqlite3.h>
+
+namespace {
+
+const QString checkedKey = QStringLiteral("_checked");
+
+bool markIsOne(const QVariant &v) { return v.isValid() && !v.isNull() && v.toLongLong() == 1; }
+
+// The records once each, in the order of their first occurrence.
+QList<std::shared_ptr<CollectionItem>> withoutRepeats(const QList<std::shared_ptr<CollectionItem>> &records)
+{
+    QSet<const CollectionItem *> seen;
+    QList<std::shared_ptr<CollectionItem>> result;
+    for (const auto &record : records) {
+        if (!seen.contains(record.get())) {
+            seen.insert(record.get());
+            result.append(record);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QList<std::shared_ptr<CollectionItem>> VOVovazuduZeridav::checkedItems()
+{
+    QList<std::shared_ptr<CollectionItem>> checked;
+    for (const auto &record : collectionItemsQueue()) {
+        if (markIsOne(record->userInfo().value(checkedKey)))
+            checked.append(record);
+    }
+    return withoutRepeats(checked);
+}
+
+QList<std::shared_ptr<CollectionItem>> VOVovazuduZeridav::favouriteItems()
+{
+    QList<std::shared_ptr<CollectionItem>> favourites;
+    for (const auto &record : collectionItemsQueue()) {
+        if (markIsOne(record->value(checkedKey)))
+            favourites.append(record);
+    }
+    return withoutRepeats(favourites);
+}
+
+bool VOVovazuduZeridav::favouritesFilterEnabled()
+{
+    const auto filters = collectionContentFilters();
+    return filters && filters->contains(checkedKey);
+}
+
+void VOVovazuduZeridav::toggleFavouritesFilter()
+{
+    QVariantMap filters = collectionContentFilters().value_or(QVariantMap());
+    if (filters.contains(checkedKey))
+        filters.remove(checkedKey);
+    else
+        filters.insert(checkedKey, QVariantList{true});
+    setCollectionContentFilters(filters.isEmpty() ? std::nullopt : std::optional<QVariantMap>(filters));
+}
+
+void VOVovazuduZeridav::updateCheckedItemsWithFavouritesValue(bool favourite)
+{
+    const auto checked = checkedItems();
+    if (checked.isEmpty())
+        return;
+    const TitleServiceIds ids = serviceIdsByKind(checked);
+    const std::pair<const char *, const QStringList *> kinds[] = {
+        {"disc_items", &ids.discItems}, {"serie_items", &ids.serieItems}, {"movie_items", &ids.movieItems}};
+    executeSQLQuery([&] {
+        for (const auto &[table, list] : kinds) {
+            if (list->isEmpty())
+                continue;
+            QStringList marks;
+            for (qsizetype i = 0; i < list->size(); ++i)
+                marks.append(QStringLiteral("?"));
+            const QString sql = QStringLiteral("update %1 set _checked = ? where id_on_server in (%2)")
+                                    .arg(QLatin1String(table), marks.join(QStringLiteral(", ")));
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(sqliteDatabase(), sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(statement);
+                continue;
+            }
+            sqlite3_bind_int64(statement, 1, favourite ? 1 : 0);
+            for (qsizetype i = 0; i < list->size(); ++i) {
+                const QByteArray id = list->at(i).toUtf8();
+                sqlite3_bind_text(statement, int(i) + 2, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            }
+            sqlite3_step(statement);
+            sqlite3_finalize(statement);
+        }
+    });
+}
+
+void VOVovazuduZeridav::checkAllItems()
+{
+    for (const auto &record : collectionItemsQueue())
+        record->setUserInfoValue(true, checkedKey);
+}
+
+void VOVovazuduZeridav::uncheckAllItems()
+{
+    for (const auto &record : collectionItemsQueue())
+        record->setUserInfoValue({}, checkedKey);
+}

@@ -1,0 +1,222 @@
+// The local title search: titles of the catalogue whose own texts, or whose persons' names,
+// contain a text. Used by the adding screens' completion, the person screen and the synchroniser.
+#include "database/VOVovazuduZeridav.h"
+
+#include "model/CollectionItem.h"
+#include "model/RecordPersistence.h"
+#include "platform/foundation/SettingsStore.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+namespace {
+
+// Each word's first letter upper case, the others lower case; words are separated by spaces,
+// tabs and line breaks only, so "o'neil" gives "O'neil".
+QString capitalizedText(const QString &text)
+{
+    QString result = text;
+    bool wordStart = true;
+    for (QChar &c : result) {
+        if (c.isSpace()) {
+            wordStart = true;
+            continue;
+        }
+        c = wordStart ? c.toUpper() : c.toLower();
+        wordStart = false;
+    }
+    return result;
+}
+
+// A condition fragment of the templates: each value place becomes a marker bound to `value`.
+QString placeValue(const QString &format, const QVariant &value, QVariantList &values)
+{
+    QString fragment = format;
+    qsizetype at = 0;
+    while ((at = fragment.indexOf(QLatin1String("%@"), at)) >= 0) {
+        fragment.replace(at, 2, QLatin1String("?"));
+        values << value;
+        ++at;
+    }
+    return fragment;
+}
+
+// The parental state, read once before the statements run.
+struct ParentalState {
+    bool active = false;
+    qint64 lowerBound = 1;
+    QHash<QString, QVariant> maxima; // by the name a template's "parental-selector" gives
+    QVariantMap blockCategory;
+    QVariantMap blockOutsideCategory;
+};
+
+ParentalState parentalState(VOVovazuduZeridav &manager, bool checkParentalRating)
+{
+    ParentalState state;
+    state.active = checkParentalRating && !manager.parentalDeactivated();
+    if (!state.active)
+        return state;
+    state.lowerBound = manager.parentalAllowUnrated() ? -1 : 1;
+    // The fixed set of operations a template may name.
+    state.maxima.insert(QStringLiteral("parentalMaxAllowed"), manager.parentalMaxAllowed());
+    state.maxima.insert(QStringLiteral("parentalSerieMaxAllowed"), manager.parentalSerieMaxAllowed());
+    state.blockCategory = manager.parentalBlockCategory();
+    state.blockOutsideCategory = manager.parentalBlockOutsideCategory();
+    return state;
+}
+
+struct SearchStatement {
+    QString table;
+    QString sql;
+    QVariantList values;
+};
+
+QString joined(const QVariant &list, const QString &separator)
+{
+    return list.toStringList().join(separator);
+}
+
+// The statement of one template entry, or none when the parental lock leaves no title of it.
+std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const QString &searchString,
+                                               const ParentalState &parental, bool filterConnectedItems)
+{
+    SearchStatement s;
+    s.table = entry.value(QStringLiteral("table")).toString();
+    const QString pattern = QLatin1Char('%') + searchString + QLatin1Char('%');
+    const QString capitalizedPattern = QLatin1Char('%') + capitalizedText(searchString) + QLatin1Char('%');
+    QStringList alternatives;
+    for (const QString &field : entry.value(QStringLiteral("search-fields")).toStringList()) {
+        alternatives << QStringLiteral("(%1 like ?) or (%1 like ?)").arg(field);
+        s.values << pattern << capitalizedPattern;
+    }
+    s.sql = QStringLiteral("select %1 from %2 %3 where %4 group by %2.rowid")
+                .arg(joined(entry.value(QStringLiteral("fetch-fields")), QStringLiteral(",")), s.table,
+                     joined(entry.value(QStringLiteral("joins")), QStringLiteral(" ")),
+                     alternatives.join(QLatin1String(" or ")));
+
+    QStringList conditions;
+    const QString parentalField = entry.value(QStringLiteral("parental-field")).toString();
+    if (parental.active && !parentalField.isEmpty()) {
+        const QString selector = entry.value(QStringLiteral("parental-selector")).toString();
+        const auto maximum = parental.maxima.constFind(selector);
+        if (maximum == parental.maxima.constEnd())
+            qWarning("Unknown parental selector \"%s\"", qPrintable(selector));
+        conditions << QStringLiteral("(%1 between ? and ?)").arg(parentalField);
+        s.values << parental.lowerBound << (maximum == parental.maxima.constEnd() ? QVariant() : *maximum);
+
+        const QString notInFormat = entry.value(QStringLiteral("parental-not-in-categories-format")).toString();
+        if (!parental.blockCategory.isEmpty() && !notInFormat.isEmpty())
+            conditions << placeValue(notInFormat, parental.blockCategory.value(QStringLiteral("name_localized")), s.values);
+        if (!parental.blockOutsideCategory.isEmpty()) {
+            const QString inFormat = entry.value(QStringLiteral("parental-in-categories-format")).toString();
+            // Without a way to keep the allowed category none of this table's titles may show.
+            if (inFormat.isEmpty())
+                return std::nullopt;
+            conditions << placeValue(inFormat, parental.blockOutsideCategory.value(QStringLiteral("name_localized")), s.values);
+        }
+    }
+
+    if (filterConnectedItems) {
+        const qint64 tvSeriesOnDisc = platform::SettingsStore::standard().value(QStringLiteral("dTVSeriesOnDisc")).toLongLong();
+        const qint64 moviesOnDisc = platform::SettingsStore::standard().value(QStringLiteral("dMoviesOnDisc")).toLongLong();
+        const QVariantMap discFormats = entry.value(QStringLiteral("connected-items-filter-formats")).toMap();
+        const QString format = entry.value(QStringLiteral("connected-items-filter-format")).toString();
+        auto add = [&](const QString &condition) {
+            if (!condition.isEmpty())
+                conditions << condition;
+        };
+        if (s.table == QLatin1String("disc_items")) {
+            if (tvSeriesOnDisc == 0)
+                add(discFormats.value(QStringLiteral("tv-series-on-disc")).toString());
+            if (moviesOnDisc == 0)
+                add(discFormats.value(QStringLiteral("movies-on-disc")).toString());
+        } else if ((s.table == QLatin1String("serie_items") && tvSeriesOnDisc == 1)
+                   || (s.table == QLatin1String("movie_items") && moviesOnDisc == 1)) {
+            add(format);
+        }
+    }
+
+    if (!conditions.isEmpty())
+        s.sql += QLatin1String("\nhaving ") + conditions.join(QLatin1String(" and "));
+    return s;
+}
+
+// The record class of a title table; empty for any other table.
+QString recordClassForTable(const QString &table)
+{
+    if (table == QLatin1String("disc_items"))
+        return QStringLiteral("DiscItem");
+    if (table == QLatin1String("serie_items"))
+        return QStringLiteral("SerieItem");
+    if (table == QLatin1String("movie_items"))
+        return QStringLiteral("MovieItem");
+    return {};
+}
+
+} // namespace
+
+std::optional<QList<CollectionItemPtr>> VOVovazuduZeridav::getCollectionItemsForSearchString(const QString &searchString,
+                                                                                      bool searchInPersonNames,
+                                                                                      bool checkParentalRating,
+                                                                                      bool filterConnectedItems)
+{
+    const QString key = searchInPersonNames ? QStringLiteral("search-by-person-query") : QStringLiteral("search-by-string-query");
+    const QVariantList entries = configValue(key).toList();
+    const ParentalState parental = parentalState(*this, checkParentalRating);
+
+    QList<SearchStatement> statements;
+    for (const QVariant &entry : entries) {
+        auto statement = searchStatement(entry.toMap(), searchString, parental, filterConnectedItems);
+        if (!statement)
+            continue;
+        // A broken template stops here, before any statement runs.
+        if (recordClassForTable(statement->table).isEmpty())
+            qFatal("Uncknown table %s", qPrintable(statement->table));
+        statements << *statement;
+    }
+
+    struct Rows {
+        QString table;
+        QList<QVariantMap> rows;
+    };
+    QList<Rows> found;
+    bool failed = false;
+    executeSQLQuery([&] {
+        for (const SearchStatement &statement : std::as_const(statements)) {
+            sqlite3_stmt *stmt = cachedStatement(statement.sql);
+            if (!stmt) {
+                failed = true;
+                return;
+            }
+            for (int i = 0; i < statement.values.size(); ++i)
+                RecordPersistence::bindValue(stmt, i + 1, statement.values.at(i));
+            Rows rows{statement.table, {}};
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                QVariantMap row;
+                RecordPersistence::readRow(stmt, row);
+                rows.rows << row;
+            }
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_DONE) {
+                failed = true;
+                return;
+            }
+            found << rows;
+        }
+    });
+    if (failed)
+        return std::nullopt;
+
+    CollectionItemList records;
+    for (const Rows &rows : std::as_const(found)) {
+        for (const QVariantMap &row : rows.rows) {
+            CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClassForTable(rows.table));
+            QVariantMap data = record->data();
+            data.insert(row);
+            record->setData(data);
+            records << record;
+        }
+    }
+    return records;
+}

@@ -1,0 +1,325 @@
+#include "CollectionListFixture.h"
+
+#include "database/CollectionListArrangement.h"
+#include "database/CollectionSections.h"
+#include "model/DiscItem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Operation.h"
+#include "platform/foundation/OperationQueue.h"
+
+#include <QDateTime>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+CollectionItemPtr disc(const QString &id, const QVariantMap &values)
+{
+    auto record = CollectionItem::makeRecordOfClass("DiscItem");
+    QVariantMap data = values;
+    data.insert("id_on_server", id);
+    record->setData(data);
+    return record;
+}
+
+QStringList queueIds(const std::shared_ptr<CollectionItems> &items)
+{
+    QStringList result;
+    for (const auto &record : items->queue)
+        result.append(record->serviceId());
+    return result;
+}
+
+} // namespace
+
+TEST(CollectionSections, ModesGiveTheirTitles)
+{
+    const auto record = disc("X", {});
+    struct Case { const char *mode; QVariant value; QStringList titles; };
+    const Case cases[] = {
+        {"value", qint64(1979), {"1979"}},
+        {"type", "Blu-ray", {"Blu-ray"}},
+        {"collection_num", qint64(7), {"0 - 9"}},
+        {"collection_num", qint64(0), {"0 - 9"}},
+        {"collection_num", qint64(42), {"40 - 49"}},
+        {"rating", qint64(7), {QString::fromUtf8("★★★☆")}},
+        {"rating", 8.0, {QString::fromUtf8("★★★★")}},
+        {"rating", qint64(0), {""}},
+        {"time", qint64(125), {"2:00"}},
+        {"time", qint64(99), {"1:30"}},
+        {"title", "alien", {"A"}},
+        {"title", "2001", {"#"}},
+        {"concat_values", "Drama{[<sep>]}Horror{[<sep>]}Drama", {"Drama", "Horror"}},
+        {"groups", "Owned{[<sep>]}Custom 1", {"Mine", "Custom 1"}},
+    };
+    const QVariantList groupsInfo{QVariantMap{{"name_english", "Owned"}, {"name_localized", "Mine"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.value.toString().toStdString());
+        EXPECT_EQ(CollectionSections::sectionsFor(*record, c.value, c.mode, groupsInfo), c.titles);
+    }
+    EXPECT_FALSE(CollectionSections::sectionsFor(*record, QVariant(), "value", {}));
+    EXPECT_FALSE(CollectionSections::sectionsFor(*record, "x", "no such mode", {}));
+}
+
+TEST(CollectionSections, WatchedTimes)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const qint64 t = now.toSecsSinceEpoch();
+    const QString times = QStringLiteral("%1,%2").arg(t - 100).arg(t - 200 * 86400);
+    // Times go in ascending text order, so the older one names the first section.
+    EXPECT_EQ(CollectionSections::watchedSections(times, true, now), (QStringList{"2023", "Today"}));
+    EXPECT_EQ(CollectionSections::watchedSections(QString::number(t - 3 * 86400), true, now), QStringList{"Past Week"});
+    EXPECT_EQ(CollectionSections::watchedSections(QStringLiteral("0,%1").arg(t), true, now), QStringList{"Watched"});
+    EXPECT_EQ(CollectionSections::watchedSections(times, false, now), QStringList{"Watched"});
+}
+
+TEST(CollectionListArrangement, CollectionNumberSectionsInBothDirections)
+{
+    const QVariantMap sorting{{"sort-items-key", "data._collection_num"}, {"zero/negative-values-last", true},
+                              {"sections-distribution-mode", "collection_num"}, {"section-title-key", "data._collection_num"}};
+    const CollectionItemList records{disc("A", {{"_collection_num", qint64(12)}}), disc("B", {}),
+                                     disc("C", {{"_collection_num", qint64(3)}})};
+    for (bool ascending : {true, false}) {
+        CollectionItemList sorted = records;
+        CollectionListArrangement::sortRecords(sorted, sorting, ascending);
+        const auto items = CollectionListArrangement::distribute(sorted, sorting, ascending, {}, "Not Specified");
+        const QStringList expected = ascending ? QStringList{"0 - 9", "10 - 19", "Not Specified"}
+                                               : QStringList{"10 - 19", "0 - 9", "Not Specified"};
+        EXPECT_EQ(items->sectionSequence, expected) << ascending;
+        EXPECT_EQ(queueIds(items), ascending ? (QStringList{"C", "A", "B"}) : (QStringList{"A", "C", "B"}));
+        EXPECT_EQ(items->count, 3);
+    }
+}
+
+TEST(CollectionListArrangement, SortOrderTitlesCountAsGreatest)
+{
+    const QVariantMap sorting{{"sections-distribution-mode", "value"}, {"section-title-key", "data.v"},
+                              {"sort-order", QVariantList{"A", "B"}}};
+    const CollectionItemList records{disc("1", {{"v", "B"}}), disc("2", {{"v", "X"}}), disc("3", {{"v", "A"}})};
+    EXPECT_EQ(CollectionListArrangement::distribute(records, sorting, true, {}, "-")->sectionSequence, (QStringList{"X", "A", "B"}));
+    EXPECT_EQ(CollectionListArrangement::distribute(records, sorting, false, {}, "-")->sectionSequence, (QStringList{"B", "A", "X"}));
+}
+
+TEST(CollectionListArrangement, ARecordInSeveralSectionsIsListedOncePerSection)
+{
+    platform::SettingsStore::standard().setValue("WatchedOptionExtended", true);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QVariantMap sorting{{"sort-items-key", "lastWatchedDateInt"}, {"sections-distribution-mode", "watched"},
+                              {"section-title-key", "data.conc_watched_dates"}};
+    const CollectionItemList records{disc("W", {{"conc_watched_dates", QStringLiteral("%1,%2").arg(now - 60).arg(now - 400 * 86400)}}),
+                                     disc("N", {})};
+    const auto items = CollectionListArrangement::distribute(records, sorting, true, {}, "Not Watched");
+    ASSERT_EQ(items->sectionSequence.size(), 3);
+    EXPECT_TRUE(items->sectionSequence.contains("Today"));
+    EXPECT_EQ(items->sectionSequence.last(), "Not Watched");
+    EXPECT_EQ(queueIds(items), (QStringList{"W", "W", "N"}));
+    EXPECT_EQ(items->count, 2);
+    platform::SettingsStore::standard().removeValue("WatchedOptionExtended");
+}
+
+class CollectionListTest : public CollectionListFixture {};
+
+TEST_F(CollectionListTest, EverySortTypeInBothDirections)
+{
+    const QVariantList sortings = db().configValue("items-sorting").toList();
+    ASSERT_EQ(sortings.size(), 18);
+    for (qint64 type = 0; type < 18; ++type) {
+        for (qint64 direction : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("sort type %1 direction %2").arg(type).arg(direction).toStdString());
+            UserDefaultsManager::sharedManager().setCollectionSortByType(type);
+            UserDefaultsManager::sharedManager().setCollectionSortDirection(direction);
+            const auto items = rebuild();
+            ASSERT_TRUE(items);
+            EXPECT_EQ(items->count, 5);
+            // Every title is listed, the sections hold exactly the queue, and "not specified" is last.
+            EXPECT_EQ(idSet(items->queue), (QSet<QString>{"D1", "D2", "S1", "M1", "M2"}));
+            qsizetype listed = 0;
+            for (const QString &title : items->sectionSequence)
+                listed += items->sections.value(title).size();
+            EXPECT_EQ(listed, items->queue.size());
+            const QString notSpecified = db().notSpecifiedSectionTitle();
+            if (items->sectionSequence.contains(notSpecified)) {
+                EXPECT_EQ(items->sectionSequence.last(), notSpecified);
+            }
+        }
+    }
+}
+
+TEST_F(CollectionListTest, SortExamples)
+{
+    struct Case { qint64 type; qint64 direction; QStringList order; QStringList sections; };
+    const Case cases[] = {
+        // Title: letter sections, the locale's order ("brazil" between "Alien" and "Lost").
+        {0, 0, {"D1", "D2", "S1", "M1", "M2"}, {"A", "B", "L", "M", "Z"}},
+        {0, 1, {"M2", "M1", "S1", "D2", "D1"}, {"Z", "M", "L", "B", "A"}},
+        // Collection number: D1 3, D2 12, the rest without one.
+        {1, 0, {"D1", "D2", "S1", "M1", "M2"}, {"0 - 9", "10 - 19", "Not Specified"}},
+        // Descending: the flag has no effect; titles without a number follow, by title descending.
+        {1, 1, {"D2", "D1", "M2", "M1", "S1"}, {"10 - 19", "0 - 9", "Not Specified"}},
+        // Running time: zero and missing values last when ascending.
+        {4, 0, {"S1", "M1", "D1", "D2", "M2"}, {"0:40", "1:50", "Not Specified"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("sort type %1 direction %2").arg(c.type).arg(c.direction).toStdString());
+        UserDefaultsManager::sharedManager().setCollectionSortByType(c.type);
+        UserDefaultsManager::sharedManager().setCollectionSortDirection(c.direction);
+        const auto items = rebuild();
+        ASSERT_TRUE(items);
+        EXPECT_EQ(ids(items->queue), c.order);
+        EXPECT_EQ(items->sectionSequence, c.sections);
+    }
+}
+
+TEST_F(CollectionListTest, NotificationsThreadsAndCompletion)
+{
+    std::atomic<int> started{0};
+    std::atomic<bool> stopOnMain{false};
+    auto startToken = platform::NotificationCenter::defaultCenter().addObserver(
+        CollectionList::loadingDidStartNotification, nullptr, [&](const platform::Notification &) { ++started; });
+    auto stopToken = platform::NotificationCenter::defaultCenter().addObserver(
+        CollectionList::loadingDidStopNotification, nullptr,
+        [&](const platform::Notification &) { stopOnMain = platform::DispatchQueue::isMainThread(); });
+    // Requested from a background thread: "did start" is posted there, at once.
+    std::thread worker([&] { db().reloadCollectionItemsWithCompletion({}); });
+    worker.join();
+    EXPECT_EQ(started, 1);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return db().collectionItems() != nullptr; }));
+    EXPECT_TRUE(stopOnMain);
+}
+
+TEST_F(CollectionListTest, ANewerRequestCancelsTheQueuedAndTheRunningRebuild)
+{
+    std::atomic<int> first{0}, second{0}, third{0};
+    // The first rebuild starts and waits for the database, held by this thread's transaction.
+    ASSERT_TRUE(db().beginTransaction().ok());
+    db().reloadCollectionItemsWithCompletion([&] { ++first; });
+    for (int i = 0; i < 500 && !(db().reloadQueue().operationCount() == 1 && db().reloadQueue().operations().first()->isExecuting()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    db().reloadCollectionItemsWithCompletion([&] { ++second; });
+    db().reloadCollectionItemsWithCompletion([&] { ++third; });
+    ASSERT_TRUE(db().commitTransaction().ok());
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return third == 1; }));
+    db().reloadQueue().waitUntilAllOperationsAreFinished();
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(third, 1);
+}
+
+TEST_F(CollectionListTest, CheckMarksSurviveASearch)
+{
+    rebuild();
+    for (const auto &record : db().collectionItemsQueue())
+        if (record->serviceId() == "D1" || record->serviceId() == "M1")
+            record->switchChecked();
+    EXPECT_EQ(idSet(db().checkedItems()), (QSet<QString>{"D1", "M1"}));
+
+    // The search hides D1; M1 is unchecked while visible and drops out of the carried set.
+    db().setSearchString(QString("memento"));
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [] { return db().collectionItemsQueue().size() == 1; }));
+    EXPECT_EQ(ids(db().collectionItemsQueue()), QStringList{"M1"});
+    EXPECT_EQ(idSet(db().checkedItems()), QSet<QString>{"M1"});
+    db().collectionItemsQueue().first()->switchChecked();
+
+    // The search's own rebuild carries the marks, so wait for it rather than asking again.
+    db().setSearchString(std::nullopt);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [] { return db().collectionItemsQueue().size() == 5; }));
+    EXPECT_EQ(idSet(db().checkedItems()), QSet<QString>{"D1"});
+    EXPECT_FALSE(db().previousSearchCheckedItemsServiceIDs());
+
+    db().checkAllItems();
+    EXPECT_EQ(db().checkedItems().size(), 5);
+    db().uncheckAllItems();
+    EXPECT_TRUE(db().checkedItems().isEmpty());
+}
+
+TEST_F(CollectionListTest, FavouritesSetClearedAndFiltered)
+{
+    rebuild();
+    EXPECT_EQ(idSet(db().favouriteItems()), QSet<QString>{"D1"});
+    for (const auto &record : db().collectionItemsQueue())
+        if (record->serviceId() == "S1" || record->serviceId() == "M2")
+            record->switchChecked();
+    db().addToFavouritesCheckedItems();
+    EXPECT_EQ(count("select count() from serie_items where _checked = 1"), 1);
+    EXPECT_EQ(count("select count() from movie_items where _checked = 1 and id_on_server = 'M2'"), 1);
+
+    int filtersChanged = 0;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        CollectionList::filtersChangedNotification, nullptr, [&](const platform::Notification &) { ++filtersChanged; });
+    db().toggleFavouritesFilter();
+    EXPECT_TRUE(db().favouritesFilterEnabled());
+    platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return filtersChanged == 1; });
+    EXPECT_EQ(idSet(db().collectionItemsQueue()), (QSet<QString>{"D1", "S1", "M2"}));
+
+    // The check marks are carried into the rebuilt list.
+    EXPECT_EQ(idSet(db().checkedItems()), (QSet<QString>{"S1", "M2"}));
+    db().removeFromFavouritesCheckedItems();
+    EXPECT_EQ(count("select count() from serie_items where _checked = 1"), 0);
+    EXPECT_EQ(count("select count() from disc_items where _checked = 1"), 1);
+
+    // Switching the filter off removes the setting and announces the change once rebuilt.
+    db().toggleFavouritesFilter();
+    EXPECT_FALSE(store().contains("collection-content-filters"));
+    platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return filtersChanged == 2; });
+    EXPECT_EQ(filtersChanged, 2);
+    EXPECT_EQ(db().collectionItemsQueue().size(), 5);
+}
+
+TEST_F(CollectionListTest, ParentalLockHidesRatedTitles)
+{
+    db().setParentalPincode("1234");
+    db().setParentalMaxAllowed(5);
+    db().setParentalSerieMaxAllowed(3);
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
+    // D1 (6) is over the limit, S1 (4) over the series limit, D2 and M2 have no rating.
+    EXPECT_EQ(idSet(rebuild()->queue), QSet<QString>{"M1"});
+    db().setParentalAllowUnrated(true);
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
+    EXPECT_EQ(idSet(rebuild()->queue), (QSet<QString>{"M1", "D2", "M2"}));
+    db().setParentalDeactivated(true);
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
+    EXPECT_EQ(rebuild()->queue.size(), 5);
+}
+
+TEST_F(CollectionListTest, GroupsRestrictTheList)
+{
+    const QVariant owned = scalar("select rowid from groups where name_internal = 'Owned'");
+    db().setCollectionContentGroups(QVariantList{QVariantMap{{"id", owned}, {"name", "Owned"}}});
+    EXPECT_TRUE(db().isCollectionGrouped());
+    EXPECT_EQ(idSet(rebuild()->queue), (QSet<QString>{"D1", "S1"}));
+    db().setCollectionContentGroups(std::nullopt);
+    EXPECT_FALSE(store().contains("collection-content-groups"));
+    EXPECT_EQ(rebuild()->queue.size(), 5);
+}
+
+TEST_F(CollectionListTest, AFilterWithoutDefinitionEmptiesOnlyThatRebuildsKinds)
+{
+    db().setCollectionContentFilters(QVariantMap{{"no such key", QVariantList{true}}});
+    EXPECT_TRUE(rebuild()->queue.isEmpty());
+    db().setCollectionContentFilters(QVariantMap{{"budget", QVariantList{QVariantMap{{"from", "1"}, {"to", "99999999"}}}}});
+    EXPECT_EQ(idSet(rebuild()->queue), QSet<QString>{"M1"});
+}
+
+TEST_F(CollectionListTest, Counts)
+{
+    store().setValue("dTVSeriesOnDisc", qint64(1));
+    store().setValue("dMoviesOnDisc", qint64(1));
+    // Default options: movies held only on a disc title are not counted.
+    EXPECT_EQ(db().getCollectionItemsCount(), 4);
+    qint64 titles = 0, persons = 0;
+    store().setValue("ShowTitlesCount", false);
+    store().setValue("ShowPersonsCount", false);
+    db().getItemsCount(&titles, &persons);
+    EXPECT_EQ(titles, -1);
+    EXPECT_EQ(persons, -1);
+    rebuild();
+    store().setValue("ShowTitlesCount", true);
+    store().setValue("ShowPersonsCount", true);
+    db().getItemsCount(&titles, &persons);
+    EXPECT_EQ(titles, 4);
+    EXPECT_EQ(persons, 3);
+    EXPECT_EQ(db().getCollectionItemsQueueCount(), 4);
+    ASSERT_TRUE(exec("delete from disc_items; delete from serie_items; delete from movie_items").ok());
+    EXPECT_EQ(db().getCollectionItemsCount(), 0);
+}

@@ -1,0 +1,332 @@
+#include "CollectionListFixture.h"
+
+#include "collection/DatabaseManagerFetchOptions.h"
+#include "collection/FilterPredicateType.h"
+#include "database/CatalogueQueryBuilder.h"
+#include "model/RecordPersistence.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString NS = QStringLiteral("{[<not_spec>]}");
+
+QVariantMap entry(std::initializer_list<std::pair<QString, QVariant>> values) { return QVariantMap(values); }
+
+// A template with one plain filter, one with terms and an extra, and one dictionary format.
+QVariantMap smallTemplate()
+{
+    return {{"table", "t"},
+            {"fields", QStringList{"t.rowid as rowid", "t.a"}},
+            {"joins", QStringList{"left join u on u.rowid = t.u_id"}},
+            {"filters",
+             QVariantMap{{"plain", QVariantMap{{"format", "t.a = %@"}, {"keys", QVariantList{QVariantList{"name"}}}}},
+                         {"termed", QVariantMap{{"format", "t.b = %@"},
+                                                {"keys", QVariantList{QVariantList{"name"}}},
+                                                {"extra", "x"},
+                                                {"terms", QVariantList{QVariantMap{{"key", "none"}, {"term", "t.b is null"}}}}}},
+                         {"defaultFirst", QVariantMap{{"format", "t.c = %@"},
+                                                      {"keys", QVariantList{QVariantList{"name"}}},
+                                                      {"terms", QVariantList{QVariantMap{{"key", "default"}, {"term", "1 = 1"}},
+                                                                             QVariantMap{{"key", "exact"}, {"term", "t.c = 'exact'"}}}}}},
+                         {"sorted", QVariantMap{{"extra", "x"}}},
+                         {"_only_on_disc_item", QVariantMap{{"format", QVariantMap{{"0", "1"}, {"1", "t.only = 0"}}}}},
+                         {"searchString", QVariantMap{{"format", "instr(t.a, %@) > 0"}, {"keys", QVariantList{QVariantList{"value"}}}}}}},
+            {"extra", QVariantMap{{"x", QVariantMap{{"fields", QStringList{"x.v as xv"}}, {"joins", QStringList{"left join x on x.t_id = t.rowid"}}}}}}};
+}
+
+} // namespace
+
+TEST(CatalogueQueryBuilder, DefaultOptionsGiveNoConditionsExceptTheOnDiscRule)
+{
+    const ParentalRestriction parental;
+    const auto disc = CatalogueQueryBuilder::filterTable(DatabaseManagerFetchOptions("disc_items"), parental);
+    EXPECT_TRUE(disc.isEmpty());
+    for (const char *table : {"serie_items", "movie_items"}) {
+        const auto filters = CatalogueQueryBuilder::filterTable(DatabaseManagerFetchOptions(table), parental);
+        EXPECT_EQ(filters.keys(), QStringList{"_only_on_disc_item"}) << table;
+        EXPECT_EQ(filters.value("_only_on_disc_item"), QVariant(QVariantList{entry({{"value", qint64(0)}})}));
+    }
+    const auto query = CatalogueQueryBuilder::build(smallTemplate(), DatabaseManagerFetchOptions("disc_items"), parental);
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->sql, "select\nt.rowid as rowid,t.a\nfrom t\nleft join u on u.rowid = t.u_id\ngroup by t.rowid");
+    EXPECT_TRUE(query->values.isEmpty());
+}
+
+TEST(CatalogueQueryBuilder, OptionsFillTheFilterTable)
+{
+    ParentalRestriction parental;
+    parental.maxAllowed = 5;
+    parental.serieMaxAllowed = 3;
+    parental.blockCategory = entry({{"name", "Horror"}});
+
+    DatabaseManagerFetchOptions disc("disc_items");
+    disc.setBaseFilters(QVariantMap{{"parental_rating", QVariantList{entry({{"from", 0}, {"to", 0}})}}});
+    disc.setParentalActive(true);
+    disc.setGroups(QVariantList{});
+    disc.setNestDiscTitleBoxSets(true);
+    disc.setDisplayBoxSetContainer(false);
+    disc.setTvSeriesOnDiscOption(TVSeriesOnDisc::listedAsOwnItems);
+    disc.setMoviesOnDiscOption(MoviesOnDisc::listedAsOwnItems);
+    auto f = CatalogueQueryBuilder::filterTable(disc, parental);
+    // The parental range replaces the user's rating filter on disc titles.
+    EXPECT_EQ(f.value("parental_rating"), QVariant(QVariantList{entry({{"from", qint64(1)}, {"to", qint64(5)}})}));
+    EXPECT_EQ(f.value("not_in_categories"), QVariant(QVariantList{parental.blockCategory}));
+    EXPECT_TRUE(f.contains("group"));
+    EXPECT_TRUE(f.contains("boxSetChild"));
+    EXPECT_TRUE(f.contains("boxSetParent"));
+    EXPECT_EQ(f.value("movie_item_id_on_server"), QVariant(QVariantList{entry({{"value", "null"}})}));
+    EXPECT_TRUE(f.contains("work_as_tvseries"));
+
+    // A search text, even an empty one, suspends both box-set entries and adds itself.
+    disc.setSearchString(QString(""));
+    f = CatalogueQueryBuilder::filterTable(disc, parental);
+    EXPECT_FALSE(f.contains("boxSetChild"));
+    EXPECT_FALSE(f.contains("boxSetParent"));
+    EXPECT_EQ(f.value("searchString"), QVariant(QVariantList{entry({{"value", QString("")}})}));
+
+    // On series the user's rating filter and the parental range both apply; unrated allowed
+    // starts the range at -1.
+    parental.allowUnrated = true;
+    DatabaseManagerFetchOptions serie("serie_items");
+    serie.setBaseFilters(QVariantMap{{"parental_rating", QVariantList{entry({{"from", 0}, {"to", 0}})}}});
+    serie.setParentalActive(true);
+    QString option;
+    f = CatalogueQueryBuilder::filterTable(serie, parental, &option);
+    EXPECT_TRUE(f.contains("parental_rating"));
+    EXPECT_EQ(f.value("country_parental_rating"), QVariant(QVariantList{entry({{"from", qint64(-1)}, {"to", qint64(3)}})}));
+    EXPECT_EQ(option, "1");
+
+    // Other tables get the category entries but no rating entry.
+    DatabaseManagerFetchOptions episodes("episode_items");
+    episodes.setParentalActive(true);
+    f = CatalogueQueryBuilder::filterTable(episodes, parental);
+    EXPECT_EQ(f.keys(), QStringList{"not_in_categories"});
+}
+
+TEST(CatalogueQueryBuilder, ConditionsAlternativesTermsAndExtras)
+{
+    const ParentalRestriction parental;
+    DatabaseManagerFetchOptions options("serie_items");
+    options.setBaseFilters(QVariantMap{
+        {"plain", QVariantList{entry({{"name", "a'1"}}), entry({{"name", "%@"}})}},
+        {"termed", QVariantList{entry({{"name", "none"}})}},
+        {"defaultFirst", QVariantList{entry({{"name", "exact"}})}},
+        {"sorted", QVariantList{true}},
+        {"empty", QVariantList{}}});
+    options.setSortInfo(QVariantMap{{"extra", "x"}});
+    const auto query = CatalogueQueryBuilder::build(smallTemplate(), options, parental);
+    ASSERT_TRUE(query);
+    // Alternatives join with "or"; keys with "and"; the empty key adds nothing and needs no
+    // definition; the option text "1" picks the dictionary format; a leading "default" term wins.
+    EXPECT_TRUE(query->sql.endsWith("\nhaving (t.only = 0) and (1 = 1) and (t.a = ? or t.a = ?) and (t.b is null)")) << query->sql.toStdString();
+    EXPECT_EQ(query->values, (QVariantList{"a'1", "%@"}));
+    // The extra named by two filters and the sorting is joined once.
+    EXPECT_EQ(query->sql.count("left join x"), 1);
+    EXPECT_EQ(query->sql.count("x.v as xv"), 1);
+}
+
+TEST(CatalogueQueryBuilder, FailsOnAMissingDefinitionOrValue)
+{
+    const ParentalRestriction parental;
+    DatabaseManagerFetchOptions unknown("disc_items");
+    unknown.setBaseFilters(QVariantMap{{"nope", QVariantList{true}}});
+    EXPECT_FALSE(CatalogueQueryBuilder::build(smallTemplate(), unknown, parental));
+
+    DatabaseManagerFetchOptions noValue("disc_items");
+    noValue.setBaseFilters(QVariantMap{{"plain", QVariantList{entry({{"other", "x"}})}}});
+    EXPECT_FALSE(CatalogueQueryBuilder::build(smallTemplate(), noValue, parental));
+
+    EXPECT_FALSE(CatalogueQueryBuilder::build(QVariant(), DatabaseManagerFetchOptions("disc_items"), parental));
+}
+
+TEST(CatalogueQueryBuilder, KeyPathSteps)
+{
+    const QVariant value = entry({{"from", entry({{"value", qint64(90)}})}, {"name", "hello wORLD"}, {"n", "7.9"}});
+    EXPECT_EQ(CatalogueQueryBuilder::walkKeyPath(value, {"from", "value"}), QVariant(qint64(90)));
+    EXPECT_EQ(CatalogueQueryBuilder::walkKeyPath(value, {QVariantMap{{"name", "name"}, {"isCapitalized", true}}}), QVariant("Hello World"));
+    EXPECT_EQ(CatalogueQueryBuilder::walkKeyPath(value, {QVariantMap{{"name", "n"}, {"selector", "integerValue"}}}), QVariant(qint64(7)));
+    EXPECT_FALSE(CatalogueQueryBuilder::walkKeyPath(value, {QVariantMap{{"name", "n"}, {"selector", "deleteEverything"}}}).isValid());
+    EXPECT_FALSE(CatalogueQueryBuilder::walkKeyPath(value, {"missing"}).isValid());
+    EXPECT_EQ(CatalogueQueryBuilder::walkKeyPath(QVariant("text"), {}), QVariant("text"));
+}
+
+// --- the shipped templates against a populated catalogue ---------------------------------
+
+class QueryTemplates : public CollectionListFixture {
+protected:
+    // The service ids that the three templates select under these filters.
+    QSet<QString> select(const QVariantMap &filters, const std::optional<QString> &search = std::nullopt)
+    {
+        QSet<QString> found;
+        for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
+            DatabaseManagerFetchOptions options(table);
+            options.setBaseFilters(filters);
+            options.setSearchString(search);
+            options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
+            options.setMoviesOnDiscOption(MoviesOnDisc(2));
+            const auto query = db().getQueryForOptions(options);
+            if (!query) {
+                ADD_FAILURE() << "no statement for " << table;
+                continue;
+            }
+            const platform::Status status = db().executeSQLQuery([&] {
+                sqlite3_stmt *statement = nullptr;
+                if (sqlite3_prepare_v2(db().sqliteDatabase(), query->sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+                    ADD_FAILURE() << table << ": " << sqlite3_errmsg(db().sqliteDatabase()) << "\n" << query->sql.toStdString();
+                    sqlite3_finalize(statement);
+                    return;
+                }
+                for (int i = 0; i < query->values.size(); ++i)
+                    RecordPersistence::bindValue(statement, i + 1, query->values.at(i));
+                const int idColumn = [&] {
+                    for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                        if (QByteArray(sqlite3_column_name(statement, c)) == "id_on_server")
+                            return c;
+                    return -1;
+                }();
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    found.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, idColumn))));
+                sqlite3_finalize(statement);
+            });
+            EXPECT_TRUE(status.ok()) << table << ": " << status.error().localizedDescription().toStdString();
+        }
+        return found;
+    }
+};
+
+TEST_F(QueryTemplates, EveryFilterKeySelectsItsTitlesInAllThreeKinds)
+{
+    using S = QSet<QString>;
+    const auto one = [](const QVariant &v) { return QVariantList{v}; };
+    const auto name = [&](const QString &n) { return one(entry({{"name", n}, {"name_localized", n}, {"value", n}})); };
+    const auto range = [&](const QVariant &from, const QVariant &to) { return one(entry({{"from", from}, {"to", to}})); };
+    const auto yes = one(entry({{"termKey", "1"}, {"value", "1"}}));
+    const auto no = one(entry({{"value", "0"}}));
+    const auto minutes = [&](qint64 from, qint64 to) {
+        return one(entry({{"from", entry({{"value", from}})}, {"to", entry({{"value", to}})}}));
+    };
+    const S all{"D1", "D2", "S1", "M1", "M2"};
+    struct Case {
+        const char *key;
+        QVariant value;
+        S expected;
+    };
+    const Case cases[] = {
+        {"type", name("Blu-ray"), {"D1", "M1"}},
+        {"type", name("DVD"), {"D2", "S1"}},
+        {"mediaType", name("Movie"), {"D1", "M1", "M2"}},
+        {"mediaType", name(NS), {"D2"}},
+        {"digitalCopy", name("UltraViolet"), {"D1"}},
+        {"digitalCopy", name(NS), {"D2", "S1", "M1", "M2"}},
+        {"regionCode", name("Region 2"), {"D1"}},
+        {"country", name("United States"), {"D1", "S1", "M1"}},
+        {"country", name(NS), {"D2", "M2"}},
+        {"genre", name("Drama"), {"S1", "M1"}},
+        {"genre", name(NS), {"D2", "M2"}},
+        {"in_categories", name("Classics"), {"D1", "M1"}},
+        {"not_in_categories", name("Classics"), {"D2", "S1", "M2"}},
+        {"addedDate", range(1645000000.0, 1655000000.0), {"D1"}},
+        {"addedDate", range(-6847813817.0, -6847813817.0), {"D2", "M2"}},
+        {"watched", one(entry({{"termKey", "watched"}, {"name", "Watched"}})), {"D1", "S1"}},
+        {"watched", one(entry({{"termKey", "notWatched"}, {"name", "Not watched"}})), {"D2", "M1", "M2"}},
+        {"watched", one(entry({{"termKey", "watchedBy"}, {"name", "Ben"}})), {"S1"}},
+        {"watched", one(entry({{"termKey", "notWatchedBy"}, {"name", "Ann"}})), {"D2", "S1", "M1", "M2"}},
+        {"parental_rating", range(qint64(4), qint64(5)), {"S1", "M1"}},
+        {"parental_rating", range(qint64(-1), qint64(-1)), {"D2", "M2"}},
+        {"country_parental_rating", range(qint64(6), qint64(8)), {"D1"}},
+        {"rating", range("8.2", "9"), {"D1", "M1"}},
+        {"rating", range("-1", "-1"), {"D2", "M2"}},
+        {"personalRating", range("8", "10"), {"D1"}},
+        {"runtime", minutes(100, 120), {"D1", "M1"}},
+        {"year", range("1990", "2004"), {"S1", "M1"}},
+        {"releaseDate", range(900000000.0, 1200000000.0), {"S1", "M1"}},
+        {"studio", name("Fox"), {"D1"}},
+        {"videoStandart", name("PAL"), {"D1"}},
+        {"masteredIn4K", yes, {"D1"}},
+        {"masteredIn4K", no, {"D2", "S1", "M1", "M2"}},
+        {"is3D", yes, {"D2"}},
+        {"aspectRatio", name("2.35:1"), {"D1"}},
+        {"audioTrackLanguage", name("English"), {"D1"}},
+        {"audioFormat", name("DTS"), {"D1"}},
+        {"audioChannels", one("5.1"), {"D1"}},
+        {"subtitleLanguage", name("Danish"), {"D1"}},
+        {"loaned", yes, {"D1", "M1"}},
+        {"loaned", no, {"D2", "S1", "M2"}},
+        {"lentDue", range(1705000000.0, 1715000000.0), {"M1"}},
+        {"lentTo", one("Carl"), {"M1"}},
+        {"purchaseDate", range(1590000000.0, 1610000000.0), {"D1"}},
+        {"purchasePlace", name("Market"), {"M1"}},
+        {"condition", one("Mint"), {"D1"}},
+        {"location", name("Shelf B"), {"M1"}},
+        {"notes", one("ISLAND"), {"S1"}},
+        {"tags", one("noir"), {"M1"}},
+        {"_online", yes, {"D1"}},
+        {"productionCompany", name("Newmarket"), {"M1"}},
+        {"spokenLanguage", name("English"), {"M1"}},
+        {"budget", range("1000000", "10000000"), {"M1"}},
+        {"budget", range("-1", "-1"), {"D1", "D2", "S1", "M2"}},
+        {"revenue", range("30000000", "40000000"), {"M1"}},
+        {"coverType", name("Slipcase"), {"D1"}},
+        {"_checked", one(true), {"D1"}},
+        {"group", one(entry({{"id", scalar("select rowid from groups where name_internal = 'Owned'")}, {"name", "Owned"}})), {"D1", "S1"}},
+        {"boxSetChild", one(true), all},
+        {"boxSetParent", one(true), all},
+        {"work_as_tvseries", one(entry({{"value", 0}})), all},
+        {"movie_item_id_on_server", one(entry({{"value", "null"}})), all},
+        {"_only_on_disc_item", one(entry({{"value", 0}})), all},
+    };
+    QSet<QString> covered;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + QVariant(c.value).toList().value(0).toMap().value("name").toString().toStdString());
+        EXPECT_EQ(select(QVariantMap{{c.key, c.value}}), c.expected);
+        covered.insert(c.key);
+    }
+    // Every filter key of the filter types has a case above.
+    for (FilterPredicateType type : FilterPredicateTypes::allCases()) {
+        EXPECT_TRUE(covered.contains(FilterPredicateTypes::filterKey(type))) << FilterPredicateTypes::filterKey(type).toStdString();
+    }
+}
+
+TEST_F(QueryTemplates, SearchTextIsBoundAndMatchesLiterally)
+{
+    EXPECT_EQ(select({}, QString("ALIEN")), (QSet<QString>{"D1"}));
+    EXPECT_EQ(select({}, QString("")), (QSet<QString>{"D1", "D2", "S1", "M1", "M2"}));
+    EXPECT_TRUE(select({}, QString("' or 1=1 --")).isEmpty());
+    EXPECT_TRUE(select({}, QString("%@")).isEmpty());
+    EXPECT_TRUE(select({}, QString("%")).isEmpty());
+    ASSERT_TRUE(exec("update movie_items set title = 'It''s 100% %@' where id_on_server = 'M2'").ok());
+    EXPECT_EQ(select({}, QString("'s 100% %@")), (QSet<QString>{"M2"}));
+}
+
+TEST_F(QueryTemplates, OnDiscOptionsAndBoxSets)
+{
+    ASSERT_TRUE(exec("update disc_items set movie_item_id_on_server = 'M2', work_as_tvseries = 0 where id_on_server = 'D2'").ok());
+    ASSERT_TRUE(exec("update disc_items set work_as_tvseries = 1, is_box_set = 1 where id_on_server = 'D1'").ok());
+    const auto run = [&](TVSeriesOnDisc tv, MoviesOnDisc movies, bool displayContainers) {
+        QSet<QString> found;
+        for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
+            DatabaseManagerFetchOptions options(table);
+            options.setTvSeriesOnDiscOption(tv);
+            options.setMoviesOnDiscOption(movies);
+            options.setDisplayBoxSetContainer(displayContainers);
+            const auto query = db().getQueryForOptions(options);
+            EXPECT_TRUE(query);
+            db().executeSQLQuery([&] {
+                sqlite3_stmt *statement = db().cachedStatement(query->sql);
+                ASSERT_TRUE(statement) << sqlite3_errmsg(db().sqliteDatabase());
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                        if (QByteArray(sqlite3_column_name(statement, c)) == "id_on_server")
+                            found.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c))));
+                sqlite3_reset(statement);
+            });
+        }
+        return found;
+    };
+    // Option 0: disc titles that act as a series or carry a stored movie stay out.
+    EXPECT_EQ(run(TVSeriesOnDisc(0), MoviesOnDisc(0), true), (QSet<QString>{"S1", "M1", "M2"}));
+    // Option 1: movies held only on a disc title stay out.
+    EXPECT_EQ(run(TVSeriesOnDisc(1), MoviesOnDisc(1), true), (QSet<QString>{"D1", "D2", "S1", "M1"}));
+    EXPECT_EQ(run(TVSeriesOnDisc(2), MoviesOnDisc(2), false), (QSet<QString>{"D2", "S1", "M1", "M2"}));
+}
