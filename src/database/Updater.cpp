@@ -230,9 +230,36 @@ platform::Status Updater::updateSynchronously()
         QFile::remove(backupPath());
         return status;
     }
+    addMissingIndexes();
     markAllDone();
     QFile::remove(backupPath());
     return platform::Status::success();
+}
+
+// Indexes came into the template after the older layouts; an upgraded catalogue gets them too.
+// They only speed queries up, so one that can't be made is logged and the upgrade still counts.
+void Updater::addMissingIndexes()
+{
+    QFile file(platform::Bundle::pathForResource(QStringLiteral("schema"), QStringLiteral("sql")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Can't read the catalogue schema to add its indexes");
+        return;
+    }
+    QStringList statements;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("CREATE INDEX "), Qt::CaseInsensitive) && trimmed.endsWith(QLatin1Char(';')))
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ") + trimmed.mid(13);
+    }
+    auto &manager = VOVovazuduZeridav::sharedManager();
+    (void)manager.executeSQLQuery([&] {
+        for (const QString &statement : statements) {
+            char *message = nullptr;
+            if (sqlite3_exec(manager.sqliteDatabase(), statement.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)
+                qWarning("Can't add an index after the upgrade: %s", message ? message : "unknown error");
+            sqlite3_free(message);
+        }
+    });
 }
 
 platform::Status Updater::runStep(const Step &step)

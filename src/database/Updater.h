@@ -85,6 +85,7 @@ public:
 
 private:
     platform::Status runStep(const Step &step);
+    static void addMissingIndexes();
     platform::Status backUpCatalogue();
     platform::Status restoreCatalogue();
 

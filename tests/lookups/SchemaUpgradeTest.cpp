@@ -112,6 +112,8 @@ TEST_F(SchemaUpgradeTest, CatalogueOf303EraIsUpgradedThroughEveryStepAndKeepsIts
     // The upgraded file has every table and column of the current template.
     EXPECT_EQ(columnsOfFile(VOVovazuduZeridav::databaseFilePath()),
               columnsOfFile(platform::Bundle::pathForResource(QStringLiteral("movies.sqlite"))));
+    // ...and every index of the template, which the older layouts lacked.
+    EXPECT_EQ(count(QStringLiteral("select count() from sqlite_master where type = 'index' and name = 'persons_type_name_owner'")), 1);
     // The lists the upgrade feeds work on the upgraded file.
     EXPECT_EQ(db().getAllGroupsWithCount(true, false, false).first().toMap().value(QStringLiteral("count")).toLongLong(), 1);
 }
