@@ -1,5 +1,7 @@
 #pragma once
 
+#include "contribution/ContributionResponseModel.h"
+#include "contribution/XMLElementWrapper.h"
 #include "model/CoverImageType.h"
 #include "platform/foundation/Error.h"
 #include "platform/views/Image.h"
@@ -275,6 +277,18 @@ public:
     virtual std::optional<QString> getDataTypeForKey(const QString &key) const;
     virtual std::optional<QString> getValueKeyForKey(const QString &key) const;
     virtual int getValueTypeForKey(const QString &key) const;
+    // The composed text of a custom-value key and the elements of a custom-node key.
+    virtual QString getCustomValueForKey(const QString &key) const;
+    virtual QList<XMLElementWrapper> getCustomNodeElementForKey(const QString &key) const;
+    // The UTF-8 contribution document of `keys` with the user's message (ContributionDocument).
+    platform::Result<QByteArray> contributionDataXMLRepresentation(const QStringList &keys,
+                                                                   const std::optional<QString> &userMessage) const;
+    // Contributions (blocking; background threads only). Data: the document of `keys` goes to
+    // the service and the record is reloaded; the base answers "Not implemented". Images: the
+    // outcome travels in the model, never by failing; the base answers an empty model.
+    virtual platform::Status contributeDataKeys(const QStringList &keys, const std::optional<QString> &userMessage);
+    virtual ContributionResponseModel contributeFrontCover(const QImage &frontCover, const QImage &backCover,
+                                                           const QImage &evidenceImage, const QVariantMap &params);
 
     // Copy and keyed coding.
     virtual CollectionItemPtr copy() const;

@@ -2,6 +2,7 @@
 // never reach anything but these getters), and the per-key contribution hooks.
 #include "model/CollectionItem.h"
 
+#include "contribution/ContributionDocument.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
@@ -127,15 +128,31 @@ QVariant CollectionItem::valueForKey(const QString &key) const
 
 std::optional<QString> CollectionItem::getDataTypeForKey(const QString &) const
 {
-    qFatal("Not implemented in base class: %s", qPrintable(description()));
+    qFatal("Not implemented in base class: getDataType");
 }
 
 std::optional<QString> CollectionItem::getValueKeyForKey(const QString &) const
 {
-    qFatal("Not implemented in base class: %s", qPrintable(description()));
+    qFatal("Not implemented in base class: getValueKey");
 }
 
 int CollectionItem::getValueTypeForKey(const QString &) const
 {
-    qFatal("Not implemented in base class: %s", qPrintable(description()));
+    qFatal("Not implemented in base class: getValueType");
+}
+
+QString CollectionItem::getCustomValueForKey(const QString &) const
+{
+    qFatal("Not implemented in base class: getCustomValue");
+}
+
+QList<XMLElementWrapper> CollectionItem::getCustomNodeElementForKey(const QString &) const
+{
+    qFatal("Not implemented in base class: getCustomNodeElement");
+}
+
+platform::Result<QByteArray> CollectionItem::contributionDataXMLRepresentation(
+    const QStringList &keys, const std::optional<QString> &userMessage) const
+{
+    return ContributionDocument::build(*this, keys, userMessage);
 }

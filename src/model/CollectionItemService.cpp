@@ -33,3 +33,14 @@ platform::Status CollectionItem::updateCountry(bool, bool)
 {
     return notImplemented();
 }
+
+platform::Status CollectionItem::contributeDataKeys(const QStringList &, const std::optional<QString> &)
+{
+    return notImplemented();
+}
+
+ContributionResponseModel CollectionItem::contributeFrontCover(const QImage &, const QImage &, const QImage &,
+                                                               const QVariantMap &)
+{
+    return ContributionResponseModel(std::nullopt, std::nullopt, std::nullopt);
+}

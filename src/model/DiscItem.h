@@ -113,6 +113,16 @@ public:
     platform::Status removeFromCollection() override;
     platform::Status uploadPersonalDataKeys(const std::optional<QStringList> &keys) override;
     platform::Result<QVariant> loadCollectionItemsInFriendCollection() override;
+    platform::Status contributeDataKeys(const QStringList &keys, const std::optional<QString> &userMessage) override;
+    ContributionResponseModel contributeFrontCover(const QImage &frontCover, const QImage &backCover,
+                                                   const QImage &evidenceImage, const QVariantMap &params) override;
+
+    // Contribution hooks (DiscItemContributionHooks.cpp).
+    std::optional<QString> getDataTypeForKey(const QString &key) const override;
+    std::optional<QString> getValueKeyForKey(const QString &key) const override;
+    int getValueTypeForKey(const QString &key) const override;
+    QString getCustomValueForKey(const QString &key) const override;
+    QList<XMLElementWrapper> getCustomNodeElementForKey(const QString &key) const override;
 
 protected:
     DiscItem() = default;

@@ -2,9 +2,11 @@
 
 #include "model/MovieItem.h"
 #include "model/PersonalDataUpload.h"
+#include "model/RecordContribution.h"
 #include "model/RecordService.h"
 #include "model/SerieItem.h"
 #include "service/XMLDocument.h"
+#include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 
 namespace {
@@ -49,6 +51,49 @@ platform::Status refreshConnected(const CollectionItemPtr &item, bool episodes, 
         return status;
     toSave.append(item);
     return {};
+}
+
+// A record the reply names, loaded with title and personal data and the front cover at the
+// synchronisation size (and what `options` adds), for the transaction that stores them all.
+platform::Status loadForStore(const CollectionItemPtr &item, QVariantMap options, LoadDataSource source,
+                              CollectionItemList &toSave)
+{
+    options.insert(RS::loadDataKey, true);
+    options.insert(RS::loadPersonalKey, true);
+    options.insert(RS::loadFrontCoverKey, UserDefaultsManager::sharedManager().synchronizationCoverSize());
+    if (auto status = item->loadDataFromServer(options, source); !status)
+        return status;
+    toSave.append(item);
+    return {};
+}
+
+// The series (with their episodes) and the movies of a reply, in the settings' language and
+// country.
+platform::Status loadListedSeriesAndMovies(const ReplyLists &lists, LoadDataSource source, CollectionItemList &toSave)
+{
+    for (const QString &id : lists.series) {
+        auto serie = SerieItem::serieWithServiceId(id);
+        RS::applySettingsLanguageAndCountry(*serie);
+        if (auto status = loadForStore(serie, {{RS::loadEpisodesKey, true}}, source, toSave); !status)
+            return status;
+    }
+    for (const QString &id : lists.movies) {
+        auto movie = MovieItem::movieItemWithServiceId(id);
+        RS::applySettingsLanguageAndCountry(*movie);
+        if (auto status = loadForStore(movie, {}, source, toSave); !status)
+            return status;
+    }
+    return {};
+}
+
+// The stored series a disc title works as gets its personal data and episodes anew when the
+// reply did not name it.
+platform::Status refreshWorkingSeries(const DiscItem &disc, const ReplyLists &lists, LoadDataSource source,
+                                      CollectionItemList &toSave)
+{
+    if (disc.tvSerieId().isEmpty() || !disc.workAsTvseries() || lists.series.contains(disc.tvSerieId()))
+        return {};
+    return refreshConnected(SerieItem::serieWithServiceId(disc.tvSerieId()), true, source, toSave);
 }
 
 } // namespace
@@ -116,37 +161,17 @@ platform::Status DiscItem::addToCollection()
 
     // Everything the reply names is loaded first; one short transaction then stores it all, so
     // no transaction waits on the network and a failed load stores nothing.
-    const qint64 coverSize = settings.synchronizationCoverSize();
     CollectionItemList toSave;
-    auto load = [&](const CollectionItemPtr &item, QVariantMap options) -> platform::Status {
-        options.insert(RS::loadDataKey, true);
-        options.insert(RS::loadPersonalKey, true);
-        options.insert(RS::loadFrontCoverKey, coverSize);
-        if (auto status = item->loadDataFromServer(options, LoadDataSource::AddTitle); !status)
-            return status;
-        toSave.append(item);
-        return {};
-    };
-    for (const QString &id : lists.value().series) {
-        auto serie = SerieItem::serieWithServiceId(id);
-        RS::applySettingsLanguageAndCountry(*serie);
-        if (auto status = load(serie, {{RS::loadEpisodesKey, true}}); !status)
-            return status;
-    }
-    for (const QString &id : lists.value().movies) {
-        auto movie = MovieItem::movieItemWithServiceId(id);
-        RS::applySettingsLanguageAndCountry(*movie);
-        if (auto status = load(movie, {}); !status)
-            return status;
-    }
+    if (auto status = loadListedSeriesAndMovies(lists.value(), LoadDataSource::AddTitle, toSave); !status)
+        return status;
     for (const QString &id : lists.value().titles)
-        if (auto status = load(discTitleWithServiceId(id), {{RS::loadBackCoverKey, coverSize}}); !status)
-            return status;
-    if (!tvSerieId().isEmpty() && workAsTvseries() && !lists.value().series.contains(tvSerieId()))
-        if (auto status = refreshConnected(SerieItem::serieWithServiceId(tvSerieId()), true,
-                                           LoadDataSource::AddTitle, toSave);
+        if (auto status = loadForStore(discTitleWithServiceId(id),
+                                       {{RS::loadBackCoverKey, settings.synchronizationCoverSize()}},
+                                       LoadDataSource::AddTitle, toSave);
             !status)
             return status;
+    if (auto status = refreshWorkingSeries(*this, lists.value(), LoadDataSource::AddTitle, toSave); !status)
+        return status;
 
     if (auto status = RS::writeAll({}, toSave); !status)
         return status;
@@ -236,4 +261,72 @@ platform::Result<QVariant> DiscItem::loadCollectionItemsInFriendCollection()
 {
     RS::assertOffMainThread();
     return RS::send(QStringLiteral("GetTitleStatusOfFriends"), {{titleId, serviceId()}});
+}
+
+platform::Status DiscItem::contributeDataKeys(const QStringList &keys, const std::optional<QString> &userMessage)
+{
+    auto fileId = RecordContribution::uploadDocument(*this, keys, userMessage);
+    if (!fileId)
+        return fileId.error();
+    QVariantMap params{{titleId, serviceId()}, {QStringLiteral("xmlfile"), fileId.value()}};
+    RS::addSettingsLanguageAndCountry(params);
+    auto reply = RS::send(QStringLiteral("AddDiscTitleMissingDataExtended"), params);
+    if (!reply)
+        return reply.error();
+    auto lists = replyLists(reply.value());
+    if (!lists)
+        return lists.error();
+
+    // As for an add: every load first, then one short transaction for all that the reply names.
+    if (auto status = loadFromDatabase(); !status)
+        return status;
+    if (auto status = loadDataFromServer({{RS::loadDataKey, true}}, LoadDataSource::Contribution); !status)
+        return status;
+    CollectionItemList toSave{shared_from_this()};
+    if (auto status = loadListedSeriesAndMovies(lists.value(), LoadDataSource::Contribution, toSave); !status)
+        return status;
+    if (auto status = refreshWorkingSeries(*this, lists.value(), LoadDataSource::Contribution, toSave); !status)
+        return status;
+    return RS::writeAll({}, toSave);
+}
+
+ContributionResponseModel DiscItem::contributeFrontCover(const QImage &frontCover, const QImage &backCover,
+                                                         const QImage &evidenceImage, const QVariantMap &params)
+{
+    RS::assertOffMainThread();
+    RS::requireServiceId(*this);
+    RecordContribution::requireFrontCover(frontCover);
+    QVariantMap parameters = params;
+    parameters.insert(titleId, serviceId());
+    for (const auto &[image, parameter] : {std::pair{&frontCover, QStringLiteral("frontcoverfile")},
+                                           std::pair{&backCover, QStringLiteral("backcoverfile")},
+                                           std::pair{&evidenceImage, QStringLiteral("evidenceimage")}}) {
+        if (image->isNull())
+            continue;
+        auto fileId = RecordContribution::uploadJpeg(*image);
+        if (!fileId)
+            return ContributionResponseModel(std::nullopt, std::nullopt, fileId.error());
+        parameters.insert(parameter, fileId.value());
+    }
+    auto reply = RS::send(QStringLiteral("ContributeDiscTitleCovers"), parameters);
+    if (!reply)
+        return ContributionResponseModel(std::nullopt, std::nullopt, reply.error());
+
+    const QVariantMap answer = reply.value().toMap();
+    std::optional<qint64> points;
+    if (answer.contains(QStringLiteral("Points")))
+        points = XMLNode::leadingInteger(answer.value(QStringLiteral("Points")).toString());
+    std::optional<QString> message;
+    if (answer.contains(QStringLiteral("message")))
+        message = answer.value(QStringLiteral("message")).toString();
+    std::optional<platform::Error> error;
+    // Covers taken over at once come back from the service; those awaiting review do not.
+    if (!Toolbox::boolFromServiceString(answer.value(QStringLiteral("ConfirmationRequired")).toString())) {
+        const qint64 size = RecordContribution::coverReloadSize();
+        if (auto status = loadDataFromServer({{RS::loadFrontCoverKey, size}, {RS::loadBackCoverKey, size}},
+                                             LoadDataSource::Contribution);
+            !status)
+            error = status.error();
+    }
+    return ContributionResponseModel(points, message, error);
 }

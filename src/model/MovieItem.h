@@ -65,6 +65,9 @@ public:
     platform::Status uploadPersonalDataKeys(const std::optional<QStringList> &keys) override;
     platform::Result<QVariant> loadCollectionItemsInFriendCollection() override;
     platform::Status updateCountry(bool country, bool andLanguage) override;
+    platform::Status contributeDataKeys(const QStringList &keys, const std::optional<QString> &userMessage) override;
+    ContributionResponseModel contributeFrontCover(const QImage &frontCover, const QImage &backCover,
+                                                   const QImage &evidenceImage, const QVariantMap &params) override;
 
 protected:
     MovieItem() = default;

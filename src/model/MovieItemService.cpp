@@ -3,6 +3,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
 #include "model/PersonalDataUpload.h"
+#include "model/RecordContribution.h"
 #include "model/RecordService.h"
 #include "service/MainXMLParser.h"
 #include "service/XMLDocument.h"
@@ -186,4 +187,24 @@ platform::Result<QVariant> MovieItem::loadCollectionItemsInFriendCollection()
 {
     RS::assertOffMainThread();
     return RS::send(QStringLiteral("GetMovieStatusOfFriends"), {{movieId, serviceId()}});
+}
+
+platform::Status MovieItem::contributeDataKeys(const QStringList &keys, const std::optional<QString> &userMessage)
+{
+    auto fileId = RecordContribution::uploadDocument(*this, keys, userMessage);
+    if (!fileId)
+        return fileId.error();
+    QVariantMap params = RS::idAndLocale(movieId, *this);
+    params.insert(QStringLiteral("xmlfile"), fileId.value());
+    if (auto reply = RS::send(QStringLiteral("AddMovieMissingDataExtended"), params); !reply)
+        return reply.error();
+    if (auto status = loadFromDatabase(); !status)
+        return status;
+    return RS::reloadAndSave(*this, {{RS::loadDataKey, true}}, LoadDataSource::Contribution);
+}
+
+ContributionResponseModel MovieItem::contributeFrontCover(const QImage &frontCover, const QImage &, const QImage &,
+                                                          const QVariantMap &params)
+{
+    return RecordContribution::contributeImage(*this, QStringLiteral("ContributeMovieImage"), frontCover, params);
 }

@@ -59,6 +59,8 @@ public:
     platform::Status removeFromCollection() override;
     platform::Status uploadPersonalDataKeys(const std::optional<QStringList> &keys) override;
     platform::Status updateCountry(bool country, bool andLanguage) override;
+    ContributionResponseModel contributeFrontCover(const QImage &frontCover, const QImage &backCover,
+                                                   const QImage &evidenceImage, const QVariantMap &params) override;
     // Brings "episode_items" in step with the service's episode list: marks each episode "add",
     // "upd-data", "upd-personal", "remove" and "isDirty" in its userInfo, reloads the changed
     // ones that were loaded in full, and leaves the writing to the series' save.

@@ -1,6 +1,7 @@
 #include "model/SerieItem.h"
 
 #include "model/PersonalDataUpload.h"
+#include "model/RecordContribution.h"
 #include "model/RecordService.h"
 #include "service/XMLDocument.h"
 #include "settings/UserDefaultsManager.h"
@@ -113,4 +114,10 @@ platform::Status SerieItem::updateCountry(bool country, bool andLanguage)
     return RS::changeCountryAndLanguage(
         *this, country, andLanguage,
         {seriesId, QStringLiteral("ChangeTVSeriesLanguage"), QStringLiteral("ChangeTVSeriesCountry")});
+}
+
+ContributionResponseModel SerieItem::contributeFrontCover(const QImage &frontCover, const QImage &, const QImage &,
+                                                          const QVariantMap &params)
+{
+    return RecordContribution::contributeImage(*this, QStringLiteral("ContributeTVImage"), frontCover, params);
 }

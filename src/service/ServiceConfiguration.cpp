@@ -16,6 +16,9 @@ struct Values {
     QString applicationId;
     QString clientText;
     QString bundleIdentifier;
+    QString facebookValidationText;
+    QString appleSignInValidationText;
+    QString anonymousMailDomain;
 };
 
 QMutex &configurationMutex()
@@ -54,6 +57,13 @@ Values load()
                                         resource.value(QStringLiteral("Client")).toString());
     values.bundleIdentifier = fromEnvironment(ServiceConfiguration::bundleIdentifierVariable,
                                               resource.value(QStringLiteral("BundleIdentifier")).toString());
+    values.facebookValidationText = fromEnvironment(ServiceConfiguration::facebookValidationTextVariable,
+                                                    resource.value(QStringLiteral("FacebookValidationText")).toString());
+    values.appleSignInValidationText = fromEnvironment(
+        ServiceConfiguration::appleSignInValidationTextVariable,
+        resource.value(QStringLiteral("AppleSignInValidationText")).toString());
+    values.anonymousMailDomain = fromEnvironment(ServiceConfiguration::anonymousMailDomainVariable,
+                                                 resource.value(QStringLiteral("AnonymousMailDomain")).toString());
     return values;
 }
 
@@ -89,6 +99,24 @@ QString ServiceConfiguration::bundleIdentifier()
 {
     QMutexLocker lock(&configurationMutex());
     return values().bundleIdentifier;
+}
+
+QString ServiceConfiguration::facebookValidationText()
+{
+    QMutexLocker lock(&configurationMutex());
+    return values().facebookValidationText;
+}
+
+QString ServiceConfiguration::appleSignInValidationText()
+{
+    QMutexLocker lock(&configurationMutex());
+    return values().appleSignInValidationText;
+}
+
+QString ServiceConfiguration::anonymousMailDomain()
+{
+    QMutexLocker lock(&configurationMutex());
+    return values().anonymousMailDomain;
 }
 
 QString ServiceConfiguration::appVersion()
@@ -133,6 +161,24 @@ void ServiceConfiguration::setBundleIdentifier(const QString &identifier)
 {
     QMutexLocker lock(&configurationMutex());
     values().bundleIdentifier = identifier;
+}
+
+void ServiceConfiguration::setFacebookValidationText(const QString &text)
+{
+    QMutexLocker lock(&configurationMutex());
+    values().facebookValidationText = text;
+}
+
+void ServiceConfiguration::setAppleSignInValidationText(const QString &text)
+{
+    QMutexLocker lock(&configurationMutex());
+    values().appleSignInValidationText = text;
+}
+
+void ServiceConfiguration::setAnonymousMailDomain(const QString &domain)
+{
+    QMutexLocker lock(&configurationMutex());
+    values().anonymousMailDomain = domain;
 }
 
 void ServiceConfiguration::reset()

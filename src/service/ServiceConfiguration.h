@@ -13,12 +13,22 @@ public:
     static inline const char *applicationIdVariable = "FILVANO_SERVICE_APPLICATION_ID";
     static inline const char *clientVariable = "FILVANO_SERVICE_CLIENT";
     static inline const char *bundleIdentifierVariable = "FILVANO_BUNDLE_IDENTIFIER";
+    static inline const char *facebookValidationTextVariable = "FILVANO_FACEBOOK_VALIDATION_TEXT";
+    static inline const char *appleSignInValidationTextVariable = "FILVANO_APPLE_SIGN_IN_VALIDATION_TEXT";
+    static inline const char *anonymousMailDomainVariable = "FILVANO_ANONYMOUS_MAIL_DOMAIN";
 
     static QUrl endpoint();             // ".../Default.aspx"
     static QString applicationId();     // upper-case GUID text
     static QString clientText();        // sent as "client"
     static QString bundleIdentifier();  // sent as "applicationname"
     static QString appVersion();        // sent as "client_version"
+    // Secrets from which the passwords of Facebook and Sign-in-with-Apple accounts are derived.
+    // The operator supplies them; empty means that way of signing in is not configured. Never
+    // logged or shown.
+    static QString facebookValidationText();
+    static QString appleSignInValidationText();
+    // Domain of the e-mail addresses of throw-away accounts.
+    static QString anonymousMailDomain();
 
     // Credentials travel in the query, so only https, or plain http to a loopback host, may
     // carry a command.
@@ -29,5 +39,8 @@ public:
     static void setApplicationId(const QString &id);
     static void setClientText(const QString &text);
     static void setBundleIdentifier(const QString &identifier);
+    static void setFacebookValidationText(const QString &text);
+    static void setAppleSignInValidationText(const QString &text);
+    static void setAnonymousMailDomain(const QString &domain);
     static void reset();
 };

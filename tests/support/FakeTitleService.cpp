@@ -242,6 +242,9 @@ FakeResponse FakeTitleService::handle(const RecordedRequest &request)
         return xmlReply(responseXml(status, {}, {}, text));
     }
 
+    if (auto reply = dispatchOpenAccountCommand(command, request))
+        return *reply;
+
     // Every request that names a user is checked, whatever the command.
     QString username = request.query.value(QStringLiteral("username"));
     if (!username.isEmpty()) {
@@ -282,7 +285,13 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return xmlReply(responseXml(QStringLiteral("failed"), {},
                                              {{QStringLiteral("validationfailed"), QStringLiteral("True")}}));
     Account *account = username.isEmpty() ? nullptr : &m_accounts[username];
+    if (auto reply = dispatchContributionCommand(command, request, username))
+        return *reply;
     if (auto reply = dispatchRecordCommand(command, request, username))
+        return *reply;
+    if (auto reply = dispatchAccountCommand(command, request, username))
+        return *reply;
+    if (auto reply = dispatchSyncCommand(command, request, username))
         return *reply;
 
     if (command == QLatin1String("CheckCollectionSyncDate")) {

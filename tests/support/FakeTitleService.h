@@ -37,6 +37,17 @@ public:
         void setAttribute(const QString &key, const QString &value);
     };
 
+    // A contribution an account sent (FakeTitleServiceContribution.cpp): the command, the title
+    // it names, its parameters (credentials left out), the uploaded files it names and, for a
+    // data contribution, the document's fields by element name.
+    struct Contribution {
+        QString command;
+        QString titleId;
+        QMap<QString, QString> params;
+        QStringList files;
+        QMap<QString, QString> document;
+    };
+
     struct Account {
         QString password;
         bool passwordChanged = false; // a rejected password says "passwordchanged"
@@ -55,6 +66,22 @@ public:
         QMap<QString, QList<QMap<QString, QString>>> watched; // title id -> "Name", "Date", "How", "Notes"
         QMap<QString, QString> dataCountry;              // title id -> country asked by a change
         QMap<QString, QString> dataLanguage;
+        QList<Contribution> contributions; // FakeTitleServiceContribution.cpp
+        // Account commands (FakeTitleServiceAccount.cpp).
+        QString name;
+        QString email;
+        QString avatar;            // avatar address, empty without one
+        QStringList deviceTokens;  // registered push devices
+        // Sync commands (FakeTitleServiceSync.cpp): the user's chosen picture per
+        // "<elementid>/<picturetype>" -> image id.
+        QMap<QString, QString> userSelectedImages;
+    };
+    // A Facebook user the fake's Facebook accepts by access token.
+    struct FacebookUser {
+        QString id;
+        QString name;
+        QString gender;
+        QString email;
     };
 
     static inline const QString applicationId = QStringLiteral("6F1D2A3B-4C5D-4E6F-8A9B-0C1D2E3F4A5B");
@@ -105,6 +132,17 @@ public:
     // and date-check commands of disc titles, movies, series and episodes, answered from the
     // catalogue and the account's state. "{images}/<name>" in the catalogue is served as a
     // generated JPEG under imageUrl(name).
+    // Account commands (FakeTitleServiceAccount.cpp): account creation, Facebook and Apple
+    // sign-in, lost account, profile changes, device registration. Facebook and Apple accounts
+    // get passwords derived from the validation texts, as the service would.
+    void setValidationTexts(const QString &facebook, const QString &appleSignIn);
+    void addFacebookUser(const QString &accessToken, const FacebookUser &user);
+    void setAccountProfile(const QString &username, const QString &name, const QString &email);
+    // The service user name of an Apple user id.
+    static QString appleSignInUsername(const QString &appleUserID);
+    // E-mail addresses to which "LostAccount" sent the account's credentials.
+    QStringList lostAccountMails() const;
+
     void setWatchedEvents(const QString &username, const QString &id, const QList<QMap<QString, QString>> &events);
     // Changes the catalogue node whose "ID" or "Id" is `id` (episodes included) in place.
     void changeTitle(const QString &id, const std::function<void(Node &)> &change);
@@ -131,6 +169,16 @@ private:
     std::optional<FakeResponse> dispatchRecordCommand(const QString &command, const RecordedRequest &request,
                                                       const QString &username);
     void serveCatalogueImages();
+    std::optional<FakeResponse> dispatchContributionCommand(const QString &command, const RecordedRequest &request,
+                                                            const QString &username);
+    // Commands answered before any credential check (the caller has no account yet).
+    std::optional<FakeResponse> dispatchOpenAccountCommand(const QString &command, const RecordedRequest &request);
+    std::optional<FakeResponse> dispatchSyncCommand(const QString &command, const RecordedRequest &request,
+                                                    const QString &username);
+    std::optional<FakeResponse> dispatchAccountCommand(const QString &command, const RecordedRequest &request,
+                                                       const QString &username);
+    FakeResponse socialSignIn(const QString &username, const QString &password, const QString &name,
+                              const QString &email, const QList<QPair<QString, QString>> &attributes);
 
     FakePeer m_peer;
     mutable QMutex m_mutex;
@@ -145,6 +193,10 @@ private:
     QDateTime m_clock;
     QMap<QString, QPair<QByteArray, QString>> m_images; // name -> bytes, content type
     QMap<QString, QList<Node>> m_backdrops;             // IMDb or series id -> Backdrop elements
+    QMap<QString, FacebookUser> m_facebookUsers;        // access token -> user
+    QString m_facebookValidationText;
+    QString m_appleSignInValidationText;
+    QStringList m_lostAccountMails;
 };
 
 } // namespace filvano::test

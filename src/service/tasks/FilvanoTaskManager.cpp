@@ -1,6 +1,7 @@
 #include "service/tasks/FilvanoTaskManager.h"
 
 #include "database/VOVovazuduZeridav.h"
+#include "service/tasks/AddToCollectionOperation.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QSet>
@@ -22,6 +23,12 @@ std::shared_ptr<FilvanoTaskManager> FilvanoTaskManager::create(FVNetworkManager 
                                                 defaultMaxConcurrentOperationCount, networkManager,
                                                 &VOVovazuduZeridav::sharedManager(),
                                                 &UserDefaultsManager::sharedManager());
+}
+
+Task<AddToCollectionOperationResult> FilvanoTaskManager::addToCollection(const CollectionItemList &collectionItems)
+{
+    return makeTask<AddToCollectionOperation>(
+        AddToCollectionOperationOptions{m_networkManager, m_databaseManager, m_userDefaultsManager, collectionItems});
 }
 
 bool FilvanoTaskManager::joinsEqualRequests(const QString &operationTypeName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/tasks/AddToCollectionOperationOptions.h"
 #include "service/tasks/TaskManager.h"
 
 #include <memory>
@@ -41,6 +42,9 @@ public:
         }
         return Task<typename Op::ResultType>(std::move(wrapper));
     }
+
+    // Adds the records to the user's collection, in order; joins an equal add still registered.
+    Task<AddToCollectionOperationResult> addToCollection(const CollectionItemList &collectionItems);
 
     // Operation classes whose requests join an equal registered operation.
     static bool joinsEqualRequests(const QString &operationTypeName);

@@ -1,0 +1,71 @@
+#include "model/RecordContribution.h"
+
+#include "model/RecordService.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "service/APIRequest.h"
+#include "settings/UserDefaultsManager.h"
+
+#include <QBuffer>
+
+void RecordContribution::requireKeys(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        qFatal("Empty keys to upload in contribution");
+}
+
+void RecordContribution::requireFrontCover(const QImage &front)
+{
+    if (front.isNull())
+        qFatal("Empty front cover");
+}
+
+platform::Result<QString> RecordContribution::uploadDocument(const CollectionItem &item, const QStringList &keys,
+                                                             const std::optional<QString> &userMessage)
+{
+    RecordService::assertOffMainThread();
+    RecordService::requireServiceId(item);
+    requireKeys(keys);
+    auto document = item.contributionDataXMLRepresentation(keys, userMessage);
+    if (!document)
+        return document.error();
+    platform::logf("Contributin xml:\n%@", QString::fromUtf8(document.value()));
+    return APIRequest::synchronousPostData(document.value(), true);
+}
+
+platform::Result<QString> RecordContribution::uploadJpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 80))
+        return platform::Error(errorDomain, imageNotEncodedCode,
+                               platform::localized(QStringLiteral("The image could not be prepared for sending.")));
+    return APIRequest::synchronousPostData(bytes, true);
+}
+
+ContributionResponseModel RecordContribution::contributeImage(const CollectionItem &item, const QString &command,
+                                                              const QImage &front, const QVariantMap &params)
+{
+    RecordService::assertOffMainThread();
+    RecordService::requireServiceId(item);
+    requireFrontCover(front);
+    auto fileId = uploadJpeg(front);
+    if (!fileId)
+        return ContributionResponseModel(std::nullopt, std::nullopt, fileId.error());
+    QVariantMap parameters = params;
+    parameters.insert(QStringLiteral("elementid"), item.serviceId());
+    parameters.insert(QStringLiteral("filename"), fileId.value());
+    auto reply = RecordService::send(command, parameters);
+    if (!reply)
+        return ContributionResponseModel(std::nullopt, std::nullopt, reply.error());
+    return ContributionResponseModel(std::nullopt, std::nullopt, std::nullopt);
+}
+
+qint64 RecordContribution::coverReloadSize()
+{
+    if (platform::Device::isPad())
+        return platform::Device::scale() == 2.0 ? 2 : 1;
+    return UserDefaultsManager::sharedManager().synchronizationCoverSize();
+}

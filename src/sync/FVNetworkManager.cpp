@@ -1,0 +1,478 @@
+#include "sync/FVNetworkManager.h"
+
+#include "database/VOVovazuduZeridav.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SettingsStore.h"
+#include "service/tasks/FilvanoTaskManager.h"
+#include "settings/ErrorAlert.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkOperationQueue.h"
+#include "ui/CustomAlertController.h"
+
+namespace {
+
+struct Hooks {
+    std::mutex mutex;
+    std::function<void(bool)> idleTimerSwitch;
+    std::function<void()> synchronizationNeededAlert;
+    std::function<void()> ratePrompt;
+};
+
+Hooks &hooks()
+{
+    static Hooks instance;
+    return instance;
+}
+
+template <typename F>
+F hook(F Hooks::*member)
+{
+    std::lock_guard lock(hooks().mutex);
+    return hooks().*member;
+}
+
+std::mutex &sharedNetworkManagerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<FVNetworkManager> &sharedNetworkManagerInstance()
+{
+    static std::shared_ptr<FVNetworkManager> instance;
+    return instance;
+}
+
+void switchIdleTimer(bool disabled)
+{
+    if (const auto idleTimerSwitch = hook(&Hooks::idleTimerSwitch))
+        idleTimerSwitch(disabled);
+}
+
+platform::Error managerError(qint64 code, const char *description, const char *recoverySuggestion = nullptr)
+{
+    return platform::Error(FVNetworkManager::errorDomain, code, platform::localized(QString::fromUtf8(description)),
+                           recoverySuggestion ? platform::localized(QString::fromUtf8(recoverySuggestion)) : QString());
+}
+
+} // namespace
+
+FVNetworkManager &FVNetworkManager::sharedManager()
+{
+    std::lock_guard lock(sharedNetworkManagerMutex());
+    if (!sharedNetworkManagerInstance())
+        sharedNetworkManagerInstance() = create();
+    return *sharedNetworkManagerInstance();
+}
+
+void FVNetworkManager::resetSharedManager()
+{
+    std::shared_ptr<FVNetworkManager> old;
+    {
+        std::lock_guard lock(sharedNetworkManagerMutex());
+        old = std::move(sharedNetworkManagerInstance());
+    }
+    if (old) {
+        old->setIsCancelled(true);
+        old->queue().waitUntilAllOperationsAreFinished();
+        // Task-manager operations hold the synchroniser by address.
+        if (const auto manager = old->taskManager())
+            manager->operationQueue().waitUntilAllOperationsAreFinished();
+    }
+}
+
+std::shared_ptr<FVNetworkManager> FVNetworkManager::create()
+{
+    std::shared_ptr<FVNetworkManager> manager(new FVNetworkManager());
+    manager->m_queue->setOperationCountObserver(
+        [weakManager = std::weak_ptr<FVNetworkManager>(manager)](int operationCount) {
+            if (const auto strong = weakManager.lock())
+                strong->operationCountChanged(operationCount);
+        });
+    manager->instantiateTaskManager();
+    return manager;
+}
+
+FVNetworkManager::FVNetworkManager() : m_queue(std::make_unique<FVNetworkOperationQueue>())
+{
+    m_queue->setMaxConcurrentOperationCount(1);
+}
+
+FVNetworkManager::~FVNetworkManager()
+{
+    m_queue->setOperationCountObserver({});
+}
+
+void FVNetworkManager::setIdleTimerSwitch(std::function<void(bool)> idleTimerSwitch)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().idleTimerSwitch = std::move(idleTimerSwitch);
+}
+
+void FVNetworkManager::setSynchronizationNeededAlertPresenter(std::function<void()> presenter)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().synchronizationNeededAlert = std::move(presenter);
+}
+
+void FVNetworkManager::setRatePrompt(std::function<void()> prompt)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().ratePrompt = std::move(prompt);
+}
+
+void FVNetworkManager::setIsCancelled(bool cancelled)
+{
+    m_isCancelled = cancelled;
+    if (!cancelled)
+        return;
+    m_queue->cancelAllOperations();
+    cancelAllTaskManagerOperations();
+}
+
+QString FVNetworkManager::activity() const
+{
+    std::lock_guard lock(m_valuesMutex);
+    return m_activity;
+}
+
+void FVNetworkManager::setActivity(const QString &activity)
+{
+    std::lock_guard lock(m_valuesMutex);
+    m_activity = activity;
+}
+
+QString FVNetworkManager::syncTimestamp() const
+{
+    std::lock_guard lock(m_valuesMutex);
+    return m_syncTimestamp;
+}
+
+void FVNetworkManager::setSyncTimestamp(const QString &timestamp)
+{
+    std::lock_guard lock(m_valuesMutex);
+    m_syncTimestamp = timestamp;
+}
+
+std::shared_ptr<FilvanoTaskManager> FVNetworkManager::taskManager() const
+{
+    std::lock_guard lock(m_valuesMutex);
+    return m_taskManager;
+}
+
+void FVNetworkManager::setTaskManager(std::shared_ptr<FilvanoTaskManager> taskManager)
+{
+    std::lock_guard lock(m_valuesMutex);
+    m_taskManager = std::move(taskManager);
+}
+
+QPointer<CustomAlertController> FVNetworkManager::customAlertController() const
+{
+    std::lock_guard lock(m_valuesMutex);
+    return m_customAlertController;
+}
+
+void FVNetworkManager::setCustomAlertController(CustomAlertController *controller)
+{
+    std::lock_guard lock(m_valuesMutex);
+    m_customAlertController = controller;
+}
+
+void FVNetworkManager::instantiateTaskManager()
+{
+    setTaskManager(FilvanoTaskManager::create(this));
+}
+
+void FVNetworkManager::cancelAllTaskManagerOperations()
+{
+    if (const auto manager = taskManager())
+        manager->cancelAllOperations();
+}
+
+bool FVNetworkManager::checkIsSynchronizingStatus(bool silent)
+{
+    const bool syncing = isSyncing();
+    if (syncing && !silent) {
+        platform::DispatchQueue::main().async([] {
+            CustomAlertController::makeWithTitle(platform::localized(QStringLiteral("Database is busy")),
+                                                 platform::localized(QStringLiteral("Please wait until synchronization finished")))
+                ->show();
+        });
+    }
+    return syncing;
+}
+
+platform::Error FVNetworkManager::syncedError()
+{
+    return managerError(syncedErrorCode, "Already Synchronized", "Your device is already synchronized");
+}
+
+platform::Error FVNetworkManager::notSyncedError()
+{
+    return managerError(notSyncedErrorCode, "Not Synchronized", "Your device is not synchronized");
+}
+
+platform::Error FVNetworkManager::offlineError()
+{
+    return managerError(offlineErrorCode, "Title is offline");
+}
+
+platform::Error FVNetworkManager::notAvailableYetError()
+{
+    return managerError(notAvailableYetErrorCode, "This contribution is not available yet");
+}
+
+void FVNetworkManager::_startSync()
+{
+    platform::DispatchQueue::main().async([] { switchIdleTimer(true); });
+}
+
+FVNetworkManager::EndRequest FVNetworkManager::makeEndRequest(const std::optional<platform::Error> &error,
+                                                              bool showSyncRequest, bool silent)
+{
+    EndRequest request{error, showSyncRequest, silent, true, 0};
+    std::lock_guard lock(m_runMutex);
+    request.endsRun = !m_jobPreparing;
+    request.generation = m_generation;
+    return request;
+}
+
+void FVNetworkManager::_endSyncWithError(const std::optional<platform::Error> &error, bool showSyncRequest,
+                                         bool silent, bool shouldCancelOperations)
+{
+    if (shouldCancelOperations) {
+        m_queue->cancelAllOperations();
+        cancelAllTaskManagerOperations();
+    }
+    dispatchEnd(makeEndRequest(error, showSyncRequest, silent));
+}
+
+void FVNetworkManager::dispatchEnd(EndRequest request)
+{
+    platform::DispatchQueue::main().async(
+        [weakSelf = weak_from_this(), request = std::move(request)] {
+            if (const auto self = weakSelf.lock())
+                self->runEndStep(request);
+        });
+}
+
+void FVNetworkManager::runEndStep(const EndRequest &request)
+{
+    bool endsRun = request.endsRun;
+    {
+        std::lock_guard lock(m_runMutex);
+        // A job began after this end was asked for: the run it would reset is the job's.
+        endsRun = endsRun && request.generation == m_generation && !m_jobPreparing;
+    }
+    if (!endsRun) {
+        // The job keeps its state; this end only tells its own outcome.
+        showErrorUnlessSilent(request);
+        _postActivityChanged();
+        return;
+    }
+
+    const bool cancelled = isCancelled();
+    if (cancelled)
+        platform::logLine(QStringLiteral("Sync has been cancelled"));
+    switchIdleTimer(false);
+
+    auto &settings = UserDefaultsManager::sharedManager();
+    settings.defs().setValue(needFullSyncKey, false);
+    const QString timestamp = syncTimestamp();
+    if (!timestamp.isNull() && !cancelled && !request.error) {
+        settings.setSynchronizedTimestamp(timestamp);
+        settings.setForceSyncWithProfilesUpdate(false);
+        settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
+    }
+    settings.defs().synchronize();
+
+    reportOutcome(request);
+
+    if (dbChanged())
+        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion();
+
+    const bool wasCancelled = cancelled;
+    const bool wasSyncing = isSyncing();
+    setIsCancelled(false);
+    setIsSyncing(false);
+    setSyncTimestamp({});
+    setActivity({});
+    setItem(0);
+    setOfItems(0);
+    setDbChanged(false);
+
+    if (!wasCancelled && wasSyncing
+        && (!request.error || request.error->is(errorDomain, syncedErrorCode)))
+        postSynchronizationDidFinsih();
+    _postActivityChanged();
+}
+
+bool FVNetworkManager::showErrorUnlessSilent(const EndRequest &request)
+{
+    if (!request.error || request.silent)
+        return false;
+    platform::logf("Network Manager error %@", request.error->toString());
+    ErrorAlert::showInAlertView(*request.error);
+    return true;
+}
+
+void FVNetworkManager::reportOutcome(const EndRequest &request)
+{
+    if (showErrorUnlessSilent(request))
+        return;
+    if (request.showSyncRequest && !request.silent)
+        showSynchronizationNeededAlert();
+    else
+        askForRateIfNeeded();
+}
+
+void FVNetworkManager::showSynchronizationNeededAlert()
+{
+    if (const auto presenter = hook(&Hooks::synchronizationNeededAlert))
+        presenter();
+}
+
+void FVNetworkManager::askForRateIfNeeded()
+{
+    if (const auto prompt = hook(&Hooks::ratePrompt))
+        prompt();
+}
+
+void FVNetworkManager::operationCountChanged(int operationCount)
+{
+    if (operationCount == 0) {
+        {
+            std::lock_guard lock(m_runMutex);
+            if (m_jobPreparing) {
+                // The job's own queuing ends the run once its work is in.
+                m_drainDeferred = true;
+                return;
+            }
+        }
+        _endSyncWithError(std::nullopt, false, true, false);
+        return;
+    }
+    if (isCancelled())
+        return;
+    setActivity(platform::localized(QStringLiteral("Synchronization...")));
+    setItem(ofItems() - operationCount);
+    _postActivityChanged();
+}
+
+bool FVNetworkManager::beginWholeCollectionJob(bool silent)
+{
+    std::lock_guard lock(m_runMutex);
+    if (checkIsSynchronizingStatus(silent))
+        return false;
+    setIsSyncing(true);
+    m_jobPreparing = true;
+    m_drainDeferred = false;
+    ++m_generation;
+    return true;
+}
+
+void FVNetworkManager::queueWholeCollectionJobOperations(const QList<std::shared_ptr<FVNetworkOperation>> &operations)
+{
+    addToOfItems(operations.size());
+    if (operations.size() == 1)
+        m_queue->addOperation(operations.first());
+    else if (!operations.isEmpty())
+        m_queue->addOperations(operations, false);
+    bool endNow = false;
+    // Under the queue's count lock, so no drain can slip between the check and the flag.
+    m_queue->withObservedCount([&](int operationCount) {
+        std::lock_guard lock(m_runMutex);
+        m_jobPreparing = false;
+        endNow = std::exchange(m_drainDeferred, false) && operationCount == 0;
+        if (operations.isEmpty() && operationCount == 0)
+            endNow = true;
+    });
+    if (endNow)
+        _endSyncWithError(std::nullopt, false, true, false);
+}
+
+void FVNetworkManager::endWholeCollectionJobWithError(const std::optional<platform::Error> &error,
+                                                      bool showSyncRequest, bool silent)
+{
+    {
+        std::lock_guard lock(m_runMutex);
+        m_jobPreparing = false;
+        m_drainDeferred = false;
+    }
+    _endSyncWithError(error, showSyncRequest, silent);
+}
+
+void FVNetworkManager::queueOperations(const QList<std::shared_ptr<FVNetworkOperation>> &operations)
+{
+    if (operations.isEmpty())
+        return;
+    _startSync();
+    addToOfItems(operations.size());
+    if (operations.size() == 1)
+        m_queue->addOperation(operations.first());
+    else
+        m_queue->addOperations(operations, false);
+}
+
+bool FVNetworkManager::isCollectionItemInQueueWithServiceId(const QString &serviceId, quint64 operationType) const
+{
+    for (const auto &operation : m_queue->networkOperations()) {
+        if (operation->serviceId() == serviceId && operation->operationType() == operationType)
+            return true;
+    }
+    return false;
+}
+
+void FVNetworkManager::postOnMainLater(const QString &name, const QVariantMap &userInfo)
+{
+    platform::DispatchQueue::main().async([name, userInfo, sender = static_cast<const void *>(this)] {
+        platform::NotificationCenter::defaultCenter().post(name, sender, userInfo);
+    });
+}
+
+void FVNetworkManager::syncOperationDidStart(const QString &serviceId, quint64 operationType)
+{
+    if (serviceId.isEmpty())
+        return;
+    // Start and stop go through the same main-queue order, so a stop never overtakes its start.
+    postOnMainLater(syncOperationDidStartNotification,
+                    {{QStringLiteral("id"), serviceId}, {QStringLiteral("operationType"), QVariant::fromValue(operationType)}});
+}
+
+void FVNetworkManager::syncOperationDidStop(const QString &serviceId, const std::optional<platform::Error> &error,
+                                            quint64 operationType, const QString &message)
+{
+    if (serviceId.isEmpty())
+        return;
+    QVariantMap userInfo{{QStringLiteral("id"), serviceId},
+                         {QStringLiteral("operationType"), QVariant::fromValue(operationType)}};
+    if (!message.isEmpty())
+        userInfo.insert(QStringLiteral("message"), message);
+    if (error)
+        userInfo.insert(QStringLiteral("error"), QVariant::fromValue(*error));
+    postOnMainLater(syncOperationDidStopNotification, userInfo);
+}
+
+void FVNetworkManager::_postActivityChanged()
+{
+    postOnMainLater(activityChangedNotification);
+}
+
+void FVNetworkManager::postSynchronizationDidFinsih()
+{
+    postOnMainLater(synchronizationDidFinishNotification);
+}
+
+platform::Status FVNetworkManager::contributeUserCreatedItem(const CollectionItemPtr &, const QImage &, const QString &)
+{
+    return notAvailableYetError();
+}
+
+platform::Status FVNetworkManager::contributeNewEpisodeWithSerieItem(const std::shared_ptr<SerieItem> &, qint64, qint64,
+                                                                     const QString &, const QString &, const QDateTime &)
+{
+    return notAvailableYetError();
+}

@@ -1,0 +1,264 @@
+#include "sync/FVNetworkManager.h"
+
+#include "contribution/ContributionResponseModel.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/EpisodeItem.h"
+#include "model/PosterModel.h"
+#include "model/RecordService.h"
+#include "service/APIRequest.h"
+#include "settings/ConfConstants.h"
+#include "settings/UserDefaultsManager.h"
+
+#include <QSet>
+
+// The operations that change the user's collection on the service for one stored item.
+
+namespace {
+
+// Personal-data keys shown in the collection list, and those its filters read.
+const QSet<QString> personalDisplayKeys = {
+    QStringLiteral("group_name_internal"), QStringLiteral("_collection_num"), QStringLiteral("categories"),
+    QStringLiteral("_lent_to"), QStringLiteral("_lent_due"), QStringLiteral("_notes"), QStringLiteral("_location"),
+    QStringLiteral("_tags"), QStringLiteral("_title"), QStringLiteral("_sort_title"), QStringLiteral("_rating"),
+    QStringLiteral("watched_events"), QStringLiteral("_purchase_date"), QStringLiteral("_type"),
+    QStringLiteral("_condition"), QStringLiteral("_disc_connected"), QStringLiteral("_only_on_disc_item")};
+const QSet<QString> personalFilterKeys = {
+    QStringLiteral("watched_events"), QStringLiteral("categories"), QStringLiteral("_condition"),
+    QStringLiteral("_location"), QStringLiteral("_purchase_place"), QStringLiteral("_purchase_date"),
+    QStringLiteral("_lent_due"), QStringLiteral("_notes"), QStringLiteral("_tags"), QStringLiteral("_rating"),
+    QStringLiteral("_type")};
+
+// Contributed fields shown in the collection list, and those its filters read.
+const QSet<QString> contributionDisplayKeys = {
+    QStringLiteral("production_year"), QStringLiteral("genres"), QStringLiteral("running_time"),
+    QStringLiteral("release_date"), QStringLiteral("country_release_date"), QStringLiteral("media_type"),
+    QStringLiteral("parental_rating"), QStringLiteral("country_parental_rating")};
+const QSet<QString> contributionFilterKeys = {
+    QStringLiteral("media_type"), QStringLiteral("digital_copies"), QStringLiteral("region_codes"),
+    QStringLiteral("high_dynamic_ranges"), QStringLiteral("genres"), QStringLiteral("parental_rating"),
+    QStringLiteral("country_parental_rating"), QStringLiteral("running_time"), QStringLiteral("production_year"),
+    QStringLiteral("release_date"), QStringLiteral("country_release_date"), QStringLiteral("studios"),
+    QStringLiteral("video_standard"), QStringLiteral("mastered_in_4K"), QStringLiteral("is3D"),
+    QStringLiteral("aspect_ratio"), QStringLiteral("production_companies"), QStringLiteral("spoken_languages"),
+    QStringLiteral("budget"), QStringLiteral("revenue"), QStringLiteral("cover_type")};
+
+bool holdsAny(const QStringList &keys, const QSet<QString> &set)
+{
+    for (const QString &key : keys) {
+        if (set.contains(key))
+            return true;
+    }
+    return false;
+}
+
+// Whether the collection list depends on filtered fields right now.
+bool collectionIsFilteredOrParental()
+{
+    auto &db = VOVovazuduZeridav::sharedManager();
+    const auto filters = db.collectionContentFilters();
+    return (filters && !filters->isEmpty()) || !db.parentalDeactivated();
+}
+
+bool isEpisode(const CollectionItemPtr &item)
+{
+    return std::dynamic_pointer_cast<EpisodeItem>(item) != nullptr;
+}
+
+ItemOperationRun::FailureEnd failureEndOfType(FVNetworkOperationType type)
+{
+    return {quint64(type), false, true};
+}
+
+// Offline items fail before the state check; others must be on a synchronised device. False
+// when the run has already ended.
+bool offlineAndStateChecks(ItemOperationRun &run, const CollectionItemPtr &item)
+{
+    if (item->isOffline()) {
+        run.fail(FVNetworkManager::offlineError());
+        return true;
+    }
+    return run.checkSyncState();
+}
+
+} // namespace
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::removeFromCollectionOperationForItem(const CollectionItemPtr &item)
+{
+    // Reported with its own type throughout, so screens waiting for a removal hear its end.
+    const auto type = FVNetworkOperationType::RemoveFromCollection;
+    return makeItemOperation(item->serviceId(), type, failureEndOfType(type), [this, item, type](ItemOperationRun &run) {
+        if (!run.checkSyncState())
+            return;
+        run.step([&] {
+            // A missing local row must not stop the removal on the service.
+            (void)item->loadFromDatabase();
+            return platform::Status();
+        });
+        run.step([&] { return item->removeFromCollection(); });
+        run.step([&] { return item->updateIsBoxSetValueIfNeeded(); });
+        run.step([&] { return item->updateIsBoxSetParentInCollectionIfNeeded(); });
+        run.finish(quint64(type), [&](QString &) {
+            RecordService::deleteDownloads(item->serviceId());
+            if (!isEpisode(item))
+                setDbChanged(true);
+            item->turnIntoFaultHard(true);
+        });
+    });
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::uploadToCollectionPersonalDataOperationForItem(
+    const CollectionItemPtr &item, const std::optional<QStringList> &keys)
+{
+    const auto type = FVNetworkOperationType::UploadPersonalData;
+    return makeItemOperation(item->serviceId(), type, failureEndOfType(type), [this, item, keys, type](ItemOperationRun &run) {
+        if (!offlineAndStateChecks(run, item))
+            return;
+        run.step([&] { return item->uploadPersonalDataKeys(keys); });
+        run.step([&] { return item->loadFromDatabase(); });
+        run.step([&] { return item->updateIsBoxSetValueIfNeeded(); });
+        run.step([&] { return item->updateIsBoxSetParentInCollectionIfNeeded(); });
+        run.finish(quint64(type), [&](QString &) {
+            if (!isEpisode(item)) {
+                if (!keys)
+                    setDbChanged(true);
+                if (!dbChanged() && keys && holdsAny(*keys, personalDisplayKeys))
+                    setDbChanged(true);
+                if (!dbChanged() && keys && holdsAny(*keys, personalFilterKeys) && collectionIsFilteredOrParental())
+                    setDbChanged(true);
+            }
+            item->turnIntoFaultHard(true);
+        });
+    });
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::contributeToCollectionDataOperationForItem(
+    const CollectionItemPtr &item, const QStringList &keys, const std::optional<QString> &userMessage)
+{
+    // Failures and cancellations report 0, success 9: the contribution screens wait for both.
+    const auto type = FVNetworkOperationType::ContributeData;
+    return makeItemOperation(item->serviceId(), type, failureEndOfType(FVNetworkOperationType::None),
+                             [this, item, keys, userMessage, type](ItemOperationRun &run) {
+        if (!offlineAndStateChecks(run, item))
+            return;
+        run.step([&] { return item->contributeDataKeys(keys, userMessage); });
+        run.finish(quint64(type), [&](QString &) {
+            if (holdsAny(keys, contributionDisplayKeys))
+                setDbChanged(true);
+            if (!dbChanged() && holdsAny(keys, contributionFilterKeys) && collectionIsFilteredOrParental())
+                setDbChanged(true);
+            item->turnIntoFaultHard(true);
+        });
+    });
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::contributeToCollectionCoversOperationForItem(
+    const CollectionItemPtr &item, const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
+    const QVariantMap &params)
+{
+    const auto type = FVNetworkOperationType::ContributeCovers;
+    return makeItemOperation(item->serviceId(), type, failureEndOfType(FVNetworkOperationType::None),
+                             [item, frontCover, backCover, evidenceImage, params, type](ItemOperationRun &run) {
+        if (!offlineAndStateChecks(run, item))
+            return;
+        QString conclusiveMessage;
+        run.step([&]() -> platform::Status {
+            const ContributionResponseModel answer = item->contributeFrontCover(frontCover, backCover, evidenceImage, params);
+            if (answer.error())
+                return *answer.error();
+            conclusiveMessage = answer.conclusiveMessage();
+            return {};
+        });
+        run.finish(quint64(type), [&](QString &message) {
+            item->turnIntoFaultHard(true);
+            message = conclusiveMessage;
+        });
+    });
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateInCollectionOperationForItem(const CollectionItemPtr &item,
+                                                                                        bool languageData,
+                                                                                        bool countryData)
+{
+    const auto type = FVNetworkOperationType::UpdateCountryAndLanguage;
+    return makeItemOperation(item->serviceId(), type, failureEndOfType(type),
+                             [this, item, languageData, countryData, type](ItemOperationRun &run) {
+        if (!offlineAndStateChecks(run, item))
+            return;
+        bool inDatabase = false;
+        run.step([&] { return item->updateCountry(countryData, languageData); });
+        run.step([&] {
+            inDatabase = item->isInDatabase();
+            return inDatabase ? item->loadFromDatabase() : platform::Status();
+        });
+        run.finish(quint64(type), [&](QString &) {
+            if (languageData && inDatabase)
+                setDbChanged(true);
+            item->turnIntoFaultHard(true);
+        });
+    });
+}
+
+namespace {
+
+struct PosterCommands {
+    QString removeCommand;
+    QString setCommand;
+    bool withSeason = false;
+};
+
+// The poster choice: the user's current choice is dropped, any other poster becomes it; then the
+// personal data and front cover are reloaded and stored.
+std::function<void(ItemOperationRun &)> choosePosterBody(FVNetworkManager &manager, const CollectionItemPtr &item,
+                                                         const PosterModel &poster, const QString &pictureType,
+                                                         FVNetworkOperationType type, const PosterCommands &commands)
+{
+    return [&manager, item, poster, pictureType, type, commands](ItemOperationRun &run) {
+        if (!offlineAndStateChecks(run, item))
+            return;
+        run.step([&]() -> platform::Status {
+            QVariantMap params{{QStringLiteral("elementid"), item->serviceId()},
+                               {QStringLiteral("picturetype"), pictureType}};
+            if (!poster.userSelected())
+                params.insert(QStringLiteral("imageid"), poster.serviceID());
+            if (commands.withSeason)
+                params.insert(QStringLiteral("season"), ConfConstants::serviceEmptyNumberConstant);
+            const auto reply = APIRequest::synchronousRequestWithCmd(
+                poster.userSelected() ? commands.removeCommand : commands.setCommand, params, true);
+            return reply ? platform::Status() : platform::Status(reply.error());
+        });
+        run.step([&] {
+            const QVariantMap options{
+                {RecordService::loadPersonalKey, true},
+                {RecordService::loadFrontCoverKey, UserDefaultsManager::sharedManager().synchronizationCoverSize()}};
+            return item->loadDataFromServer(options, LoadDataSource::UserSelectedImage);
+        });
+        run.step([&] { return item->saveToDatabase(); });
+        run.finish(quint64(type), [&](QString &) {
+            manager.setDbChanged(true);
+            item->turnIntoFaultHard(true);
+        });
+    };
+}
+
+} // namespace
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateMovieUserSelectedImageOperationForMovieItem(
+    const CollectionItemPtr &movie, const PosterModel &poster, const QString &pictureType)
+{
+    const auto type = FVNetworkOperationType::MovieUserSelectedImage;
+    return makeItemOperation(movie->serviceId(), type, failureEndOfType(type),
+                             choosePosterBody(*this, movie, poster, pictureType, type,
+                                              {QStringLiteral("RemoveMovieUserSelectedImage"),
+                                               QStringLiteral("SetMovieUserSelectedImage"), false}));
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateSerieUserSelectedImageOperation(const CollectionItemPtr &serie,
+                                                                                           const PosterModel &poster,
+                                                                                           const QString &pictureType)
+{
+    const auto type = FVNetworkOperationType::SerieUserSelectedImage;
+    return makeItemOperation(serie->serviceId(), type, failureEndOfType(type),
+                             choosePosterBody(*this, serie, poster, pictureType, type,
+                                              {QStringLiteral("RemoveTVUserSelectedImage"),
+                                               QStringLiteral("SetTVUserSelectedImage"), true}));
+}

@@ -1,0 +1,150 @@
+#include "sync/FVNetworkManager.h"
+
+#include "model/DiscItem.h"
+#include "model/MovieItem.h"
+#include "model/RecordService.h"
+#include "settings/UserDefaultsManager.h"
+
+// The operations that bring the local catalogue in line with the service for one item.
+
+namespace {
+
+QVariantMap loadOptions(bool data, bool personal, bool episodes, qint64 coverSize, bool checkCoverHash = false)
+{
+    return {{RecordService::loadDataKey, data},
+            {RecordService::loadPersonalKey, personal},
+            {RecordService::loadEpisodesKey, episodes},
+            {RecordService::loadFrontCoverKey, coverSize},
+            {RecordService::loadBackCoverKey, coverSize},
+            {RecordService::checkCoverHashKey, checkCoverHash}};
+}
+
+qint64 synchronizationCoverSize()
+{
+    return UserDefaultsManager::sharedManager().synchronizationCoverSize();
+}
+
+// The box-set bookkeeping that follows every change of a stored item.
+void boxSetSteps(ItemOperationRun &run, const CollectionItemPtr &item)
+{
+    run.step([&] { return item->updateIsBoxSetValueIfNeeded(); });
+    run.step([&] { return item->updateIsBoxSetParentInCollectionIfNeeded(); });
+}
+
+} // namespace
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::makeItemOperation(const QString &serviceId,
+                                                                        FVNetworkOperationType type,
+                                                                        ItemOperationRun::FailureEnd failureEnd,
+                                                                        std::function<void(ItemOperationRun &)> body)
+{
+    auto operation = std::make_shared<FVNetworkOperation>();
+    operation->setServiceId(serviceId);
+    operation->setOperationType(type);
+    operation->addExecutionBlock([self = shared_from_this(), serviceId, failureEnd, body = std::move(body)](
+                                     const std::weak_ptr<FVNetworkOperation> &weakOperation) {
+        ItemOperationRun run(*self, weakOperation, serviceId, failureEnd);
+        run.start();
+        body(run);
+    });
+    return operation;
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToDatabaseOperationForItem(const CollectionItemPtr &item)
+{
+    return makeItemOperation(item->serviceId(), FVNetworkOperationType::AddToDatabase, {}, [this, item](ItemOperationRun &run) {
+        run.step([&] {
+            return item->loadDataFromServer(loadOptions(true, true, true, synchronizationCoverSize()),
+                                            LoadDataSource::Synchronization);
+        });
+        run.step([&] { return item->saveToDatabase(); });
+        boxSetSteps(run, item);
+        run.finish(0, [&](QString &) {
+            setDbChanged(true);
+            item->turnIntoFaultHard(true);
+        });
+    });
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToCollectionOperationForMovieItem(const CollectionItemPtr &movie,
+                                                                                          const CollectionItemPtr &disc)
+{
+    const ItemOperationRun::FailureEnd failureEnd{0, true, false};
+    return makeItemOperation(movie->serviceId(), FVNetworkOperationType::AddConnectedMovie, failureEnd,
+                             [this, movie, disc](ItemOperationRun &run) {
+        if (!run.checkSyncState())
+            return;
+        run.step([&] { return disc->loadFromDatabase(); });
+        run.step([&]() -> platform::Status {
+            const auto movieItem = std::dynamic_pointer_cast<MovieItem>(movie);
+            const auto discItem = std::dynamic_pointer_cast<DiscItem>(disc);
+            if (!movieItem || !discItem)
+                return platform::Error(errorDomain, -1, QStringLiteral("A connected movie needs a movie and a disc title"));
+            const auto &settings = UserDefaultsManager::sharedManager();
+            movie->setDataValue(disc->value(QStringLiteral("group_name_internal")), QStringLiteral("group_name_internal"));
+            movie->setDataValue(settings.settingsLanguage().value(QStringLiteral("code")), QStringLiteral("language"));
+            movie->setDataValue(settings.settingsCountry().value(QStringLiteral("name")),
+                                QStringLiteral("country_country_name"));
+            return movieItem->addToCollectionFromConnectedDiscItem(*discItem);
+        });
+        run.finish(0, [&](QString &) {
+            setDbChanged(true);
+            movie->turnIntoFaultHard(true);
+        });
+    });
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::removeFromDatabaseOperationForItem(const CollectionItemPtr &item)
+{
+    return makeItemOperation(item->serviceId(), FVNetworkOperationType::RemoveFromDatabase, {},
+                             [this, item](ItemOperationRun &run) {
+        run.step([&] { return item->loadFromDatabase(); });
+        run.step([&] { return item->removeFromDatabase(); });
+        boxSetSteps(run, item);
+        run.step([&] {
+            item->setIsCloud(true);
+            return platform::Status();
+        });
+        run.finish(0, [&](QString &) {
+            setDbChanged(true);
+            item->turnIntoFaultHard(true);
+        });
+    });
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateInDatabaseOperationForItem(const CollectionItemPtr &item,
+                                                                                      bool checkSyncState, bool silent,
+                                                                                      LoadDataSource source)
+{
+    const auto type = FVNetworkOperationType::UpdateInDatabase;
+    const ItemOperationRun::FailureEnd failureEnd{quint64(type), silent, true};
+    return makeItemOperation(item->serviceId(), type, failureEnd, [this, item, checkSyncState, source](ItemOperationRun &run) {
+        if (checkSyncState && !run.checkSyncState())
+            return;
+        const QVariantMap options = item->userInfo();
+        const bool data = options.value(QStringLiteral("upd-data")).toBool();
+        const bool personal = options.value(QStringLiteral("upd-personal")).toBool();
+        const bool episodes = options.value(QStringLiteral("sync-episodes")).toBool();
+        const qint64 coverSize = options.value(QStringLiteral("upd-covers")).toBool() ? synchronizationCoverSize() : -1;
+
+        run.step([&] { return item->loadFromDatabase(); });
+        if (data) {
+            run.step([&] {
+                for (const QString &key : {QStringLiteral("language"), QStringLiteral("country_country_name")}) {
+                    if (options.contains(key))
+                        item->setDataValue(options.value(key), key);
+                }
+                return platform::Status();
+            });
+        }
+        run.step([&] {
+            return item->loadDataFromServer(loadOptions(data, personal || episodes, episodes, coverSize, personal), source);
+        });
+        run.step([&] { return item->saveToDatabase(); });
+        boxSetSteps(run, item);
+        run.finish(quint64(FVNetworkOperationType::UpdateInDatabase), [&](QString &) {
+            setDbChanged(true);
+            item->turnIntoFaultHard(true);
+        });
+    });
+}
