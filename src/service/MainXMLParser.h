@@ -45,11 +45,6 @@ public:
     // Setting name to bool; none when the reply has no configuration element.
     static std::optional<QVariantMap> parseTraktSettings(const XMLDocument &document);
 
-    // Makes one saved filter from a "Filter" element, or an invalid value for an unusable one.
-    // Installed by the filters subsystem; until then no filter is read.
-    using FilterElementReader = std::function<QVariant(const XMLNode &filterElement)>;
-    static void setFilterElementReader(FilterElementReader reader);
-
     // Media center and home server.
     static QVariantList parseMediaCenterDiscs(const XMLDocument &document);
     static QVariantList parseMediaCenterResponse(const XMLDocument &document, const QString &keyPath);

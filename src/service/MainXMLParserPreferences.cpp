@@ -3,22 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "settings/Toolbox.h"
 
-#include <QMutex>
-
 namespace {
-
-
-QMutex &readerLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
-MainXMLParser::FilterElementReader &filterReader()
-{
-    static MainXMLParser::FilterElementReader reader;
-    return reader;
-}
 
 void logProblem(const char *method, const QString &problem, const XMLDocument &document,
                 const QString &error = {})
@@ -66,12 +51,6 @@ GroupConfigurationPtr groupConfiguration(const XMLNode &group)
 
 } // namespace
 
-void MainXMLParser::setFilterElementReader(FilterElementReader reader)
-{
-    QMutexLocker lock(&readerLock());
-    filterReader() = std::move(reader);
-}
-
 std::optional<PreferencesContainer> MainXMLParser::parseApplicationPreferences(const XMLDocument &document)
 {
     const char *method = "parseApplicationPreferences(_:)";
@@ -96,18 +75,12 @@ std::optional<PreferencesContainer> MainXMLParser::parseApplicationPreferences(c
         logProblem(method, {}, document, filterNodes.error().toString());
         return std::nullopt;
     }
-    FilterElementReader reader;
-    {
-        QMutexLocker lock(&readerLock());
-        reader = filterReader();
-    }
-    QVariantList filters;
+    QList<FilterModel> filters;
     for (const XMLNode &node : filterNodes.value()) {
-        if (!node.isElement() || !reader)
+        if (!node.isElement())
             continue;
-        const QVariant filter = reader(node);
-        if (filter.isValid())
-            filters.append(filter);
+        if (auto filter = FilterModel::fromXMLElement(node))
+            filters.append(*filter);
     }
 
     auto groupNodes = preference.nodesForXPath(QStringLiteral("Groups/Group"));

@@ -4,14 +4,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <mutex>
 
 namespace {
 
 const char documentTemplate[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?><Data></Data>";
-
-std::mutex writerMutex;
-PreferencesContainer::FilterElementWriter filterWriter;
 
 const xmlChar *xml(const char *text)
 {
@@ -50,13 +46,7 @@ void addTextChild(xmlNodePtr parent, const char *name, const QString &text)
 
 } // namespace
 
-void PreferencesContainer::setFilterElementWriter(FilterElementWriter writer)
-{
-    std::lock_guard lock(writerMutex);
-    filterWriter = std::move(writer);
-}
-
-PreferencesContainer::PreferencesContainer(QString preferenceChangedTimestamp, QVariantList filtersModels,
+PreferencesContainer::PreferencesContainer(QString preferenceChangedTimestamp, QList<FilterModel> filtersModels,
                                            GroupConfigurationList groupsConfigurations)
     : m_timestamp(std::move(preferenceChangedTimestamp))
     , m_filtersModels(std::move(filtersModels))
@@ -67,20 +57,21 @@ PreferencesContainer::PreferencesContainer(QString preferenceChangedTimestamp, Q
 QByteArray PreferencesContainer::generateFiltersXMLDataWithFiltersInfo(const QVariantList &filtersInfo,
                                                                        const QString &selectedFilterUUID)
 {
-    Q_UNUSED(selectedFilterUUID);
     xmlNodePtr filters = nullptr;
     xmlDocPtr doc = makeDocument("generateFiltersXMLData(filtersInfo:selectedFilterUUID:)", "Filters", &filters);
-    FilterElementWriter writer;
-    {
-        std::lock_guard lock(writerMutex);
-        writer = filterWriter;
-    }
+    const QString selected = selectedFilterUUID.toUpper();
     for (const QVariant &info : filtersInfo) {
-        if (!writer || info.typeId() != QMetaType::QVariantMap)
+        if (info.typeId() != QMetaType::QVariantMap)
             continue;
-        // Every filter is written unselected: the selection does not travel with the document.
-        if (xmlNodePtr element = writer(info.toMap(), false))
-            xmlAddChild(filters, element);
+        const QVariantMap dictionary = info.toMap();
+        // The selection travels so that a load on another device selects the same filter.
+        const QString uuid = dictionary.value(FilterModel::uuidKey).toString();
+        const bool isSelected = !selected.isEmpty() && uuid.toUpper() == selected;
+        const auto model = FilterModel::fromDictionary(dictionary, isSelected);
+        if (!model)
+            continue;
+        if (auto element = model->toXMLElement())
+            xmlAddChild(filters, element->release());
     }
     return dump(doc);
 }

@@ -132,7 +132,7 @@ TEST_F(AccountFormsTest, ThrowAwayAccountBecomesARealOneWithItsAvatar)
     ASSERT_TRUE(created.model);
     ASSERT_TRUE(login(created.model->username, created.model->password, FVLoginTypeAnonymous).model);
     service->peer().clearRequests();
-    const auto before = service->commandLog().size();
+    const auto before = accountCommands().size();
 
     QImage avatar(64, 64, QImage::Format_RGB32);
     avatar.fill(Qt::red);

@@ -16,7 +16,6 @@ protected:
     void TearDown() override
     {
         platform::setLogSink({});
-        MainXMLParser::setFilterElementReader({});
     }
     QStringList m_lines;
 };
@@ -25,12 +24,12 @@ protected:
 
 TEST_F(PreferencesParsersTest, PreferenceDocumentGivesFiltersAndReadableGroups)
 {
-    MainXMLParser::setFilterElementReader([](const XMLNode &filter) {
-        const QVariant name = filter.stringForXPath("@Name");
-        return name.isValid() ? QVariant(QVariantMap{{"name", name}}) : QVariant();
-    });
     auto reply = parseXml(R"(<Response><Preference Changed="stamp-1">
-        <Filters><Filter Name="Kids"/><Filter/></Filters>
+        <Filters>
+          <Filter><FilterName>Kids</FilterName><DataChanged>3/4/2021 5:05:09 PM</DataChanged><UUID>u-1</UUID>
+                  <Predicates/><Selected>True</Selected></Filter>
+          <Filter><FilterName>No identity</FilterName><DataChanged>3/4/2021 5:05:09 PM</DataChanged></Filter>
+        </Filters>
         <Groups>
           <Group><ServiceName>owned</ServiceName><DataChanged>3/4/2021 5:05:09 PM</DataChanged>
                  <Hidden>True</Hidden><CustomName>Mine</CustomName><Selected>True</Selected></Group>
@@ -42,7 +41,10 @@ TEST_F(PreferencesParsersTest, PreferenceDocumentGivesFiltersAndReadableGroups)
     const auto container = MainXMLParser::parseApplicationPreferences(reply);
     ASSERT_TRUE(container.has_value());
     EXPECT_EQ(container->preferenceChangedTimestamp(), "stamp-1");
-    EXPECT_EQ(container->filtersModels(), QVariantList({QVariantMap{{"name", "Kids"}}}));
+    ASSERT_EQ(container->filtersModels().size(), 1);
+    EXPECT_EQ(container->filtersModels()[0].uuid(), "u-1");
+    EXPECT_EQ(container->filtersModels()[0].filterName(), std::optional<QString>("Kids"));
+    EXPECT_TRUE(container->filtersModels()[0].isSelected());
     const GroupConfigurationList groups = container->groupsConfigurations();
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0]->serviceName(), "owned");

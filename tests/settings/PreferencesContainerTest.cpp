@@ -2,7 +2,6 @@
 #include "settings/PreferencesContainer.h"
 
 #include <gtest/gtest.h>
-#include <libxml/tree.h>
 
 namespace {
 
@@ -74,28 +73,27 @@ TEST(PreferencesContainerTest, GroupsDocumentIsByteExact)
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<Data><Groups/></Data>\n"));
 }
 
-TEST(PreferencesContainerTest, FiltersDocumentUsesTheFilterWriterUnselected)
+TEST(PreferencesContainerTest, FiltersDocumentWritesEveryFilterThatMakesAModel)
 {
     const QByteArray empty = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<Data><Filters/></Data>\n";
     EXPECT_EQ(PreferencesContainer::generateFiltersXMLDataWithFiltersInfo({}, {}), empty);
 
-    QList<bool> selectedFlags;
-    PreferencesContainer::setFilterElementWriter([&](const QVariantMap &filter, bool isSelected) -> xmlNodePtr {
-        selectedFlags << isSelected;
-        if (!filter.contains(QStringLiteral("name")))
-            return nullptr;
-        xmlNodePtr node = xmlNewNode(nullptr, reinterpret_cast<const xmlChar *>("Filter"));
-        xmlNodeSetContent(node, reinterpret_cast<const xmlChar *>(filter.value(QStringLiteral("name")).toString().toUtf8().constData()));
-        return node;
-    });
-    const QVariantList filters{QVariantMap{{QStringLiteral("name"), QStringLiteral("A")}, {QStringLiteral("uuid"), QStringLiteral("1")}},
-                               QVariantMap{{QStringLiteral("uuid"), QStringLiteral("2")}},
-                               QVariantMap{{QStringLiteral("name"), QStringLiteral("B")}}};
-    const QByteArray document = PreferencesContainer::generateFiltersXMLDataWithFiltersInfo(filters, QStringLiteral("1"));
-    PreferencesContainer::setFilterElementWriter({});
-    EXPECT_EQ(document, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-                                   "<Data><Filters><Filter>A</Filter><Filter>B</Filter></Filters></Data>\n"));
-    EXPECT_EQ(selectedFlags, (QList<bool>{false, false, false}));
+    const auto filter = [](const char *uuid, const char *tag) {
+        const QString key = tag ? QStringLiteral("tags") : QStringLiteral("_checked");
+        return QVariantMap{{QStringLiteral("filterItems"), QVariantMap{{key, QVariantList{QString::fromUtf8(tag)}}}},
+                           {QStringLiteral("uuid"), QString::fromUtf8(uuid)},
+                           {QStringLiteral("dataChanged"), QStringLiteral("3/4/2021 5:05:09 PM")}};
+    };
+    // The second makes no filter (only the favourites mark), the fourth is not a dictionary; the selected
+    // uuid matches whatever its letter case.
+    const QVariantList filters{filter("a1", "x"), filter("b2", nullptr), filter("C3", "y & z"), QStringLiteral("odd")};
+    EXPECT_EQ(PreferencesContainer::generateFiltersXMLDataWithFiltersInfo(filters, QStringLiteral("c3")),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<Data><Filters>"
+                         "<Filter><DataChanged>3/4/2021 5:05:09 PM</DataChanged><UUID>a1</UUID><Predicates>"
+                         "<Predicate><Type>Tags</Type><Value>x</Value></Predicate></Predicates></Filter>"
+                         "<Filter><DataChanged>3/4/2021 5:05:09 PM</DataChanged><UUID>C3</UUID><Predicates>"
+                         "<Predicate><Type>Tags</Type><Value>y &amp; z</Value></Predicate></Predicates>"
+                         "<Selected>True</Selected></Filter></Filters></Data>\n"));
 }
 
 } // namespace
