@@ -1,13 +1,15 @@
 // Rebuilds the collection list of a generated catalogue (10,000 disc titles by default, a third
-// of them with a connected movie or series, 15 credits each) and prints the figures: every sort
-// type, a search keystroke, the counts, and the bare SQL scan of the same rows. Run by hand:
-//   build/bench/bench_CollectionList [count]
+// of them with a connected movie or series, 15 credits each) and prints the figures: the bare SQL
+// scan of the same rows, every sort type in both directions against it, search keystrokes and
+// the counts. Run by hand, pinned where other work shares the machine:
+//   taskset -c 6,7 build/bench/bench_CollectionList [count]
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
@@ -16,7 +18,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -29,6 +34,14 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// CPU time of the whole process (every thread), which other work on the machine hardly moves.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -36,29 +49,53 @@ double median(std::vector<double> values)
 }
 
 // From the request to the list in place on the main thread.
-double timedRebuild(VOVovazuduZeridav &db, qsizetype *count = nullptr)
+double timedRebuild(VOVovazuduZeridav &db, qsizetype *count = nullptr, double *cpu = nullptr)
 {
     bool done = false;
+    const double cpuStart = processCpuMs();
     const auto start = Clock::now();
     db.reloadCollectionItemsWithCompletion([&done] { done = true; });
     platform::DispatchQueue::drainMain(std::chrono::seconds(120), [&done] { return done; });
     const double ms = millisecondsSince(start);
+    if (cpu)
+        *cpu = processCpuMs() - cpuStart;
     if (count)
         *count = db.collectionItemsQueue().size();
     return ms;
 }
 
-double medianRebuild(VOVovazuduZeridav &db, int runs, qsizetype *count = nullptr)
+// Medians of the wall time (returned) and of the CPU time.
+double medianRebuild(VOVovazuduZeridav &db, int runs, qsizetype *count = nullptr, double *cpu = nullptr)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timedRebuild(db, count));
+    std::vector<double> times, cpus;
+    for (int i = 0; i < runs; ++i) {
+        double c = 0;
+        times.push_back(timedRebuild(db, count, &c));
+        cpus.push_back(c);
+    }
+    if (cpu)
+        *cpu = median(cpus);
     return median(times);
 }
 
-// Steps the rows without making records: `columns` reads every column as the list does.
-double scan(VOVovazuduZeridav &db, const QList<CatalogueQuery> &queries, qint64 *rows)
+// One keystroke in the search field: from setting the text to the new list in place.
+double timedKeystroke(VOVovazuduZeridav &db, const std::optional<QString> &text, qsizetype *count, double *cpu)
 {
+    const auto before = db.collectionItems();
+    const double cpuStart = processCpuMs();
+    const auto start = Clock::now();
+    db.setSearchString(text);
+    platform::DispatchQueue::drainMain(std::chrono::seconds(120), [&] { return db.collectionItems() != before; });
+    const double ms = millisecondsSince(start);
+    *cpu = processCpuMs() - cpuStart;
+    *count = db.collectionItemsQueue().size();
+    return ms;
+}
+
+// Steps the rows without making records: `columns` reads every column as the list does.
+double scan(VOVovazuduZeridav &db, const QList<CatalogueQuery> &queries, qint64 *rows, double *cpu)
+{
+    const double cpuStart = processCpuMs();
     const auto start = Clock::now();
     *rows = 0;
     db.executeSQLQuery([&] {
@@ -78,6 +115,7 @@ double scan(VOVovazuduZeridav &db, const QList<CatalogueQuery> &queries, qint64 
             sqlite3_reset(statement);
         }
     });
+    *cpu = processCpuMs() - cpuStart;
     return millisecondsSince(start);
 }
 
@@ -90,31 +128,17 @@ int main(int argc, char *argv[])
     catalogue_generator::TemporaryDataRoot root;
     platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
     platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
+    // Every rebuild logs its time; here the figures below say it.
+    platform::setLogSink([](const QString &line) {
+        if (!line.startsWith(QLatin1String("database fetch end in")))
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+    });
 
     if (!catalogue_generator::saveGeneratedCatalogue(count))
         return 1;
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     timedRebuild(db); // warm the statement cache and the file pages
-
-    std::printf("titles: %d disc titles + %d connected\n", count, (count + 2) / 3);
-    const char *names[] = {"Title", "Collection Number", "Rating", "Production Year", "Running Time", "Parental Level",
-                           "Release Date", "Added Date", "Watched", "Genre", "Category", "Director", "Type", "Group",
-                           "Country", "Media Type", "Company", "Completeness"};
-    for (qint64 type = 0; type < 18; ++type) {
-        defaults.setCollectionSortByType(type);
-        double ms[2];
-        qsizetype listed = 0;
-        for (qint64 direction : {0, 1}) {
-            defaults.setCollectionSortDirection(direction);
-            timedRebuild(db);
-            ms[direction] = medianRebuild(db, 3, &listed);
-        }
-        std::printf("rebuild, sort %2lld %-18s asc %7.1f ms  desc %7.1f ms  (%lld listed)\n", type, names[type], ms[0], ms[1],
-                    qint64(listed));
-    }
-    defaults.setCollectionSortByType(0);
-    defaults.setCollectionSortDirection(0);
 
     // The same statements stepped bare, and a plain select of every column of the three tables.
     QList<CatalogueQuery> queries;
@@ -129,25 +153,59 @@ int main(int argc, char *argv[])
         plain.append({QStringLiteral("select rowid, * from %1").arg(QLatin1String(table)), {}});
     }
     qint64 rows = 0;
-    std::vector<double> bare, built;
+    std::vector<double> bare, built, bareCpu, builtCpu;
     for (int i = 0; i < 5; ++i) {
-        bare.push_back(scan(db, plain, &rows));
-        built.push_back(scan(db, queries, &rows));
+        double cpu = 0;
+        bare.push_back(scan(db, plain, &rows, &cpu));
+        bareCpu.push_back(cpu);
+        built.push_back(scan(db, queries, &rows, &cpu));
+        builtCpu.push_back(cpu);
     }
-    const double titleRebuild = medianRebuild(db, 5);
-    std::printf("bare SQL scan (select rowid, *):      %7.1f ms (%lld rows)\n", median(bare), rows);
-    std::printf("list statements stepped, no records:  %7.1f ms\n", median(built));
-    std::printf("rebuild by title:                     %7.1f ms = %.1fx the bare scan\n", titleRebuild, titleRebuild / median(bare));
+    const double scanMs = median(bare);
+    const double scanCpu = median(bareCpu);
+    std::printf("titles: %d disc titles + %d connected; times are wall (cpu of the process), medians\n", count,
+                (count + 2) / 3);
+    std::printf("bare SQL scan (select rowid, *):      %7.1f ms (cpu %6.1f) (%lld rows)\n", scanMs, scanCpu, rows);
+    std::printf("list statements stepped, no records:  %7.1f ms (cpu %6.1f)\n", median(built), median(builtCpu));
 
-    std::vector<double> keystrokes;
-    for (const char *text : {"T", "Ti", "Tit", "Titl", "Title 1", "Title 12", "Title 123"}) {
-        db.setSearchString(QString::fromLatin1(text));
+    const char *names[] = {"Title", "Collection Number", "Rating", "Production Year", "Running Time", "Parental Level",
+                           "Release Date", "Added Date", "Watched", "Genre", "Category", "Director", "Type", "Group",
+                           "Country", "Media Type", "Company", "Completeness"};
+    for (qint64 type = 0; type < 18; ++type) {
+        defaults.setCollectionSortByType(type);
+        double ms[2], cpu[2];
         qsizetype listed = 0;
-        keystrokes.push_back(timedRebuild(db, &listed));
+        for (qint64 direction : {0, 1}) {
+            defaults.setCollectionSortDirection(direction);
+            timedRebuild(db);
+            ms[direction] = medianRebuild(db, 3, &listed, &cpu[direction]);
+        }
+        std::printf("rebuild, sort %2lld %-18s asc %7.1f ms (cpu %6.1f)  desc %7.1f ms (cpu %6.1f)  (%lld listed)\n", type,
+                    names[type], ms[0], cpu[0], ms[1], cpu[1], qint64(listed));
     }
-    db.setSearchString(std::nullopt);
-    timedRebuild(db);
-    std::printf("search keystroke (median of 7):       %7.1f ms\n", median(keystrokes));
+    defaults.setCollectionSortByType(0);
+    defaults.setCollectionSortDirection(0);
+    double titleCpu = 0;
+    const double titleRebuild = medianRebuild(db, 5, nullptr, &titleCpu);
+    std::printf("rebuild by title:                     %7.1f ms (cpu %6.1f) = %.1fx the bare scan (cpu %.1fx)\n",
+                titleRebuild, titleCpu, titleRebuild / scanMs, titleCpu / scanCpu);
+
+    // Typing "Title 123": the first letters match every disc title, the last few only some.
+    std::vector<double> keystrokes, keystrokesCpu;
+    for (const char *text : {"T", "Ti", "Tit", "Titl", "Title 1", "Title 12", "Title 123"}) {
+        qsizetype listed = 0;
+        double cpu = 0;
+        const double ms = timedKeystroke(db, QString::fromLatin1(text), &listed, &cpu);
+        keystrokes.push_back(ms);
+        keystrokesCpu.push_back(cpu);
+        std::printf("search keystroke \"%s\":%*s%7.1f ms (cpu %6.1f) (%lld listed)\n", text, int(17 - std::strlen(text)),
+                    "", ms, cpu, qint64(listed));
+    }
+    std::printf("search keystroke (median of 7):       %7.1f ms (cpu %6.1f)\n", median(keystrokes), median(keystrokesCpu));
+    qsizetype listed = 0;
+    double endedCpu = 0;
+    const double ended = timedKeystroke(db, std::nullopt, &listed, &endedCpu);
+    std::printf("search ended:                         %7.1f ms (cpu %6.1f)\n", ended, endedCpu);
 
     std::vector<double> counts;
     qint64 titles = 0;
@@ -164,5 +222,6 @@ int main(int argc, char *argv[])
     db.getItemsCount(&items, &persons);
     std::printf("getItemsCount:                        %7.1f ms (%lld titles, %lld credits)\n", millisecondsSince(start), items,
                 persons);
+    platform::setLogSink({});
     return 0;
 }

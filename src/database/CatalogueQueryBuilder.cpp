@@ -4,7 +4,10 @@
 #include "platform/foundation/Log.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,12 @@ struct Assembly {
     }
 };
 
+// The condition of one filter key and the values of its markers.
+struct Condition {
+    QString text;
+    QVariantList values;
+};
+
 // One alternative of a filter key: its fragment and the values of its markers.
 struct Alternative {
     QString fragment;
@@ -133,6 +142,74 @@ std::optional<std::optional<Alternative>> alternativeFor(const QVariantMap &defi
         }
     }
     return std::optional<Alternative>(alternative);
+}
+
+// A join that adds at most one row to a title row: it matches the joined table's rowid
+// ("left join groups on groups.rowid = disc_items._group_id").
+bool joinsAtMostOneRow(const QString &join)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(?:left\s+(?:outer\s+)?|inner\s+)?join\s+(\w+)(?:\s+(?:as\s+)?(?!on\b)(\w+))?\s+on\s+)"
+                       R"((?:(\w+)\.rowid\s*=\s*\w+\.\w+|\w+\.\w+\s*=\s*(\w+)\.rowid)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(join);
+    if (!match.hasMatch())
+        return false;
+    const QString name = match.captured(2).isEmpty() ? match.captured(1) : match.captured(2);
+    const QString rowidOf = match.captured(3).isEmpty() ? match.captured(4) : match.captured(3);
+    return name.compare(rowidOf, Qt::CaseInsensitive) == 0;
+}
+
+// True when a condition calls an aggregate function outside its subqueries, so that it tests
+// the group and not the row.
+bool testsAggregates(const QString &condition)
+{
+    static const QStringList aggregates{QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("avg"),
+                                        QStringLiteral("min"), QStringLiteral("max"), QStringLiteral("total"),
+                                        QStringLiteral("group_concat"), QStringLiteral("string_agg")};
+    const auto nextNonSpace = [&](qsizetype i) {
+        while (i < condition.size() && condition.at(i).isSpace())
+            ++i;
+        return i;
+    };
+    QList<bool> subquery; // per open parenthesis: does it open a select
+    qsizetype i = 0;
+    while (i < condition.size()) {
+        const QChar c = condition.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A quoted text or name; a doubled quote stays inside it.
+            for (++i; i < condition.size(); ++i) {
+                if (condition.at(i) == c) {
+                    if (i + 1 < condition.size() && condition.at(i + 1) == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+            ++i;
+        } else if (c == QLatin1Char('(')) {
+            const qsizetype word = nextNonSpace(i + 1);
+            subquery.append(condition.mid(word, 6).compare(QLatin1String("select"), Qt::CaseInsensitive) == 0);
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            if (!subquery.isEmpty())
+                subquery.removeLast();
+            ++i;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            const qsizetype start = i;
+            while (i < condition.size() && (condition.at(i).isLetterOrNumber() || condition.at(i) == QLatin1Char('_')))
+                ++i;
+            const bool inSubquery = subquery.contains(true);
+            const bool call = nextNonSpace(i) < condition.size() && condition.at(nextNonSpace(i)) == QLatin1Char('(');
+            const bool qualified = start > 0 && condition.at(start - 1) == QLatin1Char('.');
+            if (!inSubquery && call && !qualified
+                && aggregates.contains(condition.mid(start, i - start), Qt::CaseInsensitive))
+                return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -229,7 +306,7 @@ QVariantMap CatalogueQueryBuilder::filterTable(const DatabaseManagerFetchOptions
 
 std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &queryTemplate,
                                                            const DatabaseManagerFetchOptions &options,
-                                                           const ParentalRestriction &parental)
+                                                           const ParentalRestriction &parental, ConditionPlacement placement)
 {
     if (queryTemplate.typeId() != QMetaType::QVariantMap) {
         platform::logLine(QStringLiteral("No query template for %1").arg(options.tableName()));
@@ -246,10 +323,10 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
 
     QString optionText;
     const QVariantMap filters = filterTable(options, parental, &optionText);
-    QStringList conditions;
-    QVariantList values;
+    std::vector<Condition> conditions;
     for (auto it = filters.constBegin(); it != filters.constEnd(); ++it) {
         QStringList alternatives;
+        QVariantList values;
         for (const QVariant &filterValue : it.value().toList()) {
             const auto definition = definitions.constFind(it.key());
             if (definition == definitions.constEnd()) {
@@ -265,17 +342,36 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
             values += (*alternative)->values;
         }
         if (!alternatives.isEmpty())
-            conditions.append(QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+            conditions.push_back({QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')'), values});
     }
     if (options.sortInfo())
         assembly.useExtra(options.sortInfo()->value(QStringLiteral("extra")).toString());
 
+    // While every join adds at most one row, each group is a single title row and a condition
+    // without aggregates keeps the same rows in the where clause; there it also spares the
+    // select list's subqueries of the rows it drops. An aggregate among the fields could be
+    // named by a condition through its alias: then all stay in the having clause.
+    const bool singleRowGroups = placement == ConditionPlacement::preferWhere
+        && std::all_of(assembly.joins.cbegin(), assembly.joins.cend(), joinsAtMostOneRow)
+        && std::none_of(assembly.fields.cbegin(), assembly.fields.cend(), testsAggregates);
+    QStringList whereConditions;
+    QStringList havingConditions;
+    QVariantList whereValues;
+    QVariantList havingValues;
+    for (const Condition &condition : conditions) {
+        const bool inWhere = singleRowGroups && !testsAggregates(condition.text);
+        (inWhere ? whereConditions : havingConditions).append(condition.text);
+        (inWhere ? whereValues : havingValues) += condition.values;
+    }
+
     CatalogueQuery query;
     query.sql = QStringLiteral("select\n") + assembly.fields.join(QLatin1Char(',')) + QStringLiteral("\nfrom ") + table
-        + QLatin1Char('\n') + assembly.joins.join(QLatin1Char('\n')) + QStringLiteral("\ngroup by ") + table
-        + QStringLiteral(".rowid");
-    if (!conditions.isEmpty())
-        query.sql += QStringLiteral("\nhaving ") + conditions.join(QStringLiteral(" and "));
-    query.values = values;
+        + QLatin1Char('\n') + assembly.joins.join(QLatin1Char('\n'));
+    if (!whereConditions.isEmpty())
+        query.sql += QStringLiteral("\nwhere ") + whereConditions.join(QStringLiteral(" and "));
+    query.sql += QStringLiteral("\ngroup by ") + table + QStringLiteral(".rowid");
+    if (!havingConditions.isEmpty())
+        query.sql += QStringLiteral("\nhaving ") + havingConditions.join(QStringLiteral(" and "));
+    query.values = whereValues + havingValues;
     return query;
 }

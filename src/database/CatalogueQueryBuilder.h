@@ -24,10 +24,15 @@ struct ParentalRestriction {
 };
 
 // Turns fetch options into one SELECT over a query template ("table", "fields", "joins",
-// "filters", "extra"). Every condition stands in the having clause after grouping by the
-// table's rowid; every value is a bound parameter. Pure: reads only its arguments.
+// "filters", "extra"), grouped by the table's rowid so that conditions may test aggregates of
+// joined rows; every value is a bound parameter. Pure: reads only its arguments.
 class CatalogueQueryBuilder {
 public:
+    // Where conditions stand. havingOnly: all in the having clause. preferWhere: the same rows,
+    // but while every join adds at most one row (joined on the other table's rowid) the
+    // conditions without aggregates filter in the where clause, before the grouping.
+    enum class ConditionPlacement { preferWhere, havingOnly };
+
     // The filter table the options give: the user's filters plus the entries for the parental
     // restriction, groups, box sets, on-disc options and search text. `optionText` receives the
     // key of dictionary formats (empty when the table has none).
@@ -38,7 +43,8 @@ public:
     // the template is not a dictionary.
     static std::optional<CatalogueQuery> build(const QVariant &queryTemplate,
                                                const DatabaseManagerFetchOptions &options,
-                                               const ParentalRestriction &parental);
+                                               const ParentalRestriction &parental,
+                                               ConditionPlacement placement = ConditionPlacement::preferWhere);
 
     // A key path walked from a filter value: text elements step into dictionaries; a final step
     // dictionary takes "name" and applies "selector" or "isCapitalized". Invalid when nothing is

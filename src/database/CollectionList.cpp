@@ -14,7 +14,9 @@
 
 #include <QElapsedTimer>
 #include <sqlite3.h>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,58 @@ qint64 onDiscSetting(const QString &key)
     const qint64 value = v.toLongLong(&ok);
     return v.isValid() && ok ? value : 1;
 }
+
+const QString idKey = QStringLiteral("id_on_server");
+
+// The result columns of a list statement, named once per statement. A row goes into a record's
+// data in key order, so that each entry lands at the map's end instead of being searched for.
+class RowColumns {
+public:
+    explicit RowColumns(sqlite3_stmt *statement)
+    {
+        const int count = sqlite3_column_count(statement);
+        for (int c = 0; c < count; ++c)
+            m_columns.push_back({QString::fromUtf8(sqlite3_column_name(statement, c)), c});
+        // Stable: of two columns with one name the later still wins, as with plain inserts.
+        std::stable_sort(m_columns.begin(), m_columns.end(),
+                         [](const Column &a, const Column &b) { return a.name < b.name; });
+    }
+
+    // Text as text, a real number as a double, an integer as a 64-bit number; null and blob
+    // columns store nothing.
+    void read(sqlite3_stmt *statement, QVariantMap &data) const
+    {
+        const bool appending = data.isEmpty();
+        for (const Column &column : m_columns) {
+            QVariant value;
+            switch (sqlite3_column_type(statement, column.index)) {
+            case SQLITE_TEXT:
+                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column.index)),
+                                          sqlite3_column_bytes(statement, column.index));
+                break;
+            case SQLITE_FLOAT:
+                value = sqlite3_column_double(statement, column.index);
+                break;
+            case SQLITE_INTEGER:
+                value = qint64(sqlite3_column_int64(statement, column.index));
+                break;
+            default:
+                continue;
+            }
+            if (appending)
+                data.insert(data.cend(), column.name, value);
+            else
+                data.insert(column.name, value);
+        }
+    }
+
+private:
+    struct Column {
+        QString name;
+        int index;
+    };
+    std::vector<Column> m_columns;
+};
 
 bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
 {
@@ -155,7 +209,8 @@ void CollectionList::reload(std::function<void()> completion)
     queue.addOperation(runner);
 }
 
-CollectionItemList CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting)
+void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting,
+                                std::vector<CollectionItemPtr> &records)
 {
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     DatabaseManagerFetchOptions options(table);
@@ -171,48 +226,27 @@ CollectionItemList CollectionList::fetchTable(const QString &table, const Reques
 
     const auto query = m_manager.getQueryForOptions(options);
     if (!query)
-        return {};
+        return;
     const QString recordClass = recordClassForTable(table);
-    CollectionItemList records;
     m_manager.executeSQLQuery([&] {
         sqlite3_stmt *statement = m_manager.cachedStatement(query->sql);
         if (!statement)
             return;
         for (int i = 0; i < query->values.size(); ++i)
             RecordPersistence::bindValue(statement, i + 1, query->values.at(i));
-        // Column names are made once per statement, not once per row.
-        const int columns = sqlite3_column_count(statement);
-        QStringList names;
-        for (int c = 0; c < columns; ++c)
-            names.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+        const RowColumns columns(statement);
         while (sqlite3_step(statement) == SQLITE_ROW) {
             CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
             QVariantMap data = record->data();
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_TEXT:
-                    data.insert(names.at(c), QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
-                                                               sqlite3_column_bytes(statement, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    data.insert(names.at(c), sqlite3_column_double(statement, c));
-                    break;
-                case SQLITE_INTEGER:
-                    data.insert(names.at(c), qint64(sqlite3_column_int64(statement, c)));
-                    break;
-                default:
-                    break;
-                }
-            }
+            columns.read(statement, data);
+            const QString serviceId = data.value(idKey).toString();
             record->setData(data);
-            const QString serviceId = record->serviceId();
             if (!serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId))
                 record->switchChecked();
-            records.append(record);
+            records.push_back(std::move(record));
         }
         sqlite3_reset(statement);
     });
-    return records;
 }
 
 std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
@@ -229,12 +263,16 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     const QVariantList groupsInfo = mode == QLatin1String("groups") ? m_manager.getAllGroupsWithCount(false, false, false)
                                                                     : QVariantList();
 
-    CollectionItemList records;
+    std::vector<CollectionItemPtr> fetched;
     for (const QString &table : tables) {
         if (isCancelled(operation))
             return nullptr;
-        records += fetchTable(table, request, sorting);
+        fetchTable(table, request, sorting, fetched);
     }
+    CollectionItemList records;
+    records.reserve(qsizetype(fetched.size()));
+    for (CollectionItemPtr &record : fetched)
+        records.append(std::move(record));
     if (isCancelled(operation))
         return nullptr;
 

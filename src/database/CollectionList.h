@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class VOVovazuduZeridav;
 namespace platform {
@@ -69,7 +70,9 @@ private:
     };
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
-    CollectionItemList fetchTable(const QString &table, const Request &request, const QVariantMap &sorting);
+    // Appends the table's records to `records`.
+    void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting,
+                    std::vector<CollectionItemPtr> &records);
     void publish(const std::shared_ptr<CollectionItems> &items, const Request &request,
                  const std::shared_ptr<platform::Operation> &operation);
 

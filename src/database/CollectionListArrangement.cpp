@@ -11,7 +11,6 @@
 namespace {
 
 struct SortEntry {
-    CollectionItemPtr record;
     FVCustomSortDescriptor::SortValue primary;
     FVCustomSortDescriptor::SortValue secondary;
 };
@@ -31,23 +30,32 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     if (!secondaryKey.isEmpty())
         secondary.emplace(secondaryKey, ascending, selector);
 
-    // Values and collation keys are read once per record, not once per comparison.
+    // Values and collation keys are made once per record, not once per comparison; the sort
+    // moves plain indices.
     std::vector<SortEntry> entries;
     entries.reserve(size_t(records.size()));
     for (const CollectionItemPtr &record : std::as_const(records)) {
-        SortEntry entry{record, primary.sortValue(record->valueForKey(key)), {}};
+        SortEntry entry{primary.sortValue(record->valueForKey(key)), {}};
         if (secondary)
             entry.secondary = secondary->sortValue(record->valueForKey(secondaryKey));
         entries.push_back(std::move(entry));
     }
-    std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
-        const int order = primary.compareSortValues(a.primary, b.primary);
-        if (order != 0 || !secondary)
-            return order < 0;
+    std::vector<quint32> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = quint32(i);
+    std::stable_sort(order.begin(), order.end(), [&](quint32 ia, quint32 ib) {
+        const SortEntry &a = entries[ia];
+        const SortEntry &b = entries[ib];
+        const int result = primary.compareSortValues(a.primary, b.primary);
+        if (result != 0 || !secondary)
+            return result < 0;
         return secondary->compareSortValues(a.secondary, b.secondary) < 0;
     });
-    for (size_t i = 0; i < entries.size(); ++i)
-        records[qsizetype(i)] = entries[i].record;
+    CollectionItemList sorted;
+    sorted.reserve(records.size());
+    for (const quint32 i : order)
+        sorted.append(records.at(qsizetype(i)));
+    records = std::move(sorted);
 }
 
 void CollectionListArrangement::orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending)
@@ -85,10 +93,11 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     items->count = records.size();
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
+    CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
     CollectionItemList notSpecified;
     for (const CollectionItemPtr &record : records) {
         const QVariant value = sectionKey.isEmpty() ? QVariant() : record->valueForKey(sectionKey);
-        const auto titles = CollectionSections::sectionsFor(*record, value, mode, groupsInfo);
+        const auto titles = titler.titlesFor(*record, value);
         if (!titles || titles->isEmpty()) {
             notSpecified.append(record);
             continue;
@@ -108,6 +117,10 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         items->sectionSequence.removeOne(notSpecifiedTitle);
         items->sectionSequence.append(notSpecifiedTitle);
     }
+    qsizetype listed = 0;
+    for (const CollectionItemList &section : std::as_const(items->sections))
+        listed += section.size();
+    items->queue.reserve(listed);
     for (const QString &title : std::as_const(items->sectionSequence))
         items->queue += items->sections.value(title);
     return items;

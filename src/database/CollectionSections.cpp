@@ -86,25 +86,95 @@ QStringList CollectionSections::watchedSections(const QString &times, bool exten
 std::optional<QStringList> CollectionSections::sectionsFor(const CollectionItem &item, const QVariant &value,
                                                             const QString &mode, const QVariantList &groupsInfo)
 {
-    if (!present(value))
+    return Titler(mode, groupsInfo, QDateTime::currentDateTimeUtc()).titlesFor(item, value);
+}
+
+CollectionSections::Titler::Titler(const QString &mode, const QVariantList &groupsInfo, const QDateTime &now)
+    : m_groupsInfo(groupsInfo), m_now(now)
+{
+    static const QHash<QString, Mode> modes{
+        {QStringLiteral("type"), Mode::value},
+        {QStringLiteral("value"), Mode::value},
+        {QStringLiteral("localized_value"), Mode::localizedValue},
+        {QStringLiteral("title"), Mode::title},
+        {QStringLiteral("collection_num"), Mode::collectionNum},
+        {QStringLiteral("rating"), Mode::rating},
+        {QStringLiteral("time"), Mode::time},
+        {QStringLiteral("parental_rating"), Mode::parentalRating},
+        {QStringLiteral("date"), Mode::date},
+        {QStringLiteral("watched"), Mode::watched},
+        {QStringLiteral("groups"), Mode::groups},
+        {QStringLiteral("concat_values"), Mode::concatValues},
+    };
+    m_mode = modes.value(mode, Mode::none);
+    if (m_mode == Mode::watched)
+        m_watchedExtended = RecordSettings::watchedOptionExtended();
+}
+
+std::optional<QStringList> CollectionSections::Titler::titlesFor(const CollectionItem &item, const QVariant &value)
+{
+    if (!present(value) || m_mode == Mode::none)
         return std::nullopt;
-    if (mode == QLatin1String("type") || mode == QLatin1String("value"))
+    // Titles hang on the value alone (a parental name also on the rating country); other kinds
+    // of value are titled each time. Letter titles of texts are nearly all distinct: not kept.
+    QString key;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        if (m_mode == Mode::title)
+            return compute(item, value);
+        if (m_mode != Mode::parentalRating)
+            return memoized(m_textMemo, value.toString(), item, value);
+        key = QLatin1Char('s') + value.toString();
+        break;
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Double: case QMetaType::Bool:
+        key = QString::number(value.typeId()) + QLatin1Char(':') + value.toString();
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime date = value.toDateTime();
+        key = QStringLiteral("d%1:%2:%3").arg(date.toMSecsSinceEpoch()).arg(int(date.timeSpec())).arg(date.offsetFromUtc());
+        break;
+    }
+    default:
+        return compute(item, value);
+    }
+    if (m_mode == Mode::parentalRating) {
+        key += QLatin1Char('\n') + item.parentalRatingCountry()
+            + (item.serieParentalRating() ? QLatin1String("\n1") : QLatin1String("\n0"));
+    }
+    return memoized(m_memo, key, item, value);
+}
+
+const std::optional<QStringList> &CollectionSections::Titler::memoized(Memo &memo, const QString &key,
+                                                                       const CollectionItem &item, const QVariant &value)
+{
+    auto it = memo.constFind(key);
+    if (it == memo.constEnd())
+        it = memo.insert(key, compute(item, value));
+    return *it;
+}
+
+std::optional<QStringList> CollectionSections::Titler::compute(const CollectionItem &item, const QVariant &value) const
+{
+    switch (m_mode) {
+    case Mode::none:
+        return std::nullopt;
+    case Mode::value:
         return QStringList{value.toString()};
-    if (mode == QLatin1String("localized_value"))
+    case Mode::localizedValue:
         return QStringList{platform::localized(value.toString(), databaseTable)};
-    if (mode == QLatin1String("title"))
+    case Mode::title:
         return QStringList{platform::Collation::sectionIndexTitle(value.toString())};
-    if (mode == QLatin1String("collection_num")) {
+    case Mode::collectionNum: {
         const qint64 n = tens(value);
         return QStringList{QStringLiteral("%1 - %2").arg(n).arg(n + 9)};
     }
-    if (mode == QLatin1String("rating"))
+    case Mode::rating:
         return QStringList{ratingTitle(value.toDouble())};
-    if (mode == QLatin1String("time")) {
+    case Mode::time: {
         const qint64 m = tens(value);
         return QStringList{QString::asprintf("%lld:%.2lld", m / 60, m % 60)};
     }
-    if (mode == QLatin1String("parental_rating")) {
+    case Mode::parentalRating: {
         const qint64 level = value.toLongLong();
         const QString name = VOVovazuduZeridav::sharedManager().getParentalRating(level, item.parentalRatingCountry(),
                                                                                   item.serieParentalRating());
@@ -112,15 +182,15 @@ std::optional<QStringList> CollectionSections::sectionsFor(const CollectionItem 
             return QStringList{QStringLiteral("%1 (%2)").arg(name, item.localizedParentalRatingCountry())};
         return QStringList{name};
     }
-    if (mode == QLatin1String("date"))
+    case Mode::date:
         return QStringList{DateCustoms::monthAndYearFormat(dateOf(value))};
-    if (mode == QLatin1String("watched"))
-        return watchedSections(value.toString(), RecordSettings::watchedOptionExtended(), QDateTime::currentDateTimeUtc());
-    if (mode == QLatin1String("groups")) {
+    case Mode::watched:
+        return watchedSections(value.toString(), m_watchedExtended, m_now);
+    case Mode::groups: {
         QStringList titles;
         for (const QString &name : value.toString().split(kListSeparator, Qt::SkipEmptyParts)) {
             QString title;
-            for (const QVariant &entry : groupsInfo) {
+            for (const QVariant &entry : m_groupsInfo) {
                 const QVariantMap group = entry.toMap();
                 if (group.value(QStringLiteral("name_english")).toString() == name
                     && group.contains(QStringLiteral("name_localized"))) {
@@ -132,11 +202,12 @@ std::optional<QStringList> CollectionSections::sectionsFor(const CollectionItem 
         }
         return titles;
     }
-    if (mode == QLatin1String("concat_values")) {
+    case Mode::concatValues: {
         QStringList titles;
         for (const QString &part : value.toString().split(kListSeparator, Qt::SkipEmptyParts))
             appendOnce(titles, platform::localized(part, databaseTable));
         return titles;
+    }
     }
     return std::nullopt;
 }

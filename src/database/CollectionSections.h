@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,4 +22,28 @@ public:
     // The "watched" titles of a list of watch times (seconds since 1970, joined by ","),
     // relative to `now`.
     static QStringList watchedSections(const QString &times, bool extended, const QDateTime &now);
+
+    // Titles many records under one mode, the way sectionsFor does. A list has far fewer
+    // distinct values than records, so each distinct value is titled once: localising, date
+    // formatting and parental names are the costly part of a rebuild otherwise.
+    class Titler {
+    public:
+        Titler(const QString &mode, const QVariantList &groupsInfo, const QDateTime &now);
+        std::optional<QStringList> titlesFor(const CollectionItem &item, const QVariant &value);
+
+    private:
+        enum class Mode { none, value, localizedValue, title, collectionNum, rating, time, parentalRating, date,
+                          watched, groups, concatValues };
+        using Memo = QHash<QString, std::optional<QStringList>>;
+        std::optional<QStringList> compute(const CollectionItem &item, const QVariant &value) const;
+        const std::optional<QStringList> &memoized(Memo &memo, const QString &key, const CollectionItem &item,
+                                                   const QVariant &value);
+
+        Mode m_mode = Mode::none;
+        QVariantList m_groupsInfo;
+        QDateTime m_now;
+        bool m_watchedExtended = false;
+        Memo m_textMemo; // texts as they are
+        Memo m_memo;     // other values, keyed with their kind
+    };
 };

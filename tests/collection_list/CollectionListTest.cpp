@@ -61,6 +61,27 @@ TEST(CollectionSections, ModesGiveTheirTitles)
     EXPECT_FALSE(CollectionSections::sectionsFor(*record, "x", "no such mode", {}));
 }
 
+// A rebuild titles each distinct value once; what it files a record under must not depend on
+// which record brought the value first (parental names also hang on the rating country).
+TEST(CollectionSections, OneTitlerForManyRecordsAgreesWithEachRecordAlone)
+{
+    const QList<CollectionItemPtr> records{disc("A", {{"country_name", "Germany"}}), disc("B", {{"country_name", "Canada"}}),
+                                           disc("C", {{"serie_parental_rating", qint64(1)}}), disc("D", {})};
+    const QVariantList values{qint64(7), 7.5, QString("7"), qint64(12), QString("Drama{[<sep>]}Horror"),
+                              QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC), qint64(7), 7.5, true};
+    const QVariantList groupsInfo{QVariantMap{{"name_english", "Drama"}, {"name_localized", "Mine"}}};
+    for (const char *mode : {"value", "localized_value", "collection_num", "rating", "time", "parental_rating", "date",
+                             "groups", "concat_values", "title"}) {
+        CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
+        for (const QVariant &value : values) {
+            for (const auto &record : records) {
+                SCOPED_TRACE(std::string(mode) + " " + value.toString().toStdString() + " " + record->serviceId().toStdString());
+                EXPECT_EQ(titler.titlesFor(*record, value), CollectionSections::sectionsFor(*record, value, mode, groupsInfo));
+            }
+        }
+    }
+}
+
 TEST(CollectionSections, WatchedTimes)
 {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);

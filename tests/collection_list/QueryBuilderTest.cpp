@@ -5,6 +5,7 @@
 #include "database/CatalogueQueryBuilder.h"
 #include "model/RecordPersistence.h"
 
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -126,6 +127,50 @@ TEST(CatalogueQueryBuilder, ConditionsAlternativesTermsAndExtras)
     EXPECT_EQ(query->sql.count("x.v as xv"), 1);
 }
 
+TEST(CatalogueQueryBuilder, ConditionsMoveToWhereOnlyWhileGroupsAreSingleRows)
+{
+    const ParentalRestriction parental;
+    struct Case {
+        const char *format;
+        QStringList joins;
+        bool inWhere;
+        QStringList fields = {"t.a"};
+    };
+    const Case cases[] = {
+        {"t.a = %@", {"left join u on u.rowid = t.u_id"}, true},
+        {"t.a = %@", {"join u as w on t.u_id = w.rowid"}, true},
+        {"(select count() from v where v.t_id = t.rowid) = %@", {}, true},
+        {"exists (select 1 from v where v.name = 'max(' and v.t_id = t.rowid) or t.a = %@", {}, true},
+        {"count(u.rowid) > %@", {"left join u on u.rowid = t.u_id"}, false},
+        {"t.a = %@ and MAX (t.b) > 1", {}, false},
+        // A join on another column may add rows: the having clause then decides per group.
+        {"t.a = %@", {"left join v on v.t_id = t.rowid"}, false},
+        {"t.a = %@", {"left join u on u.rowid = t.u_id", "left join v on v.rowid > t.rowid"}, false},
+        // A condition may name an aggregate field by its alias.
+        {"n > %@", {}, false, {"t.a", "count(t.b) as n"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const QVariantMap tmpl{{"table", "t"},
+                               {"fields", c.fields},
+                               {"joins", c.joins},
+                               {"filters", QVariantMap{{"f", QVariantMap{{"format", c.format}, {"keys", QVariantList{QVariantList{}}}}}}}};
+        DatabaseManagerFetchOptions options("t");
+        options.setBaseFilters(QVariantMap{{"f", QVariantList{"x"}}});
+        const auto query = CatalogueQueryBuilder::build(tmpl, options, parental);
+        ASSERT_TRUE(query);
+        const QString condition = QStringLiteral("(") + QString::fromLatin1(c.format).replace("%@", "?") + QStringLiteral(")");
+        if (c.inWhere)
+            EXPECT_TRUE(query->sql.endsWith("\nwhere " + condition + "\ngroup by t.rowid")) << query->sql.toStdString();
+        else
+            EXPECT_TRUE(query->sql.endsWith("\ngroup by t.rowid\nhaving " + condition)) << query->sql.toStdString();
+        EXPECT_EQ(query->values, QVariantList{"x"});
+        const auto havingOnly = CatalogueQueryBuilder::build(tmpl, options, parental,
+                                                             CatalogueQueryBuilder::ConditionPlacement::havingOnly);
+        EXPECT_TRUE(havingOnly->sql.endsWith("\nhaving " + condition));
+    }
+}
+
 TEST(CatalogueQueryBuilder, FailsOnAMissingDefinitionOrValue)
 {
     const ParentalRestriction parental;
@@ -170,115 +215,143 @@ protected:
                 ADD_FAILURE() << "no statement for " << table;
                 continue;
             }
-            const platform::Status status = db().executeSQLQuery([&] {
-                sqlite3_stmt *statement = nullptr;
-                if (sqlite3_prepare_v2(db().sqliteDatabase(), query->sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
-                    ADD_FAILURE() << table << ": " << sqlite3_errmsg(db().sqliteDatabase()) << "\n" << query->sql.toStdString();
-                    sqlite3_finalize(statement);
-                    return;
-                }
-                for (int i = 0; i < query->values.size(); ++i)
-                    RecordPersistence::bindValue(statement, i + 1, query->values.at(i));
-                const int idColumn = [&] {
-                    for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                        if (QByteArray(sqlite3_column_name(statement, c)) == "id_on_server")
-                            return c;
-                    return -1;
-                }();
-                while (sqlite3_step(statement) == SQLITE_ROW)
-                    found.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, idColumn))));
-                sqlite3_finalize(statement);
+            stepRows(*query, table, [&](sqlite3_stmt *statement) {
+                for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                    if (QByteArray(sqlite3_column_name(statement, c)) == "id_on_server")
+                        found.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c))));
             });
-            EXPECT_TRUE(status.ok()) << table << ": " << status.error().localizedDescription().toStdString();
         }
         return found;
+    }
+
+    // Prepares the statement, binds its values and hands over each row.
+    void stepRows(const CatalogueQuery &query, const char *table, const std::function<void(sqlite3_stmt *)> &onRow)
+    {
+        const platform::Status status = db().executeSQLQuery([&] {
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(db().sqliteDatabase(), query.sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+                ADD_FAILURE() << table << ": " << sqlite3_errmsg(db().sqliteDatabase()) << "\n" << query.sql.toStdString();
+                sqlite3_finalize(statement);
+                return;
+            }
+            for (int i = 0; i < query.values.size(); ++i)
+                RecordPersistence::bindValue(statement, i + 1, query.values.at(i));
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                onRow(statement);
+            sqlite3_finalize(statement);
+        });
+        EXPECT_TRUE(status.ok()) << table << ": " << status.error().localizedDescription().toStdString();
+    }
+
+    // Every column of every row, with its kind, in the order the statement gives them.
+    QList<QStringList> allRows(const CatalogueQuery &query, const char *table)
+    {
+        QList<QStringList> rows;
+        stepRows(query, table, [&](sqlite3_stmt *statement) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                row << QString::number(sqlite3_column_type(statement, c)) + QLatin1Char(':')
+                        + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
+            rows << row;
+        });
+        return rows;
+    }
+
+    struct FilterCase {
+        const char *key;
+        QVariant value;
+        QSet<QString> expected;
+        std::string trace() const
+        {
+            return std::string(key) + " " + value.toList().value(0).toMap().value("name").toString().toStdString();
+        }
+    };
+
+    // One case or more for every filter key, against the fixture's five titles.
+    std::vector<FilterCase> filterCases()
+    {
+        using S = QSet<QString>;
+        const auto one = [](const QVariant &v) { return QVariantList{v}; };
+        const auto name = [&](const QString &n) { return one(entry({{"name", n}, {"name_localized", n}, {"value", n}})); };
+        const auto range = [&](const QVariant &from, const QVariant &to) { return one(entry({{"from", from}, {"to", to}})); };
+        const auto yes = one(entry({{"termKey", "1"}, {"value", "1"}}));
+        const auto no = one(entry({{"value", "0"}}));
+        const auto minutes = [&](qint64 from, qint64 to) {
+            return one(entry({{"from", entry({{"value", from}})}, {"to", entry({{"value", to}})}}));
+        };
+        const S all{"D1", "D2", "S1", "M1", "M2"};
+        return {
+            {"type", name("Blu-ray"), {"D1", "M1"}},
+            {"type", name("DVD"), {"D2", "S1"}},
+            {"mediaType", name("Movie"), {"D1", "M1", "M2"}},
+            {"mediaType", name(NS), {"D2"}},
+            {"digitalCopy", name("UltraViolet"), {"D1"}},
+            {"digitalCopy", name(NS), {"D2", "S1", "M1", "M2"}},
+            {"regionCode", name("Region 2"), {"D1"}},
+            {"country", name("United States"), {"D1", "S1", "M1"}},
+            {"country", name(NS), {"D2", "M2"}},
+            {"genre", name("Drama"), {"S1", "M1"}},
+            {"genre", name(NS), {"D2", "M2"}},
+            {"in_categories", name("Classics"), {"D1", "M1"}},
+            {"not_in_categories", name("Classics"), {"D2", "S1", "M2"}},
+            {"addedDate", range(1645000000.0, 1655000000.0), {"D1"}},
+            {"addedDate", range(-6847813817.0, -6847813817.0), {"D2", "M2"}},
+            {"watched", one(entry({{"termKey", "watched"}, {"name", "Watched"}})), {"D1", "S1"}},
+            {"watched", one(entry({{"termKey", "notWatched"}, {"name", "Not watched"}})), {"D2", "M1", "M2"}},
+            {"watched", one(entry({{"termKey", "watchedBy"}, {"name", "Ben"}})), {"S1"}},
+            {"watched", one(entry({{"termKey", "notWatchedBy"}, {"name", "Ann"}})), {"D2", "S1", "M1", "M2"}},
+            {"parental_rating", range(qint64(4), qint64(5)), {"S1", "M1"}},
+            {"parental_rating", range(qint64(-1), qint64(-1)), {"D2", "M2"}},
+            {"country_parental_rating", range(qint64(6), qint64(8)), {"D1"}},
+            {"rating", range("8.2", "9"), {"D1", "M1"}},
+            {"rating", range("-1", "-1"), {"D2", "M2"}},
+            {"personalRating", range("8", "10"), {"D1"}},
+            {"runtime", minutes(100, 120), {"D1", "M1"}},
+            {"year", range("1990", "2004"), {"S1", "M1"}},
+            {"releaseDate", range(900000000.0, 1200000000.0), {"S1", "M1"}},
+            {"studio", name("Fox"), {"D1"}},
+            {"videoStandart", name("PAL"), {"D1"}},
+            {"masteredIn4K", yes, {"D1"}},
+            {"masteredIn4K", no, {"D2", "S1", "M1", "M2"}},
+            {"is3D", yes, {"D2"}},
+            {"aspectRatio", name("2.35:1"), {"D1"}},
+            {"audioTrackLanguage", name("English"), {"D1"}},
+            {"audioFormat", name("DTS"), {"D1"}},
+            {"audioChannels", one("5.1"), {"D1"}},
+            {"subtitleLanguage", name("Danish"), {"D1"}},
+            {"loaned", yes, {"D1", "M1"}},
+            {"loaned", no, {"D2", "S1", "M2"}},
+            {"lentDue", range(1705000000.0, 1715000000.0), {"M1"}},
+            {"lentTo", one("Carl"), {"M1"}},
+            {"purchaseDate", range(1590000000.0, 1610000000.0), {"D1"}},
+            {"purchasePlace", name("Market"), {"M1"}},
+            {"condition", one("Mint"), {"D1"}},
+            {"location", name("Shelf B"), {"M1"}},
+            {"notes", one("ISLAND"), {"S1"}},
+            {"tags", one("noir"), {"M1"}},
+            {"_online", yes, {"D1"}},
+            {"productionCompany", name("Newmarket"), {"M1"}},
+            {"spokenLanguage", name("English"), {"M1"}},
+            {"budget", range("1000000", "10000000"), {"M1"}},
+            {"budget", range("-1", "-1"), {"D1", "D2", "S1", "M2"}},
+            {"revenue", range("30000000", "40000000"), {"M1"}},
+            {"coverType", name("Slipcase"), {"D1"}},
+            {"_checked", one(true), {"D1"}},
+            {"group", one(entry({{"id", scalar("select rowid from groups where name_internal = 'Owned'")}, {"name", "Owned"}})), {"D1", "S1"}},
+            {"boxSetChild", one(true), all},
+            {"boxSetParent", one(true), all},
+            {"work_as_tvseries", one(entry({{"value", 0}})), all},
+            {"movie_item_id_on_server", one(entry({{"value", "null"}})), all},
+            {"_only_on_disc_item", one(entry({{"value", 0}})), all},
+        };
     }
 };
 
 TEST_F(QueryTemplates, EveryFilterKeySelectsItsTitlesInAllThreeKinds)
 {
-    using S = QSet<QString>;
-    const auto one = [](const QVariant &v) { return QVariantList{v}; };
-    const auto name = [&](const QString &n) { return one(entry({{"name", n}, {"name_localized", n}, {"value", n}})); };
-    const auto range = [&](const QVariant &from, const QVariant &to) { return one(entry({{"from", from}, {"to", to}})); };
-    const auto yes = one(entry({{"termKey", "1"}, {"value", "1"}}));
-    const auto no = one(entry({{"value", "0"}}));
-    const auto minutes = [&](qint64 from, qint64 to) {
-        return one(entry({{"from", entry({{"value", from}})}, {"to", entry({{"value", to}})}}));
-    };
-    const S all{"D1", "D2", "S1", "M1", "M2"};
-    struct Case {
-        const char *key;
-        QVariant value;
-        S expected;
-    };
-    const Case cases[] = {
-        {"type", name("Blu-ray"), {"D1", "M1"}},
-        {"type", name("DVD"), {"D2", "S1"}},
-        {"mediaType", name("Movie"), {"D1", "M1", "M2"}},
-        {"mediaType", name(NS), {"D2"}},
-        {"digitalCopy", name("UltraViolet"), {"D1"}},
-        {"digitalCopy", name(NS), {"D2", "S1", "M1", "M2"}},
-        {"regionCode", name("Region 2"), {"D1"}},
-        {"country", name("United States"), {"D1", "S1", "M1"}},
-        {"country", name(NS), {"D2", "M2"}},
-        {"genre", name("Drama"), {"S1", "M1"}},
-        {"genre", name(NS), {"D2", "M2"}},
-        {"in_categories", name("Classics"), {"D1", "M1"}},
-        {"not_in_categories", name("Classics"), {"D2", "S1", "M2"}},
-        {"addedDate", range(1645000000.0, 1655000000.0), {"D1"}},
-        {"addedDate", range(-6847813817.0, -6847813817.0), {"D2", "M2"}},
-        {"watched", one(entry({{"termKey", "watched"}, {"name", "Watched"}})), {"D1", "S1"}},
-        {"watched", one(entry({{"termKey", "notWatched"}, {"name", "Not watched"}})), {"D2", "M1", "M2"}},
-        {"watched", one(entry({{"termKey", "watchedBy"}, {"name", "Ben"}})), {"S1"}},
-        {"watched", one(entry({{"termKey", "notWatchedBy"}, {"name", "Ann"}})), {"D2", "S1", "M1", "M2"}},
-        {"parental_rating", range(qint64(4), qint64(5)), {"S1", "M1"}},
-        {"parental_rating", range(qint64(-1), qint64(-1)), {"D2", "M2"}},
-        {"country_parental_rating", range(qint64(6), qint64(8)), {"D1"}},
-        {"rating", range("8.2", "9"), {"D1", "M1"}},
-        {"rating", range("-1", "-1"), {"D2", "M2"}},
-        {"personalRating", range("8", "10"), {"D1"}},
-        {"runtime", minutes(100, 120), {"D1", "M1"}},
-        {"year", range("1990", "2004"), {"S1", "M1"}},
-        {"releaseDate", range(900000000.0, 1200000000.0), {"S1", "M1"}},
-        {"studio", name("Fox"), {"D1"}},
-        {"videoStandart", name("PAL"), {"D1"}},
-        {"masteredIn4K", yes, {"D1"}},
-        {"masteredIn4K", no, {"D2", "S1", "M1", "M2"}},
-        {"is3D", yes, {"D2"}},
-        {"aspectRatio", name("2.35:1"), {"D1"}},
-        {"audioTrackLanguage", name("English"), {"D1"}},
-        {"audioFormat", name("DTS"), {"D1"}},
-        {"audioChannels", one("5.1"), {"D1"}},
-        {"subtitleLanguage", name("Danish"), {"D1"}},
-        {"loaned", yes, {"D1", "M1"}},
-        {"loaned", no, {"D2", "S1", "M2"}},
-        {"lentDue", range(1705000000.0, 1715000000.0), {"M1"}},
-        {"lentTo", one("Carl"), {"M1"}},
-        {"purchaseDate", range(1590000000.0, 1610000000.0), {"D1"}},
-        {"purchasePlace", name("Market"), {"M1"}},
-        {"condition", one("Mint"), {"D1"}},
-        {"location", name("Shelf B"), {"M1"}},
-        {"notes", one("ISLAND"), {"S1"}},
-        {"tags", one("noir"), {"M1"}},
-        {"_online", yes, {"D1"}},
-        {"productionCompany", name("Newmarket"), {"M1"}},
-        {"spokenLanguage", name("English"), {"M1"}},
-        {"budget", range("1000000", "10000000"), {"M1"}},
-        {"budget", range("-1", "-1"), {"D1", "D2", "S1", "M2"}},
-        {"revenue", range("30000000", "40000000"), {"M1"}},
-        {"coverType", name("Slipcase"), {"D1"}},
-        {"_checked", one(true), {"D1"}},
-        {"group", one(entry({{"id", scalar("select rowid from groups where name_internal = 'Owned'")}, {"name", "Owned"}})), {"D1", "S1"}},
-        {"boxSetChild", one(true), all},
-        {"boxSetParent", one(true), all},
-        {"work_as_tvseries", one(entry({{"value", 0}})), all},
-        {"movie_item_id_on_server", one(entry({{"value", "null"}})), all},
-        {"_only_on_disc_item", one(entry({{"value", 0}})), all},
-    };
     QSet<QString> covered;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + QVariant(c.value).toList().value(0).toMap().value("name").toString().toStdString());
+    for (const FilterCase &c : filterCases()) {
+        SCOPED_TRACE(c.trace());
         EXPECT_EQ(select(QVariantMap{{c.key, c.value}}), c.expected);
         covered.insert(c.key);
     }
@@ -286,6 +359,75 @@ TEST_F(QueryTemplates, EveryFilterKeySelectsItsTitlesInAllThreeKinds)
     for (FilterPredicateType type : FilterPredicateTypes::allCases()) {
         EXPECT_TRUE(covered.contains(FilterPredicateTypes::filterKey(type))) << FilterPredicateTypes::filterKey(type).toStdString();
     }
+}
+
+// Conditions filter in the where clause while every join adds at most one row; the statement
+// that keeps them all in the having clause must give the very same rows, columns and order.
+TEST_F(QueryTemplates, WhereAndHavingPlacementsGiveTheSameRows)
+{
+    using Configure = std::function<void(DatabaseManagerFetchOptions &)>;
+    qsizetype rowsCompared = 0;
+    qsizetype whereStatements = 0;
+    const auto compare = [&](const std::string &trace, const Configure &configure, const ParentalRestriction &parental) {
+        SCOPED_TRACE(trace);
+        for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
+            DatabaseManagerFetchOptions options(table);
+            options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
+            options.setMoviesOnDiscOption(MoviesOnDisc(2));
+            configure(options);
+            const QVariant queryTemplate = db().configPlist().value(QStringLiteral("get-%1-query").arg(table));
+            const auto having = CatalogueQueryBuilder::build(queryTemplate, options, parental,
+                                                             CatalogueQueryBuilder::ConditionPlacement::havingOnly);
+            const auto where = CatalogueQueryBuilder::build(queryTemplate, options, parental);
+            ASSERT_TRUE(having && where) << table;
+            EXPECT_FALSE(having->sql.contains("\nwhere "));
+            whereStatements += where->sql.contains("\nwhere ") ? 1 : 0;
+            const auto expected = allRows(*having, table);
+            EXPECT_EQ(allRows(*where, table), expected) << table << "\n" << where->sql.toStdString();
+            rowsCompared += expected.size();
+        }
+    };
+    const ParentalRestriction none;
+    for (const FilterCase &c : filterCases())
+        compare(c.trace(), [&](DatabaseManagerFetchOptions &o) { o.setBaseFilters(QVariantMap{{c.key, c.value}}); }, none);
+
+    const auto name = [](const QString &n) { return QVariantMap{{"name", n}, {"name_localized", n}}; };
+    for (const char *text : {"ALIEN", "e", "", "' or 1=1 --", "%", "%@"}) {
+        compare(std::string("search ") + text, [&](DatabaseManagerFetchOptions &o) { o.setSearchString(QString(text)); }, none);
+        compare(std::string("search and genre ") + text, [&](DatabaseManagerFetchOptions &o) {
+            o.setSearchString(QString(text));
+            o.setBaseFilters(QVariantMap{{"genre", QVariantList{name("Drama"), name(NS)}}});
+        }, none);
+    }
+    compare("two filters and the directors extra", [&](DatabaseManagerFetchOptions &o) {
+        o.setBaseFilters(QVariantMap{{"mediaType", QVariantList{name("Movie")}}, {"_checked", QVariantList{true}}});
+        o.setSortInfo(QVariantMap{{"extra", "directors"}});
+    }, none);
+    compare("groups and the groups extra", [&](DatabaseManagerFetchOptions &o) {
+        o.setGroups(QVariantList{QVariantMap{{"id", scalar("select rowid from groups where name_internal = 'Owned'")}}});
+        o.setSortInfo(QVariantMap{{"extra", "connected_groups"}});
+    }, none);
+    for (int option : {0, 1, 2}) {
+        compare("on-disc options and box sets " + std::to_string(option), [&](DatabaseManagerFetchOptions &o) {
+            o.setTvSeriesOnDiscOption(TVSeriesOnDisc(option));
+            o.setMoviesOnDiscOption(MoviesOnDisc(option));
+            o.setNestDiscTitleBoxSets(true);
+            o.setDisplayBoxSetContainer(false);
+        }, none);
+    }
+    for (bool allowUnrated : {false, true}) {
+        ParentalRestriction parental;
+        parental.maxAllowed = 5;
+        parental.serieMaxAllowed = 4;
+        parental.allowUnrated = allowUnrated;
+        parental.blockCategory = name("Classics");
+        compare("parental lock, blocked category", [](DatabaseManagerFetchOptions &o) { o.setParentalActive(true); }, parental);
+        parental.blockCategory = QVariant();
+        parental.blockOutsideCategory = name("Classics");
+        compare("parental lock, only one category", [](DatabaseManagerFetchOptions &o) { o.setParentalActive(true); }, parental);
+    }
+    EXPECT_GT(rowsCompared, 100);
+    EXPECT_GT(whereStatements, 100);
 }
 
 TEST_F(QueryTemplates, SearchTextIsBoundAndMatchesLiterally)
