@@ -17,13 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void exec(const char *sql)
 {
     auto &db = VOVovazuduZeridav::sharedManager();
@@ -32,20 +25,12 @@ void exec(const char *sql)
 
 void measure(const char *label, int runs)
 {
-    auto &db = VOVovazuduZeridav::sharedManager();
-    std::vector<double> times;
-    qint64 total = 0;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        const QVariantList groups = db.getAllGroupsWithCount(true, true, true);
-        times.push_back(millisecondsSince(start));
-        total = 0;
-        for (const QVariant &group : groups)
+    catalogue_generator::measure(label, runs, [] {
+        qint64 total = 0;
+        for (const QVariant &group : VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(true, true, true))
             total += group.toMap().value(QStringLiteral("count")).toLongLong();
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%-44s median %7.2f ms  max %7.2f ms  (titles counted: %lld)\n", label, times[times.size() / 2],
-                times.back(), static_cast<long long>(total));
+        return total;
+    });
 }
 
 } // namespace

@@ -16,26 +16,6 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Median of a few runs in milliseconds, with the size of what the last run returned.
-void measure(const char *label, int runs, const std::function<qsizetype()> &work)
-{
-    std::vector<double> times;
-    qsizetype result = 0;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        result = work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%-44s %9.2f ms  (%lld results)\n", label, times[times.size() / 2], static_cast<long long>(result));
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -50,24 +30,24 @@ int main(int argc, char *argv[])
     std::printf("titles: %d disc titles (+%d connected), %d credits\n\n", count, (count + 2) / 3, count * 15);
 
     const int runs = 7;
-    measure("persons, by name, every role", runs,
+    catalogue_generator::measure("persons, by name, every role", runs,
             [&] { return db.personsWithPersonsType(0, 0, QString(), 0, true).personsCount(); });
-    measure("persons, by credits, actors", runs,
+    catalogue_generator::measure("persons, by credits, actors", runs,
             [&] { return db.personsWithPersonsType(1, 0, QString(), 1, false).personsCount(); });
-    measure("persons, by credits, crew, disc titles", runs,
+    catalogue_generator::measure("persons, by credits, crew, disc titles", runs,
             [&] { return db.personsWithPersonsType(5, 1, QString(), 1, false).personsCount(); });
-    measure("persons, by credits, search \"son 12\"", runs,
+    catalogue_generator::measure("persons, by credits, search \"son 12\"", runs,
             [&] { return db.personsWithPersonsType(0, 0, QStringLiteral("son 12"), 1, false).personsCount(); });
-    measure("search by text \"title 12\"", runs,
+    catalogue_generator::measure("search by text \"title 12\"", runs,
             [&] { return db.getCollectionItemsForSearchString(QStringLiteral("title 12"), false, false).value_or(CollectionItemList()).size(); });
-    measure("search by text, connected titles dropped", runs, [&] {
+    catalogue_generator::measure("search by text, connected titles dropped", runs, [&] {
         return db.getCollectionItemsForSearchString(QStringLiteral("title 12"), false, true, true).value_or(CollectionItemList()).size();
     });
-    measure("search by person \"person 12\"", runs,
+    catalogue_generator::measure("search by person \"person 12\"", runs,
             [&] { return db.getCollectionItemsForSearchString(QStringLiteral("person 12"), true, false).value_or(CollectionItemList()).size(); });
-    measure("every title (empty search text)", 3,
+    catalogue_generator::measure("every title (empty search text)", 3,
             [&] { return db.getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size(); });
-    measure("export, CSV and list", 3, [&] {
+    catalogue_generator::measure("export, CSV and list", 3, [&] {
         return db.generateExportData().value(QStringLiteral("csv")).toByteArray().size();
     });
     return 0;

@@ -244,6 +244,8 @@ void FVNetworkManager::_endSyncWithError(const std::optional<platform::Error> &e
                                          bool silent, bool shouldCancelOperations)
 {
     if (shouldCancelOperations) {
+        // The operations that leave the queue from here on did not run: no progress.
+        m_operationsCancelledByEnd = true;
         m_queue->cancelAllOperations();
         cancelAllTaskManagerOperations();
     }
@@ -303,6 +305,8 @@ void FVNetworkManager::runEndStep(const EndRequest &request)
     setItem(0);
     setOfItems(0);
     setDbChanged(false);
+    m_finishedOperations = 0;
+    m_operationsCancelledByEnd = false;
 
     if (!wasCancelled && wasSyncing
         && (!request.error || request.error->is(errorDomain, syncedErrorCode)))
@@ -343,6 +347,12 @@ void FVNetworkManager::askForRateIfNeeded()
 
 void FVNetworkManager::operationCountChanged(int operationCount)
 {
+    // Counts come one change at a time: a lower one is an operation that left the queue. Adding
+    // raises the count one operation at a time, so `ofItems` minus the count would run ahead.
+    const bool left = operationCount < m_lastObservedOperationCount;
+    m_lastObservedOperationCount = operationCount;
+    if (left && !m_operationsCancelledByEnd)
+        ++m_finishedOperations;
     if (operationCount == 0) {
         {
             std::lock_guard lock(m_runMutex);
@@ -355,10 +365,10 @@ void FVNetworkManager::operationCountChanged(int operationCount)
         _endSyncWithError(std::nullopt, false, true, false);
         return;
     }
-    if (isCancelled())
+    if (isCancelled() || m_operationsCancelledByEnd)
         return;
     setActivity(platform::localized(QStringLiteral("Synchronization...")));
-    setItem(ofItems() - operationCount);
+    setItem(std::min<qint64>(m_finishedOperations, ofItems()));
     _postActivityChanged();
 }
 
@@ -376,6 +386,7 @@ bool FVNetworkManager::beginWholeCollectionJob(bool silent)
 
 void FVNetworkManager::queueWholeCollectionJobOperations(const QList<std::shared_ptr<FVNetworkOperation>> &operations)
 {
+    m_operationsCancelledByEnd = false;
     addToOfItems(operations.size());
     if (operations.size() == 1)
         m_queue->addOperation(operations.first());
@@ -409,6 +420,7 @@ void FVNetworkManager::queueOperations(const QList<std::shared_ptr<FVNetworkOper
 {
     if (operations.isEmpty())
         return;
+    m_operationsCancelledByEnd = false;
     _startSync();
     addToOfItems(operations.size());
     if (operations.size() == 1)

@@ -19,6 +19,7 @@ class CustomAlertController;
 class FilvanoTaskManager;
 class FVNetworkOperationQueue;
 class PosterModel;
+class PreferencesContainer;
 class SerieItem;
 
 // The synchroniser: keeps the local catalogue equal to the user's collection on the service.
@@ -168,6 +169,73 @@ public:
                                                        qint64 episodeNumber, const QString &title,
                                                        const QString &sortTitle, const QDateTime &firstAired);
 
+    // --- Full synchronisation and preference documents ---
+    // Main thread; refused with the busy alert while a whole-collection job runs.
+    void synchronizeCollection() { synchronizeCollectionSilent(false); }
+    void synchronizeCollectionSilent(bool silent);
+    // Blocks its thread until the operations are queued or the run has ended; neither checks nor
+    // sets isSyncing. Silent only silences "Already Synchronized" after a compared list.
+    void synchronousSynchronizeCollection() { synchronousSynchronizeCollectionSilent(false); }
+    void synchronousSynchronizeCollectionSilent(bool silent);
+    // Preference documents (not queued), types 16 to 19, without a service id.
+    std::shared_ptr<FVNetworkOperation> loadFiltersPreferencesOperation();
+    std::shared_ptr<FVNetworkOperation> loadGroupsPreferencesOperation();
+    std::shared_ptr<FVNetworkOperation> uploadFiltersPreferencesOperation();
+    std::shared_ptr<FVNetworkOperation> uploadGroupsPreferencesOperation();
+    // Queue an upload of the document when it is marked as not uploaded; a busy synchroniser
+    // drops the request silently.
+    void uploadFiltersPreferencesIfUnuploadedWithSilent(bool silent);
+    void uploadGroupsPreferencesIfUnuploadedWithSilent(bool silent);
+
+    // --- Whole-collection jobs, prompts and per-item requests ---
+    // Jobs (main thread): refused with the busy alert while another runs.
+    void clearCollection();
+    void reloadCollectionPersons();
+    void reloadCollectionCovers();
+    // Registers the stored push token ("RegisterNotificationDevice"); without one the completion
+    // runs at once with no result and no error. Not a job: no synchroniser state changes.
+    using DeviceTokenCompletion = std::function<void(const QVariant &result, const std::optional<platform::Error> &error)>;
+    void updateDeviceTokenWithUsername(const QString &username, const QString &password,
+                                       DeviceTokenCompletion completion);
+
+    // The "Synchronize?" question; "No" completes with YES, "Yes" synchronises and completes with NO.
+    void showSynchronizeRequestAlert() { showSynchronizeRequestAlertWithTitle({}, {}, {}); }
+    void showSynchronizeRequestAlertWithTitle(const QString &title, const QString &message,
+                                              std::function<void(bool cancelled)> completion);
+    void hideSynchronizeRequestAlert();
+
+    // Per-item requests (main thread). Refusals are log lines; a busy synchroniser drops them.
+    void removeCollectionItems(const CollectionItemList &items);
+    void reloadCollectionItems(const CollectionItemList &items);
+    void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params, bool checkSyncState = true,
+                               bool silent = false);
+    void uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item);
+    void uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items);
+    void contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
+                            const std::optional<QString> &userMessage);
+    void contributeFrontCover(const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
+                              const CollectionItemPtr &item, const QVariantMap &params);
+    void updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item);
+    // The completion runs on the main queue once the operation has finished, whatever its outcome.
+    void updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie, const PosterModel &poster,
+                                                  const QString &pictureType, std::function<void()> completion);
+    void updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
+                                      const QString &pictureType, std::function<void()> completion);
+    void addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc);
+    // A user's own version of a stored title as personal data of the copy (type 8).
+    void uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
+                                          const std::optional<QString> &userMessage, std::function<void()> completion);
+    std::shared_ptr<FVNetworkOperation> uploadPersonalTitleDataOperationForItem(const CollectionItemPtr &item,
+                                                                               const QImage &evidenceImage,
+                                                                               const std::optional<QString> &userMessage);
+
+private:
+    // The two poster requests share their checks and queueing.
+    using PosterOperationFactory = std::shared_ptr<FVNetworkOperation> (FVNetworkManager::*)(
+        const CollectionItemPtr &, const PosterModel &, const QString &);
+    void requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster, const QString &pictureType,
+                             std::function<void()> completion, const char *refusal, PosterOperationFactory factory);
+
 private:
     FVNetworkManager();
 
@@ -193,12 +261,25 @@ private:
                                                          ItemOperationRun::FailureEnd failureEnd,
                                                          std::function<void(ItemOperationRun &run)> body);
 
+    // Full synchronisation and preference documents.
+    std::optional<platform::Error> checkPreferenceDocuments(QList<std::shared_ptr<FVNetworkOperation>> &operations);
+    std::shared_ptr<FVNetworkOperation> makePreferenceLoadOperation(FVNetworkOperationType type,
+                                                                   const QString &documentType,
+                                                                   void (*merge)(const PreferencesContainer &));
+    std::shared_ptr<FVNetworkOperation> makePreferenceUploadOperation(FVNetworkOperationType type, bool filters);
+    void uploadPreferencesIfUnuploaded(FVNetworkOperationType type, bool filters, bool silent);
+
     std::unique_ptr<FVNetworkOperationQueue> m_queue;
     std::atomic<bool> m_isSyncing{false};
     std::atomic<bool> m_isCancelled{false};
     std::atomic<bool> m_dbChanged{false};
     std::atomic<qint64> m_item{0};
     std::atomic<qint64> m_ofItems{0};
+    // Progress: operations of the run that left the queue after running; the last count seen
+    // (only touched by the count observer, which the queue calls one change at a time).
+    std::atomic<qint64> m_finishedOperations{0};
+    int m_lastObservedOperationCount = 0;
+    std::atomic<bool> m_operationsCancelledByEnd{false};
 
     mutable std::mutex m_valuesMutex;
     QString m_activity;

@@ -106,7 +106,14 @@ FakeTitleService::FakeTitleService(const QString &fixture)
                  [this](const RecordedRequest &request) { return handle(request); });
 }
 
-FakeTitleService::~FakeTitleService() = default;
+FakeTitleService::~FakeTitleService()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stopping = true;
+    m_stallEnded.wakeAll();
+    while (m_stalledReplies > 0)
+        m_stallEnded.wait(&m_mutex);
+}
 
 QString FakeTitleService::endpoint() const
 {
@@ -178,6 +185,27 @@ RecordedRequest FakeTitleService::lastRequestOf(const QString &command) const
     return {};
 }
 
+FakeTitleService::Node FakeTitleService::parseXml(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    if (reader.atEnd())
+        return {};
+    Node node = readNode(reader);
+    return reader.hasError() ? Node() : node;
+}
+
+QByteArray FakeTitleService::writeXml(const Node &node)
+{
+    QByteArray out;
+    QXmlStreamWriter writer(&out);
+    writer.writeStartDocument();
+    writeNode(writer, node);
+    writer.writeEndDocument();
+    return out;
+}
+
 QString FakeTitleService::serviceDate(const QDateTime &date)
 {
     return Toolbox::serviceStringWithDate(date);
@@ -226,6 +254,20 @@ FakeResponse FakeTitleService::handle(const RecordedRequest &request)
     const QString command = request.query.value(QStringLiteral("command"));
     QMutexLocker lock(&m_mutex);
     m_commandLog.append(command);
+    if (const auto stall = m_stalls.value(command); stall.count() > 0) {
+        ++m_stalledReplies;
+        const QDeadlineTimer deadline(stall);
+        while (!m_stopping && m_stallEnded.wait(&m_mutex, deadline)) {
+        }
+        --m_stalledReplies;
+        if (m_stopping) {
+            m_stallEnded.wakeAll();
+            return failed(QStringLiteral("Stopped"));
+        }
+    }
+    for (const QString &value : request.query)
+        if (m_failingTitles.contains(value))
+            return failed(QStringLiteral("Title unavailable"));
     if (command == QLatin1String("CreateHandshake"))
         return handleHandshake(request);
 
@@ -293,6 +335,10 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchSyncCommand(command, request, username))
         return *reply;
+    if (auto reply = dispatchPreferenceCommand(command, request, username))
+        return *reply;
+    if (auto reply = dispatchJobsCommand(command, username))
+        return *reply;
 
     if (command == QLatin1String("CheckCollectionSyncDate")) {
         Attributes attributes;
@@ -348,15 +394,6 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return remove(username, QStringLiteral("Movie"), param("id"));
     if (command == QLatin1String("RemoveTVSeriesFromUserCollection"))
         return remove(username, QStringLiteral("Serie"), param("id"));
-    if (command == QLatin1String("CheckPreferences")) {
-        if (account->preferences.isEmpty())
-            return xmlReply(responseXml(QStringLiteral("notfound"), {}));
-        return xmlReply("<?xml version=\"1.0\"?><Response status=\"ok\">" + account->preferences + "</Response>");
-    }
-    if (command == QLatin1String("PostSetPreference")) {
-        account->preferences = request.body;
-        return ok({}, {{QStringLiteral("SynchronizedDate"), serviceDate(touch(*account))}});
-    }
     if (command == QLatin1String("UploadFileV2")) {
         const QString fileId = param("filename");
         if (fileId.isEmpty())

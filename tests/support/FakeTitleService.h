@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -57,7 +58,12 @@ public:
         QMap<QString, int> collectionNumbers;
         QMap<QString, QDateTime> personalDataChanged;
         QDateTime synchronizedDate;
-        QByteArray preferences;
+        // Preference documents (FakeTitleServiceDevice.cpp): type -> document.
+        struct Preference {
+            QList<Node> content; // the children of the uploaded "Data" element
+            QString changed;     // the document's change stamp, a service date text
+        };
+        QMap<QString, Preference> preferences;
         QMap<QString, QByteArray> uploads; // file id -> bytes
         // Record commands (FakeTitleServiceRecords.cpp).
         QStringList episodes;                            // owned episode ids
@@ -117,6 +123,9 @@ public:
                                   const QList<QPair<QString, QString>> &attributes = {},
                                   const QString &text = {});
     static QString serviceDate(const QDateTime &date);
+    // The element tree of an XML text; a null node when it is not well-formed.
+    static Node parseXml(const QByteArray &xml);
+    static QByteArray writeXml(const Node &node);
 
     // Image files served by GET under "/images/<name>" (a name added again replaces the bytes);
     // returns their URL.
@@ -147,6 +156,27 @@ public:
     // Changes the catalogue node whose "ID" or "Id" is `id` (episodes included) in place.
     void changeTitle(const QString &id, const std::function<void(Node &)> &change);
 
+    // Another device of the account (FakeTitleServiceDevice.cpp). Each change moves the
+    // account's "SynchronizedDate", as the service does for every change of a collection.
+    // A title's data changed: its data stamp (list entry and load reply) becomes `stamp`.
+    void changeTitleDataFromAnotherDevice(const QString &username, const QString &id, const QDateTime &stamp);
+    // Adds or removes a disc title, movie or series the way the device's command would.
+    void addTitleFromAnotherDevice(const QString &username, const QString &id);
+    void removeTitleFromAnotherDevice(const QString &username, const QString &id);
+    // Replaces a preference document ("CrossPlatformFiltersV1", "CrossPlatformGroupsV1") with
+    // the body a "PostSetPreference" would carry; gives the document's new change stamp.
+    QString setPreferenceDocumentFromAnotherDevice(const QString &username, const QString &type, const QByteArray &body);
+    // The document as the service keeps it, written back as a "PostSetPreference" body; empty
+    // when there is none.
+    QByteArray preferenceDocument(const QString &username, const QString &type) const;
+    // Requests of `command` get their reply only after `stall` (zero: at once again).
+    void stallCommand(const QString &command, std::chrono::milliseconds stall);
+    // Every request that names the title in a parameter fails ("Title unavailable").
+    void failRequestsNamingTitle(const QString &id);
+    // Adds standalone disc titles "<prefix>1" ... "<prefix><count>" to the catalogue, every
+    // stamp set, so a synchronised device compares them equal.
+    QStringList addGeneratedDiscTitles(const QString &prefix, int count);
+
     const QList<Node> &discTitles() const { return m_discTitles; }
     const QList<Node> &movies() const { return m_movies; }
     const QList<Node> &series() const { return m_series; }
@@ -175,6 +205,12 @@ private:
     std::optional<FakeResponse> dispatchOpenAccountCommand(const QString &command, const RecordedRequest &request);
     std::optional<FakeResponse> dispatchSyncCommand(const QString &command, const RecordedRequest &request,
                                                     const QString &username);
+    // Whole-collection commands (FakeTitleServiceJobs.cpp): clearing an account's collection.
+    std::optional<FakeResponse> dispatchJobsCommand(const QString &command, const QString &username);
+    // The add or remove command another device of the account sends for a title.
+    void titleCommandFromAnotherDevice(const QString &username, const QString &id, bool add);
+    std::optional<FakeResponse> dispatchPreferenceCommand(const QString &command, const RecordedRequest &request,
+                                                          const QString &username);
     std::optional<FakeResponse> dispatchAccountCommand(const QString &command, const RecordedRequest &request,
                                                        const QString &username);
     FakeResponse socialSignIn(const QString &username, const QString &password, const QString &name,
@@ -197,6 +233,11 @@ private:
     QString m_facebookValidationText;
     QString m_appleSignInValidationText;
     QStringList m_lostAccountMails;
+    QMap<QString, std::chrono::milliseconds> m_stalls; // command -> delay before its reply
+    QWaitCondition m_stallEnded; // woken when the fake goes away, so no stalled reply outlives it
+    int m_stalledReplies = 0;
+    bool m_stopping = false;
+    QSet<QString> m_failingTitles;
 };
 
 } // namespace filvano::test

@@ -80,12 +80,13 @@ protected:
         settings().setSynchronizedTimestamp(FakeTitleService::serviceDate(service->account(username).synchronizedDate));
     }
 
-    // Waits until the queue has drained and the end step has run on the main queue.
+    // Waits until the queue has drained and the end step has run on the main queue (a job that
+    // has not yet set its activity counts as running).
     void waitForIdle()
     {
         const bool idle = platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] {
-            return manager().queue().observedOperationCount() == 0 && manager().activity().isNull()
-                && manager().ofItems() == 0;
+            return !manager().isSyncing() && manager().queue().observedOperationCount() == 0
+                && manager().activity().isNull() && manager().ofItems() == 0;
         });
         ASSERT_TRUE(idle);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));

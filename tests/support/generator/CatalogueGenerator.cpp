@@ -8,8 +8,10 @@
 #include "platform/foundation/SettingsStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <vector>
 
 namespace catalogue_generator {
 
@@ -91,6 +93,20 @@ bool saveGeneratedCatalogue(int count, int batch)
         }
     }
     return true;
+}
+
+void measure(const char *label, int runs, const std::function<qint64()> &work)
+{
+    std::vector<double> times;
+    qint64 result = 0;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        result = work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-46s median %7.2f ms  max %7.2f ms  (%lld)\n", label, times[times.size() / 2], times.back(),
+                static_cast<long long>(result));
 }
 
 int countArgument(int argc, char *argv[], int fallback)

@@ -3,6 +3,7 @@
 #include "model/CollectionItem.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class DiscItem;
@@ -21,6 +22,10 @@ bool saveGeneratedCatalogue(int count, int batch = 500);
 
 // The count a benchmark was given as its first argument, or `fallback`.
 int countArgument(int argc, char *argv[], int fallback);
+
+// Runs `work` `runs` times and prints the label, the median and the longest time in milliseconds,
+// and what the last run returned (a count of rows, titles or results).
+void measure(const char *label, int runs, const std::function<qint64()> &work);
 
 // A private data root with a fresh settings store for the life of the object, so a benchmark
 // never touches the user's catalogue.

@@ -1,0 +1,277 @@
+#include "sync/CollectionComparison.h"
+
+#include "database/VOVovazuduZeridav.h"
+#include "model/DiscItem.h"
+#include "model/MovieItem.h"
+#include "model/RecordPersistence.h"
+#include "model/SerieItem.h"
+#include "service/MainXMLParser.h"
+#include "sync/FVNetworkManager.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+namespace {
+
+const QString discRowsSql = QStringLiteral(
+    "select rowid, id_on_server, data_changed, covers_changed, _data_changed, data_locked, covers_locked from disc_items");
+const QString serieRowsSql = QStringLiteral(
+    "select serie_items.rowid, id_on_server, data_changed, _data_changed, country_data_changed, "
+    "country_data_changed_neutral, neutral_fields, language_data_changed, language_data_changed_en, en_fields, "
+    "_last_episode_added, _last_episode_personal_data_changed, language, countries.name as country_country_name "
+    "from serie_items left join countries on countries.rowid = serie_items.country_country_id "
+    "group by serie_items.rowid");
+const QString movieRowsSql = QStringLiteral(
+    "select movie_items.rowid, id_on_server, data_changed, _data_changed, country_data_changed, "
+    "country_data_changed_neutral, neutral_fields, language_data_changed, language_data_changed_en, en_fields, "
+    "language, countries.name as country_country_name "
+    "from movie_items left join countries on countries.rowid = movie_items.country_country_id "
+    "group by movie_items.rowid");
+const QString episodeCountSql =
+    QStringLiteral("select count() from episode_items where serie_item_id = ? and _is_in_collection > 0");
+
+const QString episodeCountKey = QStringLiteral("number_of_episode_items_in_collection");
+const QString idKey = QStringLiteral("id_on_server");
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Values differ unless both are present and equal: numbers by value, texts by characters.
+bool differs(const QVariantMap &service, const QVariantMap &local, const QString &key)
+{
+    const auto s = service.constFind(key);
+    const auto l = local.constFind(key);
+    if (s == service.cend() || l == local.cend() || !s->isValid() || !l->isValid())
+        return true;
+    if (isNumber(*s) && isNumber(*l))
+        return s->toDouble() != l->toDouble();
+    if (isNumber(*s) != isNumber(*l))
+        return true;
+    return s->toString() != l->toString();
+}
+
+// A value the service lacks is no difference.
+bool differsWhenServiceHas(const QVariantMap &service, const QVariantMap &local, const QString &key)
+{
+    return service.value(key).isValid() && differs(service, local, key);
+}
+
+bool isTrue(const QVariantMap &data, const QString &key)
+{
+    return data.value(key).toBool();
+}
+
+bool hasText(const QVariantMap &data, const QString &key)
+{
+    const QVariant value = data.value(key);
+    return value.typeId() == QMetaType::QString && !value.toString().isEmpty();
+}
+
+QString languageCode(const QVariantMap &data)
+{
+    const QString code = data.value(QStringLiteral("language")).toString();
+    return code.isEmpty() ? QStringLiteral("en") : code;
+}
+
+QString countryName(const QVariantMap &data)
+{
+    const QString name = data.value(QStringLiteral("country_country_name")).toString();
+    return name.isEmpty() ? QStringLiteral("Neutral") : name;
+}
+
+CollectionItemPtr recordOfKind(CollectionComparison::Kind kind)
+{
+    switch (kind) {
+    case CollectionComparison::Kind::DiscTitles:
+        return DiscItem::discTitleWithServiceId({});
+    case CollectionComparison::Kind::Series:
+        return SerieItem::serieWithServiceId({});
+    case CollectionComparison::Kind::Movies:
+        return MovieItem::movieItemWithServiceId({});
+    }
+    return nullptr;
+}
+
+const QString &rowsSql(CollectionComparison::Kind kind)
+{
+    switch (kind) {
+    case CollectionComparison::Kind::DiscTitles:
+        return discRowsSql;
+    case CollectionComparison::Kind::Series:
+        return serieRowsSql;
+    case CollectionComparison::Kind::Movies:
+        break;
+    }
+    return movieRowsSql;
+}
+
+platform::Error unreadableListError(const QString &why)
+{
+    return platform::Error(FVNetworkManager::errorDomain, -2,
+                           QStringLiteral("The collection list of the service could not be read: ") + why);
+}
+
+} // namespace
+
+platform::Result<CollectionItemList> CollectionComparison::localRecords(Kind kind)
+{
+    auto &db = VOVovazuduZeridav::sharedManager();
+    CollectionItemList records;
+    std::optional<platform::Error> failure;
+    const platform::Status status = db.executeSQLQuery([&] {
+        sqlite3 *connection = db.sqliteDatabase();
+        sqlite3_stmt *rows = db.cachedStatement(rowsSql(kind));
+        sqlite3_stmt *episodes = kind == Kind::Series ? db.cachedStatement(episodeCountSql) : nullptr;
+        if (!rows || (kind == Kind::Series && !episodes)) {
+            failure = platform::Error(QStringLiteral("DB"), -1,
+                                      QStringLiteral("sqlite: ") + QString::fromUtf8(sqlite3_errmsg(connection)));
+            return;
+        }
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
+            QVariantMap data;
+            RecordPersistence::readRow(rows, data);
+            if (episodes) {
+                sqlite3_reset(episodes);
+                sqlite3_bind_int64(episodes, 1, sqlite3_column_int64(rows, 0));
+                if (sqlite3_step(episodes) == SQLITE_ROW)
+                    data.insert(episodeCountKey, qint64(sqlite3_column_int64(episodes, 0)));
+            }
+            auto record = recordOfKind(kind);
+            record->setData(data);
+            records.append(std::move(record));
+        }
+        if (step != SQLITE_DONE)
+            failure = platform::Error(QStringLiteral("DB"), -1,
+                                      QStringLiteral("sqlite: ") + QString::fromUtf8(sqlite3_errmsg(connection)));
+    });
+    if (failure)
+        return *failure;
+    if (!status.ok())
+        return status.error();
+    return records;
+}
+
+QVariantMap CollectionComparison::updateOptions(Kind kind, const QVariantMap &local, const QVariantMap &service) const
+{
+    QVariantMap options;
+    const auto set = [&options](const char *key) { options.insert(QString::fromLatin1(key), true); };
+
+    if (kind == Kind::DiscTitles) {
+        if (m_updateProfiles) {
+            if (differs(service, local, QStringLiteral("data_changed")) && !isTrue(local, QStringLiteral("data_locked")))
+                set("upd-data");
+            if (differs(service, local, QStringLiteral("covers_changed")) && !isTrue(local, QStringLiteral("covers_locked")))
+                set("upd-covers");
+        }
+        if (differs(service, local, QStringLiteral("_data_changed")))
+            set("upd-personal");
+        return options;
+    }
+
+    if (m_updateProfiles
+        && (differs(service, local, QStringLiteral("data_changed"))
+            || differsWhenServiceHas(service, local, QStringLiteral("country_data_changed"))
+            || (hasText(local, QStringLiteral("neutral_fields"))
+                && differsWhenServiceHas(service, local, QStringLiteral("country_data_changed_neutral")))
+            || differsWhenServiceHas(service, local, QStringLiteral("language_data_changed"))
+            || (hasText(local, QStringLiteral("en_fields"))
+                && differsWhenServiceHas(service, local, QStringLiteral("language_data_changed_en")))))
+        set("upd-data");
+    const QString serviceLanguage = languageCode(service);
+    const QString serviceCountry = countryName(service);
+    const bool languageDiffers = serviceLanguage != languageCode(local);
+    if (languageDiffers || serviceCountry != countryName(local)) {
+        set("upd-data");
+        options.insert(QStringLiteral("language"), serviceLanguage);
+        options.insert(QStringLiteral("country_country_name"), serviceCountry);
+    }
+    // Covers depend on the language.
+    if (languageDiffers)
+        set("upd-covers");
+    if (differsWhenServiceHas(service, local, QStringLiteral("_data_changed")))
+        set("upd-personal");
+
+    if (kind == Kind::Series
+        && (differsWhenServiceHas(service, local, QStringLiteral("_last_episode_personal_data_changed"))
+            || differsWhenServiceHas(service, local, QStringLiteral("_last_episode_added"))
+            || (m_updateProfiles && differs(service, local, QStringLiteral("data_changed")))
+            || service.value(episodeCountKey).toLongLong() != local.value(episodeCountKey).toLongLong()))
+        set("sync-episodes");
+    return options;
+}
+
+QList<CollectionComparison::Change> CollectionComparison::compare(Kind kind, const CollectionItemList &local,
+                                                                  const CollectionItemList &service) const
+{
+    QList<QVariantMap> serviceData;
+    serviceData.reserve(service.size());
+    QHash<QString, qsizetype> serviceIndex;
+    serviceIndex.reserve(service.size());
+    for (const CollectionItemPtr &record : service)
+        serviceData.append(record->data());
+    // Backwards, so the first entry of an id is the one a row matches.
+    for (qsizetype i = service.size() - 1; i >= 0; --i)
+        serviceIndex.insert(serviceData.at(i).value(idKey).toString(), i);
+    QList<bool> matched(service.size(), false);
+
+    QList<Change> changes;
+    for (const CollectionItemPtr &record : local) {
+        const QVariantMap data = record->data();
+        const QString id = data.value(idKey).toString();
+        if (id.isEmpty())
+            continue;
+        // Offline disc titles live only here: never removed, never matched.
+        if (kind == Kind::DiscTitles && record->isOffline())
+            continue;
+        const auto found = serviceIndex.constFind(id);
+        if (found == serviceIndex.cend()) {
+            changes.append({Action::Remove, record});
+            continue;
+        }
+        matched[*found] = true;
+        const QVariantMap options = updateOptions(kind, data, serviceData.at(*found));
+        if (options.isEmpty())
+            continue;
+        QVariantMap userInfo = record->userInfo();
+        userInfo.insert(options);
+        record->setUserInfo(userInfo);
+        changes.append({Action::Update, record});
+    }
+    for (qsizetype i = 0; i < service.size(); ++i) {
+        if (!matched.at(i))
+            changes.append({Action::Add, service.at(i)});
+    }
+    return changes;
+}
+
+std::optional<platform::Error> CollectionComparison::checkServiceList(const QVariant &list)
+{
+    if (list.typeId() != QMetaType::QVariantMap)
+        return unreadableListError(QStringLiteral("no list"));
+    const QVariantMap lists = list.toMap();
+    for (const QString &key : {MainXMLParser::discItemsKey, MainXMLParser::serieItemsKey, MainXMLParser::movieItemsKey}) {
+        const QVariant kind = lists.value(key);
+        if (!kind.canConvert<CollectionItemList>())
+            return unreadableListError(key + QStringLiteral(" missing"));
+        for (const CollectionItemPtr &item : kind.value<CollectionItemList>()) {
+            if (!item || item->serviceId().isEmpty())
+                return unreadableListError(QStringLiteral("an entry without id in ") + key);
+        }
+    }
+    return std::nullopt;
+}

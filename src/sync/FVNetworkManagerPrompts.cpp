@@ -1,0 +1,45 @@
+#include "sync/FVNetworkManager.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "ui/CustomAlertController.h"
+
+// The question whether to synchronise now, asked after changes were found.
+
+void FVNetworkManager::showSynchronizeRequestAlertWithTitle(const QString &title, const QString &message,
+                                                            std::function<void(bool cancelled)> completion)
+{
+    if (!platform::DispatchQueue::isMainThread()) {
+        platform::DispatchQueue::main().async([self = shared_from_this(), title, message, completion] {
+            self->showSynchronizeRequestAlertWithTitle(title, message, completion);
+        });
+        return;
+    }
+    const QString shownTitle = title.isEmpty() ? platform::localized(QStringLiteral("Synchronize?")) : title;
+    const QString shownMessage = message.isEmpty()
+        ? platform::localized(QStringLiteral("Changes have been made to your collection, would you like to synchronize now?"))
+        : message;
+    const QList<AlertAction> actions{
+        {platform::localized(QStringLiteral("No")), AlertAction::Style::Cancel,
+         [completion](const AlertAction &) {
+             if (completion)
+                 completion(true);
+         }},
+        // "Yes" always synchronises the shared collection, as the question is about it.
+        {platform::localized(QStringLiteral("Yes")), AlertAction::Style::Default,
+         [completion](const AlertAction &) {
+             FVNetworkManager::sharedManager().synchronizeCollection();
+             if (completion)
+                 completion(false);
+         }},
+    };
+    auto *alert = CustomAlertController::makeWithTitle(shownTitle, shownMessage, actions);
+    setCustomAlertController(alert);
+    alert->show();
+}
+
+void FVNetworkManager::hideSynchronizeRequestAlert()
+{
+    if (const QPointer<CustomAlertController> alert = customAlertController(); alert && alert->alertWindow())
+        alert->hideWithAnimated(true);
+}

@@ -1,0 +1,243 @@
+#include "sync/FVNetworkManager.h"
+
+#include "model/MovieItem.h"
+#include "model/PosterModel.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+
+// The requests through which screens ask for one or a few stored titles to be carried to the
+// service or reloaded from it. Each checks its arguments, refuses while a whole-collection job
+// runs and queues operations made for copies, so worker threads never touch a screen's record.
+
+namespace {
+
+// Runs `completion` on the main queue once `operation` has finished, cancelled or not.
+void completeOnMainWhenFinished(const std::shared_ptr<FVNetworkOperation> &operation, std::function<void()> completion)
+{
+    if (!completion)
+        return;
+    operation->setCompletionBlock([completion = std::move(completion)] {
+        platform::DispatchQueue::main().async(completion);
+    });
+}
+
+bool isStoredWithServiceId(const CollectionItemPtr &item)
+{
+    return item && !item->serviceId().isEmpty() && item->isInDatabase();
+}
+
+} // namespace
+
+void FVNetworkManager::removeCollectionItems(const CollectionItemList &items)
+{
+    if (items.isEmpty()) {
+        platform::logLine(QStringLiteral("Remove Item Error: Empty array"));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    CollectionItemList removals;
+    QSet<QString> listed;
+    const auto list = [&](const CollectionItemPtr &item) {
+        listed.insert(item->serviceId());
+        removals.append(item);
+    };
+    for (const CollectionItemPtr &item : items) {
+        if (listed.contains(item->serviceId()))
+            continue;
+        const CollectionItemPtr copy = item->copy();
+        if (const platform::Status loaded = copy->loadFromDatabase(); !loaded.ok()) {
+            _startSync();
+            _endSyncWithError(loaded.error());
+            return;
+        }
+        list(copy);
+        for (const CollectionItemPtr &child : copy->childItemsToRemove()) {
+            if (!listed.contains(child->serviceId()))
+                list(child);
+        }
+    }
+    QList<std::shared_ptr<FVNetworkOperation>> operations;
+    for (const CollectionItemPtr &item : std::as_const(removals))
+        operations.append(removeFromCollectionOperationForItem(item));
+    queueOperations(operations);
+}
+
+void FVNetworkManager::reloadCollectionItems(const CollectionItemList &items)
+{
+    reloadCollectionItems(items,
+                          {{QStringLiteral("upd-data"), true},
+                           {QStringLiteral("upd-personal"), true},
+                           {QStringLiteral("sync-episodes"), true},
+                           {QStringLiteral("upd-covers"), true}});
+}
+
+void FVNetworkManager::reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params,
+                                             bool checkSyncState, bool silent)
+{
+    if (items.isEmpty()) {
+        platform::logLine(QStringLiteral("Reload Item Error: Empty array"));
+        return;
+    }
+    if (checkIsSynchronizingStatus(silent))
+        return;
+    QList<std::shared_ptr<FVNetworkOperation>> operations;
+    for (const CollectionItemPtr &item : items) {
+        if (item->value(QStringLiteral("data_locked")).toBool())
+            continue;
+        const CollectionItemPtr copy = item->copy();
+        QVariantMap userInfo = item->userInfo();
+        userInfo.insert(params);
+        copy->setUserInfo(userInfo);
+        operations.append(updateInDatabaseOperationForItem(copy, checkSyncState, silent, LoadDataSource::UpdateProfile));
+    }
+    queueOperations(operations);
+}
+
+void FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
+{
+    uploadPersonalDataKeys(keys, CollectionItemList{item});
+}
+
+void FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
+{
+    if (items.isEmpty()) {
+        platform::logLine(QStringLiteral("Upload personal data error: empty items array."));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    QList<std::shared_ptr<FVNetworkOperation>> operations;
+    for (const CollectionItemPtr &item : items) {
+        if (!isStoredWithServiceId(item) || item->isOffline()) {
+            platform::logLine(QStringLiteral("Item does not have serviceID or not in database or offline."));
+            continue;
+        }
+        operations.append(uploadToCollectionPersonalDataOperationForItem(item->copy(), keys));
+    }
+    queueOperations(operations);
+}
+
+void FVNetworkManager::contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
+                                          const std::optional<QString> &userMessage)
+{
+    if (keys.isEmpty() || !isStoredWithServiceId(item)) {
+        platform::logLine(QStringLiteral("Can't contribute data"));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    queueOperations({contributeToCollectionDataOperationForItem(item->copy(), keys, userMessage)});
+}
+
+void FVNetworkManager::contributeFrontCover(const QImage &frontCover, const QImage &backCover,
+                                            const QImage &evidenceImage, const CollectionItemPtr &item,
+                                            const QVariantMap &params)
+{
+    if (frontCover.isNull() || !isStoredWithServiceId(item)) {
+        platform::logLine(QStringLiteral("Can't contribute covers"));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    queueOperations({contributeToCollectionCoversOperationForItem(item->copy(), frontCover, backCover, evidenceImage,
+                                                                  params)});
+}
+
+void FVNetworkManager::updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item)
+{
+    if (!item || item->serviceId().isEmpty() || !item->isSupportCountryAndLanguage() || !(countryData || languageData)
+        || !item->isInDatabase()) {
+        platform::logLine(QStringLiteral("Can't update language and country"));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    const CollectionItemPtr copy = item->copy();
+    copy->setIsCloud(false);
+    queueOperations({updateInCollectionOperationForItem(copy, languageData, countryData)});
+}
+
+void FVNetworkManager::updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie,
+                                                                const PosterModel &poster, const QString &pictureType,
+                                                                std::function<void()> completion)
+{
+    requestPosterChoice(movie, poster, pictureType, std::move(completion), "Can't update movie user selected image",
+                        &FVNetworkManager::updateMovieUserSelectedImageOperationForMovieItem);
+}
+
+void FVNetworkManager::updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
+                                                    const QString &pictureType, std::function<void()> completion)
+{
+    requestPosterChoice(serie, poster, pictureType, std::move(completion), "Can't update serie user selected image",
+                        &FVNetworkManager::updateSerieUserSelectedImageOperation);
+}
+
+void FVNetworkManager::requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster,
+                                           const QString &pictureType, std::function<void()> completion,
+                                           const char *refusal, PosterOperationFactory factory)
+{
+    if (!item || item->serviceId().isEmpty() || pictureType.isEmpty() || poster.serviceID().isEmpty()) {
+        platform::logLine(QString::fromLatin1(refusal));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    const auto operation = (this->*factory)(item->copy(), poster, pictureType);
+    completeOnMainWhenFinished(operation, std::move(completion));
+    queueOperations({operation});
+}
+
+void FVNetworkManager::addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc)
+{
+    if (!disc)
+        return;
+    const QString movieId = disc->value(QStringLiteral("movie_item_id_on_server")).toString();
+    const QVariantList childMovies = disc->value(QStringLiteral("disc_item_child_movie_items")).toList();
+    if (movieId.isEmpty() && childMovies.isEmpty())
+        return;
+
+    CollectionItemList candidates;
+    if (!movieId.isEmpty())
+        candidates.append(MovieItem::movieItemWithServiceId(movieId));
+    for (const QVariant &child : childMovies) {
+        const QString id = child.toMap().value(QStringLiteral("id_on_server")).toString();
+        if (!id.isEmpty())
+            candidates.append(MovieItem::movieItemWithServiceId(id));
+    }
+    CollectionItemList missing;
+    for (const CollectionItemPtr &movie : std::as_const(candidates)) {
+        if (!movie->isInDatabase())
+            missing.append(movie);
+    }
+    if (missing.isEmpty()) {
+        platform::logLine(QStringLiteral("Connected movies already in database."));
+        return;
+    }
+    if (checkIsSynchronizingStatus(true)) {
+        platform::logLine(QStringLiteral("Database should be synchronized to add connected movie item."));
+        return;
+    }
+    const CollectionItemPtr discCopy = disc->copy();
+    QList<std::shared_ptr<FVNetworkOperation>> operations;
+    for (const CollectionItemPtr &movie : std::as_const(missing))
+        operations.append(addToCollectionOperationForMovieItem(movie->copy(), discCopy));
+    queueOperations(operations);
+}
+
+void FVNetworkManager::uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
+                                                        const std::optional<QString> &userMessage,
+                                                        std::function<void()> completion)
+{
+    if (!isStoredWithServiceId(item)) {
+        platform::logLine(QStringLiteral("Can't upload personalTitleData ")
+                          + (item ? QStringLiteral("%1(%2)").arg(item->className(), item->serviceId())
+                                  : QStringLiteral("(null)")));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    const auto operation = uploadPersonalTitleDataOperationForItem(item->copy(), evidenceImage, userMessage);
+    completeOnMainWhenFinished(operation, std::move(completion));
+    queueOperations({operation});
+}

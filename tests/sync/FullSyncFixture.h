@@ -1,0 +1,72 @@
+#pragma once
+
+#include "SyncFixture.h"
+
+#include "platform/foundation/SettingsStore.h"
+
+namespace filvano::test {
+
+// The synchronised account of SyncTest, a device that runs full synchronisations against it, and
+// another device of the same account that changes the collection between runs.
+class FullSyncTest : public SyncTest {
+protected:
+    static inline const QString activityChanged = FVNetworkManager::activityChangedNotification;
+
+    void SetUp() override
+    {
+        SyncTest::SetUp();
+        m_progressToken = platform::NotificationCenter::defaultCenter().addObserver(
+            activityChanged, nullptr, [this](const platform::Notification &) {
+                progress.append({manager().item(), manager().ofItems()});
+            });
+    }
+
+    void TearDown() override
+    {
+        m_progressToken.reset();
+        SyncTest::TearDown();
+    }
+
+    // Starts a full synchronisation as the synchronise button does and waits for its end step.
+    void synchronize(bool silent = false, bool fullSync = false)
+    {
+        if (fullSync)
+            settings().defs().setValue(FVNetworkManager::needFullSyncKey, true);
+        manager().synchronizeCollectionSilent(silent);
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
+            return !manager().isSyncing() && manager().queue().observedOperationCount() == 0;
+        }));
+        platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
+    }
+
+    // A device that never synchronised.
+    static void forgetSynchronization() { settings().setSynchronizedTimestamp({}); }
+
+    // Owned titles added by another device: standalone disc titles "G1" ... with every stamp set.
+    QStringList addAccountTitles(int count)
+    {
+        const QStringList ids = service->addGeneratedDiscTitles(QStringLiteral("G"), count);
+        for (const QString &id : ids)
+            service->addTitleFromAnotherDevice(username, id);
+        return ids;
+    }
+
+    QString serviceStamp() const
+    {
+        return FakeTitleService::serviceDate(service->account(username).synchronizedDate);
+    }
+
+    static qint64 discRows() { return count(QStringLiteral("select count(*) from disc_items")); }
+
+    struct Progress {
+        qint64 item;
+        qint64 ofItems;
+    };
+    // (item, ofItems) as each "DatabaseSyncActivityChanged" found them, on the main thread.
+    QList<Progress> progress;
+
+private:
+    platform::NotificationToken m_progressToken;
+};
+
+} // namespace filvano::test

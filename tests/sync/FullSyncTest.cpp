@@ -1,0 +1,226 @@
+#include "FullSyncFixture.h"
+
+#include "settings/ConfConstants.h"
+
+namespace filvano::test {
+namespace {
+
+const QString syncDate = QStringLiteral("CheckCollectionSyncDate");
+const QString listCommand = QStringLiteral("GetElementsInCollectionSimpleV2");
+const QString checkPreferences = QStringLiteral("CheckPreferences");
+
+TEST_F(FullSyncTest, EmptyDeviceFollowsTheAccountAndASecondRunOnlyAsksTheStamp)
+{
+    const QStringList ids = addAccountTitles(5);
+    forgetSynchronization();
+
+    synchronize();
+    EXPECT_EQ(discRows(), ids.size());
+    for (const QString &id : ids)
+        EXPECT_EQ(rows(QStringLiteral("disc_items"), id), 1) << id.toStdString();
+    EXPECT_EQ(settings().synchronizedTimestamp(), serviceStamp());
+    EXPECT_EQ(heard(finished).size(), 1);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
+    EXPECT_EQ(waitForListLoaded(), 1);
+
+    const qsizetype from = logSize();
+    synchronize(true);
+    EXPECT_EQ(commandsSince(from), QStringList{syncDate});
+    // Nothing to do is told even to a silent caller.
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Already Synchronized")});
+    EXPECT_EQ(heard(finished).size(), 2);
+    EXPECT_EQ(discRows(), ids.size());
+}
+
+TEST_F(FullSyncTest, AnotherDevicesChangesReachThisDeviceTitleByTitle)
+{
+    settings().defs().setValue(QStringLiteral("SyncUpdateProfiles"), true);
+    const QStringList ids = addAccountTitles(4);
+    forgetSynchronization();
+    synchronize();
+    ASSERT_EQ(discRows(), 4);
+    ASSERT_EQ(settings().synchronizedTimestamp(), serviceStamp());
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        std::function<void()> check;
+    };
+    const QDateTime changed(QDate(2023, 7, 1), QTime(9, 30), QTimeZone::utc());
+    // The reload stops of the run at hand.
+    QStringList reloaded;
+    const Case cases[] = {
+        {"data changed: exactly that title reloads",
+         [&] { service->changeTitleDataFromAnotherDevice(username, ids.at(1), changed); },
+         [&] {
+             EXPECT_EQ(reloaded, QStringList{ids.at(1)});
+             auto disc = DiscItem::discTitleWithServiceId(ids.at(1));
+             ASSERT_TRUE(disc->loadFromDatabase().ok());
+             EXPECT_EQ(disc->dateValue(QStringLiteral("data_changed")), changed);
+         }},
+        {"removed there: removed here",
+         [&] { service->removeTitleFromAnotherDevice(username, ids.at(2)); },
+         [&] {
+             EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(2)), 0);
+             EXPECT_EQ(discRows(), 3);
+             EXPECT_TRUE(reloaded.isEmpty());
+         }},
+        {"added there: added here",
+         [&] { service->addTitleFromAnotherDevice(username, QStringLiteral("D5002")); },
+         [&] {
+             EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
+             EXPECT_EQ(discRows(), 4);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const qsizetype heardBefore = heard(stopped).size();
+        synchronize();
+        const QList<Heard> stops = heard(stopped).mid(heardBefore);
+        reloaded.clear();
+        for (const Heard &stop : stops)
+            if (stop.type == 6)
+                reloaded.append(stop.id);
+        c.check();
+        EXPECT_EQ(settings().synchronizedTimestamp(), serviceStamp());
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
+        for (const Heard &stop : stops)
+            EXPECT_FALSE(stop.error) << stop;
+    }
+}
+
+TEST_F(FullSyncTest, ATitleRemovedHereAndQueuedIsRemovedOnTheService)
+{
+    const QStringList ids = addAccountTitles(2);
+    forgetSynchronization();
+    synchronize();
+    ASSERT_EQ(discRows(), 2);
+
+    auto disc = DiscItem::discTitleWithServiceId(ids.at(0));
+    manager().queueOperations({manager().removeFromCollectionOperationForItem(disc)});
+    waitForIdle();
+    EXPECT_FALSE(service->account(username).discTitles.contains(ids.at(0)));
+    EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(0)), 0);
+
+    // The device holds the service's new stamp: nothing left to compare.
+    alerts.clear();
+    const qsizetype from = logSize();
+    synchronize(false, true);
+    EXPECT_EQ(commandsSince(from), (QStringList{syncDate, listCommand, checkPreferences, checkPreferences}));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Already Synchronized")});
+    EXPECT_EQ(discRows(), 1);
+}
+
+// A list that is late, refused or unreadable must never decide what is removed here.
+TEST_F(FullSyncTest, AListThatDoesNotArriveWholeDeletesNothing)
+{
+    addAccountTitles(3);
+    forgetSynchronization();
+    synchronize();
+    ASSERT_EQ(discRows(), 3);
+    const QString storedStamp = settings().synchronizedTimestamp();
+
+    struct Case {
+        const char *name;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"time-out",
+         [&] {
+             APIRequest::setTimeoutOverride(std::chrono::milliseconds(300));
+             service->stallCommand(listCommand, std::chrono::milliseconds(1500));
+         }},
+        {"failed status", [&] { service->setStatusOverride(listCommand, QStringLiteral("failed"), QStringLiteral("Busy")); }},
+        {"preference check refused",
+         [&] { service->setStatusOverride(checkPreferences, QStringLiteral("failed"), QStringLiteral("Busy")); }},
+        {"an entry without id",
+         [&] {
+             service->setReply(listCommand, [](const RecordedRequest &) {
+                 FakeTitleService::Node titles{QStringLiteral("Titles"), {}, {},
+                                               {FakeTitleService::Node{QStringLiteral("Title"),
+                                                                       {{QStringLiteral("title"), QStringLiteral("?")}}, {}, {}}}};
+                 FakeResponse response;
+                 response.body = FakeTitleService::responseXml(
+                     QStringLiteral("ok"), {titles, FakeTitleService::Node{QStringLiteral("Series"), {}, {}, {}},
+                                            FakeTitleService::Node{QStringLiteral("Movies"), {}, {}, {}}});
+                 return response;
+             });
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another device removed a title, so the device is not synchronised and fetches.
+        service->removeTitleFromAnotherDevice(username, QStringLiteral("G1"));
+        c.fault();
+        alerts.clear();
+        const qsizetype finishes = heard(finished).size();
+        synchronize();
+        service->stallCommand(listCommand, std::chrono::milliseconds(0));
+        service->clearOverrides();
+        APIRequest::setTimeoutOverride(std::chrono::seconds(5));
+        EXPECT_EQ(discRows(), 3);
+        EXPECT_EQ(settings().synchronizedTimestamp(), storedStamp);
+        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_EQ(heard(finished).size(), finishes);
+        service->addTitleFromAnotherDevice(username, QStringLiteral("G1"));
+    }
+}
+
+TEST_F(FullSyncTest, ProgressCountsOnlyOperationsThatRan)
+{
+    const QStringList ids = addAccountTitles(6);
+    forgetSynchronization();
+    // The fourth title to add cannot be loaded: the run ends there and the rest is cancelled.
+    service->failRequestsNamingTitle(ids.at(3));
+
+    synchronize();
+    EXPECT_EQ(discRows(), 3);
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(heard(finished).isEmpty());
+    EXPECT_NE(settings().synchronizedTimestamp(), serviceStamp());
+    qint64 highest = 0;
+    for (const Progress &p : progress) {
+        EXPECT_LE(p.item, p.ofItems);
+        highest = std::max(highest, p.item);
+    }
+    EXPECT_LE(highest, 3);
+    EXPECT_GE(highest, 1);
+    // The end step resets the counters.
+    EXPECT_EQ(manager().item(), 0);
+    EXPECT_EQ(manager().ofItems(), 0);
+}
+
+TEST_F(FullSyncTest, SynchronisedDeviceFetchesTheListOnlyWhenDue)
+{
+    addAccountTitles(1);
+    forgetSynchronization();
+    synchronize();
+    settings().defs().setValue(QStringLiteral("SyncUpdateProfiles"), true);
+
+    struct Case {
+        const char *name;
+        int minutesSinceLastFetch; // negative: never fetched
+        bool fullSync;
+        bool fetches;
+    };
+    const Case cases[] = {
+        {"never fetched", -1, false, true},
+        {"1 h 59 min ago", 119, false, false},
+        {"2 h ago", 120, false, true},
+        {"recently, but asked for", 5, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings().setSynchronizationGetElementsInCollectionLastCallDate(
+            c.minutesSinceLastFetch < 0 ? QDateTime()
+                                        : QDateTime::currentDateTimeUtc().addSecs(-60 * c.minutesSinceLastFetch));
+        const qsizetype from = logSize();
+        synchronize(false, c.fullSync);
+        EXPECT_EQ(commandsSince(from).contains(listCommand), c.fetches);
+        EXPECT_EQ(discRows(), 1);
+    }
+}
+
+} // namespace
+} // namespace filvano::test
