@@ -340,16 +340,17 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
     if (auto reply = dispatchJobsCommand(command, username))
         return *reply;
 
-    if (command == QLatin1String("CheckCollectionSyncDate")) {
+    // Both state checks carry the account's stamp; the counters form adds the kinds' counts.
+    if (command == QLatin1String("CheckCollectionSyncDate") || command == QLatin1String("CheckCollection")) {
         Attributes attributes;
         if (account->synchronizedDate.isValid())
             attributes.append({QStringLiteral("SynchronizedDate"), serviceDate(account->synchronizedDate)});
+        if (command == QLatin1String("CheckCollection"))
+            attributes << Attributes{{QStringLiteral("TitleCount"), QString::number(account->discTitles.size())},
+                                     {QStringLiteral("SeriesCount"), QString::number(account->series.size())},
+                                     {QStringLiteral("MovieCount"), QString::number(account->movies.size())}};
         return ok({}, attributes);
     }
-    if (command == QLatin1String("CheckCollection"))
-        return ok({}, {{QStringLiteral("TitleCount"), QString::number(account->discTitles.size())},
-                       {QStringLiteral("SeriesCount"), QString::number(account->series.size())},
-                       {QStringLiteral("MovieCount"), QString::number(account->movies.size())}});
     if (command == QLatin1String("GetElementsInCollectionSimpleV2"))
         return collectionList(username);
     if (command == QLatin1String("SearchDiscTitleByBarcodeV2")) {

@@ -1,8 +1,11 @@
 #include "SyncAlerts.h"
 #include "SyncFixture.h"
 
+#include "app/StartupSynchronizationCheck.h"
+
 #include "platform/foundation/Log.h"
 #include "service/ServiceConfiguration.h"
+#include "settings/UserDefaultsManager.h"
 #include "sync/RatePrompt.h"
 #include "sync/SynchronizationPrompts.h"
 #include "ui/CustomAlertController.h"
@@ -58,6 +61,39 @@ TEST_F(PromptsTest, TheSynchronizeQuestionAsksWithTheCollectionTextAndAnswersThr
     ASSERT_TRUE(alertWindow.tap(QStringLiteral("Yes")));
     EXPECT_EQ(answers, (QList<bool>{true, false}));
     EXPECT_TRUE(synchronisationRan(from));
+}
+
+TEST_F(PromptsTest, AfterStartAnUnsynchronisedDeviceAsksUnlessItSynchronisesAutomatically)
+{
+    auto &defaults = UserDefaultsManager::sharedManager().defs();
+    struct Case {
+        bool changedElsewhere;
+        bool automatic;
+        bool synchronized;
+        bool asks;
+        bool runs;
+    };
+    for (const Case &c : {Case{false, false, true, false, false}, Case{true, false, false, true, false},
+                          Case{true, true, false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "changed elsewhere " << c.changedElsewhere << ", automatic " << c.automatic);
+        markSynchronized();
+        if (c.changedElsewhere)
+            service->setSynchronizedDate(username, service->account(username).synchronizedDate.addSecs(60));
+        defaults.setValue(QStringLiteral("SyncAutomaticSynchronization"), c.automatic);
+        const qsizetype from = logSize();
+        std::optional<bool> answer;
+        StartupSynchronizationCheck::checkSynchronizedStateWithAlertIfNeeded([&](bool synchronized) { answer = synchronized; });
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, c.synchronized);
+        const auto shown = alertWindow.top();
+        EXPECT_EQ(bool(shown), c.asks);
+        if (shown) {
+            EXPECT_EQ(shown->message, u"Changes have been made to your collection, would you like to synchronize now?");
+        }
+        alertWindow.dismissAll();
+        waitForIdle();
+        EXPECT_EQ(commandsSince(from).count(QStringLiteral("CheckCollectionSyncDate")) > 0, c.runs);
+    }
 }
 
 TEST_F(PromptsTest, HidingTheQuestionClosesItAndDoesNothingWithoutOne)

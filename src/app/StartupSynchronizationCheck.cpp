@@ -1,0 +1,40 @@
+#include "app/StartupSynchronizationCheck.h"
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Log.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+
+void StartupSynchronizationCheck::checkSynchronizedStateWithAlertIfNeeded(std::function<void(bool)> completion)
+{
+    FVNetworkManager::sharedManager().checkSyncState(
+        [completion = std::move(completion)](const QVariantMap &result) {
+            const auto finish = [&](bool synchronized) {
+                if (completion)
+                    completion(synchronized);
+            };
+            if (result.contains(QStringLiteral("error"))) {
+                platform::logf("Error check sync state %@",
+                               result.value(QStringLiteral("error")).value<platform::Error>().toString());
+                finish(false);
+                return;
+            }
+            if (result.value(QStringLiteral("synchronized")).toBool()) {
+                finish(true);
+                return;
+            }
+            FVNetworkManager &network = FVNetworkManager::sharedManager();
+            if (!network.isSyncing()) {
+                const bool automatic = UserDefaultsManager::sharedManager()
+                                           .defs()
+                                           .value(QStringLiteral("SyncAutomaticSynchronization"))
+                                           .toBool();
+                if (automatic)
+                    network.synchronizeCollection();
+                else
+                    network.showSynchronizeRequestAlert();
+            }
+            finish(false);
+        },
+        true);
+}
