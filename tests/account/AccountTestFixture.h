@@ -99,15 +99,10 @@ protected:
         CatalogueTestFixture::SetUp();
         service = std::make_unique<FakeTitleService>();
         service->setValidationTexts(facebookText, appleText);
-        ServiceConfiguration::reset();
-        ServiceConfiguration::setEndpoint(QUrl(service->endpoint()));
-        ServiceConfiguration::setApplicationId(FakeTitleService::applicationId);
+        service->connectClient(std::chrono::seconds(5));
         ServiceConfiguration::setFacebookValidationText(facebookText);
         ServiceConfiguration::setAppleSignInValidationText(appleText);
         ServiceConfiguration::setAnonymousMailDomain(QStringLiteral("example.invalid"));
-        APIRequest::setHandshake({});
-        APIRequest::setHandshakeBirthday(std::nullopt);
-        APIRequest::setTimeoutOverride(std::chrono::seconds(5));
         services = std::make_shared<RecordingAccountServices>();
         AccountServices::install(services);
         FacebookSessionManager::sharedManager().setLoginKit(nullptr);

@@ -31,12 +31,7 @@ protected:
         CatalogueTestFixture::SetUp();
         service = std::make_unique<FakeTitleService>();
         service->addAccount(QStringLiteral("alice"), QStringLiteral("secret"));
-        ServiceConfiguration::reset();
-        ServiceConfiguration::setEndpoint(QUrl(service->endpoint()));
-        ServiceConfiguration::setApplicationId(FakeTitleService::applicationId);
-        APIRequest::setHandshake({});
-        APIRequest::setHandshakeBirthday(std::nullopt);
-        APIRequest::setTimeoutOverride(std::chrono::seconds(2));
+        service->connectClient(std::chrono::seconds(2));
         platform::Device::setIdiom(platform::Device::Idiom::Phone);
         platform::Device::setScale(2.0);
         platform::View::setAnimationsEnabled(false);

@@ -27,12 +27,7 @@ protected:
         CatalogueTestFixture::SetUp();
         service = std::make_unique<FakeTitleService>(QStringLiteral("record-ops.xml"));
         service->addAccount(username, password);
-        ServiceConfiguration::reset();
-        ServiceConfiguration::setEndpoint(QUrl(service->endpoint()));
-        ServiceConfiguration::setApplicationId(FakeTitleService::applicationId);
-        APIRequest::setHandshake({});
-        APIRequest::setHandshakeBirthday(std::nullopt);
-        APIRequest::setTimeoutOverride(std::chrono::seconds(5));
+        service->connectClient(std::chrono::seconds(5));
         settings().setUsername(username);
         settings().setPassword(password);
     }

@@ -51,13 +51,8 @@ protected:
         TestEnvironment::SetUp();
         service = std::make_unique<FakeTitleService>();
         service->addAccount(username, password);
-        ServiceConfiguration::reset();
-        ServiceConfiguration::setEndpoint(QUrl(service->endpoint()));
-        ServiceConfiguration::setApplicationId(FakeTitleService::applicationId);
-        APIRequest::setHandshake({});
-        APIRequest::setHandshakeBirthday(std::nullopt);
+        service->connectClient(std::chrono::seconds(2));
         APIRequest::setClock([this] { return start.addMSecs(clockOffsetMs.load()); });
-        APIRequest::setTimeoutOverride(std::chrono::seconds(2));
         UserDefaultsManager::resetSharedManager();
         UserDefaultsManager::sharedManager().setUsername(username);
         UserDefaultsManager::sharedManager().setPassword(password);

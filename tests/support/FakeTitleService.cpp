@@ -1,6 +1,8 @@
 #include "FakeTitleService.h"
 
 #include "platform/foundation/Crypto.h"
+#include "service/APIRequest.h"
+#include "service/ServiceConfiguration.h"
 #include "settings/Toolbox.h"
 
 #include <QFile>
@@ -118,6 +120,16 @@ FakeTitleService::~FakeTitleService()
 QString FakeTitleService::endpoint() const
 {
     return m_peer.baseUrl() + QStringLiteral("/Default.aspx");
+}
+
+void FakeTitleService::connectClient(std::chrono::milliseconds timeout) const
+{
+    ServiceConfiguration::reset();
+    ServiceConfiguration::setEndpoint(QUrl(endpoint()));
+    ServiceConfiguration::setApplicationId(applicationId);
+    APIRequest::setHandshake({});
+    APIRequest::setHandshakeBirthday(std::nullopt);
+    APIRequest::setTimeoutOverride(timeout);
 }
 
 void FakeTitleService::addAccount(const QString &username, const QString &password)

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,9 @@ public:
 
     FakePeer &peer() { return m_peer; }
     QString endpoint() const; // "http://127.0.0.1:<port>/Default.aspx"
+    // Points the service client at this fake with a fresh configuration and no handshake, and
+    // gives every request the timeout.
+    void connectClient(std::chrono::milliseconds timeout) const;
 
     void addAccount(const QString &username, const QString &password);
     // The account's state (a copy; accounts are changed through the service's commands).
