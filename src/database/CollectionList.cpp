@@ -42,56 +42,6 @@ qint64 onDiscSetting(const QString &key)
 
 const QString idKey = QStringLiteral("id_on_server");
 
-// The result columns of a list statement, named once per statement. A row goes into a record's
-// data in key order, so that each entry lands at the map's end instead of being searched for.
-class RowColumns {
-public:
-    explicit RowColumns(sqlite3_stmt *statement)
-    {
-        const int count = sqlite3_column_count(statement);
-        for (int c = 0; c < count; ++c)
-            m_columns.push_back({QString::fromUtf8(sqlite3_column_name(statement, c)), c});
-        // Stable: of two columns with one name the later still wins, as with plain inserts.
-        std::stable_sort(m_columns.begin(), m_columns.end(),
-                         [](const Column &a, const Column &b) { return a.name < b.name; });
-    }
-
-    // Text as text, a real number as a double, an integer as a 64-bit number; null and blob
-    // columns store nothing.
-    void read(sqlite3_stmt *statement, QVariantMap &data) const
-    {
-        const bool appending = data.isEmpty();
-        for (const Column &column : m_columns) {
-            QVariant value;
-            switch (sqlite3_column_type(statement, column.index)) {
-            case SQLITE_TEXT:
-                value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column.index)),
-                                          sqlite3_column_bytes(statement, column.index));
-                break;
-            case SQLITE_FLOAT:
-                value = sqlite3_column_double(statement, column.index);
-                break;
-            case SQLITE_INTEGER:
-                value = qint64(sqlite3_column_int64(statement, column.index));
-                break;
-            default:
-                continue;
-            }
-            if (appending)
-                data.insert(data.cend(), column.name, value);
-            else
-                data.insert(column.name, value);
-        }
-    }
-
-private:
-    struct Column {
-        QString name;
-        int index;
-    };
-    std::vector<Column> m_columns;
-};
-
 bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
 {
     const auto op = operation.lock();
@@ -234,15 +184,15 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
             return;
         for (int i = 0; i < query->values.size(); ++i)
             RecordPersistence::bindValue(statement, i + 1, query->values.at(i));
-        const RowColumns columns(statement);
+        const auto layout = RecordPersistence::rowLayout(statement);
         while (sqlite3_step(statement) == SQLITE_ROW) {
             CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
-            QVariantMap data = record->data();
-            columns.read(statement, data);
-            const QString serviceId = data.value(idKey).toString();
-            record->setData(data);
-            if (!serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId))
-                record->switchChecked();
+            record->setRow(RecordPersistence::readRecordRow(statement, layout));
+            if (!request.checkedServiceIds.isEmpty()) {
+                const QString serviceId = record->serviceId();
+                if (!serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId))
+                    record->switchChecked();
+            }
             records.push_back(std::move(record));
         }
         sqlite3_reset(statement);

@@ -9,6 +9,7 @@
 #include "model/RecordDisplay.h"
 #include "model/RecordLookups.h"
 #include "model/RecordPersistence.h"
+#include "model/RecordRow.h"
 #include "model/RecordSettings.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Localization.h"
@@ -128,13 +129,36 @@ QString CollectionItem::loadDataSourceDescription(int source)
 QVariantMap CollectionItem::data() const
 {
     QMutexLocker lock(&m_lock);
+    materializeRow();
     return m_data;
 }
 
 void CollectionItem::setData(const QVariantMap &data)
 {
     QMutexLocker lock(&m_lock);
+    m_row.reset();
     m_data = data;
+}
+
+void CollectionItem::setRow(std::shared_ptr<const RecordRow> row)
+{
+    QMutexLocker lock(&m_lock);
+    m_data.clear();
+    m_row = std::move(row);
+}
+
+void CollectionItem::materializeRow() const
+{
+    if (!m_row)
+        return;
+    m_data = m_row->toMap();
+    m_row.reset();
+}
+
+QVariant CollectionItem::value(const QString &key) const
+{
+    QMutexLocker lock(&m_lock);
+    return m_row ? m_row->value(key) : m_data.value(key);
 }
 
 QVariantMap CollectionItem::userInfo() const
@@ -155,6 +179,7 @@ void CollectionItem::setDataValue(const QVariant &value, const QString &key)
     if (key.isEmpty())
         return;
     QMutexLocker lock(&m_lock);
+    materializeRow();
     if (value.isValid())
         m_data.insert(key, value);
     else
@@ -205,15 +230,14 @@ QString CollectionItem::collectionNumberString() const
 
 QStringList CollectionItem::entryNamesOrJoined(const QString &listKey, const QString &joinedKey) const
 {
-    const QVariantMap d = data();
     QStringList names;
-    for (const QVariant &entry : d.value(listKey).toList()) {
+    for (const QVariant &entry : value(listKey).toList()) {
         const QString name = entry.toMap().value(QStringLiteral("name")).toString();
         if (!name.isEmpty())
             names.append(name);
     }
-    if (names.isEmpty() && d.contains(joinedKey))
-        names = d.value(joinedKey).toString().split(kListSeparator, Qt::SkipEmptyParts);
+    if (names.isEmpty())
+        names = value(joinedKey).toString().split(kListSeparator, Qt::SkipEmptyParts);
     return distinct(names);
 }
 
@@ -234,8 +258,7 @@ bool CollectionItem::setCreationDiscTitleProperty(const QString &name, const Col
 
 bool CollectionItem::hasLoan() const
 {
-    const QVariantMap d = data();
-    return d.value(QStringLiteral("_lent_to")).isValid() && d.value(QStringLiteral("_lent_due")).isValid();
+    return value(QStringLiteral("_lent_to")).isValid() && value(QStringLiteral("_lent_due")).isValid();
 }
 
 QStringList CollectionItem::categories() const
@@ -246,6 +269,7 @@ QStringList CollectionItem::categories() const
 void CollectionItem::setCategories(const std::optional<QStringList> &names)
 {
     QMutexLocker lock(&m_lock);
+    materializeRow();
     if (!names) {
         m_data.remove(QStringLiteral("categories"));
         m_data.remove(QStringLiteral("conc_categories"));
@@ -537,6 +561,7 @@ CollectionItemPtr CollectionItem::copy() const
 {
     CollectionItemPtr item = makeEmpty();
     QMutexLocker lock(&m_lock);
+    item->m_row = m_row;
     item->m_data = m_data;
     item->m_userInfo = m_userInfo;
     item->m_isCloud = m_isCloud;

@@ -27,6 +27,7 @@ class Operation;
 class OperationQueue;
 }
 class DiscItem;
+class RecordRow;
 class User;
 using CollectionItemPtr = std::shared_ptr<CollectionItem>;
 using CollectionItemList = QList<CollectionItemPtr>;
@@ -68,12 +69,14 @@ public:
     // Maps.
     QVariantMap data() const;
     void setData(const QVariantMap &data);
+    // Data as a list statement returned it; the map is made from it only when asked for.
+    void setRow(std::shared_ptr<const RecordRow> row);
     QVariantMap userInfo() const;
     void setUserInfo(const QVariantMap &userInfo);
     // An invalid value removes the key; an empty key changes nothing.
     void setDataValue(const QVariant &value, const QString &key);
     void setUserInfoValue(const QVariant &value, const QString &key);
-    QVariant value(const QString &key) const { return data().value(key); }
+    QVariant value(const QString &key) const;
     // A date stored as seconds since 1970; invalid when absent.
     QDateTime dateValue(const QString &key) const;
 
@@ -433,8 +436,14 @@ protected:
     void setDateValue(const QDateTime &date, const QString &key);
 
 private:
+    // Turns a row into the data map; callers hold the lock.
+    void materializeRow() const;
+
     mutable QRecursiveMutex m_lock;
-    QVariantMap m_data;
+    // At most one of the two holds the data: a record made from a list row keeps the row until
+    // its map is needed.
+    mutable std::shared_ptr<const RecordRow> m_row;
+    mutable QVariantMap m_data;
     QVariantMap m_userInfo;
     qint64 m_frontCoverSize = 0;
     qint64 m_backCoverSize = 0;

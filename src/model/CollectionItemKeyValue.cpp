@@ -115,7 +115,7 @@ const QHash<QString, Getter> &registry()
 QVariant CollectionItem::valueForKey(const QString &key) const
 {
     if (key.startsWith(QLatin1String("data.")))
-        return data().value(key.mid(5));
+        return value(key.mid(5));
     if (key.startsWith(QLatin1String("userInfo.")))
         return userInfo().value(key.mid(9));
     const Getter getter = registry().value(key);

@@ -85,12 +85,11 @@ QString RecordDisplay::addedDateString(const CollectionItem &item)
 
 QString RecordDisplay::genresLocalizedString(const CollectionItem &item)
 {
-    const QVariantMap d = item.data();
     QStringList names;
-    if (d.contains(QStringLiteral("conc_genres"))) {
-        names = d.value(QStringLiteral("conc_genres")).toString().split(kListSeparator, Qt::SkipEmptyParts);
+    if (const QVariant joined = item.value(QStringLiteral("conc_genres")); joined.isValid()) {
+        names = joined.toString().split(kListSeparator, Qt::SkipEmptyParts);
     } else {
-        for (const QVariant &entry : d.value(QStringLiteral("genres")).toList())
+        for (const QVariant &entry : item.value(QStringLiteral("genres")).toList())
             names.append(entry.toMap().value(QStringLiteral("name")).toString());
     }
     if (names.isEmpty())
@@ -142,15 +141,15 @@ namespace {
 
 // "_title"; else "original_title" when the original is preferred; else "title", else
 // "original_title". Invalid when none is present.
-QVariant chosenTitle(const QVariantMap &d, bool preferOriginal)
+QVariant chosenTitle(const CollectionItem &item, bool preferOriginal)
 {
-    QVariant title = d.value(QStringLiteral("_title"));
+    QVariant title = item.value(QStringLiteral("_title"));
     if (!title.isValid() && preferOriginal)
-        title = d.value(QStringLiteral("original_title"));
+        title = item.value(QStringLiteral("original_title"));
     if (!title.isValid())
-        title = d.value(QStringLiteral("title"));
+        title = item.value(QStringLiteral("title"));
     if (!title.isValid())
-        title = d.value(QStringLiteral("original_title"));
+        title = item.value(QStringLiteral("original_title"));
     return title;
 }
 
@@ -158,7 +157,7 @@ QVariant chosenTitle(const QVariantMap &d, bool preferOriginal)
 
 QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
 {
-    const QVariant title = chosenTitle(item.data(), RecordSettings::preferOriginalTitle());
+    const QVariant title = chosenTitle(item, RecordSettings::preferOriginalTitle());
     if (!title.isValid())
         return platform::localized(QStringLiteral("Unknown title"));
     return title.toString();
@@ -166,16 +165,15 @@ QString RecordDisplay::conclusiveTitle(const CollectionItem &item)
 
 QString RecordDisplay::conclusiveSortTitle(const CollectionItem &item)
 {
-    const QVariantMap d = item.data();
     const bool preferOriginal = RecordSettings::preferOriginalTitle();
-    QVariant candidate = d.value(QStringLiteral("_sort_title"));
+    QVariant candidate = item.value(QStringLiteral("_sort_title"));
     if (!candidate.isValid() && preferOriginal)
-        candidate = d.value(QStringLiteral("original_title"));
+        candidate = item.value(QStringLiteral("original_title"));
     if (!candidate.isValid())
-        candidate = d.value(QStringLiteral("sort_title"));
+        candidate = item.value(QStringLiteral("sort_title"));
     if (candidate.isValid() && !RecordSettings::dontUseSort())
         return candidate.toString();
-    return chosenTitle(d, preferOriginal).toString();
+    return chosenTitle(item, preferOriginal).toString();
 }
 
 QVariant RecordDisplay::conclusiveRating(const CollectionItem &item)
@@ -204,10 +202,9 @@ QString RecordDisplay::conclusiveGroups(const CollectionItem &item)
 
 QString RecordDisplay::searchDetailsLine(const CollectionItem &item)
 {
-    const QVariantMap d = item.data();
     QStringList parts;
     for (const char *key : {"country_name", "network", "production_year"}) {
-        const QVariant v = d.value(QString::fromLatin1(key));
+        const QVariant v = item.value(QString::fromLatin1(key));
         if (isText(v))
             parts.append(v.toString());
     }

@@ -127,6 +127,43 @@ void RecordPersistence::readRow(sqlite3_stmt *stmt, QVariantMap &target)
     }
 }
 
+std::shared_ptr<const RecordRow::Layout> RecordPersistence::rowLayout(sqlite3_stmt *stmt)
+{
+    QStringList names;
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i)
+        names.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+    return std::make_shared<const RecordRow::Layout>(names);
+}
+
+std::shared_ptr<const RecordRow> RecordPersistence::readRecordRow(sqlite3_stmt *stmt,
+                                                                  const std::shared_ptr<const RecordRow::Layout> &layout)
+{
+    const int count = layout->columnCount();
+    qsizetype textBytes = 0;
+    for (int i = 0; i < count; ++i)
+        if (sqlite3_column_type(stmt, i) == SQLITE_TEXT)
+            textBytes += sqlite3_column_bytes(stmt, i);
+    auto row = std::make_shared<RecordRow>(layout);
+    row->reserveTexts(textBytes);
+    for (int i = 0; i < count; ++i) {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_TEXT:
+            row->appendText(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+            break;
+        case SQLITE_FLOAT:
+            row->appendReal(sqlite3_column_double(stmt, i));
+            break;
+        case SQLITE_INTEGER:
+            row->appendInteger(sqlite3_column_int64(stmt, i));
+            break;
+        default:
+            row->appendNull();
+        }
+    }
+    return row;
+}
+
 QVariantList RecordPersistence::templateSteps(const CollectionItem &item, const char *suffix)
 {
     const QString prefix = item.templateKey();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CollectionItem.h"
+#include "model/RecordRow.h"
 
 struct sqlite3_stmt;
 
@@ -26,6 +27,11 @@ public:
     static void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
     // The row's columns by result name; null and blob columns are left out.
     static void readRow(sqlite3_stmt *stmt, QVariantMap &target);
+    // The same row in its compact form; `layout` names the statement's columns
+    // (rowLayout, made once per statement).
+    static std::shared_ptr<const RecordRow::Layout> rowLayout(sqlite3_stmt *stmt);
+    static std::shared_ptr<const RecordRow> readRecordRow(sqlite3_stmt *stmt,
+                                                          const std::shared_ptr<const RecordRow::Layout> &layout);
 
 private:
     static QVariantList templateSteps(const CollectionItem &item, const char *suffix);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+// The values of one catalogue row as a list statement returned them, kept by column. Lists hold
+// thousands of records that are mostly only sorted and shown, so a record keeps its row in this
+// compact form (one buffer for all texts) and makes a map of it only when one is asked for.
+class RecordRow {
+public:
+    // Column names of a statement, shared by every row it returns.
+    class Layout {
+    public:
+        explicit Layout(const QStringList &columnNames);
+        int columnCount() const { return m_columnCount; }
+        // The column a name reads; of two columns with one name the later wins. -1 for none.
+        int indexOf(const QString &name) const { return m_index.value(name, -1); }
+
+    private:
+        friend class RecordRow;
+        int m_columnCount = 0;
+        QHash<QString, int> m_index;
+        std::vector<std::pair<QString, int>> m_sorted; // unique names in key order
+    };
+
+    explicit RecordRow(std::shared_ptr<const Layout> layout);
+
+    // Filled column by column, in column order; reserving the texts' total size first keeps
+    // the buffer to one allocation.
+    void reserveTexts(qsizetype bytes) { m_texts.reserve(bytes); }
+    void appendNull();
+    void appendInteger(qint64 value);
+    void appendReal(double value);
+    void appendText(const char *utf8, int size);
+
+    // Text as a QString, numbers as qint64 or double, an absent name or a null column invalid.
+    QVariant value(const QString &name) const;
+    // Every non-null column under its name, as a record's data map holds it.
+    QVariantMap toMap() const;
+
+private:
+    enum class Kind : unsigned char { Null, Integer, Real, Text };
+    struct Cell {
+        Kind kind = Kind::Null;
+        int size = 0; // text bytes
+        union {
+            qint64 integer;
+            double real;
+            qsizetype offset; // text start in m_texts
+        };
+    };
+    QVariant cellValue(int column) const;
+
+    std::shared_ptr<const Layout> m_layout;
+    std::vector<Cell> m_cells;
+    QByteArray m_texts;
+};
