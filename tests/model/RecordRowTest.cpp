@@ -1,0 +1,69 @@
+#include "model/DiscItem.h"
+#include "model/RecordPersistence.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// One row with every column kind, a repeated name (the later column wins) and non-ASCII text.
+const char *const kRowSql = "select 7 as rowid, 'Amélie' as title, null as _title, 2.5 as rating, x'00ff' as cover, "
+                            "'first' as dup, 'Ünïcode, Text' as conc_genres, 'second' as dup, '' as _notes";
+
+struct Statement {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    Statement()
+    {
+        sqlite3_open(":memory:", &db);
+        sqlite3_prepare_v2(db, kRowSql, -1, &stmt, nullptr);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    }
+    ~Statement()
+    {
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+};
+
+} // namespace
+
+// A record made from a compact row answers exactly what a record made from the row's map does,
+// before and after its map is made, and a change keeps every other value.
+TEST(RecordRowTest, RowRecordsAnswerAsMapRecords)
+{
+    Statement s;
+    QVariantMap map;
+    RecordPersistence::readRow(s.stmt, map);
+    const auto row = RecordPersistence::readRecordRow(s.stmt, RecordPersistence::rowLayout(s.stmt));
+    EXPECT_EQ(row->toMap(), map);
+    EXPECT_EQ(map.value("dup"), QVariant("second"));
+    EXPECT_FALSE(map.contains("_title"));
+    EXPECT_FALSE(map.contains("cover"));
+
+    auto fromRow = DiscItem::create();
+    fromRow->setRow(row);
+    auto fromMap = DiscItem::create();
+    fromMap->setData(map);
+    for (const char *key : {"rowid", "title", "_title", "rating", "cover", "dup", "conc_genres", "_notes", "absent"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(fromRow->value(QString::fromLatin1(key)), fromMap->value(QString::fromLatin1(key)));
+        EXPECT_EQ(fromRow->valueForKey(QStringLiteral("data.") + QString::fromLatin1(key)),
+                  fromMap->valueForKey(QStringLiteral("data.") + QString::fromLatin1(key)));
+    }
+    EXPECT_EQ(fromRow->conclusiveTitle(), QStringLiteral("Amélie"));
+    EXPECT_EQ(fromRow->conclusiveSortTitle(), fromMap->conclusiveSortTitle());
+    EXPECT_EQ(fromRow->genresLocalizedString(), fromMap->genresLocalizedString());
+
+    const auto copy = fromRow->copy();
+    fromRow->setDataValue(QStringLiteral("Delicatessen"), QStringLiteral("title"));
+    QVariantMap changed = map;
+    changed.insert("title", "Delicatessen");
+    EXPECT_EQ(fromRow->data(), changed);
+    // A disc title's copy adds its child list; every row value is still there, unchanged.
+    const QVariantMap copied = copy->data();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        EXPECT_EQ(copied.value(it.key()), it.value()) << it.key().toStdString();
+    fromRow->setData({});
+    EXPECT_FALSE(fromRow->value(QStringLiteral("rating")).isValid());
+}
