@@ -373,5 +373,14 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
     if (!havingConditions.isEmpty())
         query.sql += QStringLiteral("\nhaving ") + havingConditions.join(QStringLiteral(" and "));
     query.values = whereValues + havingValues;
+    if (singleRowGroups && havingConditions.isEmpty()) {
+        const QString from = QStringLiteral("\nfrom ") + table + QLatin1Char('\n') + assembly.joins.join(QLatin1Char('\n'));
+        query.idsSql = QStringLiteral("select ") + table + QStringLiteral(".rowid") + from;
+        if (!whereConditions.isEmpty())
+            query.idsSql += QStringLiteral("\nwhere ") + whereConditions.join(QStringLiteral(" and "));
+        query.idsSql += QStringLiteral("\norder by ") + table + QStringLiteral(".rowid");
+        query.rowsSql = QStringLiteral("select\n") + assembly.fields.join(QLatin1Char(',')) + from + QStringLiteral("\nwhere ")
+            + table + QStringLiteral(".rowid in (select value from json_each(?))");
+    }
     return query;
 }

@@ -12,6 +12,12 @@ class DatabaseManagerFetchOptions;
 struct CatalogueQuery {
     QString sql;
     QVariantList values;
+    // Set when every result row is one title row whose fields depend on that title alone: the
+    // same rows as `sql` come from the rowids of `idsSql` (bound to `values`, in order) and
+    // the fields of those rows from `rowsSql`, whose one parameter is a JSON array of rowids.
+    // A list can then keep fetched rows and fetch only the ones it lacks.
+    QString idsSql;
+    QString rowsSql;
 };
 
 // The parental settings that a query applies while the lock is on.

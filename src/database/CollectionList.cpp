@@ -92,8 +92,11 @@ std::shared_ptr<const CollectionItems> CollectionList::items() const
 
 void CollectionList::clearItems()
 {
-    std::lock_guard lock(m_mutex);
-    m_items.reset();
+    {
+        std::lock_guard lock(m_mutex);
+        m_items.reset();
+    }
+    m_rowCache.clear();
 }
 
 std::optional<QString> CollectionList::searchString() const
@@ -178,25 +181,31 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
     if (!query)
         return;
     const QString recordClass = recordClassForTable(table);
+    std::vector<CollectionRowCache::Row> rows;
     m_manager.executeSQLQuery([&] {
+        if (m_rowCache.fetch(m_manager, *query, rows))
+            return;
         sqlite3_stmt *statement = m_manager.cachedStatement(query->sql);
         if (!statement)
             return;
         for (int i = 0; i < query->values.size(); ++i)
             RecordPersistence::bindValue(statement, i + 1, query->values.at(i));
         const auto layout = RecordPersistence::rowLayout(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
-            record->setRow(RecordPersistence::readRecordRow(statement, layout));
-            if (!request.checkedServiceIds.isEmpty()) {
-                const QString serviceId = record->serviceId();
-                if (!serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId))
-                    record->switchChecked();
-            }
-            records.push_back(std::move(record));
-        }
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            rows.push_back(RecordPersistence::readRecordRow(statement, layout));
         sqlite3_reset(statement);
     });
+    records.reserve(records.size() + rows.size());
+    for (CollectionRowCache::Row &row : rows) {
+        CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
+        record->setRow(std::move(row));
+        if (!request.checkedServiceIds.isEmpty()) {
+            const QString serviceId = record->serviceId();
+            if (!serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId))
+                record->switchChecked();
+        }
+        records.push_back(std::move(record));
+    }
 }
 
 std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/CollectionRowCache.h"
 #include "model/CollectionItem.h"
 
 #include <QDateTime>
@@ -82,4 +83,5 @@ private:
     std::optional<QString> m_searchString;
     std::optional<QSet<QString>> m_previousSearchCheckedItemsServiceIDs;
     std::unique_ptr<platform::OperationQueue> m_reloadQueue;
+    CollectionRowCache m_rowCache;
 };

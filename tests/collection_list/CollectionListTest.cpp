@@ -8,6 +8,8 @@
 #include "platform/foundation/OperationQueue.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <sqlite3.h>
 #include <atomic>
 #include <thread>
 
@@ -343,4 +345,34 @@ TEST_F(CollectionListTest, Counts)
     EXPECT_EQ(db().getCollectionItemsQueueCount(), 4);
     ASSERT_TRUE(exec("delete from disc_items; delete from serie_items; delete from movie_items").ok());
     EXPECT_EQ(db().getCollectionItemsCount(), 0);
+}
+
+// Rebuilds keep fetched rows between them; a change to the catalogue, made on the list's own
+// connection or committed by another, shows in the next rebuild.
+TEST_F(CollectionListTest, ChangesShowInTheNextRebuild)
+{
+    const auto titleOf = [](const std::shared_ptr<const CollectionItems> &items, const QString &id) {
+        for (const auto &record : items->queue)
+            if (record->serviceId() == id)
+                return record->mainTitle();
+        return QString();
+    };
+    ASSERT_EQ(titleOf(rebuild(), "D1"), "Alien");
+    ASSERT_EQ(titleOf(rebuild(), "D1"), "Alien");
+    ASSERT_TRUE(exec("update disc_items set title = 'Aliens' where id_on_server = 'D1'").ok());
+    EXPECT_EQ(titleOf(rebuild(), "D1"), "Aliens");
+    ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) values ((select rowid from genres where name = 'Drama'),"
+                     " (select rowid from disc_items where id_on_server = 'D2'))").ok());
+    UserDefaultsManager::sharedManager().setCollectionSortByType(9); // genre sections read the joined genres
+    EXPECT_TRUE(ids(rebuild()->sections.value("Drama")).contains("D2"));
+    UserDefaultsManager::sharedManager().setCollectionSortByType(0);
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(VOVovazuduZeridav::databaseFilePath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "update movie_items set title = 'Memento Mori' where id_on_server = 'M1'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(titleOf(rebuild(), "M1"), "Memento Mori");
+    EXPECT_EQ(titleOf(rebuild(), "D1"), "Aliens");
 }

@@ -3,6 +3,7 @@
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "collection/FilterPredicateType.h"
 #include "database/CatalogueQueryBuilder.h"
+#include "database/CollectionRowCache.h"
 #include "model/RecordPersistence.h"
 
 #include <functional>
@@ -368,6 +369,8 @@ TEST_F(QueryTemplates, WhereAndHavingPlacementsGiveTheSameRows)
     using Configure = std::function<void(DatabaseManagerFetchOptions &)>;
     qsizetype rowsCompared = 0;
     qsizetype whereStatements = 0;
+    qsizetype rowForms = 0;
+    CollectionRowCache rowCache;
     const auto compare = [&](const std::string &trace, const Configure &configure, const ParentalRestriction &parental) {
         SCOPED_TRACE(trace);
         for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
@@ -385,6 +388,27 @@ TEST_F(QueryTemplates, WhereAndHavingPlacementsGiveTheSameRows)
             const auto expected = allRows(*having, table);
             EXPECT_EQ(allRows(*where, table), expected) << table << "\n" << where->sql.toStdString();
             rowsCompared += expected.size();
+            // The row form a list keeps rows through: the same rows in the same order, fetched
+            // cold and then from what it kept.
+            if (where->idsSql.isEmpty())
+                continue;
+            ++rowForms;
+            QList<QVariantMap> direct;
+            stepRows(*where, table, [&](sqlite3_stmt *statement) {
+                QVariantMap row;
+                RecordPersistence::readRow(statement, row);
+                direct << row;
+            });
+            for (const char *pass : {"cold", "kept"}) {
+                std::vector<CollectionRowCache::Row> rows;
+                bool fetched = false;
+                ASSERT_TRUE(db().executeSQLQuery([&] { fetched = rowCache.fetch(db(), *where, rows); }).ok());
+                ASSERT_TRUE(fetched) << table << " " << pass;
+                QList<QVariantMap> kept;
+                for (const auto &row : rows)
+                    kept << row->toMap();
+                EXPECT_EQ(kept, direct) << table << " " << pass;
+            }
         }
     };
     const ParentalRestriction none;
@@ -428,6 +452,7 @@ TEST_F(QueryTemplates, WhereAndHavingPlacementsGiveTheSameRows)
     }
     EXPECT_GT(rowsCompared, 100);
     EXPECT_GT(whereStatements, 100);
+    EXPECT_GT(rowForms, 100);
 }
 
 TEST_F(QueryTemplates, SearchTextIsBoundAndMatchesLiterally)

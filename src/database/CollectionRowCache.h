@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/RecordRow.h"
+
+#include <QHash>
+#include <QString>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct CatalogueQuery;
+class VOVovazuduZeridav;
+
+// The title rows that list statements fetched, kept while the catalogue stays unchanged. A
+// rebuild then only asks which titles its conditions keep (a cheap rowid statement) and fetches
+// the fields of titles it has not seen, so re-sorting, searching and filtering do not compute
+// every title's joined lists again. Any change to the catalogue (on this connection or another)
+// drops everything kept.
+class CollectionRowCache {
+public:
+    using Row = std::shared_ptr<const RecordRow>;
+
+    // The rows of `query` in its order, or false when the query has no row form or a statement
+    // failed (the caller then runs the query itself). Only inside a statement block.
+    bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows);
+    void clear();
+
+private:
+    struct Stamp {
+        const void *connection = nullptr;
+        qint64 totalChanges = -1;
+        qint64 dataVersion = -1;
+        bool operator==(const Stamp &) const = default;
+    };
+    struct Entry {
+        QString rowsSql;
+        QHash<qint64, Row> rows;
+    };
+    static Stamp stampOf(VOVovazuduZeridav &manager);
+    Entry &entryFor(const QString &rowsSql);
+
+    // Field lists in use: the default one and those sort extras add.
+    static constexpr size_t kEntries = 6;
+    std::mutex m_mutex;
+    Stamp m_stamp;
+    std::list<Entry> m_entries; // most recently used first
+};
