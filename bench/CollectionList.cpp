@@ -1,7 +1,7 @@
 // Rebuilds the collection list of a generated catalogue (10,000 disc titles by default, a third
 // of them with a connected movie or series, 15 credits each) and prints the figures: the bare SQL
-// scan of the same rows, every sort type in both directions against it, search keystrokes and
-// the counts. Run by hand, pinned where other work shares the machine:
+// scan of the same rows, every sort type in both directions against it, the first rebuild after
+// a change (nothing kept), search keystrokes and the counts. Run by hand, pinned where other work shares the machine:
 //   taskset -c 6,7 build/bench/bench_CollectionList [count]
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
@@ -189,6 +189,19 @@ int main(int argc, char *argv[])
     const double titleRebuild = medianRebuild(db, 5, nullptr, &titleCpu);
     std::printf("rebuild by title:                     %7.1f ms (cpu %6.1f) = %.1fx the bare scan (cpu %.1fx)\n",
                 titleRebuild, titleCpu, titleRebuild / scanMs, titleCpu / scanCpu);
+
+    // The first rebuild after a change to the catalogue fetches every row again.
+    std::vector<double> cold, coldCpu;
+    for (int i = 0; i < 5; ++i) {
+        db.executeSQLQuery([&] {
+            sqlite3_exec(db.sqliteDatabase(), qPrintable(QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i)),
+                         nullptr, nullptr, nullptr);
+        });
+        double cpu = 0;
+        cold.push_back(timedRebuild(db, nullptr, &cpu));
+        coldCpu.push_back(cpu);
+    }
+    std::printf("rebuild by title after a change:      %7.1f ms (cpu %6.1f)\n", median(cold), median(coldCpu));
 
     // Typing "Title 123": the first letters match every disc title, the last few only some.
     std::vector<double> keystrokes, keystrokesCpu;

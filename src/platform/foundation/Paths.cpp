@@ -70,8 +70,12 @@ QString Bundle::resourceDirectory()
     if (!env.isEmpty())
         return env;
     if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
-        if (QFileInfo(beside).isDir())
+        // Looked up once: lists localize per title, and the program's folder does not move.
+        static const QString beside = [] {
+            const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
+            return QFileInfo(dir).isDir() ? dir : QString();
+        }();
+        if (!beside.isEmpty())
             return beside;
     }
     return QStringLiteral(FILVANO_BUILD_RESOURCE_DIR);
