@@ -52,32 +52,58 @@ QDateTime dateOf(const QVariant &value)
 
 QStringList CollectionSections::watchedSections(const QString &times, bool extended, const QDateTime &now)
 {
-    const QString watched = platform::localized(QStringLiteral("Watched"));
+    return WatchedTitler().titles(times, extended, now);
+}
+
+const QString &CollectionSections::WatchedTitler::text(const QString &key)
+{
+    auto it = m_texts.constFind(key);
+    if (it == m_texts.constEnd())
+        it = m_texts.insert(key, platform::localized(key));
+    return *it;
+}
+
+QString CollectionSections::WatchedTitler::yearOf(qint64 time)
+{
+    const auto localYear = [](qint64 t) { return QDateTime::fromSecsSinceEpoch(t).date().year(); };
+    const qint64 day = time >= 0 ? time / 86400 : (time - 86399) / 86400;
+    auto it = m_dayYears.constFind(day);
+    if (it == m_dayYears.constEnd()) {
+        const int first = localYear(day * 86400);
+        it = m_dayYears.insert(day, first == localYear(day * 86400 + 86399) ? QString::number(first) : QString());
+    }
+    return it->isNull() ? QString::number(localYear(time)) : *it;
+}
+
+QStringList CollectionSections::WatchedTitler::titles(const QString &times, bool extended, const QDateTime &now)
+{
+    const QString &watched = text(QStringLiteral("Watched"));
     if (!extended)
         return {watched};
     QStringList parts = times.split(QLatin1Char(','), Qt::SkipEmptyParts);
     std::sort(parts.begin(), parts.end());
+    const qint64 nowSeconds = now.toSecsSinceEpoch();
     QStringList titles;
     for (const QString &part : parts) {
         const qint64 time = qint64(part.trimmed().toDouble());
         if (time == 0)
             return {watched};
-        const qint64 days = std::llabs(now.toSecsSinceEpoch() - time) / 86400;
+        const qint64 days = std::llabs(nowSeconds - time) / 86400;
         QString title;
         if (days == 0)
-            title = platform::localized(QStringLiteral("Today"));
+            title = text(QStringLiteral("Today"));
         else if (days == 1)
-            title = platform::localized(QStringLiteral("Yesterday"));
+            title = text(QStringLiteral("Yesterday"));
         else if (days <= 7)
-            title = platform::localized(QStringLiteral("Past Week"));
+            title = text(QStringLiteral("Past Week"));
         else if (days <= 14)
-            title = platform::localized(QStringLiteral("Past 2 Weeks"));
+            title = text(QStringLiteral("Past 2 Weeks"));
         else if (days <= 30)
-            title = platform::localized(QStringLiteral("Past Month"));
+            title = text(QStringLiteral("Past Month"));
         else if (days <= 90)
-            title = platform::localized(QStringLiteral("Past 3 Months"));
+            title = text(QStringLiteral("Past 3 Months"));
         else
-            title = QString::number(QDateTime::fromSecsSinceEpoch(time).date().year());
+            title = yearOf(time);
         appendOnce(titles, title);
     }
     return titles;
@@ -116,11 +142,12 @@ std::optional<QStringList> CollectionSections::Titler::titlesFor(const Collectio
     if (!present(value) || m_mode == Mode::none)
         return std::nullopt;
     // Titles hang on the value alone (a parental name also on the rating country); other kinds
-    // of value are titled each time. Letter titles of texts are nearly all distinct: not kept.
+    // of value are titled each time. Letter titles and watch times of texts are nearly all
+    // distinct: not kept.
     QString key;
     switch (value.typeId()) {
     case QMetaType::QString:
-        if (m_mode == Mode::title)
+        if (m_mode == Mode::title || m_mode == Mode::watched)
             return compute(item, value);
         if (m_mode != Mode::parentalRating)
             return memoized(m_textMemo, value.toString(), item, value);
@@ -185,7 +212,7 @@ std::optional<QStringList> CollectionSections::Titler::compute(const CollectionI
     case Mode::date:
         return QStringList{DateCustoms::monthAndYearFormat(dateOf(value))};
     case Mode::watched:
-        return watchedSections(value.toString(), m_watchedExtended, m_now);
+        return m_watched.titles(value.toString(), m_watchedExtended, m_now);
     case Mode::groups: {
         QStringList titles;
         for (const QString &name : value.toString().split(kListSeparator, Qt::SkipEmptyParts)) {

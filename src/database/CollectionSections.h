@@ -23,6 +23,19 @@ public:
     // relative to `now`.
     static QStringList watchedSections(const QString &times, bool extended, const QDateTime &now);
 
+    // The same for many lists: keeps the localised titles and the year of each day it has seen
+    // (a list's watch times are nearly all distinct, their titles few).
+    class WatchedTitler {
+    public:
+        QStringList titles(const QString &times, bool extended, const QDateTime &now);
+
+    private:
+        const QString &text(const QString &key);
+        QString yearOf(qint64 time);
+        QHash<QString, QString> m_texts;
+        QHash<qint64, QString> m_dayYears; // day since 1970 (UTC) -> local year, or null when it turns that day
+    };
+
     // Titles many records under one mode, the way sectionsFor does. A list has far fewer
     // distinct values than records, so each distinct value is titled once: localising, date
     // formatting and parental names are the costly part of a rebuild otherwise.
@@ -43,6 +56,7 @@ public:
         QVariantList m_groupsInfo;
         QDateTime m_now;
         bool m_watchedExtended = false;
+        mutable WatchedTitler m_watched;
         Memo m_textMemo; // texts as they are
         Memo m_memo;     // other values, keyed with their kind
     };

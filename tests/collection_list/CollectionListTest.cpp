@@ -11,6 +11,7 @@
 #include <QFile>
 #include <sqlite3.h>
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -94,6 +95,30 @@ TEST(CollectionSections, WatchedTimes)
     EXPECT_EQ(CollectionSections::watchedSections(QString::number(t - 3 * 86400), true, now), QStringList{"Past Week"});
     EXPECT_EQ(CollectionSections::watchedSections(QStringLiteral("0,%1").arg(t), true, now), QStringList{"Watched"});
     EXPECT_EQ(CollectionSections::watchedSections(times, false, now), QStringList{"Watched"});
+
+    // One titler over many lists keeps days' years: every time around two new years, a second
+    // on either side of each hour, still gets the year of its own local date.
+    // A zone west of UTC, so that local new year falls inside a UTC day.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    CollectionSections::WatchedTitler titler;
+    const qint64 newYear2023 = QDateTime(QDate(2023, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 newYear2022 = QDateTime(QDate(2022, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+    for (const qint64 base : {newYear2023, newYear2022}) {
+        for (qint64 offset = -26 * 3600; offset <= 26 * 3600; offset += 3600) {
+            for (const qint64 delta : {-1, 0, 1}) {
+                const QString time = QString::number(base + offset + delta);
+                const QString year = QString::number(QDateTime::fromSecsSinceEpoch(base + offset + delta).date().year());
+                EXPECT_EQ(titler.titles(time, true, now), QStringList{year}) << time.toStdString();
+            }
+        }
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
 
 TEST(CollectionListArrangement, CollectionNumberSectionsInBothDirections)
