@@ -122,22 +122,32 @@ void Collation::resetLocale()
     localeOverride.reset();
 }
 
-int Collation::sectionForText(const QString &text)
+namespace {
+
+int sectionIn(const LetterIndex &letters, const QString &text)
 {
-    const auto letters = currentLetterIndex();
-    if (!letters->index)
+    if (!letters.index)
         return 0;
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString name(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
-    const int32_t bucket = letters->index->getBucketIndex(name, status);
-    if (U_FAILURE(status) || bucket < 0 || bucket >= letters->sectionOfBucket.size())
-        return int(letters->titles.size()) - 1;
-    return letters->sectionOfBucket.at(bucket);
+    const int32_t bucket = letters.index->getBucketIndex(name, status);
+    if (U_FAILURE(status) || bucket < 0 || bucket >= letters.sectionOfBucket.size())
+        return int(letters.titles.size()) - 1;
+    return letters.sectionOfBucket.at(bucket);
+}
+
+} // namespace
+
+int Collation::sectionForText(const QString &text)
+{
+    return sectionIn(*currentLetterIndex(), text);
 }
 
 QString Collation::sectionIndexTitle(const QString &text)
 {
-    return currentLetterIndex()->titles.value(sectionForText(text), otherSectionTitle());
+    // One look-up of the index per title: lists title thousands at a time.
+    const auto letters = currentLetterIndex();
+    return letters->titles.value(sectionIn(*letters, text), otherSectionTitle());
 }
 
 QStringList Collation::sectionIndexTitles()
