@@ -60,6 +60,31 @@ void CollectionRowCache::clear()
     m_stamp = {};
 }
 
+bool CollectionRowCache::fetchAll(VOVovazuduZeridav &manager, const CatalogueQuery &query, Entry &entry,
+                                  std::vector<Row> &rows)
+{
+    // Nothing kept yet: the query itself gives the rows, which are kept by their rowid column.
+    sqlite3_stmt *statement = manager.cachedStatement(query.sql);
+    if (!statement)
+        return false;
+    const auto layout = RecordPersistence::rowLayout(statement);
+    const int rowIdColumn = layout->indexOf(QStringLiteral("rowid"));
+    if (rowIdColumn < 0)
+        return false;
+    for (int i = 0; i < query.values.size(); ++i)
+        RecordPersistence::bindValue(statement, i + 1, query.values.at(i));
+    std::vector<Row> fetched;
+    if (!stepAll(statement, [&] {
+            fetched.push_back(RecordPersistence::readRecordRow(statement, layout));
+            entry.rows.insert(sqlite3_column_int64(statement, rowIdColumn), fetched.back());
+        })) {
+        entry.rows.clear();
+        return false;
+    }
+    rows.insert(rows.end(), std::make_move_iterator(fetched.begin()), std::make_move_iterator(fetched.end()));
+    return true;
+}
+
 bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows)
 {
     if (query.idsSql.isEmpty() || query.rowsSql.isEmpty())
@@ -73,6 +98,10 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
         m_stamp = stamp;
     }
 
+    Entry &entry = entryFor(query.rowsSql);
+    if (entry.rows.isEmpty())
+        return fetchAll(manager, query, entry, rows);
+
     sqlite3_stmt *ids = manager.cachedStatement(query.idsSql);
     if (!ids)
         return false;
@@ -82,7 +111,6 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     if (!stepAll(ids, [&] { rowIds.push_back(sqlite3_column_int64(ids, 0)); }))
         return false;
 
-    Entry &entry = entryFor(query.rowsSql);
     QByteArray missing = "[";
     for (const qint64 id : rowIds) {
         if (!entry.rows.contains(id)) {

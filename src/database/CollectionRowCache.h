@@ -39,6 +39,7 @@ private:
     };
     static Stamp stampOf(VOVovazuduZeridav &manager);
     Entry &entryFor(const QString &rowsSql);
+    bool fetchAll(VOVovazuduZeridav &manager, const CatalogueQuery &query, Entry &entry, std::vector<Row> &rows);
 
     // Field lists in use: the default one and those sort extras add.
     static constexpr size_t kEntries = 6;
