@@ -188,8 +188,7 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
         sqlite3_stmt *statement = m_manager.cachedStatement(query->sql);
         if (!statement)
             return;
-        for (int i = 0; i < query->values.size(); ++i)
-            RecordPersistence::bindValue(statement, i + 1, query->values.at(i));
+        RecordPersistence::bindValues(statement, query->values);
         const auto layout = RecordPersistence::rowLayout(statement);
         while (sqlite3_step(statement) == SQLITE_ROW)
             rows.push_back(RecordPersistence::readRecordRow(statement, layout));

@@ -60,6 +60,25 @@ void CollectionRowCache::clear()
     m_stamp = {};
 }
 
+bool CollectionRowCache::keepRows(sqlite3_stmt *statement, Entry &entry, std::vector<Row> *inOrder)
+{
+    const auto layout = RecordPersistence::rowLayout(statement);
+    const int rowIdColumn = layout->indexOf(QStringLiteral("rowid"));
+    if (rowIdColumn < 0) {
+        sqlite3_reset(statement);
+        return false;
+    }
+    const bool ended = stepAll(statement, [&] {
+        Row row = RecordPersistence::readRecordRow(statement, layout);
+        if (inOrder)
+            inOrder->push_back(row);
+        entry.rows.insert(sqlite3_column_int64(statement, rowIdColumn), std::move(row));
+    });
+    if (!ended)
+        entry.rows.clear();
+    return ended;
+}
+
 bool CollectionRowCache::fetchAll(VOVovazuduZeridav &manager, const CatalogueQuery &query, Entry &entry,
                                   std::vector<Row> &rows)
 {
@@ -67,20 +86,10 @@ bool CollectionRowCache::fetchAll(VOVovazuduZeridav &manager, const CatalogueQue
     sqlite3_stmt *statement = manager.cachedStatement(query.sql);
     if (!statement)
         return false;
-    const auto layout = RecordPersistence::rowLayout(statement);
-    const int rowIdColumn = layout->indexOf(QStringLiteral("rowid"));
-    if (rowIdColumn < 0)
-        return false;
-    for (int i = 0; i < query.values.size(); ++i)
-        RecordPersistence::bindValue(statement, i + 1, query.values.at(i));
+    RecordPersistence::bindValues(statement, query.values);
     std::vector<Row> fetched;
-    if (!stepAll(statement, [&] {
-            fetched.push_back(RecordPersistence::readRecordRow(statement, layout));
-            entry.rows.insert(sqlite3_column_int64(statement, rowIdColumn), fetched.back());
-        })) {
-        entry.rows.clear();
+    if (!keepRows(statement, entry, &fetched))
         return false;
-    }
     rows.insert(rows.end(), std::make_move_iterator(fetched.begin()), std::make_move_iterator(fetched.end()));
     return true;
 }
@@ -105,8 +114,7 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     sqlite3_stmt *ids = manager.cachedStatement(query.idsSql);
     if (!ids)
         return false;
-    for (int i = 0; i < query.values.size(); ++i)
-        RecordPersistence::bindValue(ids, i + 1, query.values.at(i));
+    RecordPersistence::bindValues(ids, query.values);
     std::vector<qint64> rowIds;
     if (!stepAll(ids, [&] { rowIds.push_back(sqlite3_column_int64(ids, 0)); }))
         return false;
@@ -125,19 +133,8 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
         if (!fields)
             return false;
         sqlite3_bind_text(fields, 1, missing.constData(), int(missing.size()), SQLITE_TRANSIENT);
-        const auto layout = RecordPersistence::rowLayout(fields);
-        const int rowIdColumn = layout->indexOf(QStringLiteral("rowid"));
-        if (rowIdColumn < 0) {
-            sqlite3_reset(fields);
+        if (!keepRows(fields, entry, nullptr))
             return false;
-        }
-        if (!stepAll(fields, [&] {
-                entry.rows.insert(sqlite3_column_int64(fields, rowIdColumn),
-                                  RecordPersistence::readRecordRow(fields, layout));
-            })) {
-            m_entries.remove_if([&](const Entry &e) { return &e == &entry; });
-            return false;
-        }
     }
     std::vector<Row> ordered;
     ordered.reserve(rowIds.size());

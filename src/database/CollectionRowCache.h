@@ -10,6 +10,7 @@
 #include <vector>
 
 struct CatalogueQuery;
+struct sqlite3_stmt;
 class VOVovazuduZeridav;
 
 // The title rows that list statements fetched, kept while the catalogue stays unchanged. A
@@ -40,6 +41,9 @@ private:
     static Stamp stampOf(VOVovazuduZeridav &manager);
     Entry &entryFor(const QString &rowsSql);
     bool fetchAll(VOVovazuduZeridav &manager, const CatalogueQuery &query, Entry &entry, std::vector<Row> &rows);
+    // Keeps every row of a stepped statement by its "rowid" column, also appending them to
+    // `inOrder` when given; a statement without that column or one that fails keeps nothing.
+    static bool keepRows(sqlite3_stmt *statement, Entry &entry, std::vector<Row> *inOrder);
 
     // Field lists in use: the default one and those sort extras add.
     static constexpr size_t kEntries = 6;

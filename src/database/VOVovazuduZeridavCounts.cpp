@@ -24,8 +24,7 @@ qint64 VOVovazuduZeridav::getCollectionItemsCount()
             sqlite3_stmt *statement = cachedStatement(QStringLiteral("select count() from (%1)").arg(query.sql));
             if (!statement)
                 return;
-            for (int i = 0; i < query.values.size(); ++i)
-                RecordPersistence::bindValue(statement, i + 1, query.values.at(i));
+            RecordPersistence::bindValues(statement, query.values);
             const bool row = sqlite3_step(statement) == SQLITE_ROW;
             if (row)
                 total += sqlite3_column_int64(statement, 0);

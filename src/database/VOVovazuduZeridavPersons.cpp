@@ -116,8 +116,7 @@ PersonsContent VOVovazuduZeridav::personsWithPersonsType(quint64 personsType, qu
         sqlite3_stmt *stmt = cachedStatement(statement.sql);
         if (!stmt)
             return;
-        for (int i = 0; i < statement.values.size(); ++i)
-            RecordPersistence::bindValue(stmt, i + 1, statement.values.at(i));
+        RecordPersistence::bindValues(stmt, statement.values);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
             rows.append({name ? QString::fromUtf8(name, sqlite3_column_bytes(stmt, 0)) : QString(QLatin1String("")),

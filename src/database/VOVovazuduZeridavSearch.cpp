@@ -188,8 +188,7 @@ std::optional<QList<CollectionItemPtr>> VOVovazuduZeridav::getCollectionItemsFor
                 failed = true;
                 return;
             }
-            for (int i = 0; i < statement.values.size(); ++i)
-                RecordPersistence::bindValue(stmt, i + 1, statement.values.at(i));
+            RecordPersistence::bindValues(stmt, statement.values);
             Rows rows{statement.table, {}};
             int rc;
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

@@ -51,8 +51,7 @@ platform::Status runStatement(const CollectionItem &item, const QString &sql, co
     Statement s(manager, sql, true);
     int rc = SQLITE_ERROR;
     if (s.stmt) {
-        for (int i = 0; i < values.size(); ++i)
-            RecordPersistence::bindValue(s.stmt, i + 1, values[i]);
+        RecordPersistence::bindValues(s.stmt, values);
         rc = sqlite3_step(s.stmt);
     }
     if (rc != SQLITE_DONE) {
@@ -103,6 +102,12 @@ void RecordPersistence::bindValue(sqlite3_stmt *stmt, int index, const QVariant 
     default:
         sqlite3_bind_null(stmt, index);
     }
+}
+
+void RecordPersistence::bindValues(sqlite3_stmt *stmt, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(stmt, i + 1, values.at(i));
 }
 
 void RecordPersistence::readRow(sqlite3_stmt *stmt, QVariantMap &target)

@@ -25,6 +25,8 @@ public:
     // Binds a record value: text as text, a double as a real, other numbers as 64-bit integers,
     // anything else as null.
     static void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+    // Binds `values` to the parameters 1, 2, ... in order.
+    static void bindValues(sqlite3_stmt *stmt, const QVariantList &values);
     // The row's columns by result name; null and blob columns are left out.
     static void readRow(sqlite3_stmt *stmt, QVariantMap &target);
     // The same row in its compact form; `layout` names the statement's columns
