@@ -2,6 +2,8 @@
 
 #include "collection/FVCustomSortDescriptor.h"
 #include "database/CollectionSections.h"
+#include "model/RecordRow.h"
+#include "model/RecordSettings.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Localization.h"
 
@@ -14,6 +16,39 @@ struct SortEntry {
     FVCustomSortDescriptor::SortValue primary;
     FVCustomSortDescriptor::SortValue secondary;
 };
+
+// The sort title reads nothing but the row and the settings its context names, so what is made
+// from it (its sort value, its letter section) is kept with the row; a list of unchanged rows
+// then does not make them again. Other keys may read more and are made each time.
+const QString keptKey = QStringLiteral("conclusiveSortTitle");
+
+QString rowContext(const char *what, const QString &key, const QString &selector)
+{
+    if (key != keptKey)
+        return {};
+    const QLocale locale = platform::Collation::locale();
+    return QString::fromLatin1(what) + QLatin1Char('|') + key + QLatin1Char('|') + selector + QLatin1Char('|')
+        + locale.name() + QLatin1Char('|') + locale.bcp47Name()
+        + (RecordSettings::preferOriginalTitle() ? QLatin1String("|original") : QLatin1String("|title"))
+        + (RecordSettings::dontUseSort() ? QLatin1String("|unsorted") : QLatin1String("|sorted"));
+}
+
+// The value kept with the record's row under `context`, made by `make` when there is none (or
+// no context, or no row: a record whose data changed).
+template <typename T, typename Make>
+T keptWithRow(const CollectionItem &record, const QString &context, Make make)
+{
+    if (context.isEmpty())
+        return make();
+    const auto row = record.row();
+    if (!row)
+        return make();
+    if (const auto kept = row->derived(context))
+        return *static_cast<const T *>(kept.get());
+    T value = make();
+    row->keepDerived(context, std::make_shared<const T>(value));
+    return value;
+}
 
 } // namespace
 
@@ -32,12 +67,20 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
 
     // Values and collation keys are made once per record, not once per comparison; the sort
     // moves plain indices.
+    using SortValue = FVCustomSortDescriptor::SortValue;
+    const QString primaryContext = rowContext("sort", key, selector);
+    const QString secondaryContext = secondary ? rowContext("sort", secondaryKey, selector) : QString();
     std::vector<SortEntry> entries;
     entries.reserve(size_t(records.size()));
     for (const CollectionItemPtr &record : std::as_const(records)) {
-        SortEntry entry{primary.sortValue(record->valueForKey(key)), {}};
-        if (secondary)
-            entry.secondary = secondary->sortValue(record->valueForKey(secondaryKey));
+        SortEntry entry{keptWithRow<SortValue>(*record, primaryContext,
+                                               [&] { return primary.sortValue(record->valueForKey(key)); }),
+                        {}};
+        if (secondary) {
+            entry.secondary = keptWithRow<SortValue>(*record, secondaryContext, [&] {
+                return secondary->sortValue(record->valueForKey(secondaryKey));
+            });
+        }
         entries.push_back(std::move(entry));
     }
     std::vector<quint32> order(entries.size());
@@ -95,9 +138,13 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
     CollectionItemList notSpecified;
+    // Letter sections of the sort title hang on the row alone.
+    const QString sectionContext = mode == QLatin1String("title") ? rowContext("section", sectionKey, {}) : QString();
     for (const CollectionItemPtr &record : records) {
-        const QVariant value = sectionKey.isEmpty() ? QVariant() : record->valueForKey(sectionKey);
-        const auto titles = titler.titlesFor(*record, value);
+        const auto titles = keptWithRow<std::optional<QStringList>>(*record, sectionContext, [&] {
+            const QVariant value = sectionKey.isEmpty() ? QVariant() : record->valueForKey(sectionKey);
+            return titler.titlesFor(*record, value);
+        });
         if (!titles || titles->isEmpty()) {
             notSpecified.append(record);
             continue;

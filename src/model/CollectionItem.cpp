@@ -147,6 +147,12 @@ void CollectionItem::setRow(std::shared_ptr<const RecordRow> row)
     m_row = std::move(row);
 }
 
+std::shared_ptr<const RecordRow> CollectionItem::row() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_row;
+}
+
 void CollectionItem::materializeRow() const
 {
     if (!m_row)

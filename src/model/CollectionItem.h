@@ -71,6 +71,8 @@ public:
     void setData(const QVariantMap &data);
     // Data as a list statement returned it; the map is made from it only when asked for.
     void setRow(std::shared_ptr<const RecordRow> row);
+    // The row the data still is, or null once a map was made of it.
+    std::shared_ptr<const RecordRow> row() const;
     QVariantMap userInfo() const;
     void setUserInfo(const QVariantMap &userInfo);
     // An invalid value removes the key; an empty key changes nothing.

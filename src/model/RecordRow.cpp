@@ -78,3 +78,28 @@ QVariantMap RecordRow::toMap() const
     }
     return map;
 }
+
+std::shared_ptr<const void> RecordRow::derived(const QString &context) const
+{
+    std::lock_guard lock(m_derivedMutex);
+    for (const auto &[kept, value] : m_derived)
+        if (kept == context)
+            return value;
+    return nullptr;
+}
+
+void RecordRow::keepDerived(const QString &context, std::shared_ptr<const void> value) const
+{
+    // A few contexts at a time (a sort value and a section title); older settings' values go.
+    constexpr size_t kKept = 4;
+    std::lock_guard lock(m_derivedMutex);
+    for (auto &[kept, old] : m_derived) {
+        if (kept == context) {
+            old = std::move(value);
+            return;
+        }
+    }
+    if (m_derived.size() >= kKept)
+        m_derived.erase(m_derived.begin());
+    m_derived.emplace_back(context, std::move(value));
+}

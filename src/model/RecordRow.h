@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 // The values of one catalogue row as a list statement returned them, kept by column. Lists hold
@@ -44,6 +46,12 @@ public:
     // Every non-null column under its name, as a record's data map holds it.
     QVariantMap toMap() const;
 
+    // Values worked out from this row alone (sort values, section titles), kept so that later
+    // lists of the same row need not work them out again. `context` names the value and every
+    // setting it was made under; a value made under other settings has another context.
+    std::shared_ptr<const void> derived(const QString &context) const;
+    void keepDerived(const QString &context, std::shared_ptr<const void> value) const;
+
 private:
     enum class Kind : unsigned char { Null, Integer, Real, Text };
     struct Cell {
@@ -60,4 +68,6 @@ private:
     std::shared_ptr<const Layout> m_layout;
     std::vector<Cell> m_cells;
     QByteArray m_texts;
+    mutable std::mutex m_derivedMutex;
+    mutable std::vector<std::pair<QString, std::shared_ptr<const void>>> m_derived;
 };

@@ -401,3 +401,28 @@ TEST_F(CollectionListTest, ChangesShowInTheNextRebuild)
     EXPECT_EQ(titleOf(rebuild(), "M1"), "Memento Mori");
     EXPECT_EQ(titleOf(rebuild(), "D1"), "Aliens");
 }
+
+// Sort values and letter sections kept with unchanged rows follow the settings and the locale
+// they depend on.
+TEST_F(CollectionListTest, KeptSortValuesFollowSettingsAndLocale)
+{
+    ASSERT_TRUE(exec("update disc_items set original_title = 'Aardvark' where id_on_server = 'D2'").ok());
+    ASSERT_TRUE(exec("update serie_items set title = 'Ängel', sort_title = 'Ängel' where id_on_server = 'S1'").ok());
+    UserDefaultsManager::sharedManager().setCollectionSortByType(0);
+    UserDefaultsManager::sharedManager().setCollectionSortDirection(0);
+    const QStringList byTitle{"D1", "S1", "D2", "M1", "M2"};
+    EXPECT_EQ(ids(rebuild()->queue), byTitle);
+    const auto items = rebuild(); // from kept rows
+    EXPECT_EQ(ids(items->queue), byTitle);
+    EXPECT_EQ(ids(items->sections.value("A")), (QStringList{"D1", "S1"}));
+
+    store().setValue(QStringLiteral("kPreferOriginalTitle"), true);
+    EXPECT_EQ(ids(rebuild()->queue), (QStringList{"D2", "D1", "S1", "M1", "M2"}));
+    store().removeValue(QStringLiteral("kPreferOriginalTitle"));
+    EXPECT_EQ(ids(rebuild()->queue), byTitle);
+
+    platform::Collation::setLocale(QLocale(QLocale::Swedish, QLocale::Sweden));
+    const auto swedish = rebuild();
+    EXPECT_EQ(ids(swedish->queue), (QStringList{"D1", "D2", "M1", "M2", "S1"}));
+    EXPECT_EQ(ids(swedish->sections.value("Ä")), QStringList{"S1"});
+}
