@@ -2,6 +2,7 @@
 
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
+#include "model/RecordDisplay.h"
 #include "model/RecordSettings.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Localization.h"
@@ -85,7 +86,7 @@ QStringList CollectionSections::WatchedTitler::titles(const QString &times, bool
     const qint64 nowSeconds = now.toSecsSinceEpoch();
     QStringList titles;
     for (const QString &part : parts) {
-        const qint64 time = qint64(part.trimmed().toDouble());
+        const qint64 time = qint64(RecordDisplay::watchedTime(part));
         if (time == 0)
             return {watched};
         const qint64 days = std::llabs(nowSeconds - time) / 86400;
@@ -171,6 +172,14 @@ std::optional<QStringList> CollectionSections::Titler::titlesFor(const Collectio
     return memoized(m_memo, key, item, value);
 }
 
+const QString &CollectionSections::Titler::localizedName(const QString &name) const
+{
+    auto it = m_localizedNames.constFind(name);
+    if (it == m_localizedNames.constEnd())
+        it = m_localizedNames.insert(name, platform::localized(name, databaseTable));
+    return *it;
+}
+
 const std::optional<QStringList> &CollectionSections::Titler::memoized(Memo &memo, const QString &key,
                                                                        const CollectionItem &item, const QVariant &value)
 {
@@ -225,14 +234,14 @@ std::optional<QStringList> CollectionSections::Titler::compute(const CollectionI
                     break;
                 }
             }
-            appendOnce(titles, title.isNull() ? platform::localized(name, databaseTable) : title);
+            appendOnce(titles, title.isNull() ? localizedName(name) : title);
         }
         return titles;
     }
     case Mode::concatValues: {
         QStringList titles;
         for (const QString &part : value.toString().split(kListSeparator, Qt::SkipEmptyParts))
-            appendOnce(titles, platform::localized(part, databaseTable));
+            appendOnce(titles, localizedName(part));
         return titles;
     }
     }

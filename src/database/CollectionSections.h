@@ -57,6 +57,9 @@ public:
         QDateTime m_now;
         bool m_watchedExtended = false;
         mutable WatchedTitler m_watched;
+        // Localised names of list entries (directors, genres, groups): few, each in many titles.
+        const QString &localizedName(const QString &name) const;
+        mutable QHash<QString, QString> m_localizedNames;
         Memo m_textMemo; // texts as they are
         Memo m_memo;     // other values, keyed with their kind
     };

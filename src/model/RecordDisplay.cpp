@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -32,7 +33,7 @@ QList<double> watchedDates(const QVariant &joined)
         return dates;
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
-        const double value = part.trimmed().toDouble(&ok);
+        const double value = RecordDisplay::watchedTime(part, &ok);
         if (ok)
             dates.append(value);
     }
@@ -116,6 +117,19 @@ QString RecordDisplay::watchedDescription(const CollectionItem &item)
     if (last.isValid())
         return QString(lastWatched).replace(QStringLiteral("%@"), capitalizedDate(last, QStringLiteral("MMMM dd, yyyy")));
     return platform::localized(QStringLiteral("Not Watched"));
+}
+
+double RecordDisplay::watchedTime(const QString &part, bool *ok)
+{
+    const QString text = part.trimmed();
+    bool whole = false;
+    const qint64 seconds = text.toLongLong(&whole);
+    if (whole && std::llabs(seconds) < (qint64(1) << 53)) {
+        if (ok)
+            *ok = true;
+        return double(seconds);
+    }
+    return text.toDouble(ok);
 }
 
 qint64 RecordDisplay::lastWatchedDateInt(const CollectionItem &item)

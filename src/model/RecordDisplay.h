@@ -12,6 +12,9 @@ public:
     static QString genresLocalizedString(const CollectionItem &item);
     static QString watchedDescription(const CollectionItem &item);
     static qint64 lastWatchedDateInt(const CollectionItem &item);
+    // One watch time of a "conc_watched_dates" text as a number; whole seconds, the usual
+    // case, are read without the general (and much slower) decimal conversion.
+    static double watchedTime(const QString &part, bool *ok = nullptr);
     static QString lentToDescription(const CollectionItem &item);
     static QString conclusiveTitle(const CollectionItem &item);
     static QString conclusiveSortTitle(const CollectionItem &item);

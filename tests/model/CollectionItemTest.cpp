@@ -1,6 +1,7 @@
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
+#include "model/RecordDisplay.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/SettingsStore.h"
@@ -109,6 +110,16 @@ TEST_F(CollectionItemTest, WatchedDatesCompareAsNumbers)
     item->setDataValue({}, "conc_watched_dates");
     EXPECT_EQ(item->watchedDescription(), QString("Not Watched"));
     EXPECT_EQ(item->lastWatchedDateInt(), 0);
+
+    // Whole seconds take a fast path; every text reads as the general conversion reads it.
+    for (const char *text : {"1690000000", " 12 ", "-5", "0", "007", "1.5", "1e3", "+8", "abc", "", "12abc",
+                             "9007199254740993", "99999999999999999999"}) {
+        bool ok = false;
+        bool expectedOk = false;
+        const double expected = QString(text).trimmed().toDouble(&expectedOk);
+        EXPECT_EQ(RecordDisplay::watchedTime(QString(text), &ok), expected) << text;
+        EXPECT_EQ(ok, expectedOk) << text;
+    }
 }
 
 TEST_F(CollectionItemTest, FactoriesCopiesAndArchives)
