@@ -182,10 +182,14 @@ std::shared_ptr<const Table> loadTable(const QString &path)
     return std::make_shared<const Table>(std::move(parsed).value());
 }
 
+// The system's languages do not change while the program runs; asking is slow.
 QString systemLanguage()
 {
-    const QStringList languages = QLocale::system().uiLanguages();
-    return languages.isEmpty() ? baseLanguage : languages.first();
+    static const QString language = [] {
+        const QStringList languages = QLocale::system().uiLanguages();
+        return languages.isEmpty() ? baseLanguage : languages.first();
+    }();
+    return language;
 }
 
 // "pt-BR" -> "pt-BR", "pt_BR", "pt", then the base language.
@@ -213,18 +217,27 @@ Result<QHash<QString, QString>> parseStringsTable(const QString &text)
     return StringsParser(text).parse();
 }
 
-QString localized(const QString &key, const QString &table)
-{
-    if (!Paths::isSafePathComponent(table))
-        return key;
-    const QString stringsDir = Bundle::resourceDirectory() + QStringLiteral("/strings/");
-    const QString language = preferredLanguage();
+namespace {
 
+// The tables a lookup searches, in order, for one language and table name.
+using Chain = std::vector<std::shared_ptr<const Table>>;
+// Keyed by language and table name; lists can ask for thousands of names per rebuild.
+QHash<QString, std::shared_ptr<const Chain>> chainCache;
+
+std::shared_ptr<const Chain> chainFor(const QString &language, const QString &table)
+{
+    const QString stringsDir = Bundle::resourceDirectory() + QStringLiteral("/strings/");
+    const QString chainKey = stringsDir + QLatin1Char('\n') + language + QLatin1Char('\n') + table;
+    {
+        std::lock_guard lock(localizationMutex);
+        if (const auto found = chainCache.constFind(chainKey); found != chainCache.constEnd())
+            return *found;
+    }
+    auto chain = std::make_shared<Chain>();
     for (const QString &candidate : languageCandidates(language)) {
         if (!Paths::isSafePathComponent(candidate))
             continue;
-        const QString path = stringsDir + candidate + QLatin1Char('/') + table
-            + QStringLiteral(".strings");
+        const QString path = stringsDir + candidate + QLatin1Char('/') + table + QStringLiteral(".strings");
         std::shared_ptr<const Table> strings;
         {
             std::lock_guard lock(localizationMutex);
@@ -236,6 +249,21 @@ QString localized(const QString &key, const QString &table)
             std::lock_guard lock(localizationMutex);
             strings = *tableCache.insert(path, tableCache.value(path, strings));
         }
+        if (!strings->isEmpty())
+            chain->push_back(std::move(strings));
+    }
+    std::lock_guard lock(localizationMutex);
+    return *chainCache.insert(chainKey, chainCache.value(chainKey, chain));
+}
+
+} // namespace
+
+QString localized(const QString &key, const QString &table)
+{
+    if (!Paths::isSafePathComponent(table))
+        return key;
+    const std::shared_ptr<const Chain> chain = chainFor(preferredLanguage(), table);
+    for (const std::shared_ptr<const Table> &strings : *chain) {
         const auto found = strings->constFind(key);
         if (found != strings->constEnd())
             return *found;
@@ -263,6 +291,7 @@ void resetLocalizationCache()
 {
     std::lock_guard lock(localizationMutex);
     tableCache.clear();
+    chainCache.clear();
 }
 
 } // namespace platform

@@ -5,7 +5,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
+#include <algorithm>
 #include <QStandardPaths>
 #include <mutex>
 
@@ -54,9 +54,13 @@ bool Paths::excludeFromBackup(const QString &path) { return QFileInfo::exists(pa
 
 bool Paths::isSafePathComponent(const QString &name)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && allowed.match(name).hasMatch();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
+            || u == '-';
+    });
 }
 
 QString Bundle::resourceDirectory()
