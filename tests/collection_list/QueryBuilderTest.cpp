@@ -464,6 +464,13 @@ TEST_F(QueryTemplates, SearchTextIsBoundAndMatchesLiterally)
     EXPECT_TRUE(select({}, QString("%")).isEmpty());
     ASSERT_TRUE(exec("update movie_items set title = 'It''s 100% %@' where id_on_server = 'M2'").ok());
     EXPECT_EQ(select({}, QString("'s 100% %@")), (QSet<QString>{"M2"}));
+    // Wildcards and the escape character of the pattern are plain characters of the text.
+    ASSERT_TRUE(exec("update movie_items set title = 'Back\\Slash_Under' where id_on_server = 'M1'").ok());
+    EXPECT_EQ(select({}, QString("_")), (QSet<QString>{"M1"}));
+    EXPECT_EQ(select({}, QString("k\\s")), (QSet<QString>{"M1"}));
+    EXPECT_EQ(select({}, QString("SLASH_u")), (QSet<QString>{"M1"}));
+    EXPECT_EQ(select({}, QString("\\")), (QSet<QString>{"M1"}));
+    EXPECT_TRUE(select({}, QString("k_s")).isEmpty());
 }
 
 TEST_F(QueryTemplates, OnDiscOptionsAndBoxSets)
