@@ -21,7 +21,9 @@ qint64 VOVovazuduZeridav::getCollectionItemsCount()
     qint64 total = 0;
     executeSQLQuery([&] {
         for (const CatalogueQuery &query : queries) {
-            sqlite3_stmt *statement = cachedStatement(QStringLiteral("select count() from (%1)").arg(query.sql));
+            // The rowid form lists the same titles without computing their fields.
+            const QString &sql = query.idsSql.isEmpty() ? query.sql : query.idsSql;
+            sqlite3_stmt *statement = cachedStatement(QStringLiteral("select count() from (%1)").arg(sql));
             if (!statement)
                 return;
             RecordPersistence::bindValues(statement, query.values);
