@@ -73,8 +73,18 @@ FVCustomSortDescriptor::FVCustomSortDescriptor(const QString &key, bool ascendin
 FVCustomSortDescriptor::SortValue FVCustomSortDescriptor::sortValue(const QVariant &value) const
 {
     // Dates compare as the seconds since 1970 they are stored as.
-    SortValue result{value.typeId() == QMetaType::QDateTime ? QVariant(value.toDateTime().toSecsSinceEpoch()) : value,
-                     std::nullopt};
+    SortValue result;
+    result.value = value.typeId() == QMetaType::QDateTime ? QVariant(value.toDateTime().toSecsSinceEpoch()) : value;
+    const QVariant &v = result.value;
+    result.rank = kindRank(v);
+    if (result.rank == 1) {
+        const int type = v.typeId();
+        result.floating = type == QMetaType::Double || type == QMetaType::Float;
+        result.real = v.toDouble();
+        if (!result.floating)
+            result.integer = v.toLongLong();
+        result.wholePart = integerPart(v);
+    }
     if (m_collator && value.typeId() == QMetaType::QString)
         result.collationKey = m_collator->sortKey(value.toString());
     return result;
@@ -82,18 +92,15 @@ FVCustomSortDescriptor::SortValue FVCustomSortDescriptor::sortValue(const QVaria
 
 int FVCustomSortDescriptor::baseCompare(const SortValue &a, const SortValue &b) const
 {
-    const int ra = kindRank(a.value);
-    const int rb = kindRank(b.value);
-    if (ra != rb)
-        return ra < rb ? -1 : 1;
-    switch (ra) {
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    switch (a.rank) {
     case 0:
         return 0;
     case 1:
-        if (a.value.typeId() == QMetaType::Double || b.value.typeId() == QMetaType::Double
-            || a.value.typeId() == QMetaType::Float || b.value.typeId() == QMetaType::Float)
-            return signOf(a.value.toDouble() - b.value.toDouble());
-        return a.value.toLongLong() < b.value.toLongLong() ? -1 : (a.value.toLongLong() > b.value.toLongLong() ? 1 : 0);
+        if (a.floating || b.floating)
+            return signOf(a.real - b.real);
+        return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
     case 2:
         if (a.collationKey && b.collationKey)
             return signOf(a.collationKey->compare(*b.collationKey));
@@ -116,12 +123,10 @@ int FVCustomSortDescriptor::compareSortValues(const SortValue &a, const SortValu
 {
     if (!m_zeroAndNegativeValueLast || !m_ascending)
         return m_ascending ? baseCompare(a, b) : -baseCompare(a, b);
-    const QVariant &va = a.value;
-    const QVariant &vb = b.value;
-    if ((isPresent(va) && !isNumber(va)) || (isPresent(vb) && !isNumber(vb)))
+    if (a.rank >= 2 || b.rank >= 2)
         return baseCompare(a, b);
-    const qint64 ia = integerPart(va);
-    const qint64 ib = integerPart(vb);
+    const qint64 ia = a.wholePart;
+    const qint64 ib = b.wholePart;
     if (ia == ib)
         return 0;
     const bool pa = ia > 0;

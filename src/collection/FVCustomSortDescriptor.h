@@ -30,9 +30,15 @@ public:
     void setZeroAndNegativeValueLast(bool on) { m_zeroAndNegativeValueLast = on; }
 
     // A value prepared for repeated comparison (the collation key of a text is made once).
+    // Its kind and number are worked out once too, for the many comparisons of a sort.
     struct SortValue {
         QVariant value;
         std::optional<QCollatorSortKey> collationKey;
+        int rank = 0;          // kind order: none, number, text, anything else
+        bool floating = false; // a number with a fraction part (double or float)
+        qint64 integer = 0;    // a number other than floating
+        double real = 0;       // any number
+        qint64 wholePart = 0;  // the integer part, as zeroAndNegativeValueLast ranks it
     };
     SortValue sortValue(const QVariant &value) const;
 

@@ -7,7 +7,10 @@
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Localization.h"
 
+#include <QCollator>
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,14 +20,15 @@ struct SortEntry {
     FVCustomSortDescriptor::SortValue secondary;
 };
 
-// The sort title reads nothing but the row and the settings its context names, so what is made
-// from it (its sort value, its letter section) is kept with the row; a list of unchanged rows
-// then does not make them again. Other keys may read more and are made each time.
+// The sort title and "data." keys (the row's own fields) read nothing but the row and the
+// settings its context names, so what is made from them (a sort value, a letter section) is kept
+// with the row; a list of unchanged rows then does not make them again. Other keys may read more
+// and are made each time.
 const QString keptKey = QStringLiteral("conclusiveSortTitle");
 
 QString rowContext(const char *what, const QString &key, const QString &selector)
 {
-    if (key != keptKey)
+    if (key != keptKey && !key.startsWith(QLatin1String("data.")))
         return {};
     const QLocale locale = platform::Collation::locale();
     return QString::fromLatin1(what) + QLatin1Char('|') + key + QLatin1Char('|') + selector + QLatin1Char('|')
@@ -50,6 +54,50 @@ T keptWithRow(const CollectionItem &record, const QString &context, Make make)
     return value;
 }
 
+// A record's place among the records of one sort: records that compare equal share a place,
+// so places order any part of those records as the comparison does. `sorting` tells the sorts
+// apart; places from different sorts do not compare.
+struct SortPlace {
+    quint64 sorting;
+    quint32 place;
+};
+
+// The places of every record from one sort, or none when a record has none (a new or changed
+// row) or they come from different sorts.
+std::optional<std::vector<quint32>> keptPlaces(const CollectionItemList &records, const QString &context)
+{
+    std::vector<quint32> places;
+    places.reserve(size_t(records.size()));
+    std::optional<quint64> sorting;
+    for (const CollectionItemPtr &record : records) {
+        const auto row = record->row();
+        const auto kept = row ? row->derived(context) : nullptr;
+        if (!kept)
+            return std::nullopt;
+        const auto *place = static_cast<const SortPlace *>(kept.get());
+        if (sorting && *sorting != place->sorting)
+            return std::nullopt;
+        sorting = place->sorting;
+        places.push_back(place->place);
+    }
+    return places;
+}
+
+template <typename Before>
+void keepPlaces(const CollectionItemList &records, const std::vector<quint32> &order, const QString &context,
+                Before before)
+{
+    static std::atomic<quint64> sortings{0};
+    const quint64 sorting = ++sortings;
+    quint32 place = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && before(order[i - 1], order[i]))
+            ++place;
+        if (const auto row = records.at(qsizetype(order[i]))->row())
+            row->keepDerived(context, std::make_shared<const SortPlace>(SortPlace{sorting, place}));
+    }
+}
+
 } // namespace
 
 void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending)
@@ -65,11 +113,40 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     if (!secondaryKey.isEmpty())
         secondary.emplace(secondaryKey, ascending, selector);
 
-    // Values and collation keys are made once per record, not once per comparison; the sort
-    // moves plain indices.
     using SortValue = FVCustomSortDescriptor::SortValue;
     const QString primaryContext = rowContext("sort", key, selector);
     const QString secondaryContext = secondary ? rowContext("sort", secondaryKey, selector) : QString();
+    const bool placesKept = !primaryContext.isEmpty() && (!secondary || !secondaryContext.isEmpty());
+    const QString placeContext = placesKept
+        ? QStringLiteral("place|") + primaryContext + QLatin1Char('|') + secondaryContext
+            + (ascending ? QLatin1String("|ascending") : QLatin1String("|descending"))
+            + (primary.zeroAndNegativeValueLast() ? QLatin1String("|last") : QLatin1String("|first"))
+        : QString();
+
+    const auto reorder = [&records](const std::vector<quint32> &order) {
+        CollectionItemList sorted;
+        sorted.reserve(records.size());
+        for (const quint32 i : order)
+            sorted.append(records.at(qsizetype(i)));
+        records = std::move(sorted);
+    };
+    std::vector<quint32> order(size_t(records.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = quint32(i);
+
+    // A search or a filter lists some of the rows the last sort placed: ordering by those places
+    // (stable) gives the comparison's order without comparing texts again.
+    if (placesKept) {
+        if (const auto places = keptPlaces(records, placeContext)) {
+            std::stable_sort(order.begin(), order.end(),
+                             [&places](quint32 a, quint32 b) { return (*places)[a] < (*places)[b]; });
+            reorder(order);
+            return;
+        }
+    }
+
+    // Values and collation keys are made once per record, not once per comparison; the sort
+    // moves plain indices.
     std::vector<SortEntry> entries;
     entries.reserve(size_t(records.size()));
     for (const CollectionItemPtr &record : std::as_const(records)) {
@@ -83,22 +160,18 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         }
         entries.push_back(std::move(entry));
     }
-    std::vector<quint32> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = quint32(i);
-    std::stable_sort(order.begin(), order.end(), [&](quint32 ia, quint32 ib) {
+    const auto before = [&](quint32 ia, quint32 ib) {
         const SortEntry &a = entries[ia];
         const SortEntry &b = entries[ib];
         const int result = primary.compareSortValues(a.primary, b.primary);
         if (result != 0 || !secondary)
             return result < 0;
         return secondary->compareSortValues(a.secondary, b.secondary) < 0;
-    });
-    CollectionItemList sorted;
-    sorted.reserve(records.size());
-    for (const quint32 i : order)
-        sorted.append(records.at(qsizetype(i)));
-    records = std::move(sorted);
+    };
+    std::stable_sort(order.begin(), order.end(), before);
+    if (placesKept)
+        keepPlaces(records, order, placeContext, before);
+    reorder(order);
 }
 
 void CollectionListArrangement::orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending)
@@ -106,10 +179,23 @@ void CollectionListArrangement::orderSections(QStringList &sequence, const QVari
     if (sequence.size() <= 1)
         return;
     if (sorting.value(QStringLiteral("sort-sections")).toBool()) {
-        std::stable_sort(sequence.begin(), sequence.end(), [ascending](const QString &a, const QString &b) {
-            const int order = platform::Collation::compare(a, b);
+        // As Collation::compare, with each title's collation key made once: a list can have
+        // thousands of sections (one per director).
+        QCollator collator(platform::Collation::locale());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+        keys.reserve(size_t(sequence.size()));
+        for (qsizetype i = 0; i < sequence.size(); ++i)
+            keys.emplace_back(collator.sortKey(sequence.at(i)), i);
+        std::stable_sort(keys.begin(), keys.end(), [ascending](const auto &a, const auto &b) {
+            const int order = a.first.compare(b.first);
             return ascending ? order < 0 : order > 0;
         });
+        QStringList sorted;
+        sorted.reserve(sequence.size());
+        for (const auto &key : keys)
+            sorted.append(sequence.at(key.second));
+        sequence = std::move(sorted);
     }
     if (sorting.contains(QStringLiteral("sort-order"))) {
         QStringList known;

@@ -90,8 +90,9 @@ std::shared_ptr<const void> RecordRow::derived(const QString &context) const
 
 void RecordRow::keepDerived(const QString &context, std::shared_ptr<const void> value) const
 {
-    // A few contexts at a time (a sort value and a section title); older settings' values go.
-    constexpr size_t kKept = 4;
+    // A few contexts at a time (a sort value, a section title, places in both directions);
+    // older settings' values go.
+    constexpr size_t kKept = 6;
     std::lock_guard lock(m_derivedMutex);
     for (auto &[kept, old] : m_derived) {
         if (kept == context) {

@@ -426,3 +426,28 @@ TEST_F(CollectionListTest, KeptSortValuesFollowSettingsAndLocale)
     EXPECT_EQ(ids(swedish->queue), (QStringList{"D1", "D2", "M1", "M2", "S1"}));
     EXPECT_EQ(ids(swedish->sections.value("Ä")), QStringList{"S1"});
 }
+
+// A search lists part of the rows the full list sorted; it must come out in the order a fresh
+// sort gives, in either direction and after a change.
+TEST_F(CollectionListTest, SearchResultsKeepTheSortOrderInBothDirections)
+{
+    ASSERT_TRUE(exec("update disc_items set sort_title = 'Alien' where id_on_server = 'D1'").ok());
+    ASSERT_TRUE(exec("update disc_items set title = 'alien', sort_title = 'alien' where id_on_server = 'D2'").ok());
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    defaults.setCollectionSortByType(0);
+    const auto searched = [&](const char *text, qint64 direction) {
+        defaults.setCollectionSortDirection(direction);
+        db().setSearchString(text ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt);
+        return ids(rebuild()->queue);
+    };
+    // "Alien" and "alien" compare equal and keep the catalogue's order both ways.
+    EXPECT_EQ(searched(nullptr, 0), (QStringList{"D1", "D2", "S1", "M1", "M2"}));
+    EXPECT_EQ(searched("e", 0), (QStringList{"D1", "D2", "M1"}));
+    EXPECT_EQ(searched(nullptr, 1), (QStringList{"M2", "M1", "S1", "D1", "D2"}));
+    EXPECT_EQ(searched("e", 1), (QStringList{"M1", "D1", "D2"}));
+    EXPECT_EQ(searched("e", 0), (QStringList{"D1", "D2", "M1"}));
+    ASSERT_TRUE(exec("update movie_items set title = 'Aeon' where id_on_server = 'M1'").ok());
+    EXPECT_EQ(searched("e", 0), (QStringList{"M1", "D1", "D2"}));
+    EXPECT_EQ(searched("e", 1), (QStringList{"D1", "D2", "M1"}));
+    db().setSearchString(std::nullopt);
+}
