@@ -1,7 +1,8 @@
 // Rebuilds the collection list of a generated catalogue (10,000 disc titles by default, a third
 // of them with a connected movie or series, 15 credits each) and prints the figures: the bare SQL
 // scan of the same rows, every sort type in both directions against it, the first rebuild after
-// a change (nothing kept), search keystrokes and the counts. Run by hand, pinned where other work shares the machine:
+// a change (nothing kept), search keystrokes and the counts. A sort type shows the median of
+// repeated rebuilds and the first rebuild after switching to it. Run by hand, pinned where other work shares the machine:
 //   taskset -c 6,7 build/bench/bench_CollectionList [count]
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -150,7 +152,7 @@ int main(int argc, char *argv[])
         options.setSortInfo(db.configValue(QStringLiteral("items-sorting")).toList().value(0).toMap());
         if (const auto query = db.getQueryForOptions(options))
             queries.append(*query);
-        plain.append({QStringLiteral("select rowid, * from %1").arg(QLatin1String(table)), {}});
+        plain.append({QStringLiteral("select rowid, * from %1").arg(QLatin1String(table)), {}, {}, {}});
     }
     qint64 rows = 0;
     std::vector<double> bare, built, bareCpu, builtCpu;
@@ -173,15 +175,15 @@ int main(int argc, char *argv[])
                            "Country", "Media Type", "Company", "Completeness"};
     for (qint64 type = 0; type < 18; ++type) {
         defaults.setCollectionSortByType(type);
-        double ms[2], cpu[2];
+        double first[2], ms[2];
         qsizetype listed = 0;
         for (qint64 direction : {0, 1}) {
             defaults.setCollectionSortDirection(direction);
-            timedRebuild(db);
-            ms[direction] = medianRebuild(db, 3, &listed, &cpu[direction]);
+            first[direction] = timedRebuild(db);
+            ms[direction] = medianRebuild(db, 3, &listed);
         }
-        std::printf("rebuild, sort %2lld %-18s asc %7.1f ms (cpu %6.1f)  desc %7.1f ms (cpu %6.1f)  (%lld listed)\n", type,
-                    names[type], ms[0], cpu[0], ms[1], cpu[1], qint64(listed));
+        std::printf("rebuild, sort %2lld %-18s asc %6.1f ms (first %6.1f)  desc %6.1f ms (first %6.1f)  (%lld listed)\n",
+                    type, names[type], ms[0], first[0], ms[1], first[1], qint64(listed));
     }
     defaults.setCollectionSortByType(0);
     defaults.setCollectionSortDirection(0);
@@ -203,22 +205,31 @@ int main(int argc, char *argv[])
     }
     std::printf("rebuild by title after a change:      %7.1f ms (cpu %6.1f)\n", median(cold), median(coldCpu));
 
-    // Typing "Title 123": the first letters match every disc title, the last few only some.
-    std::vector<double> keystrokes, keystrokesCpu;
-    for (const char *text : {"T", "Ti", "Tit", "Titl", "Title 1", "Title 12", "Title 123"}) {
+    // Typing "Title 123" five times over: the first letters match every disc title, the last few
+    // only some. Medians per keystroke.
+    const char *typed[] = {"T", "Ti", "Tit", "Titl", "Title 1", "Title 12", "Title 123"};
+    constexpr int kTyped = int(std::size(typed));
+    std::vector<double> perKey[kTyped], perKeyCpu[kTyped], ended;
+    qsizetype listedPerKey[kTyped] = {};
+    for (int round = 0; round < 5; ++round) {
+        for (int k = 0; k < kTyped; ++k) {
+            double cpu = 0;
+            perKey[k].push_back(timedKeystroke(db, QString::fromLatin1(typed[k]), &listedPerKey[k], &cpu));
+            perKeyCpu[k].push_back(cpu);
+        }
         qsizetype listed = 0;
         double cpu = 0;
-        const double ms = timedKeystroke(db, QString::fromLatin1(text), &listed, &cpu);
-        keystrokes.push_back(ms);
-        keystrokesCpu.push_back(cpu);
-        std::printf("search keystroke \"%s\":%*s%7.1f ms (cpu %6.1f) (%lld listed)\n", text, int(17 - std::strlen(text)),
-                    "", ms, cpu, qint64(listed));
+        ended.push_back(timedKeystroke(db, std::nullopt, &listed, &cpu));
+    }
+    std::vector<double> keystrokes, keystrokesCpu;
+    for (int k = 0; k < kTyped; ++k) {
+        keystrokes.push_back(median(perKey[k]));
+        keystrokesCpu.push_back(median(perKeyCpu[k]));
+        std::printf("search keystroke \"%s\":%*s%7.1f ms (cpu %6.1f) (%lld listed)\n", typed[k], int(17 - std::strlen(typed[k])),
+                    "", keystrokes.back(), keystrokesCpu.back(), qint64(listedPerKey[k]));
     }
     std::printf("search keystroke (median of 7):       %7.1f ms (cpu %6.1f)\n", median(keystrokes), median(keystrokesCpu));
-    qsizetype listed = 0;
-    double endedCpu = 0;
-    const double ended = timedKeystroke(db, std::nullopt, &listed, &endedCpu);
-    std::printf("search ended:                         %7.1f ms (cpu %6.1f)\n", ended, endedCpu);
+    std::printf("search ended:                         %7.1f ms\n", median(ended));
 
     std::vector<double> counts;
     qint64 titles = 0;
