@@ -4,9 +4,84 @@
 #include "database/VOVovazuduZeridav.h"
 #include "model/RecordPersistence.h"
 
+#include <QRegularExpression>
+#include <cstring>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace {
+
+// The row changes SQLite reported per connection since the list last looked.
+struct Changes {
+    qint64 count = 0;
+    bool others = false;   // a row outside the title tables
+    bool overflow = false; // too many title rows to follow one by one
+    std::vector<std::pair<int, qint64>> titleRows; // title table, rowid
+};
+constexpr size_t kFollowedRows = 4096;
+const char *const kTitleTables[] = {"disc_items", "movie_items", "serie_items"};
+
+std::mutex changesMutex;
+QHash<const sqlite3 *, Changes> &changesByConnection()
+{
+    static auto *changes = new QHash<const sqlite3 *, Changes>; // the hook may report until exit
+    return *changes;
+}
+
+int titleTableIndex(const char *name)
+{
+    for (int i = 0; i < int(std::size(kTitleTables)); ++i)
+        if (sqlite3_stricmp(name, kTitleTables[i]) == 0)
+            return i;
+    return -1;
+}
+
+void noteRowChange(void *connection, int, const char *database, const char *table, sqlite3_int64 rowid)
+{
+    std::lock_guard lock(changesMutex);
+    Changes &changes = changesByConnection()[static_cast<const sqlite3 *>(connection)];
+    ++changes.count;
+    const int title = std::strcmp(database, "main") == 0 ? titleTableIndex(table) : -1;
+    if (title < 0)
+        changes.others = true;
+    else if (changes.titleRows.size() >= kFollowedRows)
+        changes.overflow = true;
+    else
+        changes.titleRows.emplace_back(title, rowid);
+}
+
+// Emptying a table in one step reports no rows to the hook; this makes SQLite delete row by row.
+// Deletions from the schema table (dropping a table or an index) must stay allowed: there the
+// same answer would skip the drop.
+int deleteRowByRow(void *, int action, const char *table, const char *, const char *, const char *)
+{
+    const bool rows = action == SQLITE_DELETE && table && sqlite3_strnicmp(table, "sqlite_", 7) != 0;
+    return rows ? SQLITE_IGNORE : SQLITE_OK;
+}
+
+// The changes reported on `db` since the last call, and whether the report covers that whole
+// time (false the first time a connection is seen: nothing was followed before).
+Changes takeChanges(sqlite3 *db, bool *followed)
+{
+    *followed = sqlite3_update_hook(db, noteRowChange, db) == db;
+    if (!*followed)
+        sqlite3_set_authorizer(db, deleteRowByRow, nullptr);
+    std::lock_guard lock(changesMutex);
+    return changesByConnection().take(db);
+}
+
+// The title table a fields statement reads its rows from, or -1 when it reads several title
+// tables (or one twice), so that a change to one title row may show in another's fields.
+int rowLocalTable(const QString &rowsSql)
+{
+    static const QRegularExpression reads(QStringLiteral(R"(\b(?:from|join)\s+(disc_items|movie_items|serie_items)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    int table = -1;
+    int count = 0;
+    for (auto it = reads.globalMatch(rowsSql); it.hasNext(); ++count)
+        table = titleTableIndex(it.next().captured(1).toLatin1().constData());
+    return count == 1 ? table : -1;
+}
 
 // Steps a statement to its end, handing each row over; false unless it ended cleanly.
 template <typename Each>
@@ -31,12 +106,43 @@ CollectionRowCache::Stamp CollectionRowCache::stampOf(VOVovazuduZeridav &manager
     stamp.totalChanges = sqlite3_total_changes64(db);
     // Commits of other connections move the data version; this connection's own writes the
     // change count.
-    if (sqlite3_stmt *version = manager.cachedStatement(QStringLiteral("PRAGMA data_version"))) {
-        if (sqlite3_step(version) == SQLITE_ROW)
-            stamp.dataVersion = sqlite3_column_int64(version, 0);
-        sqlite3_reset(version);
-    }
+    const auto pragma = [&manager](const char *sql) {
+        qint64 value = -1;
+        if (sqlite3_stmt *statement = manager.cachedStatement(QString::fromLatin1(sql))) {
+            if (sqlite3_step(statement) == SQLITE_ROW)
+                value = sqlite3_column_int64(statement, 0);
+            sqlite3_reset(statement);
+        }
+        return value;
+    };
+    stamp.dataVersion = pragma("PRAGMA data_version");
+    stamp.schemaVersion = pragma("PRAGMA schema_version");
     return stamp;
+}
+
+void CollectionRowCache::follow(const Stamp &stamp)
+{
+    bool followed = false;
+    const Changes changes = takeChanges(static_cast<sqlite3 *>(const_cast<void *>(stamp.connection)), &followed);
+    if (stamp == m_stamp)
+        return;
+    const bool onlyTitleRows = followed && m_stamp.connection == stamp.connection
+        && m_stamp.dataVersion == stamp.dataVersion && m_stamp.schemaVersion == stamp.schemaVersion
+        && stamp.totalChanges - m_stamp.totalChanges == changes.count && !changes.others && !changes.overflow;
+    m_stamp = stamp;
+    if (!onlyTitleRows) {
+        m_entries.clear();
+        return;
+    }
+    for (Entry &entry : m_entries) {
+        if (entry.titleTable < 0) {
+            entry.rows.clear();
+            continue;
+        }
+        for (const auto &[table, rowid] : changes.titleRows)
+            if (table == entry.titleTable)
+                entry.rows.remove(rowid);
+    }
 }
 
 CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql)
@@ -49,7 +155,7 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql)
     }
     if (m_entries.size() >= kEntries)
         m_entries.pop_back();
-    m_entries.push_front({rowsSql, {}});
+    m_entries.push_front({rowsSql, rowLocalTable(rowsSql), {}});
     return m_entries.front();
 }
 
@@ -102,10 +208,7 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     const Stamp stamp = stampOf(manager);
     if (stamp.dataVersion < 0)
         return false;
-    if (!(stamp == m_stamp)) {
-        m_entries.clear();
-        m_stamp = stamp;
-    }
+    follow(stamp);
 
     Entry &entry = entryFor(query.rowsSql);
     if (entry.rows.isEmpty())

@@ -16,8 +16,12 @@ class VOVovazuduZeridav;
 // The title rows that list statements fetched, kept while the catalogue stays unchanged. A
 // rebuild then only asks which titles its conditions keep (a cheap rowid statement) and fetches
 // the fields of titles it has not seen, so re-sorting, searching and filtering do not compute
-// every title's joined lists again. Any change to the catalogue (on this connection or another)
-// drops everything kept.
+// every title's joined lists again.
+//
+// Changes made on the list's own connection to title rows alone (a rating, a loan, notes) drop
+// just those rows: SQLite reports each changed row, and the report is trusted only when it
+// accounts for every change the connection counted. Anything else (another table, another
+// connection, the schema) drops everything kept.
 class CollectionRowCache {
 public:
     using Row = std::shared_ptr<const RecordRow>;
@@ -32,13 +36,19 @@ private:
         const void *connection = nullptr;
         qint64 totalChanges = -1;
         qint64 dataVersion = -1;
+        qint64 schemaVersion = -1;
         bool operator==(const Stamp &) const = default;
     };
     struct Entry {
         QString rowsSql;
+        // The title table whose rows alone the fields read (disc, movie, series: 0, 1, 2), or
+        // -1 when they read other title rows too.
+        int titleTable = -1;
         QHash<qint64, Row> rows;
     };
     static Stamp stampOf(VOVovazuduZeridav &manager);
+    // Brings kept rows up to date with `stamp`: drops the changed title rows, or everything.
+    void follow(const Stamp &stamp);
     Entry &entryFor(const QString &rowsSql);
     bool fetchAll(VOVovazuduZeridav &manager, const CatalogueQuery &query, Entry &entry, std::vector<Row> &rows);
     // Keeps every row of a stepped statement by its "rowid" column, also appending them to

@@ -451,3 +451,49 @@ TEST_F(CollectionListTest, SearchResultsKeepTheSortOrderInBothDirections)
     EXPECT_EQ(searched("e", 1), (QStringList{"D1", "D2", "M1"}));
     db().setSearchString(std::nullopt);
 }
+
+// Changes to title rows alone refetch just those rows; every other change refetches everything.
+// Either way each kind of change shows in the next rebuild.
+TEST_F(CollectionListTest, OnlyChangedTitleRowsAreFetchedAgain)
+{
+    const auto rowOf = [](const std::shared_ptr<const CollectionItems> &items, const QString &id) {
+        for (const auto &record : items->queue)
+            if (record->serviceId() == id)
+                return record->row();
+        return std::shared_ptr<const RecordRow>();
+    };
+    const auto valueOf = [&](const std::shared_ptr<const CollectionItems> &items, const QString &id, const char *key) {
+        const auto row = rowOf(items, id);
+        return row ? row->value(QString::fromLatin1(key)).toString() : QString("(not listed)");
+    };
+    auto before = rebuild();
+    before = rebuild();
+
+    ASSERT_TRUE(exec("update disc_items set _rating = 3.5 where id_on_server = 'D1'").ok());
+    auto after = rebuild();
+    EXPECT_EQ(valueOf(after, "D1", "_rating"), "3.5");
+    EXPECT_NE(rowOf(after, "D1"), rowOf(before, "D1"));
+    EXPECT_EQ(rowOf(after, "D2"), rowOf(before, "D2")) << "an unchanged title was fetched again";
+    EXPECT_EQ(rowOf(after, "M1"), rowOf(before, "M1"));
+
+    struct Case { const char *change; const char *id; const char *key; const char *shown; };
+    const Case cases[] = {
+        {"update groups set name = 'Shelf B' where rowid = (select _group_id from disc_items where id_on_server = 'D1')",
+         "D1", "group_name", "Shelf B"},
+        {"delete from items_genres", "M1", "conc_genres", ""},
+        {"delete from watched_events", "D1", "conc_watched_dates", ""},
+        {"update serie_items set title = 'Lost Again' where id_on_server = 'S1'", "S1", "title", "Lost Again"},
+        {"delete from disc_items where id_on_server = 'D2'", "D2", "title", "(not listed)"},
+        {"insert into disc_items (id_on_server, title) values ('D3', 'Brazil')", "D3", "title", "Brazil"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        before = rebuild();
+        ASSERT_TRUE(exec(QString::fromLatin1(c.change)).ok());
+        EXPECT_EQ(valueOf(rebuild(), c.id, c.key), QString::fromLatin1(c.shown));
+    }
+    // A change rolled back is no change.
+    before = rebuild();
+    ASSERT_TRUE(exec("begin; update disc_items set title = 'Never' where id_on_server = 'D1'; rollback").ok());
+    EXPECT_EQ(valueOf(rebuild(), "D1", "title"), "Alien");
+}
