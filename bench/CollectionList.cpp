@@ -1,8 +1,9 @@
 // Rebuilds the collection list of a generated catalogue (10,000 disc titles by default, a third
 // of them with a connected movie or series, 15 credits each) and prints the figures: the bare SQL
 // scan of the same rows, every sort type in both directions against it, the first rebuild after
-// a change (nothing kept), search keystrokes and the counts. A sort type shows the median of
-// repeated rebuilds and the first rebuild after switching to it. Run by hand, pinned where other work shares the machine:
+// a change, search keystrokes and the counts. A sort type shows the median of repeated rebuilds
+// and the first rebuild after switching to it. Run by hand, pinned where other work shares the
+// machine:
 //   taskset -c 6,7 build/bench/bench_CollectionList [count]
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
@@ -192,18 +193,26 @@ int main(int argc, char *argv[])
     std::printf("rebuild by title:                     %7.1f ms (cpu %6.1f) = %.1fx the bare scan (cpu %.1fx)\n",
                 titleRebuild, titleCpu, titleRebuild / scanMs, titleCpu / scanCpu);
 
-    // The first rebuild after a change to the catalogue fetches every row again.
-    std::vector<double> cold, coldCpu;
-    for (int i = 0; i < 5; ++i) {
-        db.executeSQLQuery([&] {
-            sqlite3_exec(db.sqliteDatabase(), qPrintable(QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i)),
-                         nullptr, nullptr, nullptr);
-        });
-        double cpu = 0;
-        cold.push_back(timedRebuild(db, nullptr, &cpu));
-        coldCpu.push_back(cpu);
-    }
-    std::printf("rebuild by title after a change:      %7.1f ms (cpu %6.1f)\n", median(cold), median(coldCpu));
+    // A change to a title row fetches that row again; a change to another table (a watch event)
+    // fetches every row again.
+    const auto afterChanges = [&](const char *label, const auto &sqlFor) {
+        std::vector<double> times, cpus;
+        for (int i = 0; i < 5; ++i) {
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(), qPrintable(sqlFor(i)), nullptr, nullptr, nullptr);
+            });
+            double cpu = 0;
+            times.push_back(timedRebuild(db, nullptr, &cpu));
+            cpus.push_back(cpu);
+        }
+        std::printf("%-38s%7.1f ms (cpu %6.1f)\n", label, median(times), median(cpus));
+    };
+    afterChanges("rebuild by title after a title change:", [](int i) {
+        return QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i);
+    });
+    afterChanges("rebuild by title after another change:", [](int i) {
+        return QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, 1)").arg(1700000000 + i);
+    });
 
     // Typing "Title 123" five times over: the first letters match every disc title, the last few
     // only some. Medians per keystroke.
