@@ -4,12 +4,23 @@
 #include "database/VOVovazuduZeridav.h"
 #include "model/RecordPersistence.h"
 
+#include "database/StatementCache.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+
+#include <QFile>
 #include <QRegularExpression>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <iterator>
 #include <sqlite3.h>
 
 namespace {
+
+// Readers fetch on two threads at once; SQLite's memory statistics would make every allocation of
+// both wait on one global lock, and nothing reads them. Only possible before SQLite starts.
+[[maybe_unused]] const bool memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
 // The row changes SQLite reported per connection since the list last looked.
 struct Changes {
@@ -159,44 +170,145 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql)
     return m_entries.front();
 }
 
+struct CollectionRowCache::Reader {
+    const void *connection = nullptr; // the list's connection it was opened next to
+    sqlite3 *db = nullptr;
+    std::unique_ptr<StatementCache> statements;
+
+    ~Reader()
+    {
+        statements.reset();
+        sqlite3_close_v2(db);
+    }
+};
+
+CollectionRowCache::CollectionRowCache() = default;
+CollectionRowCache::~CollectionRowCache() = default;
+
 void CollectionRowCache::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
     m_stamp = {};
+    // The catalogue file may be replaced.
+    for (auto &reader : m_readers)
+        reader.reset();
 }
 
-bool CollectionRowCache::keepRows(sqlite3_stmt *statement, Entry &entry, std::vector<Row> *inOrder)
+CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
 {
+    std::unique_ptr<Reader> &kept = m_readers[index];
+    if (kept && kept->connection == m_stamp.connection)
+        return kept.get();
+    kept.reset();
+    auto reader = std::make_unique<Reader>();
+    reader->connection = m_stamp.connection;
+    const QByteArray path = QFile::encodeName(VOVovazuduZeridav::databaseFilePath());
+    if (sqlite3_open_v2(path.constData(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        platform::logLine(QStringLiteral("List rows are read on the catalogue's connection: %1")
+                              .arg(QString::fromUtf8(reader->db ? sqlite3_errmsg(reader->db) : "out of memory")));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(reader->db, 1000);
+    // A change by the catalogue's connection empties a reader's page cache; mapped pages are
+    // read again without a copy.
+    sqlite3_exec(reader->db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    reader->statements = std::make_unique<StatementCache>(reader->db);
+    kept = std::move(reader);
+    return kept.get();
+}
+
+bool CollectionRowCache::readRows(sqlite3_stmt *statement, const qint64 *ids, size_t count, FetchedRows &rows)
+{
+    QByteArray list = "[";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            list += ',';
+        list += QByteArray::number(ids[i]);
+    }
+    list += ']';
+    sqlite3_bind_text(statement, 1, list.constData(), int(list.size()), SQLITE_TRANSIENT);
     const auto layout = RecordPersistence::rowLayout(statement);
     const int rowIdColumn = layout->indexOf(QStringLiteral("rowid"));
     if (rowIdColumn < 0) {
         sqlite3_reset(statement);
         return false;
     }
-    const bool ended = stepAll(statement, [&] {
-        Row row = RecordPersistence::readRecordRow(statement, layout);
-        if (inOrder)
-            inOrder->push_back(row);
-        entry.rows.insert(sqlite3_column_int64(statement, rowIdColumn), std::move(row));
+    rows.reserve(rows.size() + count);
+    return stepAll(statement, [&] {
+        rows.emplace_back(sqlite3_column_int64(statement, rowIdColumn), RecordPersistence::readRecordRow(statement, layout));
     });
-    if (!ended)
-        entry.rows.clear();
-    return ended;
 }
 
-bool CollectionRowCache::fetchAll(VOVovazuduZeridav &manager, const CatalogueQuery &query, Entry &entry,
-                                  std::vector<Row> &rows)
+bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString &rowsSql,
+                                      const std::vector<qint64> &missing, Entry &entry)
 {
-    // Nothing kept yet: the query itself gives the rows, which are kept by their rowid column.
-    sqlite3_stmt *statement = manager.cachedStatement(query.sql);
-    if (!statement)
+    // Reads part of the titles on a reader, or on the catalogue's connection when the reader
+    // cannot (the file locked, a statement it cannot prepare).
+    const auto read = [&](Reader *reader, size_t from, size_t count, FetchedRows &rows) {
+        if (reader) {
+            sqlite3_stmt *statement = reader->statements->statement(rowsSql);
+            if (statement && readRows(statement, missing.data() + from, count, rows))
+                return true;
+            rows.clear();
+        }
+        sqlite3_stmt *statement = manager.cachedStatement(rowsSql);
+        return statement && readRows(statement, missing.data() + from, count, rows);
+    };
+
+    // Many rows (the first rebuild, or one after a change): another thread reads the second
+    // half. Should no worker be free, this thread reads it after the first, so the fetch never
+    // waits on a busy pool.
+    constexpr size_t kSplitFrom = 2000;
+    Reader *first = readerFor(0);
+    Reader *second = first && missing.size() >= kSplitFrom ? readerFor(1) : nullptr;
+    const size_t half = second ? missing.size() / 2 : missing.size();
+
+    struct Helper {
+        std::atomic<bool> taken{false};
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        bool ok = false;
+        FetchedRows rows;
+    };
+    const auto helper = std::make_shared<Helper>();
+    if (second) {
+        const auto readSecondHalf = [&, helper] {
+            // Only the reader: the catalogue's connection belongs to the fetching thread.
+            sqlite3_stmt *statement = second->statements->statement(rowsSql);
+            helper->ok = statement && readRows(statement, missing.data() + half, missing.size() - half, helper->rows);
+        };
+        platform::DispatchQueue::global().async([helper, readSecondHalf] {
+            if (helper->taken.exchange(true))
+                return;
+            readSecondHalf();
+            std::lock_guard lock(helper->mutex);
+            helper->done = true;
+            helper->finished.notify_all();
+        });
+    }
+
+    FetchedRows rows;
+    bool ok = read(first, 0, half, rows);
+    if (second) {
+        if (!helper->taken.exchange(true)) {
+            helper->ok = read(second, half, missing.size() - half, helper->rows);
+        } else {
+            std::unique_lock lock(helper->mutex);
+            helper->finished.wait(lock, [&] { return helper->done; });
+        }
+        if (!helper->ok) {
+            helper->rows.clear();
+            helper->ok = read(nullptr, half, missing.size() - half, helper->rows);
+        }
+        ok = ok && helper->ok;
+        rows.insert(rows.end(), std::make_move_iterator(helper->rows.begin()), std::make_move_iterator(helper->rows.end()));
+    }
+    if (!ok)
         return false;
-    RecordPersistence::bindValues(statement, query.values);
-    std::vector<Row> fetched;
-    if (!keepRows(statement, entry, &fetched))
-        return false;
-    rows.insert(rows.end(), std::make_move_iterator(fetched.begin()), std::make_move_iterator(fetched.end()));
+    for (auto &[rowid, row] : rows)
+        entry.rows.insert(rowid, std::move(row));
     return true;
 }
 
@@ -211,9 +323,6 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     follow(stamp);
 
     Entry &entry = entryFor(query.rowsSql);
-    if (entry.rows.isEmpty())
-        return fetchAll(manager, query, entry, rows);
-
     sqlite3_stmt *ids = manager.cachedStatement(query.idsSql);
     if (!ids)
         return false;
@@ -221,24 +330,13 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     std::vector<qint64> rowIds;
     if (!stepAll(ids, [&] { rowIds.push_back(sqlite3_column_int64(ids, 0)); }))
         return false;
+    std::vector<qint64> missing;
+    for (const qint64 id : rowIds)
+        if (!entry.rows.contains(id))
+            missing.push_back(id);
+    if (!missing.empty() && !fetchMissing(manager, query.rowsSql, missing, entry))
+        return false;
 
-    QByteArray missing = "[";
-    for (const qint64 id : rowIds) {
-        if (!entry.rows.contains(id)) {
-            if (missing.size() > 1)
-                missing += ',';
-            missing += QByteArray::number(id);
-        }
-    }
-    if (missing.size() > 1) {
-        missing += ']';
-        sqlite3_stmt *fields = manager.cachedStatement(query.rowsSql);
-        if (!fields)
-            return false;
-        sqlite3_bind_text(fields, 1, missing.constData(), int(missing.size()), SQLITE_TRANSIENT);
-        if (!keepRows(fields, entry, nullptr))
-            return false;
-    }
     std::vector<Row> ordered;
     ordered.reserve(rowIds.size());
     for (const qint64 id : rowIds) {

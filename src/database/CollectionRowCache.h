@@ -26,6 +26,11 @@ class CollectionRowCache {
 public:
     using Row = std::shared_ptr<const RecordRow>;
 
+    CollectionRowCache();
+    ~CollectionRowCache();
+    CollectionRowCache(const CollectionRowCache &) = delete;
+    CollectionRowCache &operator=(const CollectionRowCache &) = delete;
+
     // The rows of `query` in its order, or false when the query has no row form or a statement
     // failed (the caller then runs the query itself). Only inside a statement block.
     bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows);
@@ -46,18 +51,27 @@ private:
         int titleTable = -1;
         QHash<qint64, Row> rows;
     };
+    // Read-only connections of the cache's own that read missing rows, two threads at a time
+    // when there are many; each serves one thread at a time, without SQLite's locking per call.
+    struct Reader;
+    using FetchedRows = std::vector<std::pair<qint64, Row>>;
+
     static Stamp stampOf(VOVovazuduZeridav &manager);
     // Brings kept rows up to date with `stamp`: drops the changed title rows, or everything.
     void follow(const Stamp &stamp);
     Entry &entryFor(const QString &rowsSql);
-    bool fetchAll(VOVovazuduZeridav &manager, const CatalogueQuery &query, Entry &entry, std::vector<Row> &rows);
-    // Keeps every row of a stepped statement by its "rowid" column, also appending them to
-    // `inOrder` when given; a statement without that column or one that fails keeps nothing.
-    static bool keepRows(sqlite3_stmt *statement, Entry &entry, std::vector<Row> *inOrder);
+    // Fetches the fields of `missing` titles into the entry; false when a statement failed.
+    bool fetchMissing(VOVovazuduZeridav &manager, const QString &rowsSql, const std::vector<qint64> &missing,
+                      Entry &entry);
+    Reader *readerFor(size_t index);
+    // The rows a fields statement gives for these titles, by their "rowid" column; false when
+    // it failed or has no such column.
+    static bool readRows(sqlite3_stmt *statement, const qint64 *ids, size_t count, FetchedRows &rows);
 
     // Field lists in use: the default one and those sort extras add.
     static constexpr size_t kEntries = 6;
     std::mutex m_mutex;
     Stamp m_stamp;
     std::list<Entry> m_entries; // most recently used first
+    std::unique_ptr<Reader> m_readers[2];
 };

@@ -473,6 +473,49 @@ TEST_F(QueryTemplates, SearchTextIsBoundAndMatchesLiterally)
     EXPECT_TRUE(select({}, QString("k_s")).isEmpty());
 }
 
+// Thousands of missing rows are read in two halves on two threads; together they must equal
+// the statement's rows in its order, for the plain list and for sorts that add fields.
+TEST_F(QueryTemplates, ManyRowsReadOnTwoThreadsEqualTheStatement)
+{
+    ASSERT_TRUE(exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2500) "
+                     "insert into disc_items (id_on_server, title, _rating, _group_id) "
+                     "select 'B' || i, 'Bulk ' || i, i % 10, (select rowid from groups limit 1) from n").ok());
+    ASSERT_TRUE(exec("insert into watched_events (date, disc_item_id) select 1600000000 + rowid, rowid from disc_items "
+                     "where rowid % 7 = 0").ok());
+    const QVariantList sorting = db().configValue(QStringLiteral("items-sorting")).toList();
+    CollectionRowCache rowCache;
+    for (const int sort : {0, 11, 13}) {
+        SCOPED_TRACE(sort);
+        DatabaseManagerFetchOptions options("disc_items");
+        options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
+        options.setMoviesOnDiscOption(MoviesOnDisc(2));
+        options.setSortInfo(sorting.value(sort).toMap());
+        const auto query = db().getQueryForOptions(options);
+        ASSERT_TRUE(query && !query->idsSql.isEmpty());
+        for (const char *pass : {"cold", "after a change elsewhere"}) {
+            SCOPED_TRACE(pass);
+            if (std::string(pass) != "cold") {
+                ASSERT_TRUE(exec("update watched_events set date = date + 1 where rowid % 2 = 0").ok());
+            }
+            QList<QVariantMap> direct;
+            stepRows(*query, "disc_items", [&](sqlite3_stmt *statement) {
+                QVariantMap row;
+                RecordPersistence::readRow(statement, row);
+                direct << row;
+            });
+            ASSERT_GT(direct.size(), 2500);
+            std::vector<CollectionRowCache::Row> rows;
+            bool fetched = false;
+            ASSERT_TRUE(db().executeSQLQuery([&] { fetched = rowCache.fetch(db(), *query, rows); }).ok());
+            ASSERT_TRUE(fetched);
+            QList<QVariantMap> kept;
+            for (const auto &row : rows)
+                kept << row->toMap();
+            EXPECT_EQ(kept, direct);
+        }
+    }
+}
+
 TEST_F(QueryTemplates, OnDiscOptionsAndBoxSets)
 {
     ASSERT_TRUE(exec("update disc_items set movie_item_id_on_server = 'M2', work_as_tvseries = 0 where id_on_server = 'D2'").ok());
