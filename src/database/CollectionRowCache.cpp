@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -141,12 +142,16 @@ void CollectionRowCache::follow(const Stamp &stamp)
         && m_stamp.dataVersion == stamp.dataVersion && m_stamp.schemaVersion == stamp.schemaVersion
         && stamp.totalChanges - m_stamp.totalChanges == changes.count && !changes.others && !changes.overflow;
     m_stamp = stamp;
+    m_previous.clear();
     if (!onlyTitleRows) {
+        for (Entry &entry : m_entries)
+            keepAsPrevious(std::move(entry));
         m_entries.clear();
         return;
     }
     for (Entry &entry : m_entries) {
         if (entry.titleTable < 0) {
+            keepAsPrevious(Entry{entry.rowsSql, entry.titleTable, std::move(entry.rows)});
             entry.rows.clear();
             continue;
         }
@@ -170,6 +175,44 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql)
     return m_entries.front();
 }
 
+void CollectionRowCache::keepAsPrevious(Entry &&entry)
+{
+    // The most recently used field list only (entries come most recent first): the next
+    // rebuild most likely fetches it again, and old rows are not kept twice over.
+    constexpr size_t kPrevious = 1;
+    if (!entry.rows.isEmpty() && m_previous.size() < kPrevious)
+        m_previous.push_back(std::move(entry));
+}
+
+void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows)
+{
+    const auto previous = std::find_if(m_previous.begin(), m_previous.end(),
+                                       [&](const Entry &entry) { return entry.rowsSql == rowsSql; });
+    if (previous == m_previous.end())
+        return;
+    // Rows of one statement share a layout: compare each pair of layouts once.
+    std::vector<std::pair<std::pair<const void *, const void *>, bool>> sameLayouts;
+    const auto sameLayout = [&](const RecordRow &a, const RecordRow &b) {
+        const std::pair<const void *, const void *> key{a.layout().get(), b.layout().get()};
+        for (const auto &[pair, same] : sameLayouts)
+            if (pair == key)
+                return same;
+        const bool same = *a.layout() == *b.layout();
+        sameLayouts.emplace_back(key, same);
+        return same;
+    };
+    for (auto &[rowid, row] : rows) {
+        const auto found = previous->rows.find(rowid);
+        if (found == previous->rows.end())
+            continue;
+        if (sameLayout(**found, *row) && (*found)->sameValues(*row))
+            row = *found;
+        previous->rows.erase(found);
+    }
+    if (previous->rows.isEmpty())
+        m_previous.erase(previous);
+}
+
 struct CollectionRowCache::Reader {
     const void *connection = nullptr; // the list's connection it was opened next to
     sqlite3 *db = nullptr;
@@ -189,6 +232,7 @@ void CollectionRowCache::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
+    m_previous.clear();
     m_stamp = {};
     // The catalogue file may be replaced.
     for (auto &reader : m_readers)
@@ -307,6 +351,7 @@ bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString 
     }
     if (!ok)
         return false;
+    reusePrevious(rowsSql, rows);
     for (auto &[rowid, row] : rows)
         entry.rows.insert(rowid, std::move(row));
     return true;

@@ -73,5 +73,10 @@ private:
     std::mutex m_mutex;
     Stamp m_stamp;
     std::list<Entry> m_entries; // most recently used first
+    // Rows dropped by the last change, until fetched again: a row fetched again with the same
+    // values is the one kept before, with the sort values and sections made for it.
+    std::list<Entry> m_previous;
+    void keepAsPrevious(Entry &&entry);
+    void reusePrevious(const QString &rowsSql, FetchedRows &rows);
     std::unique_ptr<Reader> m_readers[2];
 };

@@ -1,6 +1,7 @@
 #include "model/RecordRow.h"
 
 #include <algorithm>
+#include <cstring>
 
 RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size()))
 {
@@ -10,6 +11,35 @@ RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(co
     for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
         m_sorted.emplace_back(it.key(), it.value());
     std::sort(m_sorted.begin(), m_sorted.end());
+}
+
+bool RecordRow::sameValues(const RecordRow &other) const
+{
+    if (m_cells.size() != other.m_cells.size() || m_texts != other.m_texts)
+        return false;
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        const Cell &a = m_cells[i];
+        const Cell &b = other.m_cells[i];
+        if (a.kind != b.kind || a.size != b.size)
+            return false;
+        switch (a.kind) {
+        case Kind::Null:
+            break;
+        case Kind::Integer:
+            if (a.integer != b.integer)
+                return false;
+            break;
+        case Kind::Real:
+            if (std::memcmp(&a.real, &b.real, sizeof a.real) != 0)
+                return false;
+            break;
+        case Kind::Text:
+            if (a.offset != b.offset)
+                return false;
+            break;
+        }
+    }
+    return true;
 }
 
 RecordRow::RecordRow(std::shared_ptr<const Layout> layout) : m_layout(std::move(layout))

@@ -23,6 +23,11 @@ public:
         int columnCount() const { return m_columnCount; }
         // The column a name reads; of two columns with one name the later wins. -1 for none.
         int indexOf(const QString &name) const { return m_index.value(name, -1); }
+        // As many columns, each name reading the same column.
+        bool operator==(const Layout &other) const
+        {
+            return m_columnCount == other.m_columnCount && m_sorted == other.m_sorted;
+        }
 
     private:
         friend class RecordRow;
@@ -40,6 +45,10 @@ public:
     void appendInteger(qint64 value);
     void appendReal(double value);
     void appendText(const char *utf8, int size);
+
+    const std::shared_ptr<const Layout> &layout() const { return m_layout; }
+    // The same value in every column, to the bit (the caller compares the layouts).
+    bool sameValues(const RecordRow &other) const;
 
     // Text as a QString, numbers as qint64 or double, an absent name or a null column invalid.
     QVariant value(const QString &name) const;

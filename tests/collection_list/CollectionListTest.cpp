@@ -492,6 +492,15 @@ TEST_F(CollectionListTest, OnlyChangedTitleRowsAreFetchedAgain)
         ASSERT_TRUE(exec(QString::fromLatin1(c.change)).ok());
         EXPECT_EQ(valueOf(rebuild(), c.id, c.key), QString::fromLatin1(c.shown));
     }
+    // After a change elsewhere, a title whose fields stayed the same keeps the row kept before.
+    before = rebuild();
+    ASSERT_TRUE(exec("insert into watched_events (date, disc_item_id) select 1700000000, rowid from disc_items "
+                     "where id_on_server = 'D1'").ok());
+    after = rebuild();
+    EXPECT_NE(valueOf(after, "D1", "conc_watched_dates"), valueOf(before, "D1", "conc_watched_dates"));
+    EXPECT_NE(rowOf(after, "D1"), rowOf(before, "D1"));
+    EXPECT_EQ(rowOf(after, "M1"), rowOf(before, "M1"));
+
     // A change rolled back is no change.
     before = rebuild();
     ASSERT_TRUE(exec("begin; update disc_items set title = 'Never' where id_on_server = 'D1'; rollback").ok());

@@ -67,3 +67,36 @@ TEST(RecordRowTest, RowRecordsAnswerAsMapRecords)
     fromRow->setData({});
     EXPECT_FALSE(fromRow->value(QStringLiteral("rating")).isValid());
 }
+
+// Rows compare equal only when every column holds the same kind and value.
+TEST(RecordRowTest, SameValuesAndLayouts)
+{
+    const auto layout = std::make_shared<const RecordRow::Layout>(QStringList{"a", "b"});
+    using Fill = void (*)(RecordRow &);
+    struct Case { const char *name; Fill fill; bool same; };
+    const auto base = [](RecordRow &r) { r.appendText("x", 1); r.appendInteger(1); };
+    const Case cases[] = {
+        {"same", [](RecordRow &r) { r.appendText("x", 1); r.appendInteger(1); }, true},
+        {"other text", [](RecordRow &r) { r.appendText("y", 1); r.appendInteger(1); }, false},
+        {"other number", [](RecordRow &r) { r.appendText("x", 1); r.appendInteger(2); }, false},
+        {"real for integer", [](RecordRow &r) { r.appendText("x", 1); r.appendReal(1.0); }, false},
+        {"null for text", [](RecordRow &r) { r.appendNull(); r.appendInteger(1); }, false},
+        {"text in the other column", [](RecordRow &r) { r.appendText("", 0); r.appendText("x", 1); }, false},
+    };
+    RecordRow reference(layout);
+    base(reference);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordRow other(layout);
+        c.fill(other);
+        EXPECT_EQ(reference.sameValues(other), c.same);
+    }
+    RecordRow zero(layout), negativeZero(layout);
+    zero.appendNull(), zero.appendReal(0.0);
+    negativeZero.appendNull(), negativeZero.appendReal(-0.0);
+    EXPECT_FALSE(zero.sameValues(negativeZero));
+
+    EXPECT_TRUE(*layout == RecordRow::Layout(QStringList{"a", "b"}));
+    EXPECT_FALSE(*layout == RecordRow::Layout(QStringList{"b", "a"}));
+    EXPECT_FALSE(*layout == RecordRow::Layout(QStringList{"a", "b", "c"}));
+}
