@@ -112,21 +112,27 @@ QVariantMap RecordRow::toMap() const
 std::shared_ptr<const void> RecordRow::derived(const QString &context) const
 {
     std::lock_guard lock(m_derivedMutex);
-    for (const auto &[kept, value] : m_derived)
-        if (kept == context)
-            return value;
+    for (auto it = m_derived.begin(); it != m_derived.end(); ++it) {
+        if (it->first == context) {
+            // Most recently used last: the title's sort value, which most sorts use second,
+            // stays while sort types come and go.
+            std::rotate(it, it + 1, m_derived.end());
+            return m_derived.back().second;
+        }
+    }
     return nullptr;
 }
 
 void RecordRow::keepDerived(const QString &context, std::shared_ptr<const void> value) const
 {
-    // A few contexts at a time (a sort value, a section title, places in both directions);
-    // older settings' values go.
-    constexpr size_t kKept = 6;
+    // A few contexts at a time (sort values, a section title, places in both directions); the
+    // least recently used go.
+    constexpr size_t kKept = 8;
     std::lock_guard lock(m_derivedMutex);
-    for (auto &[kept, old] : m_derived) {
-        if (kept == context) {
-            old = std::move(value);
+    for (auto it = m_derived.begin(); it != m_derived.end(); ++it) {
+        if (it->first == context) {
+            it->second = std::move(value);
+            std::rotate(it, it + 1, m_derived.end());
             return;
         }
     }
