@@ -136,7 +136,13 @@ void CollectionRowCache::follow(const Stamp &stamp)
 {
     bool followed = false;
     const Changes changes = takeChanges(static_cast<sqlite3 *>(const_cast<void *>(stamp.connection)), &followed);
-    if (stamp == m_stamp)
+    if (!followed) {
+        // A connection not seen before, maybe at a closed one's address and to another file:
+        // the readers open again next to it.
+        for (auto &reader : m_readers)
+            reader.reset();
+    }
+    if (stamp == m_stamp && followed)
         return;
     const bool onlyTitleRows = followed && m_stamp.connection == stamp.connection
         && m_stamp.dataVersion == stamp.dataVersion && m_stamp.schemaVersion == stamp.schemaVersion
