@@ -6,8 +6,10 @@
 #include "model/RecordSettings.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Paths.h"
 
 #include <QCollator>
+#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <optional>
@@ -39,6 +41,21 @@ QString rowContext(const char *what, const QString &key, const QString &selector
 
 // The value kept with the record's row under `context`, made by `make` when there is none (or
 // no context, or no row: a record whose data changed).
+// Letter sections of the sort title hang on the row alone; sections of these modes on a row field
+// and the language names are localised in.
+QString sectionRowContext(const QString &mode, const QString &key)
+{
+    if (mode == QLatin1String("title"))
+        return rowContext("section", key, {});
+    static const QSet<QString> valueModes{QStringLiteral("value"), QStringLiteral("localized_value"),
+                                          QStringLiteral("concat_values"), QStringLiteral("collection_num"),
+                                          QStringLiteral("time")};
+    if (!key.startsWith(QLatin1String("data.")) || !valueModes.contains(mode))
+        return {};
+    return QStringLiteral("section|") + mode + QLatin1Char('|') + key + QLatin1Char('|') + platform::preferredLanguage()
+        + QLatin1Char('|') + platform::Bundle::resourceDirectory();
+}
+
 template <typename T, typename Make>
 T keptWithRow(const CollectionItem &record, const QString &context, Make make)
 {
@@ -224,8 +241,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
     CollectionItemList notSpecified;
-    // Letter sections of the sort title hang on the row alone.
-    const QString sectionContext = mode == QLatin1String("title") ? rowContext("section", sectionKey, {}) : QString();
+    const QString sectionContext = sectionRowContext(mode, sectionKey);
     for (const CollectionItemPtr &record : records) {
         const auto titles = keptWithRow<std::optional<QStringList>>(*record, sectionContext, [&] {
             const QVariant value = sectionKey.isEmpty() ? QVariant() : record->valueForKey(sectionKey);

@@ -329,7 +329,9 @@ bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString 
             sqlite3_stmt *statement = second->statements->statement(rowsSql);
             helper->ok = statement && readRows(statement, missing.data() + half, missing.size() - half, helper->rows);
         };
-        platform::DispatchQueue::global().async([helper, readSecondHalf] {
+        if (!m_helperQueue)
+            m_helperQueue = platform::DispatchQueue::createSerial(QStringLiteral("list rows"));
+        m_helperQueue->async([helper, readSecondHalf] {
             if (helper->taken.exchange(true))
                 return;
             readSecondHalf();

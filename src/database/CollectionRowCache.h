@@ -9,6 +9,9 @@
 #include <mutex>
 #include <vector>
 
+namespace platform {
+class DispatchQueue;
+}
 struct CatalogueQuery;
 struct sqlite3_stmt;
 class VOVovazuduZeridav;
@@ -79,4 +82,6 @@ private:
     void keepAsPrevious(Entry &&entry);
     void reusePrevious(const QString &rowsSql, FetchedRows &rows);
     std::unique_ptr<Reader> m_readers[2];
+    // Its own worker for the second half: the shared pool may be busy freeing the old list.
+    std::shared_ptr<platform::DispatchQueue> m_helperQueue;
 };

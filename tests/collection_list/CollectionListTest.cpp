@@ -3,11 +3,15 @@
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionSections.h"
 #include "model/DiscItem.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <sqlite3.h>
 #include <atomic>
@@ -425,6 +429,30 @@ TEST_F(CollectionListTest, KeptSortValuesFollowSettingsAndLocale)
     const auto swedish = rebuild();
     EXPECT_EQ(ids(swedish->queue), (QStringList{"D1", "D2", "M1", "M2", "S1"}));
     EXPECT_EQ(ids(swedish->sections.value("Ä")), QStringList{"S1"});
+}
+
+// Sections kept with unchanged rows follow the language their names are localised in.
+TEST_F(CollectionListTest, KeptSectionsFollowTheLanguage)
+{
+    UserDefaultsManager::sharedManager().setCollectionSortByType(9); // genre sections
+    EXPECT_TRUE(rebuild()->sections.contains("Drama"));
+    EXPECT_TRUE(rebuild()->sections.contains("Drama")); // from kept rows
+
+    QTemporaryDir strings;
+    ASSERT_TRUE(QDir().mkpath(strings.filePath("strings/de")));
+    QFile table(strings.filePath("strings/de/Database.strings"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("\"Drama\" = \"Schauspiel\";\n");
+    table.close();
+    const QString resources = platform::Bundle::resourceDirectory();
+    platform::Bundle::setResourceDirectory(strings.path());
+    platform::setPreferredLanguage(QStringLiteral("de"));
+    const auto german = rebuild();
+    platform::setPreferredLanguage({});
+    platform::Bundle::setResourceDirectory(resources);
+    EXPECT_TRUE(german->sections.contains("Schauspiel"));
+    EXPECT_FALSE(german->sections.contains("Drama"));
+    EXPECT_TRUE(rebuild()->sections.contains("Drama"));
 }
 
 // A search lists part of the rows the full list sorted; it must come out in the order a fresh
