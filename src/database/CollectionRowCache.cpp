@@ -249,9 +249,9 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
 {
     std::unique_ptr<Reader> &kept = m_readers[index];
     if (kept && kept->connection == m_stamp.connection)
-        return kept.get();
-    kept.reset();
-    auto reader = std::make_unique<Reader>();
+        return kept->statements ? kept.get() : nullptr; // one that failed is not tried again
+    kept = std::make_unique<Reader>();
+    Reader *reader = kept.get();
     reader->connection = m_stamp.connection;
     const QByteArray path = QFile::encodeName(VOVovazuduZeridav::databaseFilePath());
     if (sqlite3_open_v2(path.constData(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -264,8 +264,7 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
     // read again without a copy.
     sqlite3_exec(reader->db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     reader->statements = std::make_unique<StatementCache>(reader->db);
-    kept = std::move(reader);
-    return kept.get();
+    return reader;
 }
 
 bool CollectionRowCache::readRows(sqlite3_stmt *statement, const qint64 *ids, size_t count, FetchedRows &rows)
