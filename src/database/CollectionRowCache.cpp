@@ -1,20 +1,19 @@
 #include "database/CollectionRowCache.h"
 
 #include "database/CatalogueQueryBuilder.h"
+#include "database/StatementCache.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/RecordPersistence.h"
-
-#include "database/StatementCache.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -148,7 +147,7 @@ void CollectionRowCache::follow(const Stamp &stamp)
         && m_stamp.dataVersion == stamp.dataVersion && m_stamp.schemaVersion == stamp.schemaVersion
         && stamp.totalChanges - m_stamp.totalChanges == changes.count && !changes.others && !changes.overflow;
     m_stamp = stamp;
-    m_previous.clear();
+    m_previous.reset();
     if (!onlyTitleRows) {
         for (Entry &entry : m_entries)
             keepAsPrevious(std::move(entry));
@@ -185,16 +184,13 @@ void CollectionRowCache::keepAsPrevious(Entry &&entry)
 {
     // The most recently used field list only (entries come most recent first): the next
     // rebuild most likely fetches it again, and old rows are not kept twice over.
-    constexpr size_t kPrevious = 1;
-    if (!entry.rows.isEmpty() && m_previous.size() < kPrevious)
-        m_previous.push_back(std::move(entry));
+    if (!m_previous && !entry.rows.isEmpty())
+        m_previous = std::move(entry);
 }
 
 void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows)
 {
-    const auto previous = std::find_if(m_previous.begin(), m_previous.end(),
-                                       [&](const Entry &entry) { return entry.rowsSql == rowsSql; });
-    if (previous == m_previous.end())
+    if (!m_previous || m_previous->rowsSql != rowsSql)
         return;
     // Rows of one statement share a layout: compare each pair of layouts once.
     std::vector<std::pair<std::pair<const void *, const void *>, bool>> sameLayouts;
@@ -207,16 +203,17 @@ void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows
         sameLayouts.emplace_back(key, same);
         return same;
     };
+    QHash<qint64, Row> &previous = m_previous->rows;
     for (auto &[rowid, row] : rows) {
-        const auto found = previous->rows.find(rowid);
-        if (found == previous->rows.end())
+        const auto found = previous.find(rowid);
+        if (found == previous.end())
             continue;
         if (sameLayout(**found, *row) && (*found)->sameValues(*row))
             row = *found;
-        previous->rows.erase(found);
+        previous.erase(found);
     }
-    if (previous->rows.isEmpty())
-        m_previous.erase(previous);
+    if (previous.isEmpty())
+        m_previous.reset();
 }
 
 struct CollectionRowCache::Reader {
@@ -238,7 +235,7 @@ void CollectionRowCache::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
-    m_previous.clear();
+    m_previous.reset();
     m_stamp = {};
     // The catalogue file may be replaced.
     for (auto &reader : m_readers)
@@ -322,12 +319,13 @@ bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString 
         FetchedRows rows;
     };
     const auto helper = std::make_shared<Helper>();
+    // Only the reader: the catalogue's connection belongs to the fetching thread, which falls
+    // back to it below.
+    const auto readSecondHalf = [&, helper] {
+        sqlite3_stmt *statement = second->statements->statement(rowsSql);
+        helper->ok = statement && readRows(statement, missing.data() + half, missing.size() - half, helper->rows);
+    };
     if (second) {
-        const auto readSecondHalf = [&, helper] {
-            // Only the reader: the catalogue's connection belongs to the fetching thread.
-            sqlite3_stmt *statement = second->statements->statement(rowsSql);
-            helper->ok = statement && readRows(statement, missing.data() + half, missing.size() - half, helper->rows);
-        };
         if (!m_helperQueue)
             m_helperQueue = platform::DispatchQueue::createSerial(QStringLiteral("list rows"));
         m_helperQueue->async([helper, readSecondHalf] {
@@ -344,7 +342,7 @@ bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString 
     bool ok = read(first, 0, half, rows);
     if (second) {
         if (!helper->taken.exchange(true)) {
-            helper->ok = read(second, half, missing.size() - half, helper->rows);
+            readSecondHalf();
         } else {
             std::unique_lock lock(helper->mutex);
             helper->finished.wait(lock, [&] { return helper->done; });

@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -67,6 +68,9 @@ private:
     bool fetchMissing(VOVovazuduZeridav &manager, const QString &rowsSql, const std::vector<qint64> &missing,
                       Entry &entry);
     Reader *readerFor(size_t index);
+    void keepAsPrevious(Entry &&entry);
+    // Swaps fetched rows that equal held-back ones for those.
+    void reusePrevious(const QString &rowsSql, FetchedRows &rows);
     // The rows a fields statement gives for these titles, by their "rowid" column; false when
     // it failed or has no such column.
     static bool readRows(sqlite3_stmt *statement, const qint64 *ids, size_t count, FetchedRows &rows);
@@ -78,9 +82,7 @@ private:
     std::list<Entry> m_entries; // most recently used first
     // Rows dropped by the last change, until fetched again: a row fetched again with the same
     // values is the one kept before, with the sort values and sections made for it.
-    std::list<Entry> m_previous;
-    void keepAsPrevious(Entry &&entry);
-    void reusePrevious(const QString &rowsSql, FetchedRows &rows);
+    std::optional<Entry> m_previous;
     std::unique_ptr<Reader> m_readers[2];
     // Its own worker for the second half: the shared pool may be busy freeing the old list.
     std::shared_ptr<platform::DispatchQueue> m_helperQueue;
