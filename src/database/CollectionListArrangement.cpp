@@ -39,8 +39,6 @@ QString rowContext(const char *what, const QString &key, const QString &selector
         + (RecordSettings::dontUseSort() ? QLatin1String("|unsorted") : QLatin1String("|sorted"));
 }
 
-// The value kept with the record's row under `context`, made by `make` when there is none (or
-// no context, or no row: a record whose data changed).
 // Letter sections of the sort title hang on the row alone; sections of these modes on a row field
 // and the language names are localised in.
 QString sectionRowContext(const QString &mode, const QString &key)
@@ -56,6 +54,8 @@ QString sectionRowContext(const QString &mode, const QString &key)
         + QLatin1Char('|') + platform::Bundle::resourceDirectory();
 }
 
+// The value kept with the record's row under `context`, made by `make` when there is none (or
+// no context, or no row: a record whose data changed).
 template <typename T, typename Make>
 T keptWithRow(const CollectionItem &record, const QString &context, Make make)
 {
