@@ -1,5 +1,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/ScrollView.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -234,10 +235,9 @@ TEST_F(ScrollViewTest, AnimatedOffsetEndsWithTheAnimationCallback)
 
 TEST_F(ScrollViewTest, PressDuringAFlingStopsItWithoutATap)
 {
-    struct Tapping : ScrollView {
-        int taps = 0;
-        void handleTap(const QPointF &, Qt::KeyboardModifiers) override { ++taps; }
-    } tapping;
+    ScrollView tapping;
+    int taps = 0;
+    tapping.addGestureRecognizer(new platform::TapGestureRecognizer([&](platform::GestureRecognizer *) { ++taps; }));
     tapping.setFrame(QRectF(0, 0, 300, 400));
     tapping.setContentSize(QSizeF(300, 5000));
     tapping.show();
@@ -249,9 +249,9 @@ TEST_F(ScrollViewTest, PressDuringAFlingStopsItWithoutATap)
     const QPointF stoppedAt = tapping.contentOffset();
     EXPECT_FALSE(tapping.isDecelerating());
     m.release(QPointF(150, 150), 50);
-    EXPECT_EQ(tapping.taps, 0);
+    EXPECT_EQ(taps, 0);
     EXPECT_EQ(tapping.contentOffset(), stoppedAt);
     m.press(QPointF(150, 150));
     m.release(QPointF(150, 150), 50);
-    EXPECT_EQ(tapping.taps, 1);
+    EXPECT_EQ(taps, 1);
 }

@@ -1,4 +1,4 @@
-#include "database/UpdateController.h"
+#include "app/UpdateController.h"
 
 #include "app/FVThemeManager.h"
 #include "platform/foundation/Device.h"
