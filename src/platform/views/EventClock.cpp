@@ -12,15 +12,22 @@ namespace platform {
 
 namespace {
 
-// Feeds Qt's animations the controlled time instead of the display's ticks.
-// Once started it stays running for Qt, so Qt's animation timer reads one continuous time
-// instead of restarting from the real clock whenever animations pause.
+// Feeds Qt's animations the controlled time instead of the display's ticks. Once started it
+// stays running for Qt, so Qt's animation timer never takes the real clock as its base; when
+// Qt's animations go idle, the time counts from zero again at the next query, which is where
+// Qt takes up its animations again.
 class ControlledAnimationDriver : public QAnimationDriver {
 public:
-    explicit ControlledAnimationDriver(qint64 start) : m_start(start) {}
     void setTime(qint64 time) { m_time = time; }
     void advance() override { advanceAnimation(); }
-    qint64 elapsed() const override { return m_time - m_start; }
+    qint64 elapsed() const override
+    {
+        if (m_restartPending) {
+            m_restartPending = false;
+            m_startedAt = m_time;
+        }
+        return m_time - m_startedAt;
+    }
     bool isAnimating() const { return m_animating; }
     void stopForGood() { QAnimationDriver::stop(); }
 
@@ -28,14 +35,19 @@ protected:
     void start() override
     {
         m_animating = true;
-        if (!isRunning())
-            QAnimationDriver::start();
+        m_startedAt = m_time;
+        QAnimationDriver::start();
     }
-    void stop() override { m_animating = false; }
+    void stop() override
+    {
+        m_animating = false;
+        m_restartPending = true;
+    }
 
 private:
-    qint64 m_start;
     qint64 m_time = 0;
+    mutable qint64 m_startedAt = 0;
+    mutable bool m_restartPending = false;
     bool m_animating = false;
 };
 
@@ -87,7 +99,7 @@ void EventClock::setControlled(bool controlled)
         return;
     if (controlled) {
         s.controlledTime = now();
-        s.driver = new ControlledAnimationDriver(s.controlledTime);
+        s.driver = new ControlledAnimationDriver;
         s.driver->setTime(s.controlledTime);
         s.driver->install();
         return;
