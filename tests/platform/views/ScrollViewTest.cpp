@@ -1,4 +1,5 @@
-#include "platform/foundation/DispatchQueue.h"
+#include "ScreenHarness.h"
+
 #include "platform/views/ScrollView.h"
 #include "platform/views/TapGestureRecognizer.h"
 
@@ -224,17 +225,21 @@ TEST_F(ScrollViewTest, ScrollToTopAsksTheDelegate)
 
 TEST_F(ScrollViewTest, AnimatedOffsetEndsWithTheAnimationCallback)
 {
+    filvano::test::ControlledClock clock;
     platform::View::setAnimationsEnabled(true);
     view.setContentOffset(QPointF(0, 300), true);
     EXPECT_LT(view.contentOffset().y(), 300);
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(3),
-                                                   [this] { return !recorder.events.isEmpty(); }));
+    filvano::test::ControlledClock::advance(150);
+    EXPECT_GT(view.contentOffset().y(), 0);
+    EXPECT_TRUE(recorder.events.isEmpty());
+    filvano::test::ControlledClock::settle();
     EXPECT_EQ(view.contentOffset(), QPointF(0, 300));
     EXPECT_EQ(recorder.events, QStringList{"didEndScrollingAnimation"});
 }
 
 TEST_F(ScrollViewTest, PressDuringAFlingStopsItWithoutATap)
 {
+    filvano::test::ControlledClock clock;
     ScrollView tapping;
     int taps = 0;
     tapping.addGestureRecognizer(new platform::TapGestureRecognizer([&](platform::GestureRecognizer *) { ++taps; }));
