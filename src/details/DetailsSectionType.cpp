@@ -1,5 +1,6 @@
 #include "details/DetailsSectionType.h"
 
+#include "details/DetailsDataValues.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Localization.h"
 
@@ -96,6 +97,15 @@ std::optional<DetailsSectionType> DetailsSectionType::fromRawValue(qint64 raw)
     if (raw < 0 || raw >= caseCount)
         return std::nullopt;
     return DetailsSectionType(static_cast<Case>(raw));
+}
+
+platform::Result<DetailsSectionType> DetailsSectionType::decode(const QVariant &value)
+{
+    const auto type = DetailsDataValues::isInteger(value) ? fromRawValue(value.toLongLong()) : std::nullopt;
+    if (!type)
+        return platform::Error(QStringLiteral("Decoding"), 1,
+                               QStringLiteral("No section type for the stored value \"%1\"").arg(value.toString()));
+    return *type;
 }
 
 QString DetailsSectionType::caseName() const

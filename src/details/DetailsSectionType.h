@@ -2,9 +2,11 @@
 
 #include "model/GeneralDataFieldType.h"
 #include "personal/PersonalDataFieldType.h"
+#include "platform/foundation/Error.h"
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 enum class CollectionItemType;
@@ -35,6 +37,10 @@ public:
     DetailsSectionType(Case value) : m_case(value) {}
     // None for an integer outside 0 to 14.
     static std::optional<DetailsSectionType> fromRawValue(qint64 raw);
+
+    // The stored form: the bare raw integer. Decoding anything else fails as corrupted data.
+    QVariant encode() const { return qint64(rawValue()); }
+    static platform::Result<DetailsSectionType> decode(const QVariant &value);
 
     Case value() const { return m_case; }
     int rawValue() const { return static_cast<int>(m_case); }

@@ -76,6 +76,15 @@ std::optional<PersonalDataFieldType> PersonalDataFieldType::fromRawValue(qint64 
     return PersonalDataFieldType(static_cast<Case>(raw));
 }
 
+platform::Result<PersonalDataFieldType> PersonalDataFieldType::decode(const QVariant &value)
+{
+    const auto type = isIntegerValue(value) ? fromRawValue(value.toLongLong()) : std::nullopt;
+    if (!type)
+        return platform::Error(QStringLiteral("Decoding"), 1,
+                               QStringLiteral("No personal field for the stored value \"%1\"").arg(value.toString()));
+    return *type;
+}
+
 QList<PersonalDataFieldType> PersonalDataFieldType::fromRawValues(const QVariantList &list)
 {
     QList<PersonalDataFieldType> types;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include "platform/foundation/Error.h"
+
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <optional>
 
@@ -44,6 +47,10 @@ public:
     // A stored list: integers that name no field are dropped, the rest keep their order.
     static QList<PersonalDataFieldType> fromRawValues(const QVariantList &list);
     static QVariantList rawValues(const QList<PersonalDataFieldType> &types);
+
+    // The stored form: the bare raw integer. Decoding anything else fails as corrupted data.
+    QVariant encode() const { return qint64(rawValue()); }
+    static platform::Result<PersonalDataFieldType> decode(const QVariant &value);
 
     Case value() const { return m_case; }
     int rawValue() const { return static_cast<int>(m_case); }

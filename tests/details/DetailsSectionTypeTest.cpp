@@ -65,6 +65,10 @@ TEST(DetailsSectionTypeTest, RawValuesAndTitles)
     EXPECT_FALSE(DetailsSectionType::fromRawValue(15));
     EXPECT_FALSE(DetailsSectionType::fromRawValue(-1));
     EXPECT_EQ(DetailsSectionType::fromRawValue(13), DetailsSectionType(Section::personalData));
+    EXPECT_EQ(DetailsSectionType::decode(QVariant(qint64(13))).value(), DetailsSectionType(Section::personalData));
+    EXPECT_EQ(DetailsSectionType::decode(QVariant(qint64(15))).error().domain(), QStringLiteral("Decoding"));
+    EXPECT_FALSE(DetailsSectionType::decode(QStringLiteral("3")).ok());
+    EXPECT_EQ(DetailsSectionType(Section::completeness).encode(), QVariant(qint64(14)));
     EXPECT_EQ(DetailsSectionType(Section::persons).title(), QStringLiteral("Cast"));
     EXPECT_EQ(DetailsSectionType(Section::settings).title(), QStringLiteral("Country And Language"));
     EXPECT_EQ(DetailsSectionType(Section::detailsCountry).title(), QStringLiteral("Details (Country)"));

@@ -83,6 +83,10 @@ TEST(PersonalDataFieldTypeTest, StoredListsDropWhatNamesNoField)
     EXPECT_EQ(PersonalDataFieldType::fromRawValues(stored),
               QList<PersonalDataFieldType>({Case::group, Case::excludeFromOnlineCollection, Case::estimatedValue}));
     EXPECT_EQ(PersonalDataFieldType::rawValues({Case::excludeFromOnlineCollection}), QVariantList({qint64(17)}));
+    // One field alone is stored as its raw value; decoding fails outside 0 to 22.
+    EXPECT_EQ(PersonalDataFieldType(Case::excludeFromOnlineCollection).encode(), QVariant(qint64(17)));
+    EXPECT_EQ(PersonalDataFieldType::decode(QVariant(qint64(17))).value(), Case::excludeFromOnlineCollection);
+    EXPECT_FALSE(PersonalDataFieldType::decode(QVariant(qint64(23))).ok());
 }
 
 TEST(PersonalDataFieldTypeTest, OptionTitles)
