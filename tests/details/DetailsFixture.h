@@ -3,6 +3,7 @@
 #include "support/CatalogueTestFixture.h"
 
 #include "model/DiscItem.h"
+#include "platform/foundation/Device.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
@@ -18,11 +19,13 @@ protected:
     void SetUp() override
     {
         CatalogueTestFixture::SetUp();
+        m_previousLocale = QLocale();
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     }
     void TearDown() override
     {
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(m_previousLocale);
+        platform::Device::resetIdiom();
         CatalogueTestFixture::TearDown();
     }
 
@@ -45,4 +48,7 @@ protected:
 
     // 2021-03-04 12:00 UTC as stored: seconds since 1970.
     static qint64 march4() { return 1614859200; }
+
+private:
+    QLocale m_previousLocale;
 };

@@ -2,6 +2,7 @@
 
 #include "details/DetailsContentProvider.h"
 #include "details/GeneralDetailsRows.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/UserDefaultsManager.h"
@@ -277,6 +278,23 @@ TEST_F(DetailsRowBuildersTest, EpisodesOfASeries)
     check({"a series in the catalogue", serie, Field::connectedEpisodes, 0, "Con. Episodes", "1 of 1 Season, 3 of 10 Episodes"});
     check({"a series without episodes", record<SerieItem>(data({})), Field::connectedEpisodes, 0, "Con. Episodes",
            "0 Seasons, 0 Episodes"});
+}
+
+TEST_F(DetailsRowBuildersTest, TabletTitles)
+{
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    auto disc = record<DiscItem>(data({{"disc_item_episodes", episodes(2, 1)}}));
+    check({"a disc's episodes", disc, Field::connectedEpisodes, 0, "Contains", "1 Season, 2 Episodes"});
+    check({"a disc's connected discs", disc, Field::connectedDiscTitles, 1, "Includes", "0 Disc Titles"});
+    check({"a disc's series", disc, Field::connectedTVSeries, 1, "Connected", "TV Series"});
+    check({"a movie's connected discs", record<MovieItem>(data({})), Field::connectedDiscTitles, 1, "Connected",
+           "0 Disc Titles"});
+    check({"a series not in the catalogue", record<SerieItem>(data({})), Field::connectedEpisodes, 0, "Contains",
+           "0 Seasons, 0 Episodes"});
+    ASSERT_TRUE(exec(QStringLiteral("insert into serie_items (id_on_server, title) values ('T1', 'Lost')")).ok());
+    check({"a series in the catalogue", record<SerieItem>(data({})), Field::connectedEpisodes, 0, "In Collection",
+           "0 of 0 Seasons, 0 of 0 Episodes"});
+    platform::Device::resetIdiom();
 }
 
 } // namespace

@@ -14,8 +14,15 @@ using ListModel = PersonalDataFieldModel<QStringList>;
 
 class PersonalFieldValuesTest : public ::testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    void SetUp() override
+    {
+        m_previousLocale = QLocale();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    }
+    void TearDown() override { QLocale::setDefault(m_previousLocale); }
+
+private:
+    QLocale m_previousLocale;
 };
 
 std::optional<QString> shownNumber(Case field, const QVariant &value)
