@@ -43,13 +43,13 @@ NeutralSource neutralSourceOf(Field field)
 }
 
 template <typename Row>
-DetailsSectionRowPtr shared(Row row)
+DetailsSectionRowPtr sharedRow(Row row)
 {
     return std::make_shared<Row>(std::move(row));
 }
 
 template <typename Row>
-DetailsSectionRowPtr shared(std::optional<Row> row)
+DetailsSectionRowPtr sharedRow(std::optional<Row> row)
 {
     return row ? std::make_shared<Row>(std::move(*row)) : nullptr;
 }
@@ -353,10 +353,10 @@ DetailsSectionRowPtr DetailsContentProvider::detailsRow(const GeneralDataFieldTy
     if (mode == 1) {
         if (hasNoValue(*row))
             row->setPlaceholder(DetailsDataValues::tr("(no data)"));
-        return shared(std::move(row));
+        return sharedRow(std::move(row));
     }
     if (mode == 0 && !hasNoValue(*row))
-        return shared(std::move(row));
+        return sharedRow(std::move(row));
     return nullptr;
 }
 
@@ -398,7 +398,7 @@ DetailsSectionRowPtr DetailsContentProvider::detailsRow(PersonalDataFieldType fi
     if (!row)
         return nullptr;
     moveNeutralTextToPlaceholder(*row);
-    return shared(std::move(row));
+    return sharedRow(std::move(row));
 }
 
 void DetailsContentProvider::stop(const char *operation, const QString &reason) const

@@ -15,7 +15,14 @@ namespace DiscDetailsRows {
 
 namespace {
 
-using namespace DetailsDataValues;
+using DetailsDataValues::countText;
+using DetailsDataValues::dictionaries;
+using DetailsDataValues::isInteger;
+using DetailsDataValues::isNumber;
+using DetailsDataValues::lookupName;
+using DetailsDataValues::names;
+using DetailsDataValues::text;
+using DetailsDataValues::tr;
 using Field = GeneralDataFieldType::Base;
 
 // The entries of a list in ascending order of their integer "sort"; missing counts as 0.

@@ -13,7 +13,14 @@ namespace GeneralDetailsRows {
 
 namespace {
 
-using namespace DetailsDataValues;
+using DetailsDataValues::countText;
+using DetailsDataValues::dictionaries;
+using DetailsDataValues::isNumber;
+using DetailsDataValues::lookupName;
+using DetailsDataValues::names;
+using DetailsDataValues::nonEmptyText;
+using DetailsDataValues::text;
+using DetailsDataValues::tr;
 using Field = GeneralDataFieldType::Base;
 
 const QString imdbIcon = QStringLiteral("DetailsIMDBIcon");

@@ -13,7 +13,13 @@ namespace PersonalDetailsRows {
 
 namespace {
 
-using namespace DetailsDataValues;
+using DetailsDataValues::dictionaries;
+using DetailsDataValues::isNumber;
+using DetailsDataValues::lookupName;
+using DetailsDataValues::names;
+using DetailsDataValues::nonEmptyText;
+using DetailsDataValues::text;
+using DetailsDataValues::tr;
 using PersonalCase = PersonalDataFieldType::Case;
 
 PersonalDetailsRow tappableRow(PersonalDataFieldType fieldType, std::optional<QString> shown = std::nullopt)

@@ -14,7 +14,11 @@ namespace SerieDetailsRows {
 
 namespace {
 
-using namespace DetailsDataValues;
+using DetailsDataValues::countText;
+using DetailsDataValues::isInteger;
+using DetailsDataValues::isNumber;
+using DetailsDataValues::text;
+using DetailsDataValues::tr;
 using Field = GeneralDataFieldType::Base;
 
 GeneralDetailsRow timeOfDayRow(const SerieItem &serie, Field field, const char *dataKey)
