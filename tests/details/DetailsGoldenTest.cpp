@@ -15,7 +15,10 @@ class DetailsGoldenTest : public DetailsFixture {
 protected:
     static QString shown(const std::optional<QString> &text)
     {
-        return text ? QLatin1Char('"') + *text + QLatin1Char('"') : QStringLiteral("-");
+        if (!text)
+            return QStringLiteral("-");
+        // ICU versions differ in the space before AM and PM; the files keep a plain one.
+        return QLatin1Char('"') + QString(*text).replace(QChar(0x202F), QLatin1Char(' ')) + QLatin1Char('"');
     }
 
     static QString shown(const QVariant &data)
