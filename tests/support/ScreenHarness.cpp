@@ -26,14 +26,20 @@ QString screenshotFolder()
     return folder;
 }
 
+namespace {
+int g_clockHolders = 0; // a harness inside a test that holds the clock as well
+} // namespace
+
 ControlledClock::ControlledClock()
 {
-    platform::EventClock::setControlled(true);
+    if (g_clockHolders++ == 0)
+        platform::EventClock::setControlled(true);
 }
 
 ControlledClock::~ControlledClock()
 {
-    platform::EventClock::setControlled(false);
+    if (--g_clockHolders == 0)
+        platform::EventClock::setControlled(false);
 }
 
 void ControlledClock::advance(int milliseconds)

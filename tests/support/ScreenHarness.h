@@ -21,7 +21,7 @@ namespace filvano::test {
 QString screenshotFolder();
 
 // Gesture timers, scroll deceleration and view animations run on a clock the test moves on;
-// the real clock is back when this goes.
+// the real clock is back when the last of these goes.
 class ControlledClock {
 public:
     ControlledClock();
