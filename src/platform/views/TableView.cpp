@@ -23,6 +23,8 @@ TableView::TableView(const QRectF &frame, Style style, QWidget *parent) : Scroll
 {
     setBackgroundColor(style == Style::Grouped ? QColor(242, 242, 247) : QColor(Qt::white));
     setAlwaysBounceVertical(true);
+    // Tab reaches the table for its arrow and page keys; a click leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
     m_indexStrip = new SectionIndexStrip;
     m_indexStrip->setHidden(true);
     m_indexStrip->setTouchHandler([this](int index, const QString &title) { indexTouched(index, title); });
