@@ -1,7 +1,7 @@
 #include "collection/BoxedCoverImage.h"
 
-#include "app/FVThemeManager.h"
-#include "app/NamedFonts.h"
+#include "ui/FVThemeManager.h"
+#include "ui/NamedFonts.h"
 #include "model/ImageMemoryCache.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/TextMeasure.h"

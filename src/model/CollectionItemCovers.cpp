@@ -2,7 +2,7 @@
 // queues, the memory cache and the table of pending requests.
 #include "model/CollectionItem.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "collection/BoxedCoverImage.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CoverDownload.h"

@@ -3,7 +3,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 #include "model/SerieItem.h"
 #include "service/MainXMLParser.h"
 #include "sync/FVNetworkManager.h"

@@ -1,6 +1,6 @@
 #include "LookupsFixture.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "database/CatalogueSchema.h"
 #include "database/UpdateController.h"
 #include "platform/foundation/Device.h"

@@ -1,4 +1,4 @@
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/PropertyList.h"

@@ -1,4 +1,4 @@
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
