@@ -1,4 +1,5 @@
 #include "platform/foundation/Paths.h"
+#include "ui/UiPresenter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     platform::Paths::documentsDirectory();
+    // The core shows alerts, progress and themed images through the interface.
+    UiPresenter::install();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Filvano"));
