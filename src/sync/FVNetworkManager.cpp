@@ -6,7 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkOperationQueue.h"

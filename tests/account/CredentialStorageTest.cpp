@@ -1,6 +1,6 @@
 #include "AccountTestFixture.h"
 
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 
 #include "platform/foundation/SettingsStore.h"
 
