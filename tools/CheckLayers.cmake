@@ -2,6 +2,7 @@
 # catalogue's storage folder. The layers are the table in README.md's "Layout" section, lowest
 # first; a folder of src/ the table does not name belongs to the top layer (the screens).
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
+cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()

@@ -99,14 +99,9 @@ public:
 
     // True when the calling thread owns the open transaction.
     bool hasActiveTransaction();
-    // Begins a transaction owned by the calling thread, waiting while another thread owns one.
-    // A begin inside the caller's own transaction joins it.
-    platform::Status beginTransaction();
-    // Commits the caller's transaction; without one, does nothing. A failed COMMIT rolls the
-    // transaction back and returns the error.
-    platform::Status commitTransaction();
-    // Rolls back the caller's transaction; without one, does nothing.
-    platform::Status rollbackTransaction();
+    // Tests: called when a thread starts to wait for another thread's transaction, so a test
+    // knows the wait began without sleeping. Set it while no other thread uses the catalogue.
+    static void setTransactionWaitObserver(std::function<void()> observer);
 
     // Clear the stamps so the next synchronisation reloads the titles' data or covers. Records
     // that are exactly a DiscItem, MovieItem or SerieItem count; others are ignored.
@@ -329,6 +324,17 @@ public:
     void getItemsCount(qint64 *itemsCount, qint64 *personsCount);
 
 private:
+    // Only the Transaction guard opens and ends transactions, so every begin has its end.
+    friend class Transaction;
+    friend class TransactionTestAccess;
+    // Begins a transaction owned by the calling thread, waiting while another thread owns one.
+    // A begin inside the caller's own transaction joins it.
+    platform::Status beginTransaction();
+    // Commits the caller's transaction; without one, does nothing. A failed COMMIT rolls the
+    // transaction back and returns the error.
+    platform::Status commitTransaction();
+    // Rolls back the caller's transaction; without one, does nothing.
+    platform::Status rollbackTransaction();
     void runOnQueue(const Block &block);
     platform::Status execInBlock(const QString &sql);
     void moveOldLayout();
