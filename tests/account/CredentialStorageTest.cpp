@@ -1,5 +1,6 @@
 #include "AccountTestFixture.h"
 
+#include "account/AuthenticateAppleSignInUserOperation.h"
 #include "sync/FilvanoTaskManager.h"
 
 #include "platform/foundation/SettingsStore.h"
