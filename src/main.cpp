@@ -1,3 +1,4 @@
+#include "details/DetailsContentConfigurator.h"
 #include "platform/foundation/Paths.h"
 #include "ui/UiPresenter.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
     platform::Paths::documentsDirectory();
     // The core shows alerts, progress and themed images through the interface.
     UiPresenter::install();
+    // Before any catalogue upgrade can run: the 3.03 step also brings the details layouts along.
+    DetailsContentConfigurator::installCompletenessSettingsUpdater();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Filvano"));
