@@ -1,8 +1,8 @@
 #include "LookupsFixture.h"
 #include "ScreenHarness.h"
 
-#include "app/FVThemeManager.h"
 #include "app/UpdateController.h"
+#include "ui/FVThemeManager.h"
 #include "database/CatalogueSchema.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Label.h"

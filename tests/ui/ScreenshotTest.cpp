@@ -1,7 +1,7 @@
 #include "ScreenHarness.h"
 #include "UiTestFixture.h"
 
-#include "app/NamedFonts.h"
+#include "ui/NamedFonts.h"
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
