@@ -12,6 +12,8 @@
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/CustomAlertController.h"
 
+#include <utility>
+
 namespace {
 
 struct Hooks {
@@ -237,6 +239,8 @@ FVNetworkManager::EndRequest FVNetworkManager::makeEndRequest(const std::optiona
     std::lock_guard lock(m_runMutex);
     request.endsRun = !m_jobPreparing;
     request.generation = m_generation;
+    if (error && m_jobPreparing)
+        m_failedWhilePreparing = true;
     return request;
 }
 
@@ -264,10 +268,13 @@ void FVNetworkManager::dispatchEnd(EndRequest request)
 void FVNetworkManager::runEndStep(const EndRequest &request)
 {
     bool endsRun = request.endsRun;
+    bool failedEarlier = false;
     {
         std::lock_guard lock(m_runMutex);
         // A job began after this end was asked for: the run it would reset is the job's.
         endsRun = endsRun && request.generation == m_generation && !m_jobPreparing;
+        if (endsRun)
+            failedEarlier = std::exchange(m_failedWhilePreparing, false);
     }
     if (!endsRun) {
         // The job keeps its state; this end only tells its own outcome.
@@ -284,7 +291,7 @@ void FVNetworkManager::runEndStep(const EndRequest &request)
     auto &settings = UserDefaultsManager::sharedManager();
     settings.defs().setValue(needFullSyncKey, false);
     const QString timestamp = syncTimestamp();
-    if (!timestamp.isNull() && !cancelled && !request.error) {
+    if (!timestamp.isNull() && !cancelled && !request.error && !failedEarlier) {
         settings.setSynchronizedTimestamp(timestamp);
         settings.setForceSyncWithProfilesUpdate(false);
         settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
@@ -308,7 +315,7 @@ void FVNetworkManager::runEndStep(const EndRequest &request)
     m_finishedOperations = 0;
     m_operationsCancelledByEnd = false;
 
-    if (!wasCancelled && wasSyncing
+    if (!wasCancelled && wasSyncing && !failedEarlier
         && (!request.error || request.error->is(errorDomain, syncedErrorCode)))
         postSynchronizationDidFinsih();
     _postActivityChanged();
@@ -380,6 +387,7 @@ bool FVNetworkManager::beginWholeCollectionJob(bool silent)
     setIsSyncing(true);
     m_jobPreparing = true;
     m_drainDeferred = false;
+    m_failedWhilePreparing = false;
     ++m_generation;
     return true;
 }
