@@ -432,7 +432,8 @@ TitleServiceIds VOVovazuduZeridav::serviceIdsByKind(const QList<std::shared_ptr<
     for (const auto &item : items) {
         if (!item)
             continue;
-        const std::type_info &kind = typeid(*item);
+        const CollectionItem &record = *item;
+        const std::type_info &kind = typeid(record);
         if (kind == typeid(DiscItem))
             ids.discItems << item->serviceId();
         else if (kind == typeid(MovieItem))
