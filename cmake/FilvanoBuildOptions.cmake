@@ -8,6 +8,14 @@ if(FILVANO_SANITIZE)
   add_link_options(-fsanitize=${FILVANO_SANITIZE})
 endif()
 
+# Executables of a sanitizer build carry the run's defaults (leak suppressions of system
+# libraries), so discovery and runs alike see them.
+function(filvano_sanitizer_defaults target)
+  if(FILVANO_SANITIZE)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SanitizerDefaults.cpp)
+  endif()
+endfunction()
+
 # -DFILVANO_FUZZ=ON (clang only) makes the targets of tests/fuzz libFuzzer binaries; the code
 # they reach is built with the fuzzer's coverage.
 option(FILVANO_FUZZ "Build the fuzz targets with libFuzzer (clang)" OFF)
