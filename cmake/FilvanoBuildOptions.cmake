@@ -6,6 +6,10 @@ set(FILVANO_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address,
 if(FILVANO_SANITIZE)
   add_compile_options(-fsanitize=${FILVANO_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${FILVANO_SANITIZE})
+  if(FILVANO_SANITIZE MATCHES "undefined")
+    # Qt 6.4's headers compare two empty lists with memcmp(nullptr, nullptr, 0).
+    add_compile_options(-fno-sanitize=nonnull-attribute)
+  endif()
 endif()
 
 # Executables of a sanitizer build carry the run's defaults (leak suppressions of system
