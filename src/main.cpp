@@ -1,3 +1,4 @@
+#include "details/DetailsContentConfigurator.h"
 #include "platform/foundation/Paths.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     platform::Paths::documentsDirectory();
+    // Before any catalogue upgrade can run: the 3.03 step also brings the details layouts along.
+    DetailsContentConfigurator::installCompletenessSettingsUpdater();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Filvano"));

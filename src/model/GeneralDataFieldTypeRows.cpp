@@ -42,7 +42,7 @@ QList<Row> namedRows(const CollectionItem &movie, const QString &key, GeneralDat
     QList<Row> rows;
     for (const QString &name : entryNames(movie.data(), key)) {
         Row row(base, platform::localized(name, QStringLiteral("Database")));
-        row.iconName = name.toLower();
+        row.setIconName(name.toLower());
         rows.append(row);
     }
     return rows;
@@ -84,8 +84,8 @@ Row GeneralDataFieldType::productionCompaniesDetailsRow(const CollectionItem &mo
     Row row(Base::productionCompanies);
     const QStringList names = entryNames(movie.data(), QStringLiteral("production_companies"));
     if (!names.isEmpty())
-        row.text = names.join(QStringLiteral(", "));
-    row.title = platform::localized(names.size() == 1 ? QStringLiteral("Prod. Company") : QStringLiteral("Prod. Companies"));
+        row.setText(names.join(QStringLiteral(", ")));
+    row.setTitle(platform::localized(names.size() == 1 ? QStringLiteral("Prod. Company") : QStringLiteral("Prod. Companies")));
     return row;
 }
 
@@ -107,7 +107,7 @@ Row GeneralDataFieldType::countryParentalRatingDetailsRow(const CollectionItem &
         && movie.isFieldNeutral(QStringLiteral("country_parental_rating"))
             == movie.isFieldNeutral(QStringLiteral("country_parental_description")))
         text += QStringLiteral(" (") + description.toString() + QLatin1Char(')');
-    row.text = text;
+    row.setText(text);
     return row;
 }
 
@@ -116,8 +116,8 @@ Row GeneralDataFieldType::countryWebsiteDetailsRow(const CollectionItem &movie)
     Row row(Base::countryWebsite);
     const QVariant website = movie.data().value(QStringLiteral("country_website"));
     if (isText(website)) {
-        row.text = website.toString();
-        row.data = website;
+        row.setText(website.toString());
+        row.setData(website);
     }
     return row;
 }

@@ -137,22 +137,22 @@ TEST_F(RecordMembersTest, MovieDetailsRows)
 
     const auto countries = GeneralDataFieldType::productionCountriesDetailsRow(*movie);
     ASSERT_EQ(countries.size(), 1);
-    EXPECT_EQ(countries[0].fieldType, GeneralDataFieldType(Base::productionCountry));
-    EXPECT_EQ(countries[0].text, QString("France"));
-    EXPECT_EQ(countries[0].iconName, QString("france"));
-    EXPECT_EQ(countries[0].title, QString("Production Countries"));
+    EXPECT_EQ(countries[0].fieldType(), GeneralDataFieldType(Base::productionCountry));
+    EXPECT_EQ(countries[0].text(), QString("France"));
+    EXPECT_EQ(countries[0].iconName(), QString("france"));
+    EXPECT_EQ(countries[0].title(), QString("Production Countries"));
     EXPECT_TRUE(GeneralDataFieldType::spokenLanguagesDetailsRow(*movie).isEmpty());
 
     auto companies = GeneralDataFieldType::productionCompaniesDetailsRow(*movie);
-    EXPECT_EQ(companies.text, QString("Warner Bros."));
-    EXPECT_EQ(companies.title, QString("Prod. Company"));
+    EXPECT_EQ(companies.text(), QString("Warner Bros."));
+    EXPECT_EQ(companies.title(), QString("Prod. Company"));
     companies = GeneralDataFieldType::productionCompaniesDetailsRow(*MovieItem::movieItemWithServiceId("M2"));
-    EXPECT_TRUE(companies.text.isNull());
-    EXPECT_EQ(companies.title, QString("Prod. Companies"));
+    EXPECT_FALSE(companies.text());
+    EXPECT_EQ(companies.title(), QString("Prod. Companies"));
 
     const auto website = GeneralDataFieldType::countryWebsiteDetailsRow(*movie);
-    EXPECT_EQ(website.text, QString("https://heat.example"));
-    EXPECT_EQ(website.data, QVariant("https://heat.example"));
+    EXPECT_EQ(website.text(), QString("https://heat.example"));
+    EXPECT_EQ(website.data(), QVariant("https://heat.example"));
 }
 
 TEST_F(RecordMembersTest, CountryParentalRatingShowsTheDescriptionOnlyFromTheSameData)
@@ -181,10 +181,10 @@ TEST_F(RecordMembersTest, CountryParentalRatingShowsTheDescriptionOnlyFromTheSam
         auto movie = MovieItem::movieItemWithServiceId("M1");
         movie->setData(c.data);
         const auto row = GeneralDataFieldType::countryParentalRatingDetailsRow(*movie);
-        EXPECT_EQ(row.fieldType, GeneralDataFieldType(Base::countryParentalRating));
+        EXPECT_EQ(row.fieldType(), GeneralDataFieldType(Base::countryParentalRating));
         if (c.text)
-            EXPECT_EQ(row.text, QString(c.text));
+            EXPECT_EQ(row.text(), QString(c.text));
         else
-            EXPECT_TRUE(row.text.isNull()) << row.text.toStdString();
+            EXPECT_FALSE(row.text()) << row.text().value_or(QString()).toStdString();
     }
 }
