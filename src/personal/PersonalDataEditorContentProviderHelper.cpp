@@ -6,10 +6,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The fields new titles receive when no list is stored.
-QList<PersonalDataFieldType> allPersonalDataFields()
+QList<PersonalDataFieldType> PersonalDataEditorContentProviderHelper::allPersonalDataFieldTypes()
 {
     using Case = PersonalDataFieldType::Case;
     return {Case::group,         Case::collectionNumber, Case::rating,           Case::location,
@@ -19,11 +16,13 @@ QList<PersonalDataFieldType> allPersonalDataFields()
             Case::valuePerCurrency, Case::condition};
 }
 
+namespace {
+
 QList<PersonalDataFieldType> storedFieldList(const QString &key)
 {
     const std::optional<QList<int>> raw = UserDefaultsManager::sharedManager().personalDataFieldTypes(key);
     if (!raw)
-        return allPersonalDataFields();
+        return PersonalDataEditorContentProviderHelper::allPersonalDataFieldTypes();
     QList<PersonalDataFieldType> fields;
     for (int value : *raw)
         if (const auto field = PersonalDataFieldType::fromRawValue(value))

@@ -2,6 +2,7 @@
 
 #include "model/CollectionItem.h"
 #include "personal/PersonalDataCatalogue.h"
+#include "personal/PersonalDataFieldType.h"
 
 #include <QString>
 #include <optional>
@@ -14,6 +15,8 @@ public:
     static void fillCollectionItemsWithDefaultsWithCollectionItems(const CollectionItemList &collectionItems,
                                                                    const PersonalDataCatalogue &catalogue);
 
+    // The fields new titles receive when no list is stored, in the editor's order.
+    static QList<PersonalDataFieldType> allPersonalDataFieldTypes();
     // The stored field list key of the kinds that can be added; none for any other kind.
     static std::optional<QString> userDefaultsKey(CollectionItemType itemType);
 };
