@@ -95,11 +95,6 @@ QString textOrNull(const std::optional<QString> &value)
     return value ? *value : QString();
 }
 
-UserDefaultsManager &settingsStore()
-{
-    return UserDefaultsManager::sharedManager();
-}
-
 } // namespace
 
 void PersonalDataEditorContentProvider::fillCollectionItems(const CollectionItemList &collectionItems, bool forceNotEdited,
@@ -243,10 +238,10 @@ void PersonalDataEditorContentProvider::exportToDefaults(const QList<CollectionI
         personalValueKind(fieldType); // the display-only fields stop here
         if (fieldType == Case::collectionNumber) {
             if (const auto option = typedOptionContainer<CollectionNumberOption>(row->defaultOptionContainer()))
-                settingsStore().defs().setValue(QStringLiteral("CollectionNumberOptionDefaultsKey"), quint64(option->option()));
+                UserDefaultsManager::sharedManager().defs().setValue(QStringLiteral("CollectionNumberOptionDefaultsKey"), quint64(option->option()));
         } else if (fieldType == Case::purchaseDate || fieldType == Case::valuePerDate) {
             if (const auto option = typedOptionContainer<DateOption>(row->defaultOptionContainer()))
-                settingsStore().defs().setValue(fieldType == Case::purchaseDate ? QStringLiteral("PurchaseDateOptionDefaultsKey")
+                UserDefaultsManager::sharedManager().defs().setValue(fieldType == Case::purchaseDate ? QStringLiteral("PurchaseDateOptionDefaultsKey")
                                                                                 : QStringLiteral("ValuePerDateOptionDefaultsKey"),
                                                 quint64(option->option()));
         } else {
@@ -277,9 +272,9 @@ void PersonalDataEditorContentProvider::exportDefaultModelsContainers(const QLis
                 continue;
             const QString key = defaultValueKey(userDefaultsKey, itemType, fieldType);
             if (value.isValid())
-                settingsStore().defs().setValue(key, value);
+                UserDefaultsManager::sharedManager().defs().setValue(key, value);
             else
-                settingsStore().defs().removeValue(key);
+                UserDefaultsManager::sharedManager().defs().removeValue(key);
         }
     }
 }
