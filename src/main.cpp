@@ -1,5 +1,6 @@
 #include "details/DetailsContentConfigurator.h"
 #include "platform/foundation/Paths.h"
+#include "ui/UiPresenter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     platform::Paths::documentsDirectory();
+    // The core shows alerts, progress and themed images through the interface.
+    UiPresenter::install();
     // Before any catalogue upgrade can run: the 3.03 step also brings the details layouts along.
     DetailsContentConfigurator::installCompletenessSettingsUpdater();
 

@@ -4,7 +4,7 @@
 #include "account/LoginManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 #include "settings/FilvanoSettings.h"
 #include "settings/UserDefaultsManager.h"
 

@@ -1,10 +1,9 @@
 #include "collection/BoxedCoverImage.h"
 
-#include "app/FVThemeManager.h"
-#include "app/NamedFonts.h"
 #include "model/ImageMemoryCache.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/TextMeasure.h"
+#include "settings/Presenter.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QFontMetricsF>
@@ -182,7 +181,7 @@ platform::Image BoxedCoverImage::boxedCoverImageWithCover(const QImage &cover, i
         clip.addRoundedRect(QRectF(0, 0, width, height), s * radius, s * radius);
         painter.setClipPath(clip);
     }
-    QColor placeholder = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVBoxesPlaceholderColor"));
+    QColor placeholder = Presenter::themeColor(QStringLiteral("kFVBoxesPlaceholderColor"));
     if (!placeholder.isValid())
         placeholder = QColor(Qt::darkGray);
     painter.fillRect(QRectF(0, 0, width, height), placeholder);
@@ -199,7 +198,7 @@ platform::Image BoxedCoverImage::boxedCoverImageWithCover(const QImage &cover, i
     if (!cover.isNull()) {
         painter.drawImage(coverRect, cover);
     } else {
-        QFont font = NamedFonts::noticeLabelFont();
+        QFont font = Presenter::namedFont(QStringLiteral("noticeLabelFont"));
         // The view layer's fonts count points as pixels at scale 1.
         const double points = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
         font.setPixelSize(qMax(1, qRound(s * points)));

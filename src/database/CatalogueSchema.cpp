@@ -1,5 +1,7 @@
 #include "database/CatalogueSchema.h"
 
+#include "database/SqliteError.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -20,10 +22,10 @@ platform::Status CatalogueSchema::createCatalogue(const QString &path, const QSt
     const QByteArray file = QFile::encodeName(path);
     int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        const QString message = SqliteError::text(db, rc);
         sqlite3_close_v2(db);
         QFile::remove(path);
-        return schemaError(QStringLiteral("sqlite: ") + message);
+        return schemaError(message);
     }
 
     const QByteArray sql = "BEGIN;\n" + sqlText.toUtf8() + "\n;COMMIT;";
@@ -31,7 +33,7 @@ platform::Status CatalogueSchema::createCatalogue(const QString &path, const QSt
     rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
     QString failure;
     if (rc != SQLITE_OK)
-        failure = QStringLiteral("sqlite: ") + QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        failure = SqliteError::messageText(message, rc);
     sqlite3_free(message);
     sqlite3_close_v2(db);
     if (!failure.isEmpty()) {

@@ -4,7 +4,7 @@
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionListArrangement.h"
 #include "database/VOVovazuduZeridav.h"
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -2,7 +2,7 @@
 
 #include "collection/FVCustomSortDescriptor.h"
 #include "database/CollectionSections.h"
-#include "model/RecordRow.h"
+#include "database/RecordRow.h"
 #include "model/RecordSettings.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Localization.h"

@@ -3,7 +3,7 @@
 #include "database/CatalogueQueryBuilder.h"
 #include "database/StatementCache.h"
 #include "database/VOVovazuduZeridav.h"
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 

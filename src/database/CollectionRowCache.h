@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/RecordRow.h"
+#include "database/RecordRow.h"
 
 #include <QHash>
 #include <QString>

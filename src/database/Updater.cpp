@@ -1,5 +1,7 @@
 #include "database/Updater.h"
 
+#include "database/SqliteError.h"
+#include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -45,7 +47,7 @@ platform::Status copyDatabase(sqlite3 *from, sqlite3 *to)
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        return databaseError(QStringLiteral("sqlite: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+        return databaseError(SqliteError::text(nullptr, rc));
     return platform::Status::success();
 }
 
@@ -296,21 +298,20 @@ platform::Status Updater::updateWithSQLInFile(const QString &name)
     qInfo("Filename: %s", qPrintable(name));
     qInfo("Path: %s", qPrintable(path));
 
+    // A step applies whole or not at all; the guard rolls back a failed one.
     auto &manager = VOVovazuduZeridav::sharedManager();
+    Transaction transaction(manager);
+    if (!transaction.status().ok())
+        return databaseError(transaction.status().error().localizedDescription());
     platform::Status status;
-    (void)manager.executeSQLQuery([&] {
-        sqlite3 *db = manager.sqliteDatabase();
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            status = databaseError(QString::fromUtf8(sqlite3_errmsg(db)));
-            return;
-        }
-        status = runScript(db, script);
-        if (status.ok() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            status = databaseError(QString::fromUtf8(sqlite3_errmsg(db)));
-        if (!status.ok() && !sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    });
-    return status;
+    const platform::Status ran = manager.executeSQLQuery([&] { status = runScript(manager.sqliteDatabase(), script); });
+    if (status.ok() && !ran.ok())
+        status = ran;
+    if (!status.ok())
+        return status;
+    if (const platform::Status committed = transaction.commit(); !committed.ok())
+        return databaseError(committed.error().localizedDescription());
+    return platform::Status::success();
 }
 
 platform::Status Updater::runScript(sqlite3 *db, const QString &sql)

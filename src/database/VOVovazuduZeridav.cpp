@@ -1,6 +1,7 @@
 #include "database/VOVovazuduZeridav.h"
 
 #include "database/CatalogueSettings.h"
+#include "database/SqliteError.h"
 #include "database/StatementCache.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -18,6 +19,12 @@
 
 namespace {
 
+std::function<void()> &transactionWaitObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
 std::mutex sharedMutex;
 std::unique_ptr<VOVovazuduZeridav> sharedInstance;
 
@@ -33,9 +40,7 @@ QString appendPath(const QString &folder, const QString &name)
 
 platform::Error sqliteError(sqlite3 *db, int rc)
 {
-    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    return platform::Error(QStringLiteral("DB"), -1, QStringLiteral("sqlite: ") + message, {},
-                           {{QStringLiteral("sqliteCode"), rc}});
+    return platform::Error(QStringLiteral("DB"), -1, SqliteError::text(db, rc), {}, {{QStringLiteral("sqliteCode"), rc}});
 }
 
 bool isSuccessCode(int rc)
@@ -274,10 +279,18 @@ void VOVovazuduZeridav::runOnQueue(const Block &block)
         m_databaseQueue->sync(block);
 }
 
+void VOVovazuduZeridav::setTransactionWaitObserver(std::function<void()> observer)
+{
+    transactionWaitObserver() = std::move(observer);
+}
+
 void VOVovazuduZeridav::waitForOtherOwners(std::unique_lock<std::mutex> &lock)
 {
     const std::thread::id me = std::this_thread::get_id();
-    m_transactionChanged.wait(lock, [&] { return !m_transactionOwner || *m_transactionOwner == me; });
+    const auto free = [&] { return !m_transactionOwner || *m_transactionOwner == me; };
+    if (!free() && transactionWaitObserver())
+        transactionWaitObserver()();
+    m_transactionChanged.wait(lock, free);
 }
 
 platform::Status VOVovazuduZeridav::executeSQLQuery(const Block &block)

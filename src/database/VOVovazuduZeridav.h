@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ParentalControl.h"
 #include "platform/foundation/Error.h"
 
 #include <QDateTime>
@@ -99,14 +100,9 @@ public:
 
     // True when the calling thread owns the open transaction.
     bool hasActiveTransaction();
-    // Begins a transaction owned by the calling thread, waiting while another thread owns one.
-    // A begin inside the caller's own transaction joins it.
-    platform::Status beginTransaction();
-    // Commits the caller's transaction; without one, does nothing. A failed COMMIT rolls the
-    // transaction back and returns the error.
-    platform::Status commitTransaction();
-    // Rolls back the caller's transaction; without one, does nothing.
-    platform::Status rollbackTransaction();
+    // Tests: called when a thread starts to wait for another thread's transaction, so a test
+    // knows the wait began without sleeping. Set it while no other thread uses the catalogue.
+    static void setTransactionWaitObserver(std::function<void()> observer);
 
     // Clear the stamps so the next synchronisation reloads the titles' data or covers. Records
     // that are exactly a DiscItem, MovieItem or SerieItem count; others are ignored.
@@ -120,44 +116,37 @@ public:
     qint64 getMaxCollectionNumber();            // 0 when none
     QString getRandomId();                      // null when there is no disc title
 
-    // --- Parental control (VOVovazuduZeridavParental.cpp) ---
-    // Levels 1..8, 0 unrated, negative unknown; this maximum means "no maximum".
-    static constexpr qint64 noParentalLevel = std::numeric_limits<qint64>::max();
-    static inline const QString parentalLockChangedNotification = QStringLiteral("DatabaseParentalLockChanged");
+    // --- Parental control (ParentalControl) ---
+    static constexpr qint64 noParentalLevel = ParentalControl::noParentalLevel;
+    static inline const QString parentalLockChangedNotification = ParentalControl::parentalLockChangedNotification;
+    ParentalControl &parental() { return m_parental; }
 
-    bool parentalEnabled();
-    QString parentalPincode(); // null when none; kept in the keychain, never logged
-    qint64 parentalMaxAllowed();
-    qint64 parentalSerieMaxAllowed();
-    bool parentalAllowUnrated();
-    bool parentalDisallowCollectionEditing();
-    bool parentalDisallowWatchedMarking();
-    bool parentalDisallowSettingsEditing();
-    QVariantMap parentalBlockCategory();        // empty when none
-    QVariantMap parentalBlockOutsideCategory(); // empty when none
-    // True without a PIN, else the in-memory "switched off for now" flag.
-    bool parentalDeactivated();
+    bool parentalEnabled() { return m_parental.parentalEnabled(); }
+    QString parentalPincode() { return m_parental.parentalPincode(); }
+    qint64 parentalMaxAllowed() { return m_parental.parentalMaxAllowed(); }
+    qint64 parentalSerieMaxAllowed() { return m_parental.parentalSerieMaxAllowed(); }
+    bool parentalAllowUnrated() { return m_parental.parentalAllowUnrated(); }
+    bool parentalDisallowCollectionEditing() { return m_parental.parentalDisallowCollectionEditing(); }
+    bool parentalDisallowWatchedMarking() { return m_parental.parentalDisallowWatchedMarking(); }
+    bool parentalDisallowSettingsEditing() { return m_parental.parentalDisallowSettingsEditing(); }
+    QVariantMap parentalBlockCategory() { return m_parental.parentalBlockCategory(); }
+    QVariantMap parentalBlockOutsideCategory() { return m_parental.parentalBlockOutsideCategory(); }
+    bool parentalDeactivated() { return m_parental.parentalDeactivated(); }
 
-    // The setters that change what the collection shows reload it and announce the change when
-    // the reload is done; the PIN-before flags announce at once. Announcements are posted on the
-    // main queue.
-    void setParentalPincode(const QString &pin); // a null PIN removes it with levels and categories
-    void setParentalMaxAllowed(qint64 level);    // 0..8 or noParentalLevel, else stops
-    void setParentalSerieMaxAllowed(qint64 level);
-    void setParentalAllowUnrated(bool allow);
-    void setParentalBlockCategory(const QVariantMap &category); // empty removes
-    void setParentalBlockOutsideCategory(const QVariantMap &category);
-    void setParentalDisallowCollectionEditing(bool disallow);
-    void setParentalDisallowWatchedMarking(bool disallow);
-    void setParentalDisallowSettingsEditing(bool disallow);
-    void setParentalDeactivated(bool deactivated);
+    void setParentalPincode(const QString &pin) { m_parental.setParentalPincode(pin); }
+    void setParentalMaxAllowed(qint64 level) { m_parental.setParentalMaxAllowed(level); }
+    void setParentalSerieMaxAllowed(qint64 level) { m_parental.setParentalSerieMaxAllowed(level); }
+    void setParentalAllowUnrated(bool allow) { m_parental.setParentalAllowUnrated(allow); }
+    void setParentalBlockCategory(const QVariantMap &category) { m_parental.setParentalBlockCategory(category); }
+    void setParentalBlockOutsideCategory(const QVariantMap &category) { m_parental.setParentalBlockOutsideCategory(category); }
+    void setParentalDisallowCollectionEditing(bool disallow) { m_parental.setParentalDisallowCollectionEditing(disallow); }
+    void setParentalDisallowWatchedMarking(bool disallow) { m_parental.setParentalDisallowWatchedMarking(disallow); }
+    void setParentalDisallowSettingsEditing(bool disallow) { m_parental.setParentalDisallowSettingsEditing(disallow); }
+    void setParentalDeactivated(bool deactivated) { m_parental.setParentalDeactivated(deactivated); }
 
-    // How the parental setters reload the collection list: the collection list installs its
-    // reload here (the completion runs when the new list is in place). Without one the change is
-    // announced at once.
-    using CollectionReloader = std::function<void(std::function<void()> completion)>;
-    static void setCollectionReloader(CollectionReloader reloader);
-    static void reloadCollectionThen(std::function<void()> completion);
+    using CollectionReloader = ParentalControl::CollectionReloader;
+    static void setCollectionReloader(CollectionReloader reloader) { ParentalControl::setCollectionReloader(std::move(reloader)); }
+    static void reloadCollectionThen(std::function<void()> completion) { ParentalControl::reloadCollectionThen(std::move(completion)); }
 
     // --- Lookup lists (VOVovazuduZeridavLookups.cpp, VOVovazuduZeridavResourceLookups.cpp) ---
     // Entries are maps with "id", "value", "name", "name_localized", "icon_name", "termKey",
@@ -329,6 +318,17 @@ public:
     void getItemsCount(qint64 *itemsCount, qint64 *personsCount);
 
 private:
+    // Only the Transaction guard opens and ends transactions, so every begin has its end.
+    friend class Transaction;
+    friend class TransactionTestAccess;
+    // Begins a transaction owned by the calling thread, waiting while another thread owns one.
+    // A begin inside the caller's own transaction joins it.
+    platform::Status beginTransaction();
+    // Commits the caller's transaction; without one, does nothing. A failed COMMIT rolls the
+    // transaction back and returns the error.
+    platform::Status commitTransaction();
+    // Rolls back the caller's transaction; without one, does nothing.
+    platform::Status rollbackTransaction();
     void runOnQueue(const Block &block);
     platform::Status execInBlock(const QString &sql);
     void moveOldLayout();
@@ -343,7 +343,7 @@ private:
     std::optional<QVariantMap> m_configPlist;
     std::optional<QVariantMap> m_rateNames;
 
-    std::atomic_bool m_parentalDeactivated{false};
+    ParentalControl m_parental{this};
 
     // Transaction ownership and the blocks of other threads in flight.
     std::mutex m_transactionMutex;

@@ -2,7 +2,7 @@
 
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
 

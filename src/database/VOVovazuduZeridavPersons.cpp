@@ -3,7 +3,7 @@
 #include "database/VOVovazuduZeridav.h"
 
 #include "collection/PersonsContent.h"
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/SettingsStore.h"
 

@@ -3,7 +3,7 @@
 #include "database/VOVovazuduZeridav.h"
 
 #include "model/CollectionItem.h"
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 #include "platform/foundation/SettingsStore.h"
 
 #include <QHash>

@@ -1,5 +1,8 @@
 #include "model/CollectionItem.h"
 
+#include "database/RecordLookups.h"
+#include "database/RecordPersistence.h"
+#include "database/RecordRow.h"
 #include "model/CompletenessInfo.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
@@ -7,12 +10,10 @@
 #include "model/PersonalDataUpload.h"
 #include "model/RecordArchive.h"
 #include "model/RecordDisplay.h"
-#include "model/RecordLookups.h"
-#include "model/RecordPersistence.h"
-#include "model/RecordRow.h"
 #include "model/RecordSettings.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Localization.h"
+#include "settings/UserDefaultsManager.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -504,6 +505,15 @@ CollectionItemPtr CollectionItem::decode(const QVariantMap &archive)
 {
     return RecordArchive::decode(archive);
 }
+
+namespace {
+// The settings store keeps scanned records as archives without knowing the record kinds.
+[[maybe_unused]] const bool recordArchivingInstalled = [] {
+    UserDefaultsManager::setRecordArchiving({[](const CollectionItem &item) { return item.encode(); },
+                                             [](const QVariantMap &archive) { return CollectionItem::decode(archive); }});
+    return true;
+}();
+} // namespace
 
 bool CollectionItem::isThereNonTVSeriesItemsWithSameImdb() const
 {

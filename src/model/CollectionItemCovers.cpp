@@ -2,7 +2,6 @@
 // queues, the memory cache and the table of pending requests.
 #include "model/CollectionItem.h"
 
-#include "app/FVThemeManager.h"
 #include "collection/BoxedCoverImage.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CoverDownload.h"
@@ -16,6 +15,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Paths.h"
 #include "settings/ImageResize.h"
+#include "settings/Presenter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -280,7 +280,7 @@ ImageMemoryCache &CollectionItem::coversCache()
 {
     static ImageMemoryCache *cache = [] {
         // Boxed covers are drawn in the theme's colours: a new theme makes them anew.
-        FVThemeManager::setThemeChangeCacheClearer([] { CollectionItem::clearCoversCache(); });
+        Presenter::setThemeChangeCacheClearer([] { CollectionItem::clearCoversCache(); });
         return new ImageMemoryCache(kCoversCacheCostLimit);
     }();
     return *cache;

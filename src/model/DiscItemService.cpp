@@ -100,14 +100,8 @@ platform::Status refreshWorkingSeries(const DiscItem &disc, const ReplyLists &li
 
 platform::Result<bool> DiscItem::isOutOfDateWithError()
 {
-    RS::assertOffMainThread();
-    if (serviceId().isEmpty())
-        return false;
-    auto reply = RS::send(QStringLiteral("CheckDiscTitleDates"), {{titleId, serviceId()}});
-    if (!reply)
-        return reply.error();
-    return RS::changeStampsDiffer(*this, reply.value().toMap(),
-                                  {QStringLiteral("data_changed"), QStringLiteral("covers_changed")});
+    return RS::isOutOfDate(*this, QStringLiteral("CheckDiscTitleDates"), {{titleId, serviceId()}},
+                           {QStringLiteral("data_changed"), QStringLiteral("covers_changed")});
 }
 
 platform::Status DiscItem::loadDataFromServer(const QVariantMap &options, LoadDataSource source)
@@ -246,15 +240,9 @@ platform::Status DiscItem::uploadPersonalDataKeys(const std::optional<QStringLis
             outcome.stamp = date;
     }
 
-    if (auto status = RS::uploadWatchedEvents(
-            *this, keys, [this] { return discTitleWithServiceId(serviceId()); },
-            {titleId, QStringLiteral("AddTitleWatched"), QStringLiteral("RemoveTitleWatched")}, outcome);
-        !status)
-        return status;
-    if (auto status = RS::refreshPersonalData(*this); !status)
-        return status;
-    RS::finishUpload(shared_from_this(), outcome);
-    return {};
+    return RS::uploadWatchedEventsAndFinish(
+        *this, keys, [this] { return discTitleWithServiceId(serviceId()); },
+        {titleId, QStringLiteral("AddTitleWatched"), QStringLiteral("RemoveTitleWatched")}, outcome);
 }
 
 platform::Result<QVariant> DiscItem::loadCollectionItemsInFriendCollection()

@@ -26,13 +26,8 @@ QVariantMap fullLoadOptions()
 
 platform::Result<bool> MovieItem::isOutOfDateWithError()
 {
-    RS::assertOffMainThread();
-    if (serviceId().isEmpty())
-        return false;
-    auto reply = RS::send(QStringLiteral("CheckMovieDates"), RS::idAndLocale(movieId, *this));
-    if (!reply)
-        return reply.error();
-    return RS::changeStampsDiffer(*this, reply.value().toMap(), RS::titleChangeStamps);
+    return RS::isOutOfDate(*this, QStringLiteral("CheckMovieDates"), RS::idAndLocale(movieId, *this),
+                           RS::titleChangeStamps);
 }
 
 platform::Status MovieItem::loadDataFromServer(const QVariantMap &options, LoadDataSource source)
@@ -163,15 +158,9 @@ platform::Status MovieItem::uploadPersonalDataKeys(const std::optional<QStringLi
                                              outcome);
         !status)
         return status;
-    if (auto status = RS::uploadWatchedEvents(
-            *this, keys, [this] { return movieItemWithServiceId(serviceId()); },
-            {movieId, QStringLiteral("AddMovieWatched"), QStringLiteral("RemoveMovieWatched")}, outcome);
-        !status)
-        return status;
-    if (auto status = RS::refreshPersonalData(*this); !status)
-        return status;
-    RS::finishUpload(shared_from_this(), outcome);
-    return {};
+    return RS::uploadWatchedEventsAndFinish(
+        *this, keys, [this] { return movieItemWithServiceId(serviceId()); },
+        {movieId, QStringLiteral("AddMovieWatched"), QStringLiteral("RemoveMovieWatched")}, outcome);
 }
 
 platform::Status MovieItem::updateCountry(bool country, bool andLanguage)

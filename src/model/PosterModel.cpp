@@ -9,8 +9,8 @@
 #include "platform/views/ImageView.h"
 #include "service/HTTPTransport.h"
 #include "settings/ImageResize.h"
+#include "settings/Presenter.h"
 #include "settings/SettingsServices.h"
-#include "ui/ProgressView.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -33,7 +33,7 @@ struct Delivery {
     {
         if (preview) {
             if (overlayHost)
-                ProgressView::removeFromView(overlayHost);
+                Presenter::hideProgress(overlayHost);
             if (imageView)
                 imageView->setImage(image);
             return;

@@ -444,6 +444,30 @@ platform::Status RecordService::uploadWatchedEvents(const CollectionItem &item, 
     return {};
 }
 
+platform::Result<bool> RecordService::isOutOfDate(const CollectionItem &item, const QString &command,
+                                                   const QVariantMap &params, const QStringList &keys)
+{
+    assertOffMainThread();
+    if (item.serviceId().isEmpty())
+        return false;
+    auto reply = send(command, params);
+    if (!reply)
+        return reply.error();
+    return changeStampsDiffer(item, reply.value().toMap(), keys);
+}
+
+platform::Status RecordService::uploadWatchedEventsAndFinish(CollectionItem &item, const std::optional<QStringList> &keys,
+                                                             const std::function<CollectionItemPtr()> &freshRecord,
+                                                             const WatchedCommands &commands, UploadOutcome &outcome)
+{
+    if (auto status = uploadWatchedEvents(item, keys, freshRecord, commands, outcome); !status)
+        return status;
+    if (auto status = refreshPersonalData(item); !status)
+        return status;
+    finishUpload(item.shared_from_this(), outcome);
+    return {};
+}
+
 void RecordService::finishUpload(const CollectionItemPtr &item, const UploadOutcome &outcome)
 {
     storeSynchronizedDate(outcome.stamp);

@@ -68,6 +68,10 @@ public:
         QStringLiteral("country_data_changed_neutral"), QStringLiteral("language_data_changed"),
         QStringLiteral("language_data_changed_en")};
     static bool changeStampsDiffer(const CollectionItem &item, const QVariantMap &dates, const QStringList &keys);
+    // Whether the service's stamps of `keys` (the reply of the kind's dates `command`) differ
+    // from the record's; a record without a service id is never out of date.
+    static platform::Result<bool> isOutOfDate(const CollectionItem &item, const QString &command,
+                                              const QVariantMap &params, const QStringList &keys);
     // Whether an upload map lacks a value: absent, empty text, or "-1" (how the upload map
     // writes a number the record does not hold).
     static bool uploadValueMissing(const QVariantMap &upload, const QString &key);
@@ -170,6 +174,11 @@ public:
                                                 const WatchedCommands &commands, UploadOutcome &outcome);
     // Ends an upload: stores its stamp and posts the newly watched title.
     static void finishUpload(const CollectionItemPtr &item, const UploadOutcome &outcome);
+    // The end of a title's upload: its watched events, its personal data read back, then
+    // finishUpload().
+    static platform::Status uploadWatchedEventsAndFinish(CollectionItem &item, const std::optional<QStringList> &keys,
+                                                         const std::function<CollectionItemPtr()> &freshRecord,
+                                                         const WatchedCommands &commands, UploadOutcome &outcome);
 
     // Social posts of newly watched titles; the posting service installs itself.
     using SocialPoster = std::function<void(const CollectionItemPtr &item, const QString &postType,

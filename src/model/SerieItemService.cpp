@@ -16,13 +16,8 @@ const QString seriesId = QStringLiteral("seriesid");
 
 platform::Result<bool> SerieItem::isOutOfDateWithError()
 {
-    RS::assertOffMainThread();
-    if (serviceId().isEmpty())
-        return false;
-    auto reply = RS::send(QStringLiteral("CheckTVSeriesDates"), RS::idAndLocale(seriesId, *this));
-    if (!reply)
-        return reply.error();
-    return RS::changeStampsDiffer(*this, reply.value().toMap(), RS::titleChangeStamps);
+    return RS::isOutOfDate(*this, QStringLiteral("CheckTVSeriesDates"), RS::idAndLocale(seriesId, *this),
+                           RS::titleChangeStamps);
 }
 
 platform::Status SerieItem::loadDataFromServer(const QVariantMap &options, LoadDataSource source)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/SettingsStore.h"
-#include "service/EventHandler.h"
+#include "settings/EventHandler.h"
 #include "settings/SettingValueCoding.h"
 
 #include <QString>

@@ -1,6 +1,5 @@
 #include "settings/UserDefaultsManager.h"
 
-#include "model/CollectionItem.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
@@ -9,7 +8,27 @@
 #include "settings/FilvanoSettings.h"
 #include "settings/SettingsServices.h"
 
+#include <mutex>
+
 namespace {
+
+std::mutex &recordArchivingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+UserDefaultsManager::RecordArchiving &recordArchivingSlot()
+{
+    static UserDefaultsManager::RecordArchiving archiving;
+    return archiving;
+}
+
+UserDefaultsManager::RecordArchiving recordArchiving()
+{
+    std::lock_guard lock(recordArchivingMutex());
+    return recordArchivingSlot();
+}
 
 enum class Kind { Bool, Int, Double, Text, Date, Dict, Array };
 
@@ -232,9 +251,11 @@ void UserDefaultsManager::loadDefaults()
 
     CollectionItemList scans;
     const QVariant archived = loadCustomObjectWithKey(kCachedMultiscanResults);
-    for (const QVariant &element : archived.toList()) {
-        if (auto item = CollectionItem::decode(element.toMap()))
-            scans << item;
+    if (const auto decode = recordArchiving().decode) {
+        for (const QVariant &element : archived.toList()) {
+            if (auto item = decode(element.toMap()))
+                scans << item;
+        }
     }
 
     std::lock_guard lock(m_mutex);
@@ -449,6 +470,12 @@ void UserDefaultsManager::setCoverFlowVerticalRowsCount(qint64 count)
 
 // --- Archived objects -----------------------------------------------------------------------
 
+void UserDefaultsManager::setRecordArchiving(RecordArchiving archiving)
+{
+    std::lock_guard lock(recordArchivingMutex());
+    recordArchivingSlot() = std::move(archiving);
+}
+
 CollectionItemList UserDefaultsManager::cachedMultiscanResults() const
 {
     std::lock_guard lock(m_mutex);
@@ -464,9 +491,11 @@ void UserDefaultsManager::setCachedMultiscanResults(const CollectionItemList &it
         m_cachedMultiscanResults = items;
     }
     QVariantList archives;
-    for (const auto &item : items) {
-        if (item)
-            archives << item->encode();
+    if (const auto encode = recordArchiving().encode) {
+        for (const auto &item : items) {
+            if (item)
+                archives << encode(*item);
+        }
     }
     saveCustomObject(listValue(archives), kCachedMultiscanResults);
 }

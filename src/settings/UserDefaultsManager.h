@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -192,6 +193,13 @@ public:
     // Archived objects. Servers and remote targets are the value trees of their models.
     CollectionItemList cachedMultiscanResults() const;
     void setCachedMultiscanResults(const CollectionItemList &items);
+    // How records become archives and back; the record model installs it, so the store keeps
+    // scanned records without knowing their kinds. Until then none are kept.
+    struct RecordArchiving {
+        std::function<QVariantMap(const CollectionItem &)> encode;
+        std::function<std::shared_ptr<CollectionItem>(const QVariantMap &)> decode;
+    };
+    static void setRecordArchiving(RecordArchiving archiving);
     QVariant internalServer() const;
     void setInternalServer(const QVariant &server);
     QVariant externalServer() const;

@@ -1,34 +1,15 @@
 #include "sync/CollectionComparison.h"
 
-#include "database/VOVovazuduZeridav.h"
+#include "database/ComparisonRows.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
-#include "model/RecordPersistence.h"
 #include "model/SerieItem.h"
 #include "service/MainXMLParser.h"
 #include "sync/FVNetworkManager.h"
 
 #include <QHash>
-#include <sqlite3.h>
 
 namespace {
-
-const QString discRowsSql = QStringLiteral(
-    "select rowid, id_on_server, data_changed, covers_changed, _data_changed, data_locked, covers_locked from disc_items");
-const QString serieRowsSql = QStringLiteral(
-    "select serie_items.rowid, id_on_server, data_changed, _data_changed, country_data_changed, "
-    "country_data_changed_neutral, neutral_fields, language_data_changed, language_data_changed_en, en_fields, "
-    "_last_episode_added, _last_episode_personal_data_changed, language, countries.name as country_country_name "
-    "from serie_items left join countries on countries.rowid = serie_items.country_country_id "
-    "group by serie_items.rowid");
-const QString movieRowsSql = QStringLiteral(
-    "select movie_items.rowid, id_on_server, data_changed, _data_changed, country_data_changed, "
-    "country_data_changed_neutral, neutral_fields, language_data_changed, language_data_changed_en, en_fields, "
-    "language, countries.name as country_country_name "
-    "from movie_items left join countries on countries.rowid = movie_items.country_country_id "
-    "group by movie_items.rowid");
-const QString episodeCountSql =
-    QStringLiteral("select count() from episode_items where serie_item_id = ? and _is_in_collection > 0");
 
 const QString episodeCountKey = QStringLiteral("number_of_episode_items_in_collection");
 const QString idKey = QStringLiteral("id_on_server");
@@ -106,19 +87,6 @@ CollectionItemPtr recordOfKind(CollectionComparison::Kind kind)
     return nullptr;
 }
 
-const QString &rowsSql(CollectionComparison::Kind kind)
-{
-    switch (kind) {
-    case CollectionComparison::Kind::DiscTitles:
-        return discRowsSql;
-    case CollectionComparison::Kind::Series:
-        return serieRowsSql;
-    case CollectionComparison::Kind::Movies:
-        break;
-    }
-    return movieRowsSql;
-}
-
 platform::Error unreadableListError(const QString &why)
 {
     return platform::Error(FVNetworkManager::errorDomain, -2,
@@ -129,40 +97,19 @@ platform::Error unreadableListError(const QString &why)
 
 platform::Result<CollectionItemList> CollectionComparison::localRecords(Kind kind)
 {
-    auto &db = VOVovazuduZeridav::sharedManager();
+    static_assert(int(Kind::DiscTitles) == int(ComparisonRows::Kind::DiscTitles)
+                  && int(Kind::Series) == int(ComparisonRows::Kind::Series)
+                  && int(Kind::Movies) == int(ComparisonRows::Kind::Movies));
+    const auto rows = ComparisonRows::read(ComparisonRows::Kind(int(kind)));
+    if (!rows.ok())
+        return rows.error();
     CollectionItemList records;
-    std::optional<platform::Error> failure;
-    const platform::Status status = db.executeSQLQuery([&] {
-        sqlite3 *connection = db.sqliteDatabase();
-        sqlite3_stmt *rows = db.cachedStatement(rowsSql(kind));
-        sqlite3_stmt *episodes = kind == Kind::Series ? db.cachedStatement(episodeCountSql) : nullptr;
-        if (!rows || (kind == Kind::Series && !episodes)) {
-            failure = platform::Error(QStringLiteral("DB"), -1,
-                                      QStringLiteral("sqlite: ") + QString::fromUtf8(sqlite3_errmsg(connection)));
-            return;
-        }
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
-            QVariantMap data;
-            RecordPersistence::readRow(rows, data);
-            if (episodes) {
-                sqlite3_reset(episodes);
-                sqlite3_bind_int64(episodes, 1, sqlite3_column_int64(rows, 0));
-                if (sqlite3_step(episodes) == SQLITE_ROW)
-                    data.insert(episodeCountKey, qint64(sqlite3_column_int64(episodes, 0)));
-            }
-            auto record = recordOfKind(kind);
-            record->setData(data);
-            records.append(std::move(record));
-        }
-        if (step != SQLITE_DONE)
-            failure = platform::Error(QStringLiteral("DB"), -1,
-                                      QStringLiteral("sqlite: ") + QString::fromUtf8(sqlite3_errmsg(connection)));
-    });
-    if (failure)
-        return *failure;
-    if (!status.ok())
-        return status.error();
+    records.reserve(rows.value().size());
+    for (const QVariantMap &data : rows.value()) {
+        auto record = recordOfKind(kind);
+        record->setData(data);
+        records.append(std::move(record));
+    }
     return records;
 }
 

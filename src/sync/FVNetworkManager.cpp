@@ -6,11 +6,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkOperationQueue.h"
-#include "ui/CustomAlertController.h"
 
 namespace {
 
@@ -169,16 +168,16 @@ void FVNetworkManager::setTaskManager(std::shared_ptr<FilvanoTaskManager> taskMa
     m_taskManager = std::move(taskManager);
 }
 
-QPointer<CustomAlertController> FVNetworkManager::customAlertController() const
+Presenter::Dismiss FVNetworkManager::customAlertController() const
 {
     std::lock_guard lock(m_valuesMutex);
     return m_customAlertController;
 }
 
-void FVNetworkManager::setCustomAlertController(CustomAlertController *controller)
+void FVNetworkManager::setCustomAlertController(Presenter::Dismiss dismiss)
 {
     std::lock_guard lock(m_valuesMutex);
-    m_customAlertController = controller;
+    m_customAlertController = std::move(dismiss);
 }
 
 void FVNetworkManager::instantiateTaskManager()
@@ -197,9 +196,9 @@ bool FVNetworkManager::checkIsSynchronizingStatus(bool silent)
     const bool syncing = isSyncing();
     if (syncing && !silent) {
         platform::DispatchQueue::main().async([] {
-            CustomAlertController::makeWithTitle(platform::localized(QStringLiteral("Database is busy")),
-                                                 platform::localized(QStringLiteral("Please wait until synchronization finished")))
-                ->show();
+            Presenter::showAlert({platform::localized(QStringLiteral("Database is busy")),
+                                  platform::localized(QStringLiteral("Please wait until synchronization finished")),
+                                  {}});
         });
     }
     return syncing;

@@ -2,6 +2,7 @@
 
 #include "model/CollectionItem.h"
 #include "platform/foundation/Error.h"
+#include "settings/Presenter.h"
 #include "sync/FVNetworkOperation.h"
 #include "sync/ItemOperationRun.h"
 
@@ -15,7 +16,6 @@
 #include <mutex>
 #include <optional>
 
-class CustomAlertController;
 class FilvanoTaskManager;
 class FVNetworkOperationQueue;
 class PosterModel;
@@ -84,8 +84,9 @@ public:
     FVNetworkOperationQueue &queue() { return *m_queue; }
     std::shared_ptr<FilvanoTaskManager> taskManager() const;
     void setTaskManager(std::shared_ptr<FilvanoTaskManager> taskManager);
-    QPointer<CustomAlertController> customAlertController() const;
-    void setCustomAlertController(CustomAlertController *controller);
+    // Takes down the synchronise question on screen; null when none was shown.
+    Presenter::Dismiss customAlertController() const;
+    void setCustomAlertController(Presenter::Dismiss dismiss);
 
     // Task manager (made by create()).
     void instantiateTaskManager();
@@ -285,7 +286,7 @@ private:
     QString m_activity;
     QString m_syncTimestamp;
     std::shared_ptr<FilvanoTaskManager> m_taskManager;
-    QPointer<CustomAlertController> m_customAlertController;
+    Presenter::Dismiss m_customAlertController;
 
     // Whole-collection job bookkeeping, under m_runMutex.
     mutable std::mutex m_runMutex;

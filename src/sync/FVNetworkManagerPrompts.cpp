@@ -2,7 +2,6 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "ui/CustomAlertController.h"
 
 // The question whether to synchronise now, asked after changes were found.
 
@@ -19,27 +18,26 @@ void FVNetworkManager::showSynchronizeRequestAlertWithTitle(const QString &title
     const QString shownMessage = message.isEmpty()
         ? platform::localized(QStringLiteral("Changes have been made to your collection, would you like to synchronize now?"))
         : message;
-    const QList<AlertAction> actions{
-        {platform::localized(QStringLiteral("No")), AlertAction::Style::Cancel,
-         [completion](const AlertAction &) {
+    const QList<Presenter::Action> actions{
+        {platform::localized(QStringLiteral("No")), Presenter::Action::Style::Cancel,
+         [completion] {
              if (completion)
                  completion(true);
          }},
         // "Yes" always synchronises the shared collection, as the question is about it.
-        {platform::localized(QStringLiteral("Yes")), AlertAction::Style::Default,
-         [completion](const AlertAction &) {
+        {platform::localized(QStringLiteral("Yes")), Presenter::Action::Style::Default,
+         [completion] {
              FVNetworkManager::sharedManager().synchronizeCollection();
              if (completion)
                  completion(false);
          }},
     };
-    auto *alert = CustomAlertController::makeWithTitle(shownTitle, shownMessage, actions);
-    setCustomAlertController(alert);
-    alert->show();
+    // Unasked, the answer is "No".
+    setCustomAlertController(Presenter::showAlert({shownTitle, shownMessage, actions, 0}));
 }
 
 void FVNetworkManager::hideSynchronizeRequestAlert()
 {
-    if (const QPointer<CustomAlertController> alert = customAlertController(); alert && alert->alertWindow())
-        alert->hideWithAnimated(true);
+    if (const Presenter::Dismiss dismiss = customAlertController())
+        dismiss();
 }

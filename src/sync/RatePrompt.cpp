@@ -5,7 +5,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "service/ServiceConfiguration.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/CustomAlertController.h"
+#include "settings/Presenter.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -152,16 +152,16 @@ void RatePrompt::askForRateIfNeeded()
         : QStringLiteral("By rating the app, you help us to provide a continued quality service and future feature "
                          "additions. Thank you for your support!");
     const auto decline = [answer, declineDelay] { answer.store(false, {{delayKey, declineDelay}}); };
-    QList<AlertAction> actions{
-        {platform::localized(QStringLiteral("No Thanks")), AlertAction::Style::Cancel,
-         [decline](const AlertAction &) { decline(); }},
-        {platform::localized(QStringLiteral("Rate It!")), AlertAction::Style::Default,
-         [answer](const AlertAction &) {
+    const QList<Presenter::Action> actions{
+        {platform::localized(QStringLiteral("No Thanks")), Presenter::Action::Style::Cancel,
+         [decline] { decline(); }},
+        {platform::localized(QStringLiteral("Rate It!")), Presenter::Action::Style::Default,
+         [answer] {
              openReviewPage();
              answer.rated();
          }},
-        {platform::localized(QStringLiteral("Later")), AlertAction::Style::Default,
-         [decline, laterCount, laterDelay](const AlertAction &) {
+        {platform::localized(QStringLiteral("Later")), Presenter::Action::Style::Default,
+         [decline, laterCount, laterDelay] {
              const qint64 count = laterCount + 1;
              if (count >= 3) {
                  decline();
@@ -172,7 +172,6 @@ void RatePrompt::askForRateIfNeeded()
              defs.setValue(delayKey, laterDelay);
          }},
     };
-    CustomAlertController::makeWithTitle(platform::localized(QStringLiteral("Do you enjoy Filvano?")),
-                                         platform::localized(message), actions)
-        ->show();
+    // Unasked, nothing is answered: the question comes again after the next synchronisation.
+    Presenter::showAlert({platform::localized(QStringLiteral("Do you enjoy Filvano?")), platform::localized(message), actions});
 }

@@ -3,7 +3,7 @@
 #include "platform/foundation/Localization.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/RatePrompt.h"
-#include "ui/CustomAlertController.h"
+#include "settings/Presenter.h"
 
 void SynchronizationPrompts::install()
 {
@@ -20,20 +20,18 @@ void SynchronizationPrompts::uninstall()
     FVNetworkManager::setRatePrompt({});
 }
 
-CustomAlertController *SynchronizationPrompts::showSynchronizationNeededAlert(FVNetworkManager &manager)
+void SynchronizationPrompts::showSynchronizationNeededAlert(FVNetworkManager &manager)
 {
-    const QList<AlertAction> actions{
-        {platform::localized(QStringLiteral("No")), AlertAction::Style::Cancel, {}},
-        {platform::localized(QStringLiteral("Yes")), AlertAction::Style::Default,
-         [weakManager = manager.weak_from_this()](const AlertAction &) {
+    const QList<Presenter::Action> actions{
+        {platform::localized(QStringLiteral("No")), Presenter::Action::Style::Cancel, {}},
+        {platform::localized(QStringLiteral("Yes")), Presenter::Action::Style::Default,
+         [weakManager = manager.weak_from_this()] {
              if (const auto strong = weakManager.lock())
                  strong->synchronizeCollection();
          }},
     };
-    auto *alert = CustomAlertController::makeWithTitle(
-        platform::localized(QStringLiteral("Synchronization Required")),
-        platform::localized(QStringLiteral("Database must be syncronized to perform this action, would you like to synchronize now?")),
-        actions);
-    alert->show();
-    return alert;
+    Presenter::showAlert(
+        {platform::localized(QStringLiteral("Synchronization Required")),
+         platform::localized(QStringLiteral("Database must be syncronized to perform this action, would you like to synchronize now?")),
+         actions});
 }

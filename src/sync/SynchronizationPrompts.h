@@ -1,6 +1,5 @@
 #pragma once
 
-class CustomAlertController;
 class FVNetworkManager;
 
 // The alerts through which the synchroniser ends a run: the notice that an action needs a
@@ -12,5 +11,5 @@ public:
     static void uninstall();
 
     // "Synchronization Required"; "Yes" synchronises with `manager`. Main thread.
-    static CustomAlertController *showSynchronizationNeededAlert(FVNetworkManager &manager);
+    static void showSynchronizationNeededAlert(FVNetworkManager &manager);
 };

@@ -1,6 +1,6 @@
 #include "ui/BaseCollectionViewCell.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "ui/ThemedCellColors.h"
 
 BaseCollectionViewCell::BaseCollectionViewCell(QWidget *parent) : platform::CollectionViewCell(parent)

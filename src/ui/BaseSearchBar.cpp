@@ -1,6 +1,6 @@
 #include "ui/BaseSearchBar.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/views/TextField.h"
 
 BaseSearchBar::BaseSearchBar(QWidget *parent) : platform::SearchBar(parent)

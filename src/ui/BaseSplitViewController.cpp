@@ -1,6 +1,6 @@
 #include "ui/BaseSplitViewController.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/views/View.h"
 
 BaseSplitViewController::BaseSplitViewController(QObject *parent) : platform::SplitViewController(parent) {}

@@ -1,7 +1,7 @@
 #include "ui/ClearTableViewCell.h"
 
-#include "app/FVThemeManager.h"
-#include "app/NamedFonts.h"
+#include "ui/FVThemeManager.h"
+#include "ui/NamedFonts.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
 

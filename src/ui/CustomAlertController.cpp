@@ -1,6 +1,6 @@
 #include "ui/CustomAlertController.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Appearance.h"

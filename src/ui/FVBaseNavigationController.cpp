@@ -1,6 +1,6 @@
 #include "ui/FVBaseNavigationController.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationBar.h"

@@ -1,6 +1,6 @@
 #include "ui/FVBaseSearchDisplayController.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/views/TableView.h"
 
 FVBaseSearchDisplayController::FVBaseSearchDisplayController(platform::SearchBar *searchBar,

@@ -1,6 +1,6 @@
 #include "ui/FVBaseTableViewCell.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "ui/ThemedCellColors.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 #include "ui/ThemeObserver.h"

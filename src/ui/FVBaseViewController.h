@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"

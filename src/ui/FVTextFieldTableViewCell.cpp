@@ -1,6 +1,6 @@
 #include "ui/FVTextFieldTableViewCell.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/TextField.h"

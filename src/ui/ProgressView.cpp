@@ -1,6 +1,6 @@
 #include "ui/ProgressView.h"
 
-#include "app/NamedFonts.h"
+#include "ui/NamedFonts.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/views/View.h"
 
 // Background and selected background of a themed row or item. The selected background is a

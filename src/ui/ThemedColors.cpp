@@ -1,6 +1,6 @@
 #include "ui/ThemedColors.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/TableView.h"
 

@@ -2,7 +2,7 @@
 
 #include "account/LoginInteractor.h"
 #include "service/GeneralError.h"
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 #include "settings/FilvanoSettings.h"
 
 #include <QRegularExpression>

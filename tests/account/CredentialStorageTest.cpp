@@ -1,6 +1,7 @@
 #include "AccountTestFixture.h"
 
-#include "service/tasks/FilvanoTaskManager.h"
+#include "account/AuthenticateAppleSignInUserOperation.h"
+#include "sync/FilvanoTaskManager.h"
 
 #include "platform/foundation/SettingsStore.h"
 

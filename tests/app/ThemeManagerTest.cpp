@@ -1,6 +1,6 @@
 #include "ThemeTestFixture.h"
 
-#include "app/NamedFonts.h"
+#include "ui/NamedFonts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "settings/NotificationName.h"
 

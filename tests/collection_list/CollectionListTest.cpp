@@ -2,6 +2,7 @@
 
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionSections.h"
+#include "support/TransactionTestAccess.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -243,13 +244,13 @@ TEST_F(CollectionListTest, ANewerRequestCancelsTheQueuedAndTheRunningRebuild)
 {
     std::atomic<int> first{0}, second{0}, third{0};
     // The first rebuild starts and waits for the database, held by this thread's transaction.
-    ASSERT_TRUE(db().beginTransaction().ok());
+    ASSERT_TRUE(TransactionTestAccess::begin(db()).ok());
     db().reloadCollectionItemsWithCompletion([&] { ++first; });
     for (int i = 0; i < 500 && !(db().reloadQueue().operationCount() == 1 && db().reloadQueue().operations().first()->isExecuting()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     db().reloadCollectionItemsWithCompletion([&] { ++second; });
     db().reloadCollectionItemsWithCompletion([&] { ++third; });
-    ASSERT_TRUE(db().commitTransaction().ok());
+    ASSERT_TRUE(TransactionTestAccess::commit(db()).ok());
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return third == 1; }));
     db().reloadQueue().waitUntilAllOperationsAreFinished();
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));

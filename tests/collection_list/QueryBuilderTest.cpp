@@ -4,7 +4,7 @@
 #include "collection/FilterPredicateType.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionRowCache.h"
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 
 #include <functional>
 #include <sqlite3.h>

@@ -1,9 +1,8 @@
 #include "CoversFixture.h"
+#include "ScreenHarness.h"
 
 #include "settings/UserDefaultsManager.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <cmath>
 
 using namespace filvano::test;
@@ -37,9 +36,7 @@ bool isCoverRed(QRgb pixel)
 // Boxed covers saved under <build>/screenshots for a person to look at.
 void keep(const platform::Image &image, const QString &name)
 {
-    const QString folder = QFileInfo(QStringLiteral(FILVANO_BUILD_RESOURCE_DIR)).absolutePath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    image.image().save(folder + QStringLiteral("/boxed-") + name + QStringLiteral(".png"));
+    image.image().save(screenshotFolder() + QStringLiteral("/boxed-") + name + QStringLiteral(".png"));
 }
 
 } // namespace

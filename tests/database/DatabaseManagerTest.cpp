@@ -2,6 +2,7 @@
 
 #include "database/CatalogueSchema.h"
 #include "database/Transaction.h"
+#include "support/TransactionTestAccess.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -180,14 +182,14 @@ TEST_F(DatabaseManagerTest, ConfigurationResourcesAreReadFromTheBundle)
 
 TEST_F(DatabaseManagerTest, NestedBeginJoinsAndOneCommitEndsIt)
 {
-    ASSERT_TRUE(db().beginTransaction().ok());
-    ASSERT_TRUE(db().beginTransaction().ok());
+    ASSERT_TRUE(TransactionTestAccess::begin(db()).ok());
+    ASSERT_TRUE(TransactionTestAccess::begin(db()).ok());
     ASSERT_TRUE(exec(QStringLiteral("insert into disc_items (id_on_server) values ('d1')")).ok());
     EXPECT_TRUE(db().hasActiveTransaction());
-    EXPECT_TRUE(db().commitTransaction().ok());
+    EXPECT_TRUE(TransactionTestAccess::commit(db()).ok());
     EXPECT_FALSE(db().hasActiveTransaction());
-    EXPECT_TRUE(db().commitTransaction().ok());
-    EXPECT_TRUE(db().rollbackTransaction().ok());
+    EXPECT_TRUE(TransactionTestAccess::commit(db()).ok());
+    EXPECT_TRUE(TransactionTestAccess::rollback(db()).ok());
     EXPECT_EQ(count(QStringLiteral("select count() from disc_items")), 1);
 }
 
@@ -199,12 +201,19 @@ TEST_F(DatabaseManagerTest, RollbackKeepsAnotherThreadsWrites)
     std::atomic<bool> ownerFinished = false;
     std::atomic<bool> otherSawOwnerFinished = false;
 
+    // The owner ends its transaction only once the other thread waits for it.
+    std::latch otherWaits(1);
+    std::atomic<bool> signalled = false;
+    VOVovazuduZeridav::setTransactionWaitObserver([&] {
+        if (!signalled.exchange(true))
+            otherWaits.count_down();
+    });
+
     std::thread owner([&] {
         Transaction transaction(db());
         exec(QStringLiteral("insert into disc_items (id_on_server) values ('rolled-back')"));
         ownerInserted = true;
-        // Give the other thread time to try its write while the transaction is open.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        otherWaits.wait();
         ownerFinished = true;
         transaction.rollback();
     });
@@ -218,6 +227,7 @@ TEST_F(DatabaseManagerTest, RollbackKeepsAnotherThreadsWrites)
     });
     owner.join();
     other.join();
+    VOVovazuduZeridav::setTransactionWaitObserver({});
 
     EXPECT_TRUE(otherSawOwnerFinished);
     EXPECT_EQ(scalar(QStringLiteral("select group_concat(id_on_server) from disc_items")).toString(), QStringLiteral("kept"));
@@ -226,17 +236,24 @@ TEST_F(DatabaseManagerTest, RollbackKeepsAnotherThreadsWrites)
 TEST_F(DatabaseManagerTest, PlainStatementsOfOtherThreadsWaitForTheTransaction)
 {
     db();
-    ASSERT_TRUE(db().beginTransaction().ok());
+    std::latch otherWaits(1);
+    std::atomic<bool> signalled = false;
+    VOVovazuduZeridav::setTransactionWaitObserver([&] {
+        if (!signalled.exchange(true))
+            otherWaits.count_down();
+    });
+    ASSERT_TRUE(TransactionTestAccess::begin(db()).ok());
     ASSERT_TRUE(exec(QStringLiteral("insert into disc_items (id_on_server) values ('mine')")).ok());
     std::atomic<bool> otherDone = false;
     std::thread other([&] {
         exec(QStringLiteral("insert into movie_items (id_on_server) values ('theirs')"));
         otherDone = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    otherWaits.wait();
     EXPECT_FALSE(otherDone);
-    EXPECT_TRUE(db().rollbackTransaction().ok());
+    EXPECT_TRUE(TransactionTestAccess::rollback(db()).ok());
     other.join();
+    VOVovazuduZeridav::setTransactionWaitObserver({});
     EXPECT_EQ(count(QStringLiteral("select count() from disc_items")), 0);
     EXPECT_EQ(count(QStringLiteral("select count() from movie_items")), 1);
 }
@@ -279,10 +296,10 @@ TEST_F(DatabaseManagerTest, FailedCommitIsReturnedAndEndsTheTransaction)
                                     "create table child_rows (parent_id integer references parent_rows(id) "
                                     "deferrable initially deferred)"))
                     .ok());
-    ASSERT_TRUE(db().beginTransaction().ok());
+    ASSERT_TRUE(TransactionTestAccess::begin(db()).ok());
     ASSERT_TRUE(exec(QStringLiteral("insert into child_rows values (42)")).ok());
 
-    const platform::Status committed = db().commitTransaction();
+    const platform::Status committed = TransactionTestAccess::commit(db());
     EXPECT_FALSE(committed.ok());
     EXPECT_TRUE(committed.error().localizedDescription().contains(QStringLiteral("FOREIGN KEY")));
     EXPECT_FALSE(db().hasActiveTransaction());

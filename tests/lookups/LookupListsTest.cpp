@@ -2,7 +2,7 @@
 
 #include "model/DiscItem.h"
 #include "model/SerieItem.h"
-#include "model/RecordLookups.h"
+#include "database/RecordLookups.h"
 #include "platform/foundation/SettingsStore.h"
 
 #include <QLocale>

@@ -1,27 +1,17 @@
 #include "LookupsFixture.h"
+#include "ScreenHarness.h"
 
-#include "app/FVThemeManager.h"
+#include "app/UpdateController.h"
+#include "ui/FVThemeManager.h"
 #include "database/CatalogueSchema.h"
-#include "database/UpdateController.h"
-#include "platform/foundation/Device.h"
 #include "platform/views/ActivityIndicator.h"
-#include "platform/views/Button.h"
-#include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
 #include "platform/views/ProgressBar.h"
 #include "platform/views/Window.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace {
 
-QString screenshotPath(const QString &name)
-{
-    const QString folder = QFileInfo(QStringLiteral(FILVANO_BUILD_RESOURCE_DIR)).absolutePath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder + u'/' + name;
-}
+using filvano::test::ScreenHarness;
 
 class UpdateControllerTest : public LookupsFixture {
 protected:
@@ -29,61 +19,25 @@ protected:
     {
         LookupsFixture::SetUp();
         FVThemeManager::resetSharedManager();
-        platform::Device::setIdiom(platform::Device::Idiom::Phone);
-        platform::View::setAnimationsEnabled(false);
-        UserDefaultsManager::sharedManager().setApplicationTheme(FVThemeManager::whiteTheme);
         qputenv("FILVANO_SUPPORT_EMAIL", "support@filvano.invalid");
-        window = std::make_unique<platform::Window>();
-        window->applyDeviceSize();
+        screen = std::make_unique<ScreenHarness>();
+        window = &screen->window();
         controller = new UpdateController([this] { ++callbacks; });
-        window->setRootViewController(controller);
-        window->makeKeyAndVisible();
-        platform::EventSimulator::drainMainQueue();
+        screen->show(controller);
     }
     void TearDown() override
     {
-        platform::EventSimulator::drainMainQueue();
-        window.reset();
+        screen.reset();
         qunsetenv("FILVANO_SUPPORT_EMAIL");
-        platform::View::setAnimationsEnabled(true);
         FVThemeManager::resetSharedManager();
-        platform::Device::resetIdiom();
         LookupsFixture::TearDown();
     }
 
-    // The texts of the labels in the topmost layer (the alert while one is shown).
-    QStringList overlayTexts() const
-    {
-        QStringList texts;
-        if (platform::View *overlay = window->topOverlay())
-            for (platform::Label *label : overlay->findChildren<platform::Label *>())
-                texts << label->text();
-        return texts;
-    }
-    bool overlayShows(const QString &start) const
-    {
-        for (const QString &text : overlayTexts())
-            if (text.startsWith(start))
-                return true;
-        return false;
-    }
-    void tapOverlayButton()
-    {
-        ASSERT_TRUE(window->topOverlay());
-        const auto buttons = window->topOverlay()->findChildren<platform::Button *>();
-        ASSERT_EQ(buttons.size(), 1);
-        platform::EventSimulator::tapCenter(buttons.first());
-        platform::EventSimulator::drainMainQueue();
-    }
-    void saveScreenshot(const QString &name)
-    {
-        window->layoutIfNeeded();
-        const QImage shot = window->grab().toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(screenshotPath(name)));
-    }
+    bool overlayShows(const QString &start) const { return screen->overlayShows(start); }
+    void tapOverlayButton() { ASSERT_TRUE(screen->tapOverlayButton()); }
 
-    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<ScreenHarness> screen;
+    platform::Window *window = nullptr;
     UpdateController *controller = nullptr;
     int callbacks = 0;
 };
@@ -97,8 +51,8 @@ TEST_F(UpdateControllerTest, ConfirmedUpgradeRunsAndHandsBackAfterTheFinalOK)
     EXPECT_TRUE(controller->progressView()->isHidden());
     EXPECT_TRUE(controller->statusLabel()->text().isEmpty());
     ASSERT_TRUE(overlayShows(QStringLiteral("Your database will be upgraded")));
-    EXPECT_TRUE(overlayTexts().join(u'\n').contains(QLatin1String("contact us on support@filvano.invalid")));
-    saveScreenshot(QStringLiteral("upgrade-notice.png"));
+    EXPECT_TRUE(screen->overlayTexts().join(u'\n').contains(QLatin1String("contact us on support@filvano.invalid")));
+    screen->saveScreenshot(QStringLiteral("upgrade-notice"));
 
     UserDefaultsManager::sharedManager().setUsername(QStringLiteral("ann"));
     UserDefaultsManager::sharedManager().setPassword(QStringLiteral("secret"));
@@ -121,7 +75,7 @@ TEST_F(UpdateControllerTest, StatusShowsWithTheSpinnerAndAFailureHandsBackAtOnce
 
     controller->databaseUpdaterDidChangeStatus(controller->updater(), QStringLiteral("Updating database..."));
     EXPECT_TRUE(controller->activityView()->isAnimating());
-    saveScreenshot(QStringLiteral("upgrade-progress.png"));
+    screen->saveScreenshot(QStringLiteral("upgrade-progress"));
     controller->databaseUpdaterDidFinishUpdate(controller->updater(), platform::Error(QStringLiteral("Database"), -1));
     EXPECT_EQ(callbacks, 2);
     EXPECT_FALSE(controller->activityView()->isAnimating());

@@ -1,5 +1,5 @@
 #include "model/DiscItem.h"
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "service/EventHandler.h"
+#include "settings/EventHandler.h"
 #include "service/NotificationToken.h"
 
 #include <QStringList>

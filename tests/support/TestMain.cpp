@@ -1,3 +1,5 @@
+#include "ui/UiPresenter.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,5 +11,7 @@ int main(int argc, char **argv)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As the application does at start: the core shows alerts and progress through the interface.
+    UiPresenter::install();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #include "SyncFixture.h"
 
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "ProbeOperation.h"
 
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 
 #include <gtest/gtest.h>
 

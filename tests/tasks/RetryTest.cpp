@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 namespace {
 
 std::shared_ptr<TaskManager> makeManager()
@@ -178,8 +181,10 @@ TEST(RetryTest, TaskEndsWithTheAttemptsResultWhenTheManagerIsGone)
     probe->closeGate();
     const auto task = retryingTask(*manager, probe, RetryPolicy{5, {}, {}}.handler<int>());
     ASSERT_TRUE(probe->waitForStarted(1));
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The attempt may end only once the manager is gone: its last reference is released below.
+    std::thread release([&, gone = std::weak_ptr<TaskManager>(manager)] {
+        while (!gone.expired())
+            std::this_thread::yield();
         probe->openGate();
     });
     manager.reset();

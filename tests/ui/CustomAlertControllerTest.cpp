@@ -1,3 +1,4 @@
+#include "ScreenHarness.h"
 #include "UiTestFixture.h"
 
 #include "platform/views/Button.h"
@@ -15,17 +16,17 @@ struct AlertTest : UiTest {
     void SetUp() override
     {
         UiTest::SetUp();
-        window = std::make_unique<platform::Window>();
-        window->setRootViewController(new platform::ViewController);
-        window->makeKeyAndVisible();
+        screen = std::make_unique<filvano::test::ScreenHarness>();
+        window = &screen->window();
+        screen->show(new platform::ViewController);
     }
     void TearDown() override
     {
-        platform::EventSimulator::drainMainQueue();
-        window.reset();
+        screen.reset();
         UiTest::TearDown();
     }
-    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<filvano::test::ScreenHarness> screen;
+    platform::Window *window = nullptr;
 };
 
 } // namespace

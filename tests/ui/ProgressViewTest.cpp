@@ -67,8 +67,7 @@ TEST_F(UiTest, NoticeBlocksItsTableUntilItGoes)
     platform::EventSimulator::tap(&window, QPointF(100, 22));
     EXPECT_TRUE(rows.selected.isEmpty());
 
-    // The delayed removal gives the table back.
-    platform::EventSimulator::wait(50);
+    // The removal after no time gives the table back at the next turn of the main queue.
     platform::EventSimulator::drainMainQueue();
     EXPECT_EQ(table->viewWithTag(901), nullptr);
     EXPECT_TRUE(table->isUserInteractionEnabled());
@@ -113,7 +112,6 @@ TEST_F(UiTest, TappedNoticeGoesAndTheLaterRemovalIsHarmless)
     ProgressView::showNoticeInView(screen, QStringLiteral("Short"), 0);
     ProgressView::removeFromView(screen);
     ProgressView::showInView(screen);
-    platform::EventSimulator::wait(50);
     platform::EventSimulator::drainMainQueue();
     EXPECT_EQ(screen->viewWithTag(901), nullptr);
 }

@@ -1,6 +1,7 @@
+#include "ScreenHarness.h"
 #include "UiTestFixture.h"
 
-#include "app/NamedFonts.h"
+#include "ui/NamedFonts.h"
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -11,8 +12,7 @@
 #include "ui/FVBaseTableViewCell.h"
 #include "ui/FVBaseTableViewController.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QImage>
 
 // Screens built only from the themed bases, saved as PNG under <build>/screenshots for a
 // person to look at.
@@ -157,46 +157,31 @@ private:
     WallSource m_source;
 };
 
-QString screenshotFolder()
-{
-    // The resources are copied to <build>/resources; the shots go beside them.
-    const QString folder = QFileInfo(QStringLiteral(FILVANO_BUILD_RESOURCE_DIR)).absolutePath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 } // namespace
 
 TEST_F(UiTest, SavesThemedTableAndGridScreenshots)
 {
-    const QString folder = screenshotFolder();
     // As at launch: the global looks follow the theme from here on.
     FVThemeManager::sharedManager().setupAppearance();
-    for (auto idiom : {platform::Device::Idiom::Phone, platform::Device::Idiom::Pad}) {
-        platform::Device::setIdiom(idiom);
-        const QString device = idiom == platform::Device::Idiom::Pad ? QStringLiteral("tablet") : QStringLiteral("phone");
-        for (const QString &theme : {FVThemeManager::whiteTheme, FVThemeManager::blackTheme}) {
-            defaults().setApplicationTheme(theme);
-            const QString themeName = theme == FVThemeManager::whiteTheme ? QStringLiteral("white") : QStringLiteral("black");
+    using filvano::test::ScreenHarness;
+    for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
             for (const QString &screen : {QStringLiteral("table"), QStringLiteral("grid")}) {
-                SCOPED_TRACE(qPrintable(device + u' ' + themeName + u' ' + screen));
-                platform::Window window;
-                window.applyDeviceSize();
+                ScreenHarness harness(device, theme);
+                SCOPED_TRACE(qPrintable(ScreenHarness::screenshotPath(screen, device, theme)));
                 platform::ViewController *root = screen == u"table" ? static_cast<platform::ViewController *>(new SettingsScreen)
                                                                     : new WallScreen;
-                window.setRootViewController(new FVBaseNavigationController(root));
-                window.makeKeyAndVisible();
-                platform::EventSimulator::drainMainQueue();
-                window.layoutIfNeeded();
-                const QImage shot = window.grab().toImage();
-                ASSERT_FALSE(shot.isNull());
-                const QString path = folder + u'/' + screen + u'-' + device + u'-' + themeName + QStringLiteral(".png");
-                EXPECT_TRUE(shot.save(path)) << qPrintable(path);
+                harness.show(new FVBaseNavigationController(root));
+                const QString path = harness.saveScreenshot(screen);
                 // Below the last row the table shows the theme's background.
                 if (screen != u"table")
                     continue;
+                const QImage shot(path);
+                ASSERT_FALSE(shot.isNull());
                 const QColor background = shot.pixelColor(shot.width() / 2, shot.height() - 3);
-                const QColor expected = themeColor("kFVMainBackgroundColor", theme);
+                const QString themeName = theme == ScreenHarness::Theme::White ? FVThemeManager::whiteTheme
+                                                                               : FVThemeManager::blackTheme;
+                const QColor expected = themeColor("kFVMainBackgroundColor", themeName);
                 EXPECT_NEAR(background.lightnessF(), expected.lightnessF(), 0.08);
             }
         }

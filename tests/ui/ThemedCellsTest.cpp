@@ -1,6 +1,6 @@
 #include "UiTestFixture.h"
 
-#include "app/NamedFonts.h"
+#include "ui/NamedFonts.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextMeasure.h"

@@ -231,6 +231,12 @@ public:
         m_state->pool = nullptr;
     }
 
+    std::size_t queuedCount() const override
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->items.size();
+    }
+
     // Runs the block on the calling thread once the blocks queued ahead of it have run.
     void syncOnCaller(const Block &block, QueueList blocked)
     {

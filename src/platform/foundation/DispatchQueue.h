@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,9 @@ public:
     // True while the calling thread is running a block of this queue (the main queue: on the
     // GUI thread).
     bool isCurrent() const;
+    // Blocks and sync callers waiting their turn on a serial queue (0 for other kinds), so a
+    // test can wait for a state instead of sleeping.
+    virtual std::size_t queuedCount() const { return 0; }
 
     // For tests: runs the main queue's pending blocks (and Qt events) until none is left and
     // `until`, when given, holds, or the timeout passes. Returns whether it ended idle/satisfied.

@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
 #include <cmath>
+#include <mutex>
 #include <limits>
 
 namespace platform {

@@ -1,7 +1,8 @@
 #include "platform/views/ActivityIndicator.h"
 
+#include "platform/views/EventClock.h"
+
 #include <QPainter>
-#include <QTimer>
 #include <cmath>
 
 namespace platform {
@@ -12,16 +13,15 @@ constexpr int kTickMs = 1000 / kSpokes; // one full turn a second
 } // namespace
 
 ActivityIndicator::ActivityIndicator(Style style, QWidget *parent)
-    : View(parent), m_style(style), m_timer(new QTimer(this))
+    : View(parent), m_style(style), m_timer(new ClockTimer([this] {
+          m_angle = std::fmod(m_angle + 360.0 / kSpokes, 360.0);
+          update();
+          m_timer->start(kTickMs);
+      }, this))
 {
     setFrame(QRectF(QPointF(), intrinsicContentSize()));
     setUserInteractionEnabled(false);
     setHidden(m_hidesWhenStopped);
-    m_timer->setInterval(kTickMs);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_angle = std::fmod(m_angle + 360.0 / kSpokes, 360.0);
-        update();
-    });
 }
 
 void ActivityIndicator::startAnimating()
@@ -30,7 +30,7 @@ void ActivityIndicator::startAnimating()
         return;
     m_animating = true;
     setHidden(false);
-    m_timer->start();
+    m_timer->start(kTickMs);
 }
 
 void ActivityIndicator::stopAnimating()

@@ -2,9 +2,9 @@
 
 #include "platform/views/View.h"
 
-class QTimer;
-
 namespace platform {
+
+class ClockTimer;
 
 // A spinner of fading spokes that turns while animating. Stopped, it hides itself unless
 // hidesWhenStopped is off.
@@ -38,7 +38,7 @@ private:
     bool m_animating = false;
     bool m_hidesWhenStopped = true;
     double m_angle = 0;
-    QTimer *m_timer;
+    ClockTimer *m_timer;
 };
 
 } // namespace platform

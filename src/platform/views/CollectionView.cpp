@@ -1,6 +1,7 @@
 #include "platform/views/CollectionView.h"
 
 #include "platform/views/CollectionViewCell.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -43,6 +44,8 @@ CollectionView::CollectionView(const QRectF &frame, CollectionViewLayout *layout
     : ScrollView(frame, parent)
 {
     setCollectionViewLayout(layout);
+    m_selectionRecognizer = new TapGestureRecognizer([this](GestureRecognizer *g) { handleTap(g->locationInView(this)); });
+    addGestureRecognizer(m_selectionRecognizer);
 }
 
 CollectionView::~CollectionView()
@@ -96,20 +99,10 @@ void CollectionView::registerSupplementaryView(const QString &kind, const QStrin
     m_supplementaryFactories.insert(supplementaryKey(kind, identifier), std::move(factory));
 }
 
-ReusableView *CollectionView::takeFromPool(const QString &poolKey)
-{
-    auto it = m_pools.find(poolKey);
-    if (it == m_pools.end() || it->isEmpty())
-        return nullptr;
-    ReusableView *view = it->takeLast();
-    view->prepareForReuse();
-    return view;
-}
-
 CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifier, const IndexPath &)
 {
     const QString key = cellPoolKey(identifier);
-    if (auto *pooled = static_cast<CollectionViewCell *>(takeFromPool(key)))
+    if (auto *pooled = static_cast<CollectionViewCell *>(m_pool.take(key)))
         return pooled;
     const CellFactory factory = m_cellFactories.value(identifier);
     CollectionViewCell *cell = factory ? factory() : nullptr;
@@ -126,7 +119,7 @@ ReusableView *CollectionView::dequeueReusableSupplementaryView(const QString &ki
                                                                const IndexPath &)
 {
     const QString key = supplementaryPoolKey(kind, identifier);
-    if (ReusableView *pooled = takeFromPool(key))
+    if (ReusableView *pooled = m_pool.take(key))
         return pooled;
     const SupplementaryFactory factory = m_supplementaryFactories.value(supplementaryKey(kind, identifier));
     ReusableView *view = factory ? factory() : nullptr;
@@ -151,40 +144,31 @@ void CollectionView::enqueue(ReusableView *view)
         view->setHidden(true);
         return;
     }
-    View::performWithoutAnimation([view] {
-        view->setHidden(true);
-        view->setAlpha(1.0);
-        view->setTransform(QTransform());
-    });
-    m_pools[key].append(view);
+    m_pool.put(key, view);
 }
 
 // ---- counts and layout
 
 void CollectionView::ensureCounts()
 {
-    if (m_countsValid)
+    if (!m_dataSource) {
+        m_counts.ensure({}, {});
         return;
-    m_countsValid = true;
-    m_counts.clear();
-    if (!m_dataSource)
-        return;
-    const int sections = qMax(0, m_dataSource->numberOfSections(this));
-    m_counts.reserve(sections);
-    for (int s = 0; s < sections; ++s)
-        m_counts.append(qMax(0, m_dataSource->numberOfItemsInSection(this, s)));
+    }
+    m_counts.ensure([this] { return m_dataSource->numberOfSections(this); },
+                    [this](int s) { return m_dataSource->numberOfItemsInSection(this, s); });
 }
 
 int CollectionView::numberOfSections()
 {
     ensureCounts();
-    return int(m_counts.size());
+    return m_counts.sections();
 }
 
 int CollectionView::numberOfItemsInSection(int section)
 {
     ensureCounts();
-    return m_counts.value(section, 0);
+    return m_counts.items(section);
 }
 
 void CollectionView::layoutDidInvalidate()
@@ -219,7 +203,7 @@ QRectF CollectionView::liveArea() const
 
 void CollectionView::reloadData()
 {
-    m_countsValid = false;
+    m_counts.invalidate();
     m_layoutValid = false;
     m_selected.clear();
     removeAllLiveViews();
@@ -345,7 +329,7 @@ void CollectionView::updateVisibleViews()
                 view = m_dataSource->viewForSupplementaryElementOfKind(this, key.kind, path);
             } else {
                 const QString poolKey = decorationPoolKey(key.kind);
-                view = takeFromPool(poolKey);
+                view = m_pool.take(poolKey);
                 if (!view) {
                     const auto factory = m_layout->decorationFactory(key.kind);
                     view = factory ? factory() : nullptr;
@@ -421,7 +405,7 @@ void CollectionView::performBatchUpdates(const std::function<void()> &updates, s
 {
     if (m_batchDepth == 0) {
         ensureCounts();
-        m_batchOldCounts = m_counts;
+        m_batchOldCounts = m_counts.list();
         m_pendingUpdate = IndexPathUpdate();
     }
     ++m_batchDepth;
@@ -478,9 +462,9 @@ void CollectionView::reloadItemsAtIndexPaths(const QList<IndexPath> &paths)
 void CollectionView::applyUpdate(const QList<int> &oldCounts, std::function<void(bool)> completion)
 {
     IndexPathUpdate update = std::exchange(m_pendingUpdate, IndexPathUpdate());
-    m_countsValid = false;
+    m_counts.invalidate();
     ensureCounts();
-    if (const auto problem = update.resolve(oldCounts, m_counts)) {
+    if (const auto problem = update.resolve(oldCounts, m_counts.list())) {
         qWarning().noquote() << "CollectionView: inconsistent batch update (" + *problem + "); reloading all data";
         reloadData();
         if (completion)
@@ -517,11 +501,11 @@ void CollectionView::applyUpdate(const QList<int> &oldCounts, std::function<void
     m_otherViews = others;
 
     QSet<IndexPath> selected;
-    for (const IndexPath &path : std::as_const(m_selected)) {
+    for (const IndexPath &path : m_selected.paths()) {
         if (const auto moved = update.newIndexPath(path))
             selected.insert(*moved);
     }
-    m_selected = selected;
+    m_selected.setPaths(std::move(selected));
 
     m_layoutValid = false;
     m_appliedUpdate = &update;
@@ -653,23 +637,15 @@ QPointF CollectionView::proposedTargetContentOffset(const QPointF &proposed, con
 
 QList<IndexPath> CollectionView::indexPathsForSelectedItems() const
 {
-    QList<IndexPath> result(m_selected.cbegin(), m_selected.cend());
-    std::sort(result.begin(), result.end());
-    return result;
+    return m_selected.sorted();
 }
 
 void CollectionView::selectItemAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position)
 {
     if (!m_allowsSelection || !indexPath.isValid())
         return;
-    if (!m_allowsMultipleSelection) {
-        const QSet<IndexPath> others = m_selected;
-        for (const IndexPath &other : others) {
-            if (other != indexPath)
-                deselectItemAtIndexPath(other, animated);
-        }
-    }
-    m_selected.insert(indexPath);
+    for (const IndexPath &other : m_selected.select(indexPath, m_allowsMultipleSelection))
+        deselectItemAtIndexPath(other, animated);
     if (CollectionViewCell *cell = m_cells.value(indexPath))
         cell->setSelected(true);
     if (position != ScrollPosition::None)
@@ -678,12 +654,12 @@ void CollectionView::selectItemAtIndexPath(const IndexPath &indexPath, bool anim
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath &indexPath, bool)
 {
-    m_selected.remove(indexPath);
+    m_selected.deselect(indexPath);
     if (CollectionViewCell *cell = m_cells.value(indexPath))
         cell->setSelected(false);
 }
 
-void CollectionView::handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers)
+void CollectionView::handleTap(const QPointF &contentPoint)
 {
     if (!m_allowsSelection)
         return;
@@ -702,17 +678,11 @@ void CollectionView::handleTap(const QPointF &contentPoint, Qt::KeyboardModifier
     }
     if (m_delegate && !m_delegate->shouldSelectItemAtIndexPath(this, path))
         return;
-    if (!m_allowsMultipleSelection) {
-        const QSet<IndexPath> others = m_selected;
-        for (const IndexPath &other : others) {
-            if (other == path)
-                continue;
-            deselectItemAtIndexPath(other, true);
-            if (m_delegate)
-                m_delegate->didDeselectItemAtIndexPath(this, other);
-        }
+    for (const IndexPath &other : m_selected.select(path, m_allowsMultipleSelection)) {
+        deselectItemAtIndexPath(other, true);
+        if (m_delegate)
+            m_delegate->didDeselectItemAtIndexPath(this, other);
     }
-    m_selected.insert(path);
     if (CollectionViewCell *cell = m_cells.value(path))
         cell->setSelected(true);
     if (m_delegate)

@@ -4,6 +4,7 @@
 #include "platform/views/CollectionViewDelegateFlowLayout.h"
 #include "platform/views/CollectionViewLayout.h"
 #include "platform/views/IndexPathUpdate.h"
+#include "platform/views/ReuseSupport.h"
 #include "platform/views/ScrollView.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@ namespace platform {
 
 class CollectionViewCell;
 class ReusableView;
+class TapGestureRecognizer;
 
 // A grid (or any arrangement a layout gives) of cells handed out by index path. Only the
 // elements in and near the visible area have live views; the rest wait in reuse pools keyed by
@@ -83,11 +85,12 @@ public:
     // until the tap is confirmed.
     void selectItemAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position);
     void deselectItemAtIndexPath(const IndexPath &indexPath, bool animated);
+    // A tap on an item selects it (or, with multiple selection, toggles it).
+    TapGestureRecognizer *selectionGestureRecognizer() const { return m_selectionRecognizer; }
 
 protected:
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
-    void handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers modifiers) override;
     QPointF proposedTargetContentOffset(const QPointF &proposed, const QPointF &velocity) const override;
 
 private:
@@ -103,13 +106,13 @@ private:
         }
     };
 
+    void handleTap(const QPointF &contentPoint);
     void layoutDidInvalidate();
     void ensureCounts();
     void ensureLayout();
     void updateVisibleViews();
     void displayNewView(ReusableView *view, const LayoutAttributes &attributes, bool fadeIn);
     void applyAttributes(ReusableView *view, const LayoutAttributes &attributes);
-    ReusableView *takeFromPool(const QString &poolKey);
     void enqueue(ReusableView *view);
     void endDisplaying(const ElementKey &key, ReusableView *view, bool fadeOut);
     void removeAllLiveViews();
@@ -124,15 +127,14 @@ private:
 
     QHash<QString, CellFactory> m_cellFactories;
     QHash<QString, SupplementaryFactory> m_supplementaryFactories; // kind + '\n' + identifier
-    QHash<QString, QList<ReusableView *>> m_pools;
+    ReusePool<ReusableView> m_pool;
     QHash<const ReusableView *, QString> m_poolKeys;
 
     QHash<IndexPath, CollectionViewCell *> m_cells;
     QHash<ElementKey, ReusableView *> m_otherViews; // supplementary and decoration views
     QHash<const ReusableView *, int> m_zIndexes;
 
-    QList<int> m_counts;
-    bool m_countsValid = false;
+    SectionCounts m_counts;
     bool m_layoutValid = false;
     bool m_updating = false;
     int m_batchDepth = 0;
@@ -140,9 +142,10 @@ private:
     IndexPathUpdate m_pendingUpdate;
     const IndexPathUpdate *m_appliedUpdate = nullptr;
 
-    QSet<IndexPath> m_selected;
+    IndexPathSelection m_selected;
     bool m_allowsSelection = true;
     bool m_allowsMultipleSelection = false;
+    TapGestureRecognizer *m_selectionRecognizer = nullptr;
 };
 
 } // namespace platform

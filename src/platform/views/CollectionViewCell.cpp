@@ -1,5 +1,7 @@
 #include "platform/views/CollectionViewCell.h"
 
+#include "platform/views/ReuseSupport.h"
+
 namespace platform {
 
 CollectionViewCell::CollectionViewCell(QWidget *parent) : ReusableView(parent), m_contentView(new View)
@@ -9,17 +11,8 @@ CollectionViewCell::CollectionViewCell(QWidget *parent) : ReusableView(parent), 
 
 void CollectionViewCell::replaceBackground(View *&slot, View *view)
 {
-    if (slot == view)
-        return;
-    if (slot) {
-        slot->removeFromSuperview();
-        slot->deleteLater();
-    }
-    slot = view;
-    if (view)
-        insertSubview(view, 0);
-    setNeedsLayout();
-    updateBackgrounds();
+    if (replaceSlotView(this, slot, view, 0))
+        updateBackgrounds();
 }
 
 void CollectionViewCell::setBackgroundView(View *view)

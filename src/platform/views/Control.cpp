@@ -1,11 +1,18 @@
 #include "platform/views/Control.h"
 
+#include "platform/views/GestureDispatcher.h"
+#include "platform/views/TapGestureRecognizer.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
 namespace platform {
 
-Control::Control(QWidget *parent) : View(parent) {}
+Control::Control(QWidget *parent) : View(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+}
 
 void Control::addAction(Events events, Handler handler)
 {
@@ -61,8 +68,38 @@ void Control::mousePressEvent(QMouseEvent *event)
     }
     event->accept();
     m_tracking = true;
+    GestureDispatcher::instance()->controlDidBeginTracking(this);
     setHighlighted(true);
     sendActions(TouchDown);
+}
+
+void Control::cancelTracking()
+{
+    if (!m_tracking)
+        return;
+    m_tracking = false;
+    setHighlighted(false);
+    trackingCancelled();
+    sendActions(TouchCancel);
+}
+
+bool Control::gestureRecognizerShouldBegin(GestureRecognizer *recognizer)
+{
+    // A tap on a control is the control's own; only a tap recogniser on the control itself
+    // may take it.
+    return recognizer->view() == this || !qobject_cast<TapGestureRecognizer *>(recognizer) || !tracksTouches();
+}
+
+void Control::keyPressEvent(QKeyEvent *event)
+{
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (!activates || !tracksTouches() || !isEnabled() || event->isAutoRepeat()) {
+        View::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    sendActions(TouchDown);
+    sendActions(TouchUpInside);
 }
 
 void Control::mouseMoveEvent(QMouseEvent *event)

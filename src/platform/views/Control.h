@@ -9,6 +9,14 @@ namespace platform {
 
 // A view that reports touches and value changes to handlers registered per event, and
 // shows its state (highlighted while pressed, selected, disabled through QWidget's enabled).
+//
+// A control tracks a press as part of the GestureDispatcher's sequence. A tap recogniser
+// attached to the control itself wins over it: when the recogniser is recognised the control
+// gets TouchCancel and fires nothing. A tap recogniser of an enclosing view does not begin
+// for a tap on a control, so the control's action runs (a button in a table cell fires and
+// does not select the row). Other recognisers of enclosing views (long press, pan, swipe, a
+// scroll view's drag) cancel the control when they begin. With the keyboard focus, Return
+// and Space act as a tap.
 class Control : public View {
     Q_OBJECT
 public:
@@ -39,16 +47,24 @@ public:
     void setHighlighted(bool highlighted);
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
+    bool isTracking() const { return m_tracking; }
+    // A recogniser took the touch sequence: stop tracking and send TouchCancel.
+    void cancelTracking();
+
+    bool gestureRecognizerShouldBegin(GestureRecognizer *recognizer) override;
 
 protected:
     // Called whenever highlighted, selected or enabled changes.
     virtual void stateDidChange() { update(); }
     // Whether a press on the control starts tracking; a text field lets its editor handle it.
     virtual bool tracksTouches() const { return true; }
+    // Tracking ended by cancelTracking; subclasses drop what they track.
+    virtual void trackingCancelled() {}
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QList<std::pair<Events, Handler>> m_handlers;

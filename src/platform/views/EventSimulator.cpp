@@ -1,10 +1,10 @@
 #include "platform/views/EventSimulator.h"
 
+#include "platform/views/EventClock.h"
 #include "platform/views/View.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,17 +18,17 @@ namespace platform {
 
 namespace {
 
-// Event time in milliseconds: follows the real clock but can be pushed ahead so synthesised
-// strokes have the speed a test asks for.
+// Event time in milliseconds. A controlled event clock moves on by `advance` (firing the
+// timers due on the way); otherwise the time follows the real clock but is pushed ahead so
+// synthesised strokes have the speed a test asks for.
 qint64 eventClock(qint64 advance = 0)
 {
-    static QElapsedTimer real = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
+    if (EventClock::isControlled()) {
+        EventClock::advance(int(advance));
+        return EventClock::now();
+    }
     static qint64 clock = 1;
-    clock = qMax(clock + advance, real.elapsed() + 1);
+    clock = qMax(clock + advance, EventClock::now());
     return clock;
 }
 
@@ -150,8 +150,21 @@ void EventSimulator::typeText(QWidget *widget, const QString &text)
         pressKey(widget, c.unicode(), Qt::NoModifier, QString(c));
 }
 
+void EventSimulator::longPress(View *view, const QPointF &point, double seconds)
+{
+    QPointer<View> guard(view);
+    press(view, point);
+    wait(qRound(seconds * 1000));
+    if (guard)
+        release(view, point);
+}
+
 void EventSimulator::wait(int milliseconds)
 {
+    if (EventClock::isControlled()) {
+        EventClock::advance(milliseconds);
+        return;
+    }
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();

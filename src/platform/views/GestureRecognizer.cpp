@@ -78,6 +78,7 @@ void GestureRecognizer::handlePress(const QPointF &global, qint64 timeMs)
     if (isTerminal(m_state))
         resetNow();
     m_global = global;
+    m_lastTime = timeMs;
     m_touchDown = true;
     if (m_pending)
         return; // already recognised, waiting on another recogniser
@@ -87,6 +88,7 @@ void GestureRecognizer::handlePress(const QPointF &global, qint64 timeMs)
 void GestureRecognizer::handleMove(const QPointF &global, qint64 timeMs)
 {
     m_global = global;
+    m_lastTime = timeMs;
     if (!isTerminal(m_state) && !m_pending)
         touchMoved(location(), timeMs);
 }
@@ -94,6 +96,7 @@ void GestureRecognizer::handleMove(const QPointF &global, qint64 timeMs)
 void GestureRecognizer::handleRelease(const QPointF &global, qint64 timeMs)
 {
     m_global = global;
+    m_lastTime = timeMs;
     if (!isTerminal(m_state) && !m_pending)
         touchEnded(location(), timeMs);
 }

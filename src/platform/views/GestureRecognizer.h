@@ -21,7 +21,8 @@ public:
     virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer *, GestureRecognizer *) { return false; }
 };
 
-// A state machine fed with the mouse events of its view and the view's subviews. Discrete
+// A state machine fed with the mouse events of its view and the view's subviews by the
+// GestureDispatcher. Discrete
 // gestures go Possible -> Ended (or Failed); continuous ones Possible -> Began -> Changed ->
 // Ended or Cancelled. The actions run on every state change except to Failed.
 class GestureRecognizer : public QObject {
@@ -42,12 +43,19 @@ public:
     GestureRecognizerDelegate *delegate() const { return m_delegate; }
     void setDelegate(GestureRecognizerDelegate *delegate) { m_delegate = delegate; }
 
+    // Whether beginning (or, for a discrete gesture, being recognised) cancels the touches of
+    // the controls and views under it; true by default.
+    bool cancelsTouchesInView() const { return m_cancelsTouches; }
+    void setCancelsTouchesInView(bool cancels) { m_cancelsTouches = cancels; }
+
     // This recogniser waits until `other` fails, and fails itself when `other` succeeds.
     void requireToFail(GestureRecognizer *other);
 
     // The last touch point, in `view`'s bounds (window coordinates when null).
     QPointF locationInView(const View *view) const;
     int numberOfTouches() const { return m_touchDown ? 1 : 0; }
+    // Event time of the last touch event, in milliseconds of the event clock.
+    qint64 lastTouchTime() const { return m_lastTime; }
 
     // Used by View::addGestureRecognizer/removeGestureRecognizer.
     void attachToView(View *view);
@@ -101,6 +109,8 @@ private:
     bool m_touchDown = false;
     bool m_waitingForMore = false;
     bool m_resetScheduled = false;
+    bool m_cancelsTouches = true;
+    qint64 m_lastTime = 0;
 };
 
 } // namespace platform

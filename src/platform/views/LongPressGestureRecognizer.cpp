@@ -1,18 +1,15 @@
 #include "platform/views/LongPressGestureRecognizer.h"
 
 #include <QLineF>
-#include <QTimer>
 
 namespace platform {
 
 LongPressGestureRecognizer::LongPressGestureRecognizer(Action action, QObject *parent)
-    : GestureRecognizer(std::move(action), parent), m_timer(new QTimer(this))
+    : GestureRecognizer(std::move(action), parent), m_timer(new ClockTimer([this] {
+          if (state() == State::Possible)
+              setState(State::Began);
+      }, this))
 {
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        if (state() == State::Possible)
-            setState(State::Began);
-    });
 }
 
 void LongPressGestureRecognizer::touchBegan(const QPointF &location, qint64)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/views/EventClock.h"
 #include "platform/views/GestureRecognizer.h"
-
-class QTimer;
 
 namespace platform {
 
@@ -28,7 +27,7 @@ private:
     double m_duration = 0.5;
     double m_allowable = 10;
     QPointF m_start;
-    QTimer *m_timer;
+    ClockTimer *m_timer;
 };
 
 } // namespace platform

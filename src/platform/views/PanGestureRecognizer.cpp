@@ -10,7 +10,8 @@ PanGestureRecognizer::PanGestureRecognizer(Action action, QObject *parent) : Ges
 
 QPointF PanGestureRecognizer::translationInView(const View *) const
 {
-    // Views here only move and scroll, so a translation is the same in every view.
+    // Points are tracked in window coordinates, which a scrolling view does not shift; views
+    // here only move and scroll, so a translation is the same in every view.
     return m_current - m_origin;
 }
 
@@ -34,15 +35,17 @@ void PanGestureRecognizer::sample(const QPointF &location, qint64 timeMs)
     m_current = location;
 }
 
-void PanGestureRecognizer::touchBegan(const QPointF &location, qint64 timeMs)
+void PanGestureRecognizer::touchBegan(const QPointF &, qint64 timeMs)
 {
+    const QPointF location = locationInView(nullptr);
     m_origin = m_current = m_lastPoint = location;
     m_lastTime = timeMs;
     m_velocity = {};
 }
 
-void PanGestureRecognizer::touchMoved(const QPointF &location, qint64 timeMs)
+void PanGestureRecognizer::touchMoved(const QPointF &, qint64 timeMs)
 {
+    const QPointF location = locationInView(nullptr);
     sample(location, timeMs);
     if (state() == State::Possible) {
         if (QLineF(m_origin, location).length() >= m_minimumDistance)
@@ -52,8 +55,9 @@ void PanGestureRecognizer::touchMoved(const QPointF &location, qint64 timeMs)
     setState(State::Changed);
 }
 
-void PanGestureRecognizer::touchEnded(const QPointF &location, qint64 timeMs)
+void PanGestureRecognizer::touchEnded(const QPointF &, qint64 timeMs)
 {
+    const QPointF location = locationInView(nullptr);
     if (location != m_lastPoint)
         sample(location, timeMs);
     setState(state() == State::Possible ? State::Failed : State::Ended);

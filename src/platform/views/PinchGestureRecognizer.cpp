@@ -1,24 +1,20 @@
 #include "platform/views/PinchGestureRecognizer.h"
 
-#include <QTimer>
 #include <QtMath>
 
 namespace platform {
 
 PinchGestureRecognizer::PinchGestureRecognizer(Action action, QObject *parent)
-    : GestureRecognizer(std::move(action), parent), m_endTimer(new QTimer(this))
+    : GestureRecognizer(std::move(action), parent), m_endTimer(new ClockTimer([this] {
+          if (state() == State::Began || state() == State::Changed)
+              setState(State::Ended);
+      }, this))
 {
-    m_endTimer->setSingleShot(true);
-    m_endTimer->setInterval(250);
-    connect(m_endTimer, &QTimer::timeout, this, [this] {
-        if (state() == State::Began || state() == State::Changed)
-            setState(State::Ended);
-    });
 }
 
 void PinchGestureRecognizer::setEndDelay(double seconds)
 {
-    m_endTimer->setInterval(qRound(seconds * 1000));
+    m_endDelayMs = qRound(seconds * 1000);
 }
 
 bool PinchGestureRecognizer::wheel(const QPointF &, const QPoint &angleDelta, Qt::KeyboardModifiers modifiers, qint64 timeMs)
@@ -33,7 +29,7 @@ bool PinchGestureRecognizer::wheel(const QPointF &, const QPoint &angleDelta, Qt
     m_velocity = dt > 0 && state() != State::Possible ? (m_scale - before) * 1000.0 / double(dt) : 0;
     m_lastTime = timeMs;
     setState(state() == State::Possible ? State::Began : State::Changed);
-    m_endTimer->start();
+    m_endTimer->start(m_endDelayMs);
     return true;
 }
 

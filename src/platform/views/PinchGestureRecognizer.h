@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/views/EventClock.h"
 #include "platform/views/GestureRecognizer.h"
-
-class QTimer;
 
 namespace platform {
 
@@ -31,7 +30,8 @@ private:
     double m_scale = 1.0;
     double m_velocity = 0;
     qint64 m_lastTime = 0;
-    QTimer *m_endTimer;
+    ClockTimer *m_endTimer;
+    int m_endDelayMs = 250;
 };
 
 } // namespace platform

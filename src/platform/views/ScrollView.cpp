@@ -1,6 +1,9 @@
 #include "platform/views/ScrollView.h"
 
-#include <QMouseEvent>
+#include "platform/views/GestureDispatcher.h"
+#include "platform/views/PanGestureRecognizer.h"
+
+#include <QKeyEvent>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QtMath>
@@ -10,8 +13,8 @@ namespace platform {
 
 namespace {
 
-constexpr double kDragThreshold = 5;        // points the mouse moves before a press is a drag
-constexpr quint64 kVelocityWindowMs = 100;  // recent motion that makes the release velocity
+constexpr double kDragThreshold = 10;       // points the mouse moves before a press is a drag
+constexpr qint64 kVelocityWindowMs = 100;   // recent motion that makes the release velocity
 constexpr double kPagingFlickSpeed = 300;   // points per second that turn to the next page
 constexpr double kRubberBand = 0.5;         // share of the drag shown beyond the edges
 
@@ -27,11 +30,41 @@ double sign(double value)
 
 } // namespace
 
+// The scroll view's own pan: besides the drag it notices the press (which stops a moving
+// scroll view) and a release that never became a drag.
+class ScrollPanGestureRecognizer : public PanGestureRecognizer {
+public:
+    explicit ScrollPanGestureRecognizer(ScrollView *scrollView)
+        : PanGestureRecognizer([scrollView](GestureRecognizer *) { scrollView->panChanged(); }), m_scrollView(scrollView)
+    {
+        setMinimumDistance(kDragThreshold);
+    }
+
+protected:
+    void touchBegan(const QPointF &location, qint64 timeMs) override
+    {
+        PanGestureRecognizer::touchBegan(location, timeMs);
+        m_scrollView->panTouchDown();
+    }
+    void touchEnded(const QPointF &location, qint64 timeMs) override
+    {
+        const bool dragged = state() != State::Possible;
+        PanGestureRecognizer::touchEnded(location, timeMs);
+        if (!dragged)
+            m_scrollView->panTouchUp();
+    }
+
+private:
+    ScrollView *m_scrollView;
+};
+
 ScrollView::ScrollView(QWidget *parent) : ScrollView(QRectF(), parent) {}
 
 ScrollView::ScrollView(const QRectF &frame, QWidget *parent) : View(frame, parent)
 {
     setClipsToBounds(true);
+    m_pan = new ScrollPanGestureRecognizer(this);
+    addGestureRecognizer(m_pan);
 }
 
 ScrollView::~ScrollView()
@@ -189,8 +222,6 @@ void ScrollView::scrollToTop()
 
 // ---- dragging
 
-void ScrollView::handleTap(const QPointF &, Qt::KeyboardModifiers) {}
-
 QPointF ScrollView::proposedTargetContentOffset(const QPointF &proposed, const QPointF &) const
 {
     return proposed;
@@ -209,52 +240,6 @@ QPointF ScrollView::rubberBanded(const QPointF &offset) const
         return value;
     };
     return QPointF(axis(offset.x(), low.x(), high.x()), axis(offset.y(), low.y(), high.y()));
-}
-
-void ScrollView::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_scrollEnabled || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_pressStoppedScroll = m_settle != nullptr;
-    stopScrolling();
-    m_tracking = true;
-    m_dragging = false;
-    m_pressPosition = event->position();
-    m_pressOffset = contentOffset();
-    m_samples.clear();
-    m_samples.push_back({event->position(), event->timestamp()});
-    event->accept();
-}
-
-void ScrollView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_tracking) {
-        event->ignore();
-        return;
-    }
-    const QPointF position = event->position();
-    if (!m_dragging) {
-        if ((position - m_pressPosition).manhattanLength() < kDragThreshold)
-            return;
-        // The drag starts here, so the content does not jump by the threshold.
-        m_dragging = true;
-        m_pressPosition = position;
-        m_pressOffset = m_dragStartOffset = contentOffset();
-        if (m_delegate)
-            m_delegate->scrollViewWillBeginDragging(this);
-    }
-    QPointF offset = m_pressOffset - (position - m_pressPosition);
-    if (!canScrollHorizontally())
-        offset.setX(m_pressOffset.x());
-    if (!canScrollVertically())
-        offset.setY(m_pressOffset.y());
-    applyOffset(rubberBanded(offset));
-    m_samples.push_back({position, event->timestamp()});
-    while (m_samples.size() > 2 && m_samples.front().time + kVelocityWindowMs < event->timestamp())
-        m_samples.pop_front();
-    event->accept();
 }
 
 QPointF ScrollView::releaseVelocity() const
@@ -295,24 +280,97 @@ QPointF ScrollView::pagedTarget(const QPointF &current, const QPointF &velocity)
                                         axis(current.y(), m_dragStartOffset.y(), velocity.y(), page.height())));
 }
 
-void ScrollView::mouseReleaseEvent(QMouseEvent *event)
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer *recognizer)
 {
-    if (!m_tracking || event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
+    if (recognizer != m_pan)
+        return View::gestureRecognizerShouldBegin(recognizer);
+    if (!m_scrollEnabled)
+        return false;
+    // The axis of the first movement decides: along an axis this view cannot scroll, the drag
+    // belongs to someone else.
+    const QPointF moved = m_pan->translationInView();
+    const bool horizontal = qAbs(moved.x()) > qAbs(moved.y());
+    if (horizontal ? !canScrollHorizontally() : !canScrollVertically())
+        return false;
+    if (!m_canCancelContentTouches) {
+        const View *touched = m_pan->touchedView();
+        if (touched && touched != this && GestureDispatcher::instance()->hasTouchedContent())
+            return false;
     }
+    return true;
+}
+
+void ScrollView::panTouchDown()
+{
+    m_pressStoppedScroll = m_settle != nullptr;
+    stopScrolling();
+    m_tracking = true;
+    // A press on a moving scroll view only stops it.
+    if (m_pressStoppedScroll)
+        GestureDispatcher::instance()->claimSequence(m_pan);
+}
+
+void ScrollView::panTouchUp()
+{
     m_tracking = false;
-    event->accept();
     const QPointF offset = contentOffset();
-    if (!m_dragging) {
-        if (!m_pressStoppedScroll)
-            handleTap(event->position() + offset, event->modifiers());
-        else if (clampedContentOffset(offset) != offset)
-            setContentOffset(clampedContentOffset(offset), true);
-        return;
+    if (m_pressStoppedScroll && clampedContentOffset(offset) != offset)
+        setContentOffset(clampedContentOffset(offset), true);
+}
+
+void ScrollView::panChanged()
+{
+    const QPointF position = m_pan->locationInView(nullptr);
+    const qint64 time = m_pan->lastTouchTime();
+    switch (m_pan->state()) {
+    case GestureRecognizer::State::Began:
+        beginDrag(position, time);
+        break;
+    case GestureRecognizer::State::Changed: {
+        QPointF offset = m_pressOffset - m_pan->translationInView();
+        if (!canScrollHorizontally())
+            offset.setX(m_pressOffset.x());
+        if (!canScrollVertically())
+            offset.setY(m_pressOffset.y());
+        applyOffset(rubberBanded(offset));
+        m_samples.push_back({position, time});
+        while (m_samples.size() > 2 && m_samples.front().time + kVelocityWindowMs < time)
+            m_samples.pop_front();
+        break;
     }
+    case GestureRecognizer::State::Ended:
+        endDrag(position, time);
+        break;
+    case GestureRecognizer::State::Cancelled:
+        m_tracking = m_dragging = false;
+        m_samples.clear();
+        if (clampedContentOffset(contentOffset()) != contentOffset())
+            setContentOffset(clampedContentOffset(contentOffset()), true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScrollView::beginDrag(const QPointF &position, qint64 time)
+{
+    stopScrolling();
+    // The drag starts here, so the content does not jump by the threshold.
+    m_pan->setTranslation(QPointF());
+    m_dragging = true;
+    m_pressOffset = m_dragStartOffset = contentOffset();
+    m_samples.clear();
+    m_samples.push_back({position, time});
+    if (m_delegate)
+        m_delegate->scrollViewWillBeginDragging(this);
+}
+
+void ScrollView::endDrag(const QPointF &position, qint64 time)
+{
+    m_tracking = false;
     m_dragging = false;
-    m_samples.push_back({event->position(), event->timestamp()});
+    const QPointF offset = contentOffset();
+    m_samples.push_back({position, time});
     const QPointF velocity = releaseVelocity();
     m_samples.clear();
 
@@ -349,18 +407,15 @@ void ScrollView::mouseReleaseEvent(QMouseEvent *event)
     settleTo(target, duration, Settle::Deceleration);
 }
 
-void ScrollView::wheelEvent(QWheelEvent *event)
+bool ScrollView::scrollWithWheel(const QWheelEvent *event)
 {
     const QPointF steps = QPointF(event->angleDelta()) / 120.0;
     if ((event->modifiers() & Qt::ControlModifier) && m_maximumZoomScale > m_minimumZoomScale) {
         setZoomScale(m_zoomScale * std::pow(1.1, steps.y()));
-        event->accept();
-        return;
+        return true;
     }
-    if (!m_scrollEnabled || m_dragging) {
-        event->ignore();
-        return;
-    }
+    if (!m_scrollEnabled || m_dragging)
+        return false;
     const QPoint pixels = event->pixelDelta();
     QPointF delta = pixels.isNull() ? -steps * 60.0 : -QPointF(pixels);
     if (!canScrollVertically() && canScrollHorizontally() && delta.x() == 0)
@@ -381,17 +436,39 @@ void ScrollView::wheelEvent(QWheelEvent *event)
     } else {
         target = clampedContentOffset(offset + delta);
     }
-    if (target == offset) {
-        event->ignore(); // an enclosing scroll view may take it
-        return;
-    }
-    event->accept();
+    if (target == offset)
+        return false; // an enclosing scroll view may take it
     if (m_pagingEnabled) {
         setContentOffset(target, true);
     } else {
         stopScrolling();
         applyOffset(target);
     }
+    return true;
+}
+
+void ScrollView::wheelEvent(QWheelEvent *event)
+{
+    event->setAccepted(scrollWithWheel(event));
+}
+
+void ScrollView::keyPressEvent(QKeyEvent *event)
+{
+    const double page = qMax(1.0, bounds().height() - 40);
+    QPointF offset = contentOffset();
+    switch (event->key()) {
+    case Qt::Key_PageUp: offset.ry() -= page; break;
+    case Qt::Key_PageDown: offset.ry() += page; break;
+    case Qt::Key_Up: offset.ry() -= 40; break;
+    case Qt::Key_Down: offset.ry() += 40; break;
+    case Qt::Key_Home: offset.setY(minimumContentOffset().y()); break;
+    case Qt::Key_End: offset.setY(maximumContentOffset().y()); break;
+    default:
+        View::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    setContentOffset(clampedContentOffset(offset));
 }
 
 // ---- zooming

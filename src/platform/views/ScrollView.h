@@ -10,6 +10,7 @@ class QVariantAnimation;
 
 namespace platform {
 
+class PanGestureRecognizer;
 class ScrollView;
 
 // What a scroll view tells its delegate. Velocities are in points per second, positive when
@@ -32,9 +33,15 @@ public:
     virtual void scrollViewDidZoom(ScrollView *) {}
 };
 
-// A view whose bounds origin is the content offset. Dragging with the mouse scrolls with
-// rubber banding and a kinetic fling; the wheel scrolls directly. The settle after a drag is
-// decided here rather than by QScroller, because the delegate may change where it ends.
+// A view whose bounds origin is the content offset. Its pan recogniser scrolls with rubber
+// banding and a kinetic fling; the wheel scrolls directly. The settle after a drag is decided
+// here rather than by QScroller, because the delegate may change where it ends.
+//
+// The pan takes part in the GestureDispatcher's sequence like any recogniser: a recogniser of
+// the content (deeper) is asked first, and the pan begins only when the first movement runs
+// along an axis the view can scroll, so a horizontal pan inside a vertical scroll view keeps
+// horizontal drags and leaves vertical ones to the scroll view. A press on a moving scroll
+// view stops it and goes no further.
 class ScrollView : public View {
     Q_OBJECT
 public:
@@ -74,6 +81,21 @@ public:
     double decelerationRate() const { return m_decelerationRate; }
     void setDecelerationRate(double rate) { m_decelerationRate = qBound(0.5, rate, 0.9999); }
 
+    // The recogniser of the drag; others may require it to fail or be simultaneous with it.
+    PanGestureRecognizer *panGestureRecognizer() const { return m_pan; }
+    // Presses on the content reach it only after a short delay (or at release), so a drag
+    // that starts on a control scrolls without touching it; on by default.
+    bool delaysContentTouches() const { return m_delaysContentTouches; }
+    void setDelaysContentTouches(bool delays) { m_delaysContentTouches = delays; }
+    // Whether a drag may begin once the content is tracking the press (cancelling it); on by
+    // default. Off, a control that got the press keeps it.
+    bool canCancelContentTouches() const { return m_canCancelContentTouches; }
+    void setCanCancelContentTouches(bool cancels) { m_canCancelContentTouches = cancels; }
+    bool gestureRecognizerShouldBegin(GestureRecognizer *recognizer) override;
+    // Scrolls (or zooms, with Ctrl) by a wheel or trackpad event; false when this view cannot
+    // move that way, so an enclosing scroll view may.
+    bool scrollWithWheel(const QWheelEvent *event);
+
     bool isTracking() const { return m_tracking; }
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
@@ -102,12 +124,12 @@ protected:
     // Where a drag that ends with `velocity` should settle, before the delegate has its say;
     // layouts that snap to their items hook in here.
     virtual QPointF proposedTargetContentOffset(const QPointF &proposed, const QPointF &velocity) const;
-    // A click that did not turn into a drag, at a point in content coordinates.
-    virtual void handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers modifiers);
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    // Whether the press of the current sequence stopped a moving scroll view.
+    bool pressStoppedScrolling() const { return m_pressStoppedScroll; }
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
 
 private:
     enum class Settle { None, Animation, Deceleration };
@@ -117,11 +139,15 @@ private:
     QPointF rubberBanded(const QPointF &offset) const;
     QPointF releaseVelocity() const;
     QPointF pagedTarget(const QPointF &natural, const QPointF &velocity) const;
-    bool canScrollHorizontally() const;
-    bool canScrollVertically() const;
     void applyZoom(double scale);
+    friend class ScrollPanGestureRecognizer;
+    void panTouchDown();
+    void panTouchUp();
+    void panChanged();
+    void beginDrag(const QPointF &position, qint64 time);
+    void endDrag(const QPointF &position, qint64 time);
 
-    struct Sample { QPointF position; quint64 time; };
+    struct Sample { QPointF position; qint64 time; };
 
     ScrollViewDelegate *m_delegate = nullptr;
     QSizeF m_contentSize;
@@ -132,6 +158,9 @@ private:
     bool m_alwaysBounceVertical = false;
     bool m_alwaysBounceHorizontal = false;
     bool m_scrollsToTop = true;
+    bool m_delaysContentTouches = true;
+    bool m_canCancelContentTouches = true;
+    PanGestureRecognizer *m_pan = nullptr;
     double m_decelerationRate = 0.998;
 
     bool m_tracking = false;
@@ -139,7 +168,6 @@ private:
     bool m_decelerating = false;
     bool m_pressStoppedScroll = false;
     bool m_scrollingToTop = false;
-    QPointF m_pressPosition;
     QPointF m_pressOffset;
     QPointF m_dragStartOffset;
     std::deque<Sample> m_samples;

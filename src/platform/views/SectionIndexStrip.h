@@ -26,6 +26,9 @@ public:
     int indexAt(double y) const;
     QSizeF sizeThatFits(const QSizeF &size) const override;
 
+    // The strip keeps its touches: no recogniser of the table takes them.
+    bool gestureRecognizerShouldBegin(GestureRecognizer *) override { return false; }
+
 protected:
     void draw(QPainter &painter, const QRectF &rect) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -40,6 +40,7 @@ protected:
     void draw(QPainter &painter, const QRectF &rect) override;
     void tintColorDidChange() override { update(); }
     void mousePressEvent(QMouseEvent *event) override;
+    void trackingCancelled() override { m_dragging = false; }
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

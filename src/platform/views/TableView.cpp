@@ -23,10 +23,13 @@ TableView::TableView(const QRectF &frame, Style style, QWidget *parent) : Scroll
 {
     setBackgroundColor(style == Style::Grouped ? QColor(242, 242, 247) : QColor(Qt::white));
     setAlwaysBounceVertical(true);
+    // Tab reaches the table for its arrow and page keys; a click leaves the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
     m_indexStrip = new SectionIndexStrip;
     m_indexStrip->setHidden(true);
     m_indexStrip->setTouchHandler([this](int index, const QString &title) { indexTouched(index, title); });
     addSubview(m_indexStrip);
+    setUpGestures();
 }
 
 TableView::~TableView() = default;
@@ -109,12 +112,8 @@ void TableView::registerCell(const QString &identifier, CellFactory factory)
 
 TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
 {
-    auto pool = m_pools.find(identifier);
-    if (pool != m_pools.end() && !pool->isEmpty()) {
-        TableViewCell *cell = pool->takeLast();
-        cell->prepareForReuse();
+    if (TableViewCell *cell = m_pool.take(identifier))
         return cell;
-    }
     const CellFactory factory = m_factories.value(identifier);
     TableViewCell *cell = factory ? factory() : nullptr;
     if (cell) {
@@ -142,11 +141,7 @@ void TableView::enqueue(TableViewCell *cell)
         cell->deleteLater();
         return;
     }
-    View::performWithoutAnimation([cell] {
-        cell->setHidden(true);
-        cell->setAlpha(1.0);
-    });
-    m_pools[cell->reuseIdentifier()].append(cell);
+    m_pool.put(cell->reuseIdentifier(), cell);
 }
 
 void TableView::endDisplaying(TableViewCell *cell, const IndexPath &path, bool fadeOut)
@@ -179,27 +174,24 @@ void TableView::removeAllLiveViews()
 
 void TableView::ensureCounts()
 {
-    if (m_countsValid)
+    if (!m_dataSource) {
+        m_counts.ensure({}, {});
         return;
-    m_countsValid = true;
-    m_counts.clear();
-    if (!m_dataSource)
-        return;
-    const int sections = qMax(0, m_dataSource->numberOfSections(this));
-    for (int s = 0; s < sections; ++s)
-        m_counts.append(qMax(0, m_dataSource->numberOfRowsInSection(this, s)));
+    }
+    m_counts.ensure([this] { return m_dataSource->numberOfSections(this); },
+                    [this](int s) { return m_dataSource->numberOfRowsInSection(this, s); });
 }
 
 int TableView::numberOfSections()
 {
     ensureCounts();
-    return int(m_counts.size());
+    return m_counts.sections();
 }
 
 int TableView::numberOfRowsInSection(int section)
 {
     ensureCounts();
-    return m_counts.value(section, 0);
+    return m_counts.items(section);
 }
 
 void TableView::invalidateGeometry()
@@ -261,9 +253,9 @@ void TableView::ensureGeometry()
     m_geometryValid = true;
     m_geometryWidth = width;
     ensureCounts();
-    m_measuredHeights.resize(m_counts.size());
-    std::vector<TableViewGeometry::SectionHeights> sections(size_t(m_counts.size()));
-    for (int s = 0; s < m_counts.size(); ++s) {
+    m_measuredHeights.resize(m_counts.sections());
+    std::vector<TableViewGeometry::SectionHeights> sections(size_t(m_counts.sections()));
+    for (int s = 0; s < m_counts.sections(); ++s) {
         m_measuredHeights[size_t(s)].resize(size_t(m_counts[s]), kUnmeasured);
         auto &heights = sections[size_t(s)];
         heights.header = heightForHeader(s);
@@ -462,7 +454,7 @@ void TableView::updateVisibleViews()
 
 void TableView::reloadData()
 {
-    m_countsValid = false;
+    m_counts.invalidate();
     m_geometryValid = false;
     m_measuredHeights.clear();
     m_selected.clear();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/views/GestureRecognizer.h"
 #include "platform/views/IndexPathUpdate.h"
+#include "platform/views/ReuseSupport.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/TableViewDataSource.h"
@@ -16,10 +18,16 @@
 namespace platform {
 
 class SectionIndexStrip;
+class SwipeGestureRecognizer;
+class TapGestureRecognizer;
 
 // A list of rows in sections. Row heights live in a table of running sums, so a table of ten
 // thousand rows lays out and finds rows quickly; only rows in and near the visible area have
 // live cells, the others wait in reuse pools keyed by reuse identifier.
+//
+// What the user does with rows comes from recognisers of the table, next to the scroll
+// view's pan: a tap selects, a swipe to the left offers Delete, and while editing a press on
+// a row's grip drags the row. Arrow keys move the selection, Page Up/Down scroll.
 class TableView : public ScrollView {
     Q_OBJECT
 public:
@@ -118,13 +126,14 @@ public:
     void selectRowAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position);
     void deselectRowAtIndexPath(const IndexPath &indexPath, bool animated);
 
+    TapGestureRecognizer *selectionGestureRecognizer() const { return m_selectionRecognizer; }
+    SwipeGestureRecognizer *swipeToDeleteGestureRecognizer() const { return m_swipeRecognizer; }
+    GestureRecognizer *reorderGestureRecognizer() const { return m_reorderRecognizer; }
+
 protected:
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
-    void handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers modifiers) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void ensureCounts();
@@ -146,7 +155,21 @@ private:
     void recordUpdate(const std::function<void(IndexPathUpdate &)> &change, RowAnimation animation);
     void remapRows(const std::function<std::optional<IndexPath>(const IndexPath &)> &map,
                    const std::function<bool(const IndexPath &)> &reloaded);
+    // Which touches the table's own recognisers take.
+    class GestureRules : public GestureRecognizerDelegate {
+    public:
+        explicit GestureRules(TableView *table) : m_table(table) {}
+        bool gestureRecognizerShouldReceiveTouch(GestureRecognizer *recognizer, const QPointF &point) override;
+
+    private:
+        TableView *m_table;
+    };
+    void setUpGestures();
+    void handleTap(const QPointF &contentPoint);
+    void selectRowByUser(const IndexPath &path);
     void hideDeleteConfirmation();
+    void showDeleteConfirmation(const IndexPath &path);
+    void reorderChanged();
     void finishReorder(const QPointF &contentPoint);
     void indexTouched(int index, const QString &title);
 
@@ -167,14 +190,13 @@ private:
     bool m_editing = false;
 
     QHash<QString, CellFactory> m_factories;
-    QHash<QString, QList<TableViewCell *>> m_pools;
+    ReusePool<TableViewCell> m_pool;
     QHash<IndexPath, TableViewCell *> m_cells;
     QHash<int, View *> m_headers;
     QHash<int, View *> m_footers;
     SectionIndexStrip *m_indexStrip = nullptr;
 
-    QList<int> m_counts;
-    bool m_countsValid = false;
+    SectionCounts m_counts;
     TableViewGeometry m_geometry;
     bool m_geometryValid = false;
     double m_geometryWidth = -1;
@@ -188,11 +210,15 @@ private:
     bool m_pendingAnimated = false;
     const IndexPathUpdate *m_appliedUpdate = nullptr;
 
-    QSet<IndexPath> m_selected;
+    IndexPathSelection m_selected;
     IndexPath m_confirmingDelete;
     IndexPath m_reorderSource;
     QPointer<TableViewCell> m_reorderCell;
     double m_reorderGrab = 0;
+    TapGestureRecognizer *m_selectionRecognizer = nullptr;
+    SwipeGestureRecognizer *m_swipeRecognizer = nullptr;
+    GestureRecognizer *m_reorderRecognizer = nullptr;
+    GestureRules m_gestureRules{this};
 };
 
 } // namespace platform

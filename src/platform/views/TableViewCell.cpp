@@ -2,6 +2,7 @@
 
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/ReuseSupport.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -53,20 +54,6 @@ ImageView *TableViewCell::imageView()
     return m_imageView;
 }
 
-void TableViewCell::replaceView(View *&slot, View *view, int index)
-{
-    if (slot == view)
-        return;
-    if (slot) {
-        slot->removeFromSuperview();
-        slot->deleteLater();
-    }
-    slot = view;
-    if (view)
-        insertSubview(view, index);
-    setNeedsLayout();
-}
-
 void TableViewCell::setAccessoryType(AccessoryType type)
 {
     m_accessoryType = type;
@@ -76,7 +63,7 @@ void TableViewCell::setAccessoryType(AccessoryType type)
 
 void TableViewCell::setAccessoryView(View *view)
 {
-    replaceView(m_accessoryView, view, int(subviews().size()));
+    replaceSlotView(this, m_accessoryView, view, int(subviews().size()));
 }
 
 void TableViewCell::setSelectionStyle(SelectionStyle style)
@@ -87,12 +74,12 @@ void TableViewCell::setSelectionStyle(SelectionStyle style)
 
 void TableViewCell::setBackgroundView(View *view)
 {
-    replaceView(m_backgroundView, view, 0);
+    replaceSlotView(this, m_backgroundView, view, 0);
 }
 
 void TableViewCell::setSelectedBackgroundView(View *view)
 {
-    replaceView(m_selectedBackgroundView, view, m_backgroundView ? 1 : 0);
+    replaceSlotView(this, m_selectedBackgroundView, view, m_backgroundView ? 1 : 0);
     updateSelectedBackground(false);
 }
 

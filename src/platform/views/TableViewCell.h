@@ -87,7 +87,6 @@ private:
     friend class TableView;
     void setTableState(EditingStyle style, bool separatorVisible, const QColor &separatorColor);
     void setShowingDeleteConfirmation(bool showing, const QString &title);
-    void replaceView(View *&slot, View *view, int index);
     void layoutLabels();
     void updateSelectedBackground(bool animated);
     double accessoryWidth() const;

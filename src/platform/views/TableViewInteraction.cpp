@@ -2,8 +2,10 @@
 #include "platform/views/TableView.h"
 
 #include "platform/views/SectionIndexStrip.h"
+#include "platform/views/SwipeGestureRecognizer.h"
+#include "platform/views/TapGestureRecognizer.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <algorithm>
 
 namespace platform {
@@ -18,23 +20,17 @@ IndexPath TableView::indexPathForSelectedRow() const
 
 QList<IndexPath> TableView::indexPathsForSelectedRows() const
 {
-    QList<IndexPath> result(m_selected.cbegin(), m_selected.cend());
-    std::sort(result.begin(), result.end());
-    return result;
+    return m_selected.sorted();
 }
 
 void TableView::selectRowAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position)
 {
     if (!indexPath.isValid() || indexPath.row() >= numberOfRowsInSection(indexPath.section()))
         return;
-    if (!m_allowsMultipleSelection) {
-        const QSet<IndexPath> others = m_selected;
-        for (const IndexPath &other : others) {
-            if (other != indexPath)
-                deselectRowAtIndexPath(other, false);
-        }
+    for (const IndexPath &other : m_selected.select(indexPath, m_allowsMultipleSelection)) {
+        if (TableViewCell *cell = m_cells.value(other))
+            cell->setSelected(false, false);
     }
-    m_selected.insert(indexPath);
     if (TableViewCell *cell = m_cells.value(indexPath))
         cell->setSelected(true, animated);
     if (position != ScrollPosition::None)
@@ -43,12 +39,12 @@ void TableView::selectRowAtIndexPath(const IndexPath &indexPath, bool animated, 
 
 void TableView::deselectRowAtIndexPath(const IndexPath &indexPath, bool animated)
 {
-    m_selected.remove(indexPath);
+    m_selected.deselect(indexPath);
     if (TableViewCell *cell = m_cells.value(indexPath))
         cell->setSelected(false, animated);
 }
 
-void TableView::handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers)
+void TableView::handleTap(const QPointF &contentPoint)
 {
     const IndexPath path = indexPathForRowAtPoint(contentPoint);
     TableViewCell *cell = m_cells.value(path);
@@ -68,10 +64,7 @@ void TableView::handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers)
     if (m_editing) {
         if (cell->editingControlRect().contains(local)) {
             if (cell->editingStyle() == TableViewCell::EditingStyle::Delete) {
-                m_confirmingDelete = path;
-                const QString title = m_delegate ? m_delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this, path)
-                                                 : QStringLiteral("Delete");
-                cell->setShowingDeleteConfirmation(true, title);
+                showDeleteConfirmation(path);
             } else if (cell->editingStyle() == TableViewCell::EditingStyle::Insert && m_dataSource) {
                 m_dataSource->commitEditingStyle(this, TableViewCell::EditingStyle::Insert, path);
             }
@@ -92,24 +85,49 @@ void TableView::handleTap(const QPointF &contentPoint, Qt::KeyboardModifiers)
             m_delegate->didDeselectRowAtIndexPath(this, path);
         return;
     }
+    selectRowByUser(path);
+}
+
+// Selection as a tap makes it: the delegate may redirect it and hears of every change.
+void TableView::selectRowByUser(const IndexPath &path)
+{
     const IndexPath target = m_delegate ? m_delegate->willSelectRowAtIndexPath(this, path) : path;
     if (!target.isValid() || target.row() >= numberOfRowsInSection(target.section()))
         return;
-    if (!m_allowsMultipleSelection) {
-        const QSet<IndexPath> others = m_selected;
-        for (const IndexPath &other : others) {
-            if (other == target)
-                continue;
-            deselectRowAtIndexPath(other, false);
-            if (m_delegate)
-                m_delegate->didDeselectRowAtIndexPath(this, other);
-        }
+    for (const IndexPath &other : m_selected.select(target, m_allowsMultipleSelection)) {
+        if (TableViewCell *cell = m_cells.value(other))
+            cell->setSelected(false, false);
+        if (m_delegate)
+            m_delegate->didDeselectRowAtIndexPath(this, other);
     }
-    m_selected.insert(target);
     if (TableViewCell *selected = m_cells.value(target))
         selected->setSelected(true);
     if (m_delegate)
         m_delegate->didSelectRowAtIndexPath(this, target);
+}
+
+void TableView::keyPressEvent(QKeyEvent *event)
+{
+    const bool up = event->key() == Qt::Key_Up;
+    if ((!up && event->key() != Qt::Key_Down) || !m_allowsSelection || numberOfSections() == 0) {
+        ScrollView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The row after (or before) the selected one, across sections; the first (last) when none.
+    const int sections = numberOfSections();
+    const IndexPath current = indexPathForSelectedRow();
+    int section = current.isValid() ? current.section() : (up ? sections - 1 : 0);
+    int row = current.isValid() ? current.row() + (up ? -1 : 1) : (up ? numberOfRowsInSection(section) - 1 : 0);
+    while (row < 0 || row >= numberOfRowsInSection(section)) {
+        section += up ? -1 : 1;
+        if (section < 0 || section >= sections)
+            return;
+        row = up ? numberOfRowsInSection(section) - 1 : 0;
+    }
+    const IndexPath next(section, row);
+    selectRowByUser(next);
+    scrollToRowAtIndexPath(next, ScrollPosition::None, false);
 }
 
 // ---- editing
@@ -120,6 +138,9 @@ void TableView::setEditing(bool editing, bool animated)
         return;
     hideDeleteConfirmation();
     m_editing = editing;
+    // Rows are swiped outside editing and dragged by their grips inside it.
+    m_swipeRecognizer->setEnabled(!editing);
+    m_reorderRecognizer->setEnabled(editing);
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
         prepareCell(it.value(), it.key(), animated);
 }
@@ -131,52 +152,97 @@ void TableView::hideDeleteConfirmation()
     m_confirmingDelete = IndexPath();
 }
 
-// ---- reordering: pressing a row's grip while editing drags the row
+// ---- gestures
 
-void TableView::mousePressEvent(QMouseEvent *event)
+// A press on a row's grip while editing: begins at once, so the scroll view never drags.
+class TableReorderGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+
+protected:
+    void touchBegan(const QPointF &, qint64) override { setState(State::Began); }
+    void touchMoved(const QPointF &, qint64) override { setState(State::Changed); }
+    void touchEnded(const QPointF &, qint64) override { setState(State::Ended); }
+};
+
+bool TableView::GestureRules::gestureRecognizerShouldReceiveTouch(GestureRecognizer *recognizer, const QPointF &point)
 {
-    if (m_editing && event->button() == Qt::LeftButton && !m_confirmingDelete.isValid()) {
-        const QPointF point = event->position() + contentOffset();
+    TableView *t = m_table;
+    if (recognizer == t->m_reorderRecognizer) {
+        const IndexPath path = t->indexPathForRowAtPoint(point);
+        TableViewCell *cell = t->m_cells.value(path);
+        return !t->m_confirmingDelete.isValid() && cell
+               && cell->reorderControlRect().contains(point - cell->frame().topLeft());
+    }
+    if (recognizer == t->m_swipeRecognizer) {
+        const IndexPath path = t->indexPathForRowAtPoint(point);
+        return path.isValid() && t->m_dataSource && t->m_dataSource->canEditRowAtIndexPath(t, path)
+               && (!t->m_delegate
+                   || t->m_delegate->editingStyleForRowAtIndexPath(t, path) == TableViewCell::EditingStyle::Delete);
+    }
+    return true;
+}
+
+void TableView::setUpGestures()
+{
+    m_selectionRecognizer = new TapGestureRecognizer([this](GestureRecognizer *g) { handleTap(g->locationInView(this)); });
+    m_swipeRecognizer = new SwipeGestureRecognizer([this](GestureRecognizer *g) {
+        showDeleteConfirmation(indexPathForRowAtPoint(g->locationInView(this)));
+    });
+    m_swipeRecognizer->setDirection(SwipeGestureRecognizer::Left);
+    m_reorderRecognizer = new TableReorderGestureRecognizer([this](GestureRecognizer *) { reorderChanged(); });
+    for (GestureRecognizer *recognizer : {static_cast<GestureRecognizer *>(m_selectionRecognizer),
+                                          static_cast<GestureRecognizer *>(m_swipeRecognizer), m_reorderRecognizer}) {
+        recognizer->setDelegate(&m_gestureRules);
+        addGestureRecognizer(recognizer);
+    }
+    m_reorderRecognizer->setEnabled(false);
+}
+
+void TableView::showDeleteConfirmation(const IndexPath &path)
+{
+    hideDeleteConfirmation();
+    TableViewCell *cell = m_cells.value(path);
+    if (!cell)
+        return;
+    m_confirmingDelete = path;
+    const QString title = m_delegate ? m_delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this, path)
+                                     : QStringLiteral("Delete");
+    cell->setShowingDeleteConfirmation(true, title);
+}
+
+void TableView::reorderChanged()
+{
+    const QPointF point = m_reorderRecognizer->locationInView(this);
+    switch (m_reorderRecognizer->state()) {
+    case GestureRecognizer::State::Began: {
         const IndexPath path = indexPathForRowAtPoint(point);
         TableViewCell *cell = m_cells.value(path);
-        if (cell && cell->reorderControlRect().contains(point - cell->frame().topLeft())) {
-            stopScrolling();
-            m_reorderSource = path;
-            m_reorderCell = cell;
-            m_reorderGrab = point.y() - cell->frame().top();
-            cell->raise();
-            event->accept();
+        if (!cell)
             return;
+        stopScrolling();
+        m_reorderSource = path;
+        m_reorderCell = cell;
+        m_reorderGrab = point.y() - cell->frame().top();
+        cell->raise();
+        break;
+    }
+    case GestureRecognizer::State::Changed:
+        if (m_reorderSource.isValid() && m_reorderCell) {
+            const double maxTop = qMax(0.0, m_geometry.contentHeight() - m_reorderCell->frame().height());
+            QRectF frame = m_reorderCell->frame();
+            frame.moveTop(qBound(0.0, point.y() - m_reorderGrab, maxTop));
+            m_reorderCell->setFrame(frame);
         }
+        break;
+    case GestureRecognizer::State::Ended:
+    case GestureRecognizer::State::Cancelled:
+        if (m_reorderSource.isValid())
+            finishReorder(m_reorderCell ? m_reorderCell->frame().center() : point);
+        break;
+    default:
+        break;
     }
-    ScrollView::mousePressEvent(event);
-}
-
-void TableView::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_reorderSource.isValid()) {
-        ScrollView::mouseMoveEvent(event);
-        return;
-    }
-    if (m_reorderCell) {
-        const double y = event->position().y() + contentOffset().y() - m_reorderGrab;
-        const double maxTop = qMax(0.0, m_geometry.contentHeight() - m_reorderCell->frame().height());
-        QRectF frame = m_reorderCell->frame();
-        frame.moveTop(qBound(0.0, y, maxTop));
-        m_reorderCell->setFrame(frame);
-    }
-    event->accept();
-}
-
-void TableView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_reorderSource.isValid()) {
-        ScrollView::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    const QPointF centre = m_reorderCell ? m_reorderCell->frame().center() : event->position() + contentOffset();
-    finishReorder(centre);
 }
 
 void TableView::finishReorder(const QPointF &contentPoint)

@@ -20,7 +20,7 @@ void TableView::beginUpdates()
 {
     if (m_batchDepth++ == 0) {
         ensureCounts();
-        m_batchOldCounts = m_counts;
+        m_batchOldCounts = m_counts.list();
         m_pendingUpdate = IndexPathUpdate();
         m_pendingAnimated = false;
     }
@@ -100,21 +100,21 @@ void TableView::remapRows(const std::function<std::optional<IndexPath>(const Ind
     m_cells = cells;
 
     QSet<IndexPath> selected;
-    for (const IndexPath &path : std::as_const(m_selected)) {
+    for (const IndexPath &path : m_selected.paths()) {
         if (const auto moved = map(path))
             selected.insert(*moved);
     }
-    m_selected = selected;
+    m_selected.setPaths(std::move(selected));
 
     // Measured heights follow their rows; new and reloaded rows are measured again.
-    std::vector<std::vector<double>> measured(size_t(m_counts.size()));
-    for (int s = 0; s < m_counts.size(); ++s)
+    std::vector<std::vector<double>> measured(size_t(m_counts.sections()));
+    for (int s = 0; s < m_counts.sections(); ++s)
         measured[size_t(s)].assign(size_t(m_counts[s]), kUnmeasured);
     for (size_t s = 0; s < m_measuredHeights.size(); ++s) {
         for (size_t r = 0; r < m_measuredHeights[s].size(); ++r) {
             const IndexPath old{int(s), int(r)};
             const auto moved = map(old);
-            if (moved && !reloaded(old) && moved->section() < m_counts.size()
+            if (moved && !reloaded(old) && moved->section() < m_counts.sections()
                 && moved->row() < m_counts[moved->section()])
                 measured[size_t(moved->section())][size_t(moved->row())] = m_measuredHeights[s][r];
         }
@@ -130,9 +130,9 @@ void TableView::remapRows(const std::function<std::optional<IndexPath>(const Ind
 void TableView::applyUpdate(std::function<void(bool)> completion)
 {
     IndexPathUpdate update = std::exchange(m_pendingUpdate, IndexPathUpdate());
-    m_countsValid = false;
+    m_counts.invalidate();
     ensureCounts();
-    if (const auto problem = update.resolve(m_batchOldCounts, m_counts)) {
+    if (const auto problem = update.resolve(m_batchOldCounts, m_counts.list())) {
         qWarning().noquote() << "TableView: inconsistent batch update (" + *problem + "); reloading all data";
         reloadData();
         if (completion)

@@ -1,15 +1,12 @@
 #include "platform/views/TapGestureRecognizer.h"
 
 #include <QLineF>
-#include <QTimer>
 
 namespace platform {
 
 TapGestureRecognizer::TapGestureRecognizer(Action action, QObject *parent)
-    : GestureRecognizer(std::move(action), parent), m_timer(new QTimer(this))
+    : GestureRecognizer(std::move(action), parent), m_timer(new ClockTimer([this] { fail(); }, this))
 {
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { fail(); });
 }
 
 void TapGestureRecognizer::touchBegan(const QPointF &location, qint64)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "platform/views/EventClock.h"
 #include "platform/views/GestureRecognizer.h"
-
-class QTimer;
 
 namespace platform {
 
@@ -33,7 +32,7 @@ private:
     double m_interval = 0.35;
     int m_taps = 0;
     QPointF m_start;
-    QTimer *m_timer;
+    ClockTimer *m_timer;
 };
 
 } // namespace platform

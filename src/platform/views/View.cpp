@@ -1,6 +1,9 @@
 #include "platform/views/View.h"
 
+#include "platform/views/GestureDispatcher.h"
 #include "platform/views/GestureRecognizer.h"
+#include "platform/views/Touch.h"
+#include "platform/views/ViewController.h"
 #include "platform/views/ViewAnimator.h"
 
 #include <QGraphicsOpacityEffect>
@@ -31,6 +34,7 @@ View::View(QWidget *parent) : View(QRectF(), parent) {}
 View::View(const QRectF &frame, QWidget *parent) : QWidget(parent), m_frame(frame), m_presentationFrame(frame)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    GestureDispatcher::instance(); // the one input path watches from the first view on
     if (auto *superview = qobject_cast<View *>(parent))
         superview->attachSubview(this, int(superview->m_subviews.size()));
     updateGeometryFromPresentation();
@@ -546,6 +550,40 @@ View *View::hitTest(const QPointF &point)
 }
 
 // ---- gestures
+
+void View::setViewController(ViewController *controller)
+{
+    m_controller = controller;
+}
+
+void View::passTouchOn(void (View::*viewHandler)(const Touch &),
+                       void (ViewController::*controllerHandler)(const Touch &), const Touch &touch)
+{
+    if (auto *controller = static_cast<ViewController *>(m_controller.data()))
+        (controller->*controllerHandler)(touch);
+    else if (View *next = superview())
+        (next->*viewHandler)(touch);
+}
+
+void View::touchesBegan(const Touch &touch)
+{
+    passTouchOn(&View::touchesBegan, &ViewController::touchesBegan, touch);
+}
+
+void View::touchesMoved(const Touch &touch)
+{
+    passTouchOn(&View::touchesMoved, &ViewController::touchesMoved, touch);
+}
+
+void View::touchesEnded(const Touch &touch)
+{
+    passTouchOn(&View::touchesEnded, &ViewController::touchesEnded, touch);
+}
+
+void View::touchesCancelled(const Touch &touch)
+{
+    passTouchOn(&View::touchesCancelled, &ViewController::touchesCancelled, touch);
+}
 
 void View::addGestureRecognizer(GestureRecognizer *recognizer)
 {

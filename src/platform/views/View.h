@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
@@ -15,6 +16,8 @@ class QPainter;
 namespace platform {
 
 class GestureRecognizer;
+struct Touch;
+class ViewController;
 
 // The base of every visible thing: a QWidget whose geometry is kept in points (1 point = 1 Qt
 // device-independent pixel) as a frame in its superview's bounds. The bounds origin shifts the
@@ -126,6 +129,16 @@ public:
     // started on this view (or inside it); any view on the way may refuse.
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer *) { return true; }
 
+    // Raw touches of a sequence that starts on this view (the GestureDispatcher sends them).
+    // By default each is passed on to the next responder: the view's controller when this is
+    // a controller's view, else the superview.
+    virtual void touchesBegan(const Touch &touch);
+    virtual void touchesMoved(const Touch &touch);
+    virtual void touchesEnded(const Touch &touch);
+    virtual void touchesCancelled(const Touch &touch);
+    // Set by the controller whose view this is.
+    void setViewController(ViewController *controller);
+
     // Animation
     static void animate(double duration, double delay, AnimationCurve curve,
                         const std::function<void()> &changes,
@@ -181,6 +194,8 @@ private:
     void attachSubview(View *view, int index);
     void restack();
     void scheduleLayout();
+    void passTouchOn(void (View::*viewHandler)(const Touch &), void (ViewController::*controllerHandler)(const Touch &),
+                     const Touch &touch);
 
     QRectF m_frame;
     QRectF m_presentationFrame;
@@ -207,6 +222,7 @@ private:
     bool m_applyingGeometry = false;
     std::function<void()> m_willLayout;
     std::function<void()> m_didLayout;
+    QPointer<QObject> m_controller;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(View::AutoresizingMask)

@@ -1,12 +1,13 @@
 #include "platform/views/ViewAnimator.h"
 
+#include "platform/views/EventClock.h"
+
 #include "platform/views/ViewTransitionOverlay.h"
 
 #include <QEasingCurve>
 #include <QHash>
 #include <QParallelAnimationGroup>
 #include <QPointer>
-#include <QTimer>
 #include <QVariantAnimation>
 #include <QtMath>
 
@@ -230,10 +231,10 @@ void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve
     const int delayMs = qMax(0, qRound(delay * 1000));
     if (run->group.animationCount() == 0) {
         // Nothing changed: the completion still comes after the time asked for.
-        QTimer::singleShot(delayMs + qRound(duration * 1000), run, [run] { run->finish(); });
+        EventClock::singleShot(delayMs + qRound(duration * 1000), run, [run] { run->finish(); });
         return;
     }
-    QTimer::singleShot(delayMs, run, [run] {
+    EventClock::singleShot(delayMs, run, [run] {
         if (!run->done)
             run->group.start();
     });

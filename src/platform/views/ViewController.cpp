@@ -1,5 +1,7 @@
 #include "platform/views/ViewController.h"
 
+#include "platform/views/Touch.h"
+
 #include "platform/foundation/Device.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
@@ -56,11 +58,43 @@ void ViewController::setView(View *view)
 
 void ViewController::installView(View *view)
 {
+    if (m_view)
+        m_view->setViewController(nullptr);
     m_view = view;
     if (!view)
         return;
+    view->setViewController(this);
     view->installEventFilter(this);
     view->setLayoutHooks([this] { viewWillLayoutSubviews(); }, [this] { viewDidLayoutSubviews(); });
+}
+
+View *ViewController::nextResponder() const
+{
+    return m_view ? m_view->superview() : nullptr;
+}
+
+void ViewController::touchesBegan(const Touch &touch)
+{
+    if (View *next = nextResponder())
+        next->touchesBegan(touch);
+}
+
+void ViewController::touchesMoved(const Touch &touch)
+{
+    if (View *next = nextResponder())
+        next->touchesMoved(touch);
+}
+
+void ViewController::touchesEnded(const Touch &touch)
+{
+    if (View *next = nextResponder())
+        next->touchesEnded(touch);
+}
+
+void ViewController::touchesCancelled(const Touch &touch)
+{
+    if (View *next = nextResponder())
+        next->touchesCancelled(touch);
 }
 
 bool ViewController::eventFilter(QObject *watched, QEvent *event)

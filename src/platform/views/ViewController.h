@@ -16,6 +16,7 @@ class PopoverPresentation;
 class Presentation;
 class SplitViewController;
 class View;
+struct Touch;
 
 // One screen: owns its view (made on first use), hears the life cycle of that view, holds
 // the items its bars show, contains child controllers and presents others modally.
@@ -97,6 +98,12 @@ public:
     // The window's size is about to change (rotation, idiom switch).
     virtual void viewWillTransitionToSize(const QSizeF &size);
 
+    // Raw touches passed on by the view; by default on to the view's superview.
+    virtual void touchesBegan(const Touch &touch);
+    virtual void touchesMoved(const Touch &touch);
+    virtual void touchesEnded(const Touch &touch);
+    virtual void touchesCancelled(const Touch &touch);
+
 protected:
     // The children that hear this controller's appearance changes; containers that show only
     // some of their children narrow it.
@@ -107,6 +114,7 @@ private:
     friend class Presentation;
     void installView(View *view);
     void followViewParent();
+    View *nextResponder() const;
 
     QPointer<View> m_view;
     bool m_loading = false;

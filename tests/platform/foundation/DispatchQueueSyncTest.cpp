@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
+#include <latch>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -60,8 +61,10 @@ TEST(DispatchQueueSync, SyncKeepsQueueOrderWithAsyncBlocks)
     std::mutex gateMutex;
     std::condition_variable gateChanged;
     bool open = false;
+    std::latch firstRuns(1);
     // Hold the worker so the sync below must queue behind the earlier blocks.
     queue->async([&] {
+        firstRuns.count_down();
         std::unique_lock lock(gateMutex);
         gateChanged.wait(lock, [&] { return open; });
         log.push_back(QStringLiteral("first"));
@@ -72,11 +75,13 @@ TEST(DispatchQueueSync, SyncKeepsQueueOrderWithAsyncBlocks)
             log.push_back(QStringLiteral("sync"));
             // A block queued while the sync block runs waits for it.
             queue->async([&] { log.push_back(QStringLiteral("after")); });
-            std::this_thread::sleep_for(20ms);
             log.push_back(QStringLiteral("sync end"));
         });
     });
-    std::this_thread::sleep_for(20ms); // let the sync get in line before the gate opens
+    // The gate opens once the sync is in line behind "second" (the running "first" is out of line).
+    firstRuns.wait();
+    while (queue->queuedCount() < 2)
+        std::this_thread::yield();
     {
         std::lock_guard lock(gateMutex);
         open = true;

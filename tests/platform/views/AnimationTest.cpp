@@ -1,14 +1,20 @@
+#include "ScreenHarness.h"
+
 #include "platform/views/EventSimulator.h"
 #include "platform/views/View.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform;
+using filvano::test::ControlledClock;
 
 namespace {
 
 // Restores the global switch whatever a test does with it.
 class AnimationTest : public ::testing::Test {
+    // Animations run on a clock the test moves on.
+    ControlledClock clock;
+
 protected:
     void TearDown() override { View::setAnimationsEnabled(true); }
 };
@@ -56,7 +62,7 @@ TEST_F(AnimationTest, ModelValuesChangeAtOnceWhileTheDrawnValuesFollow)
     EXPECT_FALSE(finished.has_value());
 
     for (int i = 0; i < 100 && !finished; ++i)
-        EventSimulator::wait(10);
+        ControlledClock::advance(10);
     ASSERT_TRUE(finished.has_value());
     EXPECT_TRUE(*finished);
     EXPECT_EQ(view.presentationFrame(), QRectF(100, 0, 100, 100));
@@ -74,7 +80,7 @@ TEST_F(AnimationTest, ANewChangeInterruptsTheRunningAnimationOfThatProperty)
     ASSERT_TRUE(first.has_value());
     EXPECT_FALSE(*first);
     for (int i = 0; i < 100 && !second; ++i)
-        EventSimulator::wait(10);
+        ControlledClock::advance(10);
     EXPECT_EQ(second, std::optional<bool>(true));
     EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.5);
 
@@ -100,7 +106,7 @@ TEST_F(AnimationTest, ChainedAnimationsAndSpringReachTheirTargets)
                       });
     });
     for (int i = 0; i < 200 && !done; ++i)
-        EventSimulator::wait(10);
+        ControlledClock::advance(10);
     EXPECT_EQ(steps, (QList<QString>{QStringLiteral("spring"), QStringLiteral("colour")}));
     EXPECT_EQ(view.presentationFrame().center(), QPointF(100, 100));
     EXPECT_EQ(view.presentationBackgroundColor(), QColor(Qt::blue));
@@ -110,7 +116,7 @@ TEST_F(AnimationTest, ChainedAnimationsAndSpringReachTheirTargets)
     View::animate(0.01, [] {}, [&](bool f) { empty = f; });
     EXPECT_FALSE(empty);
     for (int i = 0; i < 100 && !empty; ++i)
-        EventSimulator::wait(5);
+        ControlledClock::advance(5);
     EXPECT_TRUE(empty);
 }
 
@@ -136,7 +142,7 @@ TEST_F(AnimationTest, CrossDissolveCoversTheViewUntilItEnds)
     // The overlay sits above the view's own subviews while the transition runs.
     EXPECT_EQ(view.findChildren<QWidget *>().size(), 1);
     for (int i = 0; i < 100 && !finished; ++i)
-        EventSimulator::wait(10);
+        ControlledClock::advance(10);
     EXPECT_TRUE(finished);
     EventSimulator::drainMainQueue();
     EXPECT_TRUE(view.findChildren<QWidget *>().isEmpty());

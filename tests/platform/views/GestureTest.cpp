@@ -1,3 +1,5 @@
+#include "ScreenHarness.h"
+
 #include "platform/views/EventSimulator.h"
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/PanGestureRecognizer.h"
@@ -9,12 +11,14 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using filvano::test::ControlledClock;
 using State = GestureRecognizer::State;
 
 namespace {
 
 // A shown root with one child that receives the touches.
 struct Scene {
+    ControlledClock clock; // gesture timers fire when the test moves the clock on
     View root{QRectF(0, 0, 300, 300)};
     View *child = new View(QRectF(50, 50, 200, 200), &root);
     Scene()
@@ -80,7 +84,7 @@ TEST(Gesture, SingleTapRequiringDoubleTapToFailWaitsForIt)
     // One tap: the single tap fires only once the double tap has given up.
     EventSimulator::tap(scene.child, QPointF(20, 20));
     EXPECT_TRUE(fired.isEmpty());
-    EventSimulator::wait(120);
+    ControlledClock::advance(120);
     EXPECT_EQ(fired, QStringList{QStringLiteral("single")});
 
     // Two taps: only the double tap fires.
@@ -88,7 +92,7 @@ TEST(Gesture, SingleTapRequiringDoubleTapToFailWaitsForIt)
     EventSimulator::drainMainQueue();
     EventSimulator::tap(scene.child, QPointF(20, 20), 2);
     EXPECT_EQ(fired, QStringList{QStringLiteral("double")});
-    EventSimulator::wait(120);
+    ControlledClock::advance(120);
     EXPECT_EQ(fired, QStringList{QStringLiteral("double")});
 }
 
@@ -177,7 +181,7 @@ TEST(Gesture, LongPressBeginsAfterItsDurationAndEndsOnRelease)
 
     EventSimulator::press(scene.child, QPointF(10, 10));
     EXPECT_TRUE(states.isEmpty());
-    EventSimulator::wait(80);
+    ControlledClock::advance(80);
     EXPECT_EQ(states, (QList<State>{State::Began}));
     EventSimulator::move(scene.child, QPointF(30, 10));
     EventSimulator::release(scene.child, QPointF(30, 10));
@@ -187,7 +191,7 @@ TEST(Gesture, LongPressBeginsAfterItsDurationAndEndsOnRelease)
     states.clear();
     EventSimulator::drainMainQueue();
     EventSimulator::tap(scene.child, QPointF(10, 10));
-    EventSimulator::wait(80);
+    ControlledClock::advance(80);
     EXPECT_TRUE(states.isEmpty());
 }
 
@@ -238,7 +242,7 @@ TEST(Gesture, PinchComesFromTheWheelWithControl)
     EventSimulator::wheel(scene.child, QPointF(10, 10), QPoint(0, 120), Qt::ControlModifier);
     EventSimulator::wheel(scene.child, QPointF(10, 10), QPoint(0, 120), Qt::ControlModifier);
     EXPECT_NEAR(scale, 1.21, 1e-9);
-    EventSimulator::wait(60);
+    ControlledClock::advance(60);
     EXPECT_EQ(states, (QList<State>{State::Began, State::Changed, State::Ended}));
 }
 

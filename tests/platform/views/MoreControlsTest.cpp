@@ -1,3 +1,5 @@
+#include "ScreenHarness.h"
+
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/PageControl.h"
@@ -13,6 +15,7 @@
 #include <memory>
 
 using namespace platform;
+using filvano::test::ControlledClock;
 
 namespace {
 
@@ -207,6 +210,7 @@ TEST(ProgressBar, ProgressIsClampedToAShare)
 
 TEST(ProgressBar, AnimatedProgressSlidesTheDrawnFill)
 {
+    ControlledClock clock;
     AnimationsOn animations;
     ShownRoot screen;
     auto *bar = new ProgressBar;
@@ -216,15 +220,15 @@ TEST(ProgressBar, AnimatedProgressSlidesTheDrawnFill)
     bar->setProgress(0.8, true);
     EXPECT_EQ(bar->progress(), 0.8);
     EXPECT_LT(bar->presentationProgress(), 0.8);
-    EventSimulator::wait(150);
+    ControlledClock::advance(150);
     EXPECT_GT(bar->presentationProgress(), 0.2);
-    EventSimulator::wait(400);
+    ControlledClock::advance(400);
     EXPECT_EQ(bar->presentationProgress(), 0.8);
 
     // A plain set in the middle of an animation wins at once.
     bar->setProgress(0.1, true);
     bar->setProgress(0.5);
-    EventSimulator::wait(350);
+    ControlledClock::advance(350);
     EXPECT_EQ(bar->presentationProgress(), 0.5);
 
     // With animations switched off the fill jumps.
@@ -235,6 +239,7 @@ TEST(ProgressBar, AnimatedProgressSlidesTheDrawnFill)
 
 TEST(ActivityIndicator, TurnsOnlyWhileAnimatingAndHidesWhenStopped)
 {
+    ControlledClock clock;
     ShownRoot screen;
     auto *spinner = new ActivityIndicator;
     screen.root.addSubview(spinner);
@@ -247,14 +252,14 @@ TEST(ActivityIndicator, TurnsOnlyWhileAnimatingAndHidesWhenStopped)
     EXPECT_FALSE(spinner->isHidden());
     EXPECT_TRUE(drawsSomething(spinner));
     const double before = spinner->angle();
-    EventSimulator::wait(300);
+    ControlledClock::advance(300);
     EXPECT_NE(spinner->angle(), before);
 
     spinner->stopAnimating();
     EXPECT_FALSE(spinner->isAnimating());
     EXPECT_TRUE(spinner->isHidden());
     const double stopped = spinner->angle();
-    EventSimulator::wait(200);
+    ControlledClock::advance(200);
     EXPECT_EQ(spinner->angle(), stopped);
 
     // Without hiding it stays on screen, frozen.

@@ -1,3 +1,5 @@
+#include "ScreenHarness.h"
+
 #include "RecordingController.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/EventSimulator.h"
@@ -13,10 +15,12 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using filvano::test::ControlledClock;
 
 namespace {
 
 struct NavigationControllerTest : ::testing::Test {
+    ControlledClock clock;
     void SetUp() override
     {
         View::setAnimationsEnabled(true);
@@ -31,7 +35,7 @@ struct NavigationControllerTest : ::testing::Test {
     void waitForTransition()
     {
         for (int i = 0; i < 100 && log.size() < 4; ++i)
-            EventSimulator::wait(10);
+            ControlledClock::advance(10);
         EventSimulator::drainMainQueue();
     }
 
@@ -139,7 +143,7 @@ TEST_F(NavigationControllerTest, BarCrossFadesBetweenItemsUnlessAnimationsAreOff
     EXPECT_NE(bar->backButton(), nullptr);
     EXPECT_EQ(fades(), 1);
     for (int i = 0; i < 200 && fades() > 0; ++i)
-        EventSimulator::wait(10);
+        ControlledClock::advance(10);
     EXPECT_EQ(fades(), 0);
 
     // A push without animation, and any change while animations are off, switch at once.
@@ -177,6 +181,7 @@ TEST_F(NavigationControllerTest, HiddenBarAndToolbarWithFlexibleSpaces)
 
 TEST(SplitViewController, MasterColumnOpensAndClosesAnimated)
 {
+    ControlledClock clock;
     QStringList log;
     Window window;
     auto *split = new SplitViewController;
@@ -196,7 +201,7 @@ TEST(SplitViewController, MasterColumnOpensAndClosesAnimated)
     EXPECT_FALSE(closed);
     EXPECT_EQ(log, QStringList{QStringLiteral("master.willDisappear")});
     for (int i = 0; i < 100 && !closed; ++i)
-        EventSimulator::wait(10);
+        ControlledClock::advance(10);
     EXPECT_TRUE(closed);
     EXPECT_EQ(log, (QStringList{QStringLiteral("master.willDisappear"), QStringLiteral("master.didDisappear")}));
     EXPECT_EQ(detail->view()->frame(), QRectF(0, 0, 390, 844));

@@ -1,5 +1,7 @@
-#include "platform/foundation/DispatchQueue.h"
+#include "ScreenHarness.h"
+
 #include "platform/views/ScrollView.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -223,21 +225,24 @@ TEST_F(ScrollViewTest, ScrollToTopAsksTheDelegate)
 
 TEST_F(ScrollViewTest, AnimatedOffsetEndsWithTheAnimationCallback)
 {
+    filvano::test::ControlledClock clock;
     platform::View::setAnimationsEnabled(true);
     view.setContentOffset(QPointF(0, 300), true);
     EXPECT_LT(view.contentOffset().y(), 300);
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(3),
-                                                   [this] { return !recorder.events.isEmpty(); }));
+    filvano::test::ControlledClock::advance(150);
+    EXPECT_GT(view.contentOffset().y(), 0);
+    EXPECT_TRUE(recorder.events.isEmpty());
+    filvano::test::ControlledClock::settle();
     EXPECT_EQ(view.contentOffset(), QPointF(0, 300));
     EXPECT_EQ(recorder.events, QStringList{"didEndScrollingAnimation"});
 }
 
 TEST_F(ScrollViewTest, PressDuringAFlingStopsItWithoutATap)
 {
-    struct Tapping : ScrollView {
-        int taps = 0;
-        void handleTap(const QPointF &, Qt::KeyboardModifiers) override { ++taps; }
-    } tapping;
+    filvano::test::ControlledClock clock;
+    ScrollView tapping;
+    int taps = 0;
+    tapping.addGestureRecognizer(new platform::TapGestureRecognizer([&](platform::GestureRecognizer *) { ++taps; }));
     tapping.setFrame(QRectF(0, 0, 300, 400));
     tapping.setContentSize(QSizeF(300, 5000));
     tapping.show();
@@ -249,9 +254,9 @@ TEST_F(ScrollViewTest, PressDuringAFlingStopsItWithoutATap)
     const QPointF stoppedAt = tapping.contentOffset();
     EXPECT_FALSE(tapping.isDecelerating());
     m.release(QPointF(150, 150), 50);
-    EXPECT_EQ(tapping.taps, 0);
+    EXPECT_EQ(taps, 0);
     EXPECT_EQ(tapping.contentOffset(), stoppedAt);
     m.press(QPointF(150, 150));
     m.release(QPointF(150, 150), 50);
-    EXPECT_EQ(tapping.taps, 1);
+    EXPECT_EQ(taps, 1);
 }

@@ -1,4 +1,5 @@
-#include "platform/foundation/DispatchQueue.h"
+#include "ScreenHarness.h"
+
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
 #include "platform/views/SectionIndexStrip.h"
@@ -484,6 +485,7 @@ TEST_F(TableViewTest, SectionViewsAndHeightsFromTheDelegate)
 
 TEST_F(TableViewTest, AnimatedDeleteFadesTheRowOutAndReusesItsCell)
 {
+    filvano::test::ControlledClock clock;
     load({Rows::texts("a", 5)});
     View::setAnimationsEnabled(true);
     TableViewCell *doomed = table.cellForRowAtIndexPath({0, 1});
@@ -496,7 +498,8 @@ TEST_F(TableViewTest, AnimatedDeleteFadesTheRowOutAndReusesItsCell)
         [&](bool) { done = true; });
     EXPECT_FALSE(doomed->isHidden()) << "still fading";
     EXPECT_EQ(shown(), (QStringList{"a0", "a2", "a3", "a4"}));
-    ASSERT_TRUE(DispatchQueue::drainMain(std::chrono::seconds(3), [&] { return done && doomed->isHidden(); }));
+    filvano::test::ControlledClock::settle();
+    ASSERT_TRUE(done && doomed->isHidden());
     EXPECT_EQ(rows.displayErrors, 0);
     rows.sections[0].append("a5");
     table.insertRowsAtIndexPaths({{0, 4}}, TableView::RowAnimation::None);

@@ -1,3 +1,5 @@
+#include "ScreenHarness.h"
+
 #include "RecordingController.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/EventSimulator.h"
@@ -7,10 +9,12 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using filvano::test::ControlledClock;
 
 namespace {
 
 struct WindowTest : ::testing::Test {
+    ControlledClock clock;
     void SetUp() override { View::setAnimationsEnabled(false); }
     void TearDown() override
     {
@@ -71,7 +75,7 @@ TEST_F(WindowTest, AnimatedRootSwapCrossDissolves)
     EXPECT_FALSE(completed);
     EXPECT_FALSE(log.contains(QStringLiteral("second.didAppear")));
     for (int i = 0; i < 100 && !completed; ++i)
-        EventSimulator::wait(10);
+        ControlledClock::advance(10);
     EXPECT_TRUE(completed);
     EXPECT_TRUE(log.contains(QStringLiteral("second.didAppear")));
 }

@@ -1,5 +1,6 @@
 #include "generator/CatalogueGenerator.h"
 
+#include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -73,7 +74,8 @@ bool saveGeneratedCatalogue(int count, int batch)
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     for (int first = 0; first < count; first += batch) {
-        if (!db.beginTransaction().ok()) {
+        Transaction transaction(db);
+        if (!transaction.status().ok()) {
             std::fprintf(stderr, "could not begin a transaction\n");
             return false;
         }
@@ -87,7 +89,7 @@ bool saveGeneratedCatalogue(int count, int batch)
                 return false;
             }
         }
-        if (!db.commitTransaction().ok()) {
+        if (!transaction.commit().ok()) {
             std::fprintf(stderr, "commit failed\n");
             return false;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/tasks/AddToCollectionOperationOptions.h"
+#include "sync/AddToCollectionOperationOptions.h"
 #include "service/tasks/TaskManager.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/NamedFonts.h"
+#include "ui/NamedFonts.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/views/Label.h"

@@ -1,5 +1,6 @@
-#include "model/RecordPersistence.h"
+#include "database/RecordPersistence.h"
 
+#include "database/SqliteError.h"
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CompletenessInfo.h"
@@ -13,8 +14,7 @@ namespace {
 
 platform::Error dbError(qint64 code, sqlite3 *db)
 {
-    return platform::Error(QStringLiteral("DB"), code,
-                           QStringLiteral("sqlite: ") + QString::fromUtf8(db ? sqlite3_errmsg(db) : "no connection"));
+    return SqliteError::error(db, SQLITE_OK, QStringLiteral("DB"), code);
 }
 
 // Each statement of a block prepared once per connection; nested sub-steps prepare their own.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/tasks/AddToCollectionOperationOptions.h"
+#include "sync/AddToCollectionOperationOptions.h"
 #include "service/tasks/BaseOperation.h"
 
 // Adds a list of titles to the user's collection on a synchronised device: per title the

@@ -1,4 +1,4 @@
-#include "model/RecordLookups.h"
+#include "database/RecordLookups.h"
 
 #include "database/VOVovazuduZeridav.h"
 

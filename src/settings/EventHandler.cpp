@@ -1,4 +1,4 @@
-#include "service/EventHandler.h"
+#include "settings/EventHandler.h"
 
 #include <cxxabi.h>
 #include <cstdlib>

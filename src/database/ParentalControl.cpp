@@ -1,6 +1,4 @@
-// Parental control: the lock's settings, the PIN in the keychain and the change announcement.
-
-#include "database/VOVovazuduZeridav.h"
+#include "database/ParentalControl.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Keychain.h"
@@ -10,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <mutex>
 
 namespace {
 
@@ -26,7 +25,7 @@ const QString blockOutsideCategoryKey = QStringLiteral("ParentalControlBlockOuts
 
 std::mutex pinMutex;
 std::mutex reloaderMutex;
-VOVovazuduZeridav::CollectionReloader installedReloader;
+ParentalControl::CollectionReloader installedReloader;
 
 platform::SettingsStore &store() { return platform::SettingsStore::standard(); }
 
@@ -51,14 +50,14 @@ QString categoryText(const QVariantMap &category)
 
 void checkLevel(qint64 level)
 {
-    if ((level < 0 || level > 8) && level != VOVovazuduZeridav::noParentalLevel)
+    if ((level < 0 || level > 8) && level != ParentalControl::noParentalLevel)
         qFatal("Wrong parental level (%lld)", static_cast<long long>(level));
 }
 
 } // namespace
 
 // A PIN left in the plain settings by an older version moves into the keychain before it is read.
-QString VOVovazuduZeridav::parentalPincode()
+QString ParentalControl::parentalPincode()
 {
     std::lock_guard lock(pinMutex);
     auto &keychain = platform::Keychain::shared();
@@ -78,30 +77,30 @@ QString VOVovazuduZeridav::parentalPincode()
     return pin.ok() && !pin.value().isEmpty() ? pin.value() : QString();
 }
 
-bool VOVovazuduZeridav::parentalEnabled() { return !parentalPincode().isEmpty(); }
-qint64 VOVovazuduZeridav::parentalMaxAllowed() { return store().value(levelKey).toLongLong(); }
-qint64 VOVovazuduZeridav::parentalSerieMaxAllowed() { return store().value(serieLevelKey).toLongLong(); }
-bool VOVovazuduZeridav::parentalAllowUnrated() { return storedFlag(allowUnratedKey); }
-bool VOVovazuduZeridav::parentalDisallowCollectionEditing() { return storedFlag(disallowEditingKey); }
-bool VOVovazuduZeridav::parentalDisallowWatchedMarking() { return storedFlag(disallowWatchedKey); }
-bool VOVovazuduZeridav::parentalDisallowSettingsEditing() { return storedFlag(disallowSettingsKey); }
-QVariantMap VOVovazuduZeridav::parentalBlockCategory() { return store().value(blockCategoryKey).toMap(); }
-QVariantMap VOVovazuduZeridav::parentalBlockOutsideCategory() { return store().value(blockOutsideCategoryKey).toMap(); }
+bool ParentalControl::parentalEnabled() { return !parentalPincode().isEmpty(); }
+qint64 ParentalControl::parentalMaxAllowed() { return store().value(levelKey).toLongLong(); }
+qint64 ParentalControl::parentalSerieMaxAllowed() { return store().value(serieLevelKey).toLongLong(); }
+bool ParentalControl::parentalAllowUnrated() { return storedFlag(allowUnratedKey); }
+bool ParentalControl::parentalDisallowCollectionEditing() { return storedFlag(disallowEditingKey); }
+bool ParentalControl::parentalDisallowWatchedMarking() { return storedFlag(disallowWatchedKey); }
+bool ParentalControl::parentalDisallowSettingsEditing() { return storedFlag(disallowSettingsKey); }
+QVariantMap ParentalControl::parentalBlockCategory() { return store().value(blockCategoryKey).toMap(); }
+QVariantMap ParentalControl::parentalBlockOutsideCategory() { return store().value(blockOutsideCategoryKey).toMap(); }
 
-bool VOVovazuduZeridav::parentalDeactivated()
+bool ParentalControl::parentalDeactivated()
 {
-    return !parentalEnabled() || m_parentalDeactivated.load();
+    return !parentalEnabled() || m_deactivated.load();
 }
 
 // --- announcing ---
 
-void VOVovazuduZeridav::setCollectionReloader(CollectionReloader reloader)
+void ParentalControl::setCollectionReloader(CollectionReloader reloader)
 {
     std::lock_guard lock(reloaderMutex);
     installedReloader = std::move(reloader);
 }
 
-void VOVovazuduZeridav::reloadCollectionThen(std::function<void()> completion)
+void ParentalControl::reloadCollectionThen(std::function<void()> completion)
 {
     CollectionReloader reloader;
     {
@@ -114,31 +113,25 @@ void VOVovazuduZeridav::reloadCollectionThen(std::function<void()> completion)
         completion();
 }
 
-namespace {
-
-void postParentalLockChanged(VOVovazuduZeridav &manager)
+void ParentalControl::postLockChanged()
 {
-    qInfo("deact:%d alow:%lld/%lld unr:%d incat:%s outcat:%s", int(manager.parentalDeactivated()),
-          static_cast<long long>(manager.parentalMaxAllowed()),
-          static_cast<long long>(manager.parentalSerieMaxAllowed()), int(manager.parentalAllowUnrated()),
-          qPrintable(categoryText(manager.parentalBlockCategory())),
-          qPrintable(categoryText(manager.parentalBlockOutsideCategory())));
-    const void *sender = &manager;
-    platform::DispatchQueue::main().async([sender] {
-        platform::NotificationCenter::defaultCenter().post(VOVovazuduZeridav::parentalLockChangedNotification, sender);
+    qInfo("deact:%d alow:%lld/%lld unr:%d incat:%s outcat:%s", int(parentalDeactivated()),
+          static_cast<long long>(parentalMaxAllowed()), static_cast<long long>(parentalSerieMaxAllowed()),
+          int(parentalAllowUnrated()), qPrintable(categoryText(parentalBlockCategory())),
+          qPrintable(categoryText(parentalBlockOutsideCategory())));
+    platform::DispatchQueue::main().async([sender = m_sender] {
+        platform::NotificationCenter::defaultCenter().post(parentalLockChangedNotification, sender);
     });
 }
 
-void reloadThenAnnounce(VOVovazuduZeridav &manager)
+void ParentalControl::reloadThenAnnounce()
 {
-    VOVovazuduZeridav::reloadCollectionThen([&manager] { postParentalLockChanged(manager); });
+    reloadCollectionThen([this] { postLockChanged(); });
 }
-
-} // namespace
 
 // --- setters ---
 
-void VOVovazuduZeridav::setParentalPincode(const QString &pin)
+void ParentalControl::setParentalPincode(const QString &pin)
 {
     {
         std::lock_guard lock(pinMutex);
@@ -157,61 +150,61 @@ void VOVovazuduZeridav::setParentalPincode(const QString &pin)
         }
         store().synchronize();
     }
-    reloadThenAnnounce(*this);
+    reloadThenAnnounce();
 }
 
-void VOVovazuduZeridav::setParentalMaxAllowed(qint64 level)
+void ParentalControl::setParentalMaxAllowed(qint64 level)
 {
     checkLevel(level);
     storeAndFlush(levelKey, level);
-    reloadThenAnnounce(*this);
+    reloadThenAnnounce();
 }
 
-void VOVovazuduZeridav::setParentalSerieMaxAllowed(qint64 level)
+void ParentalControl::setParentalSerieMaxAllowed(qint64 level)
 {
     checkLevel(level);
     storeAndFlush(serieLevelKey, level);
-    reloadThenAnnounce(*this);
+    reloadThenAnnounce();
 }
 
-void VOVovazuduZeridav::setParentalAllowUnrated(bool allow)
+void ParentalControl::setParentalAllowUnrated(bool allow)
 {
     storeAndFlush(allowUnratedKey, allow);
-    reloadThenAnnounce(*this);
+    reloadThenAnnounce();
 }
 
-void VOVovazuduZeridav::setParentalBlockCategory(const QVariantMap &category)
+void ParentalControl::setParentalBlockCategory(const QVariantMap &category)
 {
     storeAndFlush(blockCategoryKey, category.isEmpty() ? QVariant() : QVariant(category));
-    reloadThenAnnounce(*this);
+    reloadThenAnnounce();
 }
 
-void VOVovazuduZeridav::setParentalBlockOutsideCategory(const QVariantMap &category)
+void ParentalControl::setParentalBlockOutsideCategory(const QVariantMap &category)
 {
     storeAndFlush(blockOutsideCategoryKey, category.isEmpty() ? QVariant() : QVariant(category));
-    reloadThenAnnounce(*this);
+    reloadThenAnnounce();
 }
 
-void VOVovazuduZeridav::setParentalDisallowCollectionEditing(bool disallow)
+void ParentalControl::setParentalDisallowCollectionEditing(bool disallow)
 {
     storeAndFlush(disallowEditingKey, disallow);
-    postParentalLockChanged(*this);
+    postLockChanged();
 }
 
-void VOVovazuduZeridav::setParentalDisallowWatchedMarking(bool disallow)
+void ParentalControl::setParentalDisallowWatchedMarking(bool disallow)
 {
     storeAndFlush(disallowWatchedKey, disallow);
-    postParentalLockChanged(*this);
+    postLockChanged();
 }
 
-void VOVovazuduZeridav::setParentalDisallowSettingsEditing(bool disallow)
+void ParentalControl::setParentalDisallowSettingsEditing(bool disallow)
 {
     storeAndFlush(disallowSettingsKey, disallow);
-    postParentalLockChanged(*this);
+    postLockChanged();
 }
 
-void VOVovazuduZeridav::setParentalDeactivated(bool deactivated)
+void ParentalControl::setParentalDeactivated(bool deactivated)
 {
-    m_parentalDeactivated.store(deactivated);
-    reloadThenAnnounce(*this);
+    m_deactivated.store(deactivated);
+    reloadThenAnnounce();
 }

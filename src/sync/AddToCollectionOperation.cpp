@@ -1,4 +1,4 @@
-#include "service/tasks/AddToCollectionOperation.h"
+#include "sync/AddToCollectionOperation.h"
 
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"

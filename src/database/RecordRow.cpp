@@ -1,4 +1,4 @@
-#include "model/RecordRow.h"
+#include "database/RecordRow.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/CollectionItem.h"
-#include "model/RecordRow.h"
+#include "database/RecordRow.h"
 
 struct sqlite3_stmt;
 

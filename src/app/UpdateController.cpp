@@ -1,6 +1,6 @@
-#include "database/UpdateController.h"
+#include "app/UpdateController.h"
 
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"

@@ -1,10 +1,11 @@
-#include "app/FVThemeManager.h"
+#include "ui/FVThemeManager.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/PropertyList.h"
 #include "settings/ColorRepresentation.h"
 #include "settings/FontRepresentation.h"
 #include "settings/NotificationName.h"
+#include "settings/Presenter.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/ImageUtilities.h"
 
@@ -26,7 +27,6 @@ const QString kStyleLightContent = QStringLiteral("kFVStatusBarStyleLightContent
 std::mutex sharedMutex;
 std::unique_ptr<FVThemeManager> sharedInstance;
 FVThemeManager::UserInterfaceStyle systemStyle = FVThemeManager::UserInterfaceStyle::Unspecified;
-std::function<void()> cacheClearer;
 
 QVariantMap loadThemes()
 {
@@ -69,7 +69,7 @@ void FVThemeManager::setSystemUserInterfaceStyle(UserInterfaceStyle style)
 
 void FVThemeManager::setThemeChangeCacheClearer(std::function<void()> clearer)
 {
-    cacheClearer = std::move(clearer);
+    Presenter::setThemeChangeCacheClearer(std::move(clearer));
 }
 
 FVThemeManager::FVThemeManager() : m_themesInfo(loadThemes())
@@ -218,8 +218,7 @@ void FVThemeManager::updateApplicationThemeIfNeeded()
 
 void FVThemeManager::applicationThemeDidChange()
 {
-    if (cacheClearer)
-        cacheClearer();
+    Presenter::themeDidChange();
     setupAppearance();
 }
 

@@ -1,7 +1,7 @@
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 
 #include "database/VOVovazuduZeridav.h"
-#include "service/tasks/AddToCollectionOperation.h"
+#include "sync/AddToCollectionOperation.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QSet>

@@ -1,0 +1,136 @@
+#pragma once
+
+// What tables and grids share: section counts asked once from the data source, pools of
+// reusable views keyed by identifier, the set of selected index paths, and swapping the view
+// in a slot such as a cell's background.
+
+#include "platform/views/IndexPath.h"
+#include "platform/views/View.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <algorithm>
+#include <functional>
+
+namespace platform {
+
+// The number of sections and of items per section, as the data source last gave them.
+class SectionCounts {
+public:
+    // Asks for the counts when they are not known; negative answers count as none.
+    void ensure(const std::function<int()> &sections, const std::function<int(int)> &itemsInSection)
+    {
+        if (m_valid)
+            return;
+        m_valid = true;
+        m_counts.clear();
+        const int count = qMax(0, sections ? sections() : 0);
+        m_counts.reserve(count);
+        for (int s = 0; s < count; ++s)
+            m_counts.append(qMax(0, itemsInSection(s)));
+    }
+    void invalidate() { m_valid = false; }
+    bool isValid() const { return m_valid; }
+    int sections() const { return int(m_counts.size()); }
+    int items(int section) const { return m_counts.value(section, 0); }
+    const QList<int> &list() const { return m_counts; }
+    int &operator[](int section) { return m_counts[section]; }
+
+private:
+    QList<int> m_counts;
+    bool m_valid = false;
+};
+
+// Views waiting to be handed out again, per pool key. A view taken out is prepared for reuse;
+// a view put back is hidden and reset to full opacity.
+template <class ViewType>
+class ReusePool {
+public:
+    ViewType *take(const QString &key)
+    {
+        auto it = m_pools.find(key);
+        if (it == m_pools.end() || it->isEmpty())
+            return nullptr;
+        ViewType *view = it->takeLast();
+        view->prepareForReuse();
+        return view;
+    }
+    void put(const QString &key, ViewType *view)
+    {
+        View::performWithoutAnimation([view] {
+            view->setHidden(true);
+            view->setAlpha(1.0);
+            view->setTransform(QTransform());
+        });
+        m_pools[key].append(view);
+    }
+    qsizetype size() const
+    {
+        qsizetype total = 0;
+        for (const auto &pool : m_pools)
+            total += pool.size();
+        return total;
+    }
+
+private:
+    QHash<QString, QList<ViewType *>> m_pools;
+};
+
+// The selected index paths of a table or grid.
+class IndexPathSelection {
+public:
+    bool contains(const IndexPath &path) const { return m_paths.contains(path); }
+    bool isEmpty() const { return m_paths.isEmpty(); }
+    QList<IndexPath> sorted() const
+    {
+        QList<IndexPath> result(m_paths.cbegin(), m_paths.cend());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+    // Adds `path`; with single selection the others go, and are returned so the caller can
+    // update their views and tell its delegate.
+    QList<IndexPath> select(const IndexPath &path, bool multiple)
+    {
+        QList<IndexPath> dropped;
+        if (!multiple) {
+            for (const IndexPath &other : std::as_const(m_paths)) {
+                if (other != path)
+                    dropped.append(other);
+            }
+            std::sort(dropped.begin(), dropped.end());
+            for (const IndexPath &other : std::as_const(dropped))
+                m_paths.remove(other);
+        }
+        m_paths.insert(path);
+        return dropped;
+    }
+    void deselect(const IndexPath &path) { m_paths.remove(path); }
+    void clear() { m_paths.clear(); }
+    // Follows the rows through a batch update.
+    const QSet<IndexPath> &paths() const { return m_paths; }
+    void setPaths(QSet<IndexPath> paths) { m_paths = std::move(paths); }
+
+private:
+    QSet<IndexPath> m_paths;
+};
+
+// Puts `view` into `slot` of `owner` at subview `index`, deleting the view it replaces.
+// False when the slot already holds it.
+inline bool replaceSlotView(View *owner, View *&slot, View *view, int index)
+{
+    if (slot == view)
+        return false;
+    if (slot) {
+        slot->removeFromSuperview();
+        slot->deleteLater();
+    }
+    slot = view;
+    if (view)
+        owner->insertSubview(view, index);
+    owner->setNeedsLayout();
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,194 @@
+#include "ScreenHarness.h"
+
+#include "ui/FVThemeManager.h"
+#include "platform/foundation/Device.h"
+#include "platform/views/EventClock.h"
+#include "platform/views/Button.h"
+#include "platform/views/EventSimulator.h"
+#include "platform/views/Label.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
+#include "settings/UserDefaultsManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+
+QString screenshotFolder()
+{
+    // The resources are copied to <build>/resources; the shots go beside them.
+    const QString folder = QFileInfo(QStringLiteral(FILVANO_BUILD_RESOURCE_DIR)).absolutePath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+namespace {
+int g_clockHolders = 0; // a harness inside a test that holds the clock as well
+} // namespace
+
+ControlledClock::ControlledClock()
+{
+    if (g_clockHolders++ == 0)
+        platform::EventClock::setControlled(true);
+}
+
+ControlledClock::~ControlledClock()
+{
+    if (--g_clockHolders == 0)
+        platform::EventClock::setControlled(false);
+}
+
+void ControlledClock::advance(int milliseconds)
+{
+    platform::EventClock::advance(milliseconds);
+}
+
+void ControlledClock::settle()
+{
+    platform::EventClock::runUntilIdle();
+}
+
+ScreenHarness::ScreenHarness(Device device, Theme theme, bool animated)
+    : m_window(std::make_unique<platform::Window>()), m_device(device), m_theme(theme),
+      m_animationsWereEnabled(platform::View::areAnimationsEnabled())
+{
+    platform::View::setAnimationsEnabled(animated);
+    setDevice(device);
+    setTheme(theme);
+}
+
+ScreenHarness::~ScreenHarness()
+{
+    platform::EventSimulator::drainMainQueue();
+    m_window.reset();
+    platform::EventSimulator::drainMainQueue();
+    platform::View::setAnimationsEnabled(m_animationsWereEnabled);
+    platform::Device::resetIdiom();
+}
+
+void ScreenHarness::setDevice(Device device)
+{
+    m_device = device;
+    platform::Device::setIdiom(device == Device::Tablet ? platform::Device::Idiom::Pad : platform::Device::Idiom::Phone);
+    if (device == Device::SmallPhone)
+        m_window->setSize(QSizeF(320, 568));
+    else
+        m_window->applyDeviceSize();
+}
+
+void ScreenHarness::setTheme(Theme theme)
+{
+    m_theme = theme;
+    UserDefaultsManager::sharedManager().setApplicationTheme(theme == Theme::Black ? FVThemeManager::blackTheme
+                                                                                   : FVThemeManager::whiteTheme);
+}
+
+void ScreenHarness::show(platform::ViewController *root)
+{
+    m_window->setRootViewController(root);
+    m_window->makeKeyAndVisible();
+    settle();
+}
+
+void ScreenHarness::tap(platform::View *view)
+{
+    tap(view, view->bounds().center());
+}
+
+void ScreenHarness::tap(platform::View *view, const QPointF &point, int taps)
+{
+    platform::EventSimulator::tap(view, point, taps);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void ScreenHarness::longPress(platform::View *view, const QPointF &point, double seconds)
+{
+    platform::EventSimulator::longPress(view, point, seconds);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void ScreenHarness::drag(platform::View *view, const QPointF &from, const QPointF &to, double seconds)
+{
+    const int steps = 20;
+    platform::EventSimulator::drag(view, from, to, steps, seconds);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void ScreenHarness::fling(platform::View *view, const QPointF &from, const QPointF &to)
+{
+    platform::EventSimulator::drag(view, from, to, 6, 0.06);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void ScreenHarness::type(QWidget *widget, const QString &text)
+{
+    platform::EventSimulator::typeText(widget, text);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void ScreenHarness::pressKey(QWidget *widget, int key)
+{
+    platform::EventSimulator::pressKey(widget, key);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void ScreenHarness::wheel(platform::View *view, const QPointF &point, const QPoint &angleDelta)
+{
+    platform::EventSimulator::wheel(view, point, angleDelta);
+    platform::EventSimulator::drainMainQueue();
+}
+
+QStringList ScreenHarness::overlayTexts() const
+{
+    QStringList texts;
+    if (platform::View *overlay = m_window->topOverlay())
+        for (platform::Label *label : overlay->findChildren<platform::Label *>())
+            texts << label->text();
+    return texts;
+}
+
+bool ScreenHarness::overlayShows(const QString &start) const
+{
+    const QStringList texts = overlayTexts();
+    return std::any_of(texts.cbegin(), texts.cend(), [&start](const QString &text) { return text.startsWith(start); });
+}
+
+bool ScreenHarness::tapOverlayButton()
+{
+    platform::View *overlay = m_window->topOverlay();
+    const auto buttons = overlay ? overlay->findChildren<platform::Button *>() : QList<platform::Button *>();
+    if (buttons.size() != 1)
+        return false;
+    tap(buttons.first());
+    return true;
+}
+
+void ScreenHarness::settle()
+{
+    platform::EventSimulator::drainMainQueue();
+    ControlledClock::settle();
+    platform::EventSimulator::drainMainQueue();
+    m_window->layoutIfNeeded();
+}
+
+QString ScreenHarness::screenshotPath(const QString &name, Device device, Theme theme)
+{
+    return screenshotFolder() + u'/' + name + (device == Device::Tablet ? u"-tablet" : u"-phone")
+           + (theme == Theme::Black ? u"-black" : u"-white") + QStringLiteral(".png");
+}
+
+QString ScreenHarness::saveScreenshot(const QString &name)
+{
+    settle();
+    const QString path = screenshotPath(name, m_device, m_theme);
+    const QImage shot = m_window->grab().toImage();
+    EXPECT_FALSE(shot.isNull()) << qPrintable(name);
+    EXPECT_TRUE(shot.save(path, "PNG")) << qPrintable(path);
+    return path;
+}
+
+} // namespace filvano::test

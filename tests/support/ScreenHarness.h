@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/views/Window.h"
+
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace platform {
+class View;
+class ViewController;
+} // namespace platform
+
+namespace filvano::test {
+
+// <build>/screenshots, made on first use: the one place screenshots of tests go.
+QString screenshotFolder();
+
+// Gesture timers, scroll deceleration and view animations run on a clock the test moves on;
+// the real clock is back when the last of these goes.
+class ControlledClock {
+public:
+    ControlledClock();
+    ~ControlledClock();
+    ControlledClock(const ControlledClock &) = delete;
+    ControlledClock &operator=(const ControlledClock &) = delete;
+    static void advance(int milliseconds);
+    // Until no timer is pending and no animation runs.
+    static void settle();
+};
+
+// A window on a device profile and theme for driving a screen as a user would: input goes
+// through the view layer's one input path on the controlled clock.
+class ScreenHarness {
+public:
+    enum class Device { Phone, SmallPhone, Tablet };
+    enum class Theme { White, Black };
+
+    // Animations stay on unless `animated` is false; either way they run on the clock.
+    explicit ScreenHarness(Device device = Device::Phone, Theme theme = Theme::White, bool animated = false);
+    ~ScreenHarness();
+    ScreenHarness(const ScreenHarness &) = delete;
+    ScreenHarness &operator=(const ScreenHarness &) = delete;
+
+    platform::Window &window() { return *m_window; }
+    // Puts `root` in the window (which owns it), shows the window and lets it settle.
+    void show(platform::ViewController *root);
+    void setDevice(Device device);
+    void setTheme(Theme theme);
+    Device device() const { return m_device; }
+    Theme theme() const { return m_theme; }
+
+    // Points are in `view`'s bounds; the middle of the view when left out.
+    void tap(platform::View *view);
+    void tap(platform::View *view, const QPointF &point, int taps = 1);
+    void longPress(platform::View *view, const QPointF &point, double seconds = 0.8);
+    // A steady drag that ends still (no fling).
+    void drag(platform::View *view, const QPointF &from, const QPointF &to, double seconds = 0.4);
+    // A quick stroke released while moving.
+    void fling(platform::View *view, const QPointF &from, const QPointF &to);
+    void type(QWidget *widget, const QString &text);
+    void pressKey(QWidget *widget, int key);
+    void wheel(platform::View *view, const QPointF &point, const QPoint &angleDelta);
+
+    // The texts of the labels in the topmost overlay (an alert while one is shown).
+    QStringList overlayTexts() const;
+    bool overlayShows(const QString &start) const;
+    // Taps the button of the topmost overlay that has one (an alert's OK); false when none.
+    bool tapOverlayButton();
+
+    void advance(int milliseconds) { ControlledClock::advance(milliseconds); }
+    // Runs the clock until nothing moves, then the main queue.
+    void settle();
+
+    // Writes <build>/screenshots/<name>-<phone|tablet>-<white|black>.png and returns its path.
+    QString saveScreenshot(const QString &name);
+    static QString screenshotPath(const QString &name, Device device, Theme theme);
+
+private:
+    ControlledClock m_clock;
+    std::unique_ptr<platform::Window> m_window;
+    Device m_device;
+    Theme m_theme;
+    bool m_animationsWereEnabled;
+};
+
+} // namespace filvano::test
