@@ -7,10 +7,10 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "servers/DownloadsManager.h"
-#include "service/tasks/FilvanoTaskManager.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "sync/FilvanoTaskManager.h"
 
 #include <QtGlobal>
 #include <mutex>

@@ -2,8 +2,8 @@
 
 #include "adding/CollectionActionsInteractorOutput.h"
 #include "model/CollectionItem.h"
-#include "service/tasks/AddToCollectionOperationOptions.h"
 #include "service/tasks/Task.h"
+#include "sync/AddToCollectionOperationOptions.h"
 
 #include <QStringList>
 #include <functional>
