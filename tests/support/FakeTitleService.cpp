@@ -325,7 +325,8 @@ FakeResponse FakeTitleService::answer(const RecordedRequest &request)
     if (const auto fault = m_commandFaults.constFind(command); fault != m_commandFaults.cend()) {
         switch (*fault) {
         case CommandFault::Stall:
-            break;
+            // The client gave up during the stall: a command carried out late would change the
+            // account behind the next run's back.
         case CommandFault::Drop: {
             FakeResponse dropped;
             dropped.dropConnection = true;
