@@ -107,7 +107,8 @@ platform::Result<QByteArray> ContributionDocument::build(const CollectionItem &i
     for (const QString &key : keys) {
         const auto dataType = item.getDataTypeForKey(key);
         if (!dataType)
-            qFatal("Can't find data type for key: %s", qPrintable(key));
+            return platform::Error(QStringLiteral("Contribution"), 3,
+                                   QStringLiteral("Can't find data type for key: %1").arg(key));
         if (auto value = valueElement(item, key))
             pairs.append({*dataType, *value});
     }

@@ -13,8 +13,8 @@ class CollectionItem;
 // name each key's data type, list entry key and value kind.
 class ContributionDocument {
 public:
-    // Every key's data type is looked up (a key without one stops the program); the first two
-    // keys that make a pair are written. The only error is a skeleton the XML layer refuses.
+    // Every key's data type is looked up (a key without one is an error); the first two keys
+    // that make a pair are written. The other error is a skeleton the XML layer refuses.
     static platform::Result<QByteArray> build(const CollectionItem &item, const QStringList &keys,
                                               const std::optional<QString> &userMessage);
 

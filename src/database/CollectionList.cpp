@@ -212,9 +212,15 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
 {
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     const QVariantList allSortings = m_manager.configValue(QStringLiteral("items-sorting")).toList();
-    const qint64 sortType = defaults.collectionSortByType();
-    if (sortType < 0 || sortType >= allSortings.size())
-        qFatal("no items-sorting entry %lld in plist", sortType);
+    qint64 sortType = defaults.collectionSortByType();
+    // A stored choice the bundled list does not hold (an older or damaged settings file) falls
+    // back to the first sorting rather than stopping the program.
+    if (sortType < 0 || sortType >= allSortings.size()) {
+        platform::logf("no items-sorting entry %@ in plist", sortType);
+        if (allSortings.isEmpty())
+            return nullptr;
+        sortType = 0;
+    }
     const QVariantMap sorting = allSortings.at(sortType).toMap();
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
     // Only the "groups" sections read the groups.

@@ -50,6 +50,7 @@ QString categoryText(const QVariantMap &category)
 
 void checkLevel(qint64 level)
 {
+    // Levels come from the parental screens' fixed choices, never from stored data.
     if ((level < 0 || level > 8) && level != ParentalControl::noParentalLevel)
         qFatal("Wrong parental level (%lld)", static_cast<long long>(level));
 }

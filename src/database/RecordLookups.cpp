@@ -7,9 +7,11 @@
 bool RecordLookups::isInDatabase(const CollectionItem &item)
 {
     const QString id = item.serviceId();
+    // A record without a service id was never stored under one.
     if (id.isEmpty())
-        qFatal("no service id");
+        return false;
     const QString table = item.tableName();
+    // Every record class names its table in code.
     if (table.isEmpty())
         qFatal("no table for class %s", qPrintable(item.className()));
     bool found = false;

@@ -1,6 +1,7 @@
 #include "database/RecordPersistence.h"
 
 #include "database/SqliteError.h"
+#include "model/RecordService.h"
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CompletenessInfo.h"
@@ -172,6 +173,7 @@ std::shared_ptr<const RecordRow> RecordPersistence::readRecordRow(sqlite3_stmt *
 QVariantList RecordPersistence::templateSteps(const CollectionItem &item, const char *suffix)
 {
     const QString prefix = item.templateKey();
+    // Every record class names its templates in code; no data chooses the class.
     if (prefix.isEmpty())
         qFatal("no plist key for %s", qPrintable(item.className()));
     return VOVovazuduZeridav::sharedManager().configValue(prefix + QLatin1String(suffix)).toList();
@@ -179,8 +181,8 @@ QVariantList RecordPersistence::templateSteps(const CollectionItem &item, const 
 
 platform::Status RecordPersistence::load(CollectionItem &item)
 {
-    if (item.serviceId().isEmpty())
-        qFatal("no service id");
+    if (auto missing = RecordService::requireServiceId(item); !missing.ok())
+        return missing;
     const QVariantList steps = templateSteps(item, "-load-query");
     QVariantMap container = item.data();
     container.remove(QStringLiteral("rowid"));
@@ -248,6 +250,7 @@ platform::Status RecordPersistence::loadDataInContainer(CollectionItem &item, QV
             continue;
         }
         CollectionItemPtr record = CollectionItem::makeRecordOfClass(className);
+        // The class comes from the bundled template, never from stored data.
         if (!record)
             qFatal("no class %s for a load step", qPrintable(className));
         if (!property.isEmpty())
@@ -285,8 +288,8 @@ platform::Status RecordPersistence::lookUpRowId(CollectionItem &item, const QVar
 
 platform::Status RecordPersistence::save(CollectionItem &item, bool useTransaction)
 {
-    if (item.serviceId().isEmpty())
-        qFatal("no service id");
+    if (auto missing = RecordService::requireServiceId(item); !missing.ok())
+        return missing;
     const QVariantList steps = templateSteps(item, "-save-query");
     std::optional<Transaction> transaction;
     if (useTransaction) {
@@ -379,6 +382,7 @@ platform::Status RecordPersistence::runSpecialQuery(CollectionItem &item, const 
     QString text = step.value(QStringLiteral("special-query")).toString();
     const QStringList tokens = step.value(QStringLiteral("subst")).toStringList();
     for (const QString &token : tokens)
+        // Tokens come from the bundled template only.
         if (token != QLatin1String("<rowid>") && !listTokens.contains(token))
             qFatal("unknown token %s in a save template", qPrintable(token));
 
@@ -493,8 +497,8 @@ platform::Status RecordPersistence::remove(CollectionItem &item, bool useTransac
 {
     if (!item.isInDatabase())
         return {};
-    if (item.serviceId().isEmpty())
-        qFatal("no service id");
+    if (auto missing = RecordService::requireServiceId(item); !missing.ok())
+        return missing;
     const QVariantList steps = templateSteps(item, "-save-query");
     if (item.rowId() < 1) {
         const platform::Status status = lookUpRowId(item, steps);

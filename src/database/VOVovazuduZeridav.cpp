@@ -104,6 +104,7 @@ QVariantMap VOVovazuduZeridav::configPlist()
     if (!m_configPlist) {
         const QString path = platform::Bundle::pathForResource(QStringLiteral("VOVovazuduZeridav"), QStringLiteral("plist"));
         auto plist = platform::PropertyList::readFile(path);
+        // A bundled resource.
         if (!plist.ok() || plist.value().typeId() != QMetaType::QVariantMap)
             qFatal("Can't load config plist: %s", qPrintable(path));
         m_configPlist = plist.value().toMap();
@@ -115,6 +116,7 @@ QVariant VOVovazuduZeridav::configValue(const QString &key)
 {
     const QVariantMap config = configPlist();
     const auto it = config.constFind(key);
+    // Keys are named in code and held by the bundled configuration.
     if (it == config.constEnd())
         qFatal("no %s in plist", qPrintable(key));
     return *it;
@@ -126,6 +128,7 @@ QVariantMap VOVovazuduZeridav::rateNamesForSerie(bool serie)
     if (!m_rateNames) {
         const QString path = platform::Bundle::pathForResource(QStringLiteral("ParentalRates"), QStringLiteral("plist"));
         auto plist = platform::PropertyList::readFile(path);
+        // A bundled resource.
         if (!plist.ok() || plist.value().typeId() != QMetaType::QVariantMap)
             qFatal("Can't load parental rates plist: %s", qPrintable(path));
         m_rateNames = plist.value().toMap();
@@ -177,6 +180,7 @@ bool VOVovazuduZeridav::copyAndOpenDatabaseFile()
     openSQLiteConnection();
 
     const QString covers = coversDirPath();
+    // The private data root is unusable: nothing could be stored or shown.
     if (!QFileInfo(covers).isDir() && !QDir().mkpath(covers))
         qFatal("coversDirPath was not created");
     return true;
@@ -193,6 +197,7 @@ void VOVovazuduZeridav::openSQLiteConnection()
         if (rc != SQLITE_OK) {
             const QByteArray message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
             sqlite3_close_v2(db);
+            // The catalogue file cannot be opened or made at all: nothing could be stored or shown.
             qFatal("Can't open sqlite connection: %s", message.constData());
         }
         m_db = db;
@@ -295,6 +300,7 @@ void VOVovazuduZeridav::waitForOtherOwners(std::unique_lock<std::mutex> &lock)
 
 platform::Status VOVovazuduZeridav::executeSQLQuery(const Block &block)
 {
+    // A deadlock: a programming error no data can cause.
     if (m_databaseQueue->isCurrent())
         qFatal("executeSQLQuery called from inside a statement block");
     {
@@ -356,6 +362,7 @@ bool VOVovazuduZeridav::hasActiveTransaction()
 
 platform::Status VOVovazuduZeridav::beginTransaction()
 {
+    // A deadlock: a programming error no data can cause.
     if (m_databaseQueue->isCurrent())
         qFatal("beginTransaction called from inside a statement block");
     const std::thread::id me = std::this_thread::get_id();
@@ -438,7 +445,8 @@ TitleServiceIds VOVovazuduZeridav::serviceIdsByKind(const QList<std::shared_ptr<
     for (const auto &item : items) {
         if (!item)
             continue;
-        const std::type_info &kind = typeid(*item);
+        const CollectionItem &record = *item;
+        const std::type_info &kind = typeid(record);
         if (kind == typeid(DiscItem))
             ids.discItems << item->serviceId();
         else if (kind == typeid(MovieItem))

@@ -22,6 +22,7 @@ QString queryKeyForType(quint64 collectionItemType)
     case 4: return QStringLiteral("get-movie_items-query");
     case 2: return QStringLiteral("get-serie_items-query");
     default:
+        // Callers pass one of the three kinds in code.
         qFatal("no plist key for collection type %llu", static_cast<unsigned long long>(collectionItemType));
     }
 }

@@ -1,6 +1,7 @@
 // The persons list of the persons browser: who is credited in the collection, by role and kind
 // of title, by name or by the number of titles, in letter sections.
 #include "database/VOVovazuduZeridav.h"
+#include "database/LikePattern.h"
 
 #include "collection/PersonsContent.h"
 #include "database/RecordPersistence.h"
@@ -42,8 +43,8 @@ PersonsStatement personsStatement(quint64 personsType, quint64 collectionItemTyp
 
     bool hasCondition = false;
     if (!searchName.isNull()) {
-        sql += QLatin1String("where name like ? ");
-        s.values << QString(QLatin1Char('%') + searchName + QLatin1Char('%'));
+        sql += QLatin1String("where name like ? escape '\\' ");
+        s.values << containsLikePattern(searchName);
         hasCondition = true;
     }
     if (personsType != 0) {

@@ -1,6 +1,7 @@
 // The local title search: titles of the catalogue whose own texts, or whose persons' names,
 // contain a text. Used by the adding screens' completion, the person screen and the synchroniser.
 #include "database/VOVovazuduZeridav.h"
+#include "database/LikePattern.h"
 
 #include "model/CollectionItem.h"
 #include "database/RecordPersistence.h"
@@ -82,11 +83,11 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
 {
     SearchStatement s;
     s.table = entry.value(QStringLiteral("table")).toString();
-    const QString pattern = QLatin1Char('%') + searchString + QLatin1Char('%');
-    const QString capitalizedPattern = QLatin1Char('%') + capitalizedText(searchString) + QLatin1Char('%');
+    const QString pattern = containsLikePattern(searchString);
+    const QString capitalizedPattern = containsLikePattern(capitalizedText(searchString));
     QStringList alternatives;
     for (const QString &field : entry.value(QStringLiteral("search-fields")).toStringList()) {
-        alternatives << QStringLiteral("(%1 like ?) or (%1 like ?)").arg(field);
+        alternatives << QStringLiteral("(%1 like ? escape '\\') or (%1 like ? escape '\\')").arg(field);
         s.values << pattern << capitalizedPattern;
     }
     s.sql = QStringLiteral("select %1 from %2 %3 where %4 group by %2.rowid")

@@ -69,12 +69,17 @@ QString CollectionItem::backdropHash() const
         logFileFailure(*this, "backdropHash", QStringLiteral("Can't list %1").arg(folder));
         return {};
     }
+    // "<id>_<hash>_backdrop.jpg": ids may hold "_" themselves, hashes never do.
+    const QString prefix = id + QLatin1Char('_');
+    const QString suffix = QLatin1Char('_') + kBackdropSuffix;
     QString last;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        if (name.endsWith(kBackdropSuffix) && name.startsWith(id))
+        if (name.endsWith(suffix) && name.startsWith(prefix) && name.size() > prefix.size() + suffix.size())
             last = name;
-    const QStringList parts = last.split(QLatin1Char('_'));
-    return parts.size() == 3 ? parts.at(1) : QString();
+    if (last.isEmpty())
+        return {};
+    const QString hash = last.mid(prefix.size(), last.size() - prefix.size() - suffix.size());
+    return hash.contains(QLatin1Char('_')) ? QString() : hash;
 }
 
 void CollectionItem::saveBackdrop(const QImage &image, const QString &hash)

@@ -128,26 +128,31 @@ QVariant CollectionItem::valueForKey(const QString &key) const
 
 std::optional<QString> CollectionItem::getDataTypeForKey(const QString &) const
 {
+    // Every record class overrides it; only a new class that forgot to reaches here.
     qFatal("Not implemented in base class: getDataType");
 }
 
 std::optional<QString> CollectionItem::getValueKeyForKey(const QString &) const
 {
+    // Every record class overrides it; only a new class that forgot to reaches here.
     qFatal("Not implemented in base class: getValueKey");
 }
 
 int CollectionItem::getValueTypeForKey(const QString &) const
 {
+    // Every record class overrides it; only a new class that forgot to reaches here.
     qFatal("Not implemented in base class: getValueType");
 }
 
 QString CollectionItem::getCustomValueForKey(const QString &) const
 {
+    // Every record class overrides it; only a new class that forgot to reaches here.
     qFatal("Not implemented in base class: getCustomValue");
 }
 
 QList<XMLElementWrapper> CollectionItem::getCustomNodeElementForKey(const QString &) const
 {
+    // Every record class overrides it; only a new class that forgot to reaches here.
     qFatal("Not implemented in base class: getCustomNodeElement");
 }
 

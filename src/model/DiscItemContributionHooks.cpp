@@ -124,6 +124,7 @@ int DiscItem::getValueTypeForKey(const QString &key) const
 
 QString DiscItem::getCustomValueForKey(const QString &key) const
 {
+    // Only keys the kinds table marks custom come here; that table is code.
     if (key != QLatin1String("parental_rating"))
         qFatal("Unknown key: %s", qPrintable(key));
     const QVariant rating = value(QStringLiteral("parental_rating"));
@@ -176,6 +177,7 @@ QList<XMLElementWrapper> DiscItem::getCustomNodeElementForKey(const QString &key
         for (const QVariant &entry : discsInfo())
             add(discElement(entry));
     } else {
+        // Only keys the kinds table marks custom come here; that table is code.
         qFatal("Uncknown key: %s", qPrintable(key));
     }
     return elements;

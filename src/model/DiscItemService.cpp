@@ -107,7 +107,8 @@ platform::Result<bool> DiscItem::isOutOfDateWithError()
 platform::Status DiscItem::loadDataFromServer(const QVariantMap &options, LoadDataSource source)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     // A size of -1 asks for no cover on disc titles too.
     const RS::LoadOptions o = RS::LoadOptions::read(options);
     const bool covers = o.front != -1 || o.back != -1;
@@ -217,7 +218,8 @@ platform::Status DiscItem::removeFromCollection()
 platform::Status DiscItem::uploadPersonalDataKeys(const std::optional<QStringList> &keys)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     const QString categoriesKey = QStringLiteral("categories");
     RS::UploadOutcome outcome;
     if (auto status = RS::uploadPersonalPart(*this, keys, {categoriesKey, RS::watchedEventsKey},
@@ -282,8 +284,9 @@ ContributionResponseModel DiscItem::contributeFrontCover(const QImage &frontCove
                                                          const QImage &evidenceImage, const QVariantMap &params)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
-    RecordContribution::requireFrontCover(frontCover);
+    for (const platform::Status &check : {RS::requireServiceId(*this), RecordContribution::requireFrontCover(frontCover)})
+        if (!check.ok())
+            return ContributionResponseModel(std::nullopt, std::nullopt, check.error());
     QVariantMap parameters = params;
     parameters.insert(titleId, serviceId());
     for (const auto &[image, parameter] : {std::pair{&frontCover, QStringLiteral("frontcoverfile")},

@@ -47,7 +47,8 @@ QVariantList EpisodeItem::dunePaths() const
 platform::Status EpisodeItem::loadDataFromServer(const QVariantMap &options, LoadDataSource source)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     const RS::LoadOptions o = RS::LoadOptions::read(options);
     const bool cover = o.front != -1;
     if (!cover && !o.urls && !o.data && !o.hash && !o.personal)
@@ -134,7 +135,8 @@ platform::Status EpisodeItem::removeFromCollection()
 platform::Status EpisodeItem::uploadPersonalDataKeys(const std::optional<QStringList> &keys)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     RS::UploadOutcome outcome;
     QStringList otherKeys = keys.value_or(QStringList());
     otherKeys.removeAll(RS::watchedEventsKey);

@@ -33,7 +33,8 @@ platform::Result<bool> MovieItem::isOutOfDateWithError()
 platform::Status MovieItem::loadDataFromServer(const QVariantMap &options, LoadDataSource source)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     const RS::LoadOptions o = RS::LoadOptions::read(options);
     const bool personal = o.personal || o.hash; // a hash check always reads the personal part
     if (o.front == -1 && !o.urls && !o.data && !personal)
@@ -149,7 +150,8 @@ platform::Status MovieItem::removeFromCollection()
 platform::Status MovieItem::uploadPersonalDataKeys(const std::optional<QStringList> &keys)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     RS::UploadOutcome outcome;
     if (auto status = RS::uploadPersonalPart(*this, keys, {RS::watchedEventsKey},
                                              {movieId, QStringLiteral("ChangeMovieCollectionNumber"),
@@ -166,7 +168,8 @@ platform::Status MovieItem::uploadPersonalDataKeys(const std::optional<QStringLi
 platform::Status MovieItem::updateCountry(bool country, bool andLanguage)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     return RS::changeCountryAndLanguage(
         *this, country, andLanguage,
         {movieId, QStringLiteral("ChangeMovieLanguage"), QStringLiteral("ChangeMovieCountry")});

@@ -9,24 +9,30 @@
 
 #include <QBuffer>
 
-void RecordContribution::requireKeys(const QStringList &keys)
+platform::Status RecordContribution::requireKeys(const QStringList &keys)
 {
-    if (keys.isEmpty())
-        qFatal("Empty keys to upload in contribution");
+    if (!keys.isEmpty())
+        return {};
+    platform::logLine(QStringLiteral("Empty keys to upload in contribution"));
+    return platform::Error(errorDomain, nothingToSendCode, platform::localized(QStringLiteral("There is nothing to send.")));
 }
 
-void RecordContribution::requireFrontCover(const QImage &front)
+platform::Status RecordContribution::requireFrontCover(const QImage &front)
 {
-    if (front.isNull())
-        qFatal("Empty front cover");
+    if (!front.isNull())
+        return {};
+    platform::logLine(QStringLiteral("Empty front cover"));
+    return platform::Error(errorDomain, nothingToSendCode, platform::localized(QStringLiteral("There is nothing to send.")));
 }
 
 platform::Result<QString> RecordContribution::uploadDocument(const CollectionItem &item, const QStringList &keys,
                                                              const std::optional<QString> &userMessage)
 {
     RecordService::assertOffMainThread();
-    RecordService::requireServiceId(item);
-    requireKeys(keys);
+    if (auto missing = RecordService::requireServiceId(item); !missing.ok())
+        return missing.error();
+    if (auto empty = requireKeys(keys); !empty.ok())
+        return empty.error();
     auto document = item.contributionDataXMLRepresentation(keys, userMessage);
     if (!document)
         return document.error();
@@ -49,8 +55,9 @@ ContributionResponseModel RecordContribution::contributeImage(const CollectionIt
                                                               const QImage &front, const QVariantMap &params)
 {
     RecordService::assertOffMainThread();
-    RecordService::requireServiceId(item);
-    requireFrontCover(front);
+    for (const platform::Status &check : {RecordService::requireServiceId(item), requireFrontCover(front)})
+        if (!check.ok())
+            return ContributionResponseModel(std::nullopt, std::nullopt, check.error());
     auto fileId = uploadJpeg(front);
     if (!fileId)
         return ContributionResponseModel(std::nullopt, std::nullopt, fileId.error());

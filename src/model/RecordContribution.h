@@ -15,8 +15,11 @@ public:
     static inline const QString errorDomain = QStringLiteral("Contribution");
     static constexpr qint64 imageNotEncodedCode = 1;
 
-    static void requireKeys(const QStringList &keys);
-    static void requireFrontCover(const QImage &front);
+    static constexpr qint64 nothingToSendCode = 2;
+
+    // An empty contribution or cover is refused as the operation's error.
+    static platform::Status requireKeys(const QStringList &keys);
+    static platform::Status requireFrontCover(const QImage &front);
 
     // The first steps of a data contribution: checks the caller's invariants (off the main
     // thread, a service id, keys), builds the document of `keys`, logs it and uploads it; gives

@@ -97,10 +97,13 @@ void RecordService::assertOffMainThread()
                "service operations block on the network and never run on the main thread");
 }
 
-void RecordService::requireServiceId(const CollectionItem &item)
+platform::Status RecordService::requireServiceId(const CollectionItem &item)
 {
-    if (item.serviceId().isEmpty())
-        qFatal("no service id");
+    if (!item.serviceId().isEmpty())
+        return {};
+    platform::logLine(QStringLiteral("no service id"));
+    return platform::Error(errorDomain, missingServiceIdCode,
+                           platform::localized(QStringLiteral("This title has no id on the service.")));
 }
 
 platform::Result<QVariant> RecordService::send(const QString &command, const QVariantMap &params)

@@ -42,9 +42,12 @@ public:
         static LoadOptions read(const QVariantMap &options);
     };
 
-    // Broken caller invariants stop the program, as the callers guarantee them.
+    static constexpr qint64 missingServiceIdCode = -3;
+
+    // A broken caller invariant stops the program: no data reaches it.
     static void assertOffMainThread();
-    static void requireServiceId(const CollectionItem &item);
+    // A stored or received record without a service id cannot be sent: the operation fails.
+    static platform::Status requireServiceId(const CollectionItem &item);
 
     // Silent commands. The reply is what the command table's parser made of it.
     static platform::Result<QVariant> send(const QString &command, const QVariantMap &params);

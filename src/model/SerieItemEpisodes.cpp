@@ -73,7 +73,8 @@ bool marked(const CollectionItem &episode, const QString &mark)
 platform::Status SerieItem::sychronizeEpisodes()
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     const bool servedFromService = isCloud() && RS::ownerSupportsPermission(*this, 8);
     QVariantMap params{{QStringLiteral("seriesid"), serviceId()}};
     QString command;
@@ -83,8 +84,9 @@ platform::Status SerieItem::sychronizeEpisodes()
         command = QStringLiteral("LoadSeriesEpisodes");
     } else {
         const QString username = RS::ownerOf(*this).username;
+        // A friend's stored series whose owner lost the name: its episodes cannot be asked for.
         if (username.isEmpty())
-            qFatal("no username");
+            return platform::Error(RS::errorDomain, RS::missingServiceIdCode, QStringLiteral("no username"));
         params.insert(QStringLiteral("user"), username);
         command = QStringLiteral("GetUserTVSeriesEpisodesWithTitles");
     }

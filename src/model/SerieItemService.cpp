@@ -23,7 +23,8 @@ platform::Result<bool> SerieItem::isOutOfDateWithError()
 platform::Status SerieItem::loadDataFromServer(const QVariantMap &options, LoadDataSource source)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     const RS::LoadOptions o = RS::LoadOptions::read(options);
     const bool personal = o.personal || o.hash;
     if (o.front != -1 || o.urls || o.data || personal) {
@@ -89,7 +90,8 @@ platform::Status SerieItem::removeFromCollection()
 platform::Status SerieItem::uploadPersonalDataKeys(const std::optional<QStringList> &keys)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     auto sent = RS::sendPersonalPart(*this, keys.value_or(QStringList()),
                                      {seriesId, QStringLiteral("ChangeTVSeriesCollectionNumber"),
                                       QStringLiteral("PostChangeTVSeriesInCollectionExtendedV2"),
@@ -105,7 +107,8 @@ platform::Status SerieItem::uploadPersonalDataKeys(const std::optional<QStringLi
 platform::Status SerieItem::updateCountry(bool country, bool andLanguage)
 {
     RS::assertOffMainThread();
-    RS::requireServiceId(*this);
+    if (auto missing = RS::requireServiceId(*this); !missing.ok())
+        return missing.error();
     return RS::changeCountryAndLanguage(
         *this, country, andLanguage,
         {seriesId, QStringLiteral("ChangeTVSeriesLanguage"), QStringLiteral("ChangeTVSeriesCountry")});

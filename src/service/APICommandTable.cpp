@@ -8,6 +8,7 @@ const QVariantMap &APICommandTable::commands()
 {
     static const QVariantMap table = [] {
         const auto read = platform::PropertyList::readResource(QStringLiteral("APICommands"));
+        // The command table is a bundled resource.
         if (!read.ok() || read.value().typeId() != QMetaType::QVariantMap)
             qFatal("APICommands.plist not found");
         return read.value().toMap();

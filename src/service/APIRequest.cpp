@@ -93,7 +93,14 @@ platform::Result<XMLDocument> parseReply(const platform::Result<QByteArray> &rep
 {
     if (!reply.ok())
         return reply.error();
-    return XMLDocument::fromData(reply.value());
+    auto document = XMLDocument::fromData(reply.value());
+    if (document.ok())
+        return document;
+    // A reply that cannot be read whole is a failed reply; the parser's reason goes to the log.
+    platform::logLine(QStringLiteral("Invalid server response: ") + document.error().toString());
+    return platform::Error(ReplyValidator::apiErrorDomain, ReplyValidator::ServiceFailure,
+                           platform::localized(QStringLiteral("Invalid server response")), {},
+                           {{QStringLiteral("reason"), document.error().toString()}});
 }
 
 } // namespace
@@ -200,6 +207,7 @@ QUrl APIRequest::urlWithInfo(const QVariantMap &entry, const QVariantMap &userPa
                              const QString &handshake)
 {
     const QString command = entry.value(QStringLiteral("command")).toString();
+    // Commands are named in code.
     if (command.isEmpty())
         qFatal("urlWithInfo: nil command");
 
@@ -255,9 +263,11 @@ QUrl APIRequest::urlWithInfo(const QVariantMap &entry, const QVariantMap &userPa
 platform::Result<QVariant> APIRequest::runRequest(const QString &command, const QVariantMap &params,
                                                   const QByteArray &postData, bool disablePasswordCheck)
 {
+    // Commands are named in code.
     if (command.isEmpty())
         qFatal("runRequest: nil command");
     std::optional<QVariantMap> entry = APICommandTable::entry(command);
+    // Every command used in code has an entry in the bundled command table.
     if (!entry)
         qFatal("%s", qPrintable(QStringLiteral("runRequest: nil item for command: ") + command));
 
@@ -324,6 +334,7 @@ platform::Result<QVariant> APIRequest::runRequest(const QString &command, const 
     if (parserName.isEmpty())
         return QVariant::fromValue(document.value());
     const ReplyParserRegistry::Parser parser = ReplyParserRegistry::parser(parserName);
+    // Parser names come from the bundled command table.
     if (!parser)
         qFatal("%s", qPrintable(QStringLiteral("runRequest: XMLParser not responds to ") + parserName));
     QVariant result = parser(document.value());

@@ -3,6 +3,8 @@
 #include "platform/foundation/Log.h"
 #include "service/ServiceConfiguration.h"
 
+#include <QString>
+#include <algorithm>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -32,6 +34,14 @@ size_t appendReply(char *pointer, size_t size, size_t count, void *context)
     return length;
 }
 
+// A host named off this machine must not resolve to it: a reply could name such a host to
+// reach local services.
+int refuseLoopbackPeer(void *, char *primaryIp, char *, int, int)
+{
+    return ServiceConfiguration::isLoopbackHost(QString::fromLatin1(primaryIp)) ? CURL_PREREQFUNC_ABORT
+                                                                                  : CURL_PREREQFUNC_OK;
+}
+
 bool isUnreachedFailure(CURLcode code)
 {
     return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY
@@ -42,10 +52,14 @@ bool isUnreachedFailure(CURLcode code)
 
 platform::Result<QByteArray> HTTPTransport::sendSynchronousRequest(const HTTPRequest &request)
 {
-    if (!ServiceConfiguration::isAcceptableEndpoint(request.url))
+    if (!ServiceConfiguration::isAcceptableCommandURL(request.url))
         return platform::Error(errorDomain, InsecureURL,
-                               QStringLiteral("Only https or a loopback address may be used"));
+                               QStringLiteral("Commands go only to the configured service address"));
+    return perform(request);
+}
 
+platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request)
+{
     ensureCurlInitialised();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
@@ -62,6 +76,13 @@ platform::Result<QByteArray> HTTPTransport::sendSynchronousRequest(const HTTPReq
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                     long(std::min(request.timeout, request.connectTimeout).count()));
+    // A peer that stops sending mid-body ends as a time-out, however long the whole may take.
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, long(request.lowSpeedLimit));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(request.lowSpeedTime.count()));
+    if (!ServiceConfiguration::isLoopbackHost(request.url.host()))
+        curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &refuseLoopbackPeer);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &appendReply);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
@@ -83,6 +104,8 @@ platform::Result<QByteArray> HTTPTransport::sendSynchronousRequest(const HTTPReq
     if (download.tooLarge)
         return platform::Error(errorDomain, ReplyTooLarge,
                                QStringLiteral("The reply is larger than %1 bytes").arg(maxReplySize));
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        return platform::Error(errorDomain, InsecureURL, QStringLiteral("The host resolves to this machine"));
     if (code != CURLE_OK) {
         const QString text = errorText[0] ? QString::fromUtf8(errorText)
                                           : QString::fromUtf8(curl_easy_strerror(code));
@@ -94,9 +117,12 @@ platform::Result<QByteArray> HTTPTransport::sendSynchronousRequest(const HTTPReq
 
 platform::Result<QByteArray> HTTPTransport::sendSynchronousRequestWithURL(const QUrl &url)
 {
+    if (!ServiceConfiguration::isAcceptableReplyURL(url))
+        return platform::Error(errorDomain, InsecureURL,
+                               QStringLiteral("Only https to a host off this machine may be fetched"));
     HTTPRequest request;
     request.url = url;
-    return sendSynchronousRequest(request);
+    return perform(request);
 }
 
 platform::Result<QByteArray> HTTPTransport::dataWithContentsOfURL(const QUrl &url, int attempts)

@@ -12,11 +12,16 @@ struct HTTPRequest {
     QByteArray method = "GET";
     QByteArray body; // sent with POST
     std::chrono::milliseconds timeout = std::chrono::seconds(30);
+    std::chrono::milliseconds connectTimeout = std::chrono::seconds(15); // at most `timeout`
+    // Slower than this many bytes a second for lowSpeedTime ends the transfer as a time-out.
+    int lowSpeedLimit = 1;
+    std::chrono::seconds lowSpeedTime = std::chrono::seconds(20);
 };
 
 // Blocking HTTP over libcurl for background threads. Any reply that arrives is data, whatever
-// its HTTP status; only a transport failure is an error. Certificates are always checked, and a
-// URL that would carry credentials in the clear (plain http off loopback) is refused unsent.
+// its HTTP status; only a transport failure is an error. Certificates are always checked.
+// Commands go only to the configured service endpoint; URLs named by replies only over https to
+// hosts off this machine (see ServiceConfiguration); others are refused unsent.
 class HTTPTransport {
 public:
     static inline const QString errorDomain = QStringLiteral("HTTPTransport");
@@ -31,7 +36,9 @@ public:
     };
     static constexpr qsizetype maxReplySize = 64 * 1024 * 1024;
 
+    // A command to the service endpoint.
     static platform::Result<QByteArray> sendSynchronousRequest(const HTTPRequest &request);
+    // A GET of a URL a reply named.
     static platform::Result<QByteArray> sendSynchronousRequestWithURL(const QUrl &url);
     // GET with up to `attempts` tries (at least one), logging "Bad connection, retrying..."
     // before each retry. Downloads only read, so every failure may be retried.
@@ -41,4 +48,7 @@ public:
     {
         return error.is(errorDomain, NotReached);
     }
+
+private:
+    static platform::Result<QByteArray> perform(const HTTPRequest &request);
 };

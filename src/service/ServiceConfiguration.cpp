@@ -133,10 +133,42 @@ bool ServiceConfiguration::isAcceptableEndpoint(const QUrl &url)
         return true;
     if (scheme != QLatin1String("http"))
         return false;
-    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    return isLoopbackHost(url.host());
+}
+
+bool ServiceConfiguration::isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive))
         return true;
-    const QHostAddress address(url.host());
+    const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+namespace {
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(0) == b.port(0);
+}
+
+} // namespace
+
+bool ServiceConfiguration::isAcceptableCommandURL(const QUrl &url)
+{
+    const QUrl configured = endpoint();
+    return isAcceptableEndpoint(configured) && isAcceptableEndpoint(url) && sameOrigin(url, configured);
+}
+
+bool ServiceConfiguration::isAcceptableReplyURL(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QUrl configured = endpoint();
+    if (isAcceptableEndpoint(configured) && isLoopbackHost(configured.host()) && sameOrigin(url, configured))
+        return true;
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !isLoopbackHost(url.host());
 }
 
 void ServiceConfiguration::setEndpoint(const QUrl &url)

@@ -33,6 +33,14 @@ public:
     // Credentials travel in the query, so only https, or plain http to a loopback host, may
     // carry a command.
     static bool isAcceptableEndpoint(const QUrl &url);
+    // A host name or address that stays on this machine ("localhost", 127.0.0.0/8, ::1).
+    static bool isLoopbackHost(const QString &host);
+    // Whether a request may go to `url`. Commands go to the configured endpoint only (https, or
+    // plain http when it is on loopback). A URL a reply names (an image, a file) needs https to
+    // a host off this machine; only where the configured endpoint itself is on loopback (the
+    // demo, the tests) may it point at that endpoint's own host and port.
+    static bool isAcceptableCommandURL(const QUrl &url);
+    static bool isAcceptableReplyURL(const QUrl &url);
 
     // Tests: replaces one value until reset(); reset() reads resource and environment anew.
     static void setEndpoint(const QUrl &url);

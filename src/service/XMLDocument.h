@@ -12,9 +12,9 @@ class EpisodeItem;
 // A parsed reply of the title service or of the home equipment. The document is itself a node,
 // so the readers take absolute paths on it.
 //
-// Replies come from outside: they are read as UTF-8 whatever they declare, with recovery from
-// malformed markup, without network access, entity substitution or DTD loading, and anything
-// larger than maxReplySize is refused.
+// Replies come from outside: they are read as UTF-8 whatever they declare, strictly (a reply
+// that is not well-formed or has a document type is refused whole), without network access,
+// entity substitution or DTD loading, and anything larger than maxReplySize is refused.
 class XMLDocument : public XMLNode {
 public:
     static constexpr qsizetype maxReplySize = 64 * 1024 * 1024;

@@ -19,9 +19,11 @@ const xmlChar *xml(const char *text)
 xmlDocPtr makeDocument(const char *writer, const char *element, xmlNodePtr *child)
 {
     xmlDocPtr doc = xmlReadMemory(documentTemplate, int(sizeof(documentTemplate) - 1), nullptr, "UTF-8", XML_PARSE_NONET);
+    // The skeleton is a constant of this file.
     if (!doc || !xmlDocGetRootElement(doc))
         qFatal("PreferencesContainer - %s: can't create xml document from %s.", writer, documentTemplate);
     *child = xmlNewChild(xmlDocGetRootElement(doc), nullptr, xml(element), nullptr);
+    // The skeleton is a constant of this file.
     if (!*child)
         qFatal("PreferencesContainer - %s: can't create %s element.", writer, element);
     return doc;

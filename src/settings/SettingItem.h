@@ -44,6 +44,7 @@ public:
         , m_customDecode(customDecode ? std::move(customDecode) : Decode(&settingcoding::defaultDecode<T>))
     {
         if constexpr (settingcoding::IsOptional<T>::value) {
+            // Declared in code: a programming error.
             if (m_defaultValue.has_value())
                 qFatal("%s", kOptionalSettingWithDefaultMessage);
         }

@@ -263,6 +263,7 @@ QStringList Toolbox::currenciesList()
 {
     const QString path = platform::Bundle::pathForResource(QStringLiteral("Currencies"), QStringLiteral("plist"));
     const auto list = platform::PropertyList::readFile(path);
+    // The currencies list is a bundled resource.
     if (!list.ok() || list.value().typeId() != QMetaType::QVariantList)
         qFatal("%s", qPrintable(platform::logFormat("Can't load currenciesList at path: %@.", path)));
     return list.value().toStringList();

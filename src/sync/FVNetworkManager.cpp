@@ -11,6 +11,8 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkOperationQueue.h"
 
+#include <utility>
+
 namespace {
 
 struct Hooks {
@@ -236,6 +238,8 @@ FVNetworkManager::EndRequest FVNetworkManager::makeEndRequest(const std::optiona
     std::lock_guard lock(m_runMutex);
     request.endsRun = !m_jobPreparing;
     request.generation = m_generation;
+    if (error && m_jobPreparing)
+        m_failedWhilePreparing = true;
     return request;
 }
 
@@ -263,10 +267,13 @@ void FVNetworkManager::dispatchEnd(EndRequest request)
 void FVNetworkManager::runEndStep(const EndRequest &request)
 {
     bool endsRun = request.endsRun;
+    bool failedEarlier = false;
     {
         std::lock_guard lock(m_runMutex);
         // A job began after this end was asked for: the run it would reset is the job's.
         endsRun = endsRun && request.generation == m_generation && !m_jobPreparing;
+        if (endsRun)
+            failedEarlier = std::exchange(m_failedWhilePreparing, false);
     }
     if (!endsRun) {
         // The job keeps its state; this end only tells its own outcome.
@@ -283,7 +290,7 @@ void FVNetworkManager::runEndStep(const EndRequest &request)
     auto &settings = UserDefaultsManager::sharedManager();
     settings.defs().setValue(needFullSyncKey, false);
     const QString timestamp = syncTimestamp();
-    if (!timestamp.isNull() && !cancelled && !request.error) {
+    if (!timestamp.isNull() && !cancelled && !request.error && !failedEarlier) {
         settings.setSynchronizedTimestamp(timestamp);
         settings.setForceSyncWithProfilesUpdate(false);
         settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
@@ -307,7 +314,7 @@ void FVNetworkManager::runEndStep(const EndRequest &request)
     m_finishedOperations = 0;
     m_operationsCancelledByEnd = false;
 
-    if (!wasCancelled && wasSyncing
+    if (!wasCancelled && wasSyncing && !failedEarlier
         && (!request.error || request.error->is(errorDomain, syncedErrorCode)))
         postSynchronizationDidFinsih();
     _postActivityChanged();
@@ -379,6 +386,7 @@ bool FVNetworkManager::beginWholeCollectionJob(bool silent)
     setIsSyncing(true);
     m_jobPreparing = true;
     m_drainDeferred = false;
+    m_failedWhilePreparing = false;
     ++m_generation;
     return true;
 }

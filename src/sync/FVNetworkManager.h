@@ -292,5 +292,8 @@ private:
     mutable std::mutex m_runMutex;
     bool m_jobPreparing = false;
     bool m_drainDeferred = false;
+    // An operation failed before the job had queued all its work: the run's end, which comes
+    // later, must not store the stamp or announce success.
+    bool m_failedWhilePreparing = false;
     quint64 m_generation = 0;
 };

@@ -85,8 +85,8 @@ bool offlineAndStateChecks(ItemOperationRun &run, const CollectionItemPtr &item)
 std::shared_ptr<FVNetworkOperation> FVNetworkManager::removeFromCollectionOperationForItem(const CollectionItemPtr &item)
 {
     // Reported with its own type throughout, so screens waiting for a removal hear its end.
-    const auto type = FVNetworkOperationType::RemoveFromCollection;
-    return makeItemOperation(item->serviceId(), type, failureEndOfType(type), [this, item, type](ItemOperationRun &run) {
+    constexpr auto type = FVNetworkOperationType::RemoveFromCollection;
+    return makeItemOperation(item->serviceId(), type, failureEndOfType(type), [this, item](ItemOperationRun &run) {
         if (!run.checkSyncState())
             return;
         run.step([&] {
@@ -109,8 +109,8 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::removeFromCollectionOperat
 std::shared_ptr<FVNetworkOperation> FVNetworkManager::uploadToCollectionPersonalDataOperationForItem(
     const CollectionItemPtr &item, const std::optional<QStringList> &keys)
 {
-    const auto type = FVNetworkOperationType::UploadPersonalData;
-    return makeItemOperation(item->serviceId(), type, failureEndOfType(type), [this, item, keys, type](ItemOperationRun &run) {
+    constexpr auto type = FVNetworkOperationType::UploadPersonalData;
+    return makeItemOperation(item->serviceId(), type, failureEndOfType(type), [this, item, keys](ItemOperationRun &run) {
         if (!offlineAndStateChecks(run, item))
             return;
         run.step([&] { return item->uploadPersonalDataKeys(keys); });
@@ -135,9 +135,9 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::contributeToCollectionData
     const CollectionItemPtr &item, const QStringList &keys, const std::optional<QString> &userMessage)
 {
     // Failures and cancellations report 0, success 9: the contribution screens wait for both.
-    const auto type = FVNetworkOperationType::ContributeData;
+    constexpr auto type = FVNetworkOperationType::ContributeData;
     return makeItemOperation(item->serviceId(), type, failureEndOfType(FVNetworkOperationType::None),
-                             [this, item, keys, userMessage, type](ItemOperationRun &run) {
+                             [this, item, keys, userMessage](ItemOperationRun &run) {
         if (!offlineAndStateChecks(run, item))
             return;
         run.step([&] { return item->contributeDataKeys(keys, userMessage); });
@@ -155,9 +155,9 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::contributeToCollectionCove
     const CollectionItemPtr &item, const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
     const QVariantMap &params)
 {
-    const auto type = FVNetworkOperationType::ContributeCovers;
+    constexpr auto type = FVNetworkOperationType::ContributeCovers;
     return makeItemOperation(item->serviceId(), type, failureEndOfType(FVNetworkOperationType::None),
-                             [item, frontCover, backCover, evidenceImage, params, type](ItemOperationRun &run) {
+                             [item, frontCover, backCover, evidenceImage, params](ItemOperationRun &run) {
         if (!offlineAndStateChecks(run, item))
             return;
         QString conclusiveMessage;
@@ -179,9 +179,9 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateInCollectionOperatio
                                                                                         bool languageData,
                                                                                         bool countryData)
 {
-    const auto type = FVNetworkOperationType::UpdateCountryAndLanguage;
+    constexpr auto type = FVNetworkOperationType::UpdateCountryAndLanguage;
     return makeItemOperation(item->serviceId(), type, failureEndOfType(type),
-                             [this, item, languageData, countryData, type](ItemOperationRun &run) {
+                             [this, item, languageData, countryData](ItemOperationRun &run) {
         if (!offlineAndStateChecks(run, item))
             return;
         bool inDatabase = false;

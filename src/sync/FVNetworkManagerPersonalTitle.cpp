@@ -22,6 +22,7 @@ platform::Status uploadAsPersonalData(const CollectionItemPtr &item, const QImag
 std::shared_ptr<FVNetworkOperation> FVNetworkManager::uploadPersonalTitleDataOperationForItem(
     const CollectionItemPtr &item, const QImage &evidenceImage, const std::optional<QString> &userMessage)
 {
+    // Callers pass the record they show: a programming error.
     if (!item)
         qFatal("uploadPersonalTitleDataOperationForItem: the operation needs a record");
     constexpr quint64 type = quint64(FVNetworkOperationType::UploadPersonalData);

@@ -49,7 +49,9 @@ std::shared_ptr<ManagedOperation> FilvanoTaskManager::resolveOperation(
     const QString hash = operation->operationHash();
     // The most recently registered equal operation wins.
     for (auto it = allOperations.crbegin(); it != allOperations.crend(); ++it) {
-        if ((*it)->operationHash() == hash)
+        // A finished operation stays registered until its clean-up runs; a retry right after a
+        // failure must run anew, not receive the old outcome.
+        if ((*it)->operationHash() == hash && !(*it)->isFinished() && !(*it)->dependencyResult())
             return *it;
     }
     return operation;

@@ -31,6 +31,7 @@ FVThemeManager::UserInterfaceStyle systemStyle = FVThemeManager::UserInterfaceSt
 QVariantMap loadThemes()
 {
     const auto themes = platform::PropertyList::readResource(QStringLiteral("Themes"));
+    // Themes are a bundled resource.
     if (!themes || themes.value().typeId() != QMetaType::QVariantMap)
         qFatal("Can't load themes plist");
     return themes.value().toMap();
@@ -134,6 +135,7 @@ platform::Image FVThemeManager::imageForKey(const QString &key, const QString &t
 {
     const QVariantMap entry = section(theme, kImages).value(key).toMap();
     platform::Image image = platform::Image::named(entry.value(QStringLiteral("kFVImageNameKey")).toString());
+    // Themes are a bundled resource.
     if (image.isNull())
         qFatal("Cann't create image for key: %s; theme: %s", qPrintable(key), qPrintable(theme));
     const QVariant left = entry.value(QStringLiteral("kFVLeftCapWidthKey"));
@@ -151,6 +153,7 @@ QString FVThemeManager::identifierForKey(const QString &key) const
 QString FVThemeManager::identifierForKey(const QString &key, const QString &theme) const
 {
     const QString identifier = section(theme, kIdentifiers).value(key).toString();
+    // Themes are a bundled resource.
     if (identifier.isEmpty())
         qFatal("Empty identifier for key: %s; theme: %s", qPrintable(key), qPrintable(theme));
     return identifier;
@@ -160,6 +163,7 @@ QString FVThemeManager::nibNameForKey(const QString &key) const
 {
     const QString theme = currentTheme();
     const QString name = section(theme, kNibs).value(key).toString();
+    // Themes are a bundled resource.
     if (name.isEmpty())
         qFatal("Empty nib name for key: %s; theme: %s", qPrintable(key), qPrintable(theme));
     return name;

@@ -123,6 +123,7 @@ ProgressView *ProgressView::makeNotice(platform::View *view, const QString &text
 
 ProgressView *ProgressView::showInView(platform::View *view, const QString &text, int tag)
 {
+    // Callers pass the screen's own view and a text of theirs: a programming error.
     if (!view)
         qFatal("sView not nil");
     removeFromView(view, tag);
@@ -133,6 +134,7 @@ ProgressView *ProgressView::showInView(platform::View *view, const QString &text
 
 void ProgressView::showNoticeInView(platform::View *view, const QString &text, int removeAfterSeconds)
 {
+    // Callers pass the screen's own view and a text of theirs: a programming error.
     if (!view || text.isNull())
         qFatal("ProgressView: a notice needs a view and a text");
     if (view->viewWithTag(defaultTag))

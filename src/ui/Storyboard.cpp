@@ -9,5 +9,6 @@ Storyboard Storyboard::mainForDevice()
 
 void Storyboard::failInstantiation(const QString &identifier)
 {
+    // Identifiers are names in code; a missing one is a programming error.
     qFatal("Storyboard instantiateViewController(withIdentifier:): %s.", qPrintable(identifier));
 }

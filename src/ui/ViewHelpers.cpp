@@ -43,6 +43,7 @@ void ViewHelpers::layoutTableHeaderView(platform::TableView *tableView)
 
 void ViewHelpers::failDequeue(const QString &identifier)
 {
+    // Reuse identifiers are registered in code.
     qFatal("TableView - dequeueReusableCell(indexPath:reuseIdentifier:): can't dequeue reusable cell with reuse identifier: %s.",
            qPrintable(identifier));
 }

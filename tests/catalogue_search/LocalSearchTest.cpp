@@ -88,6 +88,10 @@ TEST_F(LocalSearchTest, TextMatchesTitlesAnywhereWithBoundPatterns)
         {"ocean's", {"M2"}},    // a quote is data
         {"x' or '1'='1", {}},
         {"lost", {"D3", "S1"}},
+        // Wildcards are plain characters: these used to match every title.
+        {"100%", {}},
+        {"%", {}},
+        {"_", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

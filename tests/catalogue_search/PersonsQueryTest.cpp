@@ -155,6 +155,9 @@ TEST_F(PersonsQueryTest, KindAndSearchNarrowTheList)
     EXPECT_EQ(counts(persons(0, 0, 0, true, QStringLiteral("o'b"))).keys(), QStringList{"Conan O'Brien"});
     EXPECT_EQ(counts(persons(1, 4, 1, true, QStringLiteral("ASNER"))).keys(), QStringList{"Ed Asner"});
     EXPECT_TRUE(persons(0, 0, 0, true, QStringLiteral("x' or 1=1 --")).sections.isEmpty());
+    // Nor are wildcards: "%" used to list everybody.
+    EXPECT_TRUE(persons(0, 0, 0, true, QStringLiteral("%")).sections.isEmpty());
+    EXPECT_TRUE(persons(0, 0, 0, true, QStringLiteral("_")).sections.isEmpty());
 }
 
 TEST_F(PersonsQueryTest, UnknownOrderOrFailedStatementGivesNoSections)

@@ -149,3 +149,17 @@ TEST_F(BackdropTest, TheHashIsReadFromAWellFormedName)
         file.remove();
     }
 }
+
+// An id holding "_" made the name split into four parts: no hash was read and old backdrops stayed.
+TEST_F(BackdropTest, AnIdWithUnderscoresKeepsOneBackdrop)
+{
+    const QString id = QStringLiteral("M_6_x");
+    auto movie = movieWithFolder(id, {});
+    movie->saveBackdrop(image(8, 8), QStringLiteral("old"));
+    EXPECT_EQ(movie->backdropHash(), QStringLiteral("old"));
+    movie->saveBackdrop(image(8, 8), QStringLiteral("new"));
+    EXPECT_EQ(movie->backdropHash(), QStringLiteral("new"));
+    const QDir folder(CollectionItem::itemCoversDirectoryPathForId(id));
+    EXPECT_EQ(folder.entryList({QStringLiteral("*backdrop.jpg")}, QDir::Files),
+              QStringList{id + QStringLiteral("_new_backdrop.jpg")});
+}

@@ -2,6 +2,7 @@
 
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
+#include "model/RecordContribution.h"
 #include "model/SerieItem.h"
 
 #include <QFile>
@@ -214,16 +215,23 @@ TEST_F(ContributionTest, MovieAndSeriesImagesNameTheElementAndTheUploadedFile)
     }
 }
 
-TEST_F(ContributionTest, BrokenCallerInvariantsStopTheProgram)
+// These used to stop the program: an empty contribution, a record without a service id and a
+// key without a data type are the operation's error, and nothing is sent.
+TEST_F(ContributionTest, BrokenCallerInputIsTheOperationsError)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M7001"));
     auto anonymous = MovieItem::create();
-    EXPECT_DEATH(offMain([&] { return movie->contributeDataKeys({}, {}); }), "Empty keys to upload in contribution");
-    EXPECT_DEATH(offMain([&] { return anonymous->contributeDataKeys({QStringLiteral("status")}, {}); }), "no service id");
-    EXPECT_DEATH(offMain([&] { return movie->contributeFrontCover(QImage(), QImage(), QImage(), {}); }), "Empty front cover");
-    EXPECT_DEATH(movie->contributionDataXMLRepresentation({QStringLiteral("status"), QStringLiteral("nope")}, {}),
-                 "Can't find data type for key: nope");
+    const auto empty = offMain([&] { return movie->contributeDataKeys({}, {}); });
+    EXPECT_TRUE(empty.error().is(RecordContribution::errorDomain, RecordContribution::nothingToSendCode));
+    const auto noId = offMain([&] { return anonymous->contributeDataKeys({QStringLiteral("status")}, {}); });
+    EXPECT_TRUE(noId.error().is(RecordService::errorDomain, RecordService::missingServiceIdCode));
+    const auto cover = offMain([&] { return movie->contributeFrontCover(QImage(), QImage(), QImage(), {}); });
+    ASSERT_TRUE(cover.error().has_value());
+    EXPECT_TRUE(cover.error()->is(RecordContribution::errorDomain, RecordContribution::nothingToSendCode));
+    const auto unknown = movie->contributionDataXMLRepresentation({QStringLiteral("status"), QStringLiteral("nope")}, {});
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_TRUE(unknown.error().localizedDescription().contains(QStringLiteral("nope")));
+    EXPECT_TRUE(service->commandLog().isEmpty());
 }
 
 TEST_F(ContributionTest, TheBaseRecordContributesNothing)

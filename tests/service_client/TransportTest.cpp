@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "service/HTTPTransport.h"
+#include "service/ServiceConfiguration.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,25 @@ FakeResponse plain(int status, const QByteArray &body)
     return response;
 }
 
-TEST(HTTPTransport, AnyReplyIsDataWhateverItsStatus)
-{
+// The peer stands in for the service on loopback, so the URLs it serves may be fetched.
+class HTTPTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ServiceConfiguration::setEndpoint(QUrl(peer.baseUrl() + "/Default.aspx")); }
+    void TearDown() override { ServiceConfiguration::reset(); }
+
     FakePeer peer;
+};
+
+TEST_F(HTTPTransportTest, AnyReplyIsDataWhateverItsStatus)
+{
     peer.route("GET", "/file", [](const RecordedRequest &) { return plain(500, "broken"); });
     const auto result = HTTPTransport::sendSynchronousRequestWithURL(QUrl(peer.baseUrl() + "/file"));
     ASSERT_TRUE(result.ok()) << result.error().toString().toStdString();
     EXPECT_EQ(result.value(), QByteArray("broken"));
 }
 
-TEST(HTTPTransport, DownloadRetriesABadConnection)
+TEST_F(HTTPTransportTest, DownloadRetriesABadConnection)
 {
-    FakePeer peer;
     peer.route("GET", "/cover.jpg", [](const RecordedRequest &) { return plain(200, "jpeg"); });
     QStringList lines;
     platform::setLogSink([&lines](const QString &line) { lines.append(line); });
@@ -45,11 +53,64 @@ TEST(HTTPTransport, DownloadRetriesABadConnection)
     EXPECT_EQ(peer.requestCount("/cover.jpg"), 4);
 }
 
-TEST(HTTPTransport, PlainHttpOnlyToLoopback)
+TEST_F(HTTPTransportTest, CommandsGoOnlyToTheEndpointAndReplyURLsNeverToThisMachine)
 {
-    const auto result = HTTPTransport::sendSynchronousRequestWithURL(QUrl("http://192.0.2.1/x"));
+    const QString same = peer.baseUrl();
+    const QString otherPort = QStringLiteral("http://127.0.0.1:%1").arg(peer.port() == 1 ? 2 : 1);
+    const QString localhost = QStringLiteral("http://localhost:%1").arg(peer.port());
+    struct Case {
+        QString url;
+        bool command;
+        bool replyNamed;
+    };
+    const Case cases[] = {
+        {same + "/Default.aspx", true, true},
+        {same + "/images/a.jpg", true, true},
+        {otherPort + "/x", false, false},
+        {localhost + "/x", false, false},
+        {"https://127.0.0.1/x", false, false},
+        {"https://[::1]/x", false, false},
+        {"https://images.example/a.jpg", false, true},
+        {"http://images.example/a.jpg", false, false},
+        {"http://192.0.2.1/x", false, false},
+        {"ftp://images.example/a.jpg", false, false},
+        {"file:///etc/passwd", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        EXPECT_EQ(ServiceConfiguration::isAcceptableCommandURL(QUrl(c.url)), c.command);
+        EXPECT_EQ(ServiceConfiguration::isAcceptableReplyURL(QUrl(c.url)), c.replyNamed);
+    }
+
+    // Refused unsent, whichever way asked.
+    for (const QString &url : QStringList{otherPort + "/x", QStringLiteral("http://192.0.2.1/x")}) {
+        HTTPRequest request;
+        request.url = QUrl(url);
+        const auto command = HTTPTransport::sendSynchronousRequest(request);
+        ASSERT_FALSE(command.ok());
+        EXPECT_TRUE(command.error().is(HTTPTransport::errorDomain, HTTPTransport::InsecureURL));
+        const auto fetched = HTTPTransport::sendSynchronousRequestWithURL(QUrl(url));
+        ASSERT_FALSE(fetched.ok());
+        EXPECT_TRUE(fetched.error().is(HTTPTransport::errorDomain, HTTPTransport::InsecureURL));
+    }
+
+    // Off loopback the service's own images are not fetched over plain http either.
+    ServiceConfiguration::setEndpoint(QUrl("https://service.example/Default.aspx"));
+    EXPECT_FALSE(ServiceConfiguration::isAcceptableReplyURL(QUrl(same + "/images/a.jpg")));
+    EXPECT_FALSE(ServiceConfiguration::isAcceptableCommandURL(QUrl(same + "/Default.aspx")));
+}
+
+// A peer that stops sending mid-body used to hold the request until the whole time-out.
+TEST_F(HTTPTransportTest, APeerThatStallsEndsAsAFailure)
+{
+    peer.route("GET", "/slow", [](const RecordedRequest &) { return plain(200, "late"); });
+    peer.injectFault(Fault::Stall, 1, 500, std::chrono::seconds(5));
+    HTTPRequest request;
+    request.url = QUrl(peer.baseUrl() + "/slow");
+    request.timeout = std::chrono::milliseconds(300);
+    const auto result = HTTPTransport::sendSynchronousRequest(request);
     ASSERT_FALSE(result.ok());
-    EXPECT_TRUE(result.error().is(HTTPTransport::errorDomain, HTTPTransport::InsecureURL));
+    EXPECT_TRUE(result.error().is(HTTPTransport::errorDomain, HTTPTransport::Failed));
 }
 
 } // namespace

@@ -25,25 +25,43 @@ TEST(XMLDocumentTest, RefusesOversizedAndNonXmlReplies)
     }
 }
 
-TEST(XMLDocumentTest, RecoversTruncatedReplyAndReadsUtf8WhateverDeclared)
+TEST(XMLDocumentTest, RefusesRepliesThatAreNotWellFormedWhole)
 {
-    // A reply cut off mid-way still yields what arrived.
-    auto cut = parseXml("<Response status=\"success\"><Title><ID>42</ID><Name>Al");
-    EXPECT_EQ(cut.stringForXPath("/Response/Title/ID"), QVariant("42"));
-    EXPECT_EQ(cut.rootElement().attributeForName("status"), "success");
+    // Recovery used to keep the first half of a cut reply, so a sync took the rest as deleted.
+    const QByteArray refused[] = {
+        "<Response status=\"ok\"><Title><ID>42</ID><Name>Al",
+        "<Response status=\"ok\"><Title><ID>42</ID></Title></Response>\x01\x02garbage",
+        "<Response status=\"ok\"><Title><ID>42</ID></Title></Response><Response/>",
+        "<Response status=\"ok\"><Title><ID>42</Title></Response>",
+        "<Response status=\"ok\">&undefined;</Response>",
+        "<?xml version=\"1.0\"?><!DOCTYPE R><R/>",
+        "<?xml version=\"1.0\"?><!DOCTYPE R SYSTEM \"http://127.0.0.1/x.dtd\"><R/>",
+        "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R>&x;</R>",
+    };
+    for (const QByteArray &reply : refused) {
+        SCOPED_TRACE(reply.constData());
+        auto result = XMLDocument::fromData(reply);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().code(), XMLNode::ReplyNotParsable);
+    }
 
     // Declared Latin-1, sent as UTF-8: the text is read as UTF-8.
     auto declared = parseXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R><N>Am\xc3\xa9lie</N></R>");
     EXPECT_EQ(declared.stringForXPath("/R/N"), QVariant(QString::fromUtf8("Am\xc3\xa9lie")));
 }
 
-TEST(XMLDocumentTest, DoesNotExpandEntitiesOrLoadExternalOnes)
+TEST(XMLDocumentTest, RefusesAnEntityBombBeforeExpandingIt)
 {
-    auto doc = parseXml("<?xml version=\"1.0\"?>"
-                     "<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">"
-                     "<!ENTITY y \"inner\">]><R><A>&x;</A><B>&y;</B></R>");
-    EXPECT_FALSE(doc.stringForXPath("/R/A").isValid());
-    EXPECT_FALSE(doc.stringForXPath("/R/A").toString().contains("root"));
+    // A 50 KB entity referenced 2,000 times used to expand to gigabytes of text when read.
+    QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE Response [<!ENTITY e \"" + QByteArray(50 * 1024, 'x')
+                      + "\">]><Response status=\"ok\"><Collection><Title><ID>";
+    for (int i = 0; i < 2000; ++i)
+        bomb += "&e;";
+    bomb += "</ID></Title></Collection></Response>";
+    auto result = XMLDocument::fromData(bomb);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code(), XMLNode::ReplyNotParsable);
+    EXPECT_TRUE(result.error().localizedDescription().contains(QStringLiteral("document type")));
 }
 
 TEST(XMLDocumentTest, XPathSelectsInDocumentOrderWithUnionsAndReportsBadExpressions)

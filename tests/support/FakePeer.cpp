@@ -186,6 +186,10 @@ void FakePeer::Private::serve(const httplib::Request &req, httplib::Response &re
     }
 
     FakeResponse reply = handler(request);
+    if (reply.dropConnection) {
+        FakePeerServer::dropCurrentConnection();
+        return;
+    }
     if (fault.fault == Fault::MalformedBody) {
         reply.status = 200;
         reply.body = garble(reply.body);

@@ -42,6 +42,7 @@ struct FakeResponse {
     QByteArray body;
     QString contentType = QStringLiteral("text/xml; charset=utf-8");
     QMap<QString, QString> headers;
+    bool dropConnection = false; // the connection closes instead of this reply
 };
 
 enum class Fault {

@@ -170,11 +170,32 @@ void FakeTitleService::setReply(const QString &command, std::function<FakeRespon
     m_replies.insert(command, std::move(reply));
 }
 
+void FakeTitleService::setCommandFault(const QString &command, CommandFault fault, std::chrono::milliseconds stall)
+{
+    QMutexLocker lock(&m_mutex);
+    m_commandFaults.insert(command, fault);
+    if (fault == CommandFault::Stall)
+        m_stalls.insert(command, stall);
+}
+
 void FakeTitleService::clearOverrides()
 {
     QMutexLocker lock(&m_mutex);
+    for (auto it = m_commandFaults.cbegin(); it != m_commandFaults.cend(); ++it)
+        if (it.value() == CommandFault::Stall)
+            m_stalls.remove(it.key());
+    m_commandFaults.clear();
     m_statusOverrides.clear();
     m_replies.clear();
+}
+
+FakeResponse FakeTitleService::damaged(FakeResponse reply, CommandFault fault)
+{
+    reply.status = 200;
+    reply.body.truncate(reply.body.size() / 2);
+    if (fault == CommandFault::MalformedBody)
+        reply.body += QByteArrayLiteral("</Response>\x01<&garbage");
+    return reply;
 }
 
 QStringList FakeTitleService::commandLog() const
@@ -263,6 +284,21 @@ QDateTime FakeTitleService::touch(Account &account)
 
 FakeResponse FakeTitleService::handle(const RecordedRequest &request)
 {
+    std::optional<CommandFault> fault;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_commandFaults.constFind(request.query.value(QStringLiteral("command")));
+        if (found != m_commandFaults.cend())
+            fault = *found;
+    }
+    const FakeResponse reply = answer(request);
+    if (fault == CommandFault::TruncatedBody || fault == CommandFault::MalformedBody)
+        return damaged(reply, *fault);
+    return reply;
+}
+
+FakeResponse FakeTitleService::answer(const RecordedRequest &request)
+{
     const QString command = request.query.value(QStringLiteral("command"));
     QMutexLocker lock(&m_mutex);
     m_commandLog.append(command);
@@ -285,6 +321,32 @@ FakeResponse FakeTitleService::handle(const RecordedRequest &request)
 
     if (!m_issuedTokens.contains(request.query.value(QStringLiteral("handshake"))))
         return failed(QStringLiteral("Invalid handshake"));
+
+    if (const auto fault = m_commandFaults.constFind(command); fault != m_commandFaults.cend()) {
+        switch (*fault) {
+        case CommandFault::Stall:
+            // The client gave up during the stall: a command carried out late would change the
+            // account behind the next run's back.
+        case CommandFault::Drop: {
+            FakeResponse dropped;
+            dropped.dropConnection = true;
+            return dropped;
+        }
+        case CommandFault::ServerError: {
+            FakeResponse error;
+            error.status = 500;
+            return error;
+        }
+        case CommandFault::FailedStatus:
+            return failed(QStringLiteral("Service unavailable"));
+        case CommandFault::ValidationFailure:
+            return xmlReply(responseXml(QStringLiteral("failed"), {},
+                                        {{QStringLiteral("validationfailed"), QStringLiteral("True")}}));
+        case CommandFault::TruncatedBody:
+        case CommandFault::MalformedBody:
+            break;
+        }
+    }
 
     if (m_replies.contains(command)) {
         auto reply = m_replies.value(command);

@@ -113,6 +113,21 @@ public:
     void setStatusOverride(const QString &command, const QString &status, const QString &text = {});
     // Replaces a command's reply entirely.
     void setReply(const QString &command, std::function<FakeResponse(const RecordedRequest &)> reply);
+    // What a hostile network or a busy service does to one command's requests, until
+    // clearOverrides(). The command is carried out only where the reply is damaged on its way
+    // back (a truncated or malformed body); the other faults leave the account untouched.
+    enum class CommandFault {
+        Stall,             // no reply for `stall`, then the normal one
+        Drop,              // the connection closes without a reply
+        ServerError,       // HTTP 500 with an empty body
+        TruncatedBody,     // the reply's first half, status 200
+        MalformedBody,     // the reply's first half followed by garbage, status 200
+        FailedStatus,      // status "failed" with the text "Service unavailable"
+        ValidationFailure, // status "failed", "validationfailed" (the password did not change)
+    };
+    void setCommandFault(const QString &command, CommandFault fault,
+                         std::chrono::milliseconds stall = std::chrono::milliseconds(1500));
+    // Drops overrides, replies and command faults.
     void clearOverrides();
 
     // The commands received, in order ("CreateHandshake" included).
@@ -187,6 +202,7 @@ public:
 
 private:
     FakeResponse handle(const RecordedRequest &request);
+    FakeResponse answer(const RecordedRequest &request);
     FakeResponse handleHandshake(const RecordedRequest &request);
     FakeResponse dispatch(const QString &command, const RecordedRequest &request, const QString &username);
     FakeResponse ok(const QList<Node> &children = {}, const QList<QPair<QString, QString>> &attributes = {}) const;
@@ -230,6 +246,9 @@ private:
     QStringList m_commandLog;
     QMap<QString, QPair<QString, QString>> m_statusOverrides;
     QMap<QString, std::function<FakeResponse(const RecordedRequest &)>> m_replies;
+    QMap<QString, CommandFault> m_commandFaults;
+    // The reply of a command under a fault that lets it be carried out, damaged.
+    static FakeResponse damaged(FakeResponse reply, CommandFault fault);
     QDateTime m_clock;
     QMap<QString, QPair<QByteArray, QString>> m_images; // name -> bytes, content type
     QMap<QString, QList<Node>> m_backdrops;             // IMDb or series id -> Backdrop elements

@@ -447,6 +447,7 @@ void DispatchQueue::sync(const Block &block)
     if (isMainThread())
         blocked.push_back(&main());
     if (contains(blocked, this)) {
+        // A deadlock in waiting: a programming error no data can cause.
         qFatal("DispatchQueue::sync: \"%s\" called from its own queue; this would deadlock",
                qPrintable(m_label));
     }

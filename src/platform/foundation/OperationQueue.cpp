@@ -300,6 +300,7 @@ void OperationQueue::cancelAllOperations()
 void OperationQueue::waitUntilAllOperationsAreFinished()
 {
     if (t_currentQueue == d.get() || (d->onMainThread && DispatchQueue::isMainThread())) {
+        // A deadlock in waiting: a programming error no data can cause.
         qFatal("OperationQueue::waitUntilAllOperationsAreFinished: \"%s\" waited for itself; "
                "this would deadlock", qPrintable(name()));
     }

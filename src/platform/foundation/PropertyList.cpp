@@ -457,6 +457,15 @@ void initLibxml()
     std::call_once(once, [] { xmlInitParser(); });
 }
 
+// Property lists declare no entities; one that does is refused before the entity can be used,
+// so a crafted file cannot expand to gigabytes of text.
+void refuseEntityDeclaration(void *context, const xmlChar *, int, const xmlChar *, const xmlChar *, xmlChar *)
+{
+    auto *parser = static_cast<xmlParserCtxtPtr>(context);
+    *static_cast<bool *>(parser->_private) = true;
+    xmlStopParser(parser);
+}
+
 } // namespace
 
 Result<QVariant> PropertyList::normalized(const QVariant &value) { return normalize(value, QString()); }
@@ -473,7 +482,16 @@ Result<QVariant> PropertyList::fromData(const QByteArray &xml)
         return Error(errorDomain, Malformed, QStringLiteral("Out of memory reading a property list"));
     // No network, no external DTD, no entity substitution; errors are collected, not printed.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    bool declaresEntity = false;
+    context->_private = &declaresEntity;
+    context->sax->entityDecl = &refuseEntityDeclaration;
     xmlDocPtr doc = xmlCtxtReadMemory(context, xml.constData(), int(xml.size()), nullptr, nullptr, options);
+    if (declaresEntity) {
+        xmlFreeParserCtxt(context);
+        if (doc)
+            xmlFreeDoc(doc);
+        return malformed(QStringLiteral("entity declarations are not accepted"), 1);
+    }
     if (!doc) {
         const xmlError *error = xmlCtxtGetLastError(context);
         const QString message = error && error->message

@@ -106,6 +106,7 @@ CollectionViewCell *CollectionView::dequeueReusableCell(const QString &identifie
         return pooled;
     const CellFactory factory = m_cellFactories.value(identifier);
     CollectionViewCell *cell = factory ? factory() : nullptr;
+    // Reuse identifiers are registered in code.
     if (!cell)
         qFatal("CollectionView: no cell registered with reuse identifier \"%s\"", qPrintable(identifier));
     cell->setReuseIdentifier(identifier);
@@ -123,6 +124,7 @@ ReusableView *CollectionView::dequeueReusableSupplementaryView(const QString &ki
         return pooled;
     const SupplementaryFactory factory = m_supplementaryFactories.value(supplementaryKey(kind, identifier));
     ReusableView *view = factory ? factory() : nullptr;
+    // Reuse identifiers are registered in code.
     if (!view)
         qFatal("CollectionView: no %s view registered with reuse identifier \"%s\"", qPrintable(kind),
                qPrintable(identifier));

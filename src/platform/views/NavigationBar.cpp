@@ -128,7 +128,7 @@ void NavigationBar::setTitleTextAttributes(const QFont &font, const QColor &colo
 
 void NavigationBar::clearItemViews()
 {
-    auto drop = [this](QPointer<View> &view) {
+    auto drop = [](QPointer<View> &view) {
         if (!view)
             return;
         // Custom views belong to their items; the bar only lends them a place.

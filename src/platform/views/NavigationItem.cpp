@@ -19,6 +19,12 @@ QList<BarButtonItem *> alive(const QList<QPointer<BarButtonItem>> &items)
 
 NavigationItem::NavigationItem(QObject *parent) : QObject(parent) {}
 
+// The bar only borrows the title view and lets it go (parentless) when it shows another item.
+NavigationItem::~NavigationItem()
+{
+    delete m_titleView.data();
+}
+
 void NavigationItem::setTitle(const QString &title)
 {
     m_title = title;
@@ -27,8 +33,12 @@ void NavigationItem::setTitle(const QString &title)
 
 void NavigationItem::setTitleView(View *view)
 {
+    QPointer<View> old = m_titleView;
     m_titleView = view;
     Q_EMIT changed();
+    // After the bar has dropped it.
+    if (old && old != view)
+        delete old.data();
 }
 
 QList<BarButtonItem *> NavigationItem::adopt(const QList<BarButtonItem *> &items)

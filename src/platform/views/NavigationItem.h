@@ -16,10 +16,12 @@ class NavigationItem : public QObject {
     Q_OBJECT
 public:
     explicit NavigationItem(QObject *parent = nullptr);
+    ~NavigationItem() override;
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
     View *titleView() const { return m_titleView; }
+    // The item owns the title view; a replaced one is deleted.
     void setTitleView(View *view);
 
     // Items passed in without a QObject parent become owned by this navigation item.

@@ -61,6 +61,16 @@ View *Registry::makeView(const QString &identifier) const
     return (*it)();
 }
 
+void Registry::discard(ViewController *controller)
+{
+    delete controller;
+}
+
+void Registry::discard(View *view)
+{
+    delete view;
+}
+
 void Registry::reportWrongKind(const QString &identifier, const char *kind)
 {
     qWarning().noquote() << "Registry: the" << kind << "made for" << identifier << "is not of the kind asked for";

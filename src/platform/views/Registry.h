@@ -38,6 +38,9 @@ public:
 private:
     static QString key(const QString &storyboard, const QString &identifier);
     static void reportWrongKind(const QString &identifier, const char *kind);
+    // Deleted where the classes are complete: the templates below only see declarations.
+    static void discard(ViewController *controller);
+    static void discard(View *view);
 
     QHash<QString, ControllerFactory> m_controllers;
     QHash<QString, ViewFactory> m_views;
@@ -52,7 +55,7 @@ T *Registry::make(const QString &identifier, const QString &storyboard) const
     if (auto *typed = dynamic_cast<T *>(made))
         return typed;
     reportWrongKind(identifier, "controller");
-    delete made;
+    discard(made);
     return nullptr;
 }
 
@@ -65,7 +68,7 @@ T *Registry::makeViewOf(const QString &identifier) const
     if (auto *typed = dynamic_cast<T *>(made))
         return typed;
     reportWrongKind(identifier, "view");
-    delete made;
+    discard(made);
     return nullptr;
 }
 

@@ -127,6 +127,7 @@ TableViewCell *TableView::dequeueReusableCell(const QString &identifier)
 TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const IndexPath &)
 {
     TableViewCell *cell = dequeueReusableCell(identifier);
+    // Reuse identifiers are registered in code.
     if (!cell)
         qFatal("TableView: no cell registered with reuse identifier \"%s\"", qPrintable(identifier));
     return cell;
@@ -311,7 +312,11 @@ bool TableView::layoutCells(double top, double bottom)
     bool heightsChanged = false;
     for (const IndexPath &path : rows) {
         TableViewCell *cell = m_cells.value(path);
-        const auto [rowTop, rowBottom] = m_geometry.rowSpan(path);
+        // Plain locals: the animation lambda below captures them, which clang 14 refuses for
+        // structured bindings.
+        const auto span = m_geometry.rowSpan(path);
+        const double rowTop = span.first;
+        const double rowBottom = span.second;
         if (cell) {
             if (cell != m_reorderCell)
                 cell->setFrame(QRectF(0, rowTop, width, rowBottom - rowTop));

@@ -99,7 +99,9 @@ void ViewController::touchesCancelled(const Touch &touch)
 
 bool ViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::ParentChange)
+    // A view being destroyed is no longer a View: comparing it through the pointer to View
+    // would be a bad downcast, so the type is checked first.
+    if (event->type() == QEvent::ParentChange && qobject_cast<View *>(watched) && watched == m_view)
         followViewParent();
     return QObject::eventFilter(watched, event);
 }

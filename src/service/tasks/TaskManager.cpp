@@ -171,5 +171,6 @@ void TaskManager::failResolvedType(const QString &member, const QString &expecte
     const QString text = unqualifiedTypeName(typeid(*this)) + QStringLiteral(": ") + member
         + QStringLiteral(": resolved operation has invalid type. Expected: ") + expected + QStringLiteral(". Got: ")
         + got.typeName();
+    // Operation types are fixed in code: a programming error.
     qFatal("%s", qPrintable(text));
 }

@@ -1,0 +1,22 @@
+// Defaults of sanitizer runs, linked into test executables only when FILVANO_SANITIZE is set.
+// System libraries that keep allocations for the life of the process (font, D-Bus, GL and
+// WebEngine caches) are not ours to fix; every leak of our own code is still reported.
+
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libQt6WebEngineCore.so\n"
+           "leak:libxkbcommon.so\n";
+}
+
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}

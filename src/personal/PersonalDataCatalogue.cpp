@@ -1,0 +1,11 @@
+#include "personal/PersonalDataCatalogue.h"
+
+#include "database/VOVovazuduZeridav.h"
+
+PersonalDataCatalogue PersonalDataCatalogue::shared()
+{
+    return {[] { return VOVovazuduZeridav::sharedManager().getMaxCollectionNumber(); },
+            [](bool withCount, bool filtered, bool useCustomSorting) {
+                return VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(withCount, filtered, useCustomSorting);
+            }};
+}

@@ -1,0 +1,7 @@
+#include "servers/DownloadsManager.h"
+
+DownloadsManager &DownloadsManager::sharedManager()
+{
+    static DownloadsManager manager;
+    return manager;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The download queue of the home media servers. The adding screens only hold it for now.
+class DownloadsManager {
+public:
+    static DownloadsManager &sharedManager();
+
+    DownloadsManager(const DownloadsManager &) = delete;
+    DownloadsManager &operator=(const DownloadsManager &) = delete;
+
+private:
+    DownloadsManager() = default;
+};

@@ -1,0 +1,335 @@
+#include "FullSyncFixture.h"
+
+#include "service/tasks/FilvanoTaskManager.h"
+#include "settings/ConfConstants.h"
+#include "settings/PreferencesContainer.h"
+
+#include <mutex>
+
+namespace filvano::test {
+namespace {
+namespace fault_matrix {
+
+using CommandFault = FakeTitleService::CommandFault;
+
+const QString filtersType = ConfServiceConstant::filtersType;
+const QString allFilters = QStringLiteral("all_filters");
+const QString monday = QStringLiteral("3/4/2024 9:00:00 AM");
+const QString notes = QStringLiteral("Signed by the director");
+// Enough that half a document still holds some of them.
+const QStringList filtersFromAnotherDevice{QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4"),
+                                           QStringLiteral("B5"), QStringLiteral("B6")};
+
+QVariantMap filter(const QString &uuid, bool offline = false)
+{
+    QVariantMap dictionary{{QStringLiteral("filterItems"), QVariantMap{{QStringLiteral("tags"), QVariantList{uuid}}}},
+                           {QStringLiteral("uuid"), uuid},
+                           {QStringLiteral("dataChanged"), monday},
+                           {QStringLiteral("filterName"), uuid}};
+    if (offline)
+        dictionary.insert(QStringLiteral("offline"), true);
+    return dictionary;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+struct FaultCase {
+    const char *name;
+    CommandFault fault;
+};
+
+const FaultCase faults[] = {
+    {"Stall", CommandFault::Stall},
+    {"Drop", CommandFault::Drop},
+    {"Http500", CommandFault::ServerError},
+    {"TruncatedBody", CommandFault::TruncatedBody},
+    {"MalformedBody", CommandFault::MalformedBody},
+    {"FailedStatus", CommandFault::FailedStatus},
+    {"ValidationFailure", CommandFault::ValidationFailure},
+};
+
+class FaultMatrixTest;
+
+// One command family: how a run comes to send the command, the run itself (true when the user
+// was told that it failed), what must hold after the failed run beyond the common checks, what
+// the user does again before the next synchronisation (nothing when empty), and what must hold
+// after that good run.
+struct Family {
+    const char *name;
+    QString command;
+    std::function<void(FaultMatrixTest &)> prepare;
+    std::function<bool(FaultMatrixTest &)> run;
+    std::function<void(FaultMatrixTest &)> afterFault;
+    std::function<void(FaultMatrixTest &)> retry;
+    std::function<void(FaultMatrixTest &)> afterGoodRun;
+};
+
+class FaultMatrixTest : public FullSyncTest,
+                        public ::testing::WithParamInterface<std::tuple<int, int>> {
+public:
+    // For the family table.
+    using FullSyncTest::serviceStamp;
+    using RecordOpsTest::service;
+    using RecordOpsTest::username;
+    using SyncTest::manager;
+    using SyncTest::rows;
+
+    void SetUp() override
+    {
+        FullSyncTest::SetUp();
+        // G1 ... G3 on both sides, one filter on both sides, the device synchronised.
+        addAccountTitles(3);
+        settings().defs().setValue(allFilters, QVariantList{filter(QStringLiteral("A1"), true)});
+        settings().saveUnuploadedPreferencesFlagWithType(filtersType, true);
+        forgetSynchronization();
+        synchronize();
+        ASSERT_EQ(localIds(), serviceIds());
+        ASSERT_EQ(serviceFilterUuids(), QStringList{QStringLiteral("A1")});
+        ASSERT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
+    }
+
+    // Doubled rows show as repeated ids.
+    static QStringList localIds()
+    {
+        const QString joined = scalar(QStringLiteral("select group_concat(id_on_server, ',') from "
+                                                     "(select id_on_server from disc_items order by id_on_server)"))
+                                   .toString();
+        return joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
+    }
+    QStringList serviceIds() const { return sorted(service->account(username).discTitles); }
+
+    static QStringList localFilterUuids()
+    {
+        QStringList uuids;
+        for (const QVariant &f : settings().defs().value(allFilters).toList())
+            uuids.append(f.toMap().value(QStringLiteral("uuid")).toString());
+        return sorted(uuids);
+    }
+    QStringList serviceFilterUuids() const
+    {
+        QStringList uuids;
+        const auto data = FakeTitleService::parseXml(service->preferenceDocument(username, filtersType));
+        for (const auto &filters : data.children)
+            for (const auto &f : filters.children)
+                for (const auto &field : f.children)
+                    if (field.name == QLatin1String("UUID"))
+                        uuids.append(field.text);
+        return sorted(uuids);
+    }
+    static bool filtersUnuploaded() { return settings().unuploadedPreferencesFlagsInfo().value(filtersType).toBool(); }
+
+    static CollectionItemPtr storedDisc(const QString &id)
+    {
+        auto disc = DiscItem::discTitleWithServiceId(id);
+        const auto loaded = offMain([&] { return disc->loadFromDatabase(); });
+        EXPECT_TRUE(loaded.ok()) << loaded.error().toString().toStdString();
+        return disc;
+    }
+    static QDateTime dataChanged(const QString &id)
+    {
+        return storedDisc(id)->dateValue(QStringLiteral("data_changed"));
+    }
+
+    // Queues one operation as a single-title request does; true when it ended with an alert.
+    bool runOperation(const std::shared_ptr<FVNetworkOperation> &operation)
+    {
+        alerts.clear();
+        manager().queueOperations({operation});
+        waitForIdle();
+        return !alerts.isEmpty();
+    }
+
+    bool runSynchronize(bool full = false)
+    {
+        alerts.clear();
+        synchronize(false, full);
+        return !alerts.isEmpty();
+    }
+
+    // Adds through the task the add screens use; true when it failed.
+    bool runAdd(const QString &id)
+    {
+        std::optional<bool> failed;
+        std::mutex mutex;
+        manager().taskManager()->addToCollection({DiscItem::discTitleWithServiceId(id)})
+            .addCompletion(nullptr, [&](const auto &, const auto &result) {
+                std::lock_guard lock(mutex);
+                failed = result.isFailure();
+            });
+        const bool done = platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&] {
+            std::lock_guard lock(mutex);
+            return failed.has_value();
+        });
+        EXPECT_TRUE(done);
+        waitForIdle();
+        return done && *failed;
+    }
+
+    QDateTime changed = QDateTime(QDate(2023, 7, 1), QTime(9, 30), QTimeZone::utc());
+};
+
+const Family families[] = {
+    {"CollectionList", QStringLiteral("GetElementsInCollectionSimpleV2"),
+     [](FaultMatrixTest &t) { t.service->removeTitleFromAnotherDevice(t.username, QStringLiteral("G1")); },
+     [](FaultMatrixTest &t) { return t.runSynchronize(); },
+     [](FaultMatrixTest &) {},
+     {},
+     [](FaultMatrixTest &t) { EXPECT_EQ(t.rows(QStringLiteral("disc_items"), QStringLiteral("G1")), 0); }},
+    {"StateCheck", QStringLiteral("CheckCollectionSyncDate"),
+     [](FaultMatrixTest &t) { t.service->removeTitleFromAnotherDevice(t.username, QStringLiteral("G1")); },
+     [](FaultMatrixTest &t) { return t.runSynchronize(); },
+     [](FaultMatrixTest &) {},
+     {},
+     [](FaultMatrixTest &t) { EXPECT_EQ(t.rows(QStringLiteral("disc_items"), QStringLiteral("G1")), 0); }},
+    {"LoadTitle", QStringLiteral("LoadDiscTitleAndPersonalDataById"),
+     [](FaultMatrixTest &t) {
+         // Only a device that follows profile changes reloads a changed title.
+         FaultMatrixTest::settings().defs().setValue(QStringLiteral("SyncUpdateProfiles"), true);
+         t.service->changeTitleDataFromAnotherDevice(t.username, QStringLiteral("G2"), t.changed);
+     },
+     [](FaultMatrixTest &t) { return t.runSynchronize(); },
+     [](FaultMatrixTest &t) { EXPECT_NE(FaultMatrixTest::dataChanged(QStringLiteral("G2")), t.changed); },
+     {},
+     [](FaultMatrixTest &t) { EXPECT_EQ(FaultMatrixTest::dataChanged(QStringLiteral("G2")), t.changed); }},
+    {"PreferenceRead", QStringLiteral("CheckPreferences"),
+     [](FaultMatrixTest &t) {
+         QVariantList there{filter(QStringLiteral("A1"))};
+         for (const QString &uuid : filtersFromAnotherDevice)
+             there.append(filter(uuid));
+         t.service->setPreferenceDocumentFromAnotherDevice(
+             t.username, filtersType, PreferencesContainer::generateFiltersXMLDataWithFiltersInfo(there, {}));
+     },
+     [](FaultMatrixTest &t) { return t.runSynchronize(); },
+     [](FaultMatrixTest &) { EXPECT_EQ(FaultMatrixTest::localFilterUuids(), QStringList{QStringLiteral("A1")}); },
+     {},
+     [](FaultMatrixTest &) {
+         EXPECT_EQ(FaultMatrixTest::localFilterUuids(), QStringList{QStringLiteral("A1")} + filtersFromAnotherDevice);
+     }},
+    {"PreferenceWrite", QStringLiteral("PostSetPreference"),
+     [](FaultMatrixTest &) {
+         QVariantList here = FaultMatrixTest::settings().defs().value(allFilters).toList();
+         here.append(filter(QStringLiteral("C3"), true));
+         FaultMatrixTest::settings().defs().setValue(allFilters, here);
+         FaultMatrixTest::settings().saveUnuploadedPreferencesFlagWithType(filtersType, true);
+     },
+     [](FaultMatrixTest &t) { return t.runSynchronize(); },
+     [](FaultMatrixTest &) {
+         EXPECT_TRUE(FaultMatrixTest::filtersUnuploaded());
+         EXPECT_EQ(FaultMatrixTest::localFilterUuids(), (QStringList{QStringLiteral("A1"), QStringLiteral("C3")}));
+     },
+     {},
+     [](FaultMatrixTest &t) {
+         EXPECT_EQ(t.serviceFilterUuids(), (QStringList{QStringLiteral("A1"), QStringLiteral("C3")}));
+     }},
+    {"Add", QStringLiteral("PostAddTitleToCollectionExtended"),
+     [](FaultMatrixTest &) {},
+     [](FaultMatrixTest &t) { return t.runAdd(QStringLiteral("D5002")); },
+     [](FaultMatrixTest &) {},
+     {},
+     [](FaultMatrixTest &) {}},
+    {"Remove", QStringLiteral("RemoveTitleFromCollection"),
+     [](FaultMatrixTest &) {},
+     [](FaultMatrixTest &t) {
+         return t.runOperation(t.manager().removeFromCollectionOperationForItem(
+             FaultMatrixTest::storedDisc(QStringLiteral("G3"))));
+     },
+     [](FaultMatrixTest &t) {
+         // Removed here only once the service has let it go.
+         if (t.service->account(t.username).discTitles.contains(QStringLiteral("G3"))) {
+             EXPECT_EQ(t.rows(QStringLiteral("disc_items"), QStringLiteral("G3")), 1);
+         }
+     },
+     {},
+     [](FaultMatrixTest &) {}},
+    {"UploadPersonalData", QStringLiteral("PostChangeTitleInCollectionExtended"),
+     [](FaultMatrixTest &) {
+         auto disc = FaultMatrixTest::storedDisc(QStringLiteral("G2"));
+         disc->setNotes(notes);
+         const auto saved = FaultMatrixTest::offMain([&] { return disc->saveToDatabase(); });
+         ASSERT_TRUE(saved.ok()) << saved.error().toString().toStdString();
+     },
+     [](FaultMatrixTest &t) {
+         return t.runOperation(t.manager().uploadToCollectionPersonalDataOperationForItem(
+             FaultMatrixTest::storedDisc(QStringLiteral("G2")), std::nullopt));
+     },
+     [](FaultMatrixTest &) {
+         EXPECT_EQ(FaultMatrixTest::storedDisc(QStringLiteral("G2"))->notes(), notes);
+     },
+     [](FaultMatrixTest &t) {
+         // The user sends the kept change again.
+         EXPECT_FALSE(t.runOperation(t.manager().uploadToCollectionPersonalDataOperationForItem(
+             FaultMatrixTest::storedDisc(QStringLiteral("G2")), std::nullopt)));
+     },
+     [](FaultMatrixTest &t) {
+         EXPECT_EQ(t.service->account(t.username).personal.value(QStringLiteral("G2")).value(QStringLiteral("Notes")),
+                   notes);
+         EXPECT_EQ(FaultMatrixTest::storedDisc(QStringLiteral("G2"))->notes(), notes);
+     }},
+};
+
+// Every command family under every fault: nothing here is lost, doubled or marked done, the
+// user is told, and the next good run leaves both sides equal. Lists and preference documents
+// cut short used to be read in part, deleting rows and filters without a word.
+TEST_P(FaultMatrixTest, AFaultChangesNothingAndTheNextGoodRunRepairs)
+{
+    const Family &family = families[std::get<0>(GetParam())];
+    const FaultCase &fault = faults[std::get<1>(GetParam())];
+    family.prepare(*this);
+
+    const QStringList idsBefore = localIds();
+    const QString stampBefore = settings().synchronizedTimestamp();
+    const QString filterStampBefore = settings().preferencesChangedTimestampsInfo().value(filtersType).toString();
+    const bool unuploadedBefore = filtersUnuploaded();
+    const QStringList filtersBefore = localFilterUuids();
+
+    APIRequest::setTimeoutOverride(std::chrono::milliseconds(300));
+    service->setCommandFault(family.command, fault.fault);
+    const qsizetype from = logSize();
+    const bool told = family.run(*this);
+    service->clearOverrides();
+    APIRequest::setTimeoutOverride(std::chrono::seconds(5));
+
+    ASSERT_TRUE(service->commandLog().mid(from).contains(family.command)) << "the fault never hit";
+    EXPECT_TRUE(told);
+    // Only a damaged reply lets the service carry the command out; then the device may not
+    // follow it yet, but it loses nothing it holds.
+    const bool carriedOut = fault.fault == CommandFault::TruncatedBody || fault.fault == CommandFault::MalformedBody;
+    if (!carriedOut || QString::fromLatin1(family.name) != QLatin1String("Remove")) {
+        EXPECT_EQ(localIds(), idsBefore);
+    }
+    EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), stampBefore.toStdString());
+    EXPECT_EQ(settings().preferencesChangedTimestampsInfo().value(filtersType).toString(), filterStampBefore);
+    EXPECT_EQ(filtersUnuploaded(), unuploadedBefore);
+    EXPECT_EQ(localFilterUuids(), filtersBefore);
+    family.afterFault(*this);
+
+    // The good run, then a full synchronisation: both sides equal.
+    if (family.retry)
+        family.retry(*this);
+    runSynchronize(true);
+    family.afterGoodRun(*this);
+    EXPECT_EQ(localIds(), serviceIds());
+    EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
+    EXPECT_FALSE(filtersUnuploaded());
+    EXPECT_EQ(localFilterUuids(), serviceFilterUuids());
+    for (const QString &alert : alerts)
+        EXPECT_EQ(alert, QStringLiteral("Already Synchronized"));
+}
+
+std::string rowName(const ::testing::TestParamInfo<std::tuple<int, int>> &info)
+{
+    return std::string(families[std::get<0>(info.param)].name) + "_" + faults[std::get<1>(info.param)].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamilyAndFault, FaultMatrixTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(families))),
+                                            ::testing::Range(0, int(std::size(faults)))),
+                         rowName);
+
+} // namespace fault_matrix
+} // namespace
+} // namespace filvano::test
