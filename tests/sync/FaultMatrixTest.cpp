@@ -1,6 +1,6 @@
 #include "FullSyncFixture.h"
 
-#include "service/tasks/FilvanoTaskManager.h"
+#include "sync/FilvanoTaskManager.h"
 #include "settings/ConfConstants.h"
 #include "settings/PreferencesContainer.h"
 
