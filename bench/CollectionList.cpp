@@ -178,15 +178,15 @@ int main(int argc, char *argv[])
                            "Country", "Media Type", "Company", "Completeness"};
     for (qint64 type = 0; type < 18; ++type) {
         defaults.setCollectionSortByType(type);
-        double first[2], ms[2];
+        double first[2], firstCpu[2], ms[2];
         qsizetype listed = 0;
         for (qint64 direction : {0, 1}) {
             defaults.setCollectionSortDirection(direction);
-            first[direction] = timedRebuild(db);
+            first[direction] = timedRebuild(db, nullptr, &firstCpu[direction]);
             ms[direction] = medianRebuild(db, 3, &listed);
         }
-        std::printf("rebuild, sort %2lld %-18s asc %6.1f ms (first %6.1f)  desc %6.1f ms (first %6.1f)  (%lld listed)\n",
-                    type, names[type], ms[0], first[0], ms[1], first[1], qint64(listed));
+        std::printf("rebuild, sort %2lld %-18s asc %6.1f ms (first %6.1f, cpu %6.1f)  desc %6.1f ms (first %6.1f)  (%lld listed)\n",
+                    type, names[type], ms[0], first[0], firstCpu[0], ms[1], first[1], qint64(listed));
     }
     defaults.setCollectionSortByType(0);
     defaults.setCollectionSortDirection(0);
@@ -235,7 +235,7 @@ int main(int argc, char *argv[])
 
     // The first keystroke after a change, as a user types right after an edit.
     {
-        std::vector<double> times;
+        std::vector<double> times, cpus;
         for (int i = 0; i < 5; ++i) {
             db.executeSQLQuery([&] {
                 sqlite3_exec(db.sqliteDatabase(),
@@ -245,12 +245,15 @@ int main(int argc, char *argv[])
             qsizetype listed = 0;
             double cpu = 0;
             times.push_back(timedKeystroke(db, QStringLiteral("T"), &listed, &cpu));
+            cpus.push_back(cpu);
             timedKeystroke(db, std::nullopt, &listed, &cpu);
         }
-        std::printf("first keystroke after a change:       %7.1f ms\n", median(times));
+        std::printf("first keystroke after a change:       %7.1f ms (cpu %6.1f)\n", median(times), median(cpus));
     }
-    std::printf("HEADLINE rebuild after a child-table change: %.1f ms = %.1fx the bare scan; cold: %.1f ms = %.1fx\n",
-                afterWatched.ms, afterWatched.ms / scanMs, cold.ms, cold.ms / scanMs);
+    std::printf("HEADLINE rebuild after a child-table change: %.1f ms = %.1fx the bare scan (cpu %.1fx); "
+                "cold: %.1f ms = %.1fx (cpu %.1fx)\n",
+                afterWatched.ms, afterWatched.ms / scanMs, afterWatched.cpu / scanCpu, cold.ms, cold.ms / scanMs,
+                cold.cpu / scanCpu);
 
     // Typing "Title 123" five times over: the first letters match every disc title, the last few
     // only some. Medians per keystroke.

@@ -11,10 +11,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <iterator>
-#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -91,7 +91,7 @@ void CollectionRowCache::follow(const Stamp &stamp)
         && m_stamp.dataVersion == stamp.dataVersion && m_stamp.schemaVersion == stamp.schemaVersion
         && stamp.totalChanges - m_stamp.totalChanges == changes.count && !changes.others && !changes.overflow;
     m_stamp = stamp;
-    m_previous.reset();
+    m_previous.clear();
     if (!attributed) {
         for (Entry &entry : m_entries)
             keepAsPrevious(std::move(entry));
@@ -127,15 +127,15 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql, 
 
 void CollectionRowCache::keepAsPrevious(Entry &&entry)
 {
-    // The most recently used field list only (entries come most recent first): the next
-    // rebuild most likely fetches it again, and old rows are not kept twice over.
-    if (!m_previous && !entry.rows.isEmpty())
-        m_previous = std::move(entry);
+    if (!entry.rows.isEmpty())
+        m_previous.push_back(std::move(entry));
 }
 
 void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows)
 {
-    if (!m_previous || m_previous->rowsSql != rowsSql)
+    const auto kept = std::find_if(m_previous.begin(), m_previous.end(),
+                                   [&rowsSql](const Entry &entry) { return entry.rowsSql == rowsSql; });
+    if (kept == m_previous.end())
         return;
     // Rows of one statement share a layout: compare each pair of layouts once.
     std::vector<std::pair<std::pair<const void *, const void *>, bool>> sameLayouts;
@@ -148,7 +148,7 @@ void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows
         sameLayouts.emplace_back(key, same);
         return same;
     };
-    QHash<qint64, Row> &previous = m_previous->rows;
+    QHash<qint64, Row> &previous = kept->rows;
     for (auto &[rowid, row] : rows) {
         const auto found = previous.find(rowid);
         if (found == previous.end())
@@ -158,7 +158,7 @@ void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows
         previous.erase(found);
     }
     if (previous.isEmpty())
-        m_previous.reset();
+        m_previous.erase(kept);
 }
 
 struct CollectionRowCache::Reader {
@@ -180,7 +180,7 @@ void CollectionRowCache::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
-    m_previous.reset();
+    m_previous.clear();
     m_stamp = {};
     // The catalogue file may be replaced.
     for (auto &reader : m_readers)

@@ -9,7 +9,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace platform {
@@ -94,9 +93,9 @@ private:
     std::atomic<qint64> m_rowsRead{0};
     Stamp m_stamp;
     std::list<Entry> m_entries; // most recently used first
-    // Rows dropped by the last change, until fetched again: a row fetched again with the same
-    // values is the one kept before, with the sort values and sections made for it.
-    std::optional<Entry> m_previous;
+    // Rows dropped by the last change, per field list, until fetched again: a row fetched again
+    // with the same values is the one kept before, with the sort values and sections made for it.
+    std::list<Entry> m_previous;
     std::unique_ptr<Reader> m_readers[2];
     // Its own worker for the second half: the shared pool may be busy freeing the old list.
     std::shared_ptr<platform::DispatchQueue> m_helperQueue;

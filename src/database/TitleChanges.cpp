@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr size_t kFollowedRows = 4096;
+// Past this many title rows a change drops everything: reading all is then about as quick.
+constexpr size_t kFollowedRows = 65536;
 const char *const kTitleTables[] = {"disc_items", "movie_items", "serie_items"};
 // The columns by which child rows name their title, in title table order.
 const char *const kOwnerColumns[] = {"disc_item_id", "movie_item_id", "serie_item_id"};
