@@ -40,6 +40,17 @@ platform::Result<QString> RecordContribution::uploadDocument(const CollectionIte
     return APIRequest::synchronousPostData(document.value(), true);
 }
 
+platform::Result<QVariant> RecordContribution::sendDocument(const CollectionItem &item, const QStringList &keys,
+                                                           const std::optional<QString> &userMessage,
+                                                           const QString &command, QVariantMap params)
+{
+    auto fileId = uploadDocument(item, keys, userMessage);
+    if (!fileId)
+        return fileId.error();
+    params.insert(QStringLiteral("xmlfile"), fileId.value());
+    return RecordService::send(command, params);
+}
+
 platform::Result<QString> RecordContribution::uploadJpeg(const QImage &image)
 {
     QByteArray bytes;
