@@ -3,9 +3,9 @@
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
 #include "model/PersonalDataUpload.h"
-#include "model/RecordContribution.h"
-#include "model/RecordService.h"
 #include "service/MainXMLParser.h"
+#include "service/RecordContribution.h"
+#include "service/RecordService.h"
 #include "service/XMLDocument.h"
 #include "settings/UserDefaultsManager.h"
 

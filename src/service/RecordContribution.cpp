@@ -1,10 +1,10 @@
-#include "model/RecordContribution.h"
+#include "service/RecordContribution.h"
 
-#include "model/RecordService.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "service/APIRequest.h"
+#include "service/RecordService.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QBuffer>

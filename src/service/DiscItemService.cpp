@@ -2,9 +2,9 @@
 
 #include "model/MovieItem.h"
 #include "model/PersonalDataUpload.h"
-#include "model/RecordContribution.h"
-#include "model/RecordService.h"
 #include "model/SerieItem.h"
+#include "service/RecordContribution.h"
+#include "service/RecordService.h"
 #include "service/XMLDocument.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
