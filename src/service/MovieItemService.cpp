@@ -3,9 +3,9 @@
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
 #include "model/PersonalDataUpload.h"
-#include "model/RecordContribution.h"
-#include "model/RecordService.h"
 #include "service/MainXMLParser.h"
+#include "service/RecordContribution.h"
+#include "service/RecordService.h"
 #include "service/XMLDocument.h"
 #include "settings/UserDefaultsManager.h"
 
@@ -183,12 +183,10 @@ platform::Result<QVariant> MovieItem::loadCollectionItemsInFriendCollection()
 
 platform::Status MovieItem::contributeDataKeys(const QStringList &keys, const std::optional<QString> &userMessage)
 {
-    auto fileId = RecordContribution::uploadDocument(*this, keys, userMessage);
-    if (!fileId)
-        return fileId.error();
-    QVariantMap params = RS::idAndLocale(movieId, *this);
-    params.insert(QStringLiteral("xmlfile"), fileId.value());
-    if (auto reply = RS::send(QStringLiteral("AddMovieMissingDataExtended"), params); !reply)
+    if (auto reply = RecordContribution::sendDocument(*this, keys, userMessage,
+                                                      QStringLiteral("AddMovieMissingDataExtended"),
+                                                      RS::idAndLocale(movieId, *this));
+        !reply)
         return reply.error();
     if (auto status = loadFromDatabase(); !status)
         return status;

@@ -1,4 +1,4 @@
-#include "model/RecordService.h"
+#include "service/RecordService.h"
 
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
@@ -99,11 +99,7 @@ void RecordService::assertOffMainThread()
 
 platform::Status RecordService::requireServiceId(const CollectionItem &item)
 {
-    if (!item.serviceId().isEmpty())
-        return {};
-    platform::logLine(QStringLiteral("no service id"));
-    return platform::Error(errorDomain, missingServiceIdCode,
-                           platform::localized(QStringLiteral("This title has no id on the service.")));
+    return item.requireServiceId();
 }
 
 platform::Result<QVariant> RecordService::send(const QString &command, const QVariantMap &params)

@@ -1,4 +1,4 @@
-#include "model/PosterModel.h"
+#include "service/PosterModel.h"
 
 #include "model/ImageMemoryCache.h"
 #include "model/ImageOperation.h"

@@ -26,6 +26,11 @@ public:
     // the file id.
     static platform::Result<QString> uploadDocument(const CollectionItem &item, const QStringList &keys,
                                                     const std::optional<QString> &userMessage);
+    // A data contribution up to the service's answer: the document goes up, then `command`
+    // names it with "xmlfile" beside `params`; gives the command's reply.
+    static platform::Result<QVariant> sendDocument(const CollectionItem &item, const QStringList &keys,
+                                                   const std::optional<QString> &userMessage,
+                                                   const QString &command, QVariantMap params);
     // Uploads the image as JPEG of quality 0.8; gives the file id.
     static platform::Result<QString> uploadJpeg(const QImage &image);
 

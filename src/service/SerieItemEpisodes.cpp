@@ -1,8 +1,8 @@
 #include "model/SerieItem.h"
 
 #include "model/EpisodeItem.h"
-#include "model/RecordService.h"
 #include "service/MainXMLParser.h"
+#include "service/RecordService.h"
 #include "settings/UserDefaultsManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/PreferencesContainer.h"
+#include "collection/PreferencesContainer.h"
 
 #include "settings/Toolbox.h"
 

@@ -1,8 +1,8 @@
 #include "model/EpisodeItem.h"
 
 #include "model/PersonalDataUpload.h"
-#include "model/RecordService.h"
 #include "model/SerieItem.h"
+#include "service/RecordService.h"
 #include "service/XMLDocument.h"
 #include "settings/UserDefaultsManager.h"
 

@@ -42,7 +42,7 @@ public:
         static LoadOptions read(const QVariantMap &options);
     };
 
-    static constexpr qint64 missingServiceIdCode = -3;
+    static constexpr qint64 missingServiceIdCode = CollectionItem::missingServiceIdCode;
 
     // A broken caller invariant stops the program: no data reaches it.
     static void assertOffMainThread();

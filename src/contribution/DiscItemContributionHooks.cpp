@@ -3,6 +3,7 @@
 
 #include "contribution/ContributionDataType.h"
 #include "contribution/ContributionDocument.h"
+#include "contribution/XMLElementWrapper.h"
 #include "settings/Toolbox.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "model/RecordContribution.h"
+#include "service/RecordContribution.h"
 
-#include "model/RecordService.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "service/APIRequest.h"
+#include "service/RecordService.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QBuffer>
@@ -38,6 +38,17 @@ platform::Result<QString> RecordContribution::uploadDocument(const CollectionIte
         return document.error();
     platform::logf("Contributin xml:\n%@", QString::fromUtf8(document.value()));
     return APIRequest::synchronousPostData(document.value(), true);
+}
+
+platform::Result<QVariant> RecordContribution::sendDocument(const CollectionItem &item, const QStringList &keys,
+                                                           const std::optional<QString> &userMessage,
+                                                           const QString &command, QVariantMap params)
+{
+    auto fileId = uploadDocument(item, keys, userMessage);
+    if (!fileId)
+        return fileId.error();
+    params.insert(QStringLiteral("xmlfile"), fileId.value());
+    return RecordService::send(command, params);
 }
 
 platform::Result<QString> RecordContribution::uploadJpeg(const QImage &image)

@@ -1,8 +1,8 @@
 #include "model/SerieItem.h"
 
 #include "model/PersonalDataUpload.h"
-#include "model/RecordContribution.h"
-#include "model/RecordService.h"
+#include "service/RecordContribution.h"
+#include "service/RecordService.h"
 #include "service/XMLDocument.h"
 #include "settings/UserDefaultsManager.h"
 

@@ -1,5 +1,7 @@
 #include "model/CollectionItem.h"
 
+#include "contribution/ContributionResponseModel.h"
+
 namespace {
 
 platform::Error notImplemented()

@@ -2,9 +2,9 @@
 
 #include "model/MovieItem.h"
 #include "model/PersonalDataUpload.h"
-#include "model/RecordContribution.h"
-#include "model/RecordService.h"
 #include "model/SerieItem.h"
+#include "service/RecordContribution.h"
+#include "service/RecordService.h"
 #include "service/XMLDocument.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
@@ -255,12 +255,10 @@ platform::Result<QVariant> DiscItem::loadCollectionItemsInFriendCollection()
 
 platform::Status DiscItem::contributeDataKeys(const QStringList &keys, const std::optional<QString> &userMessage)
 {
-    auto fileId = RecordContribution::uploadDocument(*this, keys, userMessage);
-    if (!fileId)
-        return fileId.error();
-    QVariantMap params{{titleId, serviceId()}, {QStringLiteral("xmlfile"), fileId.value()}};
+    QVariantMap params{{titleId, serviceId()}};
     RS::addSettingsLanguageAndCountry(params);
-    auto reply = RS::send(QStringLiteral("AddDiscTitleMissingDataExtended"), params);
+    auto reply = RecordContribution::sendDocument(*this, keys, userMessage,
+                                                  QStringLiteral("AddDiscTitleMissingDataExtended"), params);
     if (!reply)
         return reply.error();
     auto lists = replyLists(reply.value());
