@@ -103,6 +103,10 @@ TEST_F(UiTest, PopupBoxFrameAndCloseButtonOnATabletScreenAndOneCallbackAfterRemo
     EXPECT_FALSE(popup->animationView()->isShowingSnapshot());
     EXPECT_NEAR(popup->backgroundView()->alpha(), 0.33, 1e-9);
     screen.saveScreenshot(QStringLiteral("popup"));
+    screen.setTheme(ScreenHarness::Theme::White);
+    root->applicationThemeDidChange();
+    screen.settle();
+    screen.saveScreenshot(QStringLiteral("popup"));
 
     screen.tap(popup->closeButton());
     popup->hide(); // while hiding: nothing more
