@@ -1,5 +1,7 @@
 #include "platform/views/Application.h"
 
+#include "platform/views/Keyboard.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -20,6 +22,7 @@ Application::Application(QObject *parent) : QObject(parent)
         m_state = gui->applicationState() == Qt::ApplicationActive ? State::Active : State::Inactive;
     }
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Application::terminate);
+    Keyboard::startObserving();
 }
 
 void Application::handleApplicationState(Qt::ApplicationState state)
