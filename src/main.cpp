@@ -1,4 +1,5 @@
 #include "details/DetailsContentConfigurator.h"
+#include "personal/PersonalScreens.h"
 #include "platform/foundation/Paths.h"
 #include "ui/UiPresenter.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     UiPresenter::install();
     // Before any catalogue upgrade can run: the 3.03 step also brings the details layouts along.
     DetailsContentConfigurator::installCompletenessSettingsUpdater();
+    registerPersonalScreens();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Filvano"));
