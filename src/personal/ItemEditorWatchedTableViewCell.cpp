@@ -50,7 +50,7 @@ void ItemEditorWatchedTableViewCell::prepareForReuse()
 QSizeF ItemEditorWatchedTableViewCell::sizeThatFits(const QSizeF &size) const
 {
     // The row grows with the notes; the editing control takes the left of the row.
-    const double width = std::max(0.0, size.width() - 2 * kSideInset - 40);
+    const double width = std::max(0.0, (size.width() > 0 ? size.width() : frame().width()) - 2 * kSideInset - 40);
     const QSizeF unbounded(width, std::numeric_limits<double>::max());
     double height = 2 * kVerticalInset + std::ceil(m_titleLabel->sizeThatFits(unbounded).height());
     if (!m_detailLabel->text().isEmpty())

@@ -134,9 +134,7 @@ platform::TableViewCell *ItemsEditor::cellForRowAtIndexPath(platform::TableView 
         auto *cell = qobject_cast<ItemEditorWatchedTableViewCell *>(tableView->dequeueReusableCell(identifier));
         if (!cell)
             cell = new ItemEditorWatchedTableViewCell(identifier);
-        const QVariantMap entry = m_items.at(indexPath.row()).toMap();
-        cell->titleLabel()->setText(watchedTitle(entry));
-        cell->detailLabel()->setText(entry.value(kNotes).toString());
+        fillWatchedCell(cell, indexPath.row());
         return cell;
     }
     platform::TableViewCell *cell = plainCell(tableView);
@@ -158,6 +156,22 @@ platform::TableViewCell *ItemsEditor::cellForRowAtIndexPath(platform::TableView 
         break;
     }
     return cell;
+}
+
+void ItemsEditor::fillWatchedCell(ItemEditorWatchedTableViewCell *cell, int row) const
+{
+    const QVariantMap entry = m_items.at(row).toMap();
+    cell->titleLabel()->setText(watchedTitle(entry));
+    cell->detailLabel()->setText(entry.value(kNotes).toString());
+}
+
+std::optional<double> ItemsEditor::heightForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
+{
+    if (m_mode != ItemsEditorMode::ItemsEditorModeWatchedEvents || rowKind(indexPath.row()) != RowKind::Entry)
+        return tableView->rowHeight() > 0 ? std::optional<double>(tableView->rowHeight()) : std::optional<double>(44);
+    ItemEditorWatchedTableViewCell sizing;
+    fillWatchedCell(&sizing, indexPath.row());
+    return sizing.sizeThatFits(QSizeF(tableView->bounds().width(), 0)).height();
 }
 
 platform::TableViewCell::EditingStyle ItemsEditor::editingStyleForRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class ItemEditorWatchedTableViewCell;
+
 enum class ItemsEditorMode { ItemsEditorModeCategories = 0, ItemsEditorModeWatchedEvents = 1 };
 
 // Edits one list of a title's personal data in a table that is always editing: its watched
@@ -48,6 +50,8 @@ public:
     platform::TableViewCell::EditingStyle editingStyleForRowAtIndexPath(platform::TableView *tableView,
                                                                          const platform::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    // Watched events grow with their notes; the other rows keep the table's height.
+    std::optional<double> heightForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
 
     // The first line of a watched event: "name (how, date)" or "name (date)".
     QString watchedTitle(const QVariantMap &entry) const;
@@ -60,6 +64,7 @@ private:
     enum class RowKind { Entry, AddCategory, QuickAdd, AddEvent };
     RowKind rowKind(int row) const;
     platform::TableViewCell *plainCell(platform::TableView *tableView);
+    void fillWatchedCell(ItemEditorWatchedTableViewCell *cell, int row) const;
 
     ItemsEditorMode m_mode;
     PersonalDateFormatter m_dateFrmt{PersonalDateFormatter::Style::Long};
