@@ -10,6 +10,7 @@
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
+#include "service/ParentalFilter.h"
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
@@ -52,6 +53,7 @@ void StartupHooks::install()
     DetailsContentConfigurator::installCompletenessSettingsUpdater();
     // Before the first-run defaults, which read the countries from the catalogue.
     CatalogueServices::install();
+    ParentalFilter::installCatalogueSettings();
     SynchronizationPrompts::install();
     FVNetworkManager::setIdleTimerSwitch(switchIdleTimer);
     Updater::setIdleTimerSwitch(switchIdleTimer);
