@@ -18,6 +18,8 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The web views (Qt WebEngine) share the GL contexts; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Filvano"));
     QApplication::setApplicationVersion(QStringLiteral(FILVANO_VERSION));

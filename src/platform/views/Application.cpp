@@ -1,6 +1,7 @@
 #include "platform/views/Application.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/views/Keyboard.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -27,6 +28,7 @@ Application::Application(QObject *parent) : QObject(parent)
         m_state = gui->applicationState() == Qt::ApplicationActive ? State::Active : State::Inactive;
     }
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Application::terminate);
+    Keyboard::startObserving();
 }
 
 void Application::handleApplicationState(Qt::ApplicationState state)
