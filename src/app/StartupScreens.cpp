@@ -1,5 +1,6 @@
 #include "app/StartupScreens.h"
 
+#include "personal/PersonalScreens.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/Registry.h"
@@ -7,6 +8,7 @@
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVBaseViewController.h"
 #include "ui/FVThemeManager.h"
+#include "ui/SharedWidgetScreens.h"
 #include "ui/Storyboard.h"
 
 #include <QPointer>
@@ -113,6 +115,8 @@ void registerPlaceholderNavigation(const QString &identifier, const QString &tit
 void registerStartupScreens()
 {
     platform::Registry &registry = platform::Registry::shared();
+    registerSharedWidgetScreens(registry);
+    registerPersonalScreens();
     registerPlaceholderNavigation(StartupIdentifiers::login, QStringLiteral("Sign in"),
                                   notBuilt(QStringLiteral("Signing in from this window")));
     registerPlaceholderNavigation(StartupIdentifiers::wellcome, QStringLiteral("Welcome"),
