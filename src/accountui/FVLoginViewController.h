@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accountui/FVUserInputViewController.h"
+#include "app/StartupScreens.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
@@ -14,7 +15,10 @@
 // The screen a person without a signed-in account meets at start: log in, register, try the
 // application with a throw-away account, Facebook where it is configured, the lost-account
 // form and the help page. Every successful sign-in ends in the callback.
-class FVLoginViewController : public FVBaseViewController, public SeguePerforming, public UserInputUnwindTarget {
+class FVLoginViewController : public FVBaseViewController,
+                              public SeguePerforming,
+                              public UserInputUnwindTarget,
+                              public StartupScreen {
     Q_OBJECT
 public:
     static inline const QString navigationIdentifier = QStringLiteral("FVLoginNCStoryboardIdentifier");
@@ -26,7 +30,7 @@ public:
     ~FVLoginViewController() override;
 
     std::function<void()> callback() const { return m_callback; }
-    void setCallback(std::function<void()> callback) { m_callback = std::move(callback); }
+    void setCallback(std::function<void()> callback) override { m_callback = std::move(callback); }
 
     // The help and support page for the language code (configuration, overridable by
     // $FILVANO_HELP_URL; "%@" stands for the code).

@@ -12,12 +12,14 @@
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Keyboard.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
+#include "platform/views/Window.h"
 #include "settings/ErrorAlert.h"
 #include "ui/AlertMessages.h"
 #include "ui/CustomAlertController.h"
@@ -237,6 +239,23 @@ void FVUserInputViewController::viewDidLoad()
             "clicking Submit, you can change to using a user account, trough which your collection will follow you "
             "across devices."));
     }
+    if (!m_isInPopover) {
+        auto &center = platform::NotificationCenter::defaultCenter();
+        m_observers.append(center.addObserver(
+            platform::Keyboard::willShowNotification(), nullptr,
+            [self](const platform::Notification &notification) {
+                if (self)
+                    self->keyboardWillShow(notification.userInfo.value(platform::Keyboard::frameEndUserInfoKey()).toRectF());
+            },
+            &platform::DispatchQueue::main()));
+        m_observers.append(center.addObserver(
+            platform::Keyboard::willHideNotification(), nullptr,
+            [self](const platform::Notification &) {
+                if (self)
+                    self->keyboardWillHide();
+            },
+            &platform::DispatchQueue::main()));
+    }
     if (hasAvatar(m_type)) {
         m_avatarImageView->setClipsToBounds(true);
         m_avatarImageView->setCornerRadius(avatarSize / 2);
@@ -298,6 +317,31 @@ void FVUserInputViewController::applicationThemeDidChange()
     m_avatarImageView->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor"), theme));
     m_anonymousInfoLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme));
     m_table->reloadData();
+}
+
+// ---- keyboard
+
+void FVUserInputViewController::keyboardWillShow(const QRectF &screenFrame)
+{
+    if (m_isKeyboardOnScreen)
+        return;
+    m_isKeyboardOnScreen = true;
+    const double keyboardTop = view()->convertRectFrom(screenFrame, platform::Window::windowOf(view())).top();
+    const double overlap = m_table->frame().height() - keyboardTop;
+    if (m_table->contentSize().height() > m_table->frame().height() - overlap) {
+        m_originalInsets = m_table->contentInset();
+        QMarginsF insets = m_originalInsets;
+        insets.setBottom(insets.bottom() + overlap);
+        m_table->setContentInset(insets);
+    }
+}
+
+void FVUserInputViewController::keyboardWillHide()
+{
+    if (!m_isKeyboardOnScreen)
+        return;
+    m_isKeyboardOnScreen = false;
+    m_table->setContentInset(m_originalInsets);
 }
 
 // ---- table
@@ -362,6 +406,9 @@ platform::TableViewCell *FVUserInputViewController::cellForRowAtIndexPath(platfo
     field->setSecureTextEntry(isSecureForRowIdentifier(row));
     field->setKeyboardType(keyboardTypeForRowIdentifier(row));
     field->setPlaceholder(placeholderForRowIdentifier(row));
+    field->setPlaceholderColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+    field->setReturnKeyType(returnKeyTypeForRowIdentifier(row) == ReturnKey::Go ? platform::TextField::ReturnKeyType::Go
+                                                                               : platform::TextField::ReturnKeyType::Next);
     field->removeAllActions();
     field->addAction(platform::Control::EditingChanged, [this](platform::Control *control) {
         textFieldValueDidChange(static_cast<platform::TextField *>(control));

@@ -14,6 +14,7 @@
 #include "ui/SeguePerforming.h"
 
 #include <QList>
+#include <QMarginsF>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
@@ -157,6 +158,8 @@ private:
     void tintRow(const QString &row, platform::TextField *field);
     void layoutTableHeaderView();
     bool isFirstInNavigation() const;
+    void keyboardWillShow(const QRectF &screenFrame);
+    void keyboardWillHide();
 
     FVUserInputType m_type = FVUserInputType::FVUserInputTypeLogIn;
     std::shared_ptr<User> m_user;
@@ -167,6 +170,7 @@ private:
     QVariantMap m_data;
     bool m_isAvatarChanged = false;
     bool m_isKeyboardOnScreen = false;
+    QMarginsF m_originalInsets;
     QPointer<platform::TextField> m_firstResponderTextField;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     QPointer<platform::TableView> m_table;
