@@ -71,13 +71,6 @@ void TextField::setPlaceholder(const QString &placeholder)
     m_edit->setPlaceholderText(placeholder);
 }
 
-void TextField::setPlaceholderColor(const QColor &color)
-{
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::PlaceholderText, color);
-    m_edit->setPalette(palette);
-}
-
 QFont TextField::font() const
 {
     return m_edit->font();

@@ -42,7 +42,6 @@ public:
     void setText(const QString &text);
     QString placeholder() const;
     void setPlaceholder(const QString &placeholder);
-    void setPlaceholderColor(const QColor &color);
     QFont font() const;
     void setFont(const QFont &font);
     void setTextColor(const QColor &color);
