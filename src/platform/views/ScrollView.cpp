@@ -142,6 +142,19 @@ void ScrollView::setContentOffset(const QPointF &offset, bool animated)
     settleTo(offset, 0.3, Settle::Animation);
 }
 
+void ScrollView::shiftContentOffset(const QPointF &delta)
+{
+    if (delta.isNull())
+        return;
+    m_pressOffset += delta;
+    m_dragStartOffset += delta;
+    if (m_settle) {
+        m_settle->setStartValue(m_settle->startValue().toPointF() + delta);
+        m_settle->setEndValue(m_settle->endValue().toPointF() + delta);
+    }
+    applyOffset(contentOffset() + delta);
+}
+
 void ScrollView::settleTo(const QPointF &target, double duration, Settle kind)
 {
     m_settle = new QVariantAnimation(this);
@@ -445,6 +458,7 @@ bool ScrollView::scrollWithWheel(const QWheelEvent *event)
         stopScrolling();
         applyOffset(target);
     }
+    didScrollWithWheel();
     return true;
 }
 

@@ -263,8 +263,27 @@ void View::applyPresentationBackground(const QColor &color)
     update();
 }
 
+bool View::isTintDimmed() const
+{
+    for (const View *view = this; view; view = view->superview()) {
+        if (view->m_tintAdjustmentMode != TintAdjustmentMode::Automatic)
+            return view->m_tintAdjustmentMode == TintAdjustmentMode::Dimmed;
+    }
+    return false;
+}
+
+void View::setTintAdjustmentMode(TintAdjustmentMode mode)
+{
+    if (m_tintAdjustmentMode == mode)
+        return;
+    m_tintAdjustmentMode = mode;
+    notifyTintChanged();
+}
+
 QColor View::tintColor() const
 {
+    if (isTintDimmed())
+        return QColor(128, 128, 128);
     for (const View *view = this; view; view = view->superview()) {
         if (view->m_tintColor)
             return *view->m_tintColor;

@@ -76,6 +76,12 @@ public:
     // The own tint when set, else the superview's; system blue at the top.
     QColor tintColor() const;
     void setTintColor(const std::optional<QColor> &color);
+    // Dimmed greys the tint of this view and of the views that follow it (a screen behind a
+    // presented one); Automatic follows the superview.
+    enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
+    TintAdjustmentMode tintAdjustmentMode() const { return m_tintAdjustmentMode; }
+    void setTintAdjustmentMode(TintAdjustmentMode mode);
+    bool isTintDimmed() const;
     bool clipsToBounds() const { return m_clipsToBounds; }
     void setClipsToBounds(bool clips);
     double cornerRadius() const { return m_cornerRadius; }
@@ -222,6 +228,7 @@ private:
     QColor m_backgroundColor;
     QColor m_presentationBackground;
     std::optional<QColor> m_tintColor;
+    TintAdjustmentMode m_tintAdjustmentMode = TintAdjustmentMode::Automatic;
     bool m_clipsToBounds = false;
     double m_cornerRadius = 0;
     double m_borderWidth = 0;
