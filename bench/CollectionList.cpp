@@ -1,7 +1,7 @@
 // Rebuilds the collection list of a generated catalogue (10,000 disc titles by default, a third
 // of them with a connected movie or series, 15 credits each) and prints the figures: the bare SQL
-// scan of the same rows, every sort type in both directions against it, the first rebuild after
-// a change, search keystrokes and the counts. A sort type shows the median of repeated rebuilds
+// scan of the same rows, every sort type in both directions against it, rebuilds after changes
+// (the headline: after a change to a child table, and cold), search keystrokes and the counts. A sort type shows the median of repeated rebuilds
 // and the first rebuild after switching to it. Run by hand, pinned where other work shares the
 // machine:
 //   taskset -c 6,7 build/bench/bench_CollectionList [count]
@@ -153,7 +153,9 @@ int main(int argc, char *argv[])
         options.setSortInfo(db.configValue(QStringLiteral("items-sorting")).toList().value(0).toMap());
         if (const auto query = db.getQueryForOptions(options))
             queries.append(*query);
-        plain.append({QStringLiteral("select rowid, * from %1").arg(QLatin1String(table)), {}, {}, {}});
+        CatalogueQuery bare;
+        bare.sql = QStringLiteral("select rowid, * from %1").arg(QLatin1String(table));
+        plain.append(bare);
     }
     qint64 rows = 0;
     std::vector<double> bare, built, bareCpu, builtCpu;
@@ -176,27 +178,31 @@ int main(int argc, char *argv[])
                            "Country", "Media Type", "Company", "Completeness"};
     for (qint64 type = 0; type < 18; ++type) {
         defaults.setCollectionSortByType(type);
-        double first[2], ms[2];
+        double first[2], firstCpu[2], ms[2];
         qsizetype listed = 0;
         for (qint64 direction : {0, 1}) {
             defaults.setCollectionSortDirection(direction);
-            first[direction] = timedRebuild(db);
+            first[direction] = timedRebuild(db, nullptr, &firstCpu[direction]);
             ms[direction] = medianRebuild(db, 3, &listed);
         }
-        std::printf("rebuild, sort %2lld %-18s asc %6.1f ms (first %6.1f)  desc %6.1f ms (first %6.1f)  (%lld listed)\n",
-                    type, names[type], ms[0], first[0], ms[1], first[1], qint64(listed));
+        std::printf("rebuild, sort %2lld %-18s asc %6.1f ms (first %6.1f, cpu %6.1f)  desc %6.1f ms (first %6.1f)  (%lld listed)\n",
+                    type, names[type], ms[0], first[0], firstCpu[0], ms[1], first[1], qint64(listed));
     }
     defaults.setCollectionSortByType(0);
     defaults.setCollectionSortDirection(0);
     double titleCpu = 0;
     const double titleRebuild = medianRebuild(db, 5, nullptr, &titleCpu);
-    std::printf("rebuild by title:                     %7.1f ms (cpu %6.1f) = %.1fx the bare scan (cpu %.1fx)\n",
+    std::printf("rebuild by title, rows held:          %7.1f ms (cpu %6.1f) = %.1fx the bare scan (cpu %.1fx)\n",
                 titleRebuild, titleCpu, titleRebuild / scanMs, titleCpu / scanCpu);
 
-    // A change to a title row fetches that row again; a change to another table (a watch event)
-    // fetches every row again.
-    const auto afterChanges = [&](const char *label, const auto &sqlFor) {
+    // Rebuilds after a change, medians of 5, with the title rows read again.
+    struct AfterChange {
+        double ms = 0, cpu = 0;
+        qint64 reread = 0;
+    };
+    const auto afterChanges = [&](const auto &sqlFor) {
         std::vector<double> times, cpus;
+        const qint64 readBefore = db.collectionListRowsRead();
         for (int i = 0; i < 5; ++i) {
             db.executeSQLQuery([&] {
                 sqlite3_exec(db.sqliteDatabase(), qPrintable(sqlFor(i)), nullptr, nullptr, nullptr);
@@ -205,14 +211,49 @@ int main(int argc, char *argv[])
             times.push_back(timedRebuild(db, nullptr, &cpu));
             cpus.push_back(cpu);
         }
-        std::printf("%-38s%7.1f ms (cpu %6.1f)\n", label, median(times), median(cpus));
+        return AfterChange{median(times), median(cpus), (db.collectionListRowsRead() - readBefore) / 5};
     };
-    afterChanges("rebuild by title after a title change:", [](int i) {
-        return QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i);
-    });
-    afterChanges("rebuild by title after another change:", [](int i) {
+    const auto print = [&](const char *label, const AfterChange &figures) {
+        std::printf("%-38s%7.1f ms (cpu %6.1f) = %.1fx the bare scan (%lld rows read per rebuild)\n", label, figures.ms,
+                    figures.cpu, figures.ms / scanMs, figures.reread);
+    };
+    const AfterChange afterWatched = afterChanges([](int i) {
         return QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, 1)").arg(1700000000 + i);
     });
+    print("rebuild after a watched event:", afterWatched);
+    print("rebuild after a genre renamed:", afterChanges([](int i) {
+              return QStringLiteral("update genres set name = 'Genre %1' where rowid = (select genre_id from items_genres limit 1)").arg(i);
+          }));
+    print("rebuild after a title change:", afterChanges([](int i) {
+              return QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i);
+          }));
+    // A change no title can be found for: every row is read again.
+    const AfterChange cold = afterChanges([](int i) {
+        return QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(i);
+    });
+    print("cold rebuild (every row read again):", cold);
+
+    // The first keystroke after a change, as a user types right after an edit.
+    {
+        std::vector<double> times, cpus;
+        for (int i = 0; i < 5; ++i) {
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(),
+                             qPrintable(QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, 2)").arg(1710000000 + i)),
+                             nullptr, nullptr, nullptr);
+            });
+            qsizetype listed = 0;
+            double cpu = 0;
+            times.push_back(timedKeystroke(db, QStringLiteral("T"), &listed, &cpu));
+            cpus.push_back(cpu);
+            timedKeystroke(db, std::nullopt, &listed, &cpu);
+        }
+        std::printf("first keystroke after a change:       %7.1f ms (cpu %6.1f)\n", median(times), median(cpus));
+    }
+    std::printf("HEADLINE rebuild after a child-table change: %.1f ms = %.1fx the bare scan (cpu %.1fx); "
+                "cold: %.1f ms = %.1fx (cpu %.1fx)\n",
+                afterWatched.ms, afterWatched.ms / scanMs, afterWatched.cpu / scanCpu, cold.ms, cold.ms / scanMs,
+                cold.cpu / scanCpu);
 
     // Typing "Title 123" five times over: the first letters match every disc title, the last few
     // only some. Medians per keystroke.

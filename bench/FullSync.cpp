@@ -74,13 +74,15 @@ int main(int argc, char *argv[])
     const CollectionComparison comparison(true);
     const int runs = 20;
 
-    catalogue_generator::measure("read disc-title stamps (rows)", runs, [] { return CollectionComparison::localRecords(Kind::DiscTitles).value().size(); });
-    catalogue_generator::measure("read series stamps with episode counts (rows)", runs, [] { return CollectionComparison::localRecords(Kind::Series).value().size(); });
-    catalogue_generator::measure("read movie stamps (rows)", runs, [] { return CollectionComparison::localRecords(Kind::Movies).value().size(); });
+    catalogue_generator::measure("read disc-title stamps as the sync does (rows)", runs,
+            [] { return CollectionComparison::localRows(Kind::DiscTitles).value().size(); });
+    catalogue_generator::measure("read disc-title stamps as records (rows)", runs, [] { return CollectionComparison::localRecords(Kind::DiscTitles).value().size(); });
+    catalogue_generator::measure("read series stamps with episode counts (rows)", runs, [] { return CollectionComparison::localRows(Kind::Series).value().size(); });
+    catalogue_generator::measure("read movie stamps (rows)", runs, [] { return CollectionComparison::localRows(Kind::Movies).value().size(); });
     catalogue_generator::measure("compare 10,000 with 10,000 (differences)", runs,
             [&] { return comparison.compare(Kind::DiscTitles, local.value(), service).size(); });
-    catalogue_generator::measure("read + compare disc titles (differences)", runs, [&] {
-        return comparison.compare(Kind::DiscTitles, CollectionComparison::localRecords(Kind::DiscTitles).value(), service).size();
+    catalogue_generator::measure("read + compare disc titles as the sync does (differences)", runs, [&] {
+        return comparison.compare(Kind::DiscTitles, CollectionComparison::localRows(Kind::DiscTitles).value(), service).size();
     });
     return 0;
 }

@@ -379,8 +379,16 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
         if (!whereConditions.isEmpty())
             query.idsSql += QStringLiteral("\nwhere ") + whereConditions.join(QStringLiteral(" and "));
         query.idsSql += QStringLiteral("\norder by ") + table + QStringLiteral(".rowid");
-        query.rowsSql = QStringLiteral("select\n") + assembly.fields.join(QLatin1Char(',')) + from + QStringLiteral("\nwhere ")
-            + table + QStringLiteral(".rowid in (select value from json_each(?))");
+        const auto rowsSql = [&](const QStringList &fields) -> QString {
+            return QStringLiteral("select\n") + fields.join(QLatin1Char(',')) + from + QStringLiteral("\nwhere ") + table
+                + QStringLiteral(".rowid between ?1 and ?2");
+        };
+        query.rowsTable = table;
+        query.rowsFields = assembly.fields;
+        query.rowsBaseFields = textList(tmpl.value(QStringLiteral("fields"))).size();
+        query.rowsSql = rowsSql(query.rowsFields);
+        query.rowsBaseSql = rowsSql(query.rowsFields.mid(0, query.rowsBaseFields));
+        query.rowsFrom = from.mid(QStringLiteral("\nfrom ").size());
     }
     return query;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -13,11 +14,20 @@ struct CatalogueQuery {
     QString sql;
     QVariantList values;
     // Set when every result row is one title row whose fields depend on that title alone: the
-    // same rows as `sql` come from the rowids of `idsSql` (bound to `values`, in order) and
-    // the fields of those rows from `rowsSql`, whose one parameter is a JSON array of rowids.
-    // A list can then keep fetched rows and fetch only the ones it lacks.
+    // same rows as `sql` come from the rowids of `idsSql` (bound to `values`, in ascending
+    // order) and the fields of those rows from `rowsSql`, which reads the titles whose rowids
+    // lie between its parameters ?1 and ?2. `rowsTable`, `rowsFields` and `rowsFrom` are its
+    // parts: the title table, the select list and the from clause with the joins; the first
+    // `rowsBaseFields` fields are the template's own, the rest come with extras (a sort's). A
+    // list can then keep fetched rows, fetch only the ones it lacks, and on a sort switch fetch
+    // only the extra fields.
     QString idsSql;
     QString rowsSql;
+    QString rowsBaseSql; // `rowsSql` with the template's fields only
+    QString rowsTable;
+    QStringList rowsFields;
+    qsizetype rowsBaseFields = 0;
+    QString rowsFrom;
 };
 
 // The parental settings that a query applies while the lock is on.

@@ -59,6 +59,7 @@ public:
     void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
 
     void reload(std::function<void()> completion);
+    qint64 rowsRead() const { return m_rowCache.rowsRead(); }
     platform::OperationQueue &reloadQueue();
 
 private:

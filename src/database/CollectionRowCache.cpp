@@ -4,16 +4,17 @@
 #include "database/StatementCache.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
+#include "database/TitleChanges.h"
+#include "database/TitleRowsReader.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <iterator>
-#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -21,65 +22,6 @@ namespace {
 // Readers fetch on two threads at once; SQLite's memory statistics would make every allocation of
 // both wait on one global lock, and nothing reads them. Only possible before SQLite starts.
 [[maybe_unused]] const bool memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-
-// The row changes SQLite reported per connection since the list last looked.
-struct Changes {
-    qint64 count = 0;
-    bool others = false;   // a row outside the title tables
-    bool overflow = false; // too many title rows to follow one by one
-    std::vector<std::pair<int, qint64>> titleRows; // title table, rowid
-};
-constexpr size_t kFollowedRows = 4096;
-const char *const kTitleTables[] = {"disc_items", "movie_items", "serie_items"};
-
-std::mutex changesMutex;
-QHash<const sqlite3 *, Changes> &changesByConnection()
-{
-    static auto *changes = new QHash<const sqlite3 *, Changes>; // the hook may report until exit
-    return *changes;
-}
-
-int titleTableIndex(const char *name)
-{
-    for (int i = 0; i < int(std::size(kTitleTables)); ++i)
-        if (sqlite3_stricmp(name, kTitleTables[i]) == 0)
-            return i;
-    return -1;
-}
-
-void noteRowChange(void *connection, int, const char *database, const char *table, sqlite3_int64 rowid)
-{
-    std::lock_guard lock(changesMutex);
-    Changes &changes = changesByConnection()[static_cast<const sqlite3 *>(connection)];
-    ++changes.count;
-    const int title = std::strcmp(database, "main") == 0 ? titleTableIndex(table) : -1;
-    if (title < 0)
-        changes.others = true;
-    else if (changes.titleRows.size() >= kFollowedRows)
-        changes.overflow = true;
-    else
-        changes.titleRows.emplace_back(title, rowid);
-}
-
-// Emptying a table in one step reports no rows to the hook; this makes SQLite delete row by row.
-// Deletions from the schema table (dropping a table or an index) must stay allowed: there the
-// same answer would skip the drop.
-int deleteRowByRow(void *, int action, const char *table, const char *, const char *, const char *)
-{
-    const bool rows = action == SQLITE_DELETE && table && sqlite3_strnicmp(table, "sqlite_", 7) != 0;
-    return rows ? SQLITE_IGNORE : SQLITE_OK;
-}
-
-// The changes reported on `db` since the last call, and whether the report covers that whole
-// time (false the first time a connection is seen: nothing was followed before).
-Changes takeChanges(sqlite3 *db, bool *followed)
-{
-    *followed = sqlite3_update_hook(db, noteRowChange, db) == db;
-    if (!*followed)
-        sqlite3_set_authorizer(db, deleteRowByRow, nullptr);
-    std::lock_guard lock(changesMutex);
-    return changesByConnection().take(db);
-}
 
 // The title table a fields statement reads its rows from, or -1 when it reads several title
 // tables (or one twice), so that a change to one title row may show in another's fields.
@@ -90,7 +32,7 @@ int rowLocalTable(const QString &rowsSql)
     int table = -1;
     int count = 0;
     for (auto it = reads.globalMatch(rowsSql); it.hasNext(); ++count)
-        table = titleTableIndex(it.next().captured(1).toLatin1().constData());
+        table = TitleChanges::titleTableIndex(it.next().captured(1).toLatin1().constData());
     return count == 1 ? table : -1;
 }
 
@@ -134,7 +76,8 @@ CollectionRowCache::Stamp CollectionRowCache::stampOf(VOVovazuduZeridav &manager
 void CollectionRowCache::follow(const Stamp &stamp)
 {
     bool followed = false;
-    const Changes changes = takeChanges(static_cast<sqlite3 *>(const_cast<void *>(stamp.connection)), &followed);
+    const TitleChanges::Report changes = TitleChanges::take(static_cast<sqlite3 *>(const_cast<void *>(stamp.connection)),
+                                                            stamp.schemaVersion, &followed);
     if (!followed) {
         // A connection not seen before, maybe at a closed one's address and to another file:
         // the readers open again next to it.
@@ -143,12 +86,13 @@ void CollectionRowCache::follow(const Stamp &stamp)
     }
     if (stamp == m_stamp && followed)
         return;
-    const bool onlyTitleRows = followed && m_stamp.connection == stamp.connection
+    // Every change on the list's connection was attributed to the titles it touched.
+    const bool attributed = followed && m_stamp.connection == stamp.connection
         && m_stamp.dataVersion == stamp.dataVersion && m_stamp.schemaVersion == stamp.schemaVersion
         && stamp.totalChanges - m_stamp.totalChanges == changes.count && !changes.others && !changes.overflow;
     m_stamp = stamp;
-    m_previous.reset();
-    if (!onlyTitleRows) {
+    m_previous.clear();
+    if (!attributed) {
         for (Entry &entry : m_entries)
             keepAsPrevious(std::move(entry));
         m_entries.clear();
@@ -156,7 +100,7 @@ void CollectionRowCache::follow(const Stamp &stamp)
     }
     for (Entry &entry : m_entries) {
         if (entry.titleTable < 0) {
-            keepAsPrevious(Entry{entry.rowsSql, entry.titleTable, std::move(entry.rows)});
+            keepAsPrevious(Entry{entry.rowsSql, entry.titleTable, entry.reader, std::move(entry.rows)});
             entry.rows.clear();
             continue;
         }
@@ -166,7 +110,8 @@ void CollectionRowCache::follow(const Stamp &stamp)
     }
 }
 
-CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql)
+CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql, const CatalogueQuery &query,
+                                                       const QStringList &fields)
 {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->rowsSql == rowsSql) {
@@ -176,21 +121,21 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql)
     }
     if (m_entries.size() >= kEntries)
         m_entries.pop_back();
-    m_entries.push_front({rowsSql, rowLocalTable(rowsSql), {}});
+    m_entries.push_front({rowsSql, rowLocalTable(rowsSql), std::make_shared<const TitleRowsReader>(query.rowsTable, fields, query.rowsFrom), {}});
     return m_entries.front();
 }
 
 void CollectionRowCache::keepAsPrevious(Entry &&entry)
 {
-    // The most recently used field list only (entries come most recent first): the next
-    // rebuild most likely fetches it again, and old rows are not kept twice over.
-    if (!m_previous && !entry.rows.isEmpty())
-        m_previous = std::move(entry);
+    if (!entry.rows.isEmpty())
+        m_previous.push_back(std::move(entry));
 }
 
 void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows)
 {
-    if (!m_previous || m_previous->rowsSql != rowsSql)
+    const auto kept = std::find_if(m_previous.begin(), m_previous.end(),
+                                   [&rowsSql](const Entry &entry) { return entry.rowsSql == rowsSql; });
+    if (kept == m_previous.end())
         return;
     // Rows of one statement share a layout: compare each pair of layouts once.
     std::vector<std::pair<std::pair<const void *, const void *>, bool>> sameLayouts;
@@ -203,7 +148,7 @@ void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows
         sameLayouts.emplace_back(key, same);
         return same;
     };
-    QHash<qint64, Row> &previous = m_previous->rows;
+    QHash<qint64, Row> &previous = kept->rows;
     for (auto &[rowid, row] : rows) {
         const auto found = previous.find(rowid);
         if (found == previous.end())
@@ -213,7 +158,7 @@ void CollectionRowCache::reusePrevious(const QString &rowsSql, FetchedRows &rows
         previous.erase(found);
     }
     if (previous.isEmpty())
-        m_previous.reset();
+        m_previous.erase(kept);
 }
 
 struct CollectionRowCache::Reader {
@@ -235,7 +180,7 @@ void CollectionRowCache::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
-    m_previous.reset();
+    m_previous.clear();
     m_stamp = {};
     // The catalogue file may be replaced.
     for (auto &reader : m_readers)
@@ -264,42 +209,22 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
     return reader;
 }
 
-bool CollectionRowCache::readRows(sqlite3_stmt *statement, const qint64 *ids, size_t count, FetchedRows &rows)
+bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader,
+                                     const std::vector<qint64> &missing, FetchedRows &rows)
 {
-    QByteArray list = "[";
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            list += ',';
-        list += QByteArray::number(ids[i]);
-    }
-    list += ']';
-    sqlite3_bind_text(statement, 1, list.constData(), int(list.size()), SQLITE_TRANSIENT);
-    const auto layout = RecordPersistence::rowLayout(statement);
-    const int rowIdColumn = layout->indexOf(QStringLiteral("rowid"));
-    if (rowIdColumn < 0) {
-        sqlite3_reset(statement);
-        return false;
-    }
-    rows.reserve(rows.size() + count);
-    return stepAll(statement, [&] {
-        rows.emplace_back(sqlite3_column_int64(statement, rowIdColumn), RecordPersistence::readRecordRow(statement, layout));
-    });
-}
-
-bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString &rowsSql,
-                                      const std::vector<qint64> &missing, Entry &entry)
-{
+    const TitleRowsReader::StatementFor onCatalogue = [&manager](const QString &sql) { return manager.cachedStatement(sql); };
+    const auto onReader = [](Reader *reader) {
+        return TitleRowsReader::StatementFor([reader](const QString &sql) { return reader->statements->statement(sql); });
+    };
     // Reads part of the titles on a reader, or on the catalogue's connection when the reader
     // cannot (the file locked, a statement it cannot prepare).
-    const auto read = [&](Reader *reader, size_t from, size_t count, FetchedRows &rows) {
+    const auto read = [&](Reader *reader, size_t from, size_t count, FetchedRows &part) {
         if (reader) {
-            sqlite3_stmt *statement = reader->statements->statement(rowsSql);
-            if (statement && readRows(statement, missing.data() + from, count, rows))
+            if (rowsReader.read(onReader(reader), missing.data() + from, count, part))
                 return true;
-            rows.clear();
+            part.clear();
         }
-        sqlite3_stmt *statement = manager.cachedStatement(rowsSql);
-        return statement && readRows(statement, missing.data() + from, count, rows);
+        return rowsReader.read(onCatalogue, missing.data() + from, count, part);
     };
 
     // Many rows (the first rebuild, or one after a change): another thread reads the second
@@ -322,8 +247,7 @@ bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString 
     // Only the reader: the catalogue's connection belongs to the fetching thread, which falls
     // back to it below.
     const auto readSecondHalf = [&, helper] {
-        sqlite3_stmt *statement = second->statements->statement(rowsSql);
-        helper->ok = statement && readRows(statement, missing.data() + half, missing.size() - half, helper->rows);
+        helper->ok = rowsReader.read(onReader(second), missing.data() + half, missing.size() - half, helper->rows);
     };
     if (second) {
         if (!m_helperQueue)
@@ -338,7 +262,6 @@ bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString 
         });
     }
 
-    FetchedRows rows;
     bool ok = read(first, 0, half, rows);
     if (second) {
         if (!helper->taken.exchange(true)) {
@@ -354,11 +277,58 @@ bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const QString 
         ok = ok && helper->ok;
         rows.insert(rows.end(), std::make_move_iterator(helper->rows.begin()), std::make_move_iterator(helper->rows.end()));
     }
-    if (!ok)
-        return false;
-    reusePrevious(rowsSql, rows);
+    if (ok)
+        m_rowsRead += qint64(rows.size());
+    return ok;
+}
+
+void CollectionRowCache::keep(FetchedRows &rows, Entry &entry)
+{
+    reusePrevious(entry.rowsSql, rows);
     for (auto &[rowid, row] : rows)
         entry.rows.insert(rowid, std::move(row));
+}
+
+bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry)
+{
+    FetchedRows rows;
+    if (!readMissing(manager, *entry.reader, missing, rows))
+        return false;
+    keep(rows, entry);
+    return true;
+}
+
+bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base,
+                                     Entry &entry)
+{
+    std::vector<qint64> baseMissing;
+    for (const qint64 id : missing)
+        if (!base.rows.contains(id))
+            baseMissing.push_back(id);
+    if (!baseMissing.empty() && !fetchMissing(manager, baseMissing, base))
+        return false;
+    FetchedRows extras;
+    if (!readMissing(manager, *entry.reader, missing, extras))
+        return false;
+    // The held row's columns, then the extra ones after the extras' own rowid: the columns the
+    // whole statement gives.
+    std::shared_ptr<const RecordRow::Layout> layout;
+    FetchedRows rows;
+    rows.reserve(extras.size());
+    for (const auto &[rowid, extra] : extras) {
+        const auto found = base.rows.constFind(rowid);
+        if (found == base.rows.constEnd())
+            continue;
+        const RecordRow &held = **found;
+        if (!layout)
+            layout = std::make_shared<const RecordRow::Layout>(held.layout()->names() + extra->layout()->names().mid(1));
+        auto row = std::make_shared<RecordRow>(layout);
+        row->reserveTexts(held.textBytes() + extra->textBytes());
+        row->appendColumnsOf(held, 0);
+        row->appendColumnsOf(*extra, 1);
+        rows.emplace_back(rowid, std::move(row));
+    }
+    keep(rows, entry);
     return true;
 }
 
@@ -372,7 +342,13 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
         return false;
     follow(stamp);
 
-    Entry &entry = entryFor(query.rowsSql);
+    // With extra fields (a sort's), the rows are the held rows of the template's fields with the
+    // extras read on their own; the base entry first, so that making the other keeps it.
+    const bool merged = query.rowsBaseFields > 0 && query.rowsBaseFields < query.rowsFields.size();
+    const QString rowId = query.rowsTable + QStringLiteral(".rowid as rowid");
+    Entry *base = merged ? &entryFor(query.rowsBaseSql, query, query.rowsFields.mid(0, query.rowsBaseFields)) : nullptr;
+    Entry &entry = merged ? entryFor(query.rowsSql, query, QStringList{rowId} + query.rowsFields.mid(query.rowsBaseFields))
+                          : entryFor(query.rowsSql, query, query.rowsFields);
     sqlite3_stmt *ids = manager.cachedStatement(query.idsSql);
     if (!ids)
         return false;
@@ -384,7 +360,7 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     for (const qint64 id : rowIds)
         if (!entry.rows.contains(id))
             missing.push_back(id);
-    if (!missing.empty() && !fetchMissing(manager, query.rowsSql, missing, entry))
+    if (!missing.empty() && !(base ? fetchMerged(manager, missing, *base, entry) : fetchMissing(manager, missing, entry)))
         return false;
 
     std::vector<Row> ordered;

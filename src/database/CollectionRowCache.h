@@ -4,17 +4,18 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 namespace platform {
 class DispatchQueue;
 }
 struct CatalogueQuery;
-struct sqlite3_stmt;
+class TitleRowsReader;
 class VOVovazuduZeridav;
 
 // The title rows that list statements fetched, kept while the catalogue stays unchanged. A
@@ -22,10 +23,11 @@ class VOVovazuduZeridav;
 // the fields of titles it has not seen, so re-sorting, searching and filtering do not compute
 // every title's joined lists again.
 //
-// Changes made on the list's own connection to title rows alone (a rating, a loan, notes) drop
-// just those rows: SQLite reports each changed row, and the report is trusted only when it
-// accounts for every change the connection counted. Anything else (another table, another
-// connection, the schema) drops everything kept.
+// Changes made on the list's own connection drop just the rows of the titles they touched: title
+// rows SQLite reports one by one, child rows (a watched event, a genre) and named values (a
+// genre's name) are attributed to their titles (TitleChanges), and the report is trusted only
+// when it accounts for every change the connection counted. Anything else (a table no title can
+// be found for, another connection, the schema) drops everything kept.
 class CollectionRowCache {
 public:
     using Row = std::shared_ptr<const RecordRow>;
@@ -39,6 +41,8 @@ public:
     // failed (the caller then runs the query itself). Only inside a statement block.
     bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows);
     void clear();
+    // Title rows read from the catalogue since the cache was made.
+    qint64 rowsRead() const { return m_rowsRead; }
 
 private:
     struct Stamp {
@@ -53,6 +57,9 @@ private:
         // The title table whose rows alone the fields read (disc, movie, series: 0, 1, 2), or
         // -1 when they read other title rows too.
         int titleTable = -1;
+        // Reads the entry's rows: every field, or for an entry of extra fields the rowid and
+        // those.
+        std::shared_ptr<const TitleRowsReader> reader;
         QHash<qint64, Row> rows;
     };
     // Read-only connections of the cache's own that read missing rows, two threads at a time
@@ -63,26 +70,32 @@ private:
     static Stamp stampOf(VOVovazuduZeridav &manager);
     // Brings kept rows up to date with `stamp`: drops the changed title rows, or everything.
     void follow(const Stamp &stamp);
-    Entry &entryFor(const QString &rowsSql);
+    // The entry of `rowsSql`, made with a reader of `fields` when there is none.
+    Entry &entryFor(const QString &rowsSql, const CatalogueQuery &query, const QStringList &fields);
+    // Reads the rows of `missing` titles (ascending), on two threads when there are many; false
+    // when a statement failed.
+    bool readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader, const std::vector<qint64> &missing,
+                     FetchedRows &rows);
+    void keep(FetchedRows &rows, Entry &entry);
     // Fetches the fields of `missing` titles into the entry; false when a statement failed.
-    bool fetchMissing(VOVovazuduZeridav &manager, const QString &rowsSql, const std::vector<qint64> &missing,
-                      Entry &entry);
+    bool fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
+    // Fetches the rows of `missing` titles into an entry of extra fields: the rows of `base`
+    // (fetched where it lacks them) with the extra fields read alone.
+    bool fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base, Entry &entry);
     Reader *readerFor(size_t index);
     void keepAsPrevious(Entry &&entry);
     // Swaps fetched rows that equal held-back ones for those.
     void reusePrevious(const QString &rowsSql, FetchedRows &rows);
-    // The rows a fields statement gives for these titles, by their "rowid" column; false when
-    // it failed or has no such column.
-    static bool readRows(sqlite3_stmt *statement, const qint64 *ids, size_t count, FetchedRows &rows);
 
     // Field lists in use: the default one and those sort extras add.
     static constexpr size_t kEntries = 6;
     std::mutex m_mutex;
+    std::atomic<qint64> m_rowsRead{0};
     Stamp m_stamp;
     std::list<Entry> m_entries; // most recently used first
-    // Rows dropped by the last change, until fetched again: a row fetched again with the same
-    // values is the one kept before, with the sort values and sections made for it.
-    std::optional<Entry> m_previous;
+    // Rows dropped by the last change, per field list, until fetched again: a row fetched again
+    // with the same values is the one kept before, with the sort values and sections made for it.
+    std::list<Entry> m_previous;
     std::unique_ptr<Reader> m_readers[2];
     // Its own worker for the second half: the shared pool may be busy freeing the old list.
     std::shared_ptr<platform::DispatchQueue> m_helperQueue;

@@ -14,7 +14,9 @@ const QString discRowsSql = QStringLiteral(
 const QString serieRowsSql = QStringLiteral(
     "select serie_items.rowid, id_on_server, data_changed, _data_changed, country_data_changed, "
     "country_data_changed_neutral, neutral_fields, language_data_changed, language_data_changed_en, en_fields, "
-    "_last_episode_added, _last_episode_personal_data_changed, language, countries.name as country_country_name "
+    "_last_episode_added, _last_episode_personal_data_changed, language, countries.name as country_country_name, "
+    "(select count() from episode_items where serie_item_id = serie_items.rowid and _is_in_collection > 0) "
+    "as number_of_episode_items_in_collection "
     "from serie_items left join countries on countries.rowid = serie_items.country_country_id "
     "group by serie_items.rowid");
 const QString movieRowsSql = QStringLiteral(
@@ -23,11 +25,6 @@ const QString movieRowsSql = QStringLiteral(
     "language, countries.name as country_country_name "
     "from movie_items left join countries on countries.rowid = movie_items.country_country_id "
     "group by movie_items.rowid");
-const QString episodeCountSql =
-    QStringLiteral("select count() from episode_items where serie_item_id = ? and _is_in_collection > 0");
-
-const QString episodeCountKey = QStringLiteral("number_of_episode_items_in_collection");
-
 const QString &rowsSql(ComparisonRows::Kind kind)
 {
     switch (kind) {
@@ -43,31 +40,23 @@ const QString &rowsSql(ComparisonRows::Kind kind)
 
 } // namespace
 
-platform::Result<QList<QVariantMap>> ComparisonRows::read(Kind kind)
+platform::Result<ComparisonRows::Rows> ComparisonRows::read(Kind kind)
 {
     auto &db = VOVovazuduZeridav::sharedManager();
-    QList<QVariantMap> rows;
+    Rows rows;
     std::optional<platform::Error> failure;
     const platform::Status status = db.executeSQLQuery([&] {
         sqlite3 *connection = db.sqliteDatabase();
         sqlite3_stmt *records = db.cachedStatement(rowsSql(kind));
-        sqlite3_stmt *episodes = kind == Kind::Series ? db.cachedStatement(episodeCountSql) : nullptr;
-        if (!records || (kind == Kind::Series && !episodes)) {
+        if (!records) {
             failure = SqliteError::error(connection);
             return;
         }
+        const auto layout = RecordPersistence::rowLayout(records);
         int step = SQLITE_ROW;
-        while ((step = sqlite3_step(records)) == SQLITE_ROW) {
-            QVariantMap data;
-            RecordPersistence::readRow(records, data);
-            if (episodes) {
-                sqlite3_reset(episodes);
-                sqlite3_bind_int64(episodes, 1, sqlite3_column_int64(records, 0));
-                if (sqlite3_step(episodes) == SQLITE_ROW)
-                    data.insert(episodeCountKey, qint64(sqlite3_column_int64(episodes, 0)));
-            }
-            rows.append(std::move(data));
-        }
+        while ((step = sqlite3_step(records)) == SQLITE_ROW)
+            rows.push_back(RecordPersistence::readRecordRow(records, layout));
+        sqlite3_reset(records);
         if (step != SQLITE_DONE)
             failure = SqliteError::error(connection);
     });

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size()))
+RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size())), m_names(columnNames)
 {
     for (int c = 0; c < m_columnCount; ++c)
         m_index.insert(columnNames.at(c), c);
@@ -73,6 +73,17 @@ void RecordRow::appendText(const char *utf8, int size)
     cell.offset = m_texts.size();
     cell.size = size;
     m_texts.append(utf8, size);
+}
+
+void RecordRow::appendColumnsOf(const RecordRow &other, int first)
+{
+    for (size_t i = size_t(std::max(first, 0)); i < other.m_cells.size(); ++i) {
+        const Cell &cell = other.m_cells[i];
+        if (cell.kind == Kind::Text)
+            appendText(other.m_texts.constData() + cell.offset, cell.size);
+        else
+            m_cells.push_back(cell);
+    }
 }
 
 QVariant RecordRow::cellValue(int column) const

@@ -23,6 +23,7 @@ public:
         int columnCount() const { return m_columnCount; }
         // The column a name reads; of two columns with one name the later wins. -1 for none.
         int indexOf(const QString &name) const { return m_index.value(name, -1); }
+        const QStringList &names() const { return m_names; }
         // As many columns, each name reading the same column.
         bool operator==(const Layout &other) const
         {
@@ -32,6 +33,7 @@ public:
     private:
         friend class RecordRow;
         int m_columnCount = 0;
+        QStringList m_names;
         QHash<QString, int> m_index;
         std::vector<std::pair<QString, int>> m_sorted; // unique names in key order
     };
@@ -45,8 +47,11 @@ public:
     void appendInteger(qint64 value);
     void appendReal(double value);
     void appendText(const char *utf8, int size);
+    // Appends the columns of `other` from `first` on, values as they are.
+    void appendColumnsOf(const RecordRow &other, int first);
 
     const std::shared_ptr<const Layout> &layout() const { return m_layout; }
+    qsizetype textBytes() const { return m_texts.size(); }
     // The same value in every column, to the bit (the caller compares the layouts).
     bool sameValues(const RecordRow &other) const;
 

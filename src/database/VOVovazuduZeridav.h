@@ -296,6 +296,9 @@ public:
     // The localised "Not Specified", or "Not Watched" while the list is sorted by watching.
     QString notSpecifiedSectionTitle();
     platform::OperationQueue &reloadQueue();
+    // Title rows the collection list has read from the catalogue so far (tests and benchmarks
+    // see what a change costs).
+    qint64 collectionListRowsRead();
 
     // --- Checked and favourite titles (VOVovazuduZeridavFavourites.cpp) ---
     QList<std::shared_ptr<CollectionItem>> checkedItems();   // list check mark 1, each once, in list order

@@ -137,3 +137,5 @@ QString VOVovazuduZeridav::notSpecifiedSectionTitle()
 }
 
 platform::OperationQueue &VOVovazuduZeridav::reloadQueue() { return collectionList().reloadQueue(); }
+
+qint64 VOVovazuduZeridav::collectionListRowsRead() { return collectionList().rowsRead(); }

@@ -1,6 +1,7 @@
 #include "sync/CollectionComparison.h"
 
 #include "database/ComparisonRows.h"
+#include "database/RecordRow.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
@@ -31,44 +32,56 @@ bool isNumber(const QVariant &value)
     }
 }
 
+// A record's values by key straight from its catalogue row, as its data map would give them.
+struct RowValues {
+    const RecordRow &row;
+    QVariant value(const QString &key) const { return row.value(key); }
+};
+
 // Values differ unless both are present and equal: numbers by value, texts by characters.
-bool differs(const QVariantMap &service, const QVariantMap &local, const QString &key)
+template <typename Local>
+bool differs(const QVariantMap &service, const Local &local, const QString &key)
 {
     const auto s = service.constFind(key);
-    const auto l = local.constFind(key);
-    if (s == service.cend() || l == local.cend() || !s->isValid() || !l->isValid())
+    const QVariant l = local.value(key);
+    if (s == service.cend() || !s->isValid() || !l.isValid())
         return true;
-    if (isNumber(*s) && isNumber(*l))
-        return s->toDouble() != l->toDouble();
-    if (isNumber(*s) != isNumber(*l))
+    if (isNumber(*s) && isNumber(l))
+        return s->toDouble() != l.toDouble();
+    if (isNumber(*s) != isNumber(l))
         return true;
-    return s->toString() != l->toString();
+    return s->toString() != l.toString();
 }
 
 // A value the service lacks is no difference.
-bool differsWhenServiceHas(const QVariantMap &service, const QVariantMap &local, const QString &key)
+template <typename Local>
+bool differsWhenServiceHas(const QVariantMap &service, const Local &local, const QString &key)
 {
     return service.value(key).isValid() && differs(service, local, key);
 }
 
-bool isTrue(const QVariantMap &data, const QString &key)
+template <typename Values>
+bool isTrue(const Values &data, const QString &key)
 {
     return data.value(key).toBool();
 }
 
-bool hasText(const QVariantMap &data, const QString &key)
+template <typename Values>
+bool hasText(const Values &data, const QString &key)
 {
     const QVariant value = data.value(key);
     return value.typeId() == QMetaType::QString && !value.toString().isEmpty();
 }
 
-QString languageCode(const QVariantMap &data)
+template <typename Values>
+QString languageCode(const Values &data)
 {
     const QString code = data.value(QStringLiteral("language")).toString();
     return code.isEmpty() ? QStringLiteral("en") : code;
 }
 
-QString countryName(const QVariantMap &data)
+template <typename Values>
+QString countryName(const Values &data)
 {
     const QString name = data.value(QStringLiteral("country_country_name")).toString();
     return name.isEmpty() ? QStringLiteral("Neutral") : name;
@@ -93,33 +106,15 @@ platform::Error unreadableListError(const QString &why)
                            QStringLiteral("The collection list of the service could not be read: ") + why);
 }
 
-} // namespace
-
-platform::Result<CollectionItemList> CollectionComparison::localRecords(Kind kind)
+template <typename Local>
+QVariantMap optionsFor(bool updateProfiles, CollectionComparison::Kind kind, const Local &local, const QVariantMap &service)
 {
-    static_assert(int(Kind::DiscTitles) == int(ComparisonRows::Kind::DiscTitles)
-                  && int(Kind::Series) == int(ComparisonRows::Kind::Series)
-                  && int(Kind::Movies) == int(ComparisonRows::Kind::Movies));
-    const auto rows = ComparisonRows::read(ComparisonRows::Kind(int(kind)));
-    if (!rows.ok())
-        return rows.error();
-    CollectionItemList records;
-    records.reserve(rows.value().size());
-    for (const QVariantMap &data : rows.value()) {
-        auto record = recordOfKind(kind);
-        record->setData(data);
-        records.append(std::move(record));
-    }
-    return records;
-}
-
-QVariantMap CollectionComparison::updateOptions(Kind kind, const QVariantMap &local, const QVariantMap &service) const
-{
+    using Kind = CollectionComparison::Kind;
     QVariantMap options;
     const auto set = [&options](const char *key) { options.insert(QString::fromLatin1(key), true); };
 
     if (kind == Kind::DiscTitles) {
-        if (m_updateProfiles) {
+        if (updateProfiles) {
             if (differs(service, local, QStringLiteral("data_changed")) && !isTrue(local, QStringLiteral("data_locked")))
                 set("upd-data");
             if (differs(service, local, QStringLiteral("covers_changed")) && !isTrue(local, QStringLiteral("covers_locked")))
@@ -130,7 +125,7 @@ QVariantMap CollectionComparison::updateOptions(Kind kind, const QVariantMap &lo
         return options;
     }
 
-    if (m_updateProfiles
+    if (updateProfiles
         && (differs(service, local, QStringLiteral("data_changed"))
             || differsWhenServiceHas(service, local, QStringLiteral("country_data_changed"))
             || (hasText(local, QStringLiteral("neutral_fields"))
@@ -156,15 +151,20 @@ QVariantMap CollectionComparison::updateOptions(Kind kind, const QVariantMap &lo
     if (kind == Kind::Series
         && (differsWhenServiceHas(service, local, QStringLiteral("_last_episode_personal_data_changed"))
             || differsWhenServiceHas(service, local, QStringLiteral("_last_episode_added"))
-            || (m_updateProfiles && differs(service, local, QStringLiteral("data_changed")))
+            || (updateProfiles && differs(service, local, QStringLiteral("data_changed")))
             || service.value(episodeCountKey).toLongLong() != local.value(episodeCountKey).toLongLong()))
         set("sync-episodes");
     return options;
 }
 
-QList<CollectionComparison::Change> CollectionComparison::compare(Kind kind, const CollectionItemList &local,
-                                                                  const CollectionItemList &service) const
+// Removals and updates in the order of `local`, additions in the order of `service`;
+// `valuesOf` gives a local entry's values, `recordOf` its record (made only for a change).
+template <typename Locals, typename ValuesOf, typename RecordOf>
+QList<CollectionComparison::Change> compareEach(bool updateProfiles, CollectionComparison::Kind kind, const Locals &local,
+                                                const CollectionItemList &service, ValuesOf valuesOf, RecordOf recordOf)
 {
+    using Kind = CollectionComparison::Kind;
+    using Action = CollectionComparison::Action;
     QList<QVariantMap> serviceData;
     serviceData.reserve(service.size());
     QHash<QString, qsizetype> serviceIndex;
@@ -176,24 +176,25 @@ QList<CollectionComparison::Change> CollectionComparison::compare(Kind kind, con
         serviceIndex.insert(serviceData.at(i).value(idKey).toString(), i);
     QList<bool> matched(service.size(), false);
 
-    QList<Change> changes;
-    for (const CollectionItemPtr &record : local) {
-        const QVariantMap data = record->data();
-        const QString id = data.value(idKey).toString();
+    QList<CollectionComparison::Change> changes;
+    for (const auto &entry : local) {
+        const auto values = valuesOf(entry);
+        const QString id = values.value(idKey).toString();
         if (id.isEmpty())
             continue;
         // Offline disc titles live only here: never removed, never matched.
-        if (kind == Kind::DiscTitles && record->isOffline())
+        if (kind == Kind::DiscTitles && id.startsWith(QLatin1String("OFFLINE")))
             continue;
         const auto found = serviceIndex.constFind(id);
         if (found == serviceIndex.cend()) {
-            changes.append({Action::Remove, record});
+            changes.append({Action::Remove, recordOf(entry)});
             continue;
         }
         matched[*found] = true;
-        const QVariantMap options = updateOptions(kind, data, serviceData.at(*found));
+        const QVariantMap options = optionsFor(updateProfiles, kind, values, serviceData.at(*found));
         if (options.isEmpty())
             continue;
+        const CollectionItemPtr record = recordOf(entry);
         QVariantMap userInfo = record->userInfo();
         userInfo.insert(options);
         record->setUserInfo(userInfo);
@@ -204,6 +205,56 @@ QList<CollectionComparison::Change> CollectionComparison::compare(Kind kind, con
             changes.append({Action::Add, service.at(i)});
     }
     return changes;
+}
+
+} // namespace
+
+platform::Result<CollectionComparison::LocalRows> CollectionComparison::localRows(Kind kind)
+{
+    static_assert(int(Kind::DiscTitles) == int(ComparisonRows::Kind::DiscTitles)
+                  && int(Kind::Series) == int(ComparisonRows::Kind::Series)
+                  && int(Kind::Movies) == int(ComparisonRows::Kind::Movies));
+    return ComparisonRows::read(ComparisonRows::Kind(int(kind)));
+}
+
+platform::Result<CollectionItemList> CollectionComparison::localRecords(Kind kind)
+{
+    const auto rows = localRows(kind);
+    if (!rows.ok())
+        return rows.error();
+    CollectionItemList records;
+    records.reserve(qsizetype(rows.value().size()));
+    for (const auto &row : rows.value())
+        records.append(recordOfRow(kind, row));
+    return records;
+}
+
+CollectionItemPtr CollectionComparison::recordOfRow(Kind kind, const std::shared_ptr<const RecordRow> &row)
+{
+    auto record = recordOfKind(kind);
+    record->setRow(row);
+    return record;
+}
+
+QVariantMap CollectionComparison::updateOptions(Kind kind, const QVariantMap &local, const QVariantMap &service) const
+{
+    return optionsFor(m_updateProfiles, kind, local, service);
+}
+
+QList<CollectionComparison::Change> CollectionComparison::compare(Kind kind, const CollectionItemList &local,
+                                                                  const CollectionItemList &service) const
+{
+    return compareEach(m_updateProfiles, kind, local, service,
+                       [](const CollectionItemPtr &record) { return record->data(); },
+                       [](const CollectionItemPtr &record) { return record; });
+}
+
+QList<CollectionComparison::Change> CollectionComparison::compare(Kind kind, const LocalRows &local,
+                                                                  const CollectionItemList &service) const
+{
+    return compareEach(m_updateProfiles, kind, local, service,
+                       [](const std::shared_ptr<const RecordRow> &row) { return RowValues{*row}; },
+                       [kind](const std::shared_ptr<const RecordRow> &row) { return recordOfRow(kind, row); });
 }
 
 std::optional<platform::Error> CollectionComparison::checkServiceList(const QVariant &list)

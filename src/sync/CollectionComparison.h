@@ -5,7 +5,11 @@
 
 #include <QList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class RecordRow;
 
 // The comparison of the service's collection list with the local catalogue: which stored titles
 // the service no longer lists, which changed, and which are new. Only service ids and change
@@ -22,13 +26,19 @@ public:
     // With updateProfiles the title-data and cover stamps are compared too.
     explicit CollectionComparison(bool updateProfiles) : m_updateProfiles(updateProfiles) {}
 
-    // The stored records of one kind with their stamps, in the order SQLite returns the rows.
+    using LocalRows = std::vector<std::shared_ptr<const RecordRow>>;
+
+    // The stored records of one kind with their stamps as compact rows, in the order SQLite
+    // returns them; records are made only for the rows a comparison changes.
+    static platform::Result<LocalRows> localRows(Kind kind);
+    // The same as records.
     static platform::Result<CollectionItemList> localRecords(Kind kind);
 
     // Removals and updates in the order of `local`, then additions in the order of `service`.
     // Each updated local record carries its options ("upd-data", "upd-covers", "upd-personal",
     // "sync-episodes", "language", "country_country_name") in its userInfo.
     QList<Change> compare(Kind kind, const CollectionItemList &local, const CollectionItemList &service) const;
+    QList<Change> compare(Kind kind, const LocalRows &local, const CollectionItemList &service) const;
 
     // The options the rules of `kind` give a local record against its service record; empty
     // when nothing differs.
@@ -39,5 +49,7 @@ public:
     static std::optional<platform::Error> checkServiceList(const QVariant &list);
 
 private:
+    static CollectionItemPtr recordOfRow(Kind kind, const std::shared_ptr<const RecordRow> &row);
+
     bool m_updateProfiles;
 };

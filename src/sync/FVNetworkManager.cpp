@@ -15,24 +15,24 @@
 
 namespace {
 
-struct Hooks {
+struct ManagerHooks {
     std::mutex mutex;
     std::function<void(bool)> idleTimerSwitch;
     std::function<void()> synchronizationNeededAlert;
     std::function<void()> ratePrompt;
 };
 
-Hooks &hooks()
+ManagerHooks &managerHooks()
 {
-    static Hooks instance;
+    static ManagerHooks instance;
     return instance;
 }
 
 template <typename F>
-F hook(F Hooks::*member)
+F hook(F ManagerHooks::*member)
 {
-    std::lock_guard lock(hooks().mutex);
-    return hooks().*member;
+    std::lock_guard lock(managerHooks().mutex);
+    return managerHooks().*member;
 }
 
 std::mutex &sharedNetworkManagerMutex()
@@ -49,7 +49,7 @@ std::shared_ptr<FVNetworkManager> &sharedNetworkManagerInstance()
 
 void switchIdleTimer(bool disabled)
 {
-    if (const auto idleTimerSwitch = hook(&Hooks::idleTimerSwitch))
+    if (const auto idleTimerSwitch = hook(&ManagerHooks::idleTimerSwitch))
         idleTimerSwitch(disabled);
 }
 
@@ -109,20 +109,20 @@ FVNetworkManager::~FVNetworkManager()
 
 void FVNetworkManager::setIdleTimerSwitch(std::function<void(bool)> idleTimerSwitch)
 {
-    std::lock_guard lock(hooks().mutex);
-    hooks().idleTimerSwitch = std::move(idleTimerSwitch);
+    std::lock_guard lock(managerHooks().mutex);
+    managerHooks().idleTimerSwitch = std::move(idleTimerSwitch);
 }
 
 void FVNetworkManager::setSynchronizationNeededAlertPresenter(std::function<void()> presenter)
 {
-    std::lock_guard lock(hooks().mutex);
-    hooks().synchronizationNeededAlert = std::move(presenter);
+    std::lock_guard lock(managerHooks().mutex);
+    managerHooks().synchronizationNeededAlert = std::move(presenter);
 }
 
 void FVNetworkManager::setRatePrompt(std::function<void()> prompt)
 {
-    std::lock_guard lock(hooks().mutex);
-    hooks().ratePrompt = std::move(prompt);
+    std::lock_guard lock(managerHooks().mutex);
+    managerHooks().ratePrompt = std::move(prompt);
 }
 
 void FVNetworkManager::setIsCancelled(bool cancelled)
@@ -341,13 +341,13 @@ void FVNetworkManager::reportOutcome(const EndRequest &request)
 
 void FVNetworkManager::showSynchronizationNeededAlert()
 {
-    if (const auto presenter = hook(&Hooks::synchronizationNeededAlert))
+    if (const auto presenter = hook(&ManagerHooks::synchronizationNeededAlert))
         presenter();
 }
 
 void FVNetworkManager::askForRateIfNeeded()
 {
-    if (const auto prompt = hook(&Hooks::ratePrompt))
+    if (const auto prompt = hook(&ManagerHooks::ratePrompt))
         prompt();
 }
 

@@ -137,7 +137,7 @@ void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
     using Kind = CollectionComparison::Kind;
     for (const auto &[kind, service] : {std::pair{Kind::DiscTitles, discs}, std::pair{Kind::Series, series},
                                         std::pair{Kind::Movies, movies}}) {
-        const auto local = CollectionComparison::localRecords(kind);
+        const auto local = CollectionComparison::localRows(kind);
         if (!local) {
             endWholeCollectionJobWithError(local.error());
             return;

@@ -170,7 +170,17 @@ TEST(CollectionListArrangement, ARecordInSeveralSectionsIsListedOncePerSection)
     platform::SettingsStore::standard().removeValue("WatchedOptionExtended");
 }
 
-class CollectionListTest : public CollectionListFixture {};
+class CollectionListTest : public CollectionListFixture {
+protected:
+    // Adds disc titles "B1".."B<count>" named "Bulk <i>".
+    static void addBulkTitles(int count)
+    {
+        ASSERT_TRUE(exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                        "insert into disc_items (id_on_server, title) select 'B' || i, 'Bulk ' || i from n")
+                             .arg(count))
+                        .ok());
+    }
+};
 
 TEST_F(CollectionListTest, EverySortTypeInBothDirections)
 {
@@ -481,8 +491,7 @@ TEST_F(CollectionListTest, SearchResultsKeepTheSortOrderInBothDirections)
     db().setSearchString(std::nullopt);
 }
 
-// Changes to title rows alone refetch just those rows; every other change refetches everything.
-// Either way each kind of change shows in the next rebuild.
+// Changes to title rows refetch just those rows; each kind of change shows in the next rebuild.
 TEST_F(CollectionListTest, OnlyChangedTitleRowsAreFetchedAgain)
 {
     const auto rowOf = [](const std::shared_ptr<const CollectionItems> &items, const QString &id) {
@@ -534,4 +543,123 @@ TEST_F(CollectionListTest, OnlyChangedTitleRowsAreFetchedAgain)
     before = rebuild();
     ASSERT_TRUE(exec("begin; update disc_items set title = 'Never' where id_on_server = 'D1'; rollback").ok());
     EXPECT_EQ(valueOf(rebuild(), "D1", "title"), "Alien");
+}
+
+namespace {
+
+std::shared_ptr<const RecordRow> rowOfTitle(const std::shared_ptr<const CollectionItems> &items, const QString &id)
+{
+    for (const auto &record : items->queue)
+        if (record->serviceId() == id)
+            return record->row();
+    return {};
+}
+
+QString valueOfTitle(const std::shared_ptr<const CollectionItems> &items, const QString &id, const char *key)
+{
+    const auto row = rowOfTitle(items, id);
+    return row ? row->value(QString::fromLatin1(key)).toString() : QStringLiteral("(not listed)");
+}
+
+} // namespace
+
+// A change reads again the rows of just the titles it touches, whether it is made to a title row,
+// to a child row or to a named value titles join; a change no title can be found for reads every
+// row again. Each shows in the next rebuild.
+TEST_F(CollectionListTest, ChangesReadAgainOnlyTheTitlesTheyTouch)
+{
+    struct Case {
+        const char *change;
+        int reread; // -1: every listed title
+        const char *id;
+        const char *key;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"update disc_items set _rating = 3.5 where id_on_server = 'D1'", 1, "D1", "_rating", "3.5"},
+        {"insert into watched_events (date, disc_item_id) select 1700000000, rowid from disc_items where id_on_server = 'D1'",
+         1, "D1", "conc_watched_dates", "1690000000,1700000000"},
+        {"insert into watched_events (date, episode_item_id) select 1700000001, rowid from episode_items where id_on_server = 'E1'",
+         1, "S1", "conc_watched_dates", "1695000000,1700000001"},
+        {"update genres set name = 'Dramas' where name = 'Drama'", 2, "M1", "conc_genres", "Dramas"},
+        {"delete from items_genres where disc_item_id is not null", 1, "D1", "conc_genres", ""},
+        {"update groups set name = 'Shelf B' where rowid = (select _group_id from disc_items where id_on_server = 'D1')", 2,
+         "S1", "group_name", "Shelf B"},
+        {"update countries set name = 'USA' where name = 'United States'", 1, "D1", "country_name", "USA"},
+        {"delete from categories where movie_item_id is not null", 1, "M1", "conc_categories", ""},
+        {"insert into studios (name, disc_item_id) select 'Pathé', rowid from disc_items where id_on_server = 'D2'", 1, "D2",
+         "conc_production_companies", "Pathé"},
+        {"delete from disc_items where id_on_server = 'D2'", 0, "D2", "title", "(not listed)"},
+        {"update region_codes set name = 'Region B' where name = 'Region 2'", -1, "D1", "title", "Alien"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        const auto before = rebuild();
+        const qint64 readBefore = db().collectionListRowsRead();
+        ASSERT_TRUE(exec(QString::fromUtf8(c.change)).ok());
+        const auto after = rebuild();
+        EXPECT_EQ(valueOfTitle(after, c.id, c.key), QString::fromUtf8(c.shown));
+        EXPECT_EQ(db().collectionListRowsRead() - readBefore, c.reread < 0 ? after->count : c.reread);
+        if (c.reread >= 0) {
+            EXPECT_EQ(rowOfTitle(after, "M2"), rowOfTitle(before, "M2")) << "an untouched title was read again";
+        }
+    }
+}
+
+// One watched event among a thousand titles: one row is read again and the list shows it.
+TEST_F(CollectionListTest, AWatchedEventAmongAThousandTitlesReadsOneRow)
+{
+    addBulkTitles(995);
+    const auto before = rebuild();
+    ASSERT_EQ(before->count, 1000);
+    const qint64 readBefore = db().collectionListRowsRead();
+    ASSERT_TRUE(exec("insert into watched_events (date, disc_item_id) select 1700000000, rowid from disc_items "
+                     "where id_on_server = 'B500'").ok());
+    const auto after = rebuild();
+    EXPECT_EQ(db().collectionListRowsRead() - readBefore, 1);
+    EXPECT_EQ(after->count, 1000);
+    EXPECT_EQ(valueOfTitle(after, "B500", "conc_watched_dates"), "1700000000");
+    EXPECT_EQ(valueOfTitle(after, "B501", "conc_watched_dates"), "");
+    EXPECT_EQ(rowOfTitle(after, "B501"), rowOfTitle(before, "B501"));
+}
+
+// A genre held by hundreds of titles renamed: every one of them shows the new name, under genre
+// sections too.
+TEST_F(CollectionListTest, ARenamedGenreUpdatesEveryTitleOfIt)
+{
+    addBulkTitles(995);
+    ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where name = 'Drama'), "
+                     "rowid from disc_items where id_on_server like 'B%' and rowid % 5 < 2").ok());
+    ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where name = 'Horror'), "
+                     "rowid from disc_items where id_on_server like 'B%' and rowid % 5 = 0").ok());
+    UserDefaultsManager::sharedManager().setCollectionSortByType(9);
+    const auto before = rebuild();
+    const qsizetype dramas = before->sections.value("Drama").size();
+    ASSERT_GT(dramas, 300);
+    const qint64 readBefore = db().collectionListRowsRead();
+    ASSERT_TRUE(exec("update genres set name = 'Melodrama' where name = 'Drama'").ok());
+    const auto after = rebuild();
+    EXPECT_EQ(db().collectionListRowsRead() - readBefore, dramas);
+    EXPECT_FALSE(after->sections.contains("Drama"));
+    EXPECT_EQ(idSet(after->sections.value("Melodrama")), idSet(before->sections.value("Drama")));
+    EXPECT_EQ(after->sections.value("Horror").size(), before->sections.value("Horror").size());
+    for (const auto &record : after->sections.value("Melodrama")) {
+        const QStringList genres = record->row()->value("conc_genres").toString().split("{[<sep>]}");
+        EXPECT_TRUE(genres.contains("Melodrama")) << record->serviceId().toStdString();
+    }
+    UserDefaultsManager::sharedManager().setCollectionSortByType(0);
+}
+
+// A rebuild cancelled by a newer request after it took the change loses nothing: the newer one
+// still shows it.
+TEST_F(CollectionListTest, ACancelledRebuildLosesNoChange)
+{
+    rebuild();
+    ASSERT_TRUE(exec("insert into watched_events (date, disc_item_id) select 1700000000, rowid from disc_items "
+                     "where id_on_server = 'D2'").ok());
+    // The first rebuild may run to its end or stop anywhere; the second runs after it.
+    db().reloadCollectionItemsWithCompletion({});
+    const auto items = rebuild();
+    EXPECT_EQ(valueOfTitle(items, "D2", "conc_watched_dates"), "1700000000");
+    EXPECT_EQ(items->count, 5);
 }

@@ -5,8 +5,10 @@
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionRowCache.h"
 #include "database/RecordPersistence.h"
+#include "database/TitleRowsReader.h"
 
 #include <functional>
+#include <utility>
 #include <sqlite3.h>
 
 namespace {
@@ -482,28 +484,52 @@ TEST_F(QueryTemplates, ManyRowsReadOnTwoThreadsEqualTheStatement)
                      "select 'B' || i, 'Bulk ' || i, i % 10, (select rowid from groups limit 1) from n").ok());
     ASSERT_TRUE(exec("insert into watched_events (date, disc_item_id) select 1600000000 + rowid, rowid from disc_items "
                      "where rowid % 7 = 0").ok());
+    // Several genres and directors per title, added out of title order: lists keep their order.
+    for (const char *sql : {"insert into items_genres (genre_id, disc_item_id) select (select max(rowid) from genres), rowid "
+                            "from disc_items where rowid % 3 = 0",
+                            "insert into items_genres (genre_id, disc_item_id) select (select min(rowid) from genres), rowid "
+                            "from disc_items where rowid % 2 = 0 order by rowid desc",
+                            "insert into persons (name, type, disc_item_id) select 'Director ' || (rowid % 11), 2, rowid "
+                            "from disc_items where rowid % 4 = 1",
+                            "insert into persons (name, type, disc_item_id) select 'Co-director ' || (rowid % 5), 2, rowid "
+                            "from disc_items where rowid % 8 = 1 order by rowid desc",
+                            "insert into persons (name, type, disc_item_id) select 'Actor', 1, rowid from disc_items"}) {
+        ASSERT_TRUE(exec(sql).ok()) << sql;
+    }
+    // Series with two episodes each, watched in an order of their own.
+    for (const char *sql : {"with recursive n(i) as (select 1 union all select i + 1 from n where i < 2100) "
+                            "insert into serie_items (id_on_server, title, _only_on_disc_item) select 'BS' || i, 'Bulk series ' || i, 0 from n",
+                            "insert into episode_items (id_on_server, serie_item_id) select 'BE' || rowid, rowid from serie_items",
+                            "insert into episode_items (id_on_server, serie_item_id) select 'BF' || rowid, rowid from serie_items order by rowid desc",
+                            "insert into watched_events (date, episode_item_id) select 1650000000 + rowid, rowid from episode_items "
+                            "where rowid % 3 > 0 order by rowid desc"}) {
+        ASSERT_TRUE(exec(sql).ok()) << sql;
+    }
     const QVariantList sorting = db().configValue(QStringLiteral("items-sorting")).toList();
     CollectionRowCache rowCache;
-    for (const int sort : {0, 11, 13}) {
-        SCOPED_TRACE(sort);
-        DatabaseManagerFetchOptions options("disc_items");
+    for (const auto &[table, sort] : {std::pair{"disc_items", 0}, std::pair{"disc_items", 11}, std::pair{"disc_items", 13},
+                                      std::pair{"serie_items", 0}, std::pair{"serie_items", 11}}) {
+        SCOPED_TRACE(QStringLiteral("%1 sorted by %2").arg(table).arg(sort).toStdString());
+        DatabaseManagerFetchOptions options(table);
         options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
         options.setMoviesOnDiscOption(MoviesOnDisc(2));
         options.setSortInfo(sorting.value(sort).toMap());
         const auto query = db().getQueryForOptions(options);
         ASSERT_TRUE(query && !query->idsSql.isEmpty());
+        // Genres, categories and watched dates (and more) are read per child table.
+        EXPECT_GE(TitleRowsReader(query->rowsTable, query->rowsFields, query->rowsFrom).childSqls().size(), 3);
         for (const char *pass : {"cold", "after a change elsewhere"}) {
             SCOPED_TRACE(pass);
             if (std::string(pass) != "cold") {
-                ASSERT_TRUE(exec("update watched_events set date = date + 1 where rowid % 2 = 0").ok());
+                ASSERT_TRUE(exec("update watched_events set date = date + 1 where rowid % 5 = 0").ok());
             }
             QList<QVariantMap> direct;
-            stepRows(*query, "disc_items", [&](sqlite3_stmt *statement) {
+            stepRows(*query, table, [&](sqlite3_stmt *statement) {
                 QVariantMap row;
                 RecordPersistence::readRow(statement, row);
                 direct << row;
             });
-            ASSERT_GT(direct.size(), 2500);
+            ASSERT_GT(direct.size(), 2100);
             std::vector<CollectionRowCache::Row> rows;
             bool fetched = false;
             ASSERT_TRUE(db().executeSQLQuery([&] { fetched = rowCache.fetch(db(), *query, rows); }).ok());
@@ -514,6 +540,34 @@ TEST_F(QueryTemplates, ManyRowsReadOnTwoThreadsEqualTheStatement)
             EXPECT_EQ(kept, direct);
         }
     }
+}
+
+// Two holders of rows on one connection: the one that asks second must not miss a change the
+// first one was told about.
+TEST_F(QueryTemplates, TwoRowStoresOnOneConnectionBothSeeAChange)
+{
+    DatabaseManagerFetchOptions options("disc_items");
+    options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
+    options.setMoviesOnDiscOption(MoviesOnDisc(2));
+    const auto query = db().getQueryForOptions(options);
+    ASSERT_TRUE(query && !query->idsSql.isEmpty());
+    CollectionRowCache first, second;
+    const auto watchedDates = [&](CollectionRowCache &store) {
+        std::vector<CollectionRowCache::Row> rows;
+        bool fetched = false;
+        EXPECT_TRUE(db().executeSQLQuery([&] { fetched = store.fetch(db(), *query, rows); }).ok());
+        EXPECT_TRUE(fetched);
+        QStringList dates;
+        for (const auto &row : rows)
+            dates << row->value("conc_watched_dates").toString();
+        return dates;
+    };
+    watchedDates(first);
+    watchedDates(second);
+    ASSERT_TRUE(exec("insert into watched_events (date, disc_item_id) select 1700000000, rowid from disc_items "
+                     "where id_on_server = 'D2'").ok());
+    EXPECT_TRUE(watchedDates(first).contains("1700000000"));
+    EXPECT_TRUE(watchedDates(second).contains("1700000000"));
 }
 
 TEST_F(QueryTemplates, OnDiscOptionsAndBoxSets)

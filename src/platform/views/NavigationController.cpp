@@ -86,6 +86,18 @@ bool NavigationController::isOnScreen() const
     return appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
 }
 
+QSizeF NavigationController::preferredContentSize()
+{
+    const QSizeF own = ViewController::preferredContentSize();
+    ViewController *top = topViewController();
+    if (!own.isEmpty() || !top)
+        return own;
+    const QSizeF content = top->preferredContentSize();
+    if (content.isEmpty())
+        return own;
+    return QSizeF(content.width(), content.height() + (m_barHidden ? 0 : NavigationBar::height));
+}
+
 QRectF NavigationController::contentFrame() const
 {
     if (!isViewLoaded())

@@ -63,6 +63,9 @@ public:
 
     // Where the top screen's view goes, between the bars.
     QRectF contentFrame() const;
+    // The own size when set, else the top screen's with the navigation bar above it, so a
+    // popover fits the screen it shows.
+    QSizeF preferredContentSize() override;
 
 protected:
     void loadView() override;

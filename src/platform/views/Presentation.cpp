@@ -216,6 +216,7 @@ void Presentation::layOutPopover()
                                                       popover->permittedArrowDirections());
     popover->setPlacement(placement);
     bubble->setPlacement(placement);
+    bubble->setFillColor(popover->backgroundColor());
     m_presented->view()->setFrame(bubble->contentRect());
 }
 

@@ -78,6 +78,7 @@ void ScrollView::setContentSize(const QSizeF &size)
     if (size == m_contentSize)
         return;
     m_contentSize = size;
+    Q_EMIT contentSizeChanged(size);
 }
 
 void ScrollView::setContentInset(const QMarginsF &inset)
@@ -513,7 +514,7 @@ void ScrollView::applyZoom(double scale)
     if (m_zoomView) {
         const QSizeF zoomed = m_zoomBaseSize * scale;
         m_zoomView->setFrame(QRectF(QPointF(), zoomed));
-        m_contentSize = zoomed;
+        setContentSize(zoomed);
     }
     applyOffset(clampedContentOffset(middle * ratio - QPointF(size.width() / 2, size.height() / 2)));
     if (m_delegate)

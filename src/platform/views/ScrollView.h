@@ -120,6 +120,8 @@ public:
 
 Q_SIGNALS:
     void didScroll();
+    // Each real change of the content size, for observers that fit insets to the content.
+    void contentSizeChanged(const QSizeF &size);
 
 protected:
     // Subclasses keep their tiled content in step with the offset here.

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -54,6 +55,13 @@ public:
     // Scale and translation move the drawn geometry around the centre; the frame stays untouched.
     QTransform transform() const { return m_transform; }
     void setTransform(const QTransform &transform);
+
+    // Off by default: the transform moves and scales this view's own rectangle only. On, the
+    // whole subtree scales with it: while the transform is not the identity the view paints a
+    // snapshot of itself taken at the identity, and the live subviews are back at the identity.
+    bool transformScalesSubtree() const { return m_transformScalesSubtree; }
+    void setTransformScalesSubtree(bool scales) { m_transformScalesSubtree = scales; }
+    bool isShowingSnapshot() const { return !m_snapshot.isNull(); }
 
     AutoresizingMask autoresizingMask() const { return m_autoresizing; }
     void setAutoresizingMask(AutoresizingMask mask) { m_autoresizing = mask; }
@@ -194,6 +202,8 @@ private:
     void applyPresentationBackground(const QColor &color);
     void applyPresentationTransform(const QTransform &transform);
     void updateGeometryFromPresentation();
+    void beginSnapshot();
+    void endSnapshot();
     void repositionSubviews();
     void autoresizeSubviews(const QSizeF &oldSize);
     void updateClipMask();
@@ -208,6 +218,9 @@ private:
     QPointF m_boundsOrigin;
     QTransform m_transform;
     QTransform m_presentationTransform;
+    bool m_transformScalesSubtree = false;
+    QPixmap m_snapshot;
+    QList<QPointer<QWidget>> m_hiddenForSnapshot;
     AutoresizingMask m_autoresizing = AutoresizingNone;
     double m_alpha = 1.0;
     double m_presentationAlpha = 1.0;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+// Which title rows (disc, movie, series: 0, 1, 2 and the rowid) changes on a connection touched,
+// so that lists holding rows may drop just those. Changes to the title tables are reported row by
+// row by SQLite; changes to their child tables (watched events, genres, persons...) and to the
+// named values titles join (a genre's or a group's name) are attributed to their titles by
+// temporary triggers on the connection. A change to any other table is only counted.
+namespace TitleChanges {
+
+struct Report {
+    qint64 count = 0;      // rows changed, as sqlite3_total_changes counts them
+    bool others = false;   // a row no title could be found for
+    bool overflow = false; // too many title rows to follow one by one
+    std::vector<std::pair<int, qint64>> titleRows; // title table, rowid
+};
+
+// The changes on `db` since the last call. `followed` is false when the report cannot cover the
+// whole time since then (the connection was not followed, or its schema changed since the
+// triggers were made): the caller drops what it holds. Runs on the connection's own thread.
+Report take(sqlite3 *db, qint64 schemaVersion, bool *followed);
+
+// The title table index of a table name, or -1.
+int titleTableIndex(const char *name);
+
+} // namespace TitleChanges

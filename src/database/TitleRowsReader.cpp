@@ -1,0 +1,186 @@
+#include "database/TitleRowsReader.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace {
+
+// Ids closer than this are read in one range; the titles between them are read and passed over.
+constexpr qint64 kGap = 16;
+
+// Steps a child statement in title order; `owner` is the title of the current row.
+struct ChildCursor {
+    sqlite3_stmt *statement = nullptr;
+    int column = -1;
+    bool hasRow = false;
+    qint64 owner = 0;
+
+    bool step()
+    {
+        const int rc = sqlite3_step(statement);
+        hasRow = rc == SQLITE_ROW;
+        if (hasRow)
+            owner = sqlite3_column_int64(statement, 0);
+        return hasRow || rc == SQLITE_DONE;
+    }
+    // Moves to the row of `title`; false when it has none.
+    bool seek(qint64 title, bool *ok)
+    {
+        while (hasRow && owner < title)
+            *ok = step() && *ok;
+        return hasRow && owner == title;
+    }
+};
+
+void appendValue(RecordRow &row, sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_TEXT:
+        row.appendText(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                       sqlite3_column_bytes(statement, column));
+        break;
+    case SQLITE_FLOAT:
+        row.appendReal(sqlite3_column_double(statement, column));
+        break;
+    case SQLITE_INTEGER:
+        row.appendInteger(sqlite3_column_int64(statement, column));
+        break;
+    default:
+        row.appendNull();
+    }
+}
+
+} // namespace
+
+TitleRowsReader::TitleRowsReader(const QString &table, const QStringList &fields, const QString &from)
+{
+    // An aggregate over the child rows of this title only; nothing else in the subquery refers
+    // to the title row. Aggregates of no rows are null, as a missing group is.
+    const QRegularExpression aggregated(
+        QStringLiteral(R"(^\(\s*select\s+((?:group_concat|min|max|sum)\s*\(.*\))\s+from\s+([^()]+?)\s+where\s+([\w.]+)\s*=\s*)")
+            + QRegularExpression::escape(table)
+            + QStringLiteral(R"(\.rowid((?:\s+and\s+[^()]+?)?)\s*\)\s+as\s+(\w+)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression outer(QStringLiteral(R"(\b)") + QRegularExpression::escape(table) + QStringLiteral(R"(\s*\.)"),
+                                   QRegularExpression::CaseInsensitiveOption);
+    QStringList titleFields;
+    for (const QString &field : fields) {
+        const QRegularExpressionMatch match = aggregated.match(field);
+        if (!match.hasMatch() || match.captured(1).contains(outer) || match.captured(2).contains(outer)
+            || match.captured(4).contains(outer)) {
+            titleFields << field;
+            continue;
+        }
+        const QString owner = match.captured(3);
+        m_children.push_back({QStringLiteral("select %1, %2 from %3 where %1 between ?1 and ?2%4 group by %1 order by %1")
+                                  .arg(owner, match.captured(1), match.captured(2), match.captured(4)),
+                              int(titleFields.size())});
+        titleFields << QStringLiteral("null as ") + match.captured(5);
+    }
+    m_titleSql = QStringLiteral("select\n") + titleFields.join(QLatin1Char(',')) + QStringLiteral("\nfrom ") + from
+        + QStringLiteral("\nwhere ") + table + QStringLiteral(".rowid between ?1 and ?2 order by ") + table
+        + QStringLiteral(".rowid");
+}
+
+QStringList TitleRowsReader::childSqls() const
+{
+    QStringList sqls;
+    for (const Child &child : m_children)
+        sqls << child.sql;
+    return sqls;
+}
+
+bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows) const
+{
+    sqlite3_stmt *titles = statementFor(m_titleSql);
+    if (!titles)
+        return false;
+    std::vector<ChildCursor> children;
+    for (const Child &child : m_children) {
+        sqlite3_stmt *statement = statementFor(child.sql);
+        if (!statement)
+            return false;
+        children.push_back({statement, child.column});
+    }
+    const int columns = sqlite3_column_count(titles);
+    // Per column, the child that reads it.
+    std::vector<ChildCursor *> childOf(size_t(columns), nullptr);
+    for (ChildCursor &child : children) {
+        if (child.column >= columns)
+            return false;
+        childOf[size_t(child.column)] = &child;
+    }
+    std::shared_ptr<const RecordRow::Layout> layout;
+    int rowIdColumn = -1;
+    bool ok = true;
+    rows.reserve(rows.size() + count);
+
+    for (size_t first = 0; first < count && ok;) {
+        size_t last = first;
+        while (last + 1 < count && ids[last + 1] - ids[last] <= kGap)
+            ++last;
+        const auto bindRange = [&](sqlite3_stmt *statement) {
+            sqlite3_bind_int64(statement, 1, ids[first]);
+            sqlite3_bind_int64(statement, 2, ids[last]);
+        };
+        bindRange(titles);
+        for (ChildCursor &child : children) {
+            bindRange(child.statement);
+            ok = child.step() && ok;
+        }
+        if (!layout) {
+            // The layout is the title statement's column names: aggregated fields read null there
+            // under their own names.
+            QStringList names;
+            for (int c = 0; c < columns; ++c)
+                names << QString::fromUtf8(sqlite3_column_name(titles, c));
+            layout = std::make_shared<const RecordRow::Layout>(names);
+            rowIdColumn = layout->indexOf(QStringLiteral("rowid"));
+            if (rowIdColumn < 0)
+                ok = false;
+        }
+        size_t wanted = first;
+        int rc = SQLITE_DONE;
+        while (ok && (rc = sqlite3_step(titles)) == SQLITE_ROW) {
+            const qint64 rowid = sqlite3_column_int64(titles, rowIdColumn);
+            while (wanted <= last && ids[wanted] < rowid)
+                ++wanted;
+            if (wanted > last || ids[wanted] != rowid)
+                continue;
+            // Each column from the statement that reads it, aggregated ones from their child.
+            qsizetype textBytes = 0;
+            for (int c = 0; c < columns; ++c) {
+                ChildCursor *child = childOf[size_t(c)];
+                sqlite3_stmt *source = titles;
+                int column = c;
+                if (child) {
+                    if (!child->seek(rowid, &ok))
+                        continue;
+                    source = child->statement;
+                    column = 1;
+                }
+                if (sqlite3_column_type(source, column) == SQLITE_TEXT)
+                    textBytes += sqlite3_column_bytes(source, column);
+            }
+            auto row = std::make_shared<RecordRow>(layout);
+            row->reserveTexts(textBytes);
+            for (int c = 0; c < columns; ++c) {
+                ChildCursor *child = childOf[size_t(c)];
+                if (!child)
+                    appendValue(*row, titles, c);
+                else if (child->hasRow && child->owner == rowid)
+                    appendValue(*row, child->statement, 1);
+                else
+                    row->appendNull();
+            }
+            rows.emplace_back(rowid, std::move(row));
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            ok = false;
+        sqlite3_reset(titles);
+        for (ChildCursor &child : children)
+            sqlite3_reset(child.statement);
+        first = last + 1;
+    }
+    return ok;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "database/RecordRow.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct sqlite3_stmt;
+
+// Reads the list fields of titles by rowid ranges. A field that aggregates a child table for its
+// title ("(select group_concat(...) from persons where persons.disc_item_id = disc_items.rowid)")
+// is read by a statement of its own that walks the child table once, grouped by title, instead
+// of once per title; the title statement and these are stepped side by side in rowid order.
+class TitleRowsReader {
+public:
+    using Row = std::shared_ptr<const RecordRow>;
+    using Rows = std::vector<std::pair<qint64, Row>>;
+    using StatementFor = std::function<sqlite3_stmt *(const QString &sql)>;
+
+    // `fields` the select list (one named "rowid" gives the title's rowid), `from` the from
+    // clause with its joins, over the title table `table`.
+    TitleRowsReader(const QString &table, const QStringList &fields, const QString &from);
+
+    // Appends the rows of the ascending `ids`; false when a statement failed.
+    bool read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows) const;
+
+    const QString &titleSql() const { return m_titleSql; }
+    // The statements per aggregated field (for tests and benchmarks).
+    QStringList childSqls() const;
+
+private:
+    struct Child {
+        QString sql;
+        int column = -1; // in the title statement, where it reads null
+    };
+    QString m_titleSql;
+    std::vector<Child> m_children;
+};
