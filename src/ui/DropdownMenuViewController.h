@@ -13,6 +13,10 @@
 #include <optional>
 #include <typeindex>
 
+namespace platform {
+class Button;
+}
+
 // A menu model is a type whose static operations name the rows and describe each; no instance
 // is ever made. A row is the model's own identifier text.
 template <typename T>
