@@ -1,10 +1,11 @@
-#include "details/DetailsContentConfigurator.h"
+#include "app/FilvanoAppDelegate.h"
+#include "app/StartupHooks.h"
 #include "platform/foundation/Paths.h"
-#include "ui/UiPresenter.h"
+#include "platform/foundation/SingleInstance.h"
+#include "platform/views/Application.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
         }
     }
 
+    // The web views (Qt WebEngine) share the GL contexts; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Filvano"));
     QApplication::setApplicationVersion(QStringLiteral(FILVANO_VERSION));
@@ -25,17 +28,24 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A URL of the application's own scheme to open."));
     parser.process(app);
+    const QStringList urls = parser.positionalArguments();
 
     platform::Paths::documentsDirectory();
-    // The core shows alerts, progress and themed images through the interface.
-    UiPresenter::install();
-    // Before any catalogue upgrade can run: the 3.03 step also brings the details layouts along.
-    DetailsContentConfigurator::installCompletenessSettingsUpdater();
+    // One program per data root: a later start hands its URLs to the running one and ends.
+    platform::SingleInstance instance(platform::SingleInstance::serverNameForDataRoot(platform::Paths::dataRoot()));
+    if (instance.sendToRunningInstance(urls))
+        return 0;
+    instance.listen();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Filvano"));
-    window.resize(390, 844);
-    window.show();
+    StartupHooks::install();
+    FilvanoAppDelegate delegate;
+    delegate.attachToApplication(platform::Application::shared());
+    QObject::connect(&instance, &platform::SingleInstance::messageReceived, &delegate,
+                     [&delegate](const QString &url) { delegate.openURLText(url); });
+    delegate.didFinishLaunchingWithOptions({});
+    for (const QString &url : urls)
+        delegate.openURLText(url);
     return app.exec();
 }

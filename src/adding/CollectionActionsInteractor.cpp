@@ -130,7 +130,7 @@ void CollectionActionsInteractor::addCollectionItems(const CollectionItemList &c
     if (const auto output = m_output.lock())
         output->addToCollectionDidStart(m_serviceIDsInAddQueue);
 
-    m_addToCollectionTask = m_taskManager->addToCollection(batch);
+    m_addToCollectionTask = m_addTaskRunner ? m_addTaskRunner(batch) : m_taskManager->addToCollection(batch);
     std::weak_ptr<CollectionActionsInteractor> weakSelf = weak_from_this();
     m_addToCollectionTask->addCompletion(&platform::DispatchQueue::main(),
                                          [weakSelf, collectionItems](const AddTask &task, const auto &result) {

@@ -55,8 +55,12 @@ public:
     // their children local and the copies cloud.
     static CollectionItemList makeBatch(const CollectionItemList &collectionItems);
 
-private:
     using AddTask = Task<AddToCollectionOperationResult>;
+    // Starts the add task of a batch; the task manager's add unless a test holds the task.
+    using AddTaskRunner = std::function<AddTask(const CollectionItemList &batch)>;
+    void setAddTaskRunner(AddTaskRunner runner) { m_addTaskRunner = std::move(runner); }
+
+private:
     void taskDidComplete(const AddTask &task, const CancellableAsyncResult<AddToCollectionOperationResult> &result,
                          const CollectionItemList &requested);
 
@@ -68,6 +72,7 @@ private:
     DownloadsManager &m_downloadsManager;
     UserDefaultsManager &m_userDefaultsManager;
     FilvanoSettings &m_settings;
+    AddTaskRunner m_addTaskRunner;
     std::optional<AddTask> m_addToCollectionTask;
     QStringList m_serviceIDsInAddQueue;
 };

@@ -1,7 +1,9 @@
 #include "app/StartupSynchronizationCheck.h"
 
+#include "app/AnalyticsHelper.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
+#include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 
@@ -19,6 +21,10 @@ void StartupSynchronizationCheck::checkSynchronizedStateWithAlertIfNeeded(std::f
                 finish(false);
                 return;
             }
+            const qint64 titles = result.value(QStringLiteral("titleCount")).toLongLong()
+                + result.value(QStringLiteral("movieCount")).toLongLong()
+                + result.value(QStringLiteral("seriesCount")).toLongLong();
+            setCollectionEmptyUserPropertyWithValue(titles == 0);
             if (result.value(QStringLiteral("synchronized")).toBool()) {
                 finish(true);
                 return;
@@ -37,4 +43,9 @@ void StartupSynchronizationCheck::checkSynchronizedStateWithAlertIfNeeded(std::f
             finish(false);
         },
         true);
+}
+
+void StartupSynchronizationCheck::setCollectionEmptyUserPropertyWithValue(bool empty)
+{
+    AnalyticsHelper::setUserProperty(QStringLiteral("CollectionEmpty"), Toolbox::serviceStringWithBool(empty));
 }

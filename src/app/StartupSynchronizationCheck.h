@@ -9,4 +9,6 @@ class StartupSynchronizationCheck {
 public:
     // The completion runs on the main thread with true when the device is synchronised.
     static void checkSynchronizedStateWithAlertIfNeeded(std::function<void(bool synchronized)> completion);
+    // The analytics user property "CollectionEmpty": "True" when the account holds nothing.
+    static void setCollectionEmptyUserPropertyWithValue(bool empty);
 };

@@ -1,6 +1,7 @@
 #include "database/CatalogueSchema.h"
 
 #include "database/SqliteError.h"
+#include "database/Transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,13 +29,24 @@ platform::Status CatalogueSchema::createCatalogue(const QString &path, const QSt
         return schemaError(message);
     }
 
-    const QByteArray sql = "BEGIN;\n" + sqlText.toUtf8() + "\n;COMMIT;";
-    char *message = nullptr;
-    rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
     QString failure;
-    if (rc != SQLITE_OK)
-        failure = SqliteError::messageText(message, rc);
-    sqlite3_free(message);
+    {
+        // One transaction for the whole script: many statements, one write to disk.
+        Transaction transaction(db);
+        if (!transaction.status().ok()) {
+            failure = transaction.status().error().localizedDescription();
+        } else {
+            const QByteArray sql = sqlText.toUtf8();
+            char *message = nullptr;
+            rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
+            if (rc != SQLITE_OK)
+                failure = SqliteError::messageText(message, rc);
+            sqlite3_free(message);
+            if (failure.isEmpty())
+                if (const platform::Status committed = transaction.commit(); !committed.ok())
+                    failure = committed.error().localizedDescription();
+        }
+    }
     sqlite3_close_v2(db);
     if (!failure.isEmpty()) {
         QFile::remove(path);

@@ -1,7 +1,6 @@
 #include "database/CatalogueServices.h"
 
 #include "database/VOVovazuduZeridav.h"
-#include "service/ParentalFilter.h"
 
 namespace {
 VOVovazuduZeridav &manager() { return VOVovazuduZeridav::sharedManager(); }
@@ -23,13 +22,4 @@ QVariantList CatalogueServices::ownedRentedAndDigitalGroups() { return manager()
 void CatalogueServices::install()
 {
     SettingsServices::install(std::make_shared<CatalogueServices>());
-    ParentalFilter::setProvider([] {
-        VOVovazuduZeridav &db = manager();
-        ParentalSettings settings;
-        settings.parentalDeactivated = db.parentalDeactivated();
-        settings.parentalAllowUnrated = db.parentalAllowUnrated();
-        settings.parentalMaxAllowed = db.parentalMaxAllowed();
-        settings.parentalSerieMaxAllowed = db.parentalSerieMaxAllowed();
-        return settings;
-    });
 }

@@ -2,9 +2,9 @@
 
 #include "settings/SettingsServices.h"
 
-// What the catalogue offers the settings store and the service client: countries, languages,
-// the fixed groups, the sort entries, the collection reload, and the parental settings that
-// filter service replies. install() plugs them in at start.
+// What the catalogue offers the settings store: countries, languages, the fixed groups, the sort
+// entries and the collection reload. install() plugs them in at start; the service client reads
+// the parental settings itself (ParentalFilter::installCatalogueSettings).
 class CatalogueServices : public SettingsServices {
 public:
     QVariantList collectionItemsSorting() override;

@@ -1,7 +1,6 @@
 #include "database/RecordPersistence.h"
 
 #include "database/SqliteError.h"
-#include "model/RecordService.h"
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CompletenessInfo.h"
@@ -181,7 +180,7 @@ QVariantList RecordPersistence::templateSteps(const CollectionItem &item, const 
 
 platform::Status RecordPersistence::load(CollectionItem &item)
 {
-    if (auto missing = RecordService::requireServiceId(item); !missing.ok())
+    if (auto missing = item.requireServiceId(); !missing.ok())
         return missing;
     const QVariantList steps = templateSteps(item, "-load-query");
     QVariantMap container = item.data();
@@ -288,7 +287,7 @@ platform::Status RecordPersistence::lookUpRowId(CollectionItem &item, const QVar
 
 platform::Status RecordPersistence::save(CollectionItem &item, bool useTransaction)
 {
-    if (auto missing = RecordService::requireServiceId(item); !missing.ok())
+    if (auto missing = item.requireServiceId(); !missing.ok())
         return missing;
     const QVariantList steps = templateSteps(item, "-save-query");
     std::optional<Transaction> transaction;
@@ -497,7 +496,7 @@ platform::Status RecordPersistence::remove(CollectionItem &item, bool useTransac
 {
     if (!item.isInDatabase())
         return {};
-    if (auto missing = RecordService::requireServiceId(item); !missing.ok())
+    if (auto missing = item.requireServiceId(); !missing.ok())
         return missing;
     const QVariantList steps = templateSteps(item, "-save-query");
     if (item.rowId() < 1) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 
 class VOVovazuduZeridav;
+struct sqlite3;
 
 // Begins a catalogue transaction and rolls it back on scope exit unless committed. Inside a
 // transaction the calling thread already owns, the guard joins it: commit() leaves the commit to
@@ -10,6 +11,9 @@ class VOVovazuduZeridav;
 class Transaction {
 public:
     explicit Transaction(VOVovazuduZeridav &manager);
+    // A transaction on a connection no one else shares, such as a catalogue file being made
+    // before the storage owner opens it.
+    explicit Transaction(sqlite3 *connection);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -22,7 +26,11 @@ public:
     platform::Status rollback();
 
 private:
-    VOVovazuduZeridav &m_manager;
+    platform::Status begin();
+    platform::Status end(bool commit);
+
+    VOVovazuduZeridav *m_manager = nullptr;
+    sqlite3 *m_connection = nullptr;
     platform::Status m_status;
     bool m_joined = false;
     bool m_finished = false;

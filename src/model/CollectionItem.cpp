@@ -13,6 +13,7 @@
 #include "model/RecordSettings.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QLocale>
@@ -719,4 +720,13 @@ CollectionItemList CollectionItem::withCreationDisc(const QVariant &stored, cons
     if (!present)
         list.append(creation);
     return list;
+}
+
+platform::Status CollectionItem::requireServiceId() const
+{
+    if (!serviceId().isEmpty())
+        return {};
+    platform::logLine(QStringLiteral("no service id"));
+    return platform::Error(QStringLiteral("API"), missingServiceIdCode,
+                           platform::localized(QStringLiteral("This title has no id on the service.")));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "contribution/ContributionResponseModel.h"
-#include "contribution/XMLElementWrapper.h"
 #include "model/CoverImageType.h"
 #include "platform/foundation/Error.h"
 #include "platform/views/Image.h"
@@ -18,6 +16,9 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+
+class ContributionResponseModel;
+class XMLElementWrapper;
 
 class CollectionItem;
 class CompletenessInfo;
@@ -123,6 +124,10 @@ public:
 
     // Typed access.
     QString serviceId() const { return value(QStringLiteral("id_on_server")).toString(); }
+    // A record without a service id can be neither stored nor sent: the operation fails with
+    // the "API" error missingServiceIdCode.
+    static constexpr qint64 missingServiceIdCode = -3;
+    platform::Status requireServiceId() const;
     void setServiceId(const QString &id);
     qint64 rowId() const;
     void clearRowID() { setDataValue({}, QStringLiteral("rowid")); }

@@ -1,8 +1,7 @@
 // Reading record properties by name (one fixed registry, so resources that name a property can
-// never reach anything but these getters), and the per-key contribution hooks.
+// never reach anything but these getters), and the per-key contribution hooks of the base.
 #include "model/CollectionItem.h"
 
-#include "contribution/ContributionDocument.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
@@ -148,16 +147,4 @@ QString CollectionItem::getCustomValueForKey(const QString &) const
 {
     // Every record class overrides it; only a new class that forgot to reaches here.
     qFatal("Not implemented in base class: getCustomValue");
-}
-
-QList<XMLElementWrapper> CollectionItem::getCustomNodeElementForKey(const QString &) const
-{
-    // Every record class overrides it; only a new class that forgot to reaches here.
-    qFatal("Not implemented in base class: getCustomNodeElement");
-}
-
-platform::Result<QByteArray> CollectionItem::contributionDataXMLRepresentation(
-    const QStringList &keys, const std::optional<QString> &userMessage) const
-{
-    return ContributionDocument::build(*this, keys, userMessage);
 }

@@ -7,6 +7,7 @@
 
 #include <QTimeZone>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,9 +67,9 @@ std::optional<QStringList> storedTexts(const QVariant &stored)
 }
 
 template <typename T>
-AnyPersonalDataFieldModelSlot erased(const std::optional<PersonalDataFieldModel<T>> &model)
+AnyPersonalDataFieldModelSlot erased(std::optional<PersonalDataFieldModel<T>> &&model)
 {
-    return model ? AnyPersonalDataFieldModelSlot(*model) : std::nullopt;
+    return model ? AnyPersonalDataFieldModelSlot(std::in_place, std::move(*model)) : std::nullopt;
 }
 
 UserDefaultsManager &settingsStore()
@@ -165,17 +166,20 @@ PersonalDataEditorRowModelPtr PersonalDataEditorContentProvider::createPersonalD
 {
     personalValueKind(fieldType); // the display-only fields stop here
     const QList<CollectionItemType> carriers = fieldType.supportedItemTypes();
-    QList<PersonalDataEditorItemContainer> kept;
+    // Thousands of marked titles pass through here for each field: one slot list, reserved once.
+    QList<const PersonalDataEditorItemContainer *> kept;
+    kept.reserve(itemContainers.size());
     for (const PersonalDataEditorItemContainer &container : itemContainers)
         if (carriers.contains(container.type))
-            kept.append(container);
+            kept.append(&container);
 
     QList<AnyPersonalDataFieldModelSlot> data;
-    for (const PersonalDataEditorItemContainer &container : kept) {
+    data.reserve(kept.size());
+    for (const PersonalDataEditorItemContainer *container : kept) {
         if (readsDefaultValues)
-            data.append(userDefaultsKey ? defaultFieldModel(fieldType, container.type, *userDefaultsKey) : std::nullopt);
+            data.append(userDefaultsKey ? defaultFieldModel(fieldType, container->type, *userDefaultsKey) : std::nullopt);
         else
-            data.append(recordFieldModel(fieldType, container.item));
+            data.append(recordFieldModel(fieldType, container->item));
     }
     if (fieldType == Case::purchaseCurrency || fieldType == Case::valuePerCurrency) {
         const bool none = std::none_of(data.begin(), data.end(), [](const auto &slot) { return slot.has_value(); });
@@ -183,14 +187,15 @@ PersonalDataEditorRowModelPtr PersonalDataEditorContentProvider::createPersonalD
         if (none && !currency.isEmpty())
             data = {erased(::makeFieldModel(fieldType, std::optional<QString>(currency)))};
     }
-    const PersonalDataEditorFieldModelsContainerPtr dataContainer = makeFieldModelsContainer(fieldType, data, false);
+    const PersonalDataEditorFieldModelsContainerPtr dataContainer = makeFieldModelsContainer(fieldType, std::move(data), false);
 
     PersonalDataEditorFieldModelsContainerPtr defaultContainer;
     if (userDefaultsKey) {
         QList<AnyPersonalDataFieldModelSlot> defaults;
-        for (const PersonalDataEditorItemContainer &container : kept)
-            defaults.append(defaultFieldModel(fieldType, container.type, *userDefaultsKey));
-        defaultContainer = makeFieldModelsContainer(fieldType, defaults, true);
+        defaults.reserve(kept.size());
+        for (const PersonalDataEditorItemContainer *container : kept)
+            defaults.append(defaultFieldModel(fieldType, container->type, *userDefaultsKey));
+        defaultContainer = makeFieldModelsContainer(fieldType, std::move(defaults), true);
     }
 
     PersonalDataEditorFieldOptionContainerPtr dataOption;

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Localization.h"
 
+#include <utility>
+
 bool PersonalDataEditorFieldModelsContainerInterface::showsNotConfigurable() const
 {
     return isDefault() && !fieldType().isDefaultValueConfigurable();
@@ -32,14 +34,17 @@ platform::TextField::KeyboardType PersonalDataEditorFieldModelsContainerInterfac
 namespace {
 
 template <typename T>
-PersonalDataEditorFieldModelsContainerPtr makeTyped(PersonalDataFieldType fieldType,
-                                                    const QList<AnyPersonalDataFieldModelSlot> &models, bool isDefault)
+PersonalDataEditorFieldModelsContainerPtr makeTyped(PersonalDataFieldType fieldType, QList<AnyPersonalDataFieldModelSlot> &models,
+                                                    bool isDefault)
 {
     QList<std::optional<PersonalDataFieldModel<T>>> typed;
     typed.reserve(models.size());
-    for (const AnyPersonalDataFieldModelSlot &model : models) {
-        const auto *exact = model ? std::get_if<PersonalDataFieldModel<T>>(&*model) : nullptr;
-        typed.append(exact ? std::optional<PersonalDataFieldModel<T>>(*exact) : std::nullopt);
+    for (AnyPersonalDataFieldModelSlot &model : models) {
+        auto *exact = model ? std::get_if<PersonalDataFieldModel<T>>(&*model) : nullptr;
+        if (exact)
+            typed.append(std::optional<PersonalDataFieldModel<T>>(std::in_place, std::move(*exact)));
+        else
+            typed.append(std::nullopt);
     }
     return std::make_shared<PersonalDataEditorFieldModelsContainer<T>>(fieldType, std::move(typed), isDefault);
 }
@@ -75,8 +80,7 @@ PersonalValueKind personalValueKind(PersonalDataFieldType fieldType)
 }
 
 PersonalDataEditorFieldModelsContainerPtr makeFieldModelsContainer(PersonalDataFieldType fieldType,
-                                                                   const QList<AnyPersonalDataFieldModelSlot> &models,
-                                                                   bool isDefault)
+                                                                   QList<AnyPersonalDataFieldModelSlot> models, bool isDefault)
 {
     switch (personalValueKind(fieldType)) {
     case PersonalValueKind::text:

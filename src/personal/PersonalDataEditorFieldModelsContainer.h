@@ -175,6 +175,6 @@ enum class PersonalValueKind { text, number, date, texts, flag };
 PersonalValueKind personalValueKind(PersonalDataFieldType fieldType);
 
 // A container of the field's kind holding the slots; a slot of another kind counts as empty.
+// Models passed as a temporary are moved, not copied.
 PersonalDataEditorFieldModelsContainerPtr makeFieldModelsContainer(PersonalDataFieldType fieldType,
-                                                                   const QList<AnyPersonalDataFieldModelSlot> &models,
-                                                                   bool isDefault);
+                                                                   QList<AnyPersonalDataFieldModelSlot> models, bool isDefault);

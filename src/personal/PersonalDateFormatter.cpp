@@ -6,10 +6,10 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-PersonalDateFormatter::PersonalDateFormatter()
+PersonalDateFormatter::PersonalDateFormatter(Style style)
 {
     const icu::Locale locale(QLocale().name().toUtf8().constData());
-    m_formatter.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+    m_formatter.reset(icu::DateFormat::createDateInstance(style == Style::Long ? icu::DateFormat::kLong : icu::DateFormat::kMedium, locale));
 }
 
 PersonalDateFormatter::~PersonalDateFormatter() = default;

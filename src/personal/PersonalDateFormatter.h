@@ -9,10 +9,12 @@ U_NAMESPACE_BEGIN
 class DateFormat;
 U_NAMESPACE_END
 
-// Medium date style, no time, in the current locale and the local time zone.
+// A date without time in the current locale and the local time zone: medium style ("Dec 16,
+// 2026") unless long ("December 16, 2026") is asked for.
 class PersonalDateFormatter {
 public:
-    PersonalDateFormatter();
+    enum class Style { Medium, Long };
+    explicit PersonalDateFormatter(Style style = Style::Medium);
     ~PersonalDateFormatter();
     PersonalDateFormatter(const PersonalDateFormatter &) = delete;
     PersonalDateFormatter &operator=(const PersonalDateFormatter &) = delete;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
@@ -66,15 +67,16 @@ std::optional<QString> personalNumberDisplay(PersonalCase field, const QVariant 
     }
 }
 
-// One price formatter per thread and locale; made again when the locale changes.
-icu::NumberFormat *priceFormatter(const QString &localeName)
+// One price formatter per thread and locale; made again when the locale changes. Compared as
+// locales, so a batch of thousands of prices does not build a locale name each time.
+icu::NumberFormat *priceFormatter(const QLocale &locale)
 {
-    thread_local QString madeFor;
+    thread_local std::optional<QLocale> madeFor;
     thread_local std::unique_ptr<icu::NumberFormat> formatter;
-    if (!formatter || madeFor != localeName) {
+    if (!madeFor || *madeFor != locale) {
         UErrorCode status = U_ZERO_ERROR;
-        const icu::Locale locale(localeName.toUtf8().constData());
-        formatter.reset(icu::NumberFormat::createInstance(locale, UNUM_DECIMAL, status));
+        const icu::Locale icuLocale(locale.name().toUtf8().constData());
+        formatter.reset(icu::NumberFormat::createInstance(icuLocale, UNUM_DECIMAL, status));
         if (U_FAILURE(status))
             formatter.reset();
         if (formatter) {
@@ -83,7 +85,7 @@ icu::NumberFormat *priceFormatter(const QString &localeName)
             formatter->setMaximumFractionDigits(2);
             formatter->setRoundingMode(icu::NumberFormat::kRoundHalfEven);
         }
-        madeFor = localeName;
+        madeFor = locale;
     }
     return formatter.get();
 }
@@ -119,7 +121,7 @@ std::optional<QString> priceText(const QVariant &number)
 {
     if (!isNumberValue(number))
         return std::nullopt;
-    icu::NumberFormat *formatter = priceFormatter(QLocale().name());
+    icu::NumberFormat *formatter = priceFormatter(QLocale());
     if (!formatter)
         return std::nullopt;
     icu::UnicodeString text;
@@ -131,11 +133,10 @@ std::optional<QString> priceText(const QVariant &number)
             return std::nullopt;
         formatter->format(value, text);
     }
-    std::string utf8;
-    text.toUTF8String(utf8);
-    if (utf8.empty())
+    if (text.isEmpty())
         return std::nullopt;
-    return QString::fromStdString(utf8);
+    // ICU and Qt both hold UTF-16.
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
 QString collectionNumberText(const QVariant &number)

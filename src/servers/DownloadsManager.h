@@ -5,6 +5,9 @@ class DownloadsManager {
 public:
     static DownloadsManager &sharedManager();
 
+    // Follows a change of network; the home-server connection comes with the server screens.
+    void updateCurrentConnection() {}
+
     DownloadsManager(const DownloadsManager &) = delete;
     DownloadsManager &operator=(const DownloadsManager &) = delete;
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "collection/PreferencesContainer.h"
 #include "contribution/ContributeUserCreatedItemResponseModel.h"
 #include "friends/FriendUser.h"
 #include "friends/FriendsCollectionSection.h"
 #include "friends/RequestUser.h"
 #include "model/CollectionItem.h"
-#include "model/PosterModel.h"
+#include "service/PosterModel.h"
 #include "service/XMLDocument.h"
-#include "settings/PreferencesContainer.h"
 
 #include <QVariantList>
 #include <QVariantMap>

@@ -7,6 +7,7 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
+using R = Frame::Read;
 
 void writeTitleFields(Frame &f, const XMLNode &t)
 {
@@ -120,35 +121,40 @@ void writeTitleLists(Frame &f, const XMLNode &t)
     });
 }
 
+// The personal section of a disc title: mostly attributes.
+const Frame::Field discPersonalFields[] = {
+    {"_collection_num", "@CollectionNumber", R::Number, 0},
+    {"group_name_internal", "@Group"},
+    {"_lent_to", "@LentTo"},
+    {"_lent_due", "@LentDue", R::Date},
+    {"_added_date", "@Added", R::Date},
+    {"_online", "@Online", R::BoolNum},
+    {"_personal", "@Personal", R::BoolNum},
+    {"_title", "@PersonalTitle"},
+    {"_sort_title", "@PersonalSortTitle"},
+    {"_rating", "@Rating", R::Number, 0},
+    {"_location", "@Location"},
+    {"_purchase_date", "@Purchased", R::Date},
+    {"_purchase_price", "@PurchasePrice", R::Decimal, -1, 100000},
+    {"_purchase_curr", "@PurchaseCurrency"},
+    {"_purchase_place", "@PurchasePlace"},
+    {"_value_date", "@ValuePer", R::Date},
+    {"_value_price", "@ValuePerAmount", R::Decimal, -1, 100000},
+    {"_value_curr", "@ValuePerCurrency"},
+    {"_condition", "@Condition"},
+    {"_notes", "@Notes"},
+    {"_tags", "@Tags"},
+    {"_exclude_online_collection", "@ExcludeOnlineCollection", R::BoolNum},
+    {"_exclude_mobile_software", "@ExcludeMobileSoftware", R::BoolNum},
+    {"_invisible_to_friends", "@InvisibleToFriends", R::BoolNum},
+    {"_title_locations", "Locations"},
+    {"_dune_paths", "DunePaths"},
+    {"_data_changed", "DataChanged", R::Date},
+};
+
 void writeDiscPersonal(Frame &f, const XMLNode &p)
 {
-    f.set("_collection_num", p.numberForXPath("@CollectionNumber", 0, XMLNode::openBound, false));
-    f.set("group_name_internal", p.stringForXPath("@Group"));
-    f.set("_lent_to", p.stringForXPath("@LentTo"));
-    f.set("_lent_due", p.dateForXPath("@LentDue", false));
-    f.set("_added_date", p.dateForXPath("@Added", false));
-    f.set("_online", p.boolNumForXPath("@Online"));
-    f.set("_personal", p.boolNumForXPath("@Personal"));
-    f.set("_title", p.stringForXPath("@PersonalTitle"));
-    f.set("_sort_title", p.stringForXPath("@PersonalSortTitle"));
-    f.set("_rating", p.numberForXPath("@Rating", 0, XMLNode::openBound, false));
-    f.set("_location", p.stringForXPath("@Location"));
-    f.set("_purchase_date", p.dateForXPath("@Purchased", false));
-    f.set("_purchase_price", p.numberForXPath("@PurchasePrice", -1, 100000, true));
-    f.set("_purchase_curr", p.stringForXPath("@PurchaseCurrency"));
-    f.set("_purchase_place", p.stringForXPath("@PurchasePlace"));
-    f.set("_value_date", p.dateForXPath("@ValuePer", false));
-    f.set("_value_price", p.numberForXPath("@ValuePerAmount", -1, 100000, true));
-    f.set("_value_curr", p.stringForXPath("@ValuePerCurrency"));
-    f.set("_condition", p.stringForXPath("@Condition"));
-    f.set("_notes", p.stringForXPath("@Notes"));
-    f.set("_tags", p.stringForXPath("@Tags"));
-    f.set("_exclude_online_collection", p.boolNumForXPath("@ExcludeOnlineCollection"));
-    f.set("_exclude_mobile_software", p.boolNumForXPath("@ExcludeMobileSoftware"));
-    f.set("_invisible_to_friends", p.boolNumForXPath("@InvisibleToFriends"));
-    f.set("_title_locations", p.stringForXPath("Locations"));
-    f.set("_dune_paths", p.stringForXPath("DunePaths"));
-    f.set("_data_changed", p.dateForXPath("DataChanged", false));
+    f.writeFields(p, discPersonalFields);
 
     QVariantList categories;
     const QVariant text = p.stringForXPath("@Categories");

@@ -87,6 +87,31 @@ void MainXMLParserFillFrame::writeFallbackList(const QString &key, const QString
     set(key, fellBack.isEmpty() ? QVariant() : QVariant(fellBack.join(QLatin1Char(','))));
 }
 
+QVariant MainXMLParserFillFrame::readField(const XMLNode &node, const Field &field)
+{
+    const QString path = QString::fromLatin1(field.path);
+    switch (field.read) {
+    case Read::Text:
+        return field.nil ? node.stringForXPath(path, QString::fromLatin1(field.nil))
+                         : node.stringForXPath(path);
+    case Read::Number:
+        return node.numberForXPath(path, field.min, field.max, false);
+    case Read::Decimal:
+        return node.numberForXPath(path, field.min, field.max, true);
+    case Read::Date:
+        return node.dateForXPath(path, false);
+    case Read::BoolNum:
+        return node.boolNumForXPath(path);
+    }
+    return {};
+}
+
+void MainXMLParserFillFrame::writeFields(const XMLNode &node, std::span<const Field> fields)
+{
+    for (const Field &field : fields)
+        set(QString::fromLatin1(field.key), readField(node, field));
+}
+
 QVariant MainXMLParserFillFrame::nameEntry(const XMLNode &node)
 {
     QVariantMap entry;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <span>
 
 // The working state of one fill: a copy of the record's data, every write through set-or-remove,
 // and the first error met while locating a section or a list. Once an error is recorded every
@@ -45,6 +46,21 @@ public:
     void writeWithFallback(const QString &key, const QVariant &primary, const QVariant &fallback,
                            QStringList &fellBack, bool fallBackOnMinusOne = false);
     void writeFallbackList(const QString &key, const QStringList &fellBack);
+
+    // A field read by a table row: the data key, the path under the section and how its text
+    // reads (bounds for numbers, the text that stands for none for text).
+    enum class Read { Text, Number, Decimal, Date, BoolNum };
+    struct Field {
+        const char *key;
+        const char *path;
+        Read read = Read::Text;
+        qint64 min = open;
+        qint64 max = open;
+        const char *nil = nullptr;
+    };
+    static QVariant readField(const XMLNode &node, const Field &field);
+    // Every row of the table, set-or-remove, in the table's order.
+    void writeFields(const XMLNode &node, std::span<const Field> fields);
 
     // Entry builders shared by the kinds.
     static QVariant nameEntry(const XMLNode &node);         // "name" = the node's text

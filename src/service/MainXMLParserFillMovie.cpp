@@ -7,6 +7,7 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
+using R = Frame::Read;
 
 void writeGlobal(Frame &f, const XMLNode &movie)
 {
@@ -87,39 +88,44 @@ void writeLists(Frame &f, const XMLNode &movie)
     f.writeList("spoken_languages", movie, "SpokenLanguages/Language", Frame::nameEntry);
 }
 
+// The personal section of a movie: child elements.
+const Frame::Field moviePersonalFields[] = {
+    {"_collection_num", "CollectionNumber", R::Number, 0},
+    {"group_name_internal", "Group"},
+    {"_lent_to", "LentTo"},
+    {"_lent_due", "LentDue", R::Date},
+    {"_added_date", "Added", R::Date},
+    {"_online", "Online", R::BoolNum},
+    {"_title", "Title"},
+    {"_sort_title", "SortTitle"},
+    {"_rating", "Rating", R::Number, 0},
+    {"_location", "Location"},
+    {"_purchase_date", "PurchasedDate", R::Date},
+    {"_purchase_price", "Price", R::Decimal, -1, 100000},
+    {"_purchase_curr", "Price/@Currency"},
+    {"_purchase_place", "PurchasePlace"},
+    {"_value_date", "ValuePerDate", R::Date},
+    {"_value_price", "Value", R::Decimal, -1, 100000},
+    {"_value_curr", "Value/@Currency"},
+    {"_condition", "Condition"},
+    {"_notes", "Notes"},
+    {"_tags", "Tags"},
+    {"_exclude_online_collection", "ExcludeOnline", R::BoolNum},
+    {"_exclude_mobile_software", "ExcludeMobile", R::BoolNum},
+    {"_invisible_to_friends", "InvisibleToFriends", R::BoolNum},
+    {"_dune_paths", "DunePaths"},
+    {"_path", "Path"},
+    {"_path_type", "Path/@PathType", R::Text, Frame::open, Frame::open, "Not_Set"},
+    {"_type", "Type"},
+    {"_local_trailer", "LocalTrailer"},
+    {"_only_on_disc_item", "OnlyDiscConnected", R::BoolNum},
+    {"_disc_connected", "DiscConnected", R::BoolNum},
+    {"_data_changed", "DataChanged", R::Date},
+};
+
 void writeMoviePersonal(Frame &f, const XMLNode &p)
 {
-    f.set("_collection_num", p.numberForXPath("CollectionNumber", 0, XMLNode::openBound, false));
-    f.set("group_name_internal", p.stringForXPath("Group"));
-    f.set("_lent_to", p.stringForXPath("LentTo"));
-    f.set("_lent_due", p.dateForXPath("LentDue", false));
-    f.set("_added_date", p.dateForXPath("Added", false));
-    f.set("_online", p.boolNumForXPath("Online"));
-    f.set("_title", p.stringForXPath("Title"));
-    f.set("_sort_title", p.stringForXPath("SortTitle"));
-    f.set("_rating", p.numberForXPath("Rating", 0, XMLNode::openBound, false));
-    f.set("_location", p.stringForXPath("Location"));
-    f.set("_purchase_date", p.dateForXPath("PurchasedDate", false));
-    f.set("_purchase_price", p.numberForXPath("Price", -1, 100000, true));
-    f.set("_purchase_curr", p.stringForXPath("Price/@Currency"));
-    f.set("_purchase_place", p.stringForXPath("PurchasePlace"));
-    f.set("_value_date", p.dateForXPath("ValuePerDate", false));
-    f.set("_value_price", p.numberForXPath("Value", -1, 100000, true));
-    f.set("_value_curr", p.stringForXPath("Value/@Currency"));
-    f.set("_condition", p.stringForXPath("Condition"));
-    f.set("_notes", p.stringForXPath("Notes"));
-    f.set("_tags", p.stringForXPath("Tags"));
-    f.set("_exclude_online_collection", p.boolNumForXPath("ExcludeOnline"));
-    f.set("_exclude_mobile_software", p.boolNumForXPath("ExcludeMobile"));
-    f.set("_invisible_to_friends", p.boolNumForXPath("InvisibleToFriends"));
-    f.set("_dune_paths", p.stringForXPath("DunePaths"));
-    f.set("_path", p.stringForXPath("Path"));
-    f.set("_path_type", p.stringForXPath("Path/@PathType", "Not_Set"));
-    f.set("_type", p.stringForXPath("Type"));
-    f.set("_local_trailer", p.stringForXPath("LocalTrailer"));
-    f.set("_only_on_disc_item", p.boolNumForXPath("OnlyDiscConnected"));
-    f.set("_disc_connected", p.boolNumForXPath("DiscConnected"));
-    f.set("_data_changed", p.dateForXPath("DataChanged", false));
+    f.writeFields(p, moviePersonalFields);
     f.writeList("categories", p, "Categories/Category", Frame::nameEntry);
     f.writeList("watched_events", p, "WatchedEvents/WatchedEvent", Frame::watchedEventEntry);
 }

@@ -8,6 +8,7 @@
 namespace {
 
 using Frame = MainXMLParserFillFrame;
+using R = Frame::Read;
 
 QVariant remoteEntry(const XMLNode &n)
 {
@@ -98,27 +99,35 @@ void writeSerieTitle(Frame &f, const XMLDocument &doc, const XMLNode &s)
     f.writeList("persons", s, "Persons/Person", attributePersonEntry);
 }
 
+// A series' own personal attributes.
+const Frame::Field seriePersonalFields[] = {
+    {"_rating", "@Rating", R::Decimal, 0},
+    {"_disc_connected", "@DiscConnected", R::BoolNum},
+    {"_online", "@Online", R::BoolNum},
+    {"_added_date", "@AddedDate", R::Date},
+    {"group_name_internal", "@Group"},
+    {"_collection_num", "@CollectionNumber", R::Number, 0},
+    {"_last_episode_added", "@LastEpisodeAdded", R::Date},
+    {"_last_episode_personal_data_changed", "@LastEpisodePersonalDataChanged", R::Date},
+    {"_only_on_disc_item", "@OnlyOnDiscTitle", R::BoolNum},
+    {"_data_changed", "@DataChanged", R::Date},
+};
+
+// The personal part a series shares with the other kinds.
+const Frame::Field serieCommonPersonalFields[] = {
+    {"_title", "Title"},
+    {"_sort_title", "SortTitle"},
+    {"_notes", "Notes"},
+    {"_tags", "Tags"},
+    {"_exclude_online_collection", "ExcludeOnline", R::BoolNum},
+    {"_invisible_to_friends", "InvisibleToFriends", R::BoolNum},
+    {"_type", "Type"},
+};
+
 void writeSeriePersonal(Frame &f, const XMLNode &p, const XMLNode &c)
 {
-    f.set("_rating", p.numberForXPath("@Rating", 0, XMLNode::openBound, true));
-    f.set("_disc_connected", p.boolNumForXPath("@DiscConnected"));
-    f.set("_online", p.boolNumForXPath("@Online"));
-    f.set("_added_date", p.dateForXPath("@AddedDate", false));
-    f.set("group_name_internal", p.stringForXPath("@Group"));
-    f.set("_collection_num", p.numberForXPath("@CollectionNumber", 0, XMLNode::openBound, false));
-    f.set("_last_episode_added", p.dateForXPath("@LastEpisodeAdded", false));
-    f.set("_last_episode_personal_data_changed",
-          p.dateForXPath("@LastEpisodePersonalDataChanged", false));
-    f.set("_only_on_disc_item", p.boolNumForXPath("@OnlyOnDiscTitle"));
-    f.set("_data_changed", p.dateForXPath("@DataChanged", false));
-
-    f.set("_title", c.stringForXPath("Title"));
-    f.set("_sort_title", c.stringForXPath("SortTitle"));
-    f.set("_notes", c.stringForXPath("Notes"));
-    f.set("_tags", c.stringForXPath("Tags"));
-    f.set("_exclude_online_collection", c.boolNumForXPath("ExcludeOnline"));
-    f.set("_invisible_to_friends", c.boolNumForXPath("InvisibleToFriends"));
-    f.set("_type", c.stringForXPath("Type"));
+    f.writeFields(p, seriePersonalFields);
+    f.writeFields(c, serieCommonPersonalFields);
     f.writeList("categories", c, "Categories/Category", Frame::nameEntry);
 }
 
@@ -161,16 +170,21 @@ void writeEpisodeTitle(Frame &f, const XMLNode &e)
     f.set("data_loaded", true);
 }
 
+// An episode's personal section.
+const Frame::Field episodePersonalFields[] = {
+    {"_rating", "@Rating", R::Number, 0},
+    {"_is_in_collection", "@InCollection", R::BoolNum},
+    {"_is_in_database", "@InDatabase", R::BoolNum},
+    {"_online", "@Online", R::BoolNum},
+    {"_added_date", "@AddedDate", R::Date},
+    {"_data_changed", "@DataChanged", R::Date},
+    {"_title_locations", "@LocalLocation"},
+    {"_dune_paths", "DunePaths"},
+};
+
 void writeEpisodePersonal(Frame &f, const XMLDocument &doc, const XMLNode &p)
 {
-    f.set("_rating", p.numberForXPath("@Rating", 0, XMLNode::openBound, false));
-    f.set("_is_in_collection", p.boolNumForXPath("@InCollection"));
-    f.set("_is_in_database", p.boolNumForXPath("@InDatabase"));
-    f.set("_online", p.boolNumForXPath("@Online"));
-    f.set("_added_date", p.dateForXPath("@AddedDate", false));
-    f.set("_data_changed", p.dateForXPath("@DataChanged", false));
-    f.set("_title_locations", p.stringForXPath("@LocalLocation"));
-    f.set("_dune_paths", p.stringForXPath("DunePaths"));
+    f.writeFields(p, episodePersonalFields);
     f.writeList("watched_events", doc, XMLDocument::episodePersonalXPath() % "/WatchedEvents/WatchedEvent",
                 Frame::watchedEventEntry);
 }

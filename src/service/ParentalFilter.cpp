@@ -1,5 +1,6 @@
 #include "service/ParentalFilter.h"
 
+#include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 
 #include <QMutex>
@@ -43,6 +44,19 @@ void ParentalFilter::setProvider(Provider newProvider)
 {
     QMutexLocker lock(&providerMutex);
     provider() = std::move(newProvider);
+}
+
+void ParentalFilter::installCatalogueSettings()
+{
+    setProvider([] {
+        VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+        ParentalSettings settings;
+        settings.parentalDeactivated = db.parentalDeactivated();
+        settings.parentalAllowUnrated = db.parentalAllowUnrated();
+        settings.parentalMaxAllowed = db.parentalMaxAllowed();
+        settings.parentalSerieMaxAllowed = db.parentalSerieMaxAllowed();
+        return settings;
+    });
 }
 
 ParentalSettings ParentalFilter::currentSettings()

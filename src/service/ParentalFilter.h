@@ -17,6 +17,8 @@ public:
     using Provider = std::function<ParentalSettings()>;
     // Until the catalogue supplies its settings, filtering is off.
     static void setProvider(Provider provider);
+    // Installs the catalogue's own parental settings as the provider.
+    static void installCatalogueSettings();
     static ParentalSettings currentSettings();
 
     // A map with exactly "discItems", "serieItems" and "movieItems", keeping the titles whose

@@ -3,9 +3,9 @@
 #include "contribution/ContributionResponseModel.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/EpisodeItem.h"
-#include "model/PosterModel.h"
-#include "model/RecordService.h"
 #include "service/APIRequest.h"
+#include "service/PosterModel.h"
+#include "service/RecordService.h"
 #include "settings/ConfConstants.h"
 #include "settings/UserDefaultsManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
-#include "model/RecordService.h"
+#include "service/RecordService.h"
 #include "settings/UserDefaultsManager.h"
 
 // The operations that bring the local catalogue in line with the service for one item.

@@ -1,9 +1,9 @@
 #include "sync/FVNetworkManager.h"
 
 #include "model/MovieItem.h"
-#include "model/PosterModel.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "service/PosterModel.h"
 
 // The requests through which screens ask for one or a few stored titles to be carried to the
 // service or reloaded from it. Each checks its arguments, refuses while a whole-collection job

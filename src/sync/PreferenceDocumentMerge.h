@@ -1,7 +1,7 @@
 #pragma once
 
+#include "collection/PreferencesContainer.h"
 #include "settings/GroupConfiguration.h"
-#include "settings/PreferencesContainer.h"
 
 #include <QString>
 #include <QVariant>

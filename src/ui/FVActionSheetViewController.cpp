@@ -239,6 +239,8 @@ void FVActionSheetViewController::loadView()
         auto *cancel = new platform::Button(platform::Button::Type::Custom);
         cancel->setBackgroundColor(Qt::transparent);
         cancel->setTitle(m_cancelTitle);
+        // The same size as the rows above it.
+        cancel->setTitleFont(platform::Label::systemFont(FVActionSheetViewControllerCell::titleFontSize));
         cancel->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { cancelButtonDidTouch(); });
         cancelContainer->addSubview(cancel);
         m_cancelButton = cancel;
@@ -414,6 +416,7 @@ void FVActionSheetViewController::showAsPopover(platform::ViewController *contro
     platform::PopoverPresentation *popover = popoverPresentationController();
     popover->setDelegate(this);
     popover->setPermittedArrowDirections(m_arrows);
+    popover->setBackgroundColor(themeColor("kFVPopoverControllerBackgroundColor", applicationTheme()));
     if (item) {
         popover->setBarButtonItem(item);
     } else {

@@ -28,7 +28,7 @@ FVActionSheetViewControllerCell::FVActionSheetViewControllerCell(const QString &
     m_fullLineBottom = hairline(background);
     m_fullLineTopSelected = hairline(selectedBackgroundView());
     m_fullLineBottomSelected = hairline(selectedBackgroundView());
-    textLabel()->setFont(platform::Label::systemFont(19));
+    textLabel()->setFont(platform::Label::systemFont(titleFontSize));
     textLabel()->setTextAlignment(Qt::AlignCenter);
     setupThemeColors();
 }

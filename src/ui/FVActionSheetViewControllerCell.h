@@ -9,6 +9,7 @@
 class FVActionSheetViewControllerCell : public FVBaseTableViewCell {
     Q_OBJECT
 public:
+    static constexpr double titleFontSize = 19;
     explicit FVActionSheetViewControllerCell(const QString &reuseIdentifier = {}, QWidget *parent = nullptr);
 
     platform::View *fullLineTop() const { return m_fullLineTop; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/RecordService.h"
 #include "support/CatalogueTestFixture.h"
 #include "support/FakeTitleService.h"
 
@@ -9,7 +10,6 @@
 #include "account/FacebookSessionManager.h"
 #include "account/LoginManager.h"
 #include "model/CollectionItem.h"
-#include "model/RecordService.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"

@@ -4,8 +4,13 @@
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "friends/SocialService.h"
+#include "service/tasks/OperationCallback.h"
+#include "service/tasks/OperationWrapper.h"
+#include "service/tasks/TaskResult.h"
 
+#include <QList>
 #include <QStringList>
+#include <memory>
 
 namespace filvano::test {
 namespace {
@@ -63,6 +68,21 @@ protected:
     std::shared_ptr<CollectionActionsInteractor> interactor;
     QList<std::pair<CollectionItemPtr, QString>> posts;
     QStringList properties;
+};
+
+// An add whose completions the test delivers, as often as it likes.
+class HeldAdd : public OperationWrapper<AddToCollectionOperationResult> {
+public:
+    QString operationHash() const override { return QStringLiteral("held"); }
+    bool isCancelled() const override { return false; }
+    void cancel() override {}
+    void addCompletion(platform::DispatchQueue *queue, Callback callback) override { completions.append({queue, std::move(callback)}); }
+    void succeed() const
+    {
+        for (const auto &completion : completions)
+            completion.deliver(CancellableAsyncResult<AddToCollectionOperationResult>::success({}));
+    }
+    QList<OperationCallback<AddToCollectionOperationResult>> completions;
 };
 
 QStringList idsOf(const CollectionItemList &items)
@@ -125,6 +145,35 @@ TEST_F(CollectionActionsInteractorTest, TwoTitlesAreAddedWithTheOutputsInOrder)
     interactor->addCollectionItems({disc("D5003")});
     EXPECT_TRUE(interactor->isAdding());
     waitForAdd();
+}
+
+TEST_F(CollectionActionsInteractorTest, AStaleCompletionLeavesTheAddInFlightAlone)
+{
+    QList<std::shared_ptr<HeldAdd>> adds;
+    interactor->setAddTaskRunner([&adds](const CollectionItemList &) {
+        adds.append(std::make_shared<HeldAdd>());
+        return CollectionActionsInteractor::AddTask(adds.last());
+    });
+    interactor->addCollectionItems({disc("D5001")});
+    ASSERT_EQ(adds.size(), 1);
+    adds[0]->succeed();
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this] { return !interactor->isAdding(); }));
+    waitForIdle();
+
+    interactor->addCollectionItems({disc("D5002")});
+    ASSERT_EQ(adds.size(), 2);
+    output->heard.clear();
+    // The first add reports once more while the second is in flight: it must not end the second.
+    adds[0]->succeed();
+    platform::DispatchQueue::drainMain();
+    EXPECT_TRUE(interactor->isAdding());
+    EXPECT_TRUE(interactor->serviceIDInAddQueue("D5002"));
+    EXPECT_TRUE(output->heard.isEmpty());
+
+    adds[1]->succeed();
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this] { return !interactor->isAdding(); }));
+    waitForIdle();
+    EXPECT_EQ(output->heard, (QStringList{"finish D5002", "succeed D5002"}));
 }
 
 TEST_F(CollectionActionsInteractorTest, OneAddedTitleIsPostedAsGiven)

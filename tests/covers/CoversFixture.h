@@ -6,13 +6,13 @@
 #include "collection/BoxedCoverImage.h"
 #include "model/CollectionItem.h"
 #include "model/ImageMemoryCache.h"
-#include "model/PosterModel.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/View.h"
 #include "service/APIRequest.h"
+#include "service/PosterModel.h"
 #include "service/ServiceConfiguration.h"
 
 #include <QBuffer>

@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 #include "database/CatalogueSchema.h"
+#include "database/Transaction.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -220,6 +221,25 @@ TEST_F(SchemaTest, CreateCatalogueRefusesAnExistingFileAndLeavesNothingOnFailure
     EXPECT_FALSE(CatalogueSchema::createCatalogueFromFile(dataRoot() + QStringLiteral("/other.sqlite"),
                                                           dataRoot() + QStringLiteral("/missing.sql"))
                      .ok());
+}
+
+// The guard on a connection of its own: leaving the scope uncommitted undoes the writes, and a
+// commit keeps them.
+TEST_F(SchemaTest, TransactionOnAPrivateConnectionRollsBackUnlessCommitted)
+{
+    ASSERT_TRUE(exec(QStringLiteral("create table t (a)")));
+    {
+        Transaction transaction(m_db);
+        ASSERT_TRUE(transaction.status().ok());
+        ASSERT_TRUE(exec(QStringLiteral("insert into t values ('dropped')")));
+    }
+    EXPECT_TRUE(column(QStringLiteral("select a from t")).isEmpty());
+    {
+        Transaction transaction(m_db);
+        ASSERT_TRUE(exec(QStringLiteral("insert into t values ('kept')")));
+        EXPECT_TRUE(transaction.commit().ok());
+    }
+    EXPECT_EQ(column(QStringLiteral("select a from t")), QStringList{QStringLiteral("kept")});
 }
 
 // Every statement of the record templates must compile against the template catalogue, so a

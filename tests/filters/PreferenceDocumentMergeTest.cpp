@@ -1,7 +1,7 @@
 #include "FiltersFixture.h"
 
+#include "collection/PreferencesContainer.h"
 #include "service/MainXMLParser.h"
-#include "settings/PreferencesContainer.h"
 #include "sync/PreferenceDocumentMerge.h"
 
 using namespace filters_test;

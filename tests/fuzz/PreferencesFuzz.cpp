@@ -1,9 +1,9 @@
 #include "FuzzEnvironment.h"
 
 #include "collection/FilterModel.h"
+#include "collection/PreferencesContainer.h"
 #include "service/MainXMLParser.h"
 #include "service/XMLDocument.h"
-#include "settings/PreferencesContainer.h"
 
 namespace {
 

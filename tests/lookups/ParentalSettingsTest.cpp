@@ -156,6 +156,7 @@ TEST_F(ParentalSettingsTest, PinLeftInPlainSettingsMovesToTheKeychain)
 TEST_F(ParentalSettingsTest, ServiceFilterReadsTheCatalogueSettings)
 {
     CatalogueServices::install();
+    ParentalFilter::installCatalogueSettings();
     EXPECT_TRUE(ParentalFilter::currentSettings().parentalDeactivated);
     db().setParentalPincode(QStringLiteral("1111"));
     db().setParentalSerieMaxAllowed(5);

@@ -1,5 +1,6 @@
 #include "RecordOpsFixture.h"
 
+#include "contribution/ContributionResponseModel.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 

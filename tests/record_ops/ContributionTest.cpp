@@ -2,8 +2,8 @@
 
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
-#include "model/RecordContribution.h"
 #include "model/SerieItem.h"
+#include "service/RecordContribution.h"
 
 #include <QFile>
 #include <QImage>

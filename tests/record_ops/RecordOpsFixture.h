@@ -3,8 +3,8 @@
 #include "FakeTitleService.h"
 #include "support/CatalogueTestFixture.h"
 
-#include "model/RecordService.h"
 #include "service/APIRequest.h"
+#include "service/RecordService.h"
 #include "service/ServiceConfiguration.h"
 
 #include <QStringList>

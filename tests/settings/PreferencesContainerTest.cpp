@@ -1,5 +1,5 @@
+#include "collection/PreferencesContainer.h"
 #include "settings/GroupConfiguration.h"
-#include "settings/PreferencesContainer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "settings/Toolbox.h"
 
+#include <QSizeF>
 #include <thread>
 
 namespace {
@@ -169,6 +170,39 @@ TEST(ToolboxDevice, ScreenModelsAndVersion)
     EXPECT_EQ(Toolbox::systemVersionAsInteger(QStringLiteral("14.3.1")), 140301);
     EXPECT_EQ(Toolbox::systemVersionAsInteger(QStringLiteral("6.1.0.9")), 60100);
     EXPECT_FALSE(Toolbox::devicePlatform().isEmpty());
+}
+
+TEST(ToolboxDevice, PhoneScreenProfilesAnswerAsThosePhones)
+{
+    using Screen = platform::Device::PhoneScreen;
+    struct Case {
+        Screen screen;
+        QSizeF points;
+        bool fourInch, threeAndHalfInch, newer;
+    };
+    const Case cases[] = {
+        {Screen::FourInch, QSizeF(320, 568), true, false, false},
+        {Screen::ThreeAndHalfInch, QSizeF(320, 480), false, true, false},
+        {Screen::Default, QSizeF(390, 844), false, false, true},
+    };
+    platform::Device::setIdiom(platform::Device::Idiom::Phone);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.screen));
+        platform::Device::setScale(3.0); // a profile brings its own scale
+        platform::Device::setPhoneScreen(c.screen);
+        EXPECT_EQ(platform::Device::screenSize(), c.points);
+        EXPECT_EQ(platform::Device::scale(), 2.0);
+        EXPECT_EQ(Toolbox::isIPhone5Model(), c.fourInch);
+        EXPECT_EQ(Toolbox::isIPhone4Model(), c.threeAndHalfInch);
+        EXPECT_EQ(Toolbox::isIPhone6ModelOrHigher(), c.newer);
+    }
+    // The tablet keeps its own screen whatever phone profile is set.
+    platform::Device::setPhoneScreen(Screen::FourInch);
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    EXPECT_EQ(platform::Device::screenSize(), QSizeF(1024, 1366));
+    EXPECT_FALSE(Toolbox::isIPhone5Model());
+    platform::Device::setPhoneScreen(Screen::Default);
+    platform::Device::resetIdiom();
 }
 
 TEST(ToolboxResources, CurrenciesAreCodes)

@@ -63,7 +63,9 @@ const Node *childNamed(const Node &node, const QString &name)
 
 QList<Node> readFixture(const QString &name, const QString &section)
 {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    const QString path = QFileInfo(name).isAbsolute()
+        ? name
+        : QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing fixture " + path.toStdString());
@@ -103,6 +105,8 @@ FakeTitleService::FakeTitleService(const QString &fixture)
     m_discTitles = readFixture(fixture, QStringLiteral("Titles"));
     m_movies = readFixture(fixture, QStringLiteral("Movies"));
     m_series = readFixture(fixture, QStringLiteral("Series"));
+    if (const QList<Node> accounts = readFixture(fixture, QStringLiteral("Accounts")); !accounts.isEmpty())
+        restoreAccounts(Node{QStringLiteral("Accounts"), {}, {}, accounts});
     serveCatalogueImages();
     m_peer.route(QStringLiteral("*"), QStringLiteral("/Default.aspx"),
                  [this](const RecordedRequest &request) { return handle(request); });
@@ -292,6 +296,13 @@ FakeResponse FakeTitleService::handle(const RecordedRequest &request)
             fault = *found;
     }
     const FakeResponse reply = answer(request);
+    std::function<void(const QString &)> observer;
+    {
+        QMutexLocker lock(&m_mutex);
+        observer = m_commandObserver;
+    }
+    if (observer)
+        observer(request.query.value(QStringLiteral("command")));
     if (fault == CommandFault::TruncatedBody || fault == CommandFault::MalformedBody)
         return damaged(reply, *fault);
     return reply;

@@ -93,7 +93,9 @@ public:
 
     static inline const QString applicationId = QStringLiteral("6F1D2A3B-4C5D-4E6F-8A9B-0C1D2E3F4A5B");
 
-    // Loads the catalogue fixture of the given name from tests/support/fixtures.
+    // Loads the catalogue fixture of the given name from tests/support/fixtures, or from the
+    // given absolute path. A fixture's "Accounts" section (the form accountsNode() gives) makes
+    // its accounts.
     explicit FakeTitleService(const QString &fixture = QStringLiteral("catalogue.xml"));
     ~FakeTitleService();
 
@@ -196,6 +198,15 @@ public:
     // stamp set, so a synchronised device compares them equal.
     QStringList addGeneratedDiscTitles(const QString &prefix, int count);
 
+    // State across runs (FakeTitleServiceState.cpp): the accounts and the handshakes issued, as
+    // an "Accounts" element; restoring replaces the accounts.
+    Node accountsNode() const;
+    void restoreAccounts(const Node &accounts);
+    bool saveState(const QString &path) const;
+    bool loadState(const QString &path); // false when the file is missing or not a state file
+    // Called after every command has been answered, on the server's thread.
+    void setCommandObserver(std::function<void(const QString &command)> observer);
+
     const QList<Node> &discTitles() const { return m_discTitles; }
     const QList<Node> &movies() const { return m_movies; }
     const QList<Node> &series() const { return m_series; }
@@ -261,6 +272,7 @@ private:
     int m_stalledReplies = 0;
     bool m_stopping = false;
     QSet<QString> m_failingTitles;
+    std::function<void(const QString &command)> m_commandObserver;
 };
 
 } // namespace filvano::test

@@ -68,16 +68,16 @@ ScreenHarness::~ScreenHarness()
     platform::EventSimulator::drainMainQueue();
     platform::View::setAnimationsEnabled(m_animationsWereEnabled);
     platform::Device::resetIdiom();
+    platform::Device::setPhoneScreen(platform::Device::PhoneScreen::Default);
 }
 
 void ScreenHarness::setDevice(Device device)
 {
     m_device = device;
     platform::Device::setIdiom(device == Device::Tablet ? platform::Device::Idiom::Pad : platform::Device::Idiom::Phone);
-    if (device == Device::SmallPhone)
-        m_window->setSize(QSizeF(320, 568));
-    else
-        m_window->applyDeviceSize();
+    platform::Device::setPhoneScreen(device == Device::SmallPhone ? platform::Device::PhoneScreen::FourInch
+                                                                  : platform::Device::PhoneScreen::Default);
+    m_window->applyDeviceSize();
 }
 
 void ScreenHarness::setTheme(Theme theme)

@@ -1,7 +1,7 @@
 #include "SyncFixture.h"
 
 #include "database/CollectionList.h"
-#include "model/PosterModel.h"
+#include "service/PosterModel.h"
 
 #include <latch>
 

@@ -2,7 +2,7 @@
 
 #include "sync/FilvanoTaskManager.h"
 #include "settings/ConfConstants.h"
-#include "settings/PreferencesContainer.h"
+#include "collection/PreferencesContainer.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
 #include "FullSyncFixture.h"
 
+#include "collection/PreferencesContainer.h"
 #include "database/VOVovazuduZeridav.h"
 #include "settings/ConfConstants.h"
-#include "settings/PreferencesContainer.h"
 
 namespace filvano::test {
 namespace {

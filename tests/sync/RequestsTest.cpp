@@ -1,8 +1,8 @@
 #include "SyncAlerts.h"
 #include "SyncFixture.h"
 
-#include "model/PosterModel.h"
 #include "platform/foundation/Log.h"
+#include "service/PosterModel.h"
 #include "settings/ConfConstants.h"
 
 namespace filvano::test {

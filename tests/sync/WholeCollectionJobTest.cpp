@@ -117,6 +117,7 @@ TEST_F(SyncTest, TheFullCollectionListIsNeverFilteredByParentalControl)
     storeDisc(QStringLiteral("D5001"));
     storeDisc(QStringLiteral("D5002"));
     CatalogueServices::install();
+    ParentalFilter::installCatalogueSettings();
     db().setParentalPincode(QStringLiteral("1234"));
     db().setParentalMaxAllowed(1);
     db().setParentalAllowUnrated(false);

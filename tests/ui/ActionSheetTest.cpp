@@ -38,7 +38,7 @@ struct ActionSheetTest : UiTest {
     {
         screen.reset();
         screen = std::make_unique<ScreenHarness>(device, theme, animated);
-        presenter = new platform::ViewController;
+        presenter = new BackdropController;
         screen->show(presenter);
     }
     FVActionSheetViewController *show(const QString &title, const QString &cancel, const QString &destructive,
@@ -214,6 +214,28 @@ TEST_F(ActionSheetTest, ClosingRequestWhileClosingDoesNothing)
     screen->settle();
     EXPECT_EQ(reported, QList<qint64>{2});
     EXPECT_EQ(screen->window().topOverlay(), nullptr);
+}
+
+// With animations on, a Cancel tapped again during the slide-down neither reports twice nor
+// leaves the dim up.
+TEST_F(ActionSheetTest, AnimatedDoubleCancelClosesOnce)
+{
+    open(ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    auto *sheet = FVActionSheetViewController::currentActionSheetWithTitle(
+        {}, QStringLiteral("Cancel"), {}, {QStringLiteral("Edit")}, presenter, presenter->view(), QRectF(),
+        [this](qint64 index) { reported << index; });
+    screen->advance(500);
+    EXPECT_EQ(sheet->animationContainerView()->presentationFrame().y(), 0);
+
+    QPointer<FVActionSheetViewController> alive(sheet);
+    screen->tap(sheet->cancelButton());
+    screen->advance(100);
+    ASSERT_TRUE(alive);
+    screen->tap(sheet->cancelButton());
+    screen->advance(500);
+    EXPECT_EQ(reported, QList<qint64>{2});
+    EXPECT_EQ(screen->window().topOverlay(), nullptr);
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(ActionSheetTest, HairlinesFollowWhetherTheRowsScroll)

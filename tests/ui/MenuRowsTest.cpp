@@ -208,6 +208,17 @@ TEST_F(MenuRowsTest, CountInfoButtonShowsOnceAndTheCountsCollapse)
     EXPECT_TRUE(later.countInfoButtonContainer()->isHidden());
 }
 
+TEST_F(MenuRowsTest, CountInfoButtonNeverShowsOnTheFourInchPhone)
+{
+    screen = std::make_unique<ScreenHarness>(ScreenHarness::Device::SmallPhone);
+    ASSERT_FALSE(defaults().countInfoButtonShownInMainMenu());
+    FVMainMenuTableViewCell row;
+    EXPECT_TRUE(row.countInfoButtonContainer()->isHidden());
+    screen->setDevice(ScreenHarness::Device::Phone);
+    FVMainMenuTableViewCell larger;
+    EXPECT_FALSE(larger.countInfoButtonContainer()->isHidden());
+}
+
 TEST_F(MenuRowsTest, Screenshots)
 {
     for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet})

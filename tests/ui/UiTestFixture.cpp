@@ -10,5 +10,25 @@ platform::TableViewCell *RowsSource::cellForRowAtIndexPath(platform::TableView *
     if (!cell)
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, identifier);
     cell->textLabel()->setText(QStringLiteral("Row %1").arg(path.row() + 1));
+    cell->textLabel()->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor")));
     return cell;
+}
+
+void BackdropController::loadView()
+{
+    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
+    auto *table = new platform::TableView(platform::TableView::Style::Plain);
+    table->setFrame(root->bounds());
+    table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    root->addSubview(table);
+    setTableView(table);
+    setView(root);
+}
+
+void BackdropController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    applicationThemeDidChange();
 }

@@ -2,6 +2,7 @@
 
 #include "TestEnvironment.h"
 
+#include "ui/FVBaseViewController.h"
 #include "ui/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -56,4 +57,17 @@ public:
     int rows;
     double height;
     QList<int> selected;
+};
+
+// A themed screen of plain rows to stand under sheets, popovers and overlays in screenshots.
+class BackdropController : public FVBaseViewController {
+public:
+    BackdropController() : rows(12, 44) {}
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    RowsSource rows;
 };

@@ -12,6 +12,7 @@ constexpr int unset = -1;
 std::atomic<int> idiomValue{unset};
 std::atomic<int> orientationValue{int(Device::Orientation::Portrait)};
 std::atomic<double> scaleValue{2.0};
+std::atomic<int> phoneScreenValue{int(Device::PhoneScreen::Default)};
 
 struct Uname {
     QString release;
@@ -52,13 +53,27 @@ void Device::setIdiom(Idiom idiom) { idiomValue.store(int(idiom)); }
 
 void Device::resetIdiom() { idiomValue.store(unset); }
 
+Device::PhoneScreen Device::phoneScreen() { return PhoneScreen(phoneScreenValue.load()); }
+
+void Device::setPhoneScreen(PhoneScreen screen)
+{
+    phoneScreenValue.store(int(screen));
+    scaleValue.store(2.0);
+}
+
 Device::Orientation Device::orientation() { return Orientation(orientationValue.load()); }
 
 void Device::setOrientation(Orientation orientation) { orientationValue.store(int(orientation)); }
 
 QSizeF Device::screenSize()
 {
-    const QSizeF portrait = isPad() ? QSizeF(1024, 1366) : QSizeF(390, 844);
+    QSizeF portrait(390, 844);
+    if (isPad())
+        portrait = QSizeF(1024, 1366);
+    else if (phoneScreen() == PhoneScreen::FourInch)
+        portrait = QSizeF(320, 568);
+    else if (phoneScreen() == PhoneScreen::ThreeAndHalfInch)
+        portrait = QSizeF(320, 480);
     return orientation() == Orientation::Landscape ? portrait.transposed() : portrait;
 }
 

@@ -18,10 +18,17 @@ public:
     static void resetIdiom();
     static bool isPad() { return idiom() == Idiom::Pad; }
 
+    // Phone screens besides the default one, for code that asks which phone it runs on.
+    // The tablet ignores this; each profile sets the scale to 2.
+    enum class PhoneScreen { Default, FourInch, ThreeAndHalfInch };
+    static PhoneScreen phoneScreen();
+    static void setPhoneScreen(PhoneScreen screen);
+
     static Orientation orientation();
     static void setOrientation(Orientation orientation);
 
-    // Screen size in points for the idiom and orientation: phone 390 x 844, tablet 1024 x 1366.
+    // Screen size in points for the idiom, phone screen and orientation: phone 390 x 844
+    // (320 x 568 four-inch, 320 x 480 three-and-a-half-inch), tablet 1024 x 1366.
     static QSizeF screenSize();
     static double scale();
     static void setScale(double scale);

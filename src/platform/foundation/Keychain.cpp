@@ -21,6 +21,12 @@ bool isUnavailable(const R &result)
 }
 } // namespace
 
+QString Keychain::configuredService(const QString &service)
+{
+    static const QString configured = qEnvironmentVariable(serviceNameVariable);
+    return configured.isEmpty() ? service : configured;
+}
+
 Keychain &Keychain::shared()
 {
     static Keychain keychain(defaultBackend());
@@ -70,19 +76,19 @@ R Keychain::perform(const Operation &operation)
 Result<QString> Keychain::password(const QString &service, const QString &account)
 {
     return perform<Result<QString>>(
-        [&](KeychainBackend &backend) { return backend.password(service, account); });
+        [&](KeychainBackend &backend) { return backend.password(configuredService(service), account); });
 }
 
 Status Keychain::setPassword(const QString &service, const QString &account, const QString &secret)
 {
     return perform<Status>(
-        [&](KeychainBackend &backend) { return backend.setPassword(service, account, secret); });
+        [&](KeychainBackend &backend) { return backend.setPassword(configuredService(service), account, secret); });
 }
 
 Status Keychain::removePassword(const QString &service, const QString &account)
 {
     return perform<Status>(
-        [&](KeychainBackend &backend) { return backend.removePassword(service, account); });
+        [&](KeychainBackend &backend) { return backend.removePassword(configuredService(service), account); });
 }
 
 } // namespace platform

@@ -23,6 +23,12 @@ public:
         Failed = 3,      // the store refused or failed the request
     };
 
+    // A configuration value: when set, every secret of the program is kept under this service
+    // name instead of the one the caller names, so a demo or a second installation keeps
+    // credentials of its own.
+    static inline const char *serviceNameVariable = "FILVANO_KEYCHAIN_SERVICE";
+    static QString configuredService(const QString &service);
+
     static Keychain &shared();
     // Replaces the backend of the shared keychain; null restores the default one (in memory
     // when $FILVANO_TESTING is set).

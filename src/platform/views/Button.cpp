@@ -4,6 +4,7 @@
 #include "platform/views/TextMeasure.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace platform {
 
@@ -130,7 +131,8 @@ QSizeF Button::intrinsicContentSize() const
     const QSizeF picture = image.isNull() ? QSizeF() : image.size();
     double width = text.width() + picture.width() + (!title.isEmpty() && !image.isNull() ? kImageTitleGap : 0);
     double height = qMax(text.height(), picture.height());
-    return QSizeF(width + m_insets.left() + m_insets.right(), height + m_insets.top() + m_insets.bottom());
+    // Whole points: a widget's geometry is whole pixels, and a title a fraction too narrow is elided.
+    return QSizeF(std::ceil(width + m_insets.left() + m_insets.right()), std::ceil(height + m_insets.top() + m_insets.bottom()));
 }
 
 QSizeF Button::sizeThatFits(const QSizeF &) const

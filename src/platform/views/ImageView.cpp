@@ -47,6 +47,8 @@ QRectF ImageView::imageRect(const QSizeF &imageSize, const QRectF &bounds, Conte
         size.scale(bounds.size(), Qt::KeepAspectRatioByExpanding);
     QRectF rect(QPointF(), size);
     rect.moveCenter(bounds.center());
+    if (mode == ContentMode::Left)
+        rect.moveLeft(bounds.left());
     return rect;
 }
 

@@ -10,7 +10,8 @@ namespace platform {
 class ImageView : public View {
     Q_OBJECT
 public:
-    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+    // Left: the image keeps its size, at the left edge, centred vertically.
+    enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center, Left };
 
     explicit ImageView(QWidget *parent = nullptr);
     explicit ImageView(const Image &image, QWidget *parent = nullptr);

@@ -6,6 +6,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Toolbar.h"
 #include "platform/views/View.h"
+#include "platform/views/ViewControllerTransitioning.h"
 
 #include <QDebug>
 
@@ -85,6 +86,18 @@ bool NavigationController::isOnScreen() const
     return appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
 }
 
+QSizeF NavigationController::preferredContentSize()
+{
+    const QSizeF own = ViewController::preferredContentSize();
+    ViewController *top = topViewController();
+    if (!own.isEmpty() || !top)
+        return own;
+    const QSizeF content = top->preferredContentSize();
+    if (content.isEmpty())
+        return own;
+    return QSizeF(content.width(), content.height() + (m_barHidden ? 0 : NavigationBar::height));
+}
+
 QRectF NavigationController::contentFrame() const
 {
     if (!isViewLoaded())
@@ -152,6 +165,7 @@ void NavigationController::pushViewController(ViewController *controller, bool a
         return;
     }
     ViewController *from = topViewController();
+    m_stackBefore = m_stack;
     addChildViewController(controller);
     m_stack.append(controller);
     transition(from, controller, Direction::Push, animated, {});
@@ -181,6 +195,7 @@ QList<ViewController *> NavigationController::popToViewController(ViewController
     if (index < 0 || index == stack.size() - 1)
         return {};
     const QList<ViewController *> popped = stack.mid(index + 1);
+    m_stackBefore = m_stack;
     m_stack.clear();
     for (ViewController *kept : stack.mid(0, index + 1))
         m_stack.append(kept);
@@ -198,6 +213,7 @@ void NavigationController::setViewControllers(const QList<ViewController *> &con
             discarded.append(old);
     }
     const bool wasOnStack = !controllers.isEmpty() && m_stack.contains(controllers.last());
+    m_stackBefore = m_stack;
     m_stack.clear();
     for (ViewController *controller : controllers) {
         if (!controller)
@@ -291,6 +307,37 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
 
     if (!animated) {
         finish(true);
+        return;
+    }
+    const auto operation = direction == Direction::Push ? NavigationControllerDelegate::Operation::Push
+                                                        : NavigationControllerDelegate::Operation::Pop;
+    if (ViewControllerAnimatedTransitioning *animator =
+            m_delegate ? m_delegate->animationControllerForOperation(this, operation, from, to) : nullptr) {
+        ViewControllerInteractiveTransitioning *interaction =
+            m_delegate->interactionControllerForAnimationController(this, animator);
+        runCustomTransition(m_content, from, to, content, animated, animator, interaction,
+                            [this, finish, fromGuard, toGuard, onScreen, direction,
+                             before = m_stackBefore](bool completed) {
+                                if (completed) {
+                                    finish(true);
+                                    return;
+                                }
+                                // Cancelled: the old top screen stays, the stack is as it was.
+                                m_stack = before;
+                                if (onScreen && toGuard) {
+                                    toGuard->beginAppearanceTransition(false, false);
+                                    toGuard->endAppearanceTransition();
+                                }
+                                if (onScreen && fromGuard) {
+                                    fromGuard->beginAppearanceTransition(true, false);
+                                    fromGuard->endAppearanceTransition();
+                                }
+                                if (toGuard && toGuard->isViewLoaded() && toGuard->view()->superview() == m_content)
+                                    toGuard->view()->removeFromSuperview();
+                                if (direction == Direction::Push)
+                                    discard(toGuard);
+                                updateBars(false);
+                            });
         return;
     }
     View *fromView = from->view();

@@ -7,10 +7,26 @@ namespace platform {
 class NavigationBar;
 class NavigationController;
 class Toolbar;
+class ViewControllerAnimatedTransitioning;
+class ViewControllerInteractiveTransitioning;
 
 class NavigationControllerDelegate {
 public:
+    enum class Operation { None, Push, Pop };
     virtual ~NavigationControllerDelegate() = default;
+    // An animator for an animated change replaces the slide; the layer owns what it gets.
+    virtual ViewControllerAnimatedTransitioning *animationControllerForOperation(NavigationController *, Operation,
+                                                                                ViewController * /*from*/,
+                                                                                ViewController * /*to*/)
+    {
+        return nullptr;
+    }
+    // Drives that animator from a gesture; not owned. A cancelled change restores the stack.
+    virtual ViewControllerInteractiveTransitioning *interactionControllerForAnimationController(
+        NavigationController *, ViewControllerAnimatedTransitioning *)
+    {
+        return nullptr;
+    }
     virtual void willShowViewController(NavigationController *, ViewController *, bool) {}
     virtual void didShowViewController(NavigationController *, ViewController *, bool) {}
 };
@@ -47,6 +63,9 @@ public:
 
     // Where the top screen's view goes, between the bars.
     QRectF contentFrame() const;
+    // The own size when set, else the top screen's with the navigation bar above it, so a
+    // popover fits the screen it shows.
+    QSizeF preferredContentSize() override;
 
 protected:
     void loadView() override;
@@ -64,6 +83,7 @@ private:
     void discard(ViewController *controller);
 
     QList<QPointer<ViewController>> m_stack;
+    QList<QPointer<ViewController>> m_stackBefore; // what a cancelled custom transition restores
     NavigationBar *m_bar = nullptr;
     Toolbar *m_toolbar = nullptr;
     View *m_content = nullptr;

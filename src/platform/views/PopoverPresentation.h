@@ -2,6 +2,7 @@
 
 #include "platform/views/ViewController.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -46,6 +47,9 @@ public:
     void setBarButtonItem(BarButtonItem *item) { m_barItem = item; }
     ArrowDirections permittedArrowDirections() const { return m_permitted; }
     void setPermittedArrowDirections(ArrowDirections directions) { m_permitted = directions; }
+    // The bubble's colour, arrow included; invalid for the light default. Set before presenting.
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
     PopoverPresentationDelegate *delegate() const { return m_delegate; }
     void setDelegate(PopoverPresentationDelegate *delegate) { m_delegate = delegate; }
     ViewController *presentedViewController() const;
@@ -73,6 +77,7 @@ private:
     QRectF m_sourceRect;
     QPointer<BarButtonItem> m_barItem;
     ArrowDirections m_permitted = ArrowAny;
+    QColor m_backgroundColor;
     PopoverPresentationDelegate *m_delegate = nullptr;
     ArrowDirection m_arrow = ArrowUnknown;
     QRectF m_frame;

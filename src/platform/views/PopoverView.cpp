@@ -16,6 +16,17 @@ void PopoverView::setPlacement(const PopoverPresentation::Placement &placement)
     update();
 }
 
+void PopoverView::setFillColor(const QColor &color)
+{
+    m_fill = color;
+    update();
+}
+
+QColor PopoverView::fillColor() const
+{
+    return m_fill.isValid() ? m_fill : QColor(248, 248, 248);
+}
+
 void PopoverView::draw(QPainter &painter, const QRectF &)
 {
     const double a = PopoverPresentation::arrowHeight;
@@ -47,7 +58,7 @@ void PopoverView::draw(QPainter &painter, const QRectF &)
         path = path.united(tip);
     }
     painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
-    painter.setBrush(QColor(248, 248, 248));
+    painter.setBrush(fillColor());
     painter.drawPath(path);
 }
 

@@ -15,6 +15,9 @@ public:
     void setPlacement(const PopoverPresentation::Placement &placement);
     // Where the content goes, in this view's bounds.
     QRectF contentRect() const { return m_content; }
+    // Invalid for the light default.
+    void setFillColor(const QColor &color);
+    QColor fillColor() const;
 
 protected:
     void draw(QPainter &painter, const QRectF &rect) override;
@@ -22,6 +25,7 @@ protected:
 private:
     PopoverPresentation::Placement m_placement;
     QRectF m_content;
+    QColor m_fill;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/views/DimmingView.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/PopoverView.h"
+#include "platform/views/ViewControllerTransitioning.h"
 #include "platform/views/Window.h"
 
 #include <QDebug>
@@ -84,6 +85,14 @@ void Presentation::start(ViewController *presenting, ViewController *presented, 
                                     : fallback.adaptivePresentationStyle(popover);
     }
 
+    ViewControllerAnimatedTransitioning *animator = nullptr;
+    if (style == Style::Custom) {
+        if (ViewControllerTransitioningDelegate *delegate = presented->transitioningDelegate())
+            animator = delegate->animationControllerForPresentedController(presented, presenting, presenting);
+        if (!animator)
+            style = Style::FullScreen;
+    }
+
     auto *presentation = new Presentation(presenting, presented, style);
     presented->setParent(presentation);
     presenting->m_presented = presented;
@@ -111,6 +120,11 @@ void Presentation::start(ViewController *presenting, ViewController *presented, 
             completion();
     };
 
+    if (animator) {
+        runCustomTransition(presentation->m_chrome, presenting, presented, host->bounds(), animated, animator, nullptr,
+                            done);
+        return;
+    }
     View *moving = presentation->m_chrome ? presentation->m_chrome.data() : presented->view();
     if (!animated) {
         done(true);
@@ -138,6 +152,16 @@ void Presentation::buildViews(View *host)
     using Style = ViewController::ModalPresentationStyle;
     View *content = m_presented->view();
     const QRectF area = host->bounds();
+    if (m_style == Style::Custom) {
+        // The animators place the presented view in this container; the screen below stays.
+        m_chrome = new View(area);
+        m_chrome->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
+        addToHost(host, m_chrome);
+        // A view without a size of its own covers the screen, as a full-screen one would.
+        if (content->frame().isEmpty())
+            content->setFrame(area);
+        return;
+    }
     if (m_style == Style::FullScreen) {
         content->setFrame(area);
         content->setAutoresizingMask(View::FlexibleWidth | View::FlexibleHeight);
@@ -192,6 +216,7 @@ void Presentation::layOutPopover()
                                                       popover->permittedArrowDirections());
     popover->setPlacement(placement);
     bubble->setPlacement(placement);
+    bubble->setFillColor(popover->backgroundColor());
     m_presented->view()->setFrame(bubble->contentRect());
 }
 
@@ -234,6 +259,15 @@ void Presentation::finish(bool animated, std::function<void()> completion)
         if (completion)
             completion();
     };
+    if (m_style == Style::Custom) {
+        ViewControllerTransitioningDelegate *delegate = m_presented->transitioningDelegate();
+        if (ViewControllerAnimatedTransitioning *animator =
+                delegate ? delegate->animationControllerForDismissedController(m_presented) : nullptr) {
+            runCustomTransition(m_chrome, m_presented, m_presenting, m_presenting ? m_presenting->view()->frame() : QRectF(),
+                                animated, animator, nullptr, done);
+            return;
+        }
+    }
     View *moving = m_chrome ? m_chrome.data() : m_presented->view();
     if (!animated) {
         done(true);

@@ -78,6 +78,7 @@ void ScrollView::setContentSize(const QSizeF &size)
     if (size == m_contentSize)
         return;
     m_contentSize = size;
+    Q_EMIT contentSizeChanged(size);
 }
 
 void ScrollView::setContentInset(const QMarginsF &inset)
@@ -139,6 +140,19 @@ void ScrollView::setContentOffset(const QPointF &offset, bool animated)
         return;
     }
     settleTo(offset, 0.3, Settle::Animation);
+}
+
+void ScrollView::shiftContentOffset(const QPointF &delta)
+{
+    if (delta.isNull())
+        return;
+    m_pressOffset += delta;
+    m_dragStartOffset += delta;
+    if (m_settle) {
+        m_settle->setStartValue(m_settle->startValue().toPointF() + delta);
+        m_settle->setEndValue(m_settle->endValue().toPointF() + delta);
+    }
+    applyOffset(contentOffset() + delta);
 }
 
 void ScrollView::settleTo(const QPointF &target, double duration, Settle kind)
@@ -444,6 +458,7 @@ bool ScrollView::scrollWithWheel(const QWheelEvent *event)
         stopScrolling();
         applyOffset(target);
     }
+    didScrollWithWheel();
     return true;
 }
 
@@ -499,7 +514,7 @@ void ScrollView::applyZoom(double scale)
     if (m_zoomView) {
         const QSizeF zoomed = m_zoomBaseSize * scale;
         m_zoomView->setFrame(QRectF(QPointF(), zoomed));
-        m_contentSize = zoomed;
+        setContentSize(zoomed);
     }
     applyOffset(clampedContentOffset(middle * ratio - QPointF(size.width() / 2, size.height() / 2)));
     if (m_delegate)

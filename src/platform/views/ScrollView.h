@@ -106,6 +106,9 @@ public:
     void scrollToTop();
     // Stops a running fling or offset animation where it is.
     void stopScrolling();
+    // Moves the offset by `delta` together with a running drag or settle, which go on from the
+    // new place: views that re-centre endless content do this without the user noticing.
+    void shiftContentOffset(const QPointF &delta);
 
     // Zooming scales the delegate's zoom view; Ctrl + wheel zooms.
     double zoomScale() const { return m_zoomScale; }
@@ -117,10 +120,14 @@ public:
 
 Q_SIGNALS:
     void didScroll();
+    // Each real change of the content size, for observers that fit insets to the content.
+    void contentSizeChanged(const QSizeF &size);
 
 protected:
     // Subclasses keep their tiled content in step with the offset here.
     virtual void contentOffsetDidChange() {}
+    // A wheel or trackpad event moved the content; views that rest on set positions snap here.
+    virtual void didScrollWithWheel() {}
     // Where a drag that ends with `velocity` should settle, before the delegate has its say;
     // layouts that snap to their items hook in here.
     virtual QPointF proposedTargetContentOffset(const QPointF &proposed, const QPointF &velocity) const;

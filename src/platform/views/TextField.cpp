@@ -3,6 +3,8 @@
 #include "platform/views/Label.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -10,7 +12,25 @@
 
 namespace platform {
 
-TextField::TextField(QWidget *parent) : Control(parent), m_edit(new QLineEdit(this))
+namespace {
+
+// Answers the input method's question for the Return key's label.
+class LineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    Qt::EnterKeyType enterKey = Qt::EnterKeyDefault;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (query == Qt::ImEnterKeyType)
+            return int(enterKey);
+        return QLineEdit::inputMethodQuery(query);
+    }
+};
+
+} // namespace
+
+TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(this))
 {
     m_edit->setFrame(false);
     m_edit->setFont(Label::systemFont(17));
@@ -48,6 +68,13 @@ QString TextField::placeholder() const
 void TextField::setPlaceholder(const QString &placeholder)
 {
     m_edit->setPlaceholderText(placeholder);
+}
+
+void TextField::setPlaceholderColor(const QColor &color)
+{
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::PlaceholderText, color);
+    m_edit->setPalette(palette);
 }
 
 QFont TextField::font() const
@@ -97,6 +124,9 @@ void TextField::setKeyboardType(KeyboardType type)
     case KeyboardType::URL:
         hints = Qt::ImhUrlCharactersOnly;
         break;
+    case KeyboardType::ASCIICapable:
+        hints = Qt::ImhLatinOnly | Qt::ImhPreferLatin;
+        break;
     case KeyboardType::Default:
         break;
     }
@@ -104,6 +134,28 @@ void TextField::setKeyboardType(KeyboardType type)
     m_edit->setValidator(pattern.isEmpty() ? nullptr
                                            : new QRegularExpressionValidator(QRegularExpression(pattern), m_edit));
     m_edit->setInputMethodHints(hints);
+}
+
+void TextField::setReturnKeyType(ReturnKeyType type)
+{
+    m_returnKey = type;
+    Qt::EnterKeyType key = Qt::EnterKeyDefault;
+    switch (type) {
+    case ReturnKeyType::Go:
+        key = Qt::EnterKeyGo;
+        break;
+    case ReturnKeyType::Next:
+        key = Qt::EnterKeyNext;
+        break;
+    case ReturnKeyType::Done:
+        key = Qt::EnterKeyDone;
+        break;
+    case ReturnKeyType::Default:
+        break;
+    }
+    static_cast<LineEdit *>(m_edit)->enterKey = key;
+    if (m_edit->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnterKeyType);
 }
 
 void TextField::setClearButtonMode(ClearButtonMode mode)

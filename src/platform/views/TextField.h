@@ -28,7 +28,9 @@ public:
 class TextField : public Control {
     Q_OBJECT
 public:
-    enum class KeyboardType { Default, NumberPad, DecimalPad, EmailAddress, URL, PhonePad };
+    enum class KeyboardType { Default, NumberPad, DecimalPad, EmailAddress, URL, PhonePad, ASCIICapable };
+    // The label of the keyboard's Return key; input methods that show one are told.
+    enum class ReturnKeyType { Default, Go, Next, Done };
     enum class ClearButtonMode { Never, WhileEditing, UnlessEditing, Always };
 
     explicit TextField(QWidget *parent = nullptr);
@@ -37,12 +39,15 @@ public:
     void setText(const QString &text);
     QString placeholder() const;
     void setPlaceholder(const QString &placeholder);
+    void setPlaceholderColor(const QColor &color);
     QFont font() const;
     void setFont(const QFont &font);
     void setTextColor(const QColor &color);
     void setTextAlignment(Qt::Alignment alignment);
     KeyboardType keyboardType() const { return m_keyboard; }
     void setKeyboardType(KeyboardType type);
+    ReturnKeyType returnKeyType() const { return m_returnKey; }
+    void setReturnKeyType(ReturnKeyType type);
     ClearButtonMode clearButtonMode() const { return m_clearMode; }
     void setClearButtonMode(ClearButtonMode mode);
     void setSecureTextEntry(bool secure);
@@ -73,6 +78,7 @@ private:
     QLineEdit *m_edit;
     QString m_lastText;
     KeyboardType m_keyboard = KeyboardType::Default;
+    ReturnKeyType m_returnKey = ReturnKeyType::Default;
     ClearButtonMode m_clearMode = ClearButtonMode::Never;
     TextFieldDelegate *m_delegate = nullptr;
     bool m_editing = false;

@@ -1,10 +1,33 @@
 #include "platform/views/TextView.h"
 
 #include "platform/views/Label.h"
+#include "platform/views/Touch.h"
 
+#include <QDesktopServices>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace platform {
+
+namespace {
+
+TextView::LinkOpener &linkOpener()
+{
+    static TextView::LinkOpener opener;
+    return opener;
+}
+
+bool isWebLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+} // namespace
 
 TextView::TextView(QWidget *parent) : View(parent), m_edit(new QPlainTextEdit(this))
 {
@@ -33,7 +56,82 @@ void TextView::setText(const QString &text)
 {
     m_settingText = true;
     m_edit->setPlainText(text);
+    markLinks();
     m_settingText = false;
+}
+
+void TextView::setDetectsLinks(bool detects)
+{
+    if (m_detectsLinks == detects)
+        return;
+    m_detectsLinks = detects;
+    m_settingText = true;
+    markLinks();
+    m_settingText = false;
+}
+
+void TextView::markLinks()
+{
+    QTextCursor all(m_edit->document());
+    all.select(QTextCursor::Document);
+    all.setCharFormat(QTextCharFormat());
+    if (!m_detectsLinks)
+        return;
+    static const QRegularExpression address(QStringLiteral("https?://[^\\s<>\"]+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString text = m_edit->toPlainText();
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString href = match.captured();
+        // Closing punctuation of the sentence is not part of the address.
+        while (!href.isEmpty() && QStringLiteral(".,;:!?)'").contains(href.back()))
+            href.chop(1);
+        if (!isWebLink(QUrl(href, QUrl::StrictMode)))
+            continue;
+        QTextCursor cursor(m_edit->document());
+        cursor.setPosition(int(match.capturedStart()));
+        cursor.setPosition(int(match.capturedStart() + href.size()), QTextCursor::KeepAnchor);
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(href);
+        link.setFontUnderline(true);
+        link.setForeground(QColor(0, 122, 255));
+        cursor.setCharFormat(link);
+    }
+}
+
+QUrl TextView::linkAt(const QPointF &point) const
+{
+    if (!m_detectsLinks)
+        return {};
+    const QPoint inViewport = m_edit->viewport()->mapFrom(this, (point - bounds().topLeft()).toPoint());
+    const QUrl url(m_edit->anchorAt(inViewport), QUrl::StrictMode);
+    return isWebLink(url) ? url : QUrl();
+}
+
+bool TextView::activateLinkAt(const QPointF &point)
+{
+    if (isEditable())
+        return false;
+    const QUrl url = linkAt(point);
+    if (url.isEmpty())
+        return false;
+    if (linkOpener())
+        linkOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
+    return true;
+}
+
+void TextView::setLinkOpener(LinkOpener opener)
+{
+    linkOpener() = std::move(opener);
+}
+
+void TextView::touchesEnded(const Touch &touch)
+{
+    if (!activateLinkAt(touch.locationInView(this)))
+        View::touchesEnded(touch);
 }
 
 QFont TextView::font() const

@@ -3,6 +3,8 @@
 #include "platform/views/View.h"
 
 #include <QFont>
+#include <QList>
+#include <QUrl>
 #include <functional>
 
 class QPlainTextEdit;
@@ -10,7 +12,9 @@ class QPlainTextEdit;
 namespace platform {
 
 // Several lines of plain text, editable unless turned off. The did-change handler hears the
-// user's edits, not text set through setText.
+// user's edits, not text set through setText. With link detection on, http and https
+// addresses in the text are underlined, and a tap on one while the view is read-only opens
+// it through the desktop.
 class TextView : public View {
     Q_OBJECT
 public:
@@ -31,12 +35,27 @@ public:
     void setPlaceholder(const QString &placeholder);
     void setDidChange(ChangeHandler handler) { m_didChange = std::move(handler); }
 
+    bool detectsLinks() const { return m_detectsLinks; }
+    void setDetectsLinks(bool detects);
+    // The link under a point of the view's bounds; empty when none.
+    QUrl linkAt(const QPointF &point) const;
+    // Opens the link under the point when the view is read-only; false when there is none.
+    bool activateLinkAt(const QPointF &point);
+    // Where links go; the desktop's browser unless a test installs its own.
+    using LinkOpener = std::function<void(const QUrl &)>;
+    static void setLinkOpener(LinkOpener opener);
+
+    void touchesEnded(const Touch &touch) override;
+
     // The Qt editor inside, for key input in tests.
     QPlainTextEdit *editor() const { return m_edit; }
     void layoutSubviews() override;
 
 private:
+    void markLinks();
+
     QPlainTextEdit *m_edit;
+    bool m_detectsLinks = false;
     QColor m_textColor = Qt::black;
     ChangeHandler m_didChange;
     bool m_settingText = false;

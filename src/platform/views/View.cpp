@@ -101,8 +101,37 @@ void View::applyPresentationFrame(const QRectF &frame)
 
 void View::applyPresentationTransform(const QTransform &transform)
 {
+    if (m_transformScalesSubtree && m_presentationTransform.isIdentity() && !transform.isIdentity())
+        beginSnapshot();
     m_presentationTransform = transform;
     updateGeometryFromPresentation();
+    if (transform.isIdentity())
+        endSnapshot();
+}
+
+void View::beginSnapshot()
+{
+    m_snapshot = grab();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(this)) {
+            m_hiddenForSnapshot.append(child);
+            child->setVisible(false);
+        }
+    }
+    update();
+}
+
+void View::endSnapshot()
+{
+    if (m_snapshot.isNull())
+        return;
+    m_snapshot = QPixmap();
+    for (const QPointer<QWidget> &child : std::as_const(m_hiddenForSnapshot)) {
+        if (child)
+            child->setVisible(true);
+    }
+    m_hiddenForSnapshot.clear();
+    update();
 }
 
 void View::updateGeometryFromPresentation()
@@ -234,8 +263,27 @@ void View::applyPresentationBackground(const QColor &color)
     update();
 }
 
+bool View::isTintDimmed() const
+{
+    for (const View *view = this; view; view = view->superview()) {
+        if (view->m_tintAdjustmentMode != TintAdjustmentMode::Automatic)
+            return view->m_tintAdjustmentMode == TintAdjustmentMode::Dimmed;
+    }
+    return false;
+}
+
+void View::setTintAdjustmentMode(TintAdjustmentMode mode)
+{
+    if (m_tintAdjustmentMode == mode)
+        return;
+    m_tintAdjustmentMode = mode;
+    notifyTintChanged();
+}
+
 QColor View::tintColor() const
 {
+    if (isTintDimmed())
+        return QColor(128, 128, 128);
     for (const View *view = this; view; view = view->superview()) {
         if (view->m_tintColor)
             return *view->m_tintColor;
@@ -326,6 +374,11 @@ void View::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(rect());
+    if (!m_snapshot.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(area, m_snapshot, QRectF(m_snapshot.rect()));
+        return;
+    }
     if (m_presentationBackground.isValid() && m_presentationBackground.alpha() > 0) {
         if (m_cornerRadius > 0) {
             QPainterPath path;

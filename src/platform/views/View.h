@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -55,6 +56,13 @@ public:
     QTransform transform() const { return m_transform; }
     void setTransform(const QTransform &transform);
 
+    // Off by default: the transform moves and scales this view's own rectangle only. On, the
+    // whole subtree scales with it: while the transform is not the identity the view paints a
+    // snapshot of itself taken at the identity, and the live subviews are back at the identity.
+    bool transformScalesSubtree() const { return m_transformScalesSubtree; }
+    void setTransformScalesSubtree(bool scales) { m_transformScalesSubtree = scales; }
+    bool isShowingSnapshot() const { return !m_snapshot.isNull(); }
+
     AutoresizingMask autoresizingMask() const { return m_autoresizing; }
     void setAutoresizingMask(AutoresizingMask mask) { m_autoresizing = mask; }
 
@@ -68,6 +76,12 @@ public:
     // The own tint when set, else the superview's; system blue at the top.
     QColor tintColor() const;
     void setTintColor(const std::optional<QColor> &color);
+    // Dimmed greys the tint of this view and of the views that follow it (a screen behind a
+    // presented one); Automatic follows the superview.
+    enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
+    TintAdjustmentMode tintAdjustmentMode() const { return m_tintAdjustmentMode; }
+    void setTintAdjustmentMode(TintAdjustmentMode mode);
+    bool isTintDimmed() const;
     bool clipsToBounds() const { return m_clipsToBounds; }
     void setClipsToBounds(bool clips);
     double cornerRadius() const { return m_cornerRadius; }
@@ -188,6 +202,8 @@ private:
     void applyPresentationBackground(const QColor &color);
     void applyPresentationTransform(const QTransform &transform);
     void updateGeometryFromPresentation();
+    void beginSnapshot();
+    void endSnapshot();
     void repositionSubviews();
     void autoresizeSubviews(const QSizeF &oldSize);
     void updateClipMask();
@@ -202,6 +218,9 @@ private:
     QPointF m_boundsOrigin;
     QTransform m_transform;
     QTransform m_presentationTransform;
+    bool m_transformScalesSubtree = false;
+    QPixmap m_snapshot;
+    QList<QPointer<QWidget>> m_hiddenForSnapshot;
     AutoresizingMask m_autoresizing = AutoresizingNone;
     double m_alpha = 1.0;
     double m_presentationAlpha = 1.0;
@@ -209,6 +228,7 @@ private:
     QColor m_backgroundColor;
     QColor m_presentationBackground;
     std::optional<QColor> m_tintColor;
+    TintAdjustmentMode m_tintAdjustmentMode = TintAdjustmentMode::Automatic;
     bool m_clipsToBounds = false;
     double m_cornerRadius = 0;
     double m_borderWidth = 0;

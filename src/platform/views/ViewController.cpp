@@ -314,6 +314,11 @@ void ViewController::dismiss(bool animated, std::function<void()> completion)
         m_presenting->dismiss(animated, std::move(completion));
         return;
     }
+    // A child (the top of a presented navigation stack) closes what its container presents.
+    if (m_parent) {
+        m_parent->dismiss(animated, std::move(completion));
+        return;
+    }
     if (completion)
         completion();
 }

@@ -15,6 +15,7 @@ class NavigationItem;
 class PopoverPresentation;
 class Presentation;
 class SplitViewController;
+class ViewControllerTransitioningDelegate;
 class View;
 struct Touch;
 
@@ -23,7 +24,9 @@ struct Touch;
 class ViewController : public QObject {
     Q_OBJECT
 public:
-    enum class ModalPresentationStyle { FullScreen, FormSheet, Popover };
+    // Custom: the transitioning delegate's animators put the view on screen and take it away;
+    // the screen below stays.
+    enum class ModalPresentationStyle { FullScreen, FormSheet, Popover, Custom };
     enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 
     explicit ViewController(QObject *parent = nullptr);
@@ -69,6 +72,9 @@ public:
     // Set up the popover (anchor, arrows, delegate) through this before presenting; null unless
     // the style is Popover.
     PopoverPresentation *popoverPresentationController();
+    // Asked for the animators of a custom presentation; not owned.
+    ViewControllerTransitioningDelegate *transitioningDelegate() const { return m_transitioningDelegate; }
+    void setTransitioningDelegate(ViewControllerTransitioningDelegate *delegate) { m_transitioningDelegate = delegate; }
     void present(ViewController *controller, bool animated, std::function<void()> completion = {});
     // Dismisses what this controller presented, or, when it presented nothing, this controller
     // itself from its presenter.
@@ -131,6 +137,7 @@ private:
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
     QPointer<Presentation> m_presentation; // the one showing this controller
+    ViewControllerTransitioningDelegate *m_transitioningDelegate = nullptr;
 };
 
 } // namespace platform

@@ -4,6 +4,11 @@
 #include "platform/views/Appearance.h"
 #include "platform/views/ViewController.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QShortcut>
+
 namespace platform {
 
 namespace {
@@ -27,6 +32,48 @@ Window::Window(QWidget *parent) : View(parent)
     setBackgroundColor(QColor(Qt::white));
     setFrame(QRectF(QPointF(), Device::screenSize()));
     connect(&Appearance::shared(), &Appearance::changed, this, [this] { notifyTintChanged(); });
+    m_style = paletteStyle();
+    auto *shake = new QShortcut(shakeShortcut(), this);
+    shake->setContext(Qt::WindowShortcut);
+    connect(shake, &QShortcut::activated, this,
+            [this] { sendMotionEnded(Event{EventType::Motion, EventSubtype::MotionShake}); });
+}
+
+QKeySequence Window::shakeShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+}
+
+Window::UserInterfaceStyle Window::paletteStyle()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? UserInterfaceStyle::Dark
+                                                                                 : UserInterfaceStyle::Light;
+}
+
+void Window::updateUserInterfaceStyle()
+{
+    const UserInterfaceStyle previous = m_style;
+    m_style = paletteStyle();
+    if (m_style != previous)
+        traitCollectionDidChange(previous);
+}
+
+void Window::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        updateUserInterfaceStyle();
+    View::changeEvent(event);
+}
+
+void Window::motionEnded(EventSubtype motion, const Event &event)
+{
+    Q_UNUSED(motion);
+    Q_UNUSED(event);
+}
+
+void Window::traitCollectionDidChange(UserInterfaceStyle previous)
+{
+    Q_UNUSED(previous);
 }
 
 QColor Window::appearanceTintColor() const

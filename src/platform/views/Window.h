@@ -3,6 +3,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 
+#include <QKeySequence>
 #include <QPointer>
 
 namespace platform {
@@ -23,6 +24,23 @@ public:
 
     explicit Window(QWidget *parent = nullptr);
     ~Window() override;
+
+    // Motions of the device; the desktop has only the shake, which a key stands in for.
+    enum class EventType { Touches = 0, Motion = 1 };
+    enum class EventSubtype { None = 0, MotionShake = 1 };
+    struct Event {
+        EventType type = EventType::Touches;
+        EventSubtype subtype = EventSubtype::None;
+    };
+    static QKeySequence shakeShortcut();
+    // Feeds the end of a motion, as the shake key does.
+    void sendMotionEnded(const Event &event) { motionEnded(event.subtype, event); }
+
+    // Light or dark, as the desktop's palette says (its window colour's lightness).
+    enum class UserInterfaceStyle { Unspecified = 0, Light = 1, Dark = 2 };
+    UserInterfaceStyle userInterfaceStyle() const { return m_style; }
+    // Takes the style from the application palette again; called on palette changes.
+    void updateUserInterfaceStyle();
 
     // The window shown last through makeKeyAndVisible.
     static Window *keyWindow();
@@ -52,10 +70,17 @@ Q_SIGNALS:
 
 protected:
     QColor appearanceTintColor() const override;
+    void changeEvent(QEvent *event) override;
+    virtual void motionEnded(EventSubtype motion, const Event &event);
+    // After the light or dark style changed.
+    virtual void traitCollectionDidChange(UserInterfaceStyle previous);
 
 private:
+    static UserInterfaceStyle paletteStyle();
+
     QPointer<ViewController> m_root;
     bool m_shown = false;
+    UserInterfaceStyle m_style = UserInterfaceStyle::Unspecified;
 };
 
 } // namespace platform

@@ -101,6 +101,16 @@ TEST_F(ScrollViewTest, OffsetLimitsFollowContentAndInsets)
     EXPECT_EQ(view.clampedContentOffset(QPointF(50, 300)), QPointF(0, -64));
 }
 
+TEST_F(ScrollViewTest, ContentSizeChangesAreSignalledOncePerChange)
+{
+    QList<QSizeF> sizes;
+    QObject::connect(&view, &ScrollView::contentSizeChanged, &view, [&](const QSizeF &size) { sizes.append(size); });
+    view.setContentSize(QSizeF(300, 500));
+    view.setContentSize(QSizeF(300, 500));
+    view.setContentSize(QSizeF(300, 700));
+    EXPECT_EQ(sizes, (QList<QSizeF>{QSizeF(300, 500), QSizeF(300, 700)}));
+}
+
 TEST_F(ScrollViewTest, SlowDragScrollsWithTheMouseAndStops)
 {
     // 100 points up over half a second, then held: no fling.

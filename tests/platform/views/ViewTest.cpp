@@ -236,3 +236,35 @@ TEST(View, SizeToFitUsesIntrinsicSize)
     EXPECT_EQ(view.frame(), QRectF(5, 5, 80, 30));
     EXPECT_EQ(view.sizeHint(), QSize(80, 0));
 }
+
+TEST(View, ScaledSubtreeShowsASnapshotAndTheLiveSubviewsAtIdentity)
+{
+    View screen(QRectF(0, 0, 200, 200));
+    screen.setBackgroundColor(QColor(Qt::white));
+    auto *box = new View(QRectF(50, 50, 100, 100));
+    box->setBackgroundColor(QColor(Qt::blue));
+    box->setTransformScalesSubtree(true);
+    screen.addSubview(box);
+    auto *top = new View(QRectF(0, 0, 100, 50));
+    top->setBackgroundColor(QColor(Qt::red));
+    box->addSubview(top);
+    screen.show();
+
+    box->setTransform(QTransform::fromScale(0.5, 0.5));
+    EXPECT_TRUE(box->isShowingSnapshot());
+    EXPECT_EQ(box->geometry(), QRect(75, 75, 50, 50));
+    EXPECT_EQ(top->frame(), QRectF(0, 0, 100, 50));
+    EXPECT_FALSE(top->isVisibleTo(box));
+    // The red half shrinks with the box instead of keeping its size.
+    const QImage scaled = screen.grab().toImage();
+    EXPECT_EQ(scaled.pixelColor(100, 85), QColor(Qt::red));
+    EXPECT_EQ(scaled.pixelColor(100, 115), QColor(Qt::blue));
+    EXPECT_EQ(scaled.pixelColor(100, 130), QColor(Qt::white));
+
+    box->setTransform(QTransform());
+    EXPECT_FALSE(box->isShowingSnapshot());
+    EXPECT_TRUE(top->isVisibleTo(box));
+    const QImage live = screen.grab().toImage();
+    EXPECT_EQ(live.pixelColor(100, 95), QColor(Qt::red));
+    EXPECT_EQ(live.pixelColor(100, 130), QColor(Qt::blue));
+}

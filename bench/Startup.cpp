@@ -1,0 +1,141 @@
+// Start-up of the application over a signed-in catalogue of 10,000 titles: from process start to
+// the side-menu container on screen, and to "CollectionItemsLoadingDidStop", with the title
+// service answering and with it stalled. Each figure is a fresh process; run under a display,
+// by hand:
+//   xvfb-run -a build/bench/bench_Startup [count] [runs]
+#include "FakeTitleService.h"
+#include "account/LoginManager.h"
+#include "account/User.h"
+#include "app/FilvanoAppDelegate.h"
+#include "app/StartupHooks.h"
+#include "generator/CatalogueGenerator.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/views/Application.h"
+#include "platform/views/SlidingViewController.h"
+#include "service/ServiceConfiguration.h"
+#include "settings/UserDefaultsManager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Milliseconds from the start of this process to now.
+double sinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
+// One launch in this process: prints "<container ms> <list ms>".
+int launch(int argc, char *argv[], bool stalled)
+{
+    QApplication app(argc, argv);
+    filvano::test::FakeTitleService service(QStringLiteral("record-ops.xml"));
+    service.addAccount(QStringLiteral("bench"), QStringLiteral("bench"));
+    if (stalled)
+        for (const char *command : {"CreateHandshake", "CheckCollection", "CheckCollectionSyncDate", "CheckMessages"})
+            service.stallCommand(QString::fromLatin1(command), std::chrono::seconds(30));
+    ServiceConfiguration::setEndpoint(QUrl(service.endpoint()));
+    ServiceConfiguration::setApplicationId(filvano::test::FakeTitleService::applicationId);
+    auto user = User::create();
+    user->setUsername(QStringLiteral("bench"));
+    user->setPassword(QStringLiteral("bench"));
+    LoginManager::sharedManager().setLoggedInUser(user);
+    UserDefaultsManager::sharedManager().setWellcomeControllerAppearanceType(2);
+
+    double container = -1;
+    double list = -1;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("CollectionItemsLoadingDidStop"), nullptr, [&list](const platform::Notification &) {
+            if (list < 0)
+                list = sinceProcessStart();
+        });
+    StartupHooks::install();
+    FilvanoAppDelegate delegate;
+    delegate.attachToApplication(platform::Application::shared());
+    delegate.didFinishLaunchingWithOptions({});
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWindow *shown = delegate.window() ? delegate.window()->windowHandle() : nullptr;
+        if (container < 0 && shown && shown->isExposed()
+            && qobject_cast<platform::SlidingViewController *>(delegate.window()->rootViewController()))
+            container = sinceProcessStart();
+        if (container >= 0 && list >= 0)
+            app.quit();
+    });
+    poll.start(0);
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    app.exec();
+    std::printf("%.0f %.0f\n", container, list);
+    std::fflush(stdout);
+    std::_Exit(0); // the stalled service would hold the exit for its stall
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && (qstrcmp(argv[1], "--launch") == 0 || qstrcmp(argv[1], "--launch-stalled") == 0))
+        return launch(argc, argv, qstrcmp(argv[1], "--launch-stalled") == 0);
+
+    const int count = catalogue_generator::countArgument(argc, argv, 10000);
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    QString root;
+    {
+        QCoreApplication app(argc, argv);
+        catalogue_generator::TemporaryDataRoot temporary;
+        if (!catalogue_generator::saveGeneratedCatalogue(count))
+            return 1;
+        root = platform::Paths::dataRoot();
+        // The generated root goes with `temporary`: copy it where the launches can read it.
+        const QString kept = QDir::tempPath() + QStringLiteral("/filvano-bench-startup");
+        QDir(kept).removeRecursively();
+        QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), root, kept});
+        root = kept;
+    }
+    std::printf("start-up over %d titles, %d runs each (median ms from process start)\n", count, runs);
+    for (const char *mode : {"--launch", "--launch-stalled"}) {
+        std::vector<double> containers, lists;
+        for (int i = 0; i < runs; ++i) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("FILVANO_DATA_ROOT"), root);
+            environment.insert(QStringLiteral("FILVANO_TESTING"), QStringLiteral("1"));
+            child.setProcessEnvironment(environment);
+            child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(mode)});
+            child.waitForFinished(120000);
+            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            containers.push_back(figures.value(0).toDouble());
+            lists.push_back(figures.value(1).toDouble());
+        }
+        std::printf("%-9s container on screen %6.0f   collection list loaded %6.0f\n",
+                    qstrcmp(mode, "--launch") == 0 ? "service" : "stalled", median(containers), median(lists));
+    }
+    QDir(root).removeRecursively();
+    return 0;
+}

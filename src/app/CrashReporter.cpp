@@ -1,0 +1,3 @@
+#include "app/CrashReporter.h"
+
+void CrashReporter::handleCrashReportIfPending() {}

@@ -1,0 +1,67 @@
+#include "app/StartupHooks.h"
+
+#include "account/AccountServices.h"
+#include "adding/CollectionActionsInteractor.h"
+#include "app/AnalyticsHelper.h"
+#include "app/StartupScreens.h"
+#include "database/CatalogueServices.h"
+#include "database/Updater.h"
+#include "details/DetailsContentConfigurator.h"
+#include "model/CollectionItem.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/views/Application.h"
+#include "settings/ErrorAlert.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/SynchronizationPrompts.h"
+#include "ui/AlertAction.h"
+#include "ui/CustomAlertController.h"
+#include "ui/UiPresenter.h"
+
+namespace {
+
+// The desktop's one idle-timer switch; callers may be on any thread.
+void switchIdleTimer(bool disabled)
+{
+    platform::DispatchQueue::main().async([disabled] {
+        if (auto *application = platform::Application::shared())
+            application->setIdleTimerDisabled(disabled);
+    });
+}
+
+class ApplicationAccountServices : public AccountServices {
+public:
+    void setIdleTimerDisabled(bool disabled) override { switchIdleTimer(disabled); }
+};
+
+void showErrorAlert(const ShownErrorAlertPtr &alert)
+{
+    CustomAlertController::makeWithTitle(
+        alert->title, alert->message,
+        QList<AlertAction>{{alert->buttonTitle.isEmpty() ? QStringLiteral("OK") : alert->buttonTitle,
+                            AlertAction::Style::Cancel, [alert](const AlertAction &) { alert->pressButton(); }}})
+        ->show();
+}
+
+} // namespace
+
+void StartupHooks::install()
+{
+    // The core shows alerts, progress and themed images through the interface.
+    UiPresenter::install();
+    // Before any catalogue upgrade can run: the 3.03 step also brings the details layouts along.
+    DetailsContentConfigurator::installCompletenessSettingsUpdater();
+    // Before the first-run defaults, which read the countries from the catalogue.
+    CatalogueServices::install();
+    SynchronizationPrompts::install();
+    FVNetworkManager::setIdleTimerSwitch(switchIdleTimer);
+    Updater::setIdleTimerSwitch(switchIdleTimer);
+    AccountServices::install(std::make_shared<ApplicationAccountServices>());
+    ErrorAlert::setPresenter(showErrorAlert);
+    CollectionItem::setOfflineErrorPresenter([](const platform::Error &error) { ErrorAlert::showInAlertView(error); });
+    CollectionItem::setCoverLoadedAnalyticsSender([](const QUrl &url, const QSizeF &size) {
+        AnalyticsHelper::GeneralEvent::coverLoaded(url, size).send();
+    });
+    CollectionActionsInteractor::setUserPropertySender(
+        [](const QString &name, const QString &value) { AnalyticsHelper::setUserProperty(name, value); });
+    registerStartupScreens();
+}

@@ -1,0 +1,133 @@
+#include "app/StartupScreens.h"
+
+#include "personal/PersonalScreens.h"
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
+#include "platform/views/Registry.h"
+#include "platform/views/View.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/FVBaseViewController.h"
+#include "ui/FVThemeManager.h"
+#include "ui/SharedWidgetScreens.h"
+#include "ui/Storyboard.h"
+
+#include <QPointer>
+#include <utility>
+
+namespace {
+
+// A plain screen standing in for one that is not built yet. It says so, and where the start-up
+// queue waits on it, offers to go on without it.
+class PlaceholderViewController : public FVBaseViewController, public StartupScreen, public StartupScanResults {
+public:
+    PlaceholderViewController(QString title, QString message) : m_title(std::move(title)), m_message(std::move(message))
+    {
+        setTitle(m_title);
+    }
+
+    void setCallback(std::function<void()> callback) override
+    {
+        m_callback = std::move(callback);
+        if (m_continue)
+            m_continue->setHidden(!m_callback);
+    }
+    void setShouldSaveScanResults(bool save) override { Q_UNUSED(save); }
+    void setDiscItems(const CollectionItemList &items) override
+    {
+        m_message = QStringLiteral("%1 scanned titles wait here. The multi-scan results screen is not built yet.")
+                        .arg(items.size());
+        if (m_label)
+            m_label->setText(m_message);
+    }
+
+protected:
+    void loadView() override
+    {
+        auto *view = new platform::View;
+        m_label = new platform::Label(view);
+        m_label->setNumberOfLines(0);
+        m_label->setTextAlignment(Qt::AlignCenter);
+        m_label->setText(m_message);
+        m_continue = new platform::Button(platform::Button::Type::System, view);
+        m_continue->setTitle(QStringLiteral("Continue"));
+        m_continue->setHidden(!m_callback);
+        QPointer<PlaceholderViewController> self(this);
+        m_continue->addAction(platform::Control::TouchUpInside, [self](platform::Control *) {
+            if (self && self->m_callback)
+                std::exchange(self->m_callback, {})();
+        });
+        setView(view);
+    }
+    void viewDidLoad() override
+    {
+        FVBaseViewController::viewDidLoad();
+        applicationThemeDidChange();
+    }
+    void viewDidLayoutSubviews() override
+    {
+        FVBaseViewController::viewDidLayoutSubviews();
+        const QRectF bounds = view()->bounds();
+        m_label->setFrame(QRectF(24, bounds.height() / 2 - 80, bounds.width() - 48, 120));
+        m_continue->setFrame(QRectF(bounds.width() / 2 - 80, bounds.height() / 2 + 56, 160, 44));
+    }
+    void applicationThemeDidChange() override
+    {
+        FVBaseViewController::applicationThemeDidChange();
+        const FVThemeManager &theme = FVThemeManager::sharedManager();
+        view()->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
+        m_label->setTextColor(theme.colorForKey(QStringLiteral("kFVPlaceholderTextColor"), applicationTheme()));
+    }
+
+private:
+    QString m_title;
+    QString m_message;
+    std::function<void()> m_callback;
+    QPointer<platform::Label> m_label;
+    QPointer<platform::Button> m_continue;
+};
+
+QString notBuilt(const QString &what)
+{
+    return QStringLiteral("%1 is not built yet.").arg(what);
+}
+
+class PlaceholderMenu : public PlaceholderViewController, public StartupMainMenu {
+public:
+    PlaceholderMenu() : PlaceholderViewController(QStringLiteral("Menu"), notBuilt(QStringLiteral("The main menu"))) {}
+    platform::ViewController *collectionNC() override
+    {
+        return platform::Registry::shared().makeController(StartupIdentifiers::collection,
+                                                           Storyboard::mainForDevice().name());
+    }
+};
+
+void registerPlaceholderNavigation(const QString &identifier, const QString &title, const QString &message)
+{
+    if (platform::Registry::shared().hasController(identifier))
+        return;
+    platform::Registry::shared().registerController(identifier, [title, message] {
+        return new FVBaseNavigationController(new PlaceholderViewController(title, message));
+    });
+}
+
+} // namespace
+
+void registerStartupScreens()
+{
+    platform::Registry &registry = platform::Registry::shared();
+    registerSharedWidgetScreens(registry);
+    registerPersonalScreens();
+    registerPlaceholderNavigation(StartupIdentifiers::login, QStringLiteral("Sign in"),
+                                  notBuilt(QStringLiteral("Signing in from this window")));
+    registerPlaceholderNavigation(StartupIdentifiers::wellcome, QStringLiteral("Welcome"),
+                                  notBuilt(QStringLiteral("The welcome guide")));
+    registerPlaceholderNavigation(StartupIdentifiers::collection, QStringLiteral("Collection"),
+                                  notBuilt(QStringLiteral("The collection screen")));
+    if (!registry.hasController(StartupIdentifiers::menu))
+        registry.registerController(StartupIdentifiers::menu, [] { return new PlaceholderMenu; });
+    if (!registry.hasController(StartupIdentifiers::scanResults))
+        registry.registerController(StartupIdentifiers::scanResults, [] {
+            return new PlaceholderViewController(QStringLiteral("Multi-scan"),
+                                                 notBuilt(QStringLiteral("The multi-scan results screen")));
+        });
+}

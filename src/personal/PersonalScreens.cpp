@@ -1,0 +1,13 @@
+#include "personal/PersonalScreens.h"
+
+#include "personal/RateCollectionItemViewController.h"
+#include "platform/views/Registry.h"
+
+#include <QString>
+
+void registerPersonalScreens()
+{
+    const QString main = QStringLiteral("Main");
+    platform::Registry::shared().registerController(RateCollectionItemViewController::identifier,
+                                                    [] { return new RateCollectionItemViewController; }, main);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/views/View.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+class QWebEngineView;
+class QWebEngineProfile;
+
+namespace platform {
+
+class WebView;
+
+// What a web view tells about its navigations of the main frame.
+class WebViewNavigationDelegate {
+public:
+    virtual ~WebViewNavigationDelegate() = default;
+    virtual void webViewDidStartProvisionalNavigation(WebView *) {}
+    virtual void webViewDidFinishNavigation(WebView *) {}
+    // A navigation that failed, or was cancelled (the error's code is cancelledCode).
+    virtual void webViewDidFailNavigation(WebView *, const Error &) {}
+};
+
+// A page in a view, on Qt WebEngine. Only http, https and about:blank load: any other address,
+// typed or followed from a page, loads nothing. Certificate errors are never accepted.
+class WebView : public View {
+    Q_OBJECT
+public:
+    // The domain and code of a navigation that a newer one (or a stop) replaced.
+    static inline const QString urlErrorDomain = QStringLiteral("NSURLErrorDomain");
+    static constexpr int cancelledCode = -999;
+
+    explicit WebView(const QRectF &frame = {}, QWidget *parent = nullptr);
+    ~WebView() override;
+
+    WebViewNavigationDelegate *navigationDelegate() const { return m_delegate; }
+    void setNavigationDelegate(WebViewNavigationDelegate *delegate) { m_delegate = delegate; }
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque);
+
+    static bool isAllowedUrl(const QUrl &url);
+    // A GET, or a POST of `body` when it is not empty; false when the address may not load.
+    bool load(const QUrl &url, const QByteArray &postBody = {});
+    QUrl url() const;
+    bool canGoBack() const;
+    void goBack();
+    bool isLoading() const { return m_loading; }
+    // Runs the script in the page; the completion gets its result (invalid on a script error).
+    void evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> completion);
+
+    // The profile pages share: stored under the private data root, or kept in memory only after
+    // setOffTheRecord(true) (tests), which must come before the first web view.
+    static void setOffTheRecord(bool offTheRecord);
+    static QWebEngineProfile *sharedProfile();
+
+    QWebEngineView *engineView() const { return m_view; }
+
+Q_SIGNALS:
+    // The back history changed.
+    void historyChanged();
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    void loadingChanged(int status, const QUrl &url, int errorCode, const QString &errorText);
+
+    QWebEngineView *m_view;
+    WebViewNavigationDelegate *m_delegate = nullptr;
+    bool m_opaque = true;
+    bool m_loading = false;
+};
+
+} // namespace platform

@@ -1,0 +1,7 @@
+#include "servers/FVChromecastsManager.h"
+
+FVChromecastsManager &FVChromecastsManager::sharedManager()
+{
+    static FVChromecastsManager manager;
+    return manager;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/views/ViewControllerTransitioning.h"
+
+namespace platform {
+class View;
+}
+
+// A container screen with a tab bar along its edge (the tab-bar screen of the app).
+class TabBarOwner {
+public:
+    virtual ~TabBarOwner() = default;
+    virtual platform::View *tabBar() const = 0;
+};
+
+// From the title details into the full-screen backdrop viewer: the viewer fades in while the
+// details and their tab bar fade out. The tab bar is left transparent.
+class FVTransitionToBackdrop : public platform::ViewControllerAnimatedTransitioning {
+public:
+    double transitionDuration(platform::ViewControllerContextTransitioning *) override { return 0.7; }
+    void animateTransition(platform::ViewControllerContextTransitioning *context) override;
+};

@@ -1,0 +1,51 @@
+#include "ui/InfoView.h"
+
+#include "ui/FVThemeManager.h"
+#include "ui/NamedFonts.h"
+
+#include <QtGlobal>
+#include <cmath>
+
+namespace {
+
+constexpr double infoMargin = 20;
+constexpr double infoButtonHeight = 44;
+
+} // namespace
+
+InfoView::InfoView(QWidget *parent) : platform::View(parent)
+{
+    setFrame(QRectF(0, 0, 320, 160));
+    auto *content = new platform::View(bounds());
+    content->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    addSubview(content);
+    m_contentView = content;
+
+    auto *label = new platform::Label;
+    label->setNumberOfLines(0);
+    label->setTextAlignment(Qt::AlignCenter);
+    label->setFont(NamedFonts::noticeViewFont());
+    content->addSubview(label);
+    m_noticeLabel = label;
+
+    auto *button = new platform::Button(platform::Button::Type::Custom);
+    button->setTitleFont(NamedFonts::noticeViewFont());
+    content->addSubview(button);
+    m_actionButton = button;
+
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    label->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+    button->setTitleColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    setBackgroundColor(Qt::transparent);
+    content->setBackgroundColor(Qt::transparent);
+}
+
+void InfoView::layoutSubviews()
+{
+    const QRectF area = m_contentView->bounds();
+    const double width = qMax(0.0, area.width() - 2 * infoMargin);
+    const double text = std::ceil(m_noticeLabel->sizeThatFits(QSizeF(width, 0)).height());
+    const double top = qMax(0.0, (area.height() - text - infoButtonHeight) / 2);
+    m_noticeLabel->setFrame(QRectF(infoMargin, top, width, text));
+    m_actionButton->setFrame(QRectF(infoMargin, top + text, width, infoButtonHeight));
+}

@@ -1,0 +1,155 @@
+#include "ScreenHarness.h"
+#include "UiTestFixture.h"
+
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "ui/DropdownMenuViewController.h"
+#include "ui/FVMenuStandartTableViewCell.h"
+
+#include <QImage>
+
+using filvano::test::ScreenHarness;
+
+namespace {
+
+// Two model types with static operations only, as the browsing screens define them.
+struct ViewModel {
+    static QStringList menuRows() { return {QStringLiteral("list"), QStringLiteral("wall"), QStringLiteral("sort")}; }
+    static QString titleByRow(const QString &row) { return row == QLatin1String("list") ? QStringLiteral("List")
+                                                          : row == QLatin1String("wall") ? QStringLiteral("Cover Wall")
+                                                                                         : QStringLiteral("Sort By"); }
+    static platform::Image iconByRow(const QString &)
+    {
+        QImage wide(120, 60, QImage::Format_ARGB32);
+        wide.fill(Qt::black);
+        return platform::Image(wide);
+    }
+    static QColor iconTintColorByRow(const QString &) { return QColor(Qt::red); }
+    static bool shouldResizeImageByRow(const QString &row) { return row == QLatin1String("wall"); }
+    static platform::TableViewCell::AccessoryType accessoryTypeForRow(const QString &row)
+    {
+        return row == QLatin1String("list") ? platform::TableViewCell::AccessoryType::Checkmark
+                                            : platform::TableViewCell::AccessoryType::None;
+    }
+};
+
+struct CheckedModel : ViewModel {
+    static QStringList menuRows() { return {QStringLiteral("remove")}; }
+};
+
+struct Owner : DropdownMenuViewControllerDelegate {
+    QStringList chosen;
+    int closed = 0;
+    void menuRowSelected(const QString &row) override { chosen << row; }
+    void menuClosed() override { ++closed; }
+};
+
+struct DropdownMenuTest : UiTest {
+    void open(ScreenHarness::Device device = ScreenHarness::Device::Phone,
+              ScreenHarness::Theme theme = ScreenHarness::Theme::White, bool animated = false)
+    {
+        screen.reset();
+        screen = std::make_unique<ScreenHarness>(device, theme, animated);
+        owner = new BackdropController;
+        screen->show(owner);
+        menu = new DropdownMenuViewController(owner);
+        menu->setDropdownMenuModel<ViewModel>();
+        menu->setDelegate(&delegate);
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        UiTest::TearDown();
+    }
+    FVMenuStandartTableViewCell *row(int index)
+    {
+        return qobject_cast<FVMenuStandartTableViewCell *>(
+            menu->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, index)));
+    }
+    std::unique_ptr<ScreenHarness> screen;
+    BackdropController *owner = nullptr;
+    DropdownMenuViewController *menu = nullptr;
+    Owner delegate;
+};
+
+} // namespace
+
+TEST_F(DropdownMenuTest, RowTapReportsAndStaysATapBelowClosesAtOnceTold)
+{
+    open(ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    menu->showInController(owner, true);
+    menu->showInController(owner, true); // already shown: nothing
+    screen->settle();
+    EXPECT_TRUE(menu->isShown());
+    EXPECT_EQ(owner->view()->subviews().count(menu->view()), 1);
+    EXPECT_EQ(menu->tableView()->frame(), QRectF(0, 0, 390, 3 * 56));
+
+    screen->tap(row(1));
+    screen->settle();
+    EXPECT_EQ(delegate.chosen, QStringList{QStringLiteral("wall")});
+    EXPECT_EQ(menu->view()->superview(), owner->view());
+
+    menu->disableUserInteraction();
+    screen->tap(menu->view(), QPointF(200, 400));
+    screen->settle();
+    EXPECT_TRUE(menu->isShown());
+    menu->enableUserInteraction();
+
+    screen->tap(menu->view(), QPointF(200, 400));
+    EXPECT_EQ(delegate.closed, 1); // at the start of the slide-up
+    EXPECT_EQ(menu->view()->superview(), owner->view());
+    screen->advance(500);
+    EXPECT_FALSE(menu->isShown());
+    EXPECT_EQ(menu->view()->superview(), nullptr);
+    EXPECT_EQ(menu->parentViewController(), nullptr);
+    EXPECT_EQ(menu->tableViewTopSpace(), -3 * 56);
+}
+
+TEST_F(DropdownMenuTest, SameModelKeepsRowsAnotherReplacesThemAndRowsFollowTheModel)
+{
+    open();
+    menu->showInController(owner, false);
+    screen->settle();
+    FVMenuStandartTableViewCell *list = row(0);
+    EXPECT_EQ(list->mainLabel()->text(), QStringLiteral("List"));
+    EXPECT_EQ(list->accessoryType(), platform::TableViewCell::AccessoryType::Checkmark);
+    EXPECT_EQ(list->mainImageView()->tintColor(), QColor(Qt::red));
+    EXPECT_TRUE(list->settingsButton()->isHidden());
+    // Resized to the icon view's pixel size, the aspect kept.
+    const platform::Image wall = row(1)->mainImageView()->image();
+    const QSizeF pixels = row(1)->mainImageView()->frame().size() * platform::Device::scale();
+    EXPECT_EQ(wall.image().width(), int(pixels.width()));
+    EXPECT_EQ(wall.image().height(), int(pixels.width() / 2));
+
+    menu->setDropdownMenuModel<ViewModel>();
+    EXPECT_EQ(row(0), list); // not reloaded
+    menu->setDropdownMenuModel<CheckedModel>();
+    EXPECT_EQ(menu->menuRows(), QStringList{QStringLiteral("remove")});
+    EXPECT_EQ(menu->tableView()->numberOfRowsInSection(0), 1);
+
+    QStringList many;
+    struct Long : ViewModel {
+        static QStringList menuRows()
+        {
+            QStringList rows;
+            for (int i = 0; i < 30; ++i)
+                rows << QString::number(i);
+            return rows;
+        }
+    };
+    menu->setDropdownMenuModel<Long>();
+    menu->view()->layoutIfNeeded();
+    EXPECT_EQ(menu->tableView()->frame().height(), menu->view()->bounds().height());
+}
+
+TEST_F(DropdownMenuTest, Screenshots)
+{
+    for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            open(device, theme);
+            menu->showInController(owner, false);
+            screen->settle();
+            screen->saveScreenshot(QStringLiteral("dropdown"));
+        }
+    }
+}

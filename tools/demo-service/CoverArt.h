@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A cover for a sample title, drawn rather than shipped: a colour field from the title's name,
+// the title in large type and the format on a band, as a JPEG of `width` x `height` pixels.
+QByteArray drawCover(const QString &title, const QString &subtitle, int width = 280, int height = 400);

@@ -1,0 +1,150 @@
+// filvano-demo-service: the fake title service as a program. It serves the sample collection of
+// sample-collection.xml on 127.0.0.1 at a free port, owned by the sample's demo account, with
+// covers it draws, and keeps the accounts' state in a folder so a restart continues where the
+// last run stopped (--reset starts over from the sample).
+
+#include "CoverArt.h"
+#include "FakeTitleService.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <unistd.h>
+
+using filvano::test::FakeTitleService;
+using Node = FakeTitleService::Node;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// Every image name the node's attributes and texts point at, under the service's image prefix.
+void collectImages(const Node &node, const QString &prefix, QStringList &names)
+{
+    const auto take = [&](const QString &value) {
+        if (value.startsWith(prefix) && !names.contains(value.mid(prefix.size())))
+            names.append(value.mid(prefix.size()));
+    };
+    for (const auto &attribute : node.attributes)
+        take(attribute.second);
+    take(node.text);
+    for (const Node &child : node.children)
+        collectImages(child, prefix, names);
+}
+
+// Replaces the fake's plain placeholder images by drawn covers naming their titles.
+void drawCovers(FakeTitleService &service)
+{
+    const QString prefix = service.imageUrl({});
+    const auto draw = [&](const Node &title, const QString &name, const QString &subtitle) {
+        QStringList images;
+        collectImages(title, prefix, images);
+        for (const QString &image : images)
+            service.addImage(image, drawCover(name, image.contains(QLatin1String("back")) ? QStringLiteral("Back cover")
+                                                                                         : subtitle));
+    };
+    for (const Node &title : service.discTitles())
+        draw(title, title.attribute(QStringLiteral("title")), title.attribute(QStringLiteral("type")));
+    for (const Node &movie : service.movies())
+        draw(movie, movie.attribute(QStringLiteral("Title")), QStringLiteral("Movie ") + movie.attribute(QStringLiteral("Year")));
+    for (const Node &serie : service.series()) {
+        for (const Node &child : serie.children) {
+            if (child.name != QLatin1String("Episodes"))
+                draw(child, serie.attribute(QStringLiteral("Name")), QStringLiteral("TV Series"));
+            else
+                for (const Node &episode : child.children)
+                    draw(episode, episode.attribute(QStringLiteral("Name")),
+                         QStringLiteral("S%1 E%2").arg(episode.attribute(QStringLiteral("SeasonNumber")),
+                                                       episode.attribute(QStringLiteral("EpisodeNumber"))));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Covers are drawn off screen; the program needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("filvano-demo-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Serves a sample collection as the title service, on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption reset(QStringLiteral("reset"), QStringLiteral("Forget the saved state; start from the sample."));
+    const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("Folder of the saved state."),
+                                         QStringLiteral("folder"),
+                                         QCoreApplication::applicationDirPath() + QStringLiteral("/demo-service-state"));
+    const QCommandLineOption sampleOption(QStringLiteral("sample"), QStringLiteral("The sample collection file."),
+                                          QStringLiteral("file"), QStringLiteral(FILVANO_DEMO_SAMPLE));
+    parser.addOptions({reset, stateOption, sampleOption});
+    parser.process(app);
+
+    const QString stateFolder = QDir(parser.value(stateOption)).absolutePath();
+    const QString statePath = stateFolder + QStringLiteral("/accounts.xml");
+    if (!QDir().mkpath(stateFolder)) {
+        std::fprintf(stderr, "Cannot make the state folder %s\n", qPrintable(stateFolder));
+        return 1;
+    }
+    if (parser.isSet(reset))
+        QFile::remove(statePath);
+
+    std::unique_ptr<FakeTitleService> service;
+    try {
+        service = std::make_unique<FakeTitleService>(QFileInfo(parser.value(sampleOption)).absoluteFilePath());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    if (QFile::exists(statePath) && !service->loadState(statePath)) {
+        std::fprintf(stderr, "The saved state %s cannot be read; start with --reset to begin again.\n",
+                     qPrintable(statePath));
+        return 1;
+    }
+    drawCovers(*service);
+    std::mutex saving;
+    const auto save = [&] {
+        std::lock_guard lock(saving);
+        if (!service->saveState(statePath))
+            std::fprintf(stderr, "Cannot save the state to %s\n", qPrintable(statePath));
+    };
+    save();
+    service->setCommandObserver([&](const QString &) { save(); });
+
+    if (::pipe(signalPipe) != 0)
+        return 1;
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    std::printf("endpoint: %s\n", qPrintable(service->endpoint()));
+    std::printf("application id: %s\n", qPrintable(FakeTitleService::applicationId));
+    for (const Node &account : service->accountsNode().children)
+        if (account.name == QLatin1String("Account"))
+            std::printf("account: %s %s\n", qPrintable(account.attribute(QStringLiteral("username"))),
+                        qPrintable(account.attribute(QStringLiteral("password"))));
+    std::printf("state: %s\n", qPrintable(stateFolder));
+    std::fflush(stdout);
+
+    const int result = app.exec();
+    service->setCommandObserver({});
+    save();
+    return result;
+}
