@@ -4,6 +4,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/PopoverPresentation.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/PopoverWithTextFieldContainerViewController.h"
 #include "ui/TextEditor.h"
