@@ -179,16 +179,14 @@ void AccountFormActions::createUserFromAnonymous(const Registration &registratio
                                       finish(completion, loginError);
                                       return;
                                   }
-                                  const auto done = [completion](const platform::Error &stepError) {
-                                      if (stepError.isNull())
-                                          resetAnonymousUserSettings();
-                                      finish(completion, stepError);
-                                  };
+                                  // The throw-away account no longer exists under its old
+                                  // name: forget it even when the avatar or the reload fails.
+                                  resetAnonymousUserSettings();
                                   const auto user = LoginManager::sharedManager().loggedInUser();
                                   if (avatar && !avatar->isNull())
-                                      uploadUserAvatarImage(user, *avatar, false, fullName, QString(), done);
+                                      uploadUserAvatarImage(user, *avatar, false, fullName, QString(), completion);
                                   else
-                                      loadUserData(user, done);
+                                      loadUserData(user, completion);
                               });
         });
 }

@@ -48,8 +48,8 @@ public:
     // Uploads the picture as JPEG (off the main thread), then changes the details with it.
     static void uploadUserAvatarImage(const std::shared_ptr<User> &user, const QImage &image, bool onlyAvatar,
                                       const QString &displayName, const QString &newPassword, Completion completion);
-    // "SetAccountDetails" on the throw-away account, sign-in to the new account, the avatar or
-    // a reload of the user, then the throw-away account is forgotten.
+    // "SetAccountDetails" on the throw-away account and sign-in to the new account, after which
+    // the throw-away account is forgotten; then the avatar or a reload of the user.
     static void createUserFromAnonymous(const Registration &registration, const std::optional<QImage> &avatar,
                                         bool storeAccount, Completion completion);
     static void resetAnonymousUserSettings();

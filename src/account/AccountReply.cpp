@@ -4,12 +4,17 @@
 
 qint64 AccountReply::integerValue(const QVariantMap &reply, const QString &key)
 {
+    return optionalIntegerValue(reply, key).value_or(0);
+}
+
+std::optional<qint64> AccountReply::optionalIntegerValue(const QVariantMap &reply, const QString &key)
+{
     const QVariant value = reply.value(key);
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
         return value.toLongLong();
     bool ok = false;
     const qint64 number = value.toString().trimmed().toLongLong(&ok, 10);
-    return ok ? number : 0;
+    return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
 QString AccountReply::textValue(const QVariantMap &reply, const QString &key)

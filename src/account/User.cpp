@@ -85,9 +85,9 @@ void User::loadDataWithCompletion(Completion completion)
         [self, completion](const QVariant &result, const platform::Error &error) {
             if (error.isNull()) {
                 const QVariantMap reply = result.toMap();
-                self->m_discsCount = AccountReply::integerValue(reply, QStringLiteral("TitleCount"));
-                self->m_tvSeriesCount = AccountReply::integerValue(reply, QStringLiteral("SeriesCount"));
-                self->m_moviesCount = AccountReply::integerValue(reply, QStringLiteral("MovieCount"));
+                self->m_discsCount = AccountReply::optionalIntegerValue(reply, QStringLiteral("TitleCount"));
+                self->m_tvSeriesCount = AccountReply::optionalIntegerValue(reply, QStringLiteral("SeriesCount"));
+                self->m_moviesCount = AccountReply::optionalIntegerValue(reply, QStringLiteral("MovieCount"));
                 self->m_name = AccountReply::textValue(reply, QStringLiteral("Name"));
                 const QString avatar = AccountReply::textValue(reply, QStringLiteral("Avatar"));
                 self->m_avatarURL = avatar.isEmpty() ? QUrl() : QUrl(avatar);

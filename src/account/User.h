@@ -50,12 +50,13 @@ public:
     void setIsAnonymousUser(bool anonymous) { m_isAnonymousUser = anonymous; }
     qint64 permissions() const { return m_permissions; }
     void setPermissions(qint64 permissions) { m_permissions = permissions; }
-    qint64 discsCount() const { return m_discsCount; }
-    void setDiscsCount(qint64 count) { m_discsCount = count; }
-    qint64 tvSeriesCount() const { return m_tvSeriesCount; }
-    void setTvSeriesCount(qint64 count) { m_tvSeriesCount = count; }
-    qint64 moviesCount() const { return m_moviesCount; }
-    void setMoviesCount(qint64 count) { m_moviesCount = count; }
+    // None until the service has told the number.
+    std::optional<qint64> discsCount() const { return m_discsCount; }
+    void setDiscsCount(std::optional<qint64> count) { m_discsCount = count; }
+    std::optional<qint64> tvSeriesCount() const { return m_tvSeriesCount; }
+    void setTvSeriesCount(std::optional<qint64> count) { m_tvSeriesCount = count; }
+    std::optional<qint64> moviesCount() const { return m_moviesCount; }
+    void setMoviesCount(std::optional<qint64> count) { m_moviesCount = count; }
 
     bool isFacebookUser() const;
     bool isAppleSignInUser() const;
@@ -90,9 +91,9 @@ private:
     QUrl m_avatarURL;
     bool m_isAnonymousUser = false;
     qint64 m_permissions = 0;
-    qint64 m_discsCount = 0;
-    qint64 m_tvSeriesCount = 0;
-    qint64 m_moviesCount = 0;
+    std::optional<qint64> m_discsCount;
+    std::optional<qint64> m_tvSeriesCount;
+    std::optional<qint64> m_moviesCount;
     // Changed on the main thread only.
     QHash<QString, std::shared_ptr<platform::Operation>> m_operations;
     QHash<QString, ImageCallback> m_callbacks;

@@ -1,6 +1,7 @@
 #include "app/StartupHooks.h"
 
 #include "account/AccountServices.h"
+#include "accountui/FVUserInputViewController.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "app/AnalyticsHelper.h"
 #include "app/StartupScreens.h"
@@ -10,11 +11,15 @@
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
+#include "platform/views/Window.h"
+#include "service/ParentalFilter.h"
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
 #include "ui/AlertAction.h"
 #include "ui/CustomAlertController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/Storyboard.h"
 #include "ui/UiPresenter.h"
 
 namespace {
@@ -31,6 +36,20 @@ void switchIdleTimer(bool disabled)
 class ApplicationAccountServices : public AccountServices {
 public:
     void setIdleTimerDisabled(bool disabled) override { switchIdleTimer(disabled); }
+    // The lost-account form in a navigation stack of its own, over whatever is on screen.
+    void showLostAccountViewController() override
+    {
+        platform::Window *window = platform::Window::keyWindow();
+        platform::ViewController *top = window ? window->rootViewController() : nullptr;
+        if (!top)
+            return;
+        while (top->presentedViewController())
+            top = top->presentedViewController();
+        auto *form = Storyboard::mainForDevice().instantiateViewController<FVUserInputViewController>(
+            FVUserInputViewController::storyboardIdentifier);
+        form->setUserInputType(FVUserInputType::FVUserInputTypeLostAccount);
+        top->present(new FVBaseNavigationController(form), true);
+    }
 };
 
 void showErrorAlert(const ShownErrorAlertPtr &alert)
@@ -52,6 +71,7 @@ void StartupHooks::install()
     DetailsContentConfigurator::installCompletenessSettingsUpdater();
     // Before the first-run defaults, which read the countries from the catalogue.
     CatalogueServices::install();
+    ParentalFilter::installCatalogueSettings();
     SynchronizationPrompts::install();
     FVNetworkManager::setIdleTimerSwitch(switchIdleTimer);
     Updater::setIdleTimerSwitch(switchIdleTimer);

@@ -1,5 +1,6 @@
 #include "app/StartupScreens.h"
 
+#include "accountui/AccountScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
@@ -117,6 +118,7 @@ void registerStartupScreens()
     platform::Registry &registry = platform::Registry::shared();
     registerSharedWidgetScreens(registry);
     registerPersonalScreens();
+    registerAccountScreens();
     registerPlaceholderNavigation(StartupIdentifiers::login, QStringLiteral("Sign in"),
                                   notBuilt(QStringLiteral("Signing in from this window")));
     registerPlaceholderNavigation(StartupIdentifiers::wellcome, QStringLiteral("Welcome"),

@@ -1,10 +1,15 @@
 #pragma once
 
-#include "friends/FriendUser.h"
+#include "friends/BaseFriendUser.h"
+
+#include <QList>
+#include <QMetaType>
 
 // A friend request from another account; blocked or ignored ones are listed apart.
-class RequestUser : public FriendUser {
+class RequestUser : public BaseFriendUser {
 public:
+    RequestUser() = default;
+
     bool isBlocked() const { return m_isBlocked; }
     void setIsBlocked(bool blocked) { m_isBlocked = blocked; }
     bool isIgnored() const { return m_isIgnored; }

@@ -37,7 +37,7 @@ QUrl avatarURL(const XMLNode &n)
     return url.isValid() && !url.isRelative() && !url.host().isEmpty() ? url : QUrl();
 }
 
-void readUser(FriendUser &user, const XMLNode &n)
+void readUser(BaseFriendUser &user, const XMLNode &n)
 {
     user.setUsername(n.stringForXPath("@UserName").toString());
     user.setName(n.stringForXPath("@Name").toString());

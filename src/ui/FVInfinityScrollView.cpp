@@ -140,7 +140,8 @@ void FVInfinityScrollView::tapped(const QPointF &contentPoint)
         m_currentViewIndex = notFound;
         return;
     }
-    setContentOffset(QPointF(centredOffsetX(view), contentOffset().y()), true);
+    // Current before the scroll, so the layout passes on the way centre this item.
     m_currentViewIndex = view->tag();
+    setContentOffset(QPointF(centredOffsetX(view), contentOffset().y()), true);
     select(m_currentViewIndex);
 }

@@ -1,6 +1,7 @@
 #include "ui/TextEditor.h"
 
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableViewCell.h"

@@ -156,3 +156,28 @@ TEST_F(AccountFormsTest, ThrowAwayAccountBecomesARealOneWithItsAvatar)
     ASSERT_TRUE(manager().loggedInUser());
     EXPECT_EQ(manager().loggedInUser()->avatarURL().toString(), account.avatar);
 }
+
+// The throw-away settings used to survive a failed avatar upload and then sign in to an
+// account that no longer exists.
+TEST_F(AccountFormsTest, ThrowAwayAccountIsForgottenOnceRenamedEvenWhenTheAvatarFails)
+{
+    LoginOutcome created;
+    manager().createAnonimousAccountWithCompletion(recordInto(created));
+    ASSERT_TRUE(waitFor([&] { return created.called; }));
+    ASSERT_TRUE(created.model);
+    ASSERT_TRUE(login(created.model->username, created.model->password, FVLoginTypeAnonymous).model);
+    ASSERT_TRUE(settings().anonimousUserWasLogged());
+    service->setCommandFault(QStringLiteral("UploadFileV2"), FakeTitleService::CommandFault::FailedStatus);
+
+    QImage avatar(16, 16, QImage::Format_RGB32);
+    avatar.fill(Qt::blue);
+    const auto error = run([&](auto done) {
+        AccountFormActions::createUserFromAnonymous(registration(QStringLiteral("real-ann")), avatar, true, done);
+    });
+    EXPECT_FALSE(error.isNull());
+    EXPECT_FALSE(accountCommands().contains(QStringLiteral("ChangeUserDetails")));
+    EXPECT_FALSE(settings().anonimousUserWasLogged());
+    EXPECT_TRUE(settings().anonimousUsername().isEmpty());
+    EXPECT_TRUE(settings().anonimousPassword().isEmpty());
+    EXPECT_EQ(settings().username(), QStringLiteral("real-ann"));
+}

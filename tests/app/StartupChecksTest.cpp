@@ -3,6 +3,7 @@
 #include "app/StartupSynchronizationCheck.h"
 #include "model/DiscItem.h"
 #include "service/ServiceConfiguration.h"
+#include "ui/CustomAlertController.h"
 
 #include "RecordingAnalyticsClient.h"
 
@@ -94,8 +95,9 @@ TEST_F(StartupChecksTest, LaterKeepsTheMultiScanResultsAndShowHandsThemOn)
     EXPECT_EQ(results->discItems.first()->userInfo().value(QStringLiteral("isInMultiscanList")).toBool(), false);
 
     // Nothing cached: no offer.
+    const qsizetype alerts = window()->findChildren<CustomAlertController *>().size();
     delegate->checkCachedMultiscanResultsWithAlertIfNeeded();
-    EXPECT_FALSE(alertButton(QStringLiteral("Later")));
+    EXPECT_EQ(window()->findChildren<CustomAlertController *>().size(), alerts);
 }
 
 TEST_F(StartupChecksTest, TheGroupsAlertComesUntilDoNotShowAgain)

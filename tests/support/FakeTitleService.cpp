@@ -496,15 +496,18 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
 
 QString FakeTitleService::addImage(const QString &name, const QByteArray &bytes, const QString &contentType)
 {
-    const QString path = QStringLiteral("/images/") + name;
-    {
-        QMutexLocker lock(&m_mutex);
-        const bool known = m_images.contains(name);
-        m_images.insert(name, {bytes, contentType});
-        if (known)
-            return imageUrl(name);
-    }
-    m_peer.route(QStringLiteral("GET"), path, [this, name](const RecordedRequest &) {
+    QMutexLocker lock(&m_mutex);
+    serveImage(name, bytes, contentType);
+    return imageUrl(name);
+}
+
+void FakeTitleService::serveImage(const QString &name, const QByteArray &bytes, const QString &contentType)
+{
+    const bool known = m_images.contains(name);
+    m_images.insert(name, {bytes, contentType});
+    if (known)
+        return;
+    m_peer.route(QStringLiteral("GET"), QStringLiteral("/images/") + name, [this, name](const RecordedRequest &) {
         QMutexLocker lock(&m_mutex);
         FakeResponse response;
         const auto image = m_images.value(name);
@@ -512,7 +515,6 @@ QString FakeTitleService::addImage(const QString &name, const QByteArray &bytes,
         response.contentType = image.second;
         return response;
     });
-    return imageUrl(name);
 }
 
 QString FakeTitleService::imageUrl(const QString &name) const

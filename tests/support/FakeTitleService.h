@@ -79,6 +79,10 @@ public:
         QString email;
         QString avatar;            // avatar address, empty without one
         QStringList deviceTokens;  // registered push devices
+        // "GetNewsletterSettings": attribute of the Newsletter element -> its text; an
+        // attribute not here is left out of the reply.
+        QMap<QString, QString> newsletter;
+        QStringList friendshipKeys; // the "key" of each friendship "CancelFriendship" can end
         // Sync commands (FakeTitleServiceSync.cpp): the user's chosen picture per
         // "<elementid>/<picturetype>" -> image id.
         QMap<QString, QString> userSelectedImages;
@@ -170,6 +174,8 @@ public:
     void setAccountProfile(const QString &username, const QString &name, const QString &email);
     // The service user name of an Apple user id.
     static QString appleSignInUsername(const QString &appleUserID);
+    void setNewsletterAttributes(const QString &username, const QMap<QString, QString> &attributes);
+    void addFriendship(const QString &username, const QString &key);
     // E-mail addresses to which "LostAccount" sent the account's credentials.
     QStringList lostAccountMails() const;
 
@@ -230,6 +236,8 @@ private:
     std::optional<FakeResponse> dispatchRecordCommand(const QString &command, const RecordedRequest &request,
                                                       const QString &username);
     void serveCatalogueImages();
+    // addImage() with the lock held.
+    void serveImage(const QString &name, const QByteArray &bytes, const QString &contentType);
     std::optional<FakeResponse> dispatchContributionCommand(const QString &command, const RecordedRequest &request,
                                                             const QString &username);
     // Commands answered before any credential check (the caller has no account yet).

@@ -63,6 +63,18 @@ QString FakeTitleService::appleSignInUsername(const QString &appleUserID)
     return QStringLiteral("applesignon-") + platform::md5sumSimple(appleUserID);
 }
 
+void FakeTitleService::setNewsletterAttributes(const QString &username, const QMap<QString, QString> &attributes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts[username].newsletter = attributes;
+}
+
+void FakeTitleService::addFriendship(const QString &username, const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts[username].friendshipKeys.append(key);
+}
+
 QStringList FakeTitleService::lostAccountMails() const
 {
     QMutexLocker lock(&m_mutex);
@@ -150,6 +162,8 @@ std::optional<FakeResponse> FakeTitleService::dispatchAccountCommand(const QStri
     static const QStringList signedInCommands = {
         QStringLiteral("CheckUserCollection"), QStringLiteral("ChangeUserDetails"),
         QStringLiteral("SetAccountDetails"), QStringLiteral("RegisterNotificationDevice"),
+        QStringLiteral("GetNewsletterSettings"), QStringLiteral("SetNewsletterSettings"),
+        QStringLiteral("CancelFriendship"),
     };
     if (!signedInCommands.contains(command))
         return std::nullopt;
@@ -175,7 +189,10 @@ std::optional<FakeResponse> FakeTitleService::dispatchAccountCommand(const QStri
             const QString file = param("avatarfile");
             if (!account.uploads.contains(file))
                 return accountFailed(QStringLiteral("Avatar file not found"));
-            account.avatar = m_peer.baseUrl() + QStringLiteral("/avatars/") + file;
+            // Served like any image, so the client's reload can fetch the new avatar.
+            const QString name = QStringLiteral("avatar-") + file;
+            serveImage(name, account.uploads.value(file), QStringLiteral("image/jpeg"));
+            account.avatar = imageUrl(name);
         }
         if (request.query.contains(QStringLiteral("displayname")))
             account.name = param("displayname");
@@ -194,6 +211,32 @@ std::optional<FakeResponse> FakeTitleService::dispatchAccountCommand(const QStri
         renamed.name = param("newname");
         renamed.email = param("newemail");
         m_accounts.insert(newUsername, renamed);
+        return accountOk();
+    }
+    if (command == QLatin1String("GetNewsletterSettings")) {
+        Attributes attributes;
+        for (auto it = account.newsletter.constBegin(); it != account.newsletter.constEnd(); ++it)
+            attributes.append({it.key(), it.value()});
+        return accountReply(responseXml(QStringLiteral("ok"), {Node{QStringLiteral("Newsletter"), attributes, {}, {}}}));
+    }
+    if (command == QLatin1String("SetNewsletterSettings")) {
+        const auto serviceBool = [](const QString &text) -> std::optional<QString> {
+            if (text == QLatin1String("true"))
+                return QStringLiteral("True");
+            if (text == QLatin1String("false"))
+                return QStringLiteral("False");
+            return std::nullopt;
+        };
+        const auto newsletter = serviceBool(param("newsletter"));
+        const auto releases = serviceBool(param("releasenotification"));
+        if (!newsletter || !releases)
+            return accountFailed(QStringLiteral("Invalid newsletter settings"));
+        account.newsletter = {{QStringLiteral("Newsletter"), *newsletter}, {QStringLiteral("ReleaseNotification"), *releases}};
+        return accountOk();
+    }
+    if (command == QLatin1String("CancelFriendship")) {
+        if (!account.friendshipKeys.removeOne(param("key")))
+            return accountFailed(QStringLiteral("Friendship not found"));
         return accountOk();
     }
     // RegisterNotificationDevice

@@ -177,7 +177,10 @@ void ScreenHarness::settle()
 
 QString ScreenHarness::screenshotPath(const QString &name, Device device, Theme theme)
 {
-    return screenshotFolder() + u'/' + name + (device == Device::Tablet ? u"-tablet" : u"-phone")
+    const QString deviceName = device == Device::Tablet       ? QStringLiteral("-tablet")
+                               : device == Device::SmallPhone ? QStringLiteral("-phone-small")
+                                                              : QStringLiteral("-phone");
+    return screenshotFolder() + u'/' + name + deviceName
            + (theme == Theme::Black ? u"-black" : u"-white") + QStringLiteral(".png");
 }
 

@@ -76,7 +76,7 @@ public:
     // Runs the clock until nothing moves, then the main queue.
     void settle();
 
-    // Writes <build>/screenshots/<name>-<phone|tablet>-<white|black>.png and returns its path.
+    // Writes <build>/screenshots/<name>-<phone|phone-small|tablet>-<white|black>.png and returns its path.
     QString saveScreenshot(const QString &name);
     static QString screenshotPath(const QString &name, Device device, Theme theme);
 

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QSvgRenderer>
 
 namespace platform {
 
@@ -30,7 +31,17 @@ Image Image::named(const QString &name)
         if (!path.isEmpty())
             return fromFile(path);
     }
-    return {};
+    // Drawings are rendered at twice their size, so they stay sharp on scale-2 screens.
+    const QString svg = Bundle::pathForResource(name, QStringLiteral("svg"));
+    QSvgRenderer renderer(svg);
+    if (svg.isEmpty() || !renderer.isValid())
+        return {};
+    QImage image(renderer.defaultSize() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return Image(std::move(image), 2.0);
 }
 
 QSizeF Image::size() const

@@ -20,7 +20,8 @@ public:
     explicit Image(QImage image, double scale = 1.0);
     // "name@2x.png" gives scale 2.
     static Image fromFile(const QString &path);
-    // A resource image by name, the @2x variant first; a null image when there is none.
+    // A resource image by name: the @2x PNG, the PNG, then an SVG drawing; a null image when
+    // there is none.
     static Image named(const QString &name);
 
     bool isNull() const { return m_image.isNull(); }

@@ -1,6 +1,7 @@
 #include "platform/views/StoryboardSegue.h"
 
 #include "platform/views/NavigationController.h"
+#include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 
 #include <QDebug>

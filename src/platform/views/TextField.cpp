@@ -7,6 +7,7 @@
 #include <QInputMethod>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 
@@ -50,7 +51,7 @@ TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(thi
 
 QString TextField::text() const
 {
-    return m_edit->text();
+    return m_askingDelegate ? m_lastText : m_edit->text();
 }
 
 void TextField::setText(const QString &text)
@@ -70,13 +71,6 @@ void TextField::setPlaceholder(const QString &placeholder)
     m_edit->setPlaceholderText(placeholder);
 }
 
-void TextField::setPlaceholderColor(const QColor &color)
-{
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::PlaceholderText, color);
-    m_edit->setPalette(palette);
-}
-
 QFont TextField::font() const
 {
     return m_edit->font();
@@ -92,6 +86,28 @@ void TextField::setTextColor(const QColor &color)
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Text, color);
     m_edit->setPalette(palette);
+}
+
+void TextField::setPlaceholderColor(const QColor &color)
+{
+    m_placeholderColor = color;
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::PlaceholderText, color.isValid() ? color : QPalette().color(QPalette::PlaceholderText));
+    m_edit->setPalette(palette);
+}
+
+void TextField::setRightView(View *view)
+{
+    if (m_rightView == view)
+        return;
+    if (m_rightView) {
+        m_rightView->removeFromSuperview();
+        m_rightView->deleteLater();
+    }
+    m_rightView = view;
+    if (view)
+        addSubview(view);
+    setNeedsLayout();
 }
 
 void TextField::setTextAlignment(Qt::Alignment alignment)
@@ -281,7 +297,10 @@ void TextField::edited(const QString &text)
         ++suffix;
     const int length = int(old.size()) - prefix - suffix;
     const QString replacement = text.mid(prefix, text.size() - prefix - suffix);
-    if (m_delegate && !m_delegate->textFieldShouldChangeCharacters(this, prefix, length, replacement)) {
+    m_askingDelegate = true;
+    const bool accepted = !m_delegate || m_delegate->textFieldShouldChangeCharacters(this, prefix, length, replacement);
+    m_askingDelegate = false;
+    if (!accepted) {
         const int cursor = prefix + length;
         m_edit->setText(old);
         m_edit->setCursorPosition(qMin(cursor, int(old.size())));
@@ -294,7 +313,12 @@ void TextField::edited(const QString &text)
 void TextField::layoutSubviews()
 {
     const double inset = borderWidth() > 0 ? 7 : 0;
-    const QRectF area = bounds().adjusted(inset, 0, -inset, 0);
+    QRectF area = bounds().adjusted(inset, 0, -inset, 0);
+    if (m_rightView) {
+        const QSizeF size = m_rightView->frame().size();
+        m_rightView->setFrame(QRectF(area.right() - size.width(), (bounds().height() - size.height()) / 2, size.width(), size.height()));
+        area.setRight(area.right() - size.width());
+    }
     m_edit->setGeometry(area.toRect());
 }
 

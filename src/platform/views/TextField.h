@@ -2,7 +2,9 @@
 
 #include "platform/views/Control.h"
 
+#include <QColor>
 #include <QFont>
+#include <QPointer>
 
 class QLineEdit;
 
@@ -35,14 +37,20 @@ public:
 
     explicit TextField(QWidget *parent = nullptr);
 
+    // While the delegate is asked about a change, the text as it was before the change.
     QString text() const;
     void setText(const QString &text);
     QString placeholder() const;
     void setPlaceholder(const QString &placeholder);
-    void setPlaceholderColor(const QColor &color);
     QFont font() const;
     void setFont(const QFont &font);
     void setTextColor(const QColor &color);
+    // The placeholder in its own colour; invalid for the style's grey.
+    QColor placeholderColor() const { return m_placeholderColor; }
+    void setPlaceholderColor(const QColor &color);
+    // Always shown at the right end, centred vertically, at its own size; the field owns it.
+    View *rightView() const { return m_rightView; }
+    void setRightView(View *view);
     void setTextAlignment(Qt::Alignment alignment);
     KeyboardType keyboardType() const { return m_keyboard; }
     void setKeyboardType(KeyboardType type);
@@ -76,6 +84,9 @@ private:
     void updateClearButton();
 
     QLineEdit *m_edit;
+    QColor m_placeholderColor;
+    bool m_askingDelegate = false;
+    QPointer<View> m_rightView;
     QString m_lastText;
     KeyboardType m_keyboard = KeyboardType::Default;
     ReturnKeyType m_returnKey = ReturnKeyType::Default;

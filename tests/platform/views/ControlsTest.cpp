@@ -34,7 +34,8 @@ public:
     bool textFieldShouldChangeCharacters(TextField *field, int start, int length, const QString &replacement) override
     {
         asked.append({start, length, replacement});
-        return field->text().size() <= 4;
+        // While asked, the field still shows its text before the change.
+        return field->text().size() - length + replacement.size() <= 4;
     }
     bool textFieldShouldReturn(TextField *) override
     {

@@ -1,0 +1,102 @@
+#include "accountui/PasswordRequest.h"
+
+#include "accountui/SettingsCell.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TextField.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVBaseTableViewCell.h"
+#include "ui/FVThemeManager.h"
+#include "ui/NamedFonts.h"
+
+namespace {
+
+constexpr double labelX = 5;
+constexpr double labelWidth = 85;
+
+QString text(const char *key)
+{
+    return platform::localized(QString::fromUtf8(key));
+}
+
+} // namespace
+
+PasswordRequest::PasswordRequest(Callback callback, QObject *parent)
+    : FVBaseTableViewController(platform::TableView::Style::Grouped, parent), m_callback(std::move(callback))
+{
+    navigationItem()->setHidesBackButton(true);
+}
+
+void PasswordRequest::viewDidLoad()
+{
+    FVBaseTableViewController::viewDidLoad();
+    setTitle(text("Password"));
+    navigationItem()->setTitle(title());
+    navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
+        platform::BarButtonItem::SystemItem::Done, [this](platform::BarButtonItem *) { donePressed(); }));
+    applicationThemeDidChange();
+}
+
+int PasswordRequest::numberOfRowsInSection(platform::TableView *, int)
+{
+    return 2;
+}
+
+platform::TableViewCell *PasswordRequest::cellForRowAtIndexPath(platform::TableView *tableView,
+                                                               const platform::IndexPath &indexPath)
+{
+    const QString theme = applicationTheme();
+    const auto color = [&theme](const char *key) {
+        return FVThemeManager::sharedManager().colorForKey(QLatin1String(key), theme);
+    };
+    FVBaseTableViewCell *cell = makeSettingsCell(theme);
+
+    auto *label = new platform::Label(indexPath.row() == 0 ? text("Password") : text("Confirmation"));
+    label->setFrame(QRectF(labelX, 2, labelWidth, 40));
+    label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFont(NamedFonts::labelSmallFont());
+    label->setTextColor(color("kFVMainDetailColor"));
+    label->setBackgroundColor(Qt::transparent);
+    cell->contentView()->addSubview(label);
+
+    const double inset = platform::Device::isPad() ? 100 : 20;
+    auto *field = new platform::TextField();
+    field->setFrame(QRectF(labelX + labelWidth + 5, 13, tableView->bounds().width() - labelX - labelWidth - inset, 20));
+    field->setTextColor(color("kFVMainTitleColor"));
+    field->setFont(NamedFonts::textFieldFont());
+    field->setPlaceholder(text("(required)"));
+    field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
+    field->setSecureTextEntry(true);
+    cell->contentView()->addSubview(field);
+    (indexPath.row() == 0 ? m_passField : m_cfmField) = field;
+    return cell;
+}
+
+void PasswordRequest::donePressed()
+{
+    const QString password = m_passField ? m_passField->text() : QString();
+    const QString confirmation = m_cfmField ? m_cfmField->text() : QString();
+    if (password.isEmpty() && confirmation.isEmpty()) {
+        finish(std::nullopt);
+        return;
+    }
+    if (password != confirmation) {
+        CustomAlertController::makeWithTitle(text("Password and confirmation\ndo no match"), {})->show();
+        return;
+    }
+    finish(password);
+}
+
+void PasswordRequest::finish(const std::optional<QString> &password)
+{
+    const Callback callback = m_callback;
+    platform::NavigationController *navigation = navigationController();
+    if (callback)
+        callback(password);
+    if (navigation)
+        navigation->popViewController(true);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/FVBaseTableViewCell.h"
+#include "ui/FVThemeManager.h"
+
+#include <QColor>
+#include <QString>
+
+// The plain row of the small settings screens: no selection, the theme's cell background.
+inline FVBaseTableViewCell *makeSettingsCell(const QString &theme)
+{
+    auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, {}, theme);
+    cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+    cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+    return cell;
+}

@@ -1,0 +1,190 @@
+#include "AccountScreenTest.h"
+
+#include "accountui/FVLoginViewController.h"
+#include "accountui/FVUserInputViewController.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "ui/FVBaseNavigationController.h"
+
+using namespace filvano::test;
+
+namespace {
+
+const QString firstUseText = QStringLiteral("When trying the application without a user account");
+const QString usedBeforeText = QStringLiteral("You have previously been using the application without a user account");
+
+} // namespace
+
+class LoginScreenTest : public AccountScreenTest {
+protected:
+    FVLoginViewController *showLogin(ScreenHarness::Device device = ScreenHarness::Device::Phone)
+    {
+        auto &harness = screen(device, ScreenHarness::Theme::Black);
+        auto *login = new FVLoginViewController();
+        login->setApplicationTheme(FVThemeManager::blackTheme);
+        login->setCallback([this] { ++callbacks; });
+        auto *navigation = new FVBaseNavigationController(login);
+        navigation->setApplicationTheme(FVThemeManager::blackTheme);
+        harness.show(navigation);
+        return login;
+    }
+    FVUserInputViewController *openForm(FVLoginViewController *login, platform::Button *button)
+    {
+        harness->tap(button);
+        harness->settle();
+        auto *navigation = qobject_cast<platform::NavigationController *>(login->presentedViewController());
+        return navigation ? qobject_cast<FVUserInputViewController *>(navigation->topViewController()) : nullptr;
+    }
+
+    int callbacks = 0;
+};
+
+TEST_F(LoginScreenTest, TryingWithoutAccountAsksFirstAndMakesAThrowAwayAccount)
+{
+    FVLoginViewController *login = showLogin();
+    ASSERT_FALSE(login->anonimousLoginButton()->isHidden()) << "a large phone shows the button";
+    harness->tap(login->anonimousLoginButton());
+    harness->settle();
+    EXPECT_TRUE(harness->overlayShows(firstUseText));
+    EXPECT_EQ(overlayButtonTitles(), QStringList({"Yes", "No"}));
+
+    // "No" changes nothing.
+    const int before = int(service->commandLog().size());
+    ASSERT_TRUE(tapOverlayButton(QStringLiteral("No")));
+    EXPECT_FALSE(harness->overlayShows(firstUseText));
+    EXPECT_EQ(service->commandLog().size(), before);
+    EXPECT_EQ(callbacks, 0);
+
+    harness->tap(login->anonimousLoginButton());
+    harness->settle();
+    ASSERT_TRUE(tapOverlayButton(QStringLiteral("Yes")));
+    ASSERT_TRUE(settleUntil([&] { return callbacks == 1; }));
+    EXPECT_TRUE(manager().isUserLoggedIn());
+    EXPECT_TRUE(settings().username().startsWith(QLatin1String("tmp-")));
+    EXPECT_TRUE(settings().anonimousUserWasLogged());
+    EXPECT_EQ(settings().loginType(), FVLoginTypeAnonymous);
+}
+
+TEST_F(LoginScreenTest, ADeviceThatUsedAThrowAwayAccountOffersOnlyYes)
+{
+    LoginOutcome created;
+    manager().createAnonimousAccountWithCompletion(recordInto(created));
+    ASSERT_TRUE(waitFor([&] { return created.called; }));
+    ASSERT_TRUE(login(created.model->username, created.model->password, FVLoginTypeAnonymous).model);
+    manager().logout();
+    ASSERT_TRUE(settings().anonimousUserWasLogged());
+
+    FVLoginViewController *login = showLogin();
+    harness->tap(login->anonimousLoginButton());
+    harness->settle();
+    EXPECT_TRUE(harness->overlayShows(usedBeforeText));
+    EXPECT_EQ(overlayButtonTitles(), QStringList{"Yes"});
+    ASSERT_TRUE(tapOverlayButton(QStringLiteral("Yes")));
+    ASSERT_TRUE(settleUntil([&] { return callbacks == 1; }));
+    EXPECT_EQ(settings().username(), created.model->username);
+}
+
+TEST_F(LoginScreenTest, LogInFormSignsInOnlyWithTheRightPassword)
+{
+    service->addAccount(QStringLiteral("bob"), QStringLiteral("right"));
+    FVLoginViewController *login = showLogin();
+    FVUserInputViewController *form = openForm(login, login->loginButton());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->title(), QStringLiteral("Log In"));
+    EXPECT_FALSE(form->lostButton()->isHidden());
+    platform::TextField *username = form->textFieldForRowIdentifier(FVUserInputViewController::usernameRow);
+    platform::TextField *password = form->textFieldForRowIdentifier(FVUserInputViewController::passwordRow);
+    ASSERT_TRUE(username && password);
+    EXPECT_TRUE(password->isSecureTextEntry());
+
+    // An empty password does nothing at all.
+    typeInto(username, QStringLiteral("bob"));
+    const int before = int(service->commandLog().size());
+    form->rightBarButtonItemDidPress();
+    settleRequests();
+    EXPECT_EQ(service->commandLog().size(), before);
+    EXPECT_TRUE(alerts().isEmpty());
+
+    // Return on the password row submits: a wrong password shows the error and stays.
+    typeInto(password, QStringLiteral("wrong"));
+    pressReturn(password);
+    ASSERT_TRUE(settleUntil([&] { return !alerts().isEmpty(); }));
+    EXPECT_FALSE(manager().isUserLoggedIn());
+    EXPECT_EQ(login->presentedViewController() != nullptr, true) << "the form stays";
+    EXPECT_EQ(callbacks, 0);
+
+    password->clear();
+    typeInto(password, QStringLiteral("right"));
+    pressReturn(password);
+    ASSERT_TRUE(settleUntil([&] { return callbacks == 1; }));
+    EXPECT_EQ(login->presentedViewController(), nullptr) << "unwound to the login screen";
+    EXPECT_EQ(settings().username(), QStringLiteral("bob"));
+}
+
+TEST_F(LoginScreenTest, ReturnMovesToTheNextRowAndTheLastRowSaysGo)
+{
+    FVLoginViewController *login = showLogin();
+    FVUserInputViewController *form = openForm(login, login->registerButton());
+    ASSERT_TRUE(form);
+    using Key = FVUserInputViewController::ReturnKey;
+    const struct {
+        QString row;
+        Key key;
+    } rows[] = {
+        {FVUserInputViewController::usernameRow, Key::Next},
+        {FVUserInputViewController::passwordConfirmationRow, Key::Next},
+        {FVUserInputViewController::emailRow, Key::Next},
+        {FVUserInputViewController::emailConfirmationRow, Key::Go},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(form->returnKeyTypeForRowIdentifier(row.row), row.key) << row.row.toStdString();
+    platform::TextField *username = form->textFieldForRowIdentifier(FVUserInputViewController::usernameRow);
+    typeInto(username, QStringLiteral("x"));
+    pressReturn(username);
+    EXPECT_TRUE(form->textFieldForRowIdentifier(FVUserInputViewController::passwordNewRow)->isFirstResponder());
+}
+
+TEST_F(LoginScreenTest, FacebookRowOnlyWithAProvider)
+{
+    FVLoginViewController *login = showLogin();
+    EXPECT_TRUE(login->facebookView()->isHidden());
+    EXPECT_TRUE(login->orLabel()->isHidden());
+    EXPECT_TRUE(login->appleIDButton()->isHidden());
+    harness.reset();
+
+    FacebookSessionManager::sharedManager().setLoginKit(std::make_shared<FakeFacebookKit>());
+    login = showLogin();
+    EXPECT_FALSE(login->facebookView()->isHidden());
+    EXPECT_EQ(login->orLabel()->text(), QStringLiteral("or"));
+    EXPECT_TRUE(login->appleIDButton()->isHidden());
+    EXPECT_TRUE(login->facebookButton()->isHidden());
+    harness->saveScreenshot(QStringLiteral("login-facebook"));
+}
+
+TEST_F(LoginScreenTest, HelpAddressIsConfigurationWithTheLanguageCode)
+{
+    qputenv("FILVANO_HELP_URL", "https://help.example.invalid/%@/support");
+    EXPECT_EQ(FVLoginViewController::helpAndSupportURL(QStringLiteral("1033")).toString(),
+              QStringLiteral("https://help.example.invalid/1033/support"));
+    // A code never changes more of the address than its own place.
+    const QUrl odd = FVLoginViewController::helpAndSupportURL(QStringLiteral("a/../b?x"));
+    EXPECT_EQ(odd.host(), QStringLiteral("help.example.invalid"));
+    EXPECT_FALSE(odd.hasQuery());
+    EXPECT_TRUE(odd.toString(QUrl::FullyEncoded).endsWith(QLatin1String("/a%2F..%2Fb%3Fx/support")));
+    qunsetenv("FILVANO_HELP_URL");
+    EXPECT_TRUE(FVLoginViewController::helpAndSupportURL(QStringLiteral("1033")).isValid());
+}
+
+TEST_F(LoginScreenTest, ScreenshotsOnEveryDevice)
+{
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::SmallPhone, ScreenHarness::Device::Tablet}) {
+        FVLoginViewController *login = showLogin(device);
+        if (device == ScreenHarness::Device::Tablet) {
+            EXPECT_TRUE(login->navigationItem()->title().isEmpty());
+        }
+        harness->saveScreenshot(QStringLiteral("login"));
+        harness.reset();
+    }
+}
