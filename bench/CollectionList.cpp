@@ -142,6 +142,18 @@ int main(int argc, char *argv[])
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     timedRebuild(db); // warm the statement cache and the file pages
+    // "profile-cold" as the second argument: only cold rebuilds, for a profiler to look at.
+    if (argc > 2 && std::strcmp(argv[2], "profile-cold") == 0) {
+        for (int i = 0; i < 30; ++i) {
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(),
+                             qPrintable(QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(i)),
+                             nullptr, nullptr, nullptr);
+            });
+            timedRebuild(db);
+        }
+        return 0;
+    }
 
     // The same statements stepped bare, and a plain select of every column of the three tables.
     QList<CatalogueQuery> queries;
@@ -187,6 +199,26 @@ int main(int argc, char *argv[])
         }
         std::printf("rebuild, sort %2lld %-18s asc %6.1f ms (first %6.1f, cpu %6.1f)  desc %6.1f ms (first %6.1f)  (%lld listed)\n",
                     type, names[type], ms[0], first[0], firstCpu[0], ms[1], first[1], qint64(listed));
+    }
+    // A switch to a sort with extra fields after the rows of the title sort were read: medians of
+    // 5, each after every row was read again.
+    for (const qint64 type : {qint64(11), qint64(13)}) {
+        std::vector<double> times, cpus;
+        defaults.setCollectionSortDirection(0);
+        for (int i = 0; i < 5; ++i) {
+            defaults.setCollectionSortByType(0);
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(),
+                             qPrintable(QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(type * 10 + i)),
+                             nullptr, nullptr, nullptr);
+            });
+            timedRebuild(db);
+            defaults.setCollectionSortByType(type);
+            double cpu = 0;
+            times.push_back(timedRebuild(db, nullptr, &cpu));
+            cpus.push_back(cpu);
+        }
+        std::printf("switch from title to %-17s %7.1f ms (cpu %6.1f)\n", names[type], median(times), median(cpus));
     }
     defaults.setCollectionSortByType(0);
     defaults.setCollectionSortDirection(0);

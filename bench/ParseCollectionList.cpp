@@ -1,49 +1,10 @@
+#include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
 #include "service/MainXMLParser.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// A "GetElementsInCollectionSimpleV2" reply of `count` titles: disc titles, series and movies
-// in equal parts, with the attributes the full collection list carries.
-QByteArray collectionReply(int count)
-{
-    QByteArray titles, series, movies;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        switch (i % 3) {
-        case 0:
-            titles += "<Title ID=\"d" + n + "\" CollectionNumber=\"" + n
-                      + "\" DataChanged=\"3/4/2021 5:05:09 PM\" CoversChanged=\"3/4/2021 5:05:09 PM\""
-                        " PersonalDataChanged=\"3/4/2021 5:05:09 PM\" WorkAsTVSeries=\"False\""
-                        " type=\"Blu-ray\" country=\"Germany\" barcode=\"4010232012345\" title=\"Disc title "
-                      + n + "\" edition=\"Steelbook\" year=\"2001\" releasedate=\"03-04-2021\""
-                            " imdb=\"tt0100000\" parentalRating=\"12\" thumbnail=\"https://img/t" + n
-                      + ".jpg\" bigthumbnail=\"https://img/b" + n + ".jpg\"/>\n";
-            break;
-        case 1:
-            series += "<Serie ID=\"s" + n + "\" CollectionNumber=\"" + n
-                      + "\" LanguageCode=\"de\" Country=\"Germany\" GlobalDataChanged=\"3/4/2021 5:05:09 PM\""
-                        " LanguageSpecifiedDataChanged=\"3/4/2021 5:05:09 PM\" EnglishPartDataChanged=\"3/4/2021 5:05:09 PM\""
-                        " CountrySpecificDataChanged=\"3/4/2021 5:05:09 PM\" PersonalDatachanged=\"3/4/2021 5:05:09 PM\""
-                        " NumberOfEpisodesInCollection=\"12\" OnlyDiscConnected=\"False\" Name=\"Series "
-                      + n + "\" Year=\"2005\"><Posters><Poster ThumbFile=\"https://img/st" + n
-                      + ".jpg\" File=\"https://img/s" + n + ".jpg\"/></Posters></Serie>\n";
-            break;
-        default:
-            movies += "<Movie ID=\"m" + n + "\" CollectionNumber=\"" + n
-                      + "\" LanguageCode=\"en\" Country=\"Neutral\" GlobalDataChanged=\"3/4/2021 5:05:09 PM\""
-                        " LanguageSpecifiedDataChanged=\"3/4/2021 5:05:09 PM\" PersonalDatachanged=\"3/4/2021 5:05:09 PM\""
-                        " OnlyDiscConnected=\"False\" Title=\"Movie " + n
-                      + "\" Year=\"1999\" IMDB=\"tt0133093\" releasedate=\"03-04-2021\" thumbnail=\"https://img/mt"
-                      + n + ".jpg\" bigthumbnail=\"https://img/m" + n + ".jpg\"/>\n";
-            break;
-        }
-    }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Response status=\"success\"><Titles>" + titles
-           + "</Titles><Series>" + series + "</Series><Movies>" + movies + "</Movies></Response>";
-}
 
 QByteArray discLoadReply(int persons)
 {
@@ -72,18 +33,41 @@ QByteArray discLoadReply(int persons)
 <WatchedEvents><WatchedEvent Date="3/4/2021 5:05:09 PM" Name="Me"/></WatchedEvents></PersonalData></Response>)";
 }
 
-void BM_ParseCollectionList(benchmark::State &state)
+void parseByTree(const QByteArray &reply)
 {
-    const QByteArray reply = collectionReply(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        auto document = XMLDocument::fromData(reply);
-        const QVariantMap lists = MainXMLParser::parseCollectionItems(document.value());
-        benchmark::DoNotOptimize(lists);
-    }
+    auto document = XMLDocument::fromData(reply);
+    const QVariantMap lists = MainXMLParser::parseCollectionItems(document.value());
+    benchmark::DoNotOptimize(lists);
+}
+
+void parseByStream(const QByteArray &reply)
+{
+    const auto lists = MainXMLParser::parseCollectionItemsFromData(reply);
+    benchmark::DoNotOptimize(lists);
+}
+
+template <void (*parse)(const QByteArray &)> void BM_ParseCollectionList(benchmark::State &state)
+{
+    const QByteArray reply = catalogue_generator::collectionListReply(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        parse(reply);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["reply_bytes"] = static_cast<double>(reply.size());
 }
-BENCHMARK(BM_ParseCollectionList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCollectionList<parseByTree>)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCollectionList<parseByStream>)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The parse a user meets: the first in the process, with nothing warmed up. Only meaningful
+// alone, one process per run:
+//   bench_ParseCollectionList --benchmark_filter='FirstParse.*Stream'
+template <void (*parse)(const QByteArray &)> void BM_FirstParseCollectionList(benchmark::State &state)
+{
+    const QByteArray reply = catalogue_generator::collectionListReply(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        parse(reply);
+}
+BENCHMARK(BM_FirstParseCollectionList<parseByTree>)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstParseCollectionList<parseByStream>)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FillDiscTitle(benchmark::State &state)
 {

@@ -34,6 +34,9 @@ public:
 
     // Title lists: "discItems", "serieItems", "movieItems", each a CollectionItemList.
     static QVariantMap parseCollectionItems(const XMLDocument &document);
+    // The same lists read straight from the reply in one pass, without a tree; a reply the
+    // document reader refuses gives its error.
+    static platform::Result<QVariantMap> parseCollectionItemsFromData(const QByteArray &data);
     static CollectionItemList parseDiscItemChildren(const XMLDocument &document);
     // Change dates (seconds since 1970) of one title.
     static QVariantMap parseCollectionItemDates(const XMLDocument &document);

@@ -5,20 +5,104 @@
 #include "model/SerieItem.h"
 #include "service/MainXMLParserFillFrame.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <utility>
+
 namespace {
 
 using Frame = MainXMLParserFillFrame;
 
-QVariant count(const XMLNode &n, const QString &path) { return n.numberForXPath(path, 0, XMLNode::openBound, false); }
-QVariant year(const XMLNode &n, const QString &path) { return n.numberForXPath(path, 1900, XMLNode::openBound, false); }
-QVariant integer(const XMLNode &n, const QString &path) { return n.numberForXPath(path, XMLNode::openBound, XMLNode::openBound, false); }
-QVariant date(const XMLNode &n, const QString &path) { return n.dateForXPath(path, false); }
+// The list builders read a title's entry through a reader: the tree's (XPath on a node) or the
+// stream's (the attributes and nested entries met while reading). text(path) is the text of the
+// last node the path selects, a null text when none; entries(path) are the nested entries.
+struct TreeEntry {
+    const XMLNode &node;
+    QString text(const QString &path) const
+    {
+        auto found = node.nodeForXPath(path);
+        return found ? found.value().stringValue() : QString();
+    }
+    template <class Visit> void forEachEntry(const QString &path, Visit visit) const
+    {
+        for (const XMLNode &child : nodesOrNone(node, path))
+            visit(TreeEntry{child});
+    }
+};
+
+// An element read by the stream: its attributes and, one and two levels down, its nested
+// elements under their "Parent/Child" path.
+struct StreamEntry {
+    QList<std::pair<QByteArray, QString>> attributes;
+    QList<std::pair<QByteArray, StreamEntry>> nested;
+
+    const QString *attribute(QByteArrayView name) const
+    {
+        for (const auto &[key, value] : attributes) {
+            if (key == name)
+                return &value;
+        }
+        return nullptr;
+    }
+    // "@Name" or "Parent/Child/@Name": the last such attribute, as the XPath gives it.
+    QString text(const QString &path) const
+    {
+        const qsizetype at = path.lastIndexOf(QLatin1Char('@'));
+        const QByteArray name = path.mid(at + 1).toLatin1();
+        if (at == 0) {
+            const QString *value = attribute(name);
+            return value ? *value : QString();
+        }
+        const QByteArray parent = path.left(at - 1).toLatin1();
+        for (auto it = nested.crbegin(); it != nested.crend(); ++it) {
+            if (it->first == parent) {
+                if (const QString *value = it->second.attribute(name))
+                    return *value;
+            }
+        }
+        return {};
+    }
+    template <class Visit> void forEachEntry(const QString &path, Visit visit) const
+    {
+        const QByteArray parent = path.toLatin1();
+        for (const auto &[key, entry] : nested) {
+            if (key == parent)
+                visit(entry);
+        }
+    }
+};
+
+template <class E> QVariant str(const E &n, const QString &path, const QString &nil = QString())
+{
+    return XMLNode::stringFromText(n.text(path), nil);
+}
+template <class E> QVariant count(const E &n, const QString &path)
+{
+    return XMLNode::numberFromText(n.text(path), 0, XMLNode::openBound, false);
+}
+template <class E> QVariant year(const E &n, const QString &path)
+{
+    return XMLNode::numberFromText(n.text(path), 1900, XMLNode::openBound, false);
+}
+template <class E> QVariant integer(const E &n, const QString &path)
+{
+    return XMLNode::numberFromText(n.text(path), XMLNode::openBound, XMLNode::openBound, false);
+}
+template <class E> QVariant date(const E &n, const QString &path, bool shortForm = false)
+{
+    return XMLNode::dateFromText(n.text(path), shortForm);
+}
+template <class E> QVariant boolNum(const E &n, const QString &path)
+{
+    return XMLNode::boolNumFromText(n.text(path));
+}
 
 // "@ID" when present and not empty, else the spelling the list's older form uses.
-QString serviceId(const XMLNode &n, const QString &fallbackAttribute)
+template <class E> QString serviceId(const E &n, const QString &fallbackAttribute)
 {
-    const QVariant id = n.stringForXPath(QStringLiteral("@ID"));
-    return id.isValid() ? id.toString() : n.stringForXPath(fallbackAttribute).toString();
+    const QVariant id = str(n, QStringLiteral("@ID"));
+    return id.isValid() ? id.toString() : str(n, fallbackAttribute).toString();
 }
 
 void setImageURLs(CollectionItem &item, const QVariant &small, const QVariant &big)
@@ -27,25 +111,25 @@ void setImageURLs(CollectionItem &item, const QVariant &small, const QVariant &b
     item.setUserInfoValue(big, MainXMLParser::imageURLBigKey);
 }
 
-std::shared_ptr<DiscItem> childDisc(const XMLNode &n, const QString &parentId)
+template <class E> std::shared_ptr<DiscItem> childDisc(const E &n, const QString &parentId)
 {
-    auto child = DiscItem::discTitleWithServiceId(n.stringForXPath("@id").toString());
+    auto child = DiscItem::discTitleWithServiceId(str(n, "@id").toString());
     QVariantMap d = child->data();
     Frame::setContainerValue(d, "parent_id_on_server", parentId.isEmpty() ? QVariant() : QVariant(parentId));
-    Frame::setContainerValue(d, "disc_item_type_name", n.stringForXPath("@type"));
-    Frame::setContainerValue(d, "country_name", n.stringForXPath("@country"));
-    Frame::setContainerValue(d, "title", n.stringForXPath("@title"));
-    Frame::setContainerValue(d, "sort_title", n.stringForXPath("@sorttitle"));
-    Frame::setContainerValue(d, "edition", n.stringForXPath("@edition"));
+    Frame::setContainerValue(d, "disc_item_type_name", str(n, "@type"));
+    Frame::setContainerValue(d, "country_name", str(n, "@country"));
+    Frame::setContainerValue(d, "title", str(n, "@title"));
+    Frame::setContainerValue(d, "sort_title", str(n, "@sorttitle"));
+    Frame::setContainerValue(d, "edition", str(n, "@edition"));
     Frame::setContainerValue(d, "production_year", year(n, "@year"));
-    Frame::setContainerValue(d, "imdb_id", n.stringForXPath("@imdb"));
+    Frame::setContainerValue(d, "imdb_id", str(n, "@imdb"));
     Frame::setContainerValue(d, "parental_rating", integer(n, "@parentalRating"));
     child->setData(d);
-    setImageURLs(*child, n.stringForXPath("@thumbnail"), n.stringForXPath("@bigthumbnail"));
+    setImageURLs(*child, str(n, "@thumbnail"), str(n, "@bigthumbnail"));
     return child;
 }
 
-CollectionItemPtr discFromList(const XMLNode &n)
+template <class E> CollectionItemPtr discFromList(const E &n)
 {
     const QString id = serviceId(n, "@id");
     auto disc = DiscItem::discTitleWithServiceId(id);
@@ -54,23 +138,22 @@ CollectionItemPtr discFromList(const XMLNode &n)
     Frame::setContainerValue(d, "data_changed", date(n, "@DataChanged"));
     Frame::setContainerValue(d, "covers_changed", date(n, "@CoversChanged"));
     Frame::setContainerValue(d, "_data_changed", date(n, "@PersonalDataChanged"));
-    Frame::setContainerValue(d, "work_as_tvseries", n.boolNumForXPath("@WorkAsTVSeries"));
-    Frame::setContainerValue(d, "serie_item_id_on_server", n.stringForXPath("@TVSeriesID"));
-    Frame::setContainerValue(d, "movie_item_id_on_server", n.stringForXPath("@MovieID"));
-    Frame::setContainerValue(d, "disc_item_type_name", n.stringForXPath("@type"));
-    Frame::setContainerValue(d, "country_name", n.stringForXPath("@country"));
-    Frame::setContainerValue(d, "barcode", n.stringForXPath("@barcode"));
-    Frame::setContainerValue(d, "title", n.stringForXPath("@title"));
-    Frame::setContainerValue(d, "edition", n.stringForXPath("@edition"));
+    Frame::setContainerValue(d, "work_as_tvseries", boolNum(n, "@WorkAsTVSeries"));
+    Frame::setContainerValue(d, "serie_item_id_on_server", str(n, "@TVSeriesID"));
+    Frame::setContainerValue(d, "movie_item_id_on_server", str(n, "@MovieID"));
+    Frame::setContainerValue(d, "disc_item_type_name", str(n, "@type"));
+    Frame::setContainerValue(d, "country_name", str(n, "@country"));
+    Frame::setContainerValue(d, "barcode", str(n, "@barcode"));
+    Frame::setContainerValue(d, "title", str(n, "@title"));
+    Frame::setContainerValue(d, "edition", str(n, "@edition"));
     Frame::setContainerValue(d, "production_year", year(n, "@year"));
-    Frame::setContainerValue(d, "release_date", n.dateForXPath("@releasedate", true));
-    Frame::setContainerValue(d, "imdb_id", n.stringForXPath("@imdb"));
+    Frame::setContainerValue(d, "release_date", date(n, "@releasedate", true));
+    Frame::setContainerValue(d, "imdb_id", str(n, "@imdb"));
     Frame::setContainerValue(d, "parental_rating", integer(n, "@parentalRating"));
-    setImageURLs(*disc, n.stringForXPath("@thumbnail"), n.stringForXPath("@bigthumbnail"));
+    setImageURLs(*disc, str(n, "@thumbnail"), str(n, "@bigthumbnail"));
 
     CollectionItemList children;
-    for (const XMLNode &child : nodesOrNone(n, "Children/Title"))
-        children.append(childDisc(child, id));
+    n.forEachEntry("Children/Title", [&](const E &child) { children.append(childDisc(child, id)); });
     // Always set, so the caller can tell "no children" from "not read".
     disc->setUserInfoValue(recordListValue(children), "child_disc_items");
     disc->setData(d);
@@ -78,11 +161,11 @@ CollectionItemPtr discFromList(const XMLNode &n)
 }
 
 // Series and movies share the head of their tables.
-void writeLayeredHead(QVariantMap &d, const XMLNode &n)
+template <class E> void writeLayeredHead(QVariantMap &d, const E &n)
 {
     Frame::setContainerValue(d, "_collection_num", count(n, "@CollectionNumber"));
-    Frame::setContainerValue(d, "language", n.stringForXPath("@LanguageCode", "neu"));
-    Frame::setContainerValue(d, "country_country_name", n.stringForXPath("@Country", "Neutral"));
+    Frame::setContainerValue(d, "language", str(n, "@LanguageCode", "neu"));
+    Frame::setContainerValue(d, "country_country_name", str(n, "@Country", "Neutral"));
     Frame::setContainerValue(d, "data_changed", date(n, "@GlobalDataChanged"));
     Frame::setContainerValue(d, "language_data_changed", date(n, "@LanguageSpecifiedDataChanged"));
     Frame::setContainerValue(d, "language_data_changed_en", date(n, "@EnglishPartDataChanged"));
@@ -91,7 +174,7 @@ void writeLayeredHead(QVariantMap &d, const XMLNode &n)
     Frame::setContainerValue(d, "_data_changed", date(n, "@PersonalDatachanged"));
 }
 
-CollectionItemPtr serieFromList(const XMLNode &n)
+template <class E> CollectionItemPtr serieFromList(const E &n)
 {
     auto serie = SerieItem::serieWithServiceId(serviceId(n, "@Id"));
     QVariantMap d = serie->data();
@@ -99,42 +182,112 @@ CollectionItemPtr serieFromList(const XMLNode &n)
     Frame::setContainerValue(d, "_last_episode_added", date(n, "@LastEpisodeAdded"));
     Frame::setContainerValue(d, "_last_episode_personal_data_changed", date(n, "@LastEpisodePersonalDataChanged"));
     Frame::setContainerValue(d, "number_of_episode_items_in_collection", count(n, "@NumberOfEpisodesInCollection"));
-    Frame::setContainerValue(d, "_only_on_disc_item", n.boolNumForXPath("@OnlyDiscConnected"));
-    Frame::setContainerValue(d, "country_name", n.stringForXPath("@OriginalCountry"));
-    Frame::setContainerValue(d, "network", n.stringForXPath("@OriginalNetwork"));
-    Frame::setContainerValue(d, "search_main_title", n.stringForXPath("@Name"));
-    Frame::setContainerValue(d, "search_also_known_as_title", n.stringForXPath("@AlsoKnownAsName"));
+    Frame::setContainerValue(d, "_only_on_disc_item", boolNum(n, "@OnlyDiscConnected"));
+    Frame::setContainerValue(d, "country_name", str(n, "@OriginalCountry"));
+    Frame::setContainerValue(d, "network", str(n, "@OriginalNetwork"));
+    Frame::setContainerValue(d, "search_main_title", str(n, "@Name"));
+    Frame::setContainerValue(d, "search_also_known_as_title", str(n, "@AlsoKnownAsName"));
     Frame::setContainerValue(d, "production_year", year(n, "@Year"));
-    setImageURLs(*serie, n.stringForXPath("Posters/Poster/@ThumbFile"), n.stringForXPath("Posters/Poster/@File"));
+    setImageURLs(*serie, str(n, "Posters/Poster/@ThumbFile"), str(n, "Posters/Poster/@File"));
     serie->setData(d);
     return serie;
 }
 
-CollectionItemPtr movieFromList(const XMLNode &n)
+template <class E> CollectionItemPtr movieFromList(const E &n)
 {
     auto movie = MovieItem::movieItemWithServiceId(serviceId(n, "@id"));
     QVariantMap d = movie->data();
     writeLayeredHead(d, n);
-    Frame::setContainerValue(d, "_only_on_disc_item", n.boolNumForXPath("@OnlyDiscConnected"));
-    Frame::setContainerValue(d, "search_main_title", n.stringForXPath("@Title"));
-    Frame::setContainerValue(d, "search_also_known_as_title", n.stringForXPath("@AlsoKnownAsTitle"));
+    Frame::setContainerValue(d, "_only_on_disc_item", boolNum(n, "@OnlyDiscConnected"));
+    Frame::setContainerValue(d, "search_main_title", str(n, "@Title"));
+    Frame::setContainerValue(d, "search_also_known_as_title", str(n, "@AlsoKnownAsTitle"));
     Frame::setContainerValue(d, "production_year", year(n, "@Year"));
-    Frame::setContainerValue(d, "imdb_id", n.stringForXPath("@IMDB"));
-    Frame::setContainerValue(d, "title", n.stringForXPath("@title"));
-    Frame::setContainerValue(d, "youtube_trailer_id", n.stringForXPath("@youtubetrailerid"));
+    Frame::setContainerValue(d, "imdb_id", str(n, "@IMDB"));
+    Frame::setContainerValue(d, "title", str(n, "@title"));
+    Frame::setContainerValue(d, "youtube_trailer_id", str(n, "@youtubetrailerid"));
     if (!d.contains("production_year"))
         Frame::setContainerValue(d, "production_year", year(n, "@year"));
-    Frame::setContainerValue(d, "release_date", n.dateForXPath("@releasedate", true));
+    Frame::setContainerValue(d, "release_date", date(n, "@releasedate", true));
 
-    QVariant small = n.stringForXPath("@thumbnail");
-    QVariant big = n.stringForXPath("@bigthumbnail");
+    QVariant small = str(n, "@thumbnail");
+    QVariant big = str(n, "@bigthumbnail");
     if (!small.isValid())
-        small = n.stringForXPath("Posters/Poster/@ThumbFile");
+        small = str(n, "Posters/Poster/@ThumbFile");
     if (!big.isValid())
-        big = n.stringForXPath("Posters/Poster/@File");
+        big = str(n, "Posters/Poster/@File");
     setImageURLs(*movie, small, big);
     movie->setData(d);
     return movie;
+}
+
+// Follows "/Response/{Titles/Title, Series/Serie, Movies/Movie}" through the stream, keeping
+// each title's element (and its nested ones) until its end, then building its record.
+class CollectionListStream : public XMLStreamHandler {
+public:
+    CollectionItemList discs, series, movies;
+
+    void startElement(const XMLStreamElement &element) override
+    {
+        const QByteArrayView name(element.name);
+        ++m_depth;
+        if (m_depth == 1)
+            m_inResponse = name == "Response";
+        else if (m_depth == 2 && m_inResponse)
+            m_list = name == "Titles" ? Discs : name == "Series" ? Series : name == "Movies" ? Movies : None;
+        else if (m_depth == 3 && m_inResponse && m_list != None) {
+            static constexpr QByteArrayView entryNames[] = {"", "Title", "Serie", "Movie"};
+            m_inEntry = name == entryNames[m_list];
+            if (m_inEntry) {
+                m_entry = StreamEntry();
+                read(element, m_entry);
+            }
+        } else if (m_depth == 4 && m_inEntry)
+            m_parentName = QByteArray(element.name);
+        else if (m_depth == 5 && m_inEntry) {
+            m_entry.nested.append({m_parentName + '/' + element.name, StreamEntry()});
+            read(element, m_entry.nested.last().second);
+        }
+    }
+
+    void endElement() override
+    {
+        if (m_depth == 3 && m_inEntry) {
+            switch (m_list) {
+            case Discs: discs.append(discFromList(m_entry)); break;
+            case Series: series.append(serieFromList(m_entry)); break;
+            case Movies: movies.append(movieFromList(m_entry)); break;
+            case None: break;
+            }
+            m_inEntry = false;
+        }
+        --m_depth;
+    }
+
+private:
+    enum List { None, Discs, Series, Movies };
+
+    static void read(const XMLStreamElement &element, StreamEntry &entry)
+    {
+        entry.attributes.reserve(element.attributeCount);
+        element.forEachAttribute([&entry](const char *name, QString value) {
+            entry.attributes.append({QByteArray(name), std::move(value)});
+        });
+    }
+
+    int m_depth = 0;
+    bool m_inResponse = false;
+    List m_list = None;
+    bool m_inEntry = false;
+    QByteArray m_parentName;
+    StreamEntry m_entry;
+};
+
+QVariantMap listsResult(const CollectionItemList &discs, const CollectionItemList &series,
+                        const CollectionItemList &movies)
+{
+    return {{MainXMLParser::discItemsKey, QVariant::fromValue(discs)},
+            {MainXMLParser::serieItemsKey, QVariant::fromValue(series)},
+            {MainXMLParser::movieItemsKey, QVariant::fromValue(movies)}};
 }
 
 } // namespace
@@ -143,14 +296,21 @@ QVariantMap MainXMLParser::parseCollectionItems(const XMLDocument &document)
 {
     CollectionItemList discs, series, movies;
     for (const XMLNode &n : nodesOrNone(document, "/Response/Titles/Title"))
-        discs.append(discFromList(n));
+        discs.append(discFromList(TreeEntry{n}));
     for (const XMLNode &n : nodesOrNone(document, "/Response/Series/Serie"))
-        series.append(serieFromList(n));
+        series.append(serieFromList(TreeEntry{n}));
     for (const XMLNode &n : nodesOrNone(document, "/Response/Movies/Movie"))
-        movies.append(movieFromList(n));
-    return {{discItemsKey, QVariant::fromValue(discs)},
-            {serieItemsKey, QVariant::fromValue(series)},
-            {movieItemsKey, QVariant::fromValue(movies)}};
+        movies.append(movieFromList(TreeEntry{n}));
+    return listsResult(discs, series, movies);
+}
+
+platform::Result<QVariantMap> MainXMLParser::parseCollectionItemsFromData(const QByteArray &data)
+{
+    CollectionListStream stream;
+    const platform::Status read = XMLDocument::streamData(data, stream);
+    if (!read)
+        return read.error();
+    return listsResult(stream.discs, stream.series, stream.movies);
 }
 
 CollectionItemList MainXMLParser::parseDiscItemChildren(const XMLDocument &document)
@@ -163,7 +323,7 @@ CollectionItemList MainXMLParser::parseDiscItemChildren(const XMLDocument &docum
         Frame::setContainerValue(d, "country_name", n.stringForXPath("@Country"));
         Frame::setContainerValue(d, "title", n.stringForXPath("@Title"));
         Frame::setContainerValue(d, "edition", n.stringForXPath("@Edition"));
-        Frame::setContainerValue(d, "production_year", year(n, "@Year"));
+        Frame::setContainerValue(d, "production_year", year(TreeEntry{n}, "@Year"));
         child->setData(d);
         setImageURLs(*child, n.stringForXPath("@Thumbnail"), n.stringForXPath("@Bigthumbnail"));
         children.append(child);

@@ -19,12 +19,23 @@ void initParserOnce()
     std::call_once(once, [] { xmlInitParser(); });
 }
 
+struct ParseState {
+    bool documentType = false;
+    XMLStreamHandler *handler = nullptr;
+    bool sawRoot = false;
+};
+
+ParseState &stateOf(void *context)
+{
+    return *static_cast<ParseState *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
 // No reply of ours has a document type. One with a DOCTYPE stops the parser at the declaration,
 // before an internal subset can declare an entity that would later be expanded.
 void refuseDocumentType(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
 {
     auto *parser = static_cast<xmlParserCtxtPtr>(context);
-    *static_cast<bool *>(parser->_private) = true;
+    stateOf(context).documentType = true;
     parser->wellFormed = 0;
     xmlStopParser(parser);
 }
@@ -36,23 +47,46 @@ platform::Error notParsable(const QString &reason)
                                             : QStringLiteral("The reply is not XML: %1").arg(reason));
 }
 
-} // namespace
-
-platform::Result<XMLDocument> XMLDocument::fromData(const QByteArray &data)
+void streamStart(void *context, const xmlChar *name, const xmlChar *, const xmlChar *, int,
+                 const xmlChar **, int attributeCount, int, const xmlChar **attributes)
 {
-    if (data.size() > maxReplySize)
-        return platform::Error(errorDomain, ReplyTooLarge,
+    ParseState &state = stateOf(context);
+    state.sawRoot = true;
+    state.handler->startElement(
+        XMLStreamElement{reinterpret_cast<const char *>(name), attributeCount, attributes});
+}
+
+void streamEnd(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    stateOf(context).handler->endElement();
+}
+
+// Reads data strictly; with a handler the elements go to it and the document stays empty.
+platform::Result<xmlDocPtr> readStrictly(const QByteArray &data, XMLStreamHandler *handler)
+{
+    if (data.size() > XMLDocument::maxReplySize)
+        return platform::Error(XMLNode::errorDomain, XMLNode::ReplyTooLarge,
                                QStringLiteral("The reply is too large (%1 bytes; at most %2).")
                                    .arg(data.size())
-                                   .arg(maxReplySize));
+                                   .arg(XMLDocument::maxReplySize));
     initParserOnce();
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context)
-        return platform::Error(errorDomain, ReplyNotParsable,
+        return platform::Error(XMLNode::errorDomain, XMLNode::ReplyNotParsable,
                                QStringLiteral("Can't create an XML parser."));
-    bool documentType = false;
-    context->_private = &documentType;
+    ParseState state;
+    state.handler = handler;
+    context->_private = &state;
     context->sax->internalSubset = &refuseDocumentType;
+    if (handler) {
+        context->sax->startElementNs = &streamStart;
+        context->sax->endElementNs = &streamEnd;
+        context->sax->characters = nullptr;
+        context->sax->cdataBlock = nullptr;
+        context->sax->ignorableWhitespace = nullptr;
+        context->sax->comment = nullptr;
+        context->sax->processingInstruction = nullptr;
+    }
     // The encoding argument makes the parser read UTF-8 whatever the document declares.
     xmlDocPtr doc = xmlCtxtReadMemory(context, data.constData(), static_cast<int>(data.size()),
                                       nullptr, "UTF-8", kParseOptions);
@@ -61,7 +95,9 @@ platform::Result<XMLDocument> XMLDocument::fromData(const QByteArray &data)
     if (const xmlError *error = xmlCtxtGetLastError(context); error && error->message)
         reason = QString::fromUtf8(error->message).trimmed();
     xmlFreeParserCtxt(context);
-    if (!doc || !wellFormed || documentType || doc->intSubset || !xmlDocGetRootElement(doc)) {
+    bool documentType = state.documentType;
+    const bool hasRoot = handler ? state.sawRoot : doc && xmlDocGetRootElement(doc);
+    if (!doc || !wellFormed || documentType || doc->intSubset || !hasRoot) {
         documentType = documentType || (doc && doc->intSubset);
         if (doc)
             xmlFreeDoc(doc);
@@ -69,9 +105,38 @@ platform::Result<XMLDocument> XMLDocument::fromData(const QByteArray &data)
             return notParsable(QStringLiteral("a document type is not accepted"));
         return notParsable(reason);
     }
+    return doc;
+}
+
+} // namespace
+
+QString XMLStreamElement::attributeValue(const unsigned char *begin, const unsigned char *end)
+{
+    QString value = QString::fromUtf8(reinterpret_cast<const char *>(begin), end - begin);
+    // Without entity substitution the parser hands an escaped "&" on as "&#38;" (the tree
+    // builder reads it back); every other reference arrives already replaced.
+    if (value.contains(QLatin1Char('&')))
+        value.replace(QLatin1String("&#38;"), QLatin1String("&"));
+    return value;
+}
+
+platform::Status XMLDocument::streamData(const QByteArray &data, XMLStreamHandler &handler)
+{
+    auto doc = readStrictly(data, &handler);
+    if (!doc)
+        return doc.error();
+    xmlFreeDoc(doc.value());
+    return {};
+}
+
+platform::Result<XMLDocument> XMLDocument::fromData(const QByteArray &data)
+{
+    auto doc = readStrictly(data, nullptr);
+    if (!doc)
+        return doc.error();
     XMLDocument document;
-    document.m_document = std::make_shared<DocumentHolder>(doc);
-    document.m_node = reinterpret_cast<xmlNodePtr>(doc);
+    document.m_document = std::make_shared<DocumentHolder>(doc.value());
+    document.m_node = reinterpret_cast<xmlNodePtr>(doc.value());
     return document;
 }
 

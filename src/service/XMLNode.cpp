@@ -169,15 +169,19 @@ QList<XMLNode> XMLNode::childElements() const
     return children;
 }
 
+QVariant XMLNode::stringFromText(const QString &text, const QString &nilVal)
+{
+    if (text.isEmpty() || (!nilVal.isNull() && text == nilVal))
+        return {};
+    return text;
+}
+
 QVariant XMLNode::stringForXPath(const QString &xpath, const QString &nilVal) const
 {
     auto node = nodeForXPath(xpath);
     if (!node)
         return {};
-    const QString text = node.value().stringValue();
-    if (text.isEmpty() || (!nilVal.isNull() && text == nilVal))
-        return {};
-    return text;
+    return stringFromText(node.value().stringValue(), nilVal);
 }
 
 qint64 XMLNode::leadingInteger(const QString &text)
@@ -206,14 +210,8 @@ double XMLNode::leadingDouble(const QString &text)
     return std::strtod(p, nullptr);
 }
 
-QVariant XMLNode::numberForXPath(const QString &xpath, qint64 min, qint64 max, bool isDouble,
-                                 bool isLongLong) const
+QVariant XMLNode::numberFromText(const QString &text, qint64 min, qint64 max, bool isDouble)
 {
-    Q_UNUSED(isLongLong) // qint64 is already the widest integer form
-    auto node = nodeForXPath(xpath);
-    if (!node)
-        return {};
-    const QString text = node.value().stringValue();
     if (text.isEmpty())
         return {};
     if (isDouble) {
@@ -234,9 +232,18 @@ QVariant XMLNode::numberForXPath(const QString &xpath, qint64 min, qint64 max, b
     return value;
 }
 
-QVariant XMLNode::dateForXPath(const QString &xpath, bool shortForm) const
+QVariant XMLNode::numberForXPath(const QString &xpath, qint64 min, qint64 max, bool isDouble,
+                                 bool isLongLong) const
 {
-    const QString text = stringForXPath(xpath).toString();
+    Q_UNUSED(isLongLong) // qint64 is already the widest integer form
+    auto node = nodeForXPath(xpath);
+    if (!node)
+        return {};
+    return numberFromText(node.value().stringValue(), min, max, isDouble);
+}
+
+QVariant XMLNode::dateFromText(const QString &text, bool shortForm)
+{
     if (text.isEmpty())
         return {};
     const QDateTime date = shortForm ? Toolbox::dateWithServiceShortString(text)
@@ -244,6 +251,11 @@ QVariant XMLNode::dateForXPath(const QString &xpath, bool shortForm) const
     if (!date.isValid())
         return {};
     return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+QVariant XMLNode::dateForXPath(const QString &xpath, bool shortForm) const
+{
+    return dateFromText(stringForXPath(xpath).toString(), shortForm);
 }
 
 QVariant XMLNode::localDateForXPath(const QString &xpath, bool shortForm) const
@@ -259,14 +271,18 @@ QVariant XMLNode::localDateForXPath(const QString &xpath, bool shortForm) const
     return static_cast<qint64>(static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0);
 }
 
-QVariant XMLNode::boolNumForXPath(const QString &xpath) const
+QVariant XMLNode::boolNumFromText(const QString &text)
 {
-    const QString text = stringForXPath(xpath).toString();
     if (text == QLatin1String("True"))
         return true;
     if (text == QLatin1String("False"))
         return false;
     return {};
+}
+
+QVariant XMLNode::boolNumForXPath(const QString &xpath) const
+{
+    return boolNumFromText(stringForXPath(xpath).toString());
 }
 
 QList<XMLNode> nodesOrNone(const XMLNode &context, const QString &xpath)

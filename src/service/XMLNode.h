@@ -64,6 +64,13 @@ public:
     // Exactly "True" or "False"; anything else is missing.
     QVariant boolNumForXPath(const QString &xpath) const;
 
+    // The readers above applied to a text already found (a null or empty text is missing), for
+    // callers that read replies without a tree.
+    static QVariant stringFromText(const QString &text, const QString &nilVal = QString());
+    static QVariant numberFromText(const QString &text, qint64 min, qint64 max, bool isDouble);
+    static QVariant dateFromText(const QString &text, bool shortForm);
+    static QVariant boolNumFromText(const QString &text);
+
     // The leading-number parse the number reader uses: leading white space, an optional sign,
     // digits (and for doubles a fraction and an exponent); 0 when no number begins the text.
     static qint64 leadingInteger(const QString &text);

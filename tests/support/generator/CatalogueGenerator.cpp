@@ -69,6 +69,43 @@ CollectionItemPtr connectedTitle(int index)
     return movie;
 }
 
+QByteArray collectionListReply(int count)
+{
+    QByteArray titles, series, movies;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        switch (i % 3) {
+        case 0:
+            titles += "<Title ID=\"d" + n + "\" CollectionNumber=\"" + n
+                      + "\" DataChanged=\"3/4/2021 5:05:09 PM\" CoversChanged=\"3/4/2021 5:05:09 PM\""
+                        " PersonalDataChanged=\"3/4/2021 5:05:09 PM\" WorkAsTVSeries=\"False\""
+                        " type=\"Blu-ray\" country=\"Germany\" barcode=\"4010232012345\" title=\"Disc title "
+                      + n + "\" edition=\"Steelbook\" year=\"2001\" releasedate=\"03-04-2021\""
+                            " imdb=\"tt0100000\" parentalRating=\"12\" thumbnail=\"https://img/t" + n
+                      + ".jpg\" bigthumbnail=\"https://img/b" + n + ".jpg\"/>\n";
+            break;
+        case 1:
+            series += "<Serie ID=\"s" + n + "\" CollectionNumber=\"" + n
+                      + "\" LanguageCode=\"de\" Country=\"Germany\" GlobalDataChanged=\"3/4/2021 5:05:09 PM\""
+                        " LanguageSpecifiedDataChanged=\"3/4/2021 5:05:09 PM\" EnglishPartDataChanged=\"3/4/2021 5:05:09 PM\""
+                        " CountrySpecificDataChanged=\"3/4/2021 5:05:09 PM\" PersonalDatachanged=\"3/4/2021 5:05:09 PM\""
+                        " NumberOfEpisodesInCollection=\"12\" OnlyDiscConnected=\"False\" Name=\"Series "
+                      + n + "\" Year=\"2005\"><Posters><Poster ThumbFile=\"https://img/st" + n
+                      + ".jpg\" File=\"https://img/s" + n + ".jpg\"/></Posters></Serie>\n";
+            break;
+        default:
+            movies += "<Movie ID=\"m" + n + "\" CollectionNumber=\"" + n
+                      + "\" LanguageCode=\"en\" Country=\"Neutral\" GlobalDataChanged=\"3/4/2021 5:05:09 PM\""
+                        " LanguageSpecifiedDataChanged=\"3/4/2021 5:05:09 PM\" PersonalDatachanged=\"3/4/2021 5:05:09 PM\""
+                        " OnlyDiscConnected=\"False\" Title=\"Movie " + n
+                      + "\" Year=\"1999\" IMDB=\"tt0133093\" releasedate=\"03-04-2021\" thumbnail=\"https://img/mt"
+                      + n + ".jpg\" bigthumbnail=\"https://img/m" + n + ".jpg\"/>\n";
+            break;
+        }
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Response status=\"success\"><Titles>" + titles
+           + "</Titles><Series>" + series + "</Series><Movies>" + movies + "</Movies></Response>";
+}
 
 bool saveGeneratedCatalogue(int count, int batch)
 {

@@ -2,6 +2,7 @@
 // Generated catalogues for tests and benchmarks: realistic records in the shapes the service sends.
 #include "model/CollectionItem.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -15,6 +16,10 @@ std::shared_ptr<DiscItem> generatedDisc(int index);
 
 // The movie or series "C<index>" that every third generated disc title is connected to.
 CollectionItemPtr connectedTitle(int index);
+
+// A "GetElementsInCollectionSimpleV2" reply of `count` titles: disc titles, series and movies
+// in equal parts, with the attributes the full collection list carries.
+QByteArray collectionListReply(int count);
 
 // Saves `count` disc titles and their connected titles in batched transactions.
 // Returns false (with a message on stderr) at the first failure.
