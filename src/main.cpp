@@ -1,6 +1,7 @@
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/SingleInstance.h"
 #include "platform/views/Application.h"
 
@@ -47,5 +48,6 @@ int main(int argc, char *argv[])
     delegate.didFinishLaunchingWithOptions({});
     for (const QString &url : urls)
         delegate.openURLText(url);
-    return app.exec();
+    // Edits still being written get a few seconds; a request stuck on the network does not hold the exit.
+    return platform::finishProcess(app.exec(), std::chrono::seconds(5));
 }

@@ -232,6 +232,11 @@ FakePeer::FakePeer() : d(std::make_unique<Private>())
 
 FakePeer::~FakePeer()
 {
+    stop();
+}
+
+void FakePeer::stop()
+{
     {
         std::lock_guard lock(d->stopMutex);
         d->stopping = true;

@@ -63,6 +63,9 @@ public:
     FakePeer(); // throws std::runtime_error when no loopback port can be bound
     ~FakePeer();
     FakePeer(const FakePeer &) = delete;
+    // Stops serving and waits for the request being answered; an owner whose handler uses its
+    // own members calls this before they are destroyed.
+    void stop();
     FakePeer &operator=(const FakePeer &) = delete;
 
     quint16 port() const;

@@ -114,11 +114,15 @@ FakeTitleService::FakeTitleService(const QString &fixture)
 
 FakeTitleService::~FakeTitleService()
 {
-    QMutexLocker lock(&m_mutex);
-    m_stopping = true;
-    m_stallEnded.wakeAll();
-    while (m_stalledReplies > 0)
-        m_stallEnded.wait(&m_mutex);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stopping = true;
+        m_stallEnded.wakeAll();
+        while (m_stalledReplies > 0)
+            m_stallEnded.wait(&m_mutex);
+    }
+    // The handler reads the members below the peer, which die before it.
+    m_peer.stop();
 }
 
 QString FakeTitleService::endpoint() const

@@ -1,3 +1,4 @@
+#include "platform/foundation/ProcessExit.h"
 #include "ui/UiPresenter.h"
 
 #include <QApplication>
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // As the application does at start: the core shows alerts and progress through the interface.
     UiPresenter::install();
-    return RUN_ALL_TESTS();
+    // A test may leave a request to its stopped fake service running; the results are written.
+    return platform::finishProcess(RUN_ALL_TESTS(), std::chrono::seconds(1));
 }

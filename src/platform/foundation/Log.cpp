@@ -10,8 +10,12 @@ namespace platform {
 
 namespace {
 
-std::mutex sinkMutex;
-LogSink currentSink;
+// Held while a sink runs, so a replaced sink is never called after setLogSink returns (its
+// owner may be gone); recursive because a sink may log.
+std::recursive_mutex sinkMutex;
+// Workers of the never-joined global queue may log while the process exits: what logging reads
+// is therefore never destroyed.
+LogSink &currentSink = *new LogSink;
 std::mutex stderrMutex;
 
 const QString hidden = QStringLiteral("***");
@@ -28,7 +32,7 @@ void writeToStderr(const QString &line)
 // authority, so a password holding a raw "@" is removed whole.
 const QRegularExpression &userInfoPattern()
 {
-    static const QRegularExpression pattern(
+    static const auto &pattern = *new QRegularExpression(
         QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^/?#\\s]*@"));
     return pattern;
 }
@@ -37,14 +41,14 @@ const QRegularExpression &userInfoPattern()
 // "params=password=x" is seen as well).
 const QRegularExpression &pairPattern()
 {
-    static const QRegularExpression pattern(
+    static const auto &pattern = *new QRegularExpression(
         QStringLiteral("(^|[?&;=\\s])([^=&#;?\\s]+)=([^&#;\\s]*)"));
     return pattern;
 }
 
 const QRegularExpression &urlPattern()
 {
-    static const QRegularExpression pattern(
+    static const auto &pattern = *new QRegularExpression(
         QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*://[^\\s\"'<>]+"));
     return pattern;
 }
@@ -255,14 +259,14 @@ bool isSecretParameterName(const QString &name)
     folded.remove(QLatin1Char('_'));
     folded.remove(QLatin1Char('-'));
     folded.remove(QLatin1Char(' '));
-    static const QStringList containing = {
+    static const QStringList &containing = *new QStringList{
         QStringLiteral("password"), QStringLiteral("passwd"), QStringLiteral("passphrase"),
         QStringLiteral("pwd"), QStringLiteral("secret"), QStringLiteral("token"),
         QStringLiteral("credential"), QStringLiteral("apikey"), QStringLiteral("clientcheck"),
         QStringLiteral("checkcode"), QStringLiteral("sessionid"), QStringLiteral("signature"),
         QStringLiteral("username"),
     };
-    static const QStringList exact = {
+    static const QStringList &exact = *new QStringList{
         QStringLiteral("pass"), QStringLiteral("pw"), QStringLiteral("key"),
         QStringLiteral("auth"), QStringLiteral("authorization"), QStringLiteral("session"),
         QStringLiteral("sig"), QStringLiteral("user"), QStringLiteral("login"),
@@ -329,14 +333,10 @@ void setLogSink(LogSink sink)
 
 void logLine(const QString &line)
 {
-    LogSink sink;
-    {
-        std::lock_guard lock(sinkMutex);
-        sink = currentSink;
-    }
     const QString scrubbed = scrubLogLine(line);
-    if (sink)
-        sink(scrubbed);
+    std::lock_guard lock(sinkMutex);
+    if (currentSink)
+        currentSink(scrubbed);
     else
         writeToStderr(scrubbed);
 }

@@ -9,6 +9,38 @@
 
 namespace platform {
 
+namespace {
+
+// Tasks submitted to any pool and not yet finished, so the process can wait for them before its
+// static objects, which they may use, are destroyed.
+struct Outstanding {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+
+Outstanding &outstanding()
+{
+    // Never destroyed: a detached worker may finish after the exit handlers ran.
+    static auto *state = new Outstanding;
+    return *state;
+}
+
+void taskSubmitted()
+{
+    std::lock_guard lock(outstanding().mutex);
+    ++outstanding().count;
+}
+
+void taskFinished()
+{
+    std::lock_guard lock(outstanding().mutex);
+    if (--outstanding().count == 0)
+        outstanding().done.notify_all();
+}
+
+} // namespace
+
 struct WorkerPool::State {
     QString name;
     std::chrono::milliseconds idleExpiry;
@@ -57,6 +89,7 @@ void WorkerPool::State::workerLoop(const std::shared_ptr<State> &state)
         }
         // Captures must die outside the lock: their destructors may submit more work.
         task = nullptr;
+        taskFinished();
         lock.lock();
     }
     --state->threadCount;
@@ -112,6 +145,7 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::submit(Task task)
 {
+    taskSubmitted();
     std::unique_lock lock(m_state->mutex);
     while (!m_state->ended.empty())
         m_state->reapEnded(lock);
@@ -136,6 +170,12 @@ void WorkerPool::setMaxThreads(int maxThreads)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->maxThreads = std::max(1, maxThreads);
+}
+
+bool WorkerPool::waitForAllTasks(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(outstanding().mutex);
+    return outstanding().done.wait_for(lock, timeout, [] { return outstanding().count == 0; });
 }
 
 bool WorkerPool::isPoolThread() const

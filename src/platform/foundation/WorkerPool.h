@@ -27,6 +27,9 @@ public:
     int maxThreads() const;
     void setMaxThreads(int maxThreads);
 
+    // Waits until every task submitted to any pool has finished; false on timeout.
+    static bool waitForAllTasks(std::chrono::milliseconds timeout);
+
     // True on a thread of this pool.
     bool isPoolThread() const;
 

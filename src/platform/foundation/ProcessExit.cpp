@@ -1,0 +1,18 @@
+#include "platform/foundation/ProcessExit.h"
+
+#include "platform/foundation/WorkerPool.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+int finishProcess(int exitCode, std::chrono::milliseconds grace)
+{
+    if (WorkerPool::waitForAllTasks(grace))
+        return exitCode;
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+} // namespace platform
