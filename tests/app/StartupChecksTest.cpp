@@ -3,7 +3,6 @@
 #include "app/StartupSynchronizationCheck.h"
 #include "model/DiscItem.h"
 #include "service/ServiceConfiguration.h"
-#include "ui/CustomAlertController.h"
 
 #include "RecordingAnalyticsClient.h"
 
@@ -71,9 +70,10 @@ TEST_F(StartupChecksTest, LaterKeepsTheMultiScanResultsAndShowHandsThemOn)
     launchSignedIn();
     settings().setCachedMultiscanResults({DiscItem::discTitleWithServiceId(QStringLiteral("D5001"))});
 
+    const QString offer =
+        QStringLiteral("You have a prior multi-scan result that was not processed. Would you like to show that?");
     delegate->checkCachedMultiscanResultsWithAlertIfNeeded();
-    EXPECT_TRUE(alertTexts().contains(
-        QStringLiteral("You have a prior multi-scan result that was not processed. Would you like to show that?")));
+    EXPECT_TRUE(alertTexts().contains(offer));
     ASSERT_TRUE(alertButton(QStringLiteral("Later")));
     harness.tap(alertButton(QStringLiteral("Later")));
     harness.settle();
@@ -95,9 +95,10 @@ TEST_F(StartupChecksTest, LaterKeepsTheMultiScanResultsAndShowHandsThemOn)
     EXPECT_EQ(results->discItems.first()->userInfo().value(QStringLiteral("isInMultiscanList")).toBool(), false);
 
     // Nothing cached: no offer.
-    const qsizetype alerts = window()->findChildren<CustomAlertController *>().size();
+    ASSERT_FALSE(alertTexts().contains(offer));
     delegate->checkCachedMultiscanResultsWithAlertIfNeeded();
-    EXPECT_EQ(window()->findChildren<CustomAlertController *>().size(), alerts);
+    harness.settle();
+    EXPECT_FALSE(alertTexts().contains(offer)) << alertTexts().join(u'|').toStdString();
 }
 
 TEST_F(StartupChecksTest, TheGroupsAlertComesUntilDoNotShowAgain)
