@@ -2,6 +2,7 @@
 
 #include "app/StartupSynchronizationCheck.h"
 #include "model/DiscItem.h"
+#include "service/APIRequest.h"
 #include "service/ServiceConfiguration.h"
 
 #include "RecordingAnalyticsClient.h"
@@ -18,6 +19,11 @@ protected:
     {
         delegate->didFinishLaunchingWithOptions({});
         waitForListLoaded();
+        // The launch's own state check ends before a test makes its own.
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [this] {
+            return service->commandLog().contains(QStringLiteral("CheckCollection"));
+        }));
+        APIRequest::waitUntilQueueIsIdle();
         waitForIdle();
     }
     std::optional<bool> check()
