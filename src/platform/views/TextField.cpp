@@ -34,6 +34,11 @@ public:
 TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(this))
 {
     m_edit->setFrame(false);
+    // The field shows its own background (none unless bordered); the editor's white base would
+    // hide a dark cell and its light text.
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(palette);
     m_edit->setFont(Label::systemFont(17));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->installEventFilter(this);

@@ -89,3 +89,18 @@ TEST(TextInput, ReadOnlyTextOpensWebLinksOnlyWhereTapped)
     screen.harness.tap(screen.text, screen.pointAt(10));
     EXPECT_EQ(screen.opened.size(), 1);
 }
+
+// A field without a border shows what lies under it; a bordered one keeps its white box.
+TEST(TextInput, PlainFieldLetsItsBackgroundShowThrough)
+{
+    View backdrop(QRectF(0, 0, 200, 44));
+    backdrop.setBackgroundColor(QColor(20, 20, 20));
+    auto *field = new TextField;
+    field->setFrame(QRectF(0, 0, 200, 44));
+    field->setText(QStringLiteral("x"));
+    backdrop.addSubview(field);
+    backdrop.show();
+    EXPECT_EQ(backdrop.grab().toImage().pixelColor(150, 22), QColor(20, 20, 20));
+    field->setBorderStyleRoundedRect(true);
+    EXPECT_EQ(backdrop.grab().toImage().pixelColor(150, 22), QColor(Qt::white));
+}
