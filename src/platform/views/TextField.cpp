@@ -34,8 +34,8 @@ public:
 TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(this))
 {
     m_edit->setFrame(false);
-    // The field shows its own background (none unless bordered); the editor's white base would
-    // hide a dark cell and its light text.
+    // The field shows the background of its own view, as in every theme; the desktop's base
+    // colour (white) would hide a light text colour.
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     m_edit->setPalette(palette);

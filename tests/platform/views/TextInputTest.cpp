@@ -90,17 +90,16 @@ TEST(TextInput, ReadOnlyTextOpensWebLinksOnlyWhereTapped)
     EXPECT_EQ(screen.opened.size(), 1);
 }
 
-// A field without a border shows what lies under it; a bordered one keeps its white box.
-TEST(TextInput, PlainFieldLetsItsBackgroundShowThrough)
+TEST(TextInput, AFieldShowsItsViewsBackgroundNotTheDesktopsBaseColour)
 {
-    View backdrop(QRectF(0, 0, 200, 44));
-    backdrop.setBackgroundColor(QColor(20, 20, 20));
-    auto *field = new TextField;
-    field->setFrame(QRectF(0, 0, 200, 44));
-    field->setText(QStringLiteral("x"));
-    backdrop.addSubview(field);
-    backdrop.show();
-    EXPECT_EQ(backdrop.grab().toImage().pixelColor(150, 22), QColor(20, 20, 20));
-    field->setBorderStyleRoundedRect(true);
-    EXPECT_EQ(backdrop.grab().toImage().pixelColor(150, 22), QColor(Qt::white));
+    TextField field;
+    field.setFrame(QRectF(0, 0, 200, 40));
+    field.setBackgroundColor(Qt::black);
+    field.setTextColor(Qt::white);
+    const QImage image = field.grab().toImage();
+    for (const QPoint point : {QPoint(2, 2), QPoint(100, 20), QPoint(197, 37)})
+        EXPECT_EQ(image.pixelColor(point), QColor(Qt::black)) << point.x() << "," << point.y();
+    // A bordered field keeps its white box.
+    field.setBorderStyleRoundedRect(true);
+    EXPECT_EQ(field.grab().toImage().pixelColor(100, 20), QColor(Qt::white));
 }
