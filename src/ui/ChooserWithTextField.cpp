@@ -39,9 +39,11 @@ void ChooserWithTextField::setPlaceholder(const QString &placeholder)
         m_textField->setPlaceholder(placeholder);
 }
 
-void ChooserWithTextField::viewDidLoad()
+void ChooserWithTextField::makeTextField()
 {
-    FVBaseTableViewController::viewDidLoad();
+    if (m_textField)
+        return;
+    // The table may ask for its rows while the view loads, before viewDidLoad.
     m_showsFixedValues = !m_fixedValues.isEmpty();
     m_textField = new platform::TextField;
     m_textField->setFont(NamedFonts::textFieldFont());
@@ -50,6 +52,12 @@ void ChooserWithTextField::viewDidLoad()
     m_textField->setText(m_text);
     m_textField->setPlaceholder(m_placeholder);
     m_textField->setDelegate(this);
+}
+
+void ChooserWithTextField::viewDidLoad()
+{
+    FVBaseTableViewController::viewDidLoad();
+    makeTextField();
     tableView()->setDataSource(this);
     tableView()->setDelegate(this);
     navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
@@ -83,6 +91,7 @@ void ChooserWithTextField::chooseFixedValue(int index)
 
 int ChooserWithTextField::numberOfSections(platform::TableView *)
 {
+    makeTextField();
     return m_showsFixedValues ? 2 : 1;
 }
 
@@ -98,6 +107,7 @@ QString ChooserWithTextField::titleForHeaderInSection(platform::TableView *, int
 
 platform::TableViewCell *ChooserWithTextField::cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
 {
+    makeTextField();
     FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString identifier = indexPath.section() == 0 ? kTextRow : kValueRow;
     platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);

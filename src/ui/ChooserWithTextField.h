@@ -52,6 +52,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void makeTextField();
+
     Callback m_callback;
     QString m_text;
     QString m_placeholder;

@@ -34,6 +34,12 @@ public:
 TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(this))
 {
     m_edit->setFrame(false);
+    // The field shows what lies under it (a cell's background in either theme), enabled or not;
+    // a rounded border style brings its own white background.
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::All, QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Disabled, QPalette::Base, Qt::transparent);
+    m_edit->setPalette(palette);
     m_edit->setFont(Label::systemFont(17));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->installEventFilter(this);
