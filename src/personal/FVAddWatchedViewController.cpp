@@ -87,8 +87,12 @@ void FVAddWatchedViewController::applicationThemeDidChange()
 void FVAddWatchedViewController::viewDidLayoutSubviews()
 {
     FVBaseViewController::viewDidLayoutSubviews();
-    if (tableView())
-        tableView()->setFrame(view()->bounds());
+    if (!tableView())
+        return;
+    tableView()->setFrame(view()->bounds());
+    tableView()->layoutIfNeeded();
+    for (platform::TableViewCell *cell : tableView()->visibleCells())
+        fitPersonalTextFields(cell);
 }
 
 void FVAddWatchedViewController::viewWillAppear(bool animated)
@@ -184,6 +188,11 @@ void FVAddWatchedViewController::datePickerValueChanged()
     if (m_datePicker)
         m_date = m_datePicker->date();
     tableView()->reloadRowsAtIndexPaths({indexPathOf(kWatchedDateValueRow)}, platform::TableView::RowAnimation::None);
+}
+
+void FVAddWatchedViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &)
+{
+    fitPersonalTextFields(cell);
 }
 
 bool FVAddWatchedViewController::textFieldShouldReturn(platform::TextField *)

@@ -48,6 +48,13 @@ void FVLentToViewController::viewDidAppear(bool animated)
     sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::addLentTo);
 }
 
+void FVLentToViewController::viewDidLayoutSubviews()
+{
+    FVBaseTableViewController::viewDidLayoutSubviews();
+    for (platform::TableViewCell *cell : tableView()->visibleCells())
+        fitPersonalTextFields(cell);
+}
+
 int FVLentToViewController::numberOfSections(platform::TableView *)
 {
     return int(m_sections.size());
@@ -94,6 +101,11 @@ void FVLentToViewController::datePickerValueChanged()
     if (m_datePicker)
         m_dueDate = m_datePicker->date();
     tableView()->reloadRowsAtIndexPaths({platform::IndexPath(1, 0)}, platform::TableView::RowAnimation::None);
+}
+
+void FVLentToViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &)
+{
+    fitPersonalTextFields(cell);
 }
 
 bool FVLentToViewController::textFieldShouldReturn(platform::TextField *textField)

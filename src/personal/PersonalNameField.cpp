@@ -6,6 +6,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
@@ -35,7 +36,6 @@ platform::TextField *makePersonalNameTextField(platform::View *contentView, doub
     FVThemeManager &themes = FVThemeManager::sharedManager();
     auto *field = new platform::TextField;
     field->setFrame(QRectF(15, 5, qMax(0.0, contentView->bounds().width() - 20), rowHeight - 10));
-    field->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     field->setFont(NamedFonts::textFieldFont());
     field->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
@@ -52,6 +52,14 @@ platform::TextField *makePersonalNameTextField(platform::View *contentView, doub
     }
     contentView->addSubview(field);
     return field;
+}
+
+void fitPersonalTextFields(platform::TableViewCell *cell)
+{
+    platform::View *content = cell->contentView();
+    const QRectF bounds = content->bounds();
+    for (platform::TextField *field : content->findChildren<platform::TextField *>(Qt::FindDirectChildrenOnly))
+        field->setFrame(QRectF(15, 5, qMax(0.0, bounds.width() - 20), qMax(0.0, bounds.height() - 10)));
 }
 
 void pickContactName(platform::ViewController *screen, const std::function<void(const QString &name)> &setName)
