@@ -34,11 +34,10 @@ public:
 TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(this))
 {
     m_edit->setFrame(false);
-    // The field shows what lies under it (a cell's background in either theme), enabled or not;
-    // a rounded border style brings its own white background.
+    // The field shows the background of its own view, as in every theme; the desktop's base
+    // colour (white) would hide a light text colour.
     QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::All, QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Disabled, QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Base, Qt::transparent);
     m_edit->setPalette(palette);
     m_edit->setFont(Label::systemFont(17));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
