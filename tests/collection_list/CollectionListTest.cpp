@@ -250,6 +250,35 @@ TEST_F(CollectionListTest, NotificationsThreadsAndCompletion)
     EXPECT_TRUE(stopOnMain);
 }
 
+TEST_F(CollectionListTest, TheNewListIsAnnouncedBeforeTheCompletionAndTheStop)
+{
+    QStringList order;
+    bool changedOnMain = false;
+    bool listInPlace = false;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    auto changeToken = center.addObserver(CollectionList::itemsDidChangeNotification, nullptr, [&](const platform::Notification &) {
+        order << "changed";
+        changedOnMain = platform::DispatchQueue::isMainThread();
+        listInPlace = db().collectionItems() != nullptr;
+    });
+    auto stopToken = center.addObserver(CollectionList::loadingDidStopNotification, nullptr,
+                                        [&](const platform::Notification &) { order << "stop"; });
+    db().reloadCollectionItemsWithCompletion([&] { order << "completion"; });
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return order.contains("stop"); }));
+    EXPECT_EQ(order, (QStringList{"changed", "completion", "stop"}));
+    EXPECT_TRUE(changedOnMain);
+    EXPECT_TRUE(listInPlace);
+
+    // Clearing from another thread announces on the main thread, with the list already gone.
+    order.clear();
+    std::thread worker([&] { db().collectionList().clearItems(); });
+    worker.join();
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return !order.isEmpty(); }));
+    EXPECT_EQ(order, QStringList{"changed"});
+    EXPECT_TRUE(changedOnMain);
+    EXPECT_FALSE(listInPlace);
+}
+
 TEST_F(CollectionListTest, ANewerRequestCancelsTheQueuedAndTheRunningRebuild)
 {
     std::atomic<int> first{0}, second{0}, third{0};
