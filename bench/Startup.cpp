@@ -5,6 +5,7 @@
 //   xvfb-run -a build/bench/bench_Startup [count] [runs]
 #include "FakeTitleService.h"
 #include "account/LoginManager.h"
+#include "account/LoginManagerModel.h"
 #include "account/User.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
@@ -60,7 +61,11 @@ int launch(int argc, char *argv[], bool stalled)
     user->setUsername(QStringLiteral("bench"));
     user->setPassword(QStringLiteral("bench"));
     LoginManager::sharedManager().setLoggedInUser(user);
-    UserDefaultsManager::sharedManager().setWellcomeControllerAppearanceType(2);
+    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    settings.setUsername(QStringLiteral("bench"));
+    settings.setPassword(QStringLiteral("bench"));
+    settings.setLoginType(FVLoginTypeAccount);
+    settings.setWellcomeControllerAppearanceType(2);
 
     double container = -1;
     double list = -1;
