@@ -19,6 +19,12 @@ void EmptyBrowseViewController::viewDidLoad()
     applicationThemeDidChange();
 }
 
+void EmptyBrowseViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    m_scrollView->setFrame(view()->bounds());
+}
+
 void EmptyBrowseViewController::applicationThemeDidChange()
 {
     FVBaseViewController::applicationThemeDidChange();

@@ -31,6 +31,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
 
 private:
     double m_indexViewWidth = 0;

@@ -45,6 +45,10 @@ void FVBaseCollectionItemsListTableViewController::showDeleteConfirmationWithIte
                     if (self)
                         self->deleteSheetDidClose(index);
                 });
+            if (FVActionSheetViewController *sheet = self->m_deleteSheet) {
+                self->m_deleteCancelIndex = sheet->cancelButtonIndex();
+                self->m_deleteDestructiveIndex = sheet->destructiveButtonIndex();
+            }
         } else if (result == LockForEditing::Passed) {
             const CollectionItemPtr item = std::exchange(self->m_deleteItem, nullptr);
             if (item)
@@ -56,13 +60,12 @@ void FVBaseCollectionItemsListTableViewController::showDeleteConfirmationWithIte
 
 void FVBaseCollectionItemsListTableViewController::deleteSheetDidClose(qint64 buttonIndex)
 {
-    FVActionSheetViewController *sheet = m_deleteSheet;
     m_deleteSheet = nullptr;
-    if (!sheet || buttonIndex == FVActionSheetViewController::NSNotFound || buttonIndex == sheet->cancelButtonIndex()) {
+    if (buttonIndex == FVActionSheetViewController::NSNotFound || buttonIndex == m_deleteCancelIndex) {
         m_deleteItem = nullptr;
         return;
     }
-    if (buttonIndex != sheet->destructiveButtonIndex())
+    if (buttonIndex != m_deleteDestructiveIndex)
         return;
     QPointer<FVBaseCollectionItemsListTableViewController> self(this);
     LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(this, [self](int result) {

@@ -31,4 +31,7 @@ private:
 
     CollectionItemPtr m_deleteItem;
     QPointer<FVActionSheetViewController> m_deleteSheet;
+    // The sheet's indexes, kept: its answer may come after the sheet itself has gone.
+    qint64 m_deleteCancelIndex = FVActionSheetViewController::NSNotFound;
+    qint64 m_deleteDestructiveIndex = FVActionSheetViewController::NSNotFound;
 };

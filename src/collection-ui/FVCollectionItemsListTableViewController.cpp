@@ -94,19 +94,26 @@ void FVCollectionItemsListTableViewController::viewDidAppear(bool animated)
     sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::collectionList);
 }
 
+void FVCollectionItemsListTableViewController::viewDidLayoutSubviews()
+{
+    FVBaseCollectionItemsListTableViewController::viewDidLayoutSubviews();
+    tableView()->setFrame(view()->bounds());
+}
+
 void FVCollectionItemsListTableViewController::refreshMovies()
 {
-    if (!isViewLoaded())
-        return;
-    moviesTableView()->clearSectionCache();
     reloadData();
 }
 
 void FVCollectionItemsListTableViewController::reloadData()
 {
     m_items = VOVovazuduZeridav::sharedManager().collectionItems();
-    if (isViewLoaded())
-        tableView()->reloadData();
+    if (!isViewLoaded())
+        return;
+    // The table lets go of the headers it shows on every reload; a cached one handed out again
+    // would be deleted under it.
+    moviesTableView()->clearSectionCache();
+    tableView()->reloadData();
 }
 
 CollectionItemPtr FVCollectionItemsListTableViewController::itemAtIndexPath(const IndexPath &path) const

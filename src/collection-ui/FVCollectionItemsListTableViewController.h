@@ -65,6 +65,7 @@ public:
     void commitEditingStyle(platform::TableView *table, platform::TableViewCell::EditingStyle style,
                             const platform::IndexPath &path) override;
     std::optional<double> heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView *, int) override { return 20.0; }
     platform::View *viewForHeaderInSection(platform::TableView *, int section) override;
     void willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
     void didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
@@ -84,6 +85,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     struct CoverRequest {

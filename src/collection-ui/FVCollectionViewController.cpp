@@ -126,6 +126,15 @@ void FVCollectionViewController::viewDidAppear(bool animated)
     sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::collection);
 }
 
+void FVCollectionViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    // The shown browse controller fills the screen, edge to edge.
+    if (m_currentMovieController)
+        m_currentMovieController->view()->setFrame(view()->bounds());
+    m_infoView->setFrame(view()->bounds());
+}
+
 void FVCollectionViewController::applicationThemeDidChange()
 {
     FVBaseViewController::applicationThemeDidChange();

@@ -21,6 +21,8 @@
 namespace {
 
 const QString enDash = QString(QChar(0x2013));
+// Apart from every key tag.
+constexpr int deleteIconTag = 1000;
 
 QColor themeColor(const QString &key, const QString &theme)
 {
@@ -108,15 +110,28 @@ void PasscodeChecker::viewDidLoad()
             key->setTitleFont(platform::Label::systemFont(23));
             if (key->tag() == 10) {
                 auto *icon = new platform::ImageView(platform::Image::named(QStringLiteral("DeleteCharIcon")), key);
-                icon->setTag(1);
+                icon->setTag(deleteIconTag);
                 icon->setUserInteractionEnabled(false);
             }
         }
     } else {
         m_numPadView->setHidden(true);
+        // Invisible rather than hidden: a hidden field never gets the keyboard's keys here.
+        m_hiddenField->setAlpha(0);
+        m_hiddenField->setHidden(false);
         m_hiddenField->becomeFirstResponder();
     }
     applicationThemeDidChange();
+}
+
+void PasscodeChecker::viewDidAppear(bool animated)
+{
+    FVBaseViewController::viewDidAppear(animated);
+    // Focus can only go to a field that is on screen.
+    if (!platform::Device::isPad()) {
+        m_hiddenField->resignFirstResponder();
+        m_hiddenField->becomeFirstResponder();
+    }
 }
 
 void PasscodeChecker::viewDidLayoutSubviews()
@@ -157,8 +172,8 @@ void PasscodeChecker::layoutNumPad()
         const int row = i / 3;
         platform::Button *key = m_keys.at(i);
         key->setFrame(QRectF(column * (w + p), row * (h + p), w, h));
-        if (auto *icon = key->viewWithTag(1)) {
-            const QSizeF iconSize = static_cast<platform::ImageView *>(icon)->image().size();
+        if (auto *icon = dynamic_cast<platform::ImageView *>(key->viewWithTag(deleteIconTag))) {
+            const QSizeF iconSize = icon->image().size();
             icon->setFrame(QRectF(std::floor((w - iconSize.width()) / 2), std::floor((h - iconSize.height()) / 2),
                                   iconSize.width(), iconSize.height()));
         }
@@ -193,7 +208,9 @@ void PasscodeChecker::applicationThemeDidChange()
     m_firstNumPadButtonBackgroundImage = {};
     m_secondNumPadButtonBackgroundImage = {};
     if (platform::Device::isPad()) {
-        QColor keyTitle(Qt::white);
+        // White titles need the dark keys of the dark theme; on light keys they would vanish.
+        const QColor keyBackground = themeColor(QStringLiteral("kFVPasscodeCheckerNumPadButtonFirstBackgroundColor"), theme);
+        QColor keyTitle = keyBackground.isValid() && keyBackground.lightnessF() > 0.6 ? title : QColor(Qt::white);
         keyTitle.setAlphaF(0.8);
         for (platform::Button *key : m_keys) {
             key->setTitleColor(keyTitle);

@@ -199,7 +199,7 @@ void FVMoviesTableViewCell::setCoverImageViewLeadingOffset(double offset)
 void FVMoviesTableViewCell::checkItem(const CollectionItem &item, bool animated)
 {
     platform::ImageView *check = m_checkedImageView;
-    if (item.isChecked()) {
+    if (item.userInfo().value(QStringLiteral("_checked")).toBool()) {
         if (!animated) {
             check->setHidden(false);
             return;
