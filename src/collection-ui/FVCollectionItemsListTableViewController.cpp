@@ -149,7 +149,15 @@ platform::View *FVCollectionItemsListTableViewController::viewForHeaderInSection
 {
     if (!m_items || section < 0 || section >= m_items->sectionSequence.size())
         return nullptr;
-    return moviesTableView()->headerViewForSectionTitle(m_items->sectionSequence.at(section));
+    const QString title = m_items->sectionSequence.at(section);
+    FVMoviesTableView *table = moviesTableView();
+    FVHeaderView *header = table->headerViewForSectionTitle(title);
+    // A header the table has let go of is hidden and about to be deleted: never hand it out again.
+    if (header && header->isHidden()) {
+        table->clearSectionCache();
+        header = table->headerViewForSectionTitle(title);
+    }
+    return header;
 }
 
 platform::TableViewCell *FVCollectionItemsListTableViewController::cellForRowAtIndexPath(platform::TableView *table,
