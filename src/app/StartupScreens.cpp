@@ -1,6 +1,7 @@
 #include "app/StartupScreens.h"
 
 #include "accountui/AccountScreens.h"
+#include "collection-ui/CollectionScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
@@ -123,8 +124,7 @@ void registerStartupScreens()
                                   notBuilt(QStringLiteral("Signing in from this window")));
     registerPlaceholderNavigation(StartupIdentifiers::wellcome, QStringLiteral("Welcome"),
                                   notBuilt(QStringLiteral("The welcome guide")));
-    registerPlaceholderNavigation(StartupIdentifiers::collection, QStringLiteral("Collection"),
-                                  notBuilt(QStringLiteral("The collection screen")));
+    registerCollectionScreens();
     if (!registry.hasController(StartupIdentifiers::menu))
         registry.registerController(StartupIdentifiers::menu, [] { return new PlaceholderMenu; });
     if (!registry.hasController(StartupIdentifiers::scanResults))

@@ -97,6 +97,16 @@ void CollectionList::clearItems()
         m_items.reset();
     }
     m_rowCache.clear();
+    postItemsDidChange();
+}
+
+void CollectionList::postItemsDidChange()
+{
+    const auto post = [] { platform::NotificationCenter::defaultCenter().post(itemsDidChangeNotification); };
+    if (platform::DispatchQueue::isMainThread())
+        post();
+    else
+        platform::DispatchQueue::main().async(post);
 }
 
 std::optional<QString> CollectionList::searchString() const
@@ -266,6 +276,7 @@ void CollectionList::publish(const std::shared_ptr<CollectionItems> &items, cons
         }
         // Thousands of records are freed with the old list: not on the main thread.
         platform::DispatchQueue::global().async([previous = std::move(previous)] {});
+        postItemsDidChange();
         if (request.completion)
             request.completion();
         platform::NotificationCenter::defaultCenter().post(loadingDidStopNotification);

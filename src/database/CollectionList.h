@@ -38,6 +38,9 @@ public:
     static inline const QString loadingDidStartNotification = QStringLiteral("CollectionItemsLoadingDidStart");
     static inline const QString loadingDidStopNotification = QStringLiteral("CollectionItemsLoadingDidStop");
     static inline const QString filtersChangedNotification = QStringLiteral("DatabaseFiltersChanged");
+    // Posted on the main thread each time `items()` is replaced or cleared, before the rebuild's
+    // completion and "CollectionItemsLoadingDidStop"; browse screens redraw on it.
+    static inline const QString itemsDidChangeNotification = QStringLiteral("CollectionItemsDidChange");
 
     explicit CollectionList(VOVovazuduZeridav &manager);
     ~CollectionList();
@@ -75,6 +78,7 @@ private:
     // Appends the table's records to `records`.
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting,
                     std::vector<CollectionItemPtr> &records);
+    static void postItemsDidChange();
     void publish(const std::shared_ptr<CollectionItems> &items, const Request &request,
                  const std::shared_ptr<platform::Operation> &operation);
 

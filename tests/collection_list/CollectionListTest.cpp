@@ -250,6 +250,35 @@ TEST_F(CollectionListTest, NotificationsThreadsAndCompletion)
     EXPECT_TRUE(stopOnMain);
 }
 
+TEST_F(CollectionListTest, TheNewListIsAnnouncedBeforeTheCompletionAndTheStop)
+{
+    QStringList order;
+    bool changedOnMain = false;
+    bool listInPlace = false;
+    auto &center = platform::NotificationCenter::defaultCenter();
+    auto changeToken = center.addObserver(CollectionList::itemsDidChangeNotification, nullptr, [&](const platform::Notification &) {
+        order << "changed";
+        changedOnMain = platform::DispatchQueue::isMainThread();
+        listInPlace = db().collectionItems() != nullptr;
+    });
+    auto stopToken = center.addObserver(CollectionList::loadingDidStopNotification, nullptr,
+                                        [&](const platform::Notification &) { order << "stop"; });
+    db().reloadCollectionItemsWithCompletion([&] { order << "completion"; });
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return order.contains("stop"); }));
+    EXPECT_EQ(order, (QStringList{"changed", "completion", "stop"}));
+    EXPECT_TRUE(changedOnMain);
+    EXPECT_TRUE(listInPlace);
+
+    // Clearing the catalogue empties the list and announces that first, on the main thread.
+    order.clear();
+    changedOnMain = false;
+    ASSERT_TRUE(db().clearDatabase());
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return order.contains("stop"); }));
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.first(), "changed");
+    EXPECT_TRUE(changedOnMain);
+}
+
 TEST_F(CollectionListTest, ANewerRequestCancelsTheQueuedAndTheRunningRebuild)
 {
     std::atomic<int> first{0}, second{0}, third{0};

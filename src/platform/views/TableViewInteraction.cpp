@@ -108,6 +108,16 @@ void TableView::selectRowByUser(const IndexPath &path)
 
 void TableView::keyPressEvent(QKeyEvent *event)
 {
+    // The Delete key stands in for the leftward swipe on the selected row.
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && !m_editing) {
+        const IndexPath selected = indexPathForSelectedRow();
+        if (selected.isValid() && m_swipeRecognizer->isEnabled()
+            && m_gestureRules.gestureRecognizerShouldReceiveTouch(m_swipeRecognizer, rectForRowAtIndexPath(selected).center())) {
+            event->accept();
+            showDeleteConfirmation(selected);
+            return;
+        }
+    }
     const bool up = event->key() == Qt::Key_Up;
     if ((!up && event->key() != Qt::Key_Down) || !m_allowsSelection || numberOfSections() == 0) {
         ScrollView::keyPressEvent(event);

@@ -455,4 +455,13 @@ TEST(InputPath, ASwipeOffersDeleteAndATapOnItDeletesTheRow)
     screen.tap(table, table->rectForRowAtIndexPath(IndexPath(0, 2)).topLeft() + cell->deleteConfirmationRect().center());
     EXPECT_EQ(log, Log{"delete row 2"});
     EXPECT_EQ(table->numberOfRowsInSection(0), 99);
+
+    // The Delete key offers the same on the selected row, outside editing.
+    table->selectRowAtIndexPath(IndexPath(0, 4), false, TableView::ScrollPosition::None);
+    screen.pressKey(table, Qt::Key_Delete);
+    cell = table->cellForRowAtIndexPath(IndexPath(0, 4));
+    ASSERT_TRUE(cell);
+    ASSERT_FALSE(cell->deleteConfirmationRect().isEmpty());
+    screen.tap(table, table->rectForRowAtIndexPath(IndexPath(0, 4)).topLeft() + cell->deleteConfirmationRect().center());
+    EXPECT_EQ(log, (Log{"delete row 2", "delete row 4"}));
 }

@@ -1,0 +1,15 @@
+#include "collection-ui/CollectionScreens.h"
+
+#include "app/StartupScreens.h"
+#include "collection-ui/FVCollectionViewController.h"
+#include "platform/views/Registry.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/FVMoviesTableViewCell.h"
+
+void registerCollectionScreens()
+{
+    platform::Registry &registry = platform::Registry::shared();
+    FVMoviesTableViewCell::registerNibs(registry);
+    registry.registerController(StartupIdentifiers::collection,
+                                [] { return new FVBaseNavigationController(new FVCollectionViewController); });
+}

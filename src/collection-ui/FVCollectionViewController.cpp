@@ -1,0 +1,278 @@
+#include "collection-ui/FVCollectionViewController.h"
+
+#include "app/AnalyticsHelper.h"
+#include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
+#include "collection-ui/FVCollectionItemsListTableViewController.h"
+#include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "database/CollectionList.h"
+#include "details/FVCollectionItemDetailsViewController.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/View.h"
+#include "servers/FVChromecastBarController.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "ui/FVThemeManager.h"
+#include "ui/InfoView.h"
+#include "ui/NotificationObserving.h"
+#include "ui/ProgressView.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr double castBarHeight = 44;
+
+FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewController *controller)
+{
+    return dynamic_cast<FVCollectionChildViewControllerPublicInterface *>(controller);
+}
+
+} // namespace
+
+FVCollectionViewController::FVCollectionViewController(QObject *parent) : FVBaseViewController(parent)
+{
+    setTitle(platform::localized(QStringLiteral("Collection")));
+    registerObservers();
+}
+
+FVCollectionViewController::~FVCollectionViewController()
+{
+    platform::logLine(QStringLiteral("FVCollectionViewController ~FVCollectionViewController"));
+}
+
+qint64 FVCollectionViewController::indexForViewType(qint64 type)
+{
+    switch (type) {
+    case 0: return 0;
+    case 1: return 2;
+    case 2: return 1;
+    case 3: return 3;
+    default: return 0;
+    }
+}
+
+qint64 FVCollectionViewController::currentControllerIndexFromUsersDefaults() const
+{
+    return indexForViewType(UserDefaultsManager::sharedManager().collectionViewType());
+}
+
+qint64 FVCollectionViewController::currentCollectionViewType() const
+{
+    // The mapping is its own inverse.
+    return indexForViewType(m_currentControllerIndex);
+}
+
+FVCollectionChildViewControllerPublicInterface *FVCollectionViewController::currentBrowseController() const
+{
+    return asBrowse(m_currentMovieController);
+}
+
+void FVCollectionViewController::registerObservers()
+{
+    auto &center = platform::NotificationCenter::defaultCenter();
+    QPointer<FVCollectionViewController> self(this);
+    const auto on = [&](const QString &name, void (FVCollectionViewController::*handler)()) {
+        m_observers.push_back(observeWithName(center, name, nullptr, nullptr, [self, handler](const platform::Notification &) {
+            if (self)
+                (self.data()->*handler)();
+        }));
+    };
+    on(CollectionList::loadingDidStartNotification, &FVCollectionViewController::collectionItemsLoadingDidStart);
+    on(CollectionList::loadingDidStopNotification, &FVCollectionViewController::collectionItemsLoadingDidStop);
+    on(QStringLiteral("DatabaseParentalLockChanged"), &FVCollectionViewController::updateUI);
+    on(CollectionList::filtersChangedNotification, &FVCollectionViewController::updateUI);
+}
+
+void FVCollectionViewController::loadView()
+{
+    auto *view = new platform::View;
+    m_infoView = new InfoView(view);
+    m_infoView->setFrame(view->bounds());
+    m_infoView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    m_infoView->setHidden(true);
+    m_chromecastBarContainer = new platform::View(view);
+    m_chromecastBarContainer->setFrame(QRectF(0, -castBarHeight, view->bounds().width(), castBarHeight));
+    m_chromecastBarContainer->setAutoresizingMask(platform::View::FlexibleWidth);
+    setView(view);
+}
+
+void FVCollectionViewController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    buildBrowseControllers();
+    m_chromecastBarController = new FVChromecastBarController(this);
+    addChildViewController(m_chromecastBarController);
+    platform::View *bar = m_chromecastBarController->view();
+    bar->setFrame(m_chromecastBarContainer->bounds());
+    bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    m_chromecastBarContainer->addSubview(bar);
+    m_currentControllerIndex = currentControllerIndexFromUsersDefaults();
+    if (m_currentControllerIndex >= m_viewControllers.size())
+        m_currentControllerIndex = 0;
+    showCurrentViewControllerAnimated(true);
+    updateBarButtonItems(false);
+    updateUI();
+    updateSectionIndexView();
+    applicationThemeDidChange();
+}
+
+void FVCollectionViewController::viewDidAppear(bool animated)
+{
+    FVBaseViewController::viewDidAppear(animated);
+    sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::collection);
+}
+
+void FVCollectionViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    // The shown browse controller fills the screen, edge to edge.
+    if (m_currentMovieController)
+        m_currentMovieController->view()->setFrame(view()->bounds());
+    m_infoView->setFrame(view()->bounds());
+}
+
+void FVCollectionViewController::applicationThemeDidChange()
+{
+    FVBaseViewController::applicationThemeDidChange();
+    if (isViewLoaded())
+        view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
+}
+
+void FVCollectionViewController::buildBrowseControllers()
+{
+    auto *wall = new FVCollectionItemsWallViewController(this);
+    auto *smallList = new FVCollectionItemsListTableViewController(this);
+    smallList->setTableType(2);
+    m_viewControllers = {wall, smallList};
+    if (platform::Device::isPad()) {
+        auto *bigList = new FVCollectionItemsListTableViewController(this);
+        bigList->setTableType(1);
+        auto *coverFlow = new FVCollectionItemsCoverFlowViewController(this);
+        coverFlow->view()->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+        m_viewControllers << bigList << coverFlow;
+    }
+}
+
+void FVCollectionViewController::showCurrentViewControllerAnimated(bool animated)
+{
+    QPointer<platform::ViewController> old = m_currentMovieController;
+    platform::ViewController *next = m_viewControllers.value(int(m_currentControllerIndex));
+    if (!next || next == old)
+        return;
+    platform::View *nextView = next->view();
+    nextView->setFrame(view()->bounds());
+    m_currentMovieController = next;
+    addChildViewController(next);
+    updateSectionIndexView();
+    const auto place = [this, nextView, old] {
+        view()->insertSubviewAbove(nextView, m_infoView);
+        nextView->setFrame(view()->bounds());
+        nextView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+        if (old)
+            old->view()->removeFromSuperview();
+    };
+    if (animated) {
+        platform::View::transition(view(), 0.3, platform::View::Transition::CrossDissolve, place, [old](bool) {
+            if (old)
+                old->removeFromParentViewController();
+        });
+    } else {
+        place();
+        if (old)
+            old->removeFromParentViewController();
+    }
+}
+
+void FVCollectionViewController::selectNextViewControllerAnimated(bool animated)
+{
+    ++m_currentControllerIndex;
+    if (m_currentControllerIndex >= m_viewControllers.size())
+        m_currentControllerIndex = 0;
+    UserDefaultsManager::sharedManager().setCollectionViewType(currentCollectionViewType());
+    platform::SettingsStore::standard().synchronize();
+    showCurrentViewControllerAnimated(animated);
+    updateAddToCollectionViewOrigin();
+}
+
+void FVCollectionViewController::setCurrentControllerVisible(bool visible)
+{
+    if (m_currentMovieController)
+        m_currentMovieController->view()->setHidden(!visible);
+}
+
+void FVCollectionViewController::reloadCurrentControllerData()
+{
+    if (auto *browse = currentBrowseController())
+        browse->reloadData();
+}
+
+void FVCollectionViewController::updateSectionIndexView()
+{
+    // The index strip comes with the search and index screen parts; until then it takes no room.
+    if (auto *browse = currentBrowseController())
+        browse->setIndexViewWidth(0);
+}
+
+void FVCollectionViewController::openDetailsForItem(const CollectionItemPtr &item)
+{
+    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
+    if (!details)
+        return;
+    details->setItemObj(item);
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(details, true);
+    else
+        delete details;
+}
+
+bool FVCollectionViewController::showSelectionAndLongTouchHelpIfNeeded()
+{
+    platform::SettingsStore &store = platform::SettingsStore::standard();
+    if (store.value(selectionMessageShownKey).toBool())
+        return false;
+    ProgressView::showNoticeInView(view(),
+                                   platform::localized(QStringLiteral(
+                                       "Notice!\nYou can click and hold titles in your collection to select specific titles. "
+                                       "You can add selected titles to favorites, mark them watched or loan to.")),
+                                   5);
+    store.setValue(selectionMessageShownKey, true);
+    return true;
+}
+
+void FVCollectionViewController::collectionMovieTouched(const CollectionItemPtr &item)
+{
+    if (!showSelectionAndLongTouchHelpIfNeeded())
+        openDetailsForItem(item);
+}
+
+void FVCollectionViewController::collectionMovieLongTouched(const CollectionItemPtr &)
+{
+    updateBarButtonItems(true);
+    updateUI();
+    showSelectionAndLongTouchHelpIfNeeded();
+}
+
+void FVCollectionViewController::deleteCollectionItem(const CollectionItemPtr &item)
+{
+    if (item)
+        FVNetworkManager::sharedManager().removeCollectionItems({item});
+}
+
+void FVCollectionViewController::collectionItemsLoadingDidStart()
+{
+    if (isViewLoaded())
+        ProgressView::showInView(view(), platform::localized(QStringLiteral("Loading...")), loadingOverlayTag);
+}
+
+void FVCollectionViewController::collectionItemsLoadingDidStop()
+{
+    updateSectionIndexView();
+    if (isViewLoaded())
+        ProgressView::removeFromView(view(), loadingOverlayTag);
+    updateBarButtonItems(true);
+    updateUI();
+}

@@ -1,0 +1,10 @@
+#include "servers/FVChromecastBarController.h"
+
+#include "platform/views/View.h"
+
+void FVChromecastBarController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    view()->setHidden(!isConnectedToApp());
+    applicationThemeDidChange();
+}
