@@ -1,14 +1,10 @@
 #include "AppFixture.h"
+#include "StartupHooksReset.h"
 
-#include "adding/CollectionActionsInteractor.h"
 #include "app/StartupHooks.h"
 #include "model/DiscItem.h"
-#include "account/AccountServices.h"
-#include "database/Updater.h"
 #include "platform/views/Application.h"
 #include "settings/ErrorAlert.h"
-#include "sync/SynchronizationPrompts.h"
-#include "ui/UiPresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +15,7 @@ class StartupHooksTest : public AppTest {
 protected:
     void TearDown() override
     {
-        ErrorAlert::setPresenter({});
-        CollectionItem::setOfflineErrorPresenter({});
-        CollectionItem::setCoverLoadedAnalyticsSender({});
-        CollectionActionsInteractor::setUserPropertySender({});
-        FVNetworkManager::setIdleTimerSwitch({});
-        Updater::setIdleTimerSwitch({});
-        AccountServices::install(nullptr);
-        SynchronizationPrompts::uninstall();
-        UiPresenter::uninstall();
+        resetStartupHooks();
         AppTest::TearDown();
     }
 };

@@ -34,6 +34,11 @@ public:
 TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(this))
 {
     m_edit->setFrame(false);
+    // The field shows the background of its own view, as in every theme; the desktop's base
+    // colour (white) would hide a light text colour.
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(palette);
     m_edit->setFont(Label::systemFont(17));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->installEventFilter(this);

@@ -89,3 +89,17 @@ TEST(TextInput, ReadOnlyTextOpensWebLinksOnlyWhereTapped)
     screen.harness.tap(screen.text, screen.pointAt(10));
     EXPECT_EQ(screen.opened.size(), 1);
 }
+
+TEST(TextInput, AFieldShowsItsViewsBackgroundNotTheDesktopsBaseColour)
+{
+    TextField field;
+    field.setFrame(QRectF(0, 0, 200, 40));
+    field.setBackgroundColor(Qt::black);
+    field.setTextColor(Qt::white);
+    const QImage image = field.grab().toImage();
+    for (const QPoint point : {QPoint(2, 2), QPoint(100, 20), QPoint(197, 37)})
+        EXPECT_EQ(image.pixelColor(point), QColor(Qt::black)) << point.x() << "," << point.y();
+    // A bordered field keeps its white box.
+    field.setBorderStyleRoundedRect(true);
+    EXPECT_EQ(field.grab().toImage().pixelColor(100, 20), QColor(Qt::white));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "FakeTitleService.h"
+#include "support/CatalogueTestFixture.h"
+
+#include "account/LoginManager.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "service/APIRequest.h"
+#include "service/ServiceConfiguration.h"
+#include "sync/FVNetworkManager.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace filvano::test {
+
+inline const QString samplePath = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+    + QStringLiteral("/../../tools/demo-service/sample-collection.xml");
+
+// The demo service as scripts/run starts it: a program of its own, on a fresh state folder.
+class DemoServiceTest : public CatalogueTestFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogueTestFixture::SetUp();
+        LoginManager::resetSharedManager();
+        FVNetworkManager::resetSharedManager();
+    }
+
+    void TearDown() override
+    {
+        stopService();
+        FVNetworkManager::resetSharedManager();
+        LoginManager::resetSharedManager();
+        APIRequest::waitUntilQueueIsIdle();
+        APIRequest::setHandshake({});
+        APIRequest::setHandshakeBirthday(std::nullopt);
+        ServiceConfiguration::reset();
+        CatalogueTestFixture::TearDown();
+    }
+
+    // Starts the program and reads what it prints up to the state line.
+    void startService(const QStringList &arguments = {})
+    {
+        m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../filvano-demo-service"));
+        m_process.setArguments(QStringList{QStringLiteral("--state"), dataRoot() + QStringLiteral("/demo-state")}
+                               + arguments);
+        m_process.start();
+        ASSERT_TRUE(m_process.waitForStarted(-1)) << m_process.errorString().toStdString();
+        printed.clear();
+        while (!printed.contains(QStringLiteral("state"))) {
+            ASSERT_TRUE(m_process.canReadLine() || m_process.waitForReadyRead(-1))
+                << m_process.readAllStandardError().toStdString();
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                const qsizetype colon = line.indexOf(QLatin1String(": "));
+                if (colon > 0)
+                    printed.insert(line.left(colon), line.mid(colon + 2));
+            }
+        }
+        ServiceConfiguration::setEndpoint(QUrl(printed.value(QStringLiteral("endpoint"))));
+        ServiceConfiguration::setApplicationId(printed.value(QStringLiteral("application id")));
+        APIRequest::setHandshake({});
+        APIRequest::setHandshakeBirthday(std::nullopt);
+    }
+
+    void stopService()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        m_process.waitForFinished(-1);
+    }
+
+    QMap<QString, QString> printed;
+
+private:
+    QProcess m_process;
+};
+
+// The ids the sample's account owns, by the catalogue table that keeps each kind.
+inline QMap<QString, QStringList> ownedSampleTitles(QString *username, QString *password)
+{
+    const FakeTitleService sample(samplePath);
+    QMap<QString, QStringList> owned;
+    for (const auto &account : sample.accountsNode().children) {
+        if (account.name != QLatin1String("Account"))
+            continue;
+        *username = account.attribute(QStringLiteral("username"));
+        *password = account.attribute(QStringLiteral("password"));
+        for (const auto &entry : account.children) {
+            const QString table = entry.name == QLatin1String("DiscTitle") ? QStringLiteral("disc_items")
+                : entry.name == QLatin1String("Movie")                    ? QStringLiteral("movie_items")
+                : entry.name == QLatin1String("Serie")                    ? QStringLiteral("serie_items")
+                                                                          : QString();
+            if (!table.isEmpty())
+                owned[table].append(entry.attribute(QStringLiteral("id")));
+        }
+    }
+    return owned;
+}
+
+} // namespace filvano::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "account/AccountServices.h"
+#include "adding/CollectionActionsInteractor.h"
+#include "database/Updater.h"
+#include "model/CollectionItem.h"
+#include "settings/ErrorAlert.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/SynchronizationPrompts.h"
+#include "ui/UiPresenter.h"
+
+namespace filvano::test {
+
+// Takes back what StartupHooks::install() plugged in, so a test leaves no hook behind.
+inline void resetStartupHooks()
+{
+    ErrorAlert::setPresenter({});
+    CollectionItem::setOfflineErrorPresenter({});
+    CollectionItem::setCoverLoadedAnalyticsSender({});
+    CollectionActionsInteractor::setUserPropertySender({});
+    FVNetworkManager::setIdleTimerSwitch({});
+    Updater::setIdleTimerSwitch({});
+    AccountServices::install(nullptr);
+    SynchronizationPrompts::uninstall();
+    UiPresenter::uninstall();
+}
+
+} // namespace filvano::test
