@@ -21,6 +21,8 @@
 
 using filvano::test::FakeTitleService;
 using Node = FakeTitleService::Node;
+using filvano::test::FakeResponse;
+using filvano::test::RecordedRequest;
 
 namespace {
 
