@@ -1,3 +1,4 @@
+#include "app/CrashReporter.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
 #include "platform/foundation/Paths.h"
@@ -39,6 +40,9 @@ int main(int argc, char *argv[])
     if (instance.sendToRunningInstance(urls))
         return 0;
     instance.listen();
+
+    // Capture is armed before anything else of the application runs.
+    CrashReporter::enable();
 
     StartupHooks::install();
     FilvanoAppDelegate delegate;

@@ -132,15 +132,20 @@ bool FVExternalLaunchManager::shouldReturnOnPlay() const
     return m_launchOptions.value(QStringLiteral("returnOnPlay")).trimmed().toLower() == QLatin1String("true");
 }
 
+bool FVExternalLaunchManager::openURL(const QUrl &url)
+{
+    // What goes out goes to another application, never to a file of this machine.
+    const bool acceptable = url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()
+        && url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0;
+    return acceptable && urlOpener()(url);
+}
+
 bool FVExternalLaunchManager::returnToCallerApp(bool reset)
 {
     if (!canReturnToCallerApp())
         return false;
     const QUrl url(m_launchOptions.value(QStringLiteral("returnURL")), QUrl::StrictMode);
-    // A return goes to another application, never to a file of this machine.
-    const bool acceptable = url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile()
-        && url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0;
-    if (acceptable && urlOpener()(url)) {
+    if (openURL(url)) {
         platform::NotificationCenter::defaultCenter().post(didReturnToCallerAppNotification, this);
         if (reset)
             resetOptions();

@@ -38,6 +38,9 @@ public:
     QVariantMap urlType() const { return m_urlType; }
     void setUrlType(const QVariantMap &urlType) { m_urlType = urlType; }
 
+    // Hands a URL to the desktop (another application or the system browser). A URL without a
+    // scheme, or one naming a file of this machine, is refused; answers whether it opened.
+    static bool openURL(const QUrl &url);
     // How a URL is handed to the desktop; answers whether it opened. Tests replace it.
     static void setURLOpener(std::function<bool(const QUrl &url)> opener);
     // Tests: forgets the launch state and the cached URL type.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/MotionWindow.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/SlidingViewController.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -32,6 +34,7 @@ public:
     static inline const QString copyDatabaseAction = QStringLiteral("copy_db");
     static inline const QString loginAction = QStringLiteral("login");
     static inline const QString wellcomeAction = QStringLiteral("wellcome");
+    static inline const QString forceResyncAction = QStringLiteral("force_resync");
     static inline const QString mainAction = QStringLiteral("main");
     static inline const QString serviceMessageAction = QStringLiteral("service_message");
     // A boolean of the user-defaults store the program reads and never writes.
@@ -83,15 +86,29 @@ public:
     void showLoginViewAnimated(bool animated);
     void showWellcomeControllerAnimated(bool animated);
     void showMainViewAnimated(bool animated);
+    // The rebuild of a catalogue that holds a service id twice, before the main view.
+    void showForceResyncController();
     void checkSynchronizedStateWithAlertIfNeeded(std::function<void(bool synchronized)> completion);
     void checkCachedMultiscanResultsWithAlertIfNeeded();
     void setCollectionEmptyUserPropertyWithValue(bool empty);
     void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()> callback);
 
-    // Filled by the service-message, push-notification and lost-account screens.
-    void showServiceMessageIfNeeded() {}
-    void registerForPushNotificationsWithApplication(platform::Application *application) { Q_UNUSED(application); }
-    void showLostAccountViewController() {}
+    // Service messages (FilvanoAppDelegateMessages.cpp): at most one new message per check;
+    // answered ones are confirmed to the service until it acknowledges them.
+    void showServiceMessageIfNeeded();
+    void clearServiceMessagesLocalIDs();
+    void handleConfirmURLString(const QString &urlString, bool isExternal, bool isYouTube);
+
+    // Push notifications (FilvanoAppDelegatePush.cpp).
+    void registerForPushNotificationsWithApplication(platform::Application *application);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken);
+    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error &error);
+    void didReceiveRemoteNotification(const QVariantMap &payload);
+    // A tapped notification or action; `completionHandler` is called in every case.
+    void didReceiveNotificationResponse(const QString &actionIdentifier, const QVariantMap &payload,
+                                        const std::function<void()> &completionHandler);
+    void handleNotificationInfoInternall(const QVariantMap &payload);
+    void showLostAccountViewController();
 
     // Quit: how long to wait for the synchroniser's running work before the database closes.
     static constexpr int quitWaitMilliseconds = 5000;

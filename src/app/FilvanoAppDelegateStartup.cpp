@@ -23,6 +23,7 @@
 #include "settings/ConfConstants.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/UserDefaultsManager.h"
+#include "shell/FVForceResyncViewController.h"
 #include "ui/AlertAction.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
@@ -56,7 +57,8 @@ void FilvanoAppDelegate::buildStartupActionsWithCopy(bool copy)
 {
     m_startupActions.clear();
     UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
-    if (Updater::needUpdate())
+    const bool needUpdate = Updater::needUpdate();
+    if (needUpdate)
         m_startupActions.append(updateDatabaseAction);
     m_startupActions.append(loadInitialDataAction);
     if (copy && settings.defs().value(copyDatabaseKey).toBool())
@@ -65,6 +67,9 @@ void FilvanoAppDelegate::buildStartupActionsWithCopy(bool copy)
         m_startupActions.append(loginAction);
     if (settings.wellcomeControllerAppearanceType() != 2)
         m_startupActions.append(wellcomeAction);
+    // Examined only on a catalogue of the current schema and with an account to rebuild from.
+    if (!needUpdate && LoginManager::sharedManager().isUserLoggedIn() && FVForceResyncViewController::needFullResync())
+        m_startupActions.append(forceResyncAction);
     m_startupActions.append(mainAction);
     m_startupActions.append(serviceMessageAction);
     platform::logf("Sturtup sequence: %@", m_startupActions.join(QStringLiteral(" -> ")).toUpper());
@@ -83,6 +88,8 @@ void FilvanoAppDelegate::nextStartupAction()
         showWellcomeControllerAnimated(true);
     else if (action == mainAction)
         showMainViewAnimated(true);
+    else if (action == forceResyncAction)
+        showForceResyncController();
     else if (action == copyDatabaseAction)
         copyDatabase();
     else if (action == serviceMessageAction)
@@ -121,6 +128,16 @@ void FilvanoAppDelegate::showStartupNavigationController(const QString &identifi
     if (auto *screen = dynamic_cast<StartupScreen *>(top))
         screen->setCallback(std::move(done));
     swapRoot(navigation, animated);
+}
+
+void FilvanoAppDelegate::showForceResyncController()
+{
+    QPointer<FilvanoAppDelegate> self(this);
+    swapRoot(new FVForceResyncViewController([self] {
+                 if (self)
+                     self->nextStartupAction();
+             }),
+             true);
 }
 
 void FilvanoAppDelegate::showLoginViewAnimated(bool animated)

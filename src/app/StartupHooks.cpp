@@ -1,9 +1,9 @@
 #include "app/StartupHooks.h"
 
 #include "account/AccountServices.h"
-#include "accountui/FVUserInputViewController.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "app/AnalyticsHelper.h"
+#include "app/FilvanoAppDelegate.h"
 #include "app/StartupScreens.h"
 #include "database/CatalogueServices.h"
 #include "database/Updater.h"
@@ -11,15 +11,12 @@
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
-#include "platform/views/Window.h"
 #include "service/ParentalFilter.h"
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
 #include "ui/AlertAction.h"
 #include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/Storyboard.h"
 #include "ui/UiPresenter.h"
 
 namespace {
@@ -36,19 +33,11 @@ void switchIdleTimer(bool disabled)
 class ApplicationAccountServices : public AccountServices {
 public:
     void setIdleTimerDisabled(bool disabled) override { switchIdleTimer(disabled); }
-    // The lost-account form in a navigation stack of its own, over whatever is on screen.
+    // The password re-prompt's way to the lost-account form.
     void showLostAccountViewController() override
     {
-        platform::Window *window = platform::Window::keyWindow();
-        platform::ViewController *top = window ? window->rootViewController() : nullptr;
-        if (!top)
-            return;
-        while (top->presentedViewController())
-            top = top->presentedViewController();
-        auto *form = Storyboard::mainForDevice().instantiateViewController<FVUserInputViewController>(
-            FVUserInputViewController::storyboardIdentifier);
-        form->setUserInputType(FVUserInputType::FVUserInputTypeLostAccount);
-        top->present(new FVBaseNavigationController(form), true);
+        if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
+            delegate->showLostAccountViewController();
     }
 };
 

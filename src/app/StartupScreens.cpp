@@ -11,9 +11,12 @@
 #include "ui/FVBaseViewController.h"
 #include "ui/FVThemeManager.h"
 #include "ui/SharedWidgetScreens.h"
-#include "ui/Storyboard.h"
+#include "shell/FVMainMenuViewController.h"
+#include "shell/FVWelcomeViewController.h"
+#include "shell/TrailerPlayers.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <utility>
 
 namespace {
@@ -93,16 +96,6 @@ QString notBuilt(const QString &what)
     return QStringLiteral("%1 is not built yet.").arg(what);
 }
 
-class PlaceholderMenu : public PlaceholderViewController, public StartupMainMenu {
-public:
-    PlaceholderMenu() : PlaceholderViewController(QStringLiteral("Menu"), notBuilt(QStringLiteral("The main menu"))) {}
-    platform::ViewController *collectionNC() override
-    {
-        return platform::Registry::shared().makeController(StartupIdentifiers::collection,
-                                                           Storyboard::mainForDevice().name());
-    }
-};
-
 void registerPlaceholderNavigation(const QString &identifier, const QString &title, const QString &message)
 {
     if (platform::Registry::shared().hasController(identifier))
@@ -122,11 +115,23 @@ void registerStartupScreens()
     registerAccountScreens();
     registerPlaceholderNavigation(StartupIdentifiers::login, QStringLiteral("Sign in"),
                                   notBuilt(QStringLiteral("Signing in from this window")));
-    registerPlaceholderNavigation(StartupIdentifiers::wellcome, QStringLiteral("Welcome"),
-                                  notBuilt(QStringLiteral("The welcome guide")));
+    if (!registry.hasController(StartupIdentifiers::wellcome))
+        registry.registerController(StartupIdentifiers::wellcome,
+                                    [] { return new FVBaseNavigationController(new FVWelcomeViewController); });
     registerCollectionScreens();
+    // The menu's top screens that are not built yet.
+    const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
+                             QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),
+                             QStringLiteral("Server"),     QStringLiteral("Server"),   QStringLiteral("Settings"),
+                             QStringLiteral("Friends"),    QStringLiteral("Friends")};
+    const QStringList &topIdentifiers = FVMainMenuViewController::topControllerIdentifiers();
+    for (int index = 0; index < topIdentifiers.size(); ++index)
+        registerPlaceholderNavigation(topIdentifiers.at(index), titles.at(index),
+                                      notBuilt(QStringLiteral("The %1 screen").arg(titles.at(index).toLower())));
+    if (!registry.hasController(YoutubeViewController::storyboardIdentifier))
+        registry.registerController(YoutubeViewController::storyboardIdentifier, [] { return new YoutubeViewController; });
     if (!registry.hasController(StartupIdentifiers::menu))
-        registry.registerController(StartupIdentifiers::menu, [] { return new PlaceholderMenu; });
+        registry.registerController(StartupIdentifiers::menu, [] { return new FVMainMenuViewController; });
     if (!registry.hasController(StartupIdentifiers::scanResults))
         registry.registerController(StartupIdentifiers::scanResults, [] {
             return new PlaceholderViewController(QStringLiteral("Multi-scan"),

@@ -19,6 +19,7 @@ struct ManagerHooks {
     std::mutex mutex;
     std::function<void(bool)> idleTimerSwitch;
     std::function<void()> synchronizationNeededAlert;
+    std::function<void(FVNetworkManager &)> synchronizationNeededAlertForManager;
     std::function<void()> ratePrompt;
 };
 
@@ -117,6 +118,15 @@ void FVNetworkManager::setSynchronizationNeededAlertPresenter(std::function<void
 {
     std::lock_guard lock(managerHooks().mutex);
     managerHooks().synchronizationNeededAlert = std::move(presenter);
+    // The latest presenter set is the one that shows.
+    managerHooks().synchronizationNeededAlertForManager = {};
+}
+
+void FVNetworkManager::setSynchronizationNeededAlertPresenterForManager(std::function<void(FVNetworkManager &)> presenter)
+{
+    std::lock_guard lock(managerHooks().mutex);
+    managerHooks().synchronizationNeededAlertForManager = std::move(presenter);
+    managerHooks().synchronizationNeededAlert = {};
 }
 
 void FVNetworkManager::setRatePrompt(std::function<void()> prompt)
@@ -341,6 +351,10 @@ void FVNetworkManager::reportOutcome(const EndRequest &request)
 
 void FVNetworkManager::showSynchronizationNeededAlert()
 {
+    if (const auto forManager = hook(&ManagerHooks::synchronizationNeededAlertForManager)) {
+        forManager(*this);
+        return;
+    }
     if (const auto presenter = hook(&ManagerHooks::synchronizationNeededAlert))
         presenter();
 }

@@ -60,6 +60,8 @@ public:
     // Hooks of the application and of the prompts, installed by their owners; none: no effect.
     static void setIdleTimerSwitch(std::function<void(bool disabled)> idleTimerSwitch);
     static void setSynchronizationNeededAlertPresenter(std::function<void()> presenter);
+    // The same prompt told which synchroniser's run ended; preferred over the form above.
+    static void setSynchronizationNeededAlertPresenterForManager(std::function<void(FVNetworkManager &)> presenter);
     static void setRatePrompt(std::function<void()> prompt);
 
     // State.

@@ -7,16 +7,16 @@
 
 void SynchronizationPrompts::install()
 {
-    // The end step runs on the shared synchroniser or a private one; the alert's synchronisation
-    // is always the shared collection's, which is what the user is asked about.
-    FVNetworkManager::setSynchronizationNeededAlertPresenter(
-        [] { showSynchronizationNeededAlert(FVNetworkManager::sharedManager()); });
+    // The end step runs on the shared synchroniser or a private one; "Yes" synchronises the one
+    // whose run ended.
+    FVNetworkManager::setSynchronizationNeededAlertPresenterForManager(
+        [](FVNetworkManager &manager) { showSynchronizationNeededAlert(manager); });
     FVNetworkManager::setRatePrompt([] { RatePrompt::askForRateIfNeeded(); });
 }
 
 void SynchronizationPrompts::uninstall()
 {
-    FVNetworkManager::setSynchronizationNeededAlertPresenter({});
+    FVNetworkManager::setSynchronizationNeededAlertPresenterForManager({});
     FVNetworkManager::setRatePrompt({});
 }
 

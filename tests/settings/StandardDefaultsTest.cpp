@@ -67,7 +67,6 @@ TEST_F(StandardDefaultsTest, ResourceHoldsTheKeysOtherSubsystemsRead)
         {"SyncUpdateProfiles", QMetaType::Bool},
         {"SyncPersonsLimit", QMetaType::LongLong},
         {"NeedFullSync", QMetaType::Bool},
-        {"NeedFullResyncForDatabase", QMetaType::Bool},
         {"SyncAutomaticSynchronization", QMetaType::Bool},
         {"CopyDatabase", QMetaType::Bool},
         {"WatchedOptionExtended", QMetaType::Bool},
@@ -79,6 +78,8 @@ TEST_F(StandardDefaultsTest, ResourceHoldsTheKeysOtherSubsystemsRead)
         EXPECT_EQ(defaults.value(QString::fromLatin1(e.key)).typeId(), e.type);
     }
     EXPECT_FALSE(defaults.contains(QStringLiteral("FirstRun")));
+    // Absent until the catalogue has been examined for duplicates once.
+    EXPECT_FALSE(defaults.contains(QStringLiteral("NeedFullResyncForDatabase")));
 }
 
 TEST_F(StandardDefaultsTest, FirstStartFillsEverything)

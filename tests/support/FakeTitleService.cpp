@@ -428,6 +428,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchJobsCommand(command, username))
         return *reply;
+    if (auto reply = dispatchShellCommand(command, request, username))
+        return *reply;
 
     // Both state checks carry the account's stamp; the counters form adds the kinds' counts.
     if (command == QLatin1String("CheckCollectionSyncDate") || command == QLatin1String("CheckCollection")) {

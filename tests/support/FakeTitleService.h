@@ -86,6 +86,13 @@ public:
         // Sync commands (FakeTitleServiceSync.cpp): the user's chosen picture per
         // "<elementid>/<picturetype>" -> image id.
         QMap<QString, QString> userSelectedImages;
+        // Shell commands (FakeTitleServiceShell.cpp): the "Message" elements "CheckMessages"
+        // lists (attributes and text) until "MessageDisplayed" names their "ID"; the ids it was
+        // told about, the events of "RegisterUserEvent" and the crash reports, in order.
+        QList<Node> messages;
+        QStringList displayedMessages;
+        QStringList userEvents;
+        QList<QMap<QString, QString>> crashReports;
     };
     // A Facebook user the fake's Facebook accepts by access token.
     struct FacebookUser {
@@ -179,6 +186,9 @@ public:
     // E-mail addresses to which "LostAccount" sent the account's credentials.
     QStringList lostAccountMails() const;
 
+    // A message the account gets from "CheckMessages" until it is acknowledged.
+    void addMessage(const QString &username, const QList<QPair<QString, QString>> &attributes, const QString &text);
+
     void setWatchedEvents(const QString &username, const QString &id, const QList<QMap<QString, QString>> &events);
     // Changes the catalogue node whose "ID" or "Id" is `id` (episodes included) in place.
     void changeTitle(const QString &id, const std::function<void(Node &)> &change);
@@ -244,6 +254,8 @@ private:
     std::optional<FakeResponse> dispatchOpenAccountCommand(const QString &command, const RecordedRequest &request);
     std::optional<FakeResponse> dispatchSyncCommand(const QString &command, const RecordedRequest &request,
                                                     const QString &username);
+    std::optional<FakeResponse> dispatchShellCommand(const QString &command, const RecordedRequest &request,
+                                                     const QString &username);
     // Whole-collection commands (FakeTitleServiceJobs.cpp): clearing an account's collection.
     std::optional<FakeResponse> dispatchJobsCommand(const QString &command, const QString &username);
     // The add or remove command another device of the account sends for a title.

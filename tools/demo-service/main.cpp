@@ -21,6 +21,8 @@
 
 using filvano::test::FakeTitleService;
 using Node = FakeTitleService::Node;
+using filvano::test::FakeResponse;
+using filvano::test::RecordedRequest;
 
 namespace {
 
@@ -74,6 +76,31 @@ void drawCovers(FakeTitleService &service)
     }
 }
 
+// Small help pages for the menu's Help and Support, by language number ("1033").
+void serveHelpPages(FakeTitleService &service)
+{
+    const auto page = [](const QString &title, const QString &body) {
+        FakeResponse response;
+        response.contentType = QStringLiteral("text/html; charset=utf-8");
+        response.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                                       "<body style=\"font-family:sans-serif;margin:24px\"><h1>%1</h1>%2</body></html>")
+                            .arg(title, body)
+                            .toUtf8();
+        return response;
+    };
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/help/1033/topics"), [page](const RecordedRequest &) {
+        return page(QStringLiteral("Support Topics"),
+                    QStringLiteral("<h2>Synchronizing</h2><p>The sync button in the menu brings your collection in "
+                                   "step with your account.</p><h2>Adding titles</h2><p>Search by title or scan "
+                                   "the barcode.</p>"));
+    });
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/help/1033/guide"), [page](const RecordedRequest &) {
+        return page(QStringLiteral("Beginners Guide"),
+                    QStringLiteral("<ol><li>Sign in with your account.</li><li>Synchronize from the menu.</li>"
+                                   "<li>Browse your collection.</li></ol>"));
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -118,6 +145,18 @@ int main(int argc, char *argv[])
         return 1;
     }
     drawCovers(*service);
+    serveHelpPages(*service);
+    // A service message for the demo account; answered, it is gone until the state is reset.
+    for (const Node &account : service->accountsNode().children) {
+        const QString username = account.attribute(QStringLiteral("username"));
+        if (account.name != QLatin1String("Account") || !service->account(username).displayedMessages.isEmpty())
+            continue;
+        if (service->account(username).messages.isEmpty())
+            service->addMessage(username, {{QStringLiteral("ID"), QStringLiteral("demo-welcome")},
+                                           {QStringLiteral("Question"), QStringLiteral("True")},
+                                           {QStringLiteral("ConfirmUrl"), service->peer().baseUrl() + QStringLiteral("/help/1033/guide")}},
+                                QStringLiteral("Welcome to the Filvano demo. Would you like to read the beginners guide?"));
+    }
     std::mutex saving;
     const auto save = [&] {
         std::lock_guard lock(saving);
@@ -140,6 +179,8 @@ int main(int argc, char *argv[])
         if (account.name == QLatin1String("Account"))
             std::printf("account: %s %s\n", qPrintable(account.attribute(QStringLiteral("username"))),
                         qPrintable(account.attribute(QStringLiteral("password"))));
+    std::printf("help: %s/help/%%@/topics\n", qPrintable(service->peer().baseUrl()));
+    std::printf("guide: %s/help/%%@/guide\n", qPrintable(service->peer().baseUrl()));
     std::printf("state: %s\n", qPrintable(stateFolder));
     std::fflush(stdout);
 

@@ -1,5 +1,7 @@
 #include "platform/views/ImageView.h"
 
+#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,6 +31,36 @@ void ImageView::setContentMode(ContentMode mode)
 {
     m_mode = mode;
     update();
+}
+
+void ImageView::setMaskImage(const Image &mask)
+{
+    m_mask = mask;
+    update();
+}
+
+void ImageView::paintEvent(QPaintEvent *event)
+{
+    if (m_mask.isNull()) {
+        View::paintEvent(event);
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    const QRectF area(rect());
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.fillRect(area, backgroundColor());
+        draw(painter, area);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        m_mask.draw(painter, imageRect(m_mask.size(), area, ContentMode::AspectFill));
+    }
+    QPainter painter(this);
+    painter.drawImage(area, layer);
 }
 
 QSizeF ImageView::intrinsicContentSize() const

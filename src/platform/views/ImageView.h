@@ -20,6 +20,10 @@ public:
     void setImage(const Image &image);
     ContentMode contentMode() const { return m_mode; }
     void setContentMode(ContentMode mode);
+    // Background and image show only where the mask is opaque; the mask fills the bounds
+    // aspect-fill. A null image removes it.
+    Image maskImage() const { return m_mask; }
+    void setMaskImage(const Image &mask);
 
     QSizeF intrinsicContentSize() const override;
     // Where the image lands in `bounds` for `mode` (it may spill over when filling).
@@ -30,10 +34,12 @@ Q_SIGNALS:
 
 protected:
     void draw(QPainter &painter, const QRectF &rect) override;
+    void paintEvent(QPaintEvent *event) override;
     void tintColorDidChange() override { update(); }
 
 private:
     Image m_image;
+    Image m_mask;
     ContentMode m_mode = ContentMode::ScaleToFill;
 };
 

@@ -1,0 +1,140 @@
+#include "app/FilvanoAppDelegate.h"
+
+#include "app/FVExternalLaunchManager.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/Window.h"
+#include "service/APIRequest.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "shell/TrailerPlayers.h"
+#include "ui/AlertAction.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/FVPopupContainerController.h"
+#include "ui/FVWebBrowserViewController.h"
+#include "ui/Storyboard.h"
+
+#include <QUrl>
+#include <QVariantList>
+
+namespace {
+
+const QString checkMessagesCommand = QStringLiteral("CheckMessages");
+const QString messageDisplayedCommand = QStringLiteral("MessageDisplayed");
+
+platform::ViewController *rootController(const FilvanoAppDelegate &delegate)
+{
+    platform::Window *window = delegate.window();
+    if (!window)
+        window = platform::Window::keyWindow();
+    return window ? window->rootViewController() : nullptr;
+}
+
+bool flag(const QVariantMap &message, const char *key)
+{
+    return Toolbox::boolFromServiceString(message.value(QString::fromLatin1(key)).toString());
+}
+
+} // namespace
+
+void FilvanoAppDelegate::showServiceMessageIfNeeded()
+{
+    QPointer<FilvanoAppDelegate> self(this);
+    APIRequest::performRequestWithCmd(checkMessagesCommand, {}, true, [self](const QVariant &result,
+                                                                             const platform::Error &error) {
+        if (!self)
+            return;
+        const QVariantList answered = UserDefaultsManager::sharedManager().serviceMessagesIds();
+        QVariantList fresh;
+        if (error.isNull()) {
+            for (const QVariant &entry : result.toList()) {
+                if (!answered.contains(entry.toMap().value(QStringLiteral("ID"))))
+                    fresh.append(entry);
+            }
+        }
+        if (fresh.isEmpty()) {
+            self->clearServiceMessagesLocalIDs();
+            return;
+        }
+        // One message per check; the others wait for a later one.
+        const QVariantMap message = fresh.first().toMap();
+        const auto answer = [self, answered, message](bool positive) {
+            return [self, answered, message, positive](const AlertAction &) {
+                if (!self)
+                    return;
+                QVariantList ids = answered;
+                ids.append(message.value(QStringLiteral("ID")));
+                UserDefaultsManager::sharedManager().setServiceMessagesIds(ids);
+                self->clearServiceMessagesLocalIDs();
+                const QString confirmUrl = message.value(QStringLiteral("ConfirmUrl")).toString();
+                if (positive && !confirmUrl.isEmpty())
+                    self->handleConfirmURLString(confirmUrl, flag(message, "External"), flag(message, "YouTube"));
+            };
+        };
+        QList<AlertAction> actions;
+        if (flag(message, "Question")) {
+            actions = {{platform::localized(QStringLiteral("Later")), AlertAction::Style::Cancel, {}},
+                       {platform::localized(QStringLiteral("Yes")), AlertAction::Style::Default, answer(true)},
+                       {platform::localized(QStringLiteral("No")), AlertAction::Style::Default, answer(false)}};
+        } else {
+            actions = {{platform::localized(QStringLiteral("OK")), AlertAction::Style::Default, answer(true)}};
+        }
+        CustomAlertController::makeWithTitle(QString(), message.value(QStringLiteral("Message")).toString(), actions)
+            ->show();
+    });
+}
+
+void FilvanoAppDelegate::clearServiceMessagesLocalIDs()
+{
+    const QVariantList pending = UserDefaultsManager::sharedManager().serviceMessagesIds();
+    for (const QVariant &id : pending) {
+        APIRequest::performRequestWithCmd(
+            messageDisplayedCommand, {{QStringLiteral("id"), id}}, true,
+            [id](const QVariant &, const platform::Error &error) {
+                if (!error.isNull())
+                    return;
+                UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+                QVariantList ids = settings.serviceMessagesIds();
+                ids.removeAll(id);
+                settings.setServiceMessagesIds(ids);
+            });
+    }
+}
+
+void FilvanoAppDelegate::handleConfirmURLString(const QString &urlString, bool isExternal, bool isYouTube)
+{
+    platform::ViewController *root = rootController(*this);
+    if (isExternal) {
+        FVExternalLaunchManager::openURL(QUrl(urlString, QUrl::StrictMode));
+        return;
+    }
+    if (isYouTube) {
+        if (!root)
+            return;
+        if (platform::Device::isPad()) {
+            auto *video = new VideoViewController;
+            video->setYoutubeID(urlString);
+            QPointer<FilvanoAppDelegate> self(this);
+            auto *popup = new FVPopupContainerController([self] {
+                if (self)
+                    self->setPopupContainerController(nullptr);
+            });
+            setPopupContainerController(popup);
+            popup->showInView(root->view(), video);
+        } else {
+            auto *player = Storyboard::mainForDevice().instantiateViewController<YoutubeViewController>(
+                YoutubeViewController::storyboardIdentifier);
+            player->setYoutubeID(urlString);
+            player->showInController(root);
+        }
+        return;
+    }
+    if (!root)
+        return;
+    auto *browser = new FVWebBrowserViewController;
+    browser->setUrlString(urlString);
+    auto *navigation = new FVBaseNavigationController(browser);
+    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
+    root->present(navigation, true);
+}

@@ -1,0 +1,182 @@
+#include "app/FilvanoAppDelegate.h"
+
+#include "accountui/FVUserInputViewController.h"
+#include "app/PushNotificationBackend.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Application.h"
+#include "platform/views/Registry.h"
+#include "platform/views/Window.h"
+#include "settings/NotificationName.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/AlertAction.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/Storyboard.h"
+
+#include <array>
+
+namespace {
+
+// The kinds of notification, by category text and by action identifier, with the action's title
+// and the application notification each one posts (none for the plain alert).
+struct PushNotificationKind {
+    const char *category;
+    const char *actionIdentifier;
+    const char *actionTitle;
+    QString notification;
+};
+
+const std::array<PushNotificationKind, 5> &kinds()
+{
+    static const std::array<PushNotificationKind, 5> table{{
+        {"alert", "ConfirmAlertNotificationActionIdentifier", "OK", QString()},
+        {"beginners_guide", "BeginnersGuideNotificationActionIdentifier", "Read Now",
+         NotificationName::readBeginnersGuideDidPress},
+        {"contact_support", "ContactSupportNotificationActionIdentifier", "Contact Support",
+         NotificationName::contactSupportDidPress},
+        {"add_title", "AddTitleNotificationActionIdentifier", "Add Title", NotificationName::addTitleDidPress},
+        {"barcode_scanner", "BarcodeScannerNotificationActionIdentifier", "Scan Barcode",
+         NotificationName::scanBarcodeDidPress},
+    }};
+    return table;
+}
+
+// The kind whose category (or action identifier) is exactly `text`; null for none.
+const PushNotificationKind *kindFor(const QString &text, bool byAction)
+{
+    for (const PushNotificationKind &kind : kinds())
+        if (text == QLatin1String(byAction ? kind.actionIdentifier : kind.category))
+            return &kind;
+    return nullptr;
+}
+
+const QString defaultActionIdentifier = QStringLiteral("com.apple.UNNotificationDefaultActionIdentifier");
+
+void postKind(const PushNotificationKind *kind, const void *sender, const QVariantMap &payload)
+{
+    if (kind && !kind->notification.isEmpty())
+        platform::NotificationCenter::defaultCenter().post(kind->notification, sender, payload);
+}
+
+// The view controller the root presents, else the root; null without a root.
+platform::ViewController *presenter(FilvanoAppDelegate &delegate)
+{
+    platform::Window *window = delegate.window();
+    if (!window)
+        window = platform::Window::keyWindow();
+    platform::ViewController *root = window ? window->rootViewController() : nullptr;
+    if (root && root->presentedViewController())
+        return root->presentedViewController();
+    return root;
+}
+
+} // namespace
+
+void FilvanoAppDelegate::registerForPushNotificationsWithApplication(platform::Application *application)
+{
+    Q_UNUSED(application);
+    PushNotificationBackend::current().requestAuthorization([](bool granted, const platform::Error &error) {
+        if (!error.isNull())
+            platform::logLine(QStringLiteral("Error retrieving notifications permissions: ") + error.localizedDescription());
+        if (!granted) {
+            platform::logLine(QStringLiteral("Notifications permission not granted"));
+            return;
+        }
+        platform::logLine(QStringLiteral("Notifications permission granted"));
+        QList<PushNotificationBackend::Category> categories;
+        for (const PushNotificationKind &kind : kinds())
+            categories.append({QString::fromLatin1(kind.category), QString::fromLatin1(kind.actionIdentifier),
+                               platform::localized(QString::fromLatin1(kind.actionTitle)), true});
+        PushNotificationBackend &backend = PushNotificationBackend::current();
+        backend.setNotificationCategories(categories);
+        backend.getNotificationSettings([](bool authorised) {
+            if (!authorised)
+                return;
+            platform::DispatchQueue::main().async([] { PushNotificationBackend::current().registerForRemoteNotifications(); });
+        });
+    });
+}
+
+void FilvanoAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken)
+{
+    UserDefaultsManager::sharedManager().setDeviceToken(QString::fromLatin1(deviceToken.toHex()));
+}
+
+void FilvanoAppDelegate::didFailToRegisterForRemoteNotificationsWithError(const platform::Error &error)
+{
+    platform::logLine(QStringLiteral("Failed to get device token, error: %1").arg(error.localizedDescription()));
+}
+
+void FilvanoAppDelegate::didReceiveNotificationResponse(const QString &actionIdentifier, const QVariantMap &payload,
+                                                        const std::function<void()> &completionHandler)
+{
+    const PushNotificationKind *kind = actionIdentifier == defaultActionIdentifier
+        ? kindFor(payload.value(QStringLiteral("aps")).toMap().value(QStringLiteral("category")).toString(), false)
+        : kindFor(actionIdentifier, true);
+    postKind(kind, this, payload);
+    if (completionHandler)
+        completionHandler();
+}
+
+void FilvanoAppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
+{
+    platform::Application *application = platform::Application::shared();
+    if (application && application->applicationState() == platform::Application::State::Active)
+        handleNotificationInfoInternall(payload);
+}
+
+void FilvanoAppDelegate::handleNotificationInfoInternall(const QVariantMap &payload)
+{
+    const QVariant aps = payload.value(QStringLiteral("aps"));
+    if (aps.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariant alertValue = aps.toMap().value(QStringLiteral("alert"));
+    if (alertValue.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap alert = alertValue.toMap();
+    const QString title = alert.contains(QStringLiteral("title")) ? alert.value(QStringLiteral("title")).toString()
+                                                                  : QStringLiteral("Filvano");
+    QString message;
+    if (alert.contains(QStringLiteral("body")))
+        message = alert.value(QStringLiteral("body")).toString();
+    else if (alert.contains(QStringLiteral("subtitle")))
+        message = alert.value(QStringLiteral("subtitle")).toString();
+    const PushNotificationKind *kind = kindFor(aps.toMap().value(QStringLiteral("category")).toString(), false);
+    const QString mainTitle = platform::localized(QString::fromLatin1(kind ? kind->actionTitle : "OK"));
+    platform::ViewController *from = presenter(*this);
+    if (!from)
+        return;
+    QPointer<FilvanoAppDelegate> self(this);
+    CustomAlertController::makeWithTitle(
+        title, message,
+        QList<AlertAction>{{mainTitle, AlertAction::Style::Default,
+                            [self, kind, payload](const AlertAction &) {
+                                if (self)
+                                    postKind(kind, self, payload);
+                            }},
+                           {platform::localized(QStringLiteral("Cancel")), AlertAction::Style::Cancel, {}}})
+        ->show();
+}
+
+void FilvanoAppDelegate::showLostAccountViewController()
+{
+    auto *form = dynamic_cast<FVUserInputViewController *>(platform::Registry::shared().makeController(
+        FVUserInputViewController::storyboardIdentifier, Storyboard::mainForDevice().name()));
+    if (!form)
+        return;
+    platform::ViewController *from = presenter(*this);
+    if (!from) {
+        delete form;
+        return;
+    }
+    auto *navigation = new FVBaseNavigationController(form);
+    navigation->setModalPresentationStyle(platform::Device::isPad()
+                                              ? platform::ViewController::ModalPresentationStyle::FormSheet
+                                              : platform::ViewController::ModalPresentationStyle::FullScreen);
+    form->setUserInputType(FVUserInputType::FVUserInputTypeLostAccount);
+    from->present(navigation, true);
+}

@@ -1,0 +1,818 @@
+#include "shell/FVMainMenuViewController.h"
+
+#include "account/LoginManager.h"
+#include "account/User.h"
+#include "accountui/FVUserInputViewController.h"
+#include "accountui/ProfileViewController.h"
+#include "app/FVExternalLaunchManager.h"
+#include "app/FVSlidingViewControllerTransition.h"
+#include "app/FilvanoAppDelegate.h"
+#include "app/UpdateController.h"
+#include "database/CollectionList.h"
+#include "database/VOVovazuduZeridav.h"
+#include "platform/foundation/BundleInfo.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/Application.h"
+#include "platform/views/Button.h"
+#include "platform/views/GestureRecognizer.h"
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PanGestureRecognizer.h"
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/ProgressBar.h"
+#include "platform/views/SlidingViewController.h"
+#include "platform/views/SplitViewController.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TapGestureRecognizer.h"
+#include "remote/FVRemoteDevicesTracker.h"
+#include "servers/DownloadsManager.h"
+#include "service/ServiceConfiguration.h"
+#include "settings/NotificationName.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "shell/AvatarImageView.h"
+#include "settings-ui/LockForEditing.h"
+#include "shell/RemoteScreens.h"
+#include "shell/ShellConfiguration.h"
+#include "sync/FVNetworkManager.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVActionSheetViewController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/FVMainMenuTableViewCell.h"
+#include "ui/FVThemeManager.h"
+#include "ui/FVWebBrowserViewController.h"
+#include "ui/Storyboard.h"
+#include "ui/ViewHelpers.h"
+
+#include <QDesktopServices>
+#include <QStandardPaths>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace {
+
+const QString countSettingsDidChangeNotification = QStringLiteral("nCollectionItemsAndPersonsCountSettingsDidChange");
+const QString cellIdentifierKey = QStringLiteral("kFVCellIdentifier");
+constexpr double headerHeight = 150;
+constexpr QSizeF avatarSize(56, 56);
+
+QString identifier(int index)
+{
+    return FVMainMenuViewController::topControllerIdentifiers().at(index);
+}
+
+// "Dec 16, 2026, 11:05:23 PM" in the user's locale and time zone.
+QString mediumDateAndTime(const QDateTime &date)
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const icu::Locale locale(QLocale().name().toUtf8().constData());
+    std::unique_ptr<icu::DateFormat> formatter(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium, locale));
+    if (!formatter)
+        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+    icu::UnicodeString text;
+    formatter->format(UDate(date.toMSecsSinceEpoch()), text);
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return QString::fromStdString(utf8);
+}
+
+FVMainMenuViewController::MailHandler &mailHandler()
+{
+    static FVMainMenuViewController::MailHandler handler = FVMainMenuViewController::defaultMailHandler();
+    return handler;
+}
+
+platform::ViewController *presenterFor(platform::ViewController *controller)
+{
+    while (controller && controller->presentedViewController())
+        controller = controller->presentedViewController();
+    return controller;
+}
+
+} // namespace
+
+const QStringList &FVMainMenuViewController::topControllerIdentifiers()
+{
+    static const QStringList identifiers{
+        QStringLiteral("FVCollectionNCStoryboardIdentifier"), QStringLiteral("FVPersonsNCStoryboardIdentifier"),
+        QStringLiteral("FVPersonsSCStoryboardIdentifier"),    QStringLiteral("FVReleasesNCStoryboardIdentifier"),
+        QStringLiteral("FVTrailersNCStoryboardIdentifier"),   QStringLiteral("FVRemoteNCStoryboardIdentifier"),
+        QStringLiteral("FVServerNCStoryboardIdentifier"),     QStringLiteral("FVServerSCStoryboardIdentifier"),
+        QStringLiteral("FVSettingsNCStoryboardIdentifier"),   QStringLiteral("FVFriendsNCStoryboardIdentifier"),
+        QStringLiteral("FVFriendsSCStoryboardIdentifier"),
+    };
+    return identifiers;
+}
+
+FVMainMenuViewController::MailHandler FVMainMenuViewController::defaultMailHandler()
+{
+    // The desktop hands mailto: addresses to the user's mail program through xdg-open.
+    return MailHandler{[] { return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(); },
+                       [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
+}
+
+void FVMainMenuViewController::setMailHandler(MailHandler handler)
+{
+    mailHandler() = handler.canSendMail && handler.open ? std::move(handler) : defaultMailHandler();
+}
+
+FVMainMenuViewController::FVMainMenuViewController(QObject *parent) : FVBaseViewController(parent) {}
+
+FVMainMenuViewController::~FVMainMenuViewController() = default;
+
+void FVMainMenuViewController::loadView()
+{
+    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
+    m_avatarImageView = new platform::ImageView;
+    m_avatarImageView->setContentMode(platform::ImageView::ContentMode::AspectFill);
+    m_avatarImageView->setUserInteractionEnabled(true);
+    AvatarImageView::addAvatarPlaceholderWithAvatarType(m_avatarImageView, 0);
+    m_headerLabel = new platform::Label;
+    m_toolbarView = new platform::View;
+    m_synchronizeImageView = new platform::ImageView;
+    m_synchronizeImageView->setContentMode(platform::ImageView::ContentMode::Center);
+    m_synchronizedLabel = new platform::Label;
+    m_synchronizedLabel->setNumberOfLines(2);
+    m_synchronizeButton = new platform::Button(platform::Button::Type::Custom);
+    m_progressView = new platform::ProgressBar;
+    m_separator = new platform::View;
+    auto *table = new platform::TableView(platform::TableView::Style::Plain);
+    table->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
+    for (platform::View *view : {static_cast<platform::View *>(m_avatarImageView), static_cast<platform::View *>(m_headerLabel),
+                                 m_toolbarView.data(), static_cast<platform::View *>(table), m_separator.data()})
+        root->addSubview(view);
+    m_toolbarView->addSubview(m_synchronizeImageView);
+    m_toolbarView->addSubview(m_synchronizedLabel);
+    m_toolbarView->addSubview(m_progressView);
+    m_toolbarView->addSubview(m_synchronizeButton);
+    setTableView(table);
+    setView(root);
+}
+
+void FVMainMenuViewController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    platform::TableView *table = tableView();
+    table->setScrollsToTop(false);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    for (const QString &theme : {FVThemeManager::whiteTheme, FVThemeManager::blackTheme}) {
+        const QString cellIdentifier = FVThemeManager::sharedManager().identifierForKey(cellIdentifierKey, theme);
+        table->registerCell(cellIdentifier, [cellIdentifier] { return new FVMainMenuTableViewCell(cellIdentifier); });
+    }
+
+    QPointer<FVMainMenuViewController> self(this);
+    const auto observe = [this, self](const QString &name, void (FVMainMenuViewController::*handler)()) {
+        m_observers.append(platform::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [self, handler](const platform::Notification &) {
+                if (self)
+                    ((*self).*handler)();
+            }, &platform::DispatchQueue::main()));
+    };
+    observe(FVNetworkManager::activityChangedNotification, &FVMainMenuViewController::updateUI);
+    observe(CollectionList::loadingDidStopNotification, &FVMainMenuViewController::countsOrRowsDidChange);
+    observe(countSettingsDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
+    observe(UserDefaultsManager::remoteEnabledDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
+    observe(DownloadsManager::connectionDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
+    m_observers.append(platform::NotificationCenter::defaultCenter().addObserver(
+        FVExternalLaunchManager::handledOpenURLNotification, nullptr, [self](const platform::Notification &) {
+            if (self)
+                self->openDestinationForCurrentHost(true);
+        }));
+    observe(NotificationName::readBeginnersGuideDidPress, &FVMainMenuViewController::showBeginnersGuide);
+    observe(NotificationName::contactSupportDidPress, &FVMainMenuViewController::contactSupport);
+    if (auto *application = platform::Application::shared())
+        connect(application, &platform::Application::willEnterForeground, this, &FVMainMenuViewController::updateUI);
+    m_lastSynchronizedDateDidChangeToken = platform::NotificationCenter::defaultCenter().addObserver(
+        UserDefaultsManager::lastSynchronizedDateDidChangeNotification, nullptr,
+        [self](const platform::Notification &) {
+            if (self)
+                self->updateUI();
+        },
+        &platform::DispatchQueue::main());
+
+    AvatarImageView::addAvatarMaskWithAvatarType(m_avatarImageView, 0);
+    auto *tap = new platform::TapGestureRecognizer(
+        [self](platform::GestureRecognizer *) {
+            if (self)
+                self->openUserProfileDidTap(self->m_avatarImageView);
+        },
+        m_avatarImageView);
+    m_avatarImageView->addGestureRecognizer(tap);
+    m_synchronizeButton->addAction(platform::Control::TouchUpInside, [self](platform::Control *) {
+        if (self)
+            self->synchronizeButtonDidPress();
+    });
+    if (auto user = LoginManager::sharedManager().loggedInUser())
+        m_headerLabel->setText(user->conclusiveTitle());
+
+    updateTableContent();
+    updateUI();
+    applicationThemeDidChange();
+    openDestinationForCurrentHost(false);
+}
+
+void FVMainMenuViewController::viewWillAppear(bool animated)
+{
+    FVBaseViewController::viewWillAppear(animated);
+    updateSelectedIndexPath();
+    auto user = LoginManager::sharedManager().loggedInUser();
+    if (!user)
+        return;
+    m_headerLabel->setText(user->conclusiveTitle());
+    QPointer<FVMainMenuViewController> self(this);
+    user->resizeAvatarIfNeededWithSize(avatarSize, [self](const std::optional<QImage> &image) {
+        if (self && image && !image->isNull())
+            self->m_avatarImageView->setImage(platform::Image(*image, platform::Device::scale()));
+    });
+}
+
+void FVMainMenuViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    const QRectF bounds = view()->bounds();
+    // Only the part the container reveals is seen; the header keeps within it.
+    const double width = platform::Device::isPad() ? qMin(320.0, bounds.width()) : qMax(0.0, bounds.width() - 44);
+    const double top = 24;
+    m_avatarImageView->setFrame(QRectF(QPointF(16, top + 12), avatarSize));
+    m_headerLabel->setFrame(QRectF(84, top + 12, width - 100, 56));
+    const double toolbarTop = top + 80;
+    const double toolbarHeight = headerHeight - 80 - top + 24;
+    m_toolbarView->setFrame(QRectF(0, toolbarTop, width, toolbarHeight));
+    m_synchronizeImageView->setFrame(QRectF(12, 8, 32, 32));
+    const bool centred = m_progressHeightConstraint > 0;
+    m_synchronizedLabel->setFrame(QRectF(centred ? 8 : 52, 4, centred ? width - 16 : width - 64, 40));
+    m_progressView->setFrame(QRectF(16, 44 + m_progressTopOffsetConstraint - 8, width - 32, m_progressHeightConstraint));
+    m_synchronizeButton->setFrame(QRectF(0, 0, width, toolbarHeight));
+    m_separator->setFrame(QRectF(0, toolbarTop + toolbarHeight, width, 1));
+    tableView()->setFrame(QRectF(0, toolbarTop + toolbarHeight + 1, width, bounds.height() - toolbarTop - toolbarHeight - 1));
+}
+
+void FVMainMenuViewController::applicationThemeDidChange()
+{
+    FVBaseViewController::applicationThemeDidChange();
+    if (!isViewLoaded())
+        return;
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    const QString theme = applicationTheme();
+    const auto color = [&](const char *key) { return themes.colorForKey(QString::fromLatin1(key), theme); };
+    m_avatarImageView->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
+    m_headerLabel->setTextColor(color("kFVMainTintColor"));
+    m_synchronizedLabel->setTextColor(color("kFVMainTintColor"));
+    m_synchronizeImageView->setTintColor(color("kFVMainTintColor"));
+    m_progressView->setProgressTintColor(color("kFVMainTintColor"));
+    m_progressView->setTrackTintColor(color("kFVLineSeparatorColor"));
+    m_toolbarView->setBackgroundColor(Qt::transparent);
+    view()->setBackgroundColor(color("kFVMainMenuBackgroundColor"));
+    tableView()->setBackgroundColor(color("kFVMainMenuBackgroundColor"));
+    m_separator->setBackgroundColor(color("kFVMainMenuLineShadowColor"));
+    tableView()->reloadData();
+    updateSelectedIndexPath();
+}
+
+// Rows ------------------------------------------------------------------------------------
+
+void FVMainMenuViewController::updateTableContent()
+{
+    qint64 itemsCount = -1;
+    qint64 personsCount = -1;
+    VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
+    database.getItemsCount(&itemsCount, &personsCount);
+    const qint64 totalCount = itemsCount == -1 ? -1 : database.getCollectionItemsCount();
+    const auto row = [](const QString &title, RowType type, const char *icon, qint64 count) {
+        return QVariantMap{{mainLabelTitleKey, title},
+                           {rowTypeKey, qint64(type)},
+                           {iconNameKey, QString::fromLatin1(icon)},
+                           {countKey, count}};
+    };
+    const auto tr = [](const char *text) { return platform::localized(QString::fromLatin1(text)); };
+    QVariantMap collection = row(tr("Collection"), Collection, "MainMenuCollectionIcon", itemsCount);
+    collection.insert(totalCountKey, totalCount);
+    QVariantList rows{collection,
+                      row(tr("Persons"), Persons, "MainMenuFriendsIcon", personsCount),
+                      row(tr("Releases"), Releases, "MainMenuReleasesIcon", -1),
+                      row(tr("Trailers"), Trailers, "MainMenuTrailersIcon", -1),
+                      row(tr("Friends"), Friends, "MainMenuPersonsIcon", -1),
+                      row(QStringLiteral("Statistics"), Statistics, "MainMenuStatisticsIcon", -1)};
+    if (UserDefaultsManager::sharedManager().isRemoteEnabled())
+        rows.append(row(tr("Remote"), Remote, "MainMenuRemoteIcon", -1));
+    if (DownloadsManager::sharedManager().enabled())
+        rows.append(row(tr("Server"), Server, "MainMenuServerIcon", -1));
+    rows.append(row(tr("Settings"), Settings, "MainMenuSettingsIcon", -1));
+    rows.append(row(tr("Help and Support"), HelpAndSupport, "MainMenuHelpAndSupportIcon", -1));
+    m_tableContent = rows;
+}
+
+void FVMainMenuViewController::countsOrRowsDidChange()
+{
+    updateTableContent();
+    if (!isViewLoaded())
+        return;
+    tableView()->reloadData();
+    updateSelectedIndexPath();
+}
+
+int FVMainMenuViewController::numberOfRowsInSection(platform::TableView *, int)
+{
+    return int(m_tableContent.size());
+}
+
+std::optional<double> FVMainMenuViewController::heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &)
+{
+    return FVMainMenuTableViewCell::rowHeight;
+}
+
+platform::TableViewCell *FVMainMenuViewController::cellForRowAtIndexPath(platform::TableView *tableView,
+                                                                         const platform::IndexPath &indexPath)
+{
+    const QString cellIdentifier =
+        FVThemeManager::sharedManager().identifierForKey(cellIdentifierKey, applicationTheme());
+    auto *cell = ViewHelpers::dequeueReusableCell<FVMainMenuTableViewCell>(tableView, indexPath, cellIdentifier);
+    const QVariantMap row = m_tableContent.value(indexPath.row()).toMap();
+    cell->setBackgroundColor(Qt::transparent);
+    cell->mainLabel()->setText(row.value(mainLabelTitleKey).toString());
+    cell->mainImageView()->setImage(platform::Image::named(row.value(iconNameKey).toString())
+                                        .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate));
+    const qint64 count = row.value(countKey).toLongLong();
+    cell->setRightContainerViewHidden(count == -1);
+    if (row.contains(totalCountKey) && row.value(totalCountKey).toLongLong() != count)
+        cell->countLabel()->setText(QStringLiteral("%1 (%2)").arg(count).arg(row.value(totalCountKey).toLongLong()));
+    else
+        cell->countLabel()->setText(QString::number(count));
+    return cell;
+}
+
+// The rows lie on the menu's own background, whatever the cells' theme colours say.
+void FVMainMenuViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell,
+                                               const platform::IndexPath &)
+{
+    cell->setBackgroundColor(Qt::transparent);
+    cell->contentView()->setBackgroundColor(Qt::transparent);
+    if (platform::View *background = cell->backgroundView())
+        background->setBackgroundColor(Qt::transparent);
+}
+
+void FVMainMenuViewController::updateSelectedIndexPath()
+{
+    if (!isViewLoaded())
+        return;
+    platform::SlidingViewController *sliding = container();
+    platform::ViewController *top = sliding ? sliding->topViewController() : nullptr;
+    for (int index = 0; index < m_tableContent.size(); ++index) {
+        const qint64 type = m_tableContent.at(index).toMap().value(rowTypeKey).toLongLong();
+        if (type == HelpAndSupport || type == Statistics)
+            continue;
+        if (top && viewControllerForRowType(type) == top) {
+            tableView()->selectRowAtIndexPath(platform::IndexPath(0, index), true,
+                                              platform::TableView::ScrollPosition::None);
+            return;
+        }
+    }
+}
+
+void FVMainMenuViewController::didSelectRowAtIndexPath(platform::TableView *tableView,
+                                                       const platform::IndexPath &indexPath)
+{
+    const qint64 type = m_tableContent.value(indexPath.row()).toMap().value(rowTypeKey).toLongLong();
+    switch (type) {
+    case Statistics:
+        startStatisticFlow();
+        return;
+    case HelpAndSupport:
+        showHelpAndSupportSheet();
+        return;
+    case Settings: {
+        QPointer<FVMainMenuViewController> self(this);
+        QPointer<platform::TableView> table(tableView);
+        LockForEditing::showPincodeCheckerIfLockedSettingsWithCallback(this, [self, table, indexPath](int answer) {
+            if (!self)
+                return;
+            if (answer != 0) {
+                self->showOnTop(self->settingsNC());
+            } else if (table) {
+                table->deselectRowAtIndexPath(indexPath, true);
+                self->updateSelectedIndexPath();
+            }
+        }, 0);
+        return;
+    }
+    default:
+        if (platform::ViewController *controller = viewControllerForRowType(type)) {
+            if (platform::SlidingViewController *sliding = container()) {
+                sliding->setTopViewController(controller);
+                sliding->resetTopViewAnimated(true);
+            }
+        }
+    }
+}
+
+void FVMainMenuViewController::showOnTop(platform::ViewController *controller)
+{
+    platform::SlidingViewController *sliding = container();
+    if (!sliding || !controller)
+        return;
+    sliding->setTopViewController(controller);
+    sliding->resetTopViewAnimated(true);
+    updateSelectedIndexPath();
+}
+
+// Top controllers ---------------------------------------------------------------------------
+
+platform::SlidingViewController *FVMainMenuViewController::container() const
+{
+    FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared();
+    return delegate ? delegate->slidingViewController() : nullptr;
+}
+
+platform::ViewController *FVMainMenuViewController::viewControllerForRowType(qint64 rowType)
+{
+    const bool pad = platform::Device::isPad();
+    switch (rowType) {
+    case Collection: return collectionNC();
+    case Persons: return pad ? personsSC() : personsNC();
+    case Releases: return releasesNC();
+    case Trailers: return trailersNC();
+    case Friends: return pad ? friendsSC() : friendsNC();
+    case Remote: return remoteNC();
+    case Server: return pad ? serverSC() : serverNC();
+    case Settings: return settingsNC();
+    default: return nullptr;
+    }
+}
+
+platform::ViewController *FVMainMenuViewController::destinationControllerWithHost(int host)
+{
+    const bool pad = platform::Device::isPad();
+    switch (host) {
+    case 1: return pad ? personsSC() : personsNC();
+    case 2: return releasesNC();
+    case 3: return trailersNC();
+    case 4: {
+        const QString zone = FVExternalLaunchManager::sharedManager().launchOptions().value(QStringLiteral("zone"));
+        FVRemoteDevicesTracker &tracker = FVRemoteDevicesTracker::sharedTracker();
+        if (!zone.isEmpty() && !tracker.remoteServersWithoutDuplicatesAndWithBridgeDevices().isEmpty()) {
+            const qint64 index = tracker.serverIndexWithName(zone);
+            if (index != std::numeric_limits<qint64>::max())
+                tracker.setCurrentServerIndex(index);
+        }
+        return remoteNC();
+    }
+    case 5: return pad ? serverSC() : serverNC();
+    case 6: return settingsNC();
+    case 7: return collectionNC();
+    default: return nullptr;
+    }
+}
+
+void FVMainMenuViewController::openDestinationForCurrentHost(bool fromNotification)
+{
+    platform::ViewController *destination = destinationControllerWithHost(FVExternalLaunchManager::sharedManager().host());
+    if (!destination)
+        return;
+    platform::SlidingViewController *sliding = container();
+    if (fromNotification && sliding && sliding->topViewController() == destination)
+        return;
+    if (destination == m_settingsNC) {
+        showSettingsAfterLock();
+        return;
+    }
+    showOnTop(destination);
+}
+
+void FVMainMenuViewController::showSettingsAfterLock(std::function<void()> shown)
+{
+    QPointer<FVMainMenuViewController> self(this);
+    LockForEditing::showPincodeCheckerIfLockedSettingsWithCallback(this, [self, shown](int answer) {
+        if (!self || answer == 0)
+            return;
+        self->showOnTop(self->settingsNC());
+        if (shown)
+            shown();
+    }, 0);
+}
+
+platform::ViewController *FVMainMenuViewController::makeTopController(QPointer<platform::ViewController> &slot,
+                                                                      const QString &identifier)
+{
+    if (!slot)
+        slot = platform::Registry::shared().makeController(identifier, Storyboard::mainForDevice().name());
+    return slot;
+}
+
+void FVMainMenuViewController::addPanGestureRecognizerForController(platform::ViewController *controller, bool remote,
+                                                                    bool withDelegate)
+{
+    if (!controller)
+        return;
+    auto *navigation = dynamic_cast<platform::NavigationController *>(controller);
+    platform::ViewController *top = navigation ? navigation->topViewController() : nullptr;
+    QPointer<platform::ViewController> remoteScreen(remote ? top : nullptr);
+    auto *pan = new platform::PanGestureRecognizer(
+        [remoteScreen](platform::GestureRecognizer *recognizer) {
+            auto *panRecognizer = static_cast<platform::PanGestureRecognizer *>(recognizer);
+            // The remote screen takes the pan first and passes it on to the container.
+            if (auto *handler = dynamic_cast<RemotePanHandling *>(remoteScreen.data())) {
+                handler->handlePanGesture(panRecognizer);
+                return;
+            }
+            if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
+                delegate->slidingViewControllerTransition()->handlePanGesture(panRecognizer);
+        },
+        controller);
+    if (withDelegate)
+        pan->setDelegate(dynamic_cast<platform::GestureRecognizerDelegate *>(top));
+    controller->view()->addGestureRecognizer(pan);
+}
+
+platform::ViewController *FVMainMenuViewController::collectionNC()
+{
+    const bool made = !m_collectionNC;
+    platform::ViewController *controller = makeTopController(m_collectionNC, identifier(0));
+    if (made)
+        addPanGestureRecognizerForController(controller, false, true);
+    return controller;
+}
+
+#define FV_TOP_CONTROLLER(getter, member, index, setUp)                                                          \
+    platform::ViewController *FVMainMenuViewController::getter()                                                 \
+    {                                                                                                            \
+        const bool made = !member;                                                                               \
+        platform::ViewController *controller = makeTopController(member, identifier(index));                    \
+        if (made && controller) {                                                                                \
+            setUp;                                                                                               \
+        }                                                                                                        \
+        return controller;                                                                                       \
+    }
+
+namespace {
+void showBothColumns(platform::ViewController *controller)
+{
+    if (auto *split = dynamic_cast<platform::SplitViewController *>(controller))
+        split->setMasterVisible(true, false);
+}
+
+void setTopTitle(platform::ViewController *controller, const QString &title)
+{
+    if (auto *navigation = dynamic_cast<platform::NavigationController *>(controller))
+        if (platform::ViewController *top = navigation->topViewController())
+            top->setTitle(title);
+}
+} // namespace
+
+FV_TOP_CONTROLLER(personsNC, m_personsNC, 1, addPanGestureRecognizerForController(controller, false, true))
+FV_TOP_CONTROLLER(personsSC, m_personsSC, 2,
+                  showBothColumns(controller);
+                  addPanGestureRecognizerForController(controller, false, false))
+FV_TOP_CONTROLLER(releasesNC, m_releasesNC, 3, addPanGestureRecognizerForController(controller, false, true))
+FV_TOP_CONTROLLER(trailersNC, m_trailersNC, 4, addPanGestureRecognizerForController(controller, false, true))
+FV_TOP_CONTROLLER(remoteNC, m_remoteNC, 5, addPanGestureRecognizerForController(controller, true, true))
+FV_TOP_CONTROLLER(serverNC, m_serverNC, 6, addPanGestureRecognizerForController(controller, false, false))
+FV_TOP_CONTROLLER(serverSC, m_serverSC, 7,
+                  showBothColumns(controller);
+                  addPanGestureRecognizerForController(controller, false, false))
+FV_TOP_CONTROLLER(settingsNC, m_settingsNC, 8,
+                  setTopTitle(controller, platform::localized(QStringLiteral("Settings")));
+                  addPanGestureRecognizerForController(controller, false, true))
+FV_TOP_CONTROLLER(friendsNC, m_friendsNC, 9,
+                  setTopTitle(controller, platform::localized(QStringLiteral("Friends")));
+                  addPanGestureRecognizerForController(controller, false, true))
+FV_TOP_CONTROLLER(friendsSC, m_friendsSC, 10,
+                  showBothColumns(controller);
+                  addPanGestureRecognizerForController(controller, false, false))
+
+#undef FV_TOP_CONTROLLER
+
+// Synchronisation header ---------------------------------------------------------------------
+
+void FVMainMenuViewController::updateUI()
+{
+    if (!isViewLoaded())
+        return;
+    FVNetworkManager &network = FVNetworkManager::sharedManager();
+    const QString activity = network.activity();
+    const auto icon = [](const char *name) {
+        return platform::Image::named(QString::fromLatin1(name))
+            .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
+    };
+    if (!activity.isEmpty()) {
+        if (m_progressHeightConstraint == 0) {
+            m_progressHeightConstraint = m_progressViewHeight;
+            m_progressTopOffsetConstraint = m_progressViewTopOffset;
+            m_progressViewHeight = 0;
+            m_progressViewTopOffset = 0;
+            m_synchronizeImageView->setImage(icon("MainMenuSinchronizeCancelIcon"));
+            m_synchronizedLabel->setTextAlignment(Qt::AlignCenter);
+            view()->setNeedsLayout();
+        }
+        const qint64 item = network.item();
+        const qint64 ofItems = network.ofItems();
+        m_synchronizedLabel->setText(ofItems != 0
+                                         ? platform::localized(QStringLiteral("%@ %ld of %ld"))
+                                               .replace(QStringLiteral("%@"), activity)
+                                               .replace(QStringLiteral("%ld of %ld"),
+                                                        QStringLiteral("%1 of %2").arg(item).arg(ofItems))
+                                         : activity);
+        m_progressView->setProgress(ofItems != 0 ? double(float(item) / float(ofItems)) : 0.0);
+        return;
+    }
+    if (m_progressHeightConstraint != 0) {
+        m_progressViewHeight = m_progressHeightConstraint;
+        m_progressViewTopOffset = m_progressTopOffsetConstraint;
+        m_progressHeightConstraint = 0;
+        m_progressTopOffsetConstraint = 0;
+        m_synchronizeImageView->setImage(icon("MainMenuSinchronizeIcon"));
+        m_synchronizedLabel->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        view()->setNeedsLayout();
+    }
+    const QDateTime last = UserDefaultsManager::sharedManager().lastSynchronizedDate();
+    m_synchronizedLabel->setText(last.isValid() ? platform::localized(QStringLiteral("Synchronized")) + QLatin1Char('\n')
+                                                      + mediumDateAndTime(last)
+                                                : platform::localized(QStringLiteral("Not Synchronized")));
+}
+
+void FVMainMenuViewController::synchronizeButtonDidPress()
+{
+    FVNetworkManager &network = FVNetworkManager::sharedManager();
+    if (!network.activity().isEmpty()) {
+        network.setIsCancelled(true);
+        return;
+    }
+    UserDefaultsManager::sharedManager().defs().setValue(FVNetworkManager::needFullSyncKey, true);
+    network.synchronizeCollection();
+}
+
+// Profile, statistics, remote ------------------------------------------------------------------
+
+platform::ViewController *FVMainMenuViewController::profileViewControllerNavigationController()
+{
+    return platform::Registry::shared().makeController(ProfileViewController::navigationIdentifier,
+                                                       Storyboard::mainForDevice().name());
+}
+
+void FVMainMenuViewController::openUserProfileDidTap(platform::View *tappedView)
+{
+    auto *navigation = dynamic_cast<platform::NavigationController *>(profileViewControllerNavigationController());
+    if (!navigation)
+        return;
+    auto *profile = dynamic_cast<ProfileViewController *>(navigation->topViewController());
+    if (profile)
+        profile->setUser(LoginManager::sharedManager().loggedInUser());
+    if (platform::Device::isPad() && tappedView) {
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
+        platform::PopoverPresentation *popover = navigation->popoverPresentationController();
+        popover->setSourceView(tappedView);
+        popover->setSourceRect(tappedView->bounds());
+        popover->setBackgroundColor(
+            FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+        if (profile)
+            profile->setIsInPopover(true);
+    } else {
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
+    }
+    presenterFor(this)->present(navigation, true);
+}
+
+void FVMainMenuViewController::prepareForSegue(const QString &segueIdentifier, platform::ViewController *destination)
+{
+    if (segueIdentifier != editProfileSegueIdentifier)
+        return;
+    auto *navigation = dynamic_cast<platform::NavigationController *>(destination);
+    if (auto *form = dynamic_cast<FVUserInputViewController *>(navigation ? navigation->topViewController() : nullptr)) {
+        form->setUser(LoginManager::sharedManager().loggedInUser());
+        form->setUserInputType(FVUserInputType::FVUserInputTypeEditProfile);
+    }
+}
+
+void FVMainMenuViewController::startStatisticFlow()
+{
+    // The statistics screens are not built yet: say so instead of opening nothing.
+    CustomAlertController::makeWithTitle(QStringLiteral("Statistics"),
+                                         QStringLiteral("The statistics screens are not built yet."))
+        ->show();
+}
+
+void FVMainMenuViewController::selectRemoteTabBarItem()
+{
+    for (const QVariant &row : std::as_const(m_tableContent)) {
+        if (row.toMap().value(rowTypeKey).toLongLong() == Remote) {
+            showOnTop(remoteNC());
+            return;
+        }
+    }
+}
+
+void FVMainMenuViewController::openRemoteConfiguration()
+{
+    QPointer<FVMainMenuViewController> self(this);
+    showSettingsAfterLock([self] {
+        if (!self)
+            return;
+        auto *navigation = dynamic_cast<platform::NavigationController *>(self->settingsNC());
+        platform::ViewController *first = navigation ? navigation->viewControllers().value(0) : nullptr;
+        if (auto *settings = dynamic_cast<RemoteSettingsOpening *>(first))
+            settings->openRemoteSettingsAnimated(false);
+    });
+}
+
+// Help and Support ---------------------------------------------------------------------------
+
+FVActionSheetViewController *FVMainMenuViewController::currentActionSheet() const
+{
+    return m_currentActionSheet;
+}
+
+void FVMainMenuViewController::showHelpAndSupportSheet()
+{
+    QPointer<FVMainMenuViewController> self(this);
+    const auto tr = [](const char *text) { return platform::localized(QString::fromLatin1(text)); };
+    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
+        QString(), tr("Cancel"), QString(), {tr("Contact Support"), tr("Beginners Guide"), tr("Support Topics")}, this,
+        view(), QRectF(), [self](qint64 index) {
+            if (self)
+                self->helpAndSupportSheetDidAnswer(index);
+        });
+}
+
+void FVMainMenuViewController::helpAndSupportSheetDidAnswer(qint64 buttonIndex)
+{
+    updateSelectedIndexPath();
+    FVActionSheetViewController *sheet = m_currentActionSheet;
+    m_currentActionSheet = nullptr;
+    if (buttonIndex == FVActionSheetViewController::NSNotFound
+        || (sheet && (buttonIndex == sheet->cancelButtonIndex() || buttonIndex == sheet->destructiveButtonIndex())))
+        return;
+    switch (buttonIndex) {
+    case 0: contactSupport(); break;
+    case 1: showBeginnersGuide(); break;
+    case 2: presentBrowser(helpAndSupportURLString()); break;
+    default: break;
+    }
+}
+
+QString FVMainMenuViewController::helpAndSupportURLString()
+{
+    return ShellConfiguration::addressWithLanguage(ShellConfiguration::value(
+               ShellConfiguration::helpAndSupportVariable, QStringLiteral("HelpAndSupportURL")))
+        + FVThemeManager::sharedManager().themeParameterForHelpAndSupport();
+}
+
+QString FVMainMenuViewController::beginnersGuideURLString()
+{
+    return ShellConfiguration::addressWithLanguage(
+        ShellConfiguration::value(ShellConfiguration::beginnersGuideVariable, QStringLiteral("BeginnersGuideURL")));
+}
+
+void FVMainMenuViewController::showBeginnersGuide()
+{
+    presentBrowser(beginnersGuideURLString());
+}
+
+void FVMainMenuViewController::presentBrowser(const QString &address)
+{
+    auto *browser = new FVWebBrowserViewController;
+    browser->setUrlString(address);
+    auto *navigation = new FVBaseNavigationController(browser);
+    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
+    presenterFor(this)->present(navigation, true);
+}
+
+QString FVMainMenuViewController::supportMailSubject()
+{
+    auto user = LoginManager::sharedManager().loggedInUser();
+    return QStringLiteral("%1 %2, iOS %3, %4, %5, %6")
+        .arg(QStringLiteral("Filvano "),
+             platform::BundleInfo::value(QStringLiteral("CFBundleShortVersionString")).toString(),
+             platform::Device::systemVersion(), Toolbox::devicePlatform(), user ? user->username() : QString(),
+             ServiceConfiguration::clientText());
+}
+
+void FVMainMenuViewController::contactSupport()
+{
+    const QString address = UpdateController::supportEmail();
+    const MailHandler &handler = mailHandler();
+    if (address.isEmpty() || !handler.canSendMail()) {
+        showMailError(platform::localized(QStringLiteral("You can't send mail from this device")));
+        return;
+    }
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(address);
+    url.setQuery(QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(supportMailSubject())));
+    if (!handler.open(url))
+        showMailError(platform::localized(QStringLiteral("The mail program could not be opened.")));
+}
+
+void FVMainMenuViewController::showMailError(const QString &message)
+{
+    CustomAlertController::makeWithTitle(platform::localized(QStringLiteral("Error")), message)->show();
+}

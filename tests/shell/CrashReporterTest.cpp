@@ -1,0 +1,123 @@
+#include "ShellFixture.h"
+
+#include "app/AnalyticsHelper.h"
+#include "app/CrashReporter.h"
+#include "platform/views/TextField.h"
+
+#include <QApplication>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+namespace {
+
+class CrashReporterTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        CrashReporter::resetForTesting();
+        CrashReporter::clearCrashReports();
+    }
+    void TearDown() override
+    {
+        CrashReporter::resetForTesting();
+        CrashReporter::clearCrashReports();
+        AppTest::TearDown();
+    }
+    // A child process arms capture, as a launch does, and crashes.
+    static void crashInChild()
+    {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        EXPECT_EXIT(
+            {
+                CrashReporter::enable();
+                std::raise(SIGSEGV);
+            },
+            testing::KilledBySignal(SIGSEGV), "");
+    }
+    static QByteArray pendingReport()
+    {
+        QFile file(CrashReporter::reportPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool waitForLog(const QString &line)
+    {
+        return platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return logged(line); });
+    }
+};
+
+TEST_F(CrashReporterTest, ACrashLeavesAReportWithoutTheUsersData)
+{
+    crashInChild();
+    ASSERT_TRUE(CrashReporter::crashReportPending());
+    const QByteArray report = pendingReport();
+    EXPECT_TRUE(report.startsWith(QByteArray(QByteArray("Signal: ") + QByteArray::number(SIGSEGV) + "\nVersion: ")));
+    EXPECT_TRUE(report.contains("\nTime: "));
+    EXPECT_TRUE(report.contains("\nBacktrace:\n"));
+    EXPECT_FALSE(report.contains(username.toUtf8()));
+    EXPECT_FALSE(report.contains(qgetenv("HOME")));
+}
+
+TEST_F(CrashReporterTest, TheNextLaunchAsksFirstAndSendsTheReport)
+{
+    crashInChild();
+    QStringList steps;
+    delegate->setLaunchStepObserver([&steps](const QString &step) { steps.append(step); });
+    delegate->didFinishLaunchingWithOptions({});
+    // The prompt came before any start-up screen, and the start-up went on behind it.
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.first(), QStringLiteral("handleCrashReportIfPending"));
+    waitForListLoaded();
+    // The prompt has a window of its own: it came before the application's.
+    platform::Button *ok = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = dynamic_cast<platform::Window *>(widget);
+        if (platform::View *overlay = window ? window->topOverlay() : nullptr)
+            for (platform::Button *button : overlay->findChildren<platform::Button *>())
+                if (button->currentTitle() == QStringLiteral("OK"))
+                    ok = button;
+    }
+    ASSERT_TRUE(ok);
+    const int from = service->commandLog().size();
+    harness.tap(ok);
+    ASSERT_TRUE(waitForLog(QStringLiteral("Crash report send success")));
+    const QStringList commands = service->commandLog().mid(from);
+    EXPECT_LT(commands.indexOf(QStringLiteral("UploadFileV2")), commands.indexOf(QStringLiteral("ReportIOSCrash")));
+    const auto reports = service->account(username).crashReports;
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first().value(QStringLiteral("description")), QString());
+    EXPECT_FALSE(reports.first().value(QStringLiteral("filename")).isEmpty());
+    EXPECT_FALSE(CrashReporter::crashReportPending());
+}
+
+TEST_F(CrashReporterTest, AFailedUploadKeepsTheReport)
+{
+    crashInChild();
+    service->setStatusOverride(QStringLiteral("UploadFileV2"), QStringLiteral("failed"), QStringLiteral("Quota exceeded"));
+    CrashReporter::handleCrashReportWithDescription(QStringLiteral("Scanning"), pendingReport());
+    EXPECT_TRUE(CrashReporter::crashReportPending());
+    EXPECT_TRUE(service->account(username).crashReports.isEmpty());
+
+    service->clearOverrides();
+    CrashReporter::handleCrashReportWithDescription(std::nullopt, pendingReport());
+    EXPECT_FALSE(CrashReporter::crashReportPending());
+}
+
+TEST_F(CrashReporterTest, WithCrashReportingOffNothingIsCapturedOrSent)
+{
+    crashInChild();
+    ASSERT_TRUE(CrashReporter::crashReportPending());
+    AnalyticsHelper::settings().crashReportingEnabled.setValue(false);
+    // The earlier report goes unsent; a later crash leaves none.
+    CrashReporter::handleCrashReportIfPending();
+    EXPECT_FALSE(CrashReporter::crashReportPending());
+    crashInChild();
+    EXPECT_FALSE(CrashReporter::crashReportPending());
+    EXPECT_FALSE(service->commandLog().contains(QStringLiteral("UploadFileV2")));
+    AnalyticsHelper::settings().crashReportingEnabled.setValue(true);
+}
+
+} // namespace
+} // namespace filvano::test

@@ -1,0 +1,258 @@
+#include "ShellFixture.h"
+
+#include "database/VOVovazuduZeridav.h"
+#include "generator/CatalogueGenerator.h"
+#include "model/DiscItem.h"
+#include "platform/views/ProgressBar.h"
+#include "settings/UserDefaultsManager.h"
+#include "remote/FVRemoteDevicesTracker.h"
+#include "ui/FVActionSheetViewController.h"
+#include "ui/FVMainMenuTableViewCell.h"
+#include "ui/FVThemeManager.h"
+
+#include <QImage>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+namespace {
+
+class MainMenuTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        launchToMainView();
+    }
+    void TearDown() override
+    {
+        FVMainMenuViewController::setMailHandler({});
+        qunsetenv("FILVANO_SUPPORT_EMAIL");
+        ShellTest::TearDown();
+    }
+    FVMainMenuTableViewCell *cellOfType(qint64 type) const
+    {
+        return dynamic_cast<FVMainMenuTableViewCell *>(
+            menu()->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, rowOfType(type))));
+    }
+    void reloadList()
+    {
+        bool done = false;
+        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+        ASSERT_TRUE(drainUntil([&done] { return done; }));
+        drain();
+    }
+};
+
+TEST_F(MainMenuTest, CollectionCountShowsTheListAndTheWholeCatalogue)
+{
+    for (int index = 1; index <= 150; ++index)
+        ASSERT_TRUE(offMain([index] { return catalogue_generator::generatedDisc(index)->saveToDatabase(); }).ok());
+    struct Case {
+        const char *search;
+        bool showCount;
+        QString shown; // empty: the count area is hidden
+    };
+    for (const Case &c : {Case{"Title 14", true, QStringLiteral("11 (150)")}, Case{nullptr, true, QStringLiteral("150")},
+                          Case{nullptr, false, QString()}}) {
+        SCOPED_TRACE(c.search ? c.search : "no search");
+        settings().defs().setValue(QStringLiteral("ShowTitlesCount"), c.showCount);
+        VOVovazuduZeridav::sharedManager().setSearchString(c.search ? std::optional<QString>(QString::fromLatin1(c.search))
+                                                                    : std::nullopt);
+        reloadList();
+        FVMainMenuTableViewCell *cell = cellOfType(FVMainMenuViewController::Collection);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->isRightContainerViewCollapsed(), c.shown.isEmpty());
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(cell->countLabel()->text(), c.shown);
+        }
+    }
+    settings().defs().setValue(QStringLiteral("ShowPersonsCount"), false);
+    menu()->updateTableContent();
+    menu()->tableView()->reloadData();
+    EXPECT_TRUE(cellOfType(FVMainMenuViewController::Persons)->isRightContainerViewCollapsed());
+}
+
+TEST_F(MainMenuTest, RowsFollowTheRemoteSettingAndKeepTheSelection)
+{
+    settings().setIsRemoteEnabled(true);
+    drain();
+    ASSERT_NE(rowOfType(FVMainMenuViewController::Remote), -1);
+    selectRowOfType(FVMainMenuViewController::Trailers);
+    EXPECT_EQ(top(), menu()->trailersNC());
+    // Settings lie below the Remote row: their row moves up when it goes.
+    selectRowOfType(FVMainMenuViewController::Settings);
+    EXPECT_EQ(top(), menu()->settingsNC());
+    const int before = selectedRow();
+
+    settings().setIsRemoteEnabled(false);
+    drain();
+    EXPECT_EQ(rowOfType(FVMainMenuViewController::Remote), -1);
+    EXPECT_EQ(selectedRow(), before - 1);
+    EXPECT_EQ(selectedRow(), rowOfType(FVMainMenuViewController::Settings));
+
+    // Without the row, the play menus' request leaves the screen on top.
+    menu()->selectRemoteTabBarItem();
+    EXPECT_EQ(top(), menu()->settingsNC());
+}
+
+TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
+{
+    platform::ViewController *before = top();
+    VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
+    database.setParentalPincode(QStringLiteral("1234"));
+    database.setParentalDisallowSettingsEditing(true);
+    drain();
+
+    selectRowOfType(FVMainMenuViewController::Settings);
+    EXPECT_EQ(top(), before);
+    EXPECT_EQ(selectedRow(), rowOfType(FVMainMenuViewController::Collection));
+
+    FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
+    ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0) + QStringLiteral("://settings")));
+    drain();
+    EXPECT_EQ(top(), before);
+
+    // Switched off for the moment, the lock lets the settings open.
+    database.setParentalDeactivated(true);
+    selectRowOfType(FVMainMenuViewController::Settings);
+    EXPECT_EQ(top(), menu()->settingsNC());
+}
+
+TEST_F(MainMenuTest, LaunchesOpenTheirScreenAndAnUnknownZoneKeepsTheRemoteTarget)
+{
+    FVRemoteDevicesTracker::sharedTracker().setCurrentServerIndex(0);
+    FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
+    ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0) + QStringLiteral("://remote?zone=Attic")));
+    drain();
+    EXPECT_EQ(top(), menu()->remoteNC());
+    EXPECT_EQ(FVRemoteDevicesTracker::sharedTracker().currentServerIndex(), 0);
+
+    ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0) + QStringLiteral("://trailers")));
+    drain();
+    EXPECT_EQ(top(), menu()->trailersNC());
+    EXPECT_EQ(selectedRow(), rowOfType(FVMainMenuViewController::Trailers));
+}
+
+TEST_F(MainMenuTest, SyncButtonCancelsARunningSyncElseStartsOne)
+{
+    // A running synchronisation, three of twelve operations done.
+    FVNetworkManager &network = manager();
+    network.setActivity(QStringLiteral("Synchronization..."));
+    network.setItem(3);
+    network.setOfItems(12);
+    platform::NotificationCenter::defaultCenter().post(FVNetworkManager::activityChangedNotification, &network);
+    drain();
+    EXPECT_EQ(menu()->synchronizedLabel()->text(), QStringLiteral("Synchronization... 3 of 12"));
+    EXPECT_DOUBLE_EQ(menu()->progressView()->progress(), 0.25);
+    EXPECT_GT(menu()->progressViewHeightConstraint(), 0);
+
+    const int commands = service->commandLog().size();
+    menu()->synchronizeButtonDidPress();
+    EXPECT_TRUE(network.isCancelled());
+    drain();
+    EXPECT_EQ(service->commandLog().size(), commands);
+
+    network.setIsCancelled(false);
+    settings().setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
+    network.setActivity({});
+    network.setItem(0);
+    network.setOfItems(0);
+    menu()->updateUI();
+    EXPECT_EQ(menu()->progressViewHeightConstraint(), 0);
+    EXPECT_TRUE(menu()->synchronizedLabel()->text().startsWith(QStringLiteral("Synchronized\n")));
+
+    settings().defs().setValue(FVNetworkManager::needFullSyncKey, false);
+    menu()->synchronizeButtonDidPress();
+    waitForIdle();
+    EXPECT_TRUE(service->commandLog().mid(commands).contains(QStringLiteral("GetElementsInCollectionSimpleV2")));
+}
+
+TEST_F(MainMenuTest, ContactSupportNeedsAnAddressAndAMailProgram)
+{
+    QList<QUrl> opened;
+    struct Case {
+        const char *address;
+        bool mailProgram;
+        bool opens;
+    };
+    for (const Case &c : {Case{"", true, false}, Case{"help@filvano.invalid", false, false},
+                          Case{"help@filvano.invalid", true, true}}) {
+        SCOPED_TRACE(c.address);
+        opened.clear();
+        qputenv("FILVANO_SUPPORT_EMAIL", c.address);
+        FVMainMenuViewController::setMailHandler(
+            {[&c] { return c.mailProgram; }, [&opened](const QUrl &url) { opened.append(url); return true; }});
+        menu()->contactSupport();
+        drain();
+        if (c.opens) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened.first().scheme(), QStringLiteral("mailto"));
+            EXPECT_EQ(opened.first().path(), QStringLiteral("help@filvano.invalid"));
+            EXPECT_TRUE(opened.first().query(QUrl::FullyDecoded).startsWith(QStringLiteral("subject=Filvano  ")));
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_TRUE(alertTexts().contains(QStringLiteral("You can't send mail from this device")));
+            ASSERT_TRUE(alertButton(QStringLiteral("OK")));
+            harness.tap(alertButton(QStringLiteral("OK")));
+            drain();
+        }
+    }
+}
+
+TEST_F(MainMenuTest, HelpAddressesTakeTheLanguageAndTheTheme)
+{
+    qputenv("FILVANO_HELP_URL", "https://help.filvano.invalid/%@/topics");
+    qputenv("FILVANO_BEGINNERS_GUIDE_URL", "https://help.filvano.invalid/%@/guide");
+    settings().setApplicationTheme(FVThemeManager::whiteTheme);
+    EXPECT_EQ(FVMainMenuViewController::helpAndSupportURLString(),
+              QStringLiteral("https://help.filvano.invalid/1033/topics?color=white"));
+    EXPECT_EQ(FVMainMenuViewController::beginnersGuideURLString(), QStringLiteral("https://help.filvano.invalid/1033/guide"));
+    qunsetenv("FILVANO_HELP_URL");
+    qunsetenv("FILVANO_BEGINNERS_GUIDE_URL");
+
+    // A cancelled Help and Support sheet leaves the earlier selection.
+    const int before = selectedRow();
+    menu()->showHelpAndSupportSheet();
+    drain();
+    ASSERT_TRUE(menu()->currentActionSheet());
+    menu()->currentActionSheet()->dismissWithClickedButtonIndex(menu()->currentActionSheet()->cancelButtonIndex(), false);
+    drain();
+    EXPECT_EQ(selectedRow(), before);
+    EXPECT_FALSE(menu()->currentActionSheet());
+}
+
+TEST_F(MainMenuTest, Screenshots)
+{
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            harness.setDevice(device);
+            harness.setTheme(theme);
+            window()->applyDeviceSize();
+            container()->anchorTopViewToRightAnimated(false);
+            settings().setLastSynchronizedDate(QDateTime(QDate(2026, 12, 16), QTime(21, 5), QTimeZone::utc()));
+            manager().setActivity({});
+            menu()->updateUI();
+            drain();
+            const auto save = [&](const QString &name) {
+                const QImage shot = window()->grab().toImage();
+                ASSERT_TRUE(shot.save(ScreenHarness::screenshotPath(name, device, theme)));
+            };
+            save(QStringLiteral("main-menu-synced"));
+            manager().setActivity(QStringLiteral("Synchronization..."));
+            manager().setItem(3);
+            manager().setOfItems(12);
+            menu()->updateUI();
+            drain();
+            save(QStringLiteral("main-menu-syncing"));
+            manager().setActivity({});
+            manager().setItem(0);
+            manager().setOfItems(0);
+            menu()->updateUI();
+        }
+    }
+}
+
+} // namespace
+} // namespace filvano::test
