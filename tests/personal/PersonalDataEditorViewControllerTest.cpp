@@ -11,6 +11,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
+#include "ui/Chooser.h"
 #include "ui/ChooserWithTextField.h"
 #include "ui/FVActionSheetViewController.h"
 
@@ -431,6 +432,32 @@ TEST_F(PersonalDataEditorTest, SavesScreenshots)
             harness.saveScreenshot(configuring ? QStringLiteral("personal-editor-config") : QStringLiteral("personal-editor"));
         });
     }
+}
+
+} // namespace
+} // namespace filvano::test
+
+namespace filvano::test {
+namespace {
+
+TEST_F(PersonalDataEditorTest, AChosenCurrencyBecomesTheDefaultCurrency)
+{
+    UserDefaultsManager::sharedManager().setDefaultCurrency(QStringLiteral("USD"));
+    ScreenHarness harness;
+    PersonalDataEditorViewController *screen = show(harness, editor({disc()}));
+    screen->showEditor(rowOf(screen, FieldCase::valuePerCurrency));
+    harness.settle();
+    auto *chooser = qobject_cast<Chooser *>(screen->navigationController()->topViewController());
+    ASSERT_TRUE(chooser);
+    const int gbp = int(chooser->items().indexOf(QVariant(QStringLiteral("GBP"))));
+    ASSERT_GE(gbp, 0);
+    chooser->didSelectRowAtIndexPath(chooser->tableView(), {0, gbp});
+    harness.settle();
+    EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+    EXPECT_EQ(UserDefaultsManager::sharedManager().defaultCurrency(), u"GBP");
+    const auto value = typedContainer<QString>(dataOf(screen, FieldCase::valuePerCurrency))->commonPersonalDataFieldModel();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->value, u"GBP");
 }
 
 } // namespace
