@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class CustomAlertController;
 class FVSlidingViewControllerTransition;
 
 namespace platform {
@@ -109,6 +110,7 @@ private:
     QPointer<platform::SlidingViewController> m_slidingViewController;
     FVSlidingViewControllerTransition *m_slidingViewControllerTransition = nullptr;
     QPointer<platform::ViewController> m_popupContainerController;
+    QPointer<CustomAlertController> m_multiscanOffer;
     QStringList m_startupActions;
     std::function<void(const QString &)> m_launchStep;
     QList<QMetaObject::Connection> m_connections;

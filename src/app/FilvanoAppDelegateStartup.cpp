@@ -290,7 +290,8 @@ void FilvanoAppDelegate::setCollectionEmptyUserPropertyWithValue(bool empty)
 
 void FilvanoAppDelegate::checkCachedMultiscanResultsWithAlertIfNeeded()
 {
-    if (UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty())
+    // The launch and the return to the foreground both ask: one offer on screen is enough.
+    if (UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty() || m_multiscanOffer)
         return;
     QPointer<FilvanoAppDelegate> self(this);
     const auto show = [self](const AlertAction &) {
@@ -330,12 +331,12 @@ void FilvanoAppDelegate::checkCachedMultiscanResultsWithAlertIfNeeded()
                                 }}})
             ->show();
     };
-    CustomAlertController::makeWithTitle(
+    m_multiscanOffer = CustomAlertController::makeWithTitle(
         QString(), QStringLiteral("You have a prior multi-scan result that was not processed. Would you like to show that?"),
         QList<AlertAction>{{QStringLiteral("Show"), AlertAction::Style::Default, show},
                            {QStringLiteral("Later"), AlertAction::Style::Cancel, {}},
-                           {QStringLiteral("Clear"), AlertAction::Style::Destructive, clear}})
-        ->show();
+                           {QStringLiteral("Clear"), AlertAction::Style::Destructive, clear}});
+    m_multiscanOffer->show();
 }
 
 void FilvanoAppDelegate::showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()> callback)

@@ -5,6 +5,7 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/FVBaseTableViewController.h"
+#include "ui/FVCustomDatePicker.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "app/StartupSynchronizationCheck.h"
 #include "model/DiscItem.h"
+#include "service/APIRequest.h"
 #include "service/ServiceConfiguration.h"
-#include "ui/CustomAlertController.h"
 
 #include "RecordingAnalyticsClient.h"
 
@@ -19,6 +19,11 @@ protected:
     {
         delegate->didFinishLaunchingWithOptions({});
         waitForListLoaded();
+        // The launch's own state check ends before a test makes its own.
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [this] {
+            return service->commandLog().contains(QStringLiteral("CheckCollection"));
+        }));
+        APIRequest::waitUntilQueueIsIdle();
         waitForIdle();
     }
     std::optional<bool> check()
@@ -71,9 +76,10 @@ TEST_F(StartupChecksTest, LaterKeepsTheMultiScanResultsAndShowHandsThemOn)
     launchSignedIn();
     settings().setCachedMultiscanResults({DiscItem::discTitleWithServiceId(QStringLiteral("D5001"))});
 
+    const QString offer =
+        QStringLiteral("You have a prior multi-scan result that was not processed. Would you like to show that?");
     delegate->checkCachedMultiscanResultsWithAlertIfNeeded();
-    EXPECT_TRUE(alertTexts().contains(
-        QStringLiteral("You have a prior multi-scan result that was not processed. Would you like to show that?")));
+    EXPECT_TRUE(alertTexts().contains(offer));
     ASSERT_TRUE(alertButton(QStringLiteral("Later")));
     harness.tap(alertButton(QStringLiteral("Later")));
     harness.settle();
@@ -95,9 +101,10 @@ TEST_F(StartupChecksTest, LaterKeepsTheMultiScanResultsAndShowHandsThemOn)
     EXPECT_EQ(results->discItems.first()->userInfo().value(QStringLiteral("isInMultiscanList")).toBool(), false);
 
     // Nothing cached: no offer.
-    const qsizetype alerts = window()->findChildren<CustomAlertController *>().size();
+    ASSERT_FALSE(alertTexts().contains(offer));
     delegate->checkCachedMultiscanResultsWithAlertIfNeeded();
-    EXPECT_EQ(window()->findChildren<CustomAlertController *>().size(), alerts);
+    harness.settle();
+    EXPECT_FALSE(alertTexts().contains(offer)) << alertTexts().join(u'|').toStdString();
 }
 
 TEST_F(StartupChecksTest, TheGroupsAlertComesUntilDoNotShowAgain)
