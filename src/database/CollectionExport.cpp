@@ -5,6 +5,9 @@
 
 QString CollectionExport::cleanedValue(const QString &text)
 {
+    // Most values hold no line break: they are shared, not copied.
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
     QString result = text;
     result.replace(QLatin1String("\r\n"), QLatin1String("; "));
     result.replace(QLatin1Char('\n'), QLatin1String("; "));
@@ -14,6 +17,8 @@ QString CollectionExport::cleanedValue(const QString &text)
 
 QString CollectionExport::wrappedValue(const QString &format, const QString &value)
 {
+    if (format == QLatin1String("%@"))
+        return value;
     const qsizetype at = format.indexOf(QLatin1String("%@"));
     if (at < 0)
         return format;

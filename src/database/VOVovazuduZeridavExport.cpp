@@ -8,8 +8,11 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringList>
 #include <algorithm>
 #include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,11 +90,14 @@ QList<QVariantMap> VOVovazuduZeridav::generateExportCollectionItemsInfoFor(quint
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(sqliteDatabase(), sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
             const int columns = sqlite3_column_count(stmt);
+            QStringList names;
+            for (int i = 0; i < columns; ++i)
+                names << QString::fromUtf8(sqlite3_column_name(stmt, i));
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 QVariantMap row;
                 for (int i = 0; i < columns; ++i) {
                     const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                    row.insert(QString::fromUtf8(sqlite3_column_name(stmt, i)),
+                    row.insert(names.at(i),
                                value ? QString::fromUtf8(value, sqlite3_column_bytes(stmt, i)) : QString(QLatin1String("")));
                 }
                 rows << row;
@@ -115,9 +121,18 @@ QVariantMap VOVovazuduZeridav::generateExportData()
     QList<QVariantMap> rows = generateExportCollectionItemsInfoFor(1);
     rows += generateExportCollectionItemsInfoFor(4);
     rows += generateExportCollectionItemsInfoFor(2);
-    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap &a, const QVariantMap &b) {
-        return a.value(QStringLiteral("title")).toString() < b.value(QStringLiteral("title")).toString();
-    });
+    // Titles read once, not twice per comparison.
+    const QString titleKey = QStringLiteral("title");
+    std::vector<std::pair<QString, qsizetype>> order;
+    order.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order.emplace_back(rows.at(i).value(titleKey).toString(), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<QVariantMap> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &entry : order)
+        sorted.append(std::move(rows[entry.second]));
+    rows = std::move(sorted);
     const QVariantList columnsData = configValue(csvExportKey).toMap().value(QStringLiteral("columns-data")).toList();
     return {{QStringLiteral("csv"), CollectionExport::csvDocument(rows, columnsData)},
             {QStringLiteral("txt"), CollectionExport::listDocument(rows)}};

@@ -5,10 +5,13 @@
 
 #include "model/CollectionItem.h"
 #include "database/RecordPersistence.h"
+#include "database/RecordRow.h"
 #include "platform/foundation/SettingsStore.h"
 
 #include <QHash>
+#include <memory>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -176,9 +179,11 @@ std::optional<QList<CollectionItemPtr>> VOVovazuduZeridav::getCollectionItemsFor
         statements << *statement;
     }
 
+    // Rows stay in their compact form until a record's fields are asked for: a map per row
+    // made listing every title slow.
     struct Rows {
         QString table;
-        QList<QVariantMap> rows;
+        std::vector<std::shared_ptr<const RecordRow>> rows;
     };
     QList<Rows> found;
     bool failed = false;
@@ -191,12 +196,10 @@ std::optional<QList<CollectionItemPtr>> VOVovazuduZeridav::getCollectionItemsFor
             }
             RecordPersistence::bindValues(stmt, statement.values);
             Rows rows{statement.table, {}};
+            const auto layout = RecordPersistence::rowLayout(stmt);
             int rc;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                QVariantMap row;
-                RecordPersistence::readRow(stmt, row);
-                rows.rows << row;
-            }
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                rows.rows.push_back(RecordPersistence::readRecordRow(stmt, layout));
             sqlite3_reset(stmt);
             if (rc != SQLITE_DONE) {
                 failed = true;
@@ -210,11 +213,11 @@ std::optional<QList<CollectionItemPtr>> VOVovazuduZeridav::getCollectionItemsFor
 
     CollectionItemList records;
     for (const Rows &rows : std::as_const(found)) {
-        for (const QVariantMap &row : rows.rows) {
-            CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClassForTable(rows.table));
-            QVariantMap data = record->data();
-            data.insert(row);
-            record->setData(data);
+        const QString recordClass = recordClassForTable(rows.table);
+        records.reserve(records.size() + qsizetype(rows.rows.size()));
+        for (const auto &row : rows.rows) {
+            CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
+            record->setRow(row);
             records << record;
         }
     }
