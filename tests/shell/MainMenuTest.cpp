@@ -5,7 +5,9 @@
 #include "model/DiscItem.h"
 #include "platform/views/ProgressBar.h"
 #include "settings/UserDefaultsManager.h"
+#include "platform/views/NavigationController.h"
 #include "remote/FVRemoteDevicesTracker.h"
+#include "settings-ui/PasscodeChecker.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVMainMenuTableViewCell.h"
 #include "ui/FVThemeManager.h"
@@ -105,12 +107,24 @@ TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
     database.setParentalDisallowSettingsEditing(true);
     drain();
 
+    // The passcode pad asks; cancelled, it leaves the screen and the selection as they were.
+    const auto cancelPad = [this] {
+        auto *navigation = dynamic_cast<platform::NavigationController *>(menu()->presentedViewController());
+        auto *pad = navigation ? dynamic_cast<PasscodeChecker *>(navigation->topViewController()) : nullptr;
+        if (!pad)
+            return false;
+        pad->cancelButtonPressed();
+        return drainUntil([this] { return !menu()->presentedViewController(); });
+    };
     selectRowOfType(FVMainMenuViewController::Settings);
+    ASSERT_TRUE(cancelPad());
+    EXPECT_TRUE(drainUntil([&] { return selectedRow() == rowOfType(FVMainMenuViewController::Collection); }));
     EXPECT_EQ(top(), before);
-    EXPECT_EQ(selectedRow(), rowOfType(FVMainMenuViewController::Collection));
 
     FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
     ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0) + QStringLiteral("://settings")));
+    drain();
+    ASSERT_TRUE(cancelPad());
     drain();
     EXPECT_EQ(top(), before);
 
