@@ -5,6 +5,7 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/FVBaseTableViewController.h"
+#include "ui/FVCustomDatePicker.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class FVCustomDatePicker;
 class FVDateChooserViewController;
 
 using OptionalDate = std::optional<QDateTime>;
