@@ -10,6 +10,7 @@
 #include "ui/NamedFonts.h"
 
 #include <QVariantMap>
+#include <algorithm>
 
 const QString FVRangeChooserViewController::anyRow = QStringLiteral("AnyRow");
 const QString FVRangeChooserViewController::valueRow = QStringLiteral("ValueRow");
@@ -85,7 +86,7 @@ std::optional<double> FVRangeChooserViewController::heightForRowAtIndexPath(plat
     return rowAt(indexPath) == pickerRow ? pickerHeight : tableView->rowHeight();
 }
 
-platform::TableViewCell *FVRangeChooserViewController::cellForRowAtIndexPath(platform::TableView *,
+platform::TableViewCell *FVRangeChooserViewController::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                              const platform::IndexPath &indexPath)
 {
     auto &themes = FVThemeManager::sharedManager();
@@ -119,7 +120,7 @@ platform::TableViewCell *FVRangeChooserViewController::cellForRowAtIndexPath(pla
         const bool fresh = !m_picker;
         platform::PickerView *picker = fresh ? new platform::PickerView : m_picker.data();
         picker->removeFromSuperview();
-        picker->setFrame(QRectF(0, 0, cell->contentView()->bounds().width(), pickerHeight));
+        picker->setFrame(QRectF(0, 0, std::max(cell->contentView()->bounds().width(), tableView->bounds().width()), pickerHeight));
         picker->setAutoresizingMask(platform::View::FlexibleWidth);
         cell->contentView()->addSubview(picker);
         picker->setHidden(false);
@@ -132,6 +133,14 @@ platform::TableViewCell *FVRangeChooserViewController::cellForRowAtIndexPath(pla
         m_picker = picker;
     }
     return cell;
+}
+
+// The cell has its final width only once it is shown.
+void FVRangeChooserViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell,
+                                                   const platform::IndexPath &)
+{
+    if (m_picker && m_picker->superview() == cell->contentView())
+        m_picker->setFrame(QRectF(0, 0, cell->contentView()->bounds().width(), pickerHeight));
 }
 
 double FVRangeChooserViewController::widthForComponent(platform::PickerView *, int)

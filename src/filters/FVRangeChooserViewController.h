@@ -71,6 +71,8 @@ public:
     std::optional<double> heightForRowAtIndexPath(platform::TableView *tableView,
                                                   const platform::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell,
+                         const platform::IndexPath &indexPath) override;
 
     int numberOfComponentsInPickerView(platform::PickerView *) override { return 2; }
     int numberOfRowsInComponent(platform::PickerView *, int) override { return static_cast<int>(m_values.size()); }

@@ -72,6 +72,15 @@ TEST_F(RangeChooserTest, InitialStateFromTheStoredRange)
 TEST_F(RangeChooserTest, WheelsKeepTheEndsInOrderAndTheFullRangeIsAny)
 {
     FVRangeChooserViewController *picker = open(years.at(2), years.at(3), false);
+    // The wheels sit in the shown picker row and show their values.
+    platform::TableViewCell *pickerCell = cellAt(picker->tableView(), 1, 1);
+    ASSERT_TRUE(pickerCell);
+    EXPECT_TRUE(picker->pickerView()->isDescendantOf(pickerCell));
+    EXPECT_TRUE(picker->pickerView()->isVisible());
+    EXPECT_GT(picker->pickerView()->frame().width(), 0);
+    auto *shown = qobject_cast<platform::Label *>(picker->pickerView()->viewForRow(2, 0));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), years.at(2).toString());
     EXPECT_EQ(picker->pickerView()->selectedRowInComponent(0), 2);
     EXPECT_EQ(picker->rangeText(), QStringLiteral("From 2000 to 2005"));
     turn(picker, 1, 1); // to below from pulls from down
