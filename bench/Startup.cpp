@@ -49,8 +49,11 @@ double sinceProcessStart()
 // One launch in this process: prints "<container ms> <list ms>".
 int launch(int argc, char *argv[], bool stalled)
 {
+    std::fprintf(stderr, "%8.0f launch\n", sinceProcessStart());
     QApplication app(argc, argv);
+    std::fprintf(stderr, "%8.0f application\n", sinceProcessStart());
     filvano::test::FakeTitleService service(QStringLiteral("record-ops.xml"));
+    std::fprintf(stderr, "%8.0f service\n", sinceProcessStart());
     service.addAccount(QStringLiteral("bench"), QStringLiteral("bench"));
     if (stalled)
         for (const char *command : {"CreateHandshake", "CheckCollection", "CheckCollectionSyncDate", "CheckMessages"})
@@ -75,7 +78,13 @@ int launch(int argc, char *argv[], bool stalled)
                 list = sinceProcessStart();
         });
     StartupHooks::install();
+    std::fprintf(stderr, "%8.0f hooks\n", sinceProcessStart());
     FilvanoAppDelegate delegate;
+    // The figures go to stdout; where the time goes, step by step, to stderr.
+    std::fprintf(stderr, "%8.0f main\n", sinceProcessStart());
+    delegate.setLaunchStepObserver([](const QString &step) {
+        std::fprintf(stderr, "%8.0f %s\n", sinceProcessStart(), qPrintable(step));
+    });
     delegate.attachToApplication(platform::Application::shared());
     delegate.didFinishLaunchingWithOptions({});
     QTimer poll;

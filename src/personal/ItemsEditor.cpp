@@ -1,6 +1,8 @@
 #include "personal/ItemsEditor.h"
 
+#include "personal/FVAddWatchedViewController.h"
 #include "personal/ItemEditorWatchedTableViewCell.h"
+#include "personal/PersonalLookups.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -8,12 +10,14 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/DateCustoms.h"
+#include "ui/ChooserWithTextField.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseTableViewCell.h"
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QTimeZone>
 
 namespace {
@@ -233,7 +237,37 @@ void ItemsEditor::addQuickWatchedPressed()
     tableView()->insertRowsAtIndexPaths({platform::IndexPath(0, int(m_items.size()) - 1)}, platform::TableView::RowAnimation::Fade);
 }
 
-void ItemsEditor::addPressed() {}
+void ItemsEditor::addPressed()
+{
+    platform::NavigationController *navigation = navigationController();
+    if (!navigation)
+        return;
+    QPointer<ItemsEditor> self(this);
+    if (m_mode == ItemsEditorMode::ItemsEditorModeWatchedEvents) {
+        auto *screen = new FVAddWatchedViewController([self] { return self ? self->m_items : QVariantList(); },
+                                                      [self](const QVariantMap &entry) {
+                                                          if (self)
+                                                              self->addWatchedEvent(entry);
+                                                      });
+        screen->setShouldComputePreferredContentSize(shouldComputePreferredContentSize());
+        navigation->pushViewController(screen, true);
+        return;
+    }
+    auto *chooser = new ChooserWithTextField([self](const QString &text, bool) {
+        if (self && self->addCategory(text))
+            if (platform::NavigationController *navigation = self->navigationController())
+                navigation->popToViewController(self, true);
+    });
+    chooser->navigationItem()->setTitle(platform::localized(QStringLiteral("Add category")));
+    QStringList names;
+    for (const QVariant &entry : PersonalLookups::shared().categories())
+        names.append(entry.toMap().value(QStringLiteral("name_localized")).toString());
+    chooser->setFixedValues(names);
+    chooser->setFixedValuesTitle(platform::localized(QStringLiteral("Existing categories")));
+    chooser->setPlaceholder(platform::localized(QStringLiteral("(category name)")));
+    chooser->setShouldComputePreferredContentSize(shouldComputePreferredContentSize());
+    navigation->pushViewController(chooser, true);
+}
 
 bool ItemsEditor::addCategory(const QString &name)
 {

@@ -31,8 +31,7 @@ public:
     std::optional<QString> titleId() const { return m_titleId; }
     QSizeF preferredContentSize() override;
 
-    // Opens the add-watched screen or the category chooser, which are still to come: until
-    // then their results arrive through addWatchedEvent and addCategory.
+    // Opens the add-watched screen or the category chooser.
     void addPressed();
     void addQuickWatchedPressed();
     void deletePressed(int row);

@@ -1,5 +1,6 @@
 #include "personal/PersonalScreens.h"
 
+#include "personal/PersonalDataEditorViewController.h"
 #include "personal/RateCollectionItemViewController.h"
 #include "platform/views/Registry.h"
 
@@ -10,4 +11,6 @@ void registerPersonalScreens()
     const QString main = QStringLiteral("Main");
     platform::Registry::shared().registerController(RateCollectionItemViewController::identifier,
                                                     [] { return new RateCollectionItemViewController; }, main);
+    platform::Registry::shared().registerController(PersonalDataEditorViewController::identifier,
+                                                    [] { return new PersonalDataEditorViewController; }, main);
 }

@@ -23,6 +23,8 @@ const QString typeKey = QStringLiteral("type");
 constexpr double cancelHeight = 44;
 constexpr double cancelGap = 10;
 constexpr double slideSeconds = 0.3;
+// The slide waits a moment, so the tap that opened or closed the sheet shows first.
+constexpr double slideDelaySeconds = 0.1;
 
 QColor themeColor(const char *key, const QString &theme)
 {
@@ -455,7 +457,7 @@ void FVActionSheetViewController::showAsSheet(platform::ViewController *controll
     view()->layoutIfNeeded();
     QPointer<FVActionSheetViewController> self(this);
     platform::View::animate(
-        slideSeconds,
+        slideSeconds, slideDelaySeconds, platform::View::AnimationCurve::EaseInOut,
         [this] {
             m_backgroundView->setAlpha(1);
             m_animationContainerView->setFrame(view()->bounds());
@@ -498,7 +500,7 @@ void FVActionSheetViewController::dismissWithClickedButtonIndex(qint64 buttonInd
     }
     beginAppearanceTransition(false, true);
     platform::View::animate(
-        slideSeconds,
+        slideSeconds, slideDelaySeconds, platform::View::AnimationCurve::EaseInOut,
         [this] {
             const QRectF moving = m_animationContainerView->frame();
             m_animationContainerView->setFrame(QRectF(QPointF(0, moving.height()), moving.size()));

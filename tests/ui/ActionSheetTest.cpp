@@ -224,8 +224,17 @@ TEST_F(ActionSheetTest, AnimatedDoubleCancelClosesOnce)
     auto *sheet = FVActionSheetViewController::currentActionSheetWithTitle(
         {}, QStringLiteral("Cancel"), {}, {QStringLiteral("Edit")}, presenter, presenter->view(), QRectF(),
         [this](qint64 index) { reported << index; });
-    screen->advance(500);
+    const double height = sheet->view()->bounds().height();
+    // The slide waits 0.1 s, then takes 0.3 s.
+    screen->advance(90);
+    EXPECT_EQ(sheet->animationContainerView()->presentationFrame().y(), height);
+    EXPECT_EQ(sheet->backgroundView()->presentationAlpha(), 0);
+    screen->advance(160);
+    EXPECT_GT(sheet->animationContainerView()->presentationFrame().y(), 0);
+    EXPECT_LT(sheet->animationContainerView()->presentationFrame().y(), height);
+    screen->advance(160);
     EXPECT_EQ(sheet->animationContainerView()->presentationFrame().y(), 0);
+    EXPECT_EQ(sheet->backgroundView()->presentationAlpha(), 1);
 
     QPointer<FVActionSheetViewController> alive(sheet);
     screen->tap(sheet->cancelButton());

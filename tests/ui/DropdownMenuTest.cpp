@@ -3,10 +3,13 @@
 
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/PopoverPresentation.h"
 #include "ui/DropdownMenuViewController.h"
+#include "ui/FVBaseNavigationController.h"
 #include "ui/FVMenuStandartTableViewCell.h"
 
 #include <QImage>
+#include <QPainter>
 
 using filvano::test::ScreenHarness;
 
@@ -18,11 +21,18 @@ struct ViewModel {
     static QString titleByRow(const QString &row) { return row == QLatin1String("list") ? QStringLiteral("List")
                                                           : row == QLatin1String("wall") ? QStringLiteral("Cover Wall")
                                                                                          : QStringLiteral("Sort By"); }
+    // A wide template shape, so resizing and the row's tint both show.
     static platform::Image iconByRow(const QString &)
     {
         QImage wide(120, 60, QImage::Format_ARGB32);
-        wide.fill(Qt::black);
-        return platform::Image(wide);
+        wide.fill(Qt::transparent);
+        QPainter painter(&wide);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::black);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(0, 0, 120, 60), 12, 12);
+        painter.end();
+        return platform::Image(wide).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
     }
     static QColor iconTintColorByRow(const QString &) { return QColor(Qt::red); }
     static bool shouldResizeImageByRow(const QString &row) { return row == QLatin1String("wall"); }
@@ -147,7 +157,16 @@ TEST_F(DropdownMenuTest, Screenshots)
     for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
         for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
             open(device, theme);
-            menu->showInController(owner, false);
+            if (device == ScreenHarness::Device::Tablet) {
+                // The tablet's way: in a popover inside a navigation controller.
+                auto *wrapper = new FVBaseNavigationController(menu);
+                wrapper->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
+                wrapper->popoverPresentationController()->setSourceView(owner->view());
+                wrapper->popoverPresentationController()->setSourceRect(QRectF(20, 0, 40, 1));
+                owner->present(wrapper, false);
+            } else {
+                menu->showInController(owner, false);
+            }
             screen->settle();
             screen->saveScreenshot(QStringLiteral("dropdown"));
         }

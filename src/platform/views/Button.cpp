@@ -128,7 +128,8 @@ QSizeF Button::intrinsicContentSize() const
     const AttributedString title = currentDisplayTitle();
     const Image image = currentImage();
     const QSizeF text = TextMeasure::size(title, m_font, 0, 1);
-    const QSizeF picture = image.isNull() ? QSizeF() : image.size();
+    // No image takes no room; QSizeF() would count as -1 by -1.
+    const QSizeF picture = image.isNull() ? QSizeF(0, 0) : image.size();
     double width = text.width() + picture.width() + (!title.isEmpty() && !image.isNull() ? kImageTitleGap : 0);
     double height = qMax(text.height(), picture.height());
     // Whole points: a widget's geometry is whole pixels, and a title a fraction too narrow is elided.
@@ -154,7 +155,7 @@ void Button::draw(QPainter &painter, const QRectF &rect)
     const AttributedString title = currentDisplayTitle();
     const Image image = currentImage();
     const QSizeF text = TextMeasure::size(title, m_font, content.width(), 1);
-    const QSizeF picture = image.isNull() ? QSizeF() : image.size();
+    const QSizeF picture = image.isNull() ? QSizeF(0, 0) : image.size();
     const double gap = !title.isEmpty() && !image.isNull() ? kImageTitleGap : 0;
     double x = content.left() + qMax(0.0, (content.width() - picture.width() - gap - text.width()) / 2);
     if (!image.isNull()) {

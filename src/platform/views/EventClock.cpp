@@ -13,17 +13,23 @@ namespace platform {
 namespace {
 
 // Feeds Qt's animations the controlled time instead of the display's ticks. Once started it
-// stays running for Qt, so Qt's animation timer never takes the real clock as its base; when
-// Qt's animations go idle, the time counts from zero again at the next query, which is where
-// Qt takes up its animations again.
+// stays running for Qt, so Qt's animation timer never takes the real clock as its base. When
+// Qt's animations go idle the driver stops ticking; the time counts from zero again at Qt's
+// next query, which is Qt taking up animations again, so an idle gap never lands in the first
+// frame of the next animation.
 class ControlledAnimationDriver : public QAnimationDriver {
 public:
     void setTime(qint64 time) { m_time = time; }
-    void advance() override { advanceAnimation(); }
+    void advance() override
+    {
+        if (m_animating)
+            advanceAnimation();
+    }
     qint64 elapsed() const override
     {
         if (m_restartPending) {
             m_restartPending = false;
+            m_animating = true;
             m_startedAt = m_time;
         }
         return m_time - m_startedAt;
@@ -48,7 +54,7 @@ private:
     qint64 m_time = 0;
     mutable qint64 m_startedAt = 0;
     mutable bool m_restartPending = false;
-    bool m_animating = false;
+    mutable bool m_animating = false;
 };
 
 struct ClockState {

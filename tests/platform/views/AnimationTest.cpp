@@ -4,6 +4,7 @@
 #include "platform/views/View.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace platform;
 using filvano::test::ControlledClock;
@@ -147,4 +148,36 @@ TEST_F(AnimationTest, CrossDissolveCoversTheViewUntilItEnds)
     EventSimulator::drainMainQueue();
     EXPECT_TRUE(view.findChildren<QWidget *>().isEmpty());
     EXPECT_EQ(view.grab().toImage().pixelColor(25, 25), QColor(Qt::green));
+}
+
+// Qt's animation timer goes idle between animations; the time spent idle must not land in the
+// first frame of the next one, and settling must wait for an animation that starts late.
+TEST_F(AnimationTest, DelayedAnimationAfterAnIdleGapKeepsItsTiming)
+{
+    View view(QRectF(0, 0, 10, 10));
+    for (int round = 0; round < 2; ++round) {
+        const double target = round == 0 ? 0.0 : 1.0;
+        ControlledClock::advance(1000); // idle
+        std::optional<bool> finished;
+        View::animate(0.3, 0.1, View::AnimationCurve::Linear, [&] { view.setAlpha(target); },
+                      [&](bool f) { finished = f; });
+        ControlledClock::advance(90);
+        EXPECT_DOUBLE_EQ(view.presentationAlpha(), 1.0 - target) << round;
+        ControlledClock::advance(160); // halfway through the slide
+        EXPECT_NEAR(view.presentationAlpha(), 0.5, 0.1) << round;
+        EXPECT_FALSE(finished.has_value()) << round;
+        ControlledClock::advance(120);
+        EXPECT_FALSE(finished.has_value()) << round;
+        ControlledClock::settle();
+        EXPECT_EQ(finished, std::optional<bool>(true)) << round;
+        EXPECT_DOUBLE_EQ(view.presentationAlpha(), target) << round;
+    }
+
+    // Settling alone carries a delayed animation to its end.
+    bool done = false;
+    ControlledClock::advance(500);
+    View::animate(0.3, 0.1, View::AnimationCurve::Linear, [&] { view.setAlpha(0.25); }, [&](bool) { done = true; });
+    ControlledClock::settle();
+    EXPECT_TRUE(done);
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.25);
 }

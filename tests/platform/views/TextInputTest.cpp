@@ -99,4 +99,7 @@ TEST(TextInput, AFieldShowsItsViewsBackgroundNotTheDesktopsBaseColour)
     const QImage image = field.grab().toImage();
     for (const QPoint point : {QPoint(2, 2), QPoint(100, 20), QPoint(197, 37)})
         EXPECT_EQ(image.pixelColor(point), QColor(Qt::black)) << point.x() << "," << point.y();
+    // A bordered field keeps its white box.
+    field.setBorderStyleRoundedRect(true);
+    EXPECT_EQ(field.grab().toImage().pixelColor(100, 20), QColor(Qt::white));
 }

@@ -1,0 +1,519 @@
+// The editor's field editors: what choosing a row opens, the text-field rows and the option
+// sheets.
+#include "personal/PersonalDataEditorViewController.h"
+
+#include "contribution/model/PlistValues.h"
+#include "personal/ItemsEditor.h"
+#include "personal/PersonalLookups.h"
+#include "personal/RatingViewController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/TableView.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/Chooser.h"
+#include "ui/ChooserWithTextField.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVActionSheetViewController.h"
+#include "ui/FVDateChooserViewController.h"
+#include "ui/ImageUtilities.h"
+#include "ui/TextEditor.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
+
+using FieldCase = PersonalDataFieldType::Case;
+
+namespace {
+
+void sortLocalized(QStringList &list, bool caseInsensitive)
+{
+    std::stable_sort(list.begin(), list.end(), [caseInsensitive](const QString &a, const QString &b) {
+        return caseInsensitive ? QString::localeAwareCompare(a.toCaseFolded(), b.toCaseFolded()) < 0
+                               : QString::localeAwareCompare(a, b) < 0;
+    });
+}
+
+QStringList localizedValues(const QList<PlistValuesModel> &models)
+{
+    QStringList values;
+    for (const PlistValuesModel &model : models)
+        values.append(model.localizedValue());
+    return values;
+}
+
+bool isWholeNumber(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+void PersonalDataEditorViewController::pushEditor(platform::ViewController *editor, PersonalDataFieldType fieldType)
+{
+    platform::NavigationController *navigation = navigationController();
+    if (!navigation) {
+        delete editor;
+        return;
+    }
+    editor->navigationItem()->setTitle(fieldType.title());
+    navigation->pushViewController(editor, true);
+}
+
+void PersonalDataEditorViewController::store(const PersonalDataEditorFieldModelsContainerPtr &container,
+                                             const AnyPersonalDataFieldModelSlot &model)
+{
+    container->updatePersonalDataFieldModel(model);
+    tableView()->reloadData();
+    updateBarButtonItemsState();
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+QStringList PersonalDataEditorViewController::movieTypeChoices()
+{
+    QStringList choices = localizedValues(PlistValues::defaultValues().movieTypesModels());
+    sortLocalized(choices, false);
+    for (const QVariant &entry : PersonalLookups::shared().movieItemTypes()) {
+        const QVariant name = entry.toMap().value(QStringLiteral("name"));
+        if (name.typeId() == QMetaType::QString && !choices.contains(name.toString()))
+            choices.append(name.toString());
+    }
+    sortLocalized(choices, true);
+    return choices;
+}
+
+void PersonalDataEditorViewController::showEditor(const platform::IndexPath &indexPath)
+{
+    const PersonalDataEditorRowModelPtr row = m_personalDataEditorContentProvider->personalDataEditorModel(indexPath);
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    switch (type.value()) {
+    case FieldCase::group:
+        // The groups screen comes with its own issue; until then the row opens nothing.
+        break;
+    case FieldCase::collectionNumber:
+        if (m_itemContainers.size() >= 2 || isDefault())
+            showCollectionNumberOptionActionSheet();
+        break;
+    case FieldCase::rating:
+        showRatingEditor(row);
+        break;
+    case FieldCase::location:
+        showChooserWithTextField(row, PersonalLookups::shared().locations(), platform::localized(QStringLiteral("(location)")));
+        break;
+    case FieldCase::type:
+        showChooserWithTextField(row, movieTypeChoices(), platform::localized(QStringLiteral("(custom type)")));
+        break;
+    case FieldCase::purchasePlace: {
+        QStringList places;
+        for (const QVariant &entry : PersonalLookups::shared().purchasePlaces()) {
+            const QVariantMap place = entry.toMap();
+            if (place.contains(QStringLiteral("name_localized")))
+                places.append(place.value(QStringLiteral("name_localized")).toString());
+        }
+        showChooserWithTextField(row, places, platform::localized(QStringLiteral("(purchase place)")));
+        break;
+    }
+    case FieldCase::condition:
+        showChooserWithTextField(row, localizedValues(PlistValues::defaultValues().conditionsModels()),
+                                 platform::localized(QStringLiteral("(custom condition)")));
+        break;
+    case FieldCase::notes:
+    case FieldCase::tags:
+        showTextEditor(row);
+        break;
+    case FieldCase::purchaseDate:
+    case FieldCase::valuePerDate:
+        if (isDefault())
+            showDateOptionActionSheet(row);
+        else
+            showDateChooser(row);
+        break;
+    case FieldCase::purchaseCurrency:
+    case FieldCase::valuePerCurrency:
+        showCurrencyChooser(row, Toolbox::currenciesList(),
+                            [](const QString &currency) { UserDefaultsManager::sharedManager().setDefaultCurrency(currency); });
+        break;
+    case FieldCase::categories:
+        showCategoriesEditor(row);
+        break;
+    case FieldCase::invisibleToFriends:
+    case FieldCase::excludeFromOnlineCollection:
+        showEnabledDisabledChooser(row);
+        break;
+    case FieldCase::purchasePrice:
+    case FieldCase::valuePerPrice:
+        break;
+    default:
+        qFatal("TODO");
+    }
+}
+
+void PersonalDataEditorViewController::showRatingEditor(const PersonalDataEditorRowModelPtr &row)
+{
+    const auto container = typedContainer<QVariant>(modelsContainer(row));
+    if (!container)
+        return;
+    auto *editor = new RatingViewController(true);
+    if (const auto common = container->commonPersonalDataFieldModel())
+        editor->ratingView()->setRating(common->value.toDouble());
+    editor->ratingView()->setIsEditable(true);
+    editor->ratingView()->setIsPersonal(true);
+    QPointer<PersonalDataEditorViewController> self(this);
+    editor->setAction([self](double rating) {
+        if (self)
+            self->ratingViewControllerDidSelectRating(rating);
+    });
+    pushEditor(editor, row->personalDataFieldType());
+}
+
+void PersonalDataEditorViewController::showChooserWithTextField(const PersonalDataEditorRowModelPtr &row, QStringList fixedValues,
+                                                                const QString &placeholder)
+{
+    const auto container = typedContainer<QString>(modelsContainer(row));
+    if (!container)
+        return;
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    QPointer<PersonalDataEditorViewController> self(this);
+    auto *chooser = new ChooserWithTextField([self, container, type](const QString &text, bool) {
+        if (!self)
+            return;
+        self->store(container, text.isEmpty() ? AnyPersonalDataFieldModelSlot() : makeFieldModel(type, std::optional<QString>(text)));
+    });
+    if (const auto common = container->commonPersonalDataFieldModel()) {
+        chooser->setText(common->value);
+        fixedValues.removeOne(common->value);
+    }
+    chooser->setPlaceholder(placeholder);
+    chooser->setFixedValues(fixedValues);
+    pushEditor(chooser, type);
+}
+
+void PersonalDataEditorViewController::showTextEditor(const PersonalDataEditorRowModelPtr &row)
+{
+    const auto container = typedContainer<QString>(modelsContainer(row));
+    if (!container)
+        return;
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    const auto common = container->commonPersonalDataFieldModel();
+    QPointer<PersonalDataEditorViewController> self(this);
+    auto *editor = new TextEditor(common ? common->value : QString(), [self, container, type](const QString &text) {
+        if (self)
+            self->store(container, text.isEmpty() ? AnyPersonalDataFieldModelSlot() : makeFieldModel(type, std::optional<QString>(text)));
+    });
+    editor->setIsMultiline(true);
+    editor->setIsNumeric(false);
+    pushEditor(editor, type);
+}
+
+void PersonalDataEditorViewController::showDateChooser(const PersonalDataEditorRowModelPtr &row)
+{
+    const auto container = typedContainer<QDateTime>(modelsContainer(row));
+    if (!container)
+        return;
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    const auto common = container->commonPersonalDataFieldModel();
+    QPointer<PersonalDataEditorViewController> self(this);
+    auto *chooser = new FVDateChooserViewController(
+        common ? OptionalDate(common->value) : OptionalDate(), OptionalDate(),
+        [self, container, type](const OptionalDate &date, const OptionalDate &, const OptionalDate &) {
+            if (!self)
+                return;
+            AnyPersonalDataFieldModelSlot model;
+            if (date)
+                if (auto made = self->m_personalDataEditorContentProvider->makeFieldModel(type, date))
+                    model = *made;
+            self->store(container, model);
+        });
+    pushEditor(chooser, type);
+}
+
+void PersonalDataEditorViewController::showCurrencyChooser(const PersonalDataEditorRowModelPtr &row, const QStringList &currencies,
+                                                           const std::function<void(const QString &)> &didChooseCurrency)
+{
+    const auto container = typedContainer<QString>(modelsContainer(row));
+    if (!container)
+        return;
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    QVariantList items;
+    for (const QString &currency : currencies)
+        items.append(currency);
+    QVariantList chosen;
+    if (const auto common = container->commonPersonalDataFieldModel())
+        chosen.append(common->value);
+    QPointer<PersonalDataEditorViewController> self(this);
+    auto *chooser = new Chooser(items, QString(), QString(), chosen, false,
+                                [self, container, type, didChooseCurrency](const QVariantList &choosed, bool) {
+                                    if (!self || choosed.isEmpty() || choosed.first().typeId() != QMetaType::QString)
+                                        return;
+                                    const QString currency = choosed.first().toString();
+                                    self->store(container, makeFieldModel(type, std::optional<QString>(currency)));
+                                    if (didChooseCurrency)
+                                        didChooseCurrency(currency);
+                                });
+    pushEditor(chooser, type);
+}
+
+void PersonalDataEditorViewController::showCategoriesEditor(const PersonalDataEditorRowModelPtr &row)
+{
+    const auto container = typedContainer<QStringList>(modelsContainer(row));
+    if (!container)
+        return;
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    QVariantList entries;
+    if (const auto common = container->commonPersonalDataFieldModel())
+        for (const QString &name : common->value)
+            entries.append(QVariantMap{{QStringLiteral("name"), name}});
+    QPointer<PersonalDataEditorViewController> self(this);
+    auto *editor = new ItemsEditor(entries, std::nullopt, ItemsEditorMode::ItemsEditorModeCategories,
+                                   [self, container, type](const QVariantList &list) {
+                                       if (!self)
+                                           return;
+                                       QStringList names;
+                                       for (const QVariant &entry : list) {
+                                           if (entry.typeId() != QMetaType::QVariantMap)
+                                               return;
+                                           const QVariant name = entry.toMap().value(QStringLiteral("name"));
+                                           if (name.isValid())
+                                               names.append(name.toString());
+                                       }
+                                       self->store(container, names.isEmpty() ? AnyPersonalDataFieldModelSlot()
+                                                                              : makeFieldModel(type, std::optional<QStringList>(names)));
+                                   });
+    pushEditor(editor, type);
+}
+
+void PersonalDataEditorViewController::showEnabledDisabledChooser(const PersonalDataEditorRowModelPtr &row)
+{
+    const auto container = typedContainer<bool>(modelsContainer(row));
+    if (!container)
+        return;
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    const QVariantMap enabled{{QStringLiteral("title"), platform::localized(QStringLiteral("Enabled"))}, {QStringLiteral("value"), true}};
+    const QVariantMap disabled{{QStringLiteral("title"), platform::localized(QStringLiteral("Disabled"))}, {QStringLiteral("value"), false}};
+    QVariantList chosen;
+    if (const auto common = container->commonPersonalDataFieldModel())
+        chosen.append(common->value ? enabled : disabled);
+    QPointer<PersonalDataEditorViewController> self(this);
+    auto *chooser = new Chooser(QVariantList{enabled, disabled}, QStringLiteral("title"), QString(), chosen, false,
+                                [self, container, type](const QVariantList &choosed, bool) {
+                                    if (!self || choosed.isEmpty())
+                                        return;
+                                    const QVariant value = choosed.first().toMap().value(QStringLiteral("value"));
+                                    if (value.typeId() != QMetaType::Bool)
+                                        return;
+                                    self->store(container, makeFieldModel(type, std::optional<bool>(value.toBool())));
+                                });
+    pushEditor(chooser, type);
+}
+
+void PersonalDataEditorViewController::showCollectionNumberOptionActionSheet()
+{
+    const QList<CollectionNumberOption> options{CollectionNumberOption::CollectionNumberOptionDoNotAssign,
+                                                CollectionNumberOption::CollectionNumberOptionNotSpecified,
+                                                CollectionNumberOption::CollectionNumberOptionNextNumber};
+    QStringList titles;
+    for (CollectionNumberOption option : options)
+        titles.append(collectionNumberOptionTitle(qint64(option)));
+    QPointer<PersonalDataEditorViewController> self(this);
+    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
+        PersonalDataFieldType(FieldCase::collectionNumber).title(), platform::localized(QStringLiteral("Cancel")), QString(), titles,
+        this, view(), QRectF(), FVActionSheetMode::FVActionSheetModeDefault, platform::PopoverPresentation::ArrowDown,
+        FVActionSheetStyle::FVActionSheetStyleSheet, [self, options](qint64 index) {
+            if (self)
+                self->collectionNumberOptionSelected(index, options);
+        });
+}
+
+void PersonalDataEditorViewController::showDateOptionActionSheet(const PersonalDataEditorRowModelPtr &row)
+{
+    const QList<DateOption> options{DateOption::DateOptionSelectedDate, DateOption::DateOptionCurrentDate};
+    QStringList titles;
+    for (DateOption option : options)
+        titles.append(dateOptionTitle(qint64(option)));
+    QPointer<PersonalDataEditorViewController> self(this);
+    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
+        row->personalDataFieldType().longTitle(), platform::localized(QStringLiteral("Cancel")), QString(), titles, this, view(),
+        QRectF(), FVActionSheetMode::FVActionSheetModeDefault, platform::PopoverPresentation::ArrowDown,
+        FVActionSheetStyle::FVActionSheetStyleSheet, [self, row, options](qint64 index) {
+            if (self)
+                self->dateOptionSelected(index, row, options);
+        });
+}
+
+namespace {
+
+// The sheet's index as an option index, or -1 for its cancel and destructive buttons and
+// anything out of range.
+template <typename T>
+int optionIndex(const QPointer<FVActionSheetViewController> &sheet, qint64 index, const QList<T> &options)
+{
+    if (index == FVActionSheetViewController::NSNotFound || index == sheet->cancelButtonIndex()
+        || index == sheet->destructiveButtonIndex() || index < 0 || index >= options.size())
+        return -1;
+    return int(index);
+}
+
+} // namespace
+
+void PersonalDataEditorViewController::collectionNumberOptionSelected(qint64 index, const QList<CollectionNumberOption> &options)
+{
+    QPointer<FVActionSheetViewController> sheet = m_currentActionSheet;
+    m_currentActionSheet = nullptr;
+    if (!sheet)
+        return;
+    const int chosen = optionIndex(sheet, index, options);
+    const platform::IndexPath path = firstRowOf(FieldCase::collectionNumber);
+    if (chosen < 0 || !path.isValid())
+        return;
+    const auto container =
+        typedOptionContainer<CollectionNumberOption>(optionContainer(m_personalDataEditorContentProvider->personalDataEditorModel(path)));
+    if (!container)
+        return;
+    container->setOption(options.at(chosen));
+    container->setIsEdited(true);
+    container->setDisplayTitle(collectionNumberOptionTitle(qint64(options.at(chosen))));
+    tableView()->reloadData();
+    updateBarButtonItemsState();
+}
+
+void PersonalDataEditorViewController::dateOptionSelected(qint64 index, const PersonalDataEditorRowModelPtr &row,
+                                                          const QList<DateOption> &options)
+{
+    QPointer<FVActionSheetViewController> sheet = m_currentActionSheet;
+    m_currentActionSheet = nullptr;
+    if (!sheet)
+        return;
+    const int chosen = optionIndex(sheet, index, options);
+    if (chosen < 0)
+        return;
+    const auto container = typedOptionContainer<DateOption>(optionContainer(row));
+    if (!container)
+        return;
+    container->setOption(options.at(chosen));
+    container->setIsEdited(true);
+    container->setDisplayTitle(dateOptionTitle(qint64(options.at(chosen))));
+    tableView()->reloadData();
+    updateBarButtonItemsState();
+    if (options.at(chosen) == DateOption::DateOptionSelectedDate)
+        showDateChooser(row);
+}
+
+bool PersonalDataEditorViewController::showEditVariousFieldConfirmation(const platform::IndexPath &indexPath)
+{
+    if (m_isEditVariousFieldConfirmationShown)
+        return false;
+    const PersonalDataEditorRowModelPtr row = m_personalDataEditorContentProvider->personalDataEditorModel(indexPath);
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    const QString message =
+        platform::localized(QStringLiteral(
+                                "The field '%@' contains different values on the titles you are editing, and the existing values therefore "
+                                "cannot be shown.\n\nIf you change the value, you will overwrite the existing information on all the titles "
+                                "you are editing with the entered data.\n\nAre you sure you want to do this?"))
+            .replace(QStringLiteral("%@"), type.title());
+    QPointer<PersonalDataEditorViewController> self(this);
+    const auto yes = [self, row, type](const AlertAction &) {
+        if (!self)
+            return;
+        self->m_isEditVariousFieldConfirmationShown = true;
+        const platform::IndexPath path = self->firstRowOf(type);
+        if (!path.isValid())
+            return;
+        if (type == FieldCase::purchasePrice || type == FieldCase::valuePerPrice) {
+            if (auto *cell = qobject_cast<DetailsTextFieldTableViewCell *>(self->tableView()->cellForRowAtIndexPath(path)))
+                cell->titleTextFiled()->becomeFirstResponder();
+        } else {
+            self->showEditor(path);
+        }
+    };
+    CustomAlertController::makeWithTitle(QStringLiteral("Filvano"), message,
+                                         QList<AlertAction>{{platform::localized(QStringLiteral("Yes")), AlertAction::Style::Default, yes},
+                                                            {platform::localized(QStringLiteral("No")), AlertAction::Style::Default, {}}})
+        ->showWithAnimated(true);
+    return true;
+}
+
+platform::IndexPath PersonalDataEditorViewController::indexPathOfTextField(platform::TextField *textField)
+{
+    platform::TableView *table = tableView();
+    const QPointF origin = textField->convertPointTo(QPointF(0, 0), table);
+    return table->indexPathForRowAtPoint(origin);
+}
+
+bool PersonalDataEditorViewController::detailsTextFieldTableViewCellTextFieldShouldBeginEditing(DetailsTextFieldTableViewCell *,
+                                                                                               platform::TextField *textField)
+{
+    const platform::IndexPath path = indexPathOfTextField(textField);
+    if (!path.isValid())
+        return false;
+    const PersonalDataEditorFieldModelsContainerPtr container =
+        modelsContainer(m_personalDataEditorContentProvider->personalDataEditorModel(path));
+    if (!container)
+        return false;
+    return !(container->isVarious() && showEditVariousFieldConfirmation(path));
+}
+
+bool PersonalDataEditorViewController::detailsTextFieldTableViewCellShouldChangeTextTo(DetailsTextFieldTableViewCell *,
+                                                                                      platform::TextField *textField, const QString &text)
+{
+    const platform::IndexPath path = indexPathOfTextField(textField);
+    if (!path.isValid())
+        return false;
+    const PersonalDataEditorRowModelPtr row = m_personalDataEditorContentProvider->personalDataEditorModel(path);
+    if (!modelsContainer(row))
+        return false;
+    // The empty text clears the field: without it the last character could not be deleted.
+    switch (row->personalDataFieldType().value()) {
+    case FieldCase::purchasePrice:
+    case FieldCase::valuePerPrice:
+        return text.isEmpty() || isValidDecimalString(5, 2, text);
+    case FieldCase::collectionNumber:
+        return text.isEmpty() || isWholeNumber(text);
+    default:
+        return true;
+    }
+}
+
+void PersonalDataEditorViewController::detailsTextFieldTableViewCellTextFieldValueDidChangeIn(DetailsTextFieldTableViewCell *cell,
+                                                                                             platform::TextField *textField)
+{
+    const platform::IndexPath path = indexPathOfTextField(textField);
+    if (!path.isValid())
+        return;
+    const PersonalDataEditorRowModelPtr row = m_personalDataEditorContentProvider->personalDataEditorModel(path);
+    const PersonalDataEditorFieldModelsContainerPtr container = modelsContainer(row);
+    if (!container)
+        return;
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    if (type != FieldCase::collectionNumber && type != FieldCase::purchasePrice && type != FieldCase::valuePerPrice)
+        qFatal("<PersonalDataEditorViewController> - detailsTextFieldTableViewCell(_:textFieldValueDidChangeIn:): wrong "
+               "personalDataFieldType: %s.",
+               qPrintable(type.caseName()));
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const QString text = textField->text();
+    std::optional<QVariant> number;
+    if (type == FieldCase::collectionNumber) {
+        const qint64 value = locale.toLongLong(text, &ok);
+        if (ok)
+            number = QVariant(value);
+    } else {
+        const double value = locale.toDouble(text, &ok);
+        if (ok)
+            number = QVariant(value);
+    }
+    const bool wasVarious = container->isVarious();
+    container->updatePersonalDataFieldModel(makeFieldModel(type, number));
+    updateBarButtonItemsState();
+    if (wasVarious)
+        cell->configure(*container);
+}

@@ -1,0 +1,85 @@
+#include "personal/PersonalNameField.h"
+
+#include "platform/devices/ContactsPicker.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/views/Button.h"
+#include "platform/views/Image.h"
+#include "platform/views/Label.h"
+#include "platform/views/TableViewCell.h"
+#include "platform/views/TextField.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVBaseTableViewCell.h"
+#include "ui/FVThemeManager.h"
+#include "ui/NamedFonts.h"
+
+#include <QPointer>
+
+platform::TableViewCell *makePersonalValueCell(const QString &reuseIdentifier)
+{
+    FVThemeManager &themes = FVThemeManager::sharedManager();
+    auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, reuseIdentifier);
+    cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
+    cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+    cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
+    cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
+    cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+    return cell;
+}
+
+platform::TextField *makePersonalNameTextField(platform::View *contentView, double rowHeight, platform::TextFieldDelegate *delegate,
+                                               const QString &placeholder, const std::function<void()> &addressBook)
+{
+    FVThemeManager &themes = FVThemeManager::sharedManager();
+    auto *field = new platform::TextField;
+    field->setFrame(QRectF(15, 5, qMax(0.0, contentView->bounds().width() - 20), rowHeight - 10));
+    field->setFont(NamedFonts::textFieldFont());
+    field->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
+    field->setDelegate(delegate);
+    field->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    field->setPlaceholder(placeholder);
+    field->setPlaceholderColor(themes.colorForKey(QStringLiteral("kFVPlaceholderTextColor")));
+    if (addressBook) {
+        auto *button = new platform::Button(platform::Button::Type::Custom);
+        button->setFrame(QRectF(0, 0, 38, 27));
+        button->setImage(platform::Image::named(QStringLiteral("DetailsAddressbookIcon")));
+        button->addAction(platform::Control::TouchUpInside, [addressBook](platform::Control *) { addressBook(); });
+        field->setRightView(button);
+    }
+    contentView->addSubview(field);
+    return field;
+}
+
+void fitPersonalTextFields(platform::TableViewCell *cell)
+{
+    platform::View *content = cell->contentView();
+    const QRectF bounds = content->bounds();
+    for (platform::TextField *field : content->findChildren<platform::TextField *>(Qt::FindDirectChildrenOnly))
+        field->setFrame(QRectF(15, 5, qMax(0.0, bounds.width() - 20), qMax(0.0, bounds.height() - 10)));
+}
+
+void pickContactName(platform::ViewController *screen, const std::function<void(const QString &name)> &setName)
+{
+    QPointer<platform::ViewController> alive(screen);
+    platform::ContactsPicker::shared().requestAccess([alive, setName](bool granted, const std::optional<platform::Error> &error) {
+        if (!alive)
+            return;
+        if (!granted) {
+            CustomAlertController::makeWithTitle(
+                platform::localized(QStringLiteral("Address Book Permissions not Granted")),
+                platform::localized(QStringLiteral("Please grant address book permissions in 'Settings' application.")))
+                ->show();
+            platform::logLine(QStringLiteral("Error requesting permissions to users adress book: %1")
+                                  .arg(error ? error->toString() : QStringLiteral("(null)")));
+            return;
+        }
+        platform::ContactsPicker::shared().pickContact(alive->view(), [alive, setName](const std::optional<platform::ContactName> &contact) {
+            if (alive && contact)
+                setName(contact->displayName());
+        });
+    });
+}
