@@ -1,9 +1,9 @@
 #include "filters/FiltersChooser.h"
 
 #include "collection/FilterModel.h"
-#include "filters/ChooserWithTextField.h"
+#include "ui/ChooserWithTextField.h"
 #include "filters/FilterTemplate.h"
-#include "filters/TextFieldRow.h"
+#include "ui/TextFieldRow.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "FiltersUiFixture.h"
 
-#include "filters/ChooserWithTextField.h"
+#include "ui/ChooserWithTextField.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"

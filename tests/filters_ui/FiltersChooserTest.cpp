@@ -2,7 +2,7 @@
 
 #include "collection/FilterModel.h"
 #include "collection/FilterPredicate.h"
-#include "filters/ChooserWithTextField.h"
+#include "ui/ChooserWithTextField.h"
 #include "filters/FVRangeChooserViewController.h"
 #include "filters/FiltersChooser.h"
 #include "platform/foundation/SettingsStore.h"

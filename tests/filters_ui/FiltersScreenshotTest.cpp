@@ -3,7 +3,7 @@
 #include "collection/FilterModel.h"
 #include "collection/FilterPredicate.h"
 #include "database/VOVovazuduZeridav.h"
-#include "filters/ChooserWithTextField.h"
+#include "ui/ChooserWithTextField.h"
 #include "filters/FVRangeChooserViewController.h"
 #include "filters/FiltersChooser.h"
 #include "filters/FiltersController.h"

@@ -1,4 +1,4 @@
-#include "filters/TextFieldRow.h"
+#include "ui/TextFieldRow.h"
 
 #include "platform/views/TableViewCell.h"
 #include "platform/views/TextField.h"
