@@ -199,10 +199,6 @@ void FVUserInputViewController::viewDidLoad()
         },
         &platform::DispatchQueue::main()));
 
-    platform::AttributedString lost(localized("Lost Account") + QLatin1Char('?'));
-    lost.addRun({0, int(lost.text().size()), std::nullopt, m_lostButton->titleColorForState(platform::Control::Normal), true});
-    m_lostButton->setAttributedTitle(lost);
-
     m_anonymousInfoLabel->setText(QString());
     m_anonymousInfoLabel->setHidden(true);
 
@@ -316,6 +312,11 @@ void FVUserInputViewController::applicationThemeDidChange()
     view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"), theme));
     m_avatarImageView->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor"), theme));
     m_anonymousInfoLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme));
+    // A link in the colour of the button's own title, which is the theme's tint: the button is
+    // not in the window yet, so its inherited tint would still be the default.
+    platform::AttributedString lost(localized("Lost Account") + QLatin1Char('?'));
+    lost.addRun({0, int(lost.text().size()), std::nullopt, themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme), true});
+    m_lostButton->setAttributedTitle(lost);
     m_table->reloadData();
 }
 

@@ -94,6 +94,12 @@ TEST_F(LoginScreenTest, LogInFormSignsInOnlyWithTheRightPassword)
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), QStringLiteral("Log In"));
     EXPECT_FALSE(form->lostButton()->isHidden());
+    // The link is underlined in the theme's tint, not the default button blue.
+    const auto lost = form->lostButton()->attributedTitleForState(platform::Control::Normal);
+    ASSERT_TRUE(lost && !lost->runs().isEmpty());
+    EXPECT_TRUE(lost->runs().first().underline);
+    EXPECT_EQ(lost->runs().first().color,
+              FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
     platform::TextField *username = form->textFieldForRowIdentifier(FVUserInputViewController::usernameRow);
     platform::TextField *password = form->textFieldForRowIdentifier(FVUserInputViewController::passwordRow);
     ASSERT_TRUE(username && password);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QWebEngineView>
 #include <future>
 
@@ -266,8 +267,18 @@ TEST_F(WebBrowserTest, Screenshots)
         finished.clear();
         FVWebBrowserViewController *browser = open(site.url("/page"), std::nullopt, device);
         ASSERT_TRUE(loaded(browser));
-        // Let the page paint before the grab.
-        waitFor([&] { return !browser->webView()->engineView()->grab().toImage().isNull(); });
+        // The page paints some frames after loading: wait until the top of the view shows more
+        // than its blank background.
+        EXPECT_TRUE(waitFor([&] {
+            const QImage shown = browser->webView()->engineView()->grab().toImage();
+            for (int y = 0; y < qMin(80, shown.height()); ++y) {
+                for (int x = 0; x < qMin(200, shown.width()); ++x) {
+                    if (shown.pixelColor(x, y) != shown.pixelColor(0, 0))
+                        return true;
+                }
+            }
+            return false;
+        }));
         screen->saveScreenshot(QStringLiteral("browser"));
     }
 }
