@@ -172,12 +172,13 @@ FilterPredicatePtr readRatingRanges(FilterPredicateType type, const QVariant &da
     return ranges.isEmpty() ? nullptr : make(type, ranges);
 }
 
+using CatalogueReader = QVariant (*)(VOVovazuduZeridav &);
+
 // The catalogue's choice lists by operation name; nothing else can be reached by a name.
-QVariant catalogueChoiceList(const QString &name)
+const QHash<QString, CatalogueReader> &catalogueLists()
 {
     using DB = VOVovazuduZeridav;
-    using Reader = QVariant (*)(DB &);
-    static const QHash<QString, Reader> lists{
+    static const QHash<QString, CatalogueReader> lists{
         {QStringLiteral("getAllTypesForDiscAndMovieItems"), [](DB &db) { return QVariant(db.getAllTypesForDiscAndMovieItems()); }},
         {QStringLiteral("getAllMediaTypes"), [](DB &db) { return QVariant(db.getAllMediaTypes()); }},
         {QStringLiteral("getAllDigitalCopies"), [](DB &db) { return QVariant(db.getAllDigitalCopies()); }},
@@ -211,7 +212,31 @@ QVariant catalogueChoiceList(const QString &name)
         {QStringLiteral("getNotSpecifiedProductionCompany"), [](DB &) { return QVariant(DB::getNotSpecifiedProductionCompany()); }},
         {QStringLiteral("getNotSpecifiedCoverType"), [](DB &) { return QVariant(DB::getNotSpecifiedCoverType()); }},
         {QStringLiteral("getNotSpecifiedParentalRating"), [](DB &) { return QVariant(DB::getNotSpecifiedParentalRating()); }},
+        {QStringLiteral("getAllYears"), [](DB &db) { return QVariant(db.getAllYears()); }},
+        {QStringLiteral("getAllRatings"), [](DB &db) { return QVariant(db.getAllRatings()); }},
+        {QStringLiteral("getAllBudgets"), [](DB &db) { return QVariant(db.getAllBudgets()); }},
+        {QStringLiteral("getAllRevenues"), [](DB &db) { return QVariant(db.getAllRevenues()); }},
+        {QStringLiteral("getAllRuntimes"), [](DB &db) {
+             const auto runtimes = db.getAllRuntimes();
+             return runtimes ? QVariant(*runtimes) : QVariant();
+         }},
+        {QStringLiteral("getAllLentTo"), [](DB &db) { return QVariant(db.getAllLentTo()); }},
+        {QStringLiteral("getAllConditions"), [](DB &db) { return QVariant(db.getAllConditions()); }},
+        {QStringLiteral("getAllAudioChannels"), [](DB &db) { return db.getAllAudioChannels(); }},
+        {QStringLiteral("getNotSpecifiedYear"), [](DB &) { return QVariant(DB::getNotSpecifiedYear()); }},
+        {QStringLiteral("getNotSpecifiedRating"), [](DB &) { return QVariant(DB::getNotSpecifiedRating()); }},
+        {QStringLiteral("getNotSpecifiedBudget"), [](DB &) { return QVariant(DB::getNotSpecifiedBudget()); }},
+        {QStringLiteral("getNotSpecifiedRevenue"), [](DB &) { return QVariant(DB::getNotSpecifiedRevenue()); }},
+        {QStringLiteral("getNotSpecifiedRuntime"), [](DB &) { return QVariant(DB::getNotSpecifiedRuntime()); }},
+        {QStringLiteral("getNotSpecifiedTimeInterval"), [](DB &) { return QVariant(DB::getNotSpecifiedTimeInterval()); }},
+        {QStringLiteral("getNotSpecifiedString"), [](DB &) { return QVariant(DB::getNotSpecifiedString()); }},
     };
+    return lists;
+}
+
+QVariant catalogueChoiceList(const QString &name)
+{
+    const auto &lists = catalogueLists();
     const auto it = lists.constFind(name);
     if (it == lists.constEnd()) {
         platform::logLine(QStringLiteral("No choice list named %1").arg(name));
@@ -250,6 +275,11 @@ QVariant FilterPredicateHelper::choiceList(const QString &name)
         source = installedSource;
     }
     return source ? source(name) : catalogueChoiceList(name);
+}
+
+bool FilterPredicateHelper::hasChoiceList(const QString &name)
+{
+    return catalogueLists().contains(name);
 }
 
 void FilterPredicateHelper::setChoiceListSource(ChoiceListSource source)

@@ -98,6 +98,8 @@ public:
     // invalid value. Each call fetches anew.
     using ChoiceListSource = std::function<QVariant(const QString &name)>;
     static QVariant choiceList(const QString &name);
+    // Whether the catalogue has an operation of that name.
+    static bool hasChoiceList(const QString &name);
     // Tests install their own source; none restores the catalogue's.
     static void setChoiceListSource(ChoiceListSource source);
 };

@@ -40,19 +40,7 @@ QList<double> watchedDates(const QVariant &joined)
     return dates;
 }
 
-// Fills the "%@" places of a format in order.
-QString withArguments(QString format, const QStringList &arguments)
-{
-    qsizetype from = 0;
-    for (const QString &argument : arguments) {
-        const qsizetype at = format.indexOf(QStringLiteral("%@"), from);
-        if (at < 0)
-            break;
-        format.replace(at, 2, argument);
-        from = at + argument.size();
-    }
-    return format;
-}
+using platform::withArguments;
 
 bool isText(const QVariant &v)
 {

@@ -3,146 +3,161 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/TableView.h"
+#include "ui/TextFieldRow.h"
 #include "ui/FVBaseTableViewCell.h"
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"
 
+const QString ChooserWithTextField::rTextField = QStringLiteral("rTextField");
+const QString ChooserWithTextField::rValues = QStringLiteral("rValues");
+const QString ChooserWithTextField::rNotSpecified = QStringLiteral("rNotSpecified");
+
 namespace {
-
-const QString kTextRow = QStringLiteral("ChooserWithTextFieldTextRow");
-const QString kValueRow = QStringLiteral("ChooserWithTextFieldValueRow");
-
-} // namespace
-
-ChooserWithTextField::ChooserWithTextField(Callback callback, QObject *parent)
-    : FVBaseTableViewController(platform::TableView::Style::Grouped, parent), m_callback(std::move(callback))
-{
+constexpr double rowHeight = 44;
 }
 
-QString ChooserWithTextField::text() const
+ChooserWithTextField::ChooserWithTextField(Callback callback, bool notSpecifiedEnabled, QObject *parent)
+    : FVBaseTableViewController(platform::TableView::Style::Grouped, parent), m_callback(std::move(callback)),
+      m_notSpecifiedEnabled(notSpecifiedEnabled), m_textField(new platform::TextField)
 {
-    return m_textField ? m_textField->text() : m_text;
+    setShouldComputePreferredContentSize(true);
+    m_textField->setFont(NamedFonts::textFieldFont());
+    m_textField->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
+    m_textField->setDelegate(this);
 }
 
-void ChooserWithTextField::setText(const QString &text)
+ChooserWithTextField::~ChooserWithTextField()
 {
-    m_text = text;
-    if (m_textField)
-        m_textField->setText(text);
+    TextFieldRow::dispose(m_textField);
+}
+
+void ChooserWithTextField::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell,
+                                                const platform::IndexPath &)
+{
+    TextFieldRow::release(m_textField, cell);
+}
+
+void ChooserWithTextField::setFixedValuesTitle(const QString &title)
+{
+    m_fixedValuesTitle = title;
+    if (isViewLoaded())
+        tableView()->reloadData();
 }
 
 void ChooserWithTextField::setPlaceholder(const QString &placeholder)
 {
     m_placeholder = placeholder;
-    if (m_textField)
-        m_textField->setPlaceholder(placeholder);
-}
-
-void ChooserWithTextField::makeTextField()
-{
-    if (m_textField)
+    if (placeholder.isNull())
         return;
-    // The table may ask for its rows while the view loads, before viewDidLoad.
-    m_showsFixedValues = !m_fixedValues.isEmpty();
-    m_textField = new platform::TextField;
-    m_textField->setFont(NamedFonts::textFieldFont());
-    m_textField->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
-    m_textField->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
-    m_textField->setText(m_text);
-    m_textField->setPlaceholder(m_placeholder);
-    m_textField->setDelegate(this);
+    m_textField->setPlaceholder(placeholder);
+    m_textField->setPlaceholderColor(
+        FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPlaceholderTextColor"), applicationTheme()));
 }
 
 void ChooserWithTextField::viewDidLoad()
 {
     FVBaseTableViewController::viewDidLoad();
-    makeTextField();
-    tableView()->setDataSource(this);
-    tableView()->setDelegate(this);
+    tableView()->setRowHeight(rowHeight);
     navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
         platform::BarButtonItem::SystemItem::Done, [this](platform::BarButtonItem *) { donePressed(); }, this));
+    m_sections = {rTextField};
+    if (!m_fixedValues.isEmpty())
+        m_sections << rValues;
+    if (m_notSpecifiedEnabled)
+        m_sections << rNotSpecified;
+    tableView()->setDataSource(this);
+    tableView()->setDelegate(this);
     applicationThemeDidChange();
+}
+
+void ChooserWithTextField::viewWillAppear(bool animated)
+{
+    FVBaseTableViewController::viewWillAppear(animated);
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
 }
 
 void ChooserWithTextField::applicationThemeDidChange()
 {
     FVBaseTableViewController::applicationThemeDidChange();
-    if (!m_textField)
-        return;
-    FVThemeManager &themes = FVThemeManager::sharedManager();
-    m_textField->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
-    m_textField->setPlaceholderColor(themes.colorForKey(QStringLiteral("kFVPlaceholderTextColor")));
+    auto &themes = FVThemeManager::sharedManager();
+    m_textField->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme()));
+    if (!m_placeholder.isNull())
+        m_textField->setPlaceholderColor(themes.colorForKey(QStringLiteral("kFVPlaceholderTextColor"), applicationTheme()));
+    tableView()->reloadData();
 }
 
-void ChooserWithTextField::donePressed()
+int ChooserWithTextField::numberOfRowsInSection(platform::TableView *, int section)
 {
-    if (m_callback)
-        m_callback(text(), false);
+    return m_sections.value(section) == rValues ? static_cast<int>(m_fixedValues.size()) : 1;
+}
+
+platform::TableViewCell *ChooserWithTextField::cellForRowAtIndexPath(platform::TableView *tableView,
+                                                                     const platform::IndexPath &indexPath)
+{
+    auto &themes = FVThemeManager::sharedManager();
+    const QString theme = applicationTheme();
+    const QString section = m_sections.value(indexPath.section());
+    if (section == rTextField)
+        return TextFieldRow::makeCell(m_textField, tableView->rowHeight(), QString(), theme);
+    const QString identifier = themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme);
+    platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, identifier, theme);
+        cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+        cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
+    }
+    cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
+    cell->textLabel()->setText(section == rValues ? m_fixedValues.value(indexPath.row())
+                                                  : platform::localized(QStringLiteral("Not Specified")));
+    return cell;
+}
+
+QString ChooserWithTextField::titleForHeaderInSection(platform::TableView *, int section)
+{
+    return m_sections.value(section) == rValues ? m_fixedValuesTitle : QString();
+}
+
+void ChooserWithTextField::didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
+{
+    const QString section = m_sections.value(indexPath.section());
+    if (section == rTextField)
+        return;
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    if (section == rValues) {
+        chooseFixedValue(indexPath.row());
+        return;
+    }
+    m_notSpecifiedSelected = true;
+    setText(QString());
+    report();
 }
 
 void ChooserWithTextField::chooseFixedValue(int index)
 {
     if (index < 0 || index >= m_fixedValues.size())
         return;
+    m_notSpecifiedSelected = false;
     setText(m_fixedValues.at(index));
-    donePressed();
+    report();
 }
 
-int ChooserWithTextField::numberOfSections(platform::TableView *)
+void ChooserWithTextField::donePressed()
 {
-    makeTextField();
-    return m_showsFixedValues ? 2 : 1;
+    report();
 }
 
-int ChooserWithTextField::numberOfRowsInSection(platform::TableView *, int section)
+void ChooserWithTextField::report()
 {
-    return section == 0 ? 1 : int(m_fixedValues.size());
-}
-
-QString ChooserWithTextField::titleForHeaderInSection(platform::TableView *, int section)
-{
-    return section == 1 ? m_fixedValuesTitle : QString();
-}
-
-platform::TableViewCell *ChooserWithTextField::cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
-{
-    makeTextField();
-    FVThemeManager &themes = FVThemeManager::sharedManager();
-    const QString identifier = indexPath.section() == 0 ? kTextRow : kValueRow;
-    platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);
-    if (!cell) {
-        cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, identifier);
-        cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-    }
-    cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
-    cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
-    if (indexPath.section() == 0) {
-        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
-        cell->contentView()->addSubview(m_textField);
-        const QRectF bounds = cell->contentView()->bounds();
-        m_textField->setFrame(QRectF(15, 5, qMax(0.0, bounds.width() - 20), qMax(0.0, bounds.height() - 10)));
-        m_textField->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    } else {
-        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Blue);
-        cell->textLabel()->setText(m_fixedValues.value(indexPath.row()));
-    }
-    return cell;
-}
-
-platform::IndexPath ChooserWithTextField::willSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
-{
-    return indexPath.section() == 0 ? platform::IndexPath() : indexPath;
-}
-
-void ChooserWithTextField::didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
-{
-    tableView->deselectRowAtIndexPath(indexPath, true);
-    chooseFixedValue(indexPath.row());
+    if (m_callback)
+        m_callback(text(), m_notSpecifiedSelected);
 }
 
 bool ChooserWithTextField::textFieldShouldReturn(platform::TextField *)
 {
     donePressed();
-    return true;
+    return false;
 }

@@ -15,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class FVCustomDatePicker;
 class FVDateChooserViewController;
 
 using OptionalDate = std::optional<QDateTime>;

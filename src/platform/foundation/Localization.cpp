@@ -294,4 +294,17 @@ void resetLocalizationCache()
     chainCache.clear();
 }
 
+QString withArguments(QString format, const QStringList &arguments)
+{
+    qsizetype from = 0;
+    for (const QString &argument : arguments) {
+        const qsizetype at = format.indexOf(QStringLiteral("%@"), from);
+        if (at < 0)
+            break;
+        format.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    return format;
+}
+
 } // namespace platform

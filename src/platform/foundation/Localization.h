@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -16,6 +17,9 @@ QString localized(const QString &key, const QString &table = QStringLiteral("Loc
 // the system's language.
 void setPreferredLanguage(const QString &language);
 QString preferredLanguage();
+
+// Fills the "%@" places of a localized format in order; an argument's own "%@" stays as it is.
+QString withArguments(QString format, const QStringList &arguments);
 
 // Forgets loaded tables, so the next lookup reads the files again.
 void resetLocalizationCache();
