@@ -6,7 +6,7 @@
 #include "filters/FiltersChooser.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Log.h"
+#include "settings-ui/LockForEditing.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
@@ -19,6 +19,7 @@
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"
 
+#include <QPointer>
 #include <algorithm>
 
 const QString FiltersController::parentalSection = QStringLiteral("parental");
@@ -261,10 +262,20 @@ void FiltersController::parentalPressed()
         catalogue().setParentalDeactivated(false);
         return;
     }
-    if (pincodeChecker())
-        pincodeChecker()(this, QRectF(0, view()->bounds().height() / 2, 1, 1));
-    else
-        platform::logLine(QStringLiteral("No parental passcode entry installed"));
+    const QRectF rect(0, view()->bounds().height() / 2, 1, 1);
+    if (pincodeChecker()) {
+        pincodeChecker()(this, rect);
+        return;
+    }
+    // A correct passcode switches the lock off for this run; the row then shows it.
+    QPointer<FiltersController> self(this);
+    LockForEditing::showParentalPincodeCheckerFrom(
+        this, rect, view(),
+        [self](int) {
+            if (self)
+                self->tableView()->reloadData();
+        },
+        0);
 }
 
 void FiltersController::showEditor(FiltersChooser *editor)
