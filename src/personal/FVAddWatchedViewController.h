@@ -6,6 +6,7 @@
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
 #include "ui/FVBaseViewController.h"
+#include "ui/FVCustomDatePicker.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -15,7 +16,6 @@
 #include <functional>
 #include <optional>
 
-class FVCustomDatePicker;
 
 // Adds one watched event: who (by default "Me", typed or from the contacts), how, notes and the
 // day (today or earlier). A second event with the same name on the same day is refused. Done

@@ -5,6 +5,7 @@
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
 #include "ui/FVBaseTableViewController.h"
+#include "ui/FVCustomDatePicker.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <QVariantMap>
 #include <functional>
 
-class FVCustomDatePicker;
 
 // Records that a title is lent: the borrower's name, typed or picked from the contacts, and the
 // due date on a date wheel. Done hands {"_lent_to", "_lent_due"} to the owner, which closes the
