@@ -15,7 +15,9 @@
 #include "ui/ChooserWithTextField.h"
 #include "ui/FVActionSheetViewController.h"
 
+#include <QDateTime>
 #include <QLineEdit>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <memory>
 
