@@ -11,6 +11,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
+#include "settings-ui/LockForEditing.h"
 #include "settings/ConfConstants.h"
 
 #include <sqlite3.h>
@@ -274,4 +275,15 @@ TEST_F(FiltersControllerTest, AQuickFilterIsAppliedButNeverSaved)
     EXPECT_TRUE(defaults().selectedFilterUUID().isNull());
     EXPECT_EQ(stored().size(), 1);
     EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(FiltersControllerTest, TheParentalRowAsksThePasscodePad)
+{
+    db().setParentalPincode(QStringLiteral("1234"));
+    db().setParentalDeactivated(false);
+    open();
+    ASSERT_EQ(section(FiltersController::parentalSection), 0);
+    tapRow(controller->tableView(), 0, 0);
+    EXPECT_TRUE(LockForEditing::hasPendingCheck(controller));
+    EXPECT_FALSE(db().parentalDeactivated()) << "nothing opens the lock but the passcode";
 }
