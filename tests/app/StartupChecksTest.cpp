@@ -47,11 +47,15 @@ TEST_F(StartupChecksTest, ACheckWhileASyncRunsNeitherSynchronisesNorAsks)
     launchSignedIn();
     service->setSynchronizedDate(username, service->account(username).synchronizedDate.addSecs(60));
     settings().defs().setValue(QStringLiteral("SyncAutomaticSynchronization"), false);
+    // The run holds at its list request until the check has answered.
+    const QString list = QStringLiteral("GetElementsInCollectionSimpleV2");
+    service->stallCommand(list, std::chrono::seconds(60));
     manager().synchronizeCollectionSilent(true);
     ASSERT_TRUE(manager().isSyncing());
     const qsizetype from = logSize();
     EXPECT_EQ(check(), false);
     EXPECT_FALSE(asked());
+    service->stallCommand(list, std::chrono::milliseconds(0));
     waitForIdle();
     // Only the run that was going: one list request.
     EXPECT_EQ(commandsSince(from).count(QStringLiteral("GetElementsInCollectionSimpleV2")), 1);

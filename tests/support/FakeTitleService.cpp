@@ -320,7 +320,8 @@ FakeResponse FakeTitleService::answer(const RecordedRequest &request)
     if (const auto stall = m_stalls.value(command); stall.count() > 0) {
         ++m_stalledReplies;
         const QDeadlineTimer deadline(stall);
-        while (!m_stopping && m_stallEnded.wait(&m_mutex, deadline)) {
+        // Until the stall ends, the fake stops, or the test lifts the command's stall.
+        while (!m_stopping && m_stalls.value(command).count() > 0 && m_stallEnded.wait(&m_mutex, deadline)) {
         }
         --m_stalledReplies;
         if (m_stopping) {

@@ -206,7 +206,8 @@ public:
     // The document as the service keeps it, written back as a "PostSetPreference" body; empty
     // when there is none.
     QByteArray preferenceDocument(const QString &username, const QString &type) const;
-    // Requests of `command` get their reply only after `stall` (zero: at once again).
+    // Requests of `command` get their reply only after `stall` (zero: at once again, and the
+    // replies being held answer now).
     void stallCommand(const QString &command, std::chrono::milliseconds stall);
     // Every request that names the title in a parameter fails ("Title unavailable").
     void failRequestsNamingTitle(const QString &id);

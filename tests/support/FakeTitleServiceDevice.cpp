@@ -145,6 +145,8 @@ void FakeTitleService::stallCommand(const QString &command, std::chrono::millise
         m_stalls.insert(command, stall);
     else
         m_stalls.remove(command);
+    // Replies already held answer now when their stall is lifted.
+    m_stallEnded.wakeAll();
 }
 
 void FakeTitleService::failRequestsNamingTitle(const QString &id)
