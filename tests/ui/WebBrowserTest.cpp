@@ -84,6 +84,15 @@ public:
     }
     QString url(const char *path) const { return m_peer.baseUrl() + QLatin1String(path); }
     FakePeer &peer() { return m_peer; }
+    // The browser may ask for other resources (an icon) after the page, so look for the page's own.
+    RecordedRequest lastEcho() const
+    {
+        const QList<RecordedRequest> all = m_peer.requests();
+        for (auto it = all.crbegin(); it != all.crend(); ++it)
+            if (it->path == u"/echo")
+                return *it;
+        return {};
+    }
 
 private:
     std::promise<void> m_releaseSlow;
@@ -177,8 +186,8 @@ TEST_F(WebBrowserTest, GetAndPostWithTheExactBody)
     PageServer site;
     FVWebBrowserViewController *browser = open(site.url("/echo"), QString());
     ASSERT_TRUE(loaded(browser));
-    EXPECT_EQ(site.peer().lastRequest().method, u"GET");
-    EXPECT_TRUE(site.peer().lastRequest().body.isEmpty());
+    EXPECT_EQ(site.lastEcho().method, u"GET");
+    EXPECT_TRUE(site.lastEcho().body.isEmpty());
     EXPECT_EQ(browser->title(), u"Browser");
     EXPECT_EQ(browser->navigationItem()->rightBarButtonItem()->title(), u"Close");
     EXPECT_FALSE(browser->navigationItem()->leftBarButtonItem()); // no history yet
@@ -186,8 +195,8 @@ TEST_F(WebBrowserTest, GetAndPostWithTheExactBody)
     const QString body = QStringLiteral("report=pdf&title=Caf\u00e9 \u2013 \u00fcber");
     browser = open(site.url("/echo"), body);
     ASSERT_TRUE(loaded(browser, 2));
-    EXPECT_EQ(site.peer().lastRequest().method, u"POST");
-    EXPECT_EQ(site.peer().lastRequest().body, body.toUtf8());
+    EXPECT_EQ(site.lastEcho().method, u"POST");
+    EXPECT_EQ(site.lastEcho().body, body.toUtf8());
     const std::optional<QString> markup = source(browser);
     ASSERT_TRUE(markup);
     EXPECT_TRUE(markup->contains(QStringLiteral("<pre id=\"method\">POST</pre>")));
