@@ -59,6 +59,8 @@ FiltersChooser::FiltersChooser(const std::optional<QVariantMap> &filter, bool ne
         m_filterItems = filter->value(FilterModel::filterItemsKey).toMap();
     m_textField->setFont(NamedFonts::textFieldFont());
     m_textField->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
+    m_textField->setAutocorrectionType(platform::TextField::AutocorrectionType::No);
+    m_textField->setKeyboardAppearance(platform::TextField::KeyboardAppearance::Dark);
     m_textField->setDelegate(this);
     if (filter && filter->contains(FilterModel::filterNameKey))
         m_textField->setText(filter->value(FilterModel::filterNameKey).toString());

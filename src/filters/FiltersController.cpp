@@ -439,6 +439,7 @@ platform::TableViewCell *FiltersController::cellForRowAtIndexPath(platform::Tabl
         const QString name = filter.value(FilterModel::filterNameKey).toString();
         cell->textLabel()->setText(name.isEmpty() ? filter.value(FilterModel::filterPlaceholderKey).toString() : name);
         cell->setAccessoryType(checkmarkIf(selectedFilterIndex() == indexPath.row()));
+        cell->setEditingAccessoryType(Accessory::DisclosureIndicator);
         cell->setShowsReorderControl(true);
         return cell;
     } else {
@@ -447,6 +448,8 @@ platform::TableViewCell *FiltersController::cellForRowAtIndexPath(platform::Tabl
     }
     cell->textLabel()->setText(platform::localized(title));
     cell->setAccessoryType(accessory);
+    if (section == topSection || section == checkedSection)
+        cell->setEditingAccessoryType(Accessory::DisclosureIndicator);
     return cell;
 }
 

@@ -26,6 +26,8 @@ ChooserWithTextField::ChooserWithTextField(Callback callback, bool notSpecifiedE
     setShouldComputePreferredContentSize(true);
     m_textField->setFont(NamedFonts::textFieldFont());
     m_textField->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
+    m_textField->setAutocorrectionType(platform::TextField::AutocorrectionType::No);
+    m_textField->setKeyboardAppearance(platform::TextField::KeyboardAppearance::Dark);
     m_textField->setDelegate(this);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/TextField.h"
 
 #include <QLineEdit>
 
@@ -67,6 +68,8 @@ TEST_F(ChooserWithTextFieldTest, ReturnAndDoneReportTheTypedTextAlike)
         EXPECT_FALSE(report.notSpecified);
     }
     EXPECT_EQ(chooser->textField()->placeholder(), QStringLiteral("(custom condition)"));
+    EXPECT_EQ(chooser->textField()->autocorrectionType(), platform::TextField::AutocorrectionType::No);
+    EXPECT_EQ(chooser->textField()->keyboardAppearance(), platform::TextField::KeyboardAppearance::Dark);
 }
 
 TEST_F(ChooserWithTextFieldTest, AFixedValueOrNotSpecifiedReportsAtOnce)

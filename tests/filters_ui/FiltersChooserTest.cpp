@@ -9,6 +9,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/TextField.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -82,6 +83,8 @@ TEST_F(FiltersChooserTest, ANewFilterNeedsACriterionAndCarriesOffline)
     FiltersChooser *editor = open(std::nullopt);
     ASSERT_TRUE(editor->doneButton());
     EXPECT_FALSE(editor->doneButton()->isEnabled());
+    EXPECT_EQ(editor->textField()->autocorrectionType(), platform::TextField::AutocorrectionType::No);
+    EXPECT_EQ(editor->textField()->keyboardAppearance(), platform::TextField::KeyboardAppearance::Dark);
     const int rows = editor->tableView()->numberOfRowsInSection(1);
     EXPECT_EQ(rows, 39);
     editor->filterItemPressed(QStringLiteral("genre"));

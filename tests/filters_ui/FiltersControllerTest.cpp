@@ -212,6 +212,24 @@ TEST_F(FiltersControllerTest, DeletingAndMovingKeepTheFilterInForceAndWhatASyncM
     EXPECT_TRUE(defaults().selectedFilterUUID().isNull());
 }
 
+TEST_F(FiltersControllerTest, WhileEditingEveryRowShowsADisclosureAndSavedFiltersAGrip)
+{
+    open();
+    controller->setEditing(true, false);
+    platform::TableView *table = controller->tableView();
+    const int filters = section(FiltersController::filtersSection);
+    for (const QString &key : controller->sections()) {
+        const int at = section(key);
+        for (int row = 0; row < table->numberOfRowsInSection(at); ++row) {
+            SCOPED_TRACE(key.toStdString() + " " + std::to_string(row));
+            platform::TableViewCell *cell = cellAt(table, at, row);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->editingAccessoryType(), platform::TableViewCell::AccessoryType::DisclosureIndicator);
+            EXPECT_EQ(cell->showsReorderControl(), at == filters);
+        }
+    }
+}
+
 TEST_F(FiltersControllerTest, ASingleFilterCannotMove)
 {
     open({filter(QStringLiteral("A"), itemsA)});

@@ -67,8 +67,12 @@ struct FiltersScreenshotTest : FiltersUiTest {
 TEST_F(FiltersScreenshotTest, FiltersOnPhoneAndInATabletPopover)
 {
     for (Harness::Theme theme : themes()) {
-        show(new platform::NavigationController(new FiltersController({})), Harness::Device::Phone, theme);
+        auto *filters = new FiltersController({});
+        show(new platform::NavigationController(filters), Harness::Device::Phone, theme);
         save(QStringLiteral("filters"));
+        filters->setEditing(true, false);
+        screen->settle();
+        save(QStringLiteral("filters-editing"));
 
         auto *root = new FVBaseViewController;
         show(root, Harness::Device::Tablet, theme);

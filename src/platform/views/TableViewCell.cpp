@@ -61,6 +61,13 @@ void TableViewCell::setAccessoryType(AccessoryType type)
     update();
 }
 
+void TableViewCell::setEditingAccessoryType(AccessoryType type)
+{
+    m_editingAccessoryType = type;
+    setNeedsLayout();
+    update();
+}
+
 void TableViewCell::setAccessoryView(View *view)
 {
     replaceSlotView(this, m_accessoryView, view, int(subviews().size()));
@@ -213,11 +220,20 @@ QSizeF TableViewCell::sizeThatFits(const QSizeF &size) const
     return QSizeF(width, height);
 }
 
+TableViewCell::AccessoryType TableViewCell::shownAccessoryType() const
+{
+    if (m_showingDeleteConfirmation)
+        return AccessoryType::None;
+    if (m_editing)
+        return m_editingAccessoryType;
+    return m_accessoryView ? AccessoryType::None : m_accessoryType;
+}
+
 double TableViewCell::accessoryWidth() const
 {
-    if (m_accessoryView)
+    if (m_accessoryView && !m_editing)
         return m_accessoryView->frame().width() + 16;
-    switch (m_accessoryType) {
+    switch (shownAccessoryType()) {
     case AccessoryType::None:
         return 0;
     case AccessoryType::DisclosureIndicator:
@@ -254,11 +270,12 @@ QRectF TableViewCell::reorderControlRect() const
 
 QRectF TableViewCell::accessoryButtonRect() const
 {
-    if (m_editing || m_accessoryView
-        || (m_accessoryType != AccessoryType::DetailButton && m_accessoryType != AccessoryType::DetailDisclosureButton))
+    const AccessoryType type = shownAccessoryType();
+    if (type != AccessoryType::DetailButton && type != AccessoryType::DetailDisclosureButton)
         return {};
     const double w = accessoryWidth();
-    return QRectF(frame().width() - w, 0, m_accessoryType == AccessoryType::DetailButton ? w : 40, frame().height());
+    const double right = frame().width() - reorderControlRect().width();
+    return QRectF(right - w, 0, type == AccessoryType::DetailButton ? w : 40, frame().height());
 }
 
 QRectF TableViewCell::contentRect() const
@@ -270,10 +287,8 @@ QRectF TableViewCell::contentRect() const
     double right = size.width();
     if (m_showingDeleteConfirmation)
         right -= kDeleteButtonWidth;
-    else if (m_editing && m_showsReorderControl)
-        right -= kReorderWidth;
-    else if (!m_editing)
-        right -= accessoryWidth();
+    else
+        right -= reorderControlRect().width() + accessoryWidth();
     return QRectF(left, 0, qMax(0.0, right - left), size.height());
 }
 
@@ -343,22 +358,21 @@ void TableViewCell::draw(QPainter &painter, const QRectF &rect)
     const QColor tint = tintColor();
     QPen pen(QColor(199, 199, 204), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 
-    if (!m_editing && !m_accessoryView && m_accessoryType != AccessoryType::None) {
-        double right = rect.width() - 16;
-        if (m_accessoryType == AccessoryType::DisclosureIndicator
-            || m_accessoryType == AccessoryType::DetailDisclosureButton) {
+    if (const AccessoryType accessory = shownAccessoryType(); accessory != AccessoryType::None) {
+        // An editing accessory sits left of the reorder grip.
+        double right = rect.width() - 16 - reorderControlRect().width();
+        if (accessory == AccessoryType::DisclosureIndicator || accessory == AccessoryType::DetailDisclosureButton) {
             painter.setPen(pen);
             painter.drawPolyline(QPolygonF{QPointF(right - 7, h / 2 - 7), QPointF(right, h / 2),
                                            QPointF(right - 7, h / 2 + 7)});
             right -= 20;
         }
-        if (m_accessoryType == AccessoryType::Checkmark) {
+        if (accessory == AccessoryType::Checkmark) {
             painter.setPen(QPen(tint, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawPolyline(QPolygonF{QPointF(right - 14, h / 2), QPointF(right - 9, h / 2 + 5),
                                            QPointF(right, h / 2 - 6)});
         }
-        if (m_accessoryType == AccessoryType::DetailButton
-            || m_accessoryType == AccessoryType::DetailDisclosureButton) {
+        if (accessory == AccessoryType::DetailButton || accessory == AccessoryType::DetailDisclosureButton) {
             const QRectF circle(right - 22, h / 2 - 11, 22, 22);
             painter.setPen(QPen(tint, 1.5));
             painter.setBrush(Qt::NoBrush);

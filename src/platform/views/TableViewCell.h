@@ -39,6 +39,10 @@ public:
     // A custom accessory replaces the painted one.
     View *accessoryView() const { return m_accessoryView; }
     void setAccessoryView(View *view);
+    // What the accessory place shows while the table edits; the plain accessory shows only
+    // outside editing.
+    AccessoryType editingAccessoryType() const { return m_editingAccessoryType; }
+    void setEditingAccessoryType(AccessoryType type);
 
     SelectionStyle selectionStyle() const { return m_selectionStyle; }
     void setSelectionStyle(SelectionStyle style);
@@ -90,6 +94,9 @@ private:
     void layoutLabels();
     void updateSelectedBackground(bool animated);
     double accessoryWidth() const;
+    // The painted accessory of the current mode, None while a custom view or the delete
+    // confirmation takes its place.
+    AccessoryType shownAccessoryType() const;
 
     CellStyle m_style;
     View *m_contentView;
@@ -98,6 +105,7 @@ private:
     ImageView *m_imageView = nullptr;
     AccessoryType m_accessoryType = AccessoryType::None;
     View *m_accessoryView = nullptr;
+    AccessoryType m_editingAccessoryType = AccessoryType::None;
     SelectionStyle m_selectionStyle = SelectionStyle::Default;
     View *m_backgroundView = nullptr;
     View *m_selectedBackgroundView = nullptr;

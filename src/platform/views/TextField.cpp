@@ -2,30 +2,64 @@
 
 #include "platform/views/Label.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <memory>
 
 namespace platform {
 
 namespace {
 
-// Answers the input method's question for the Return key's label.
+// The dark look of the editing menu, independent of the desktop's colours.
+QPalette darkMenuPalette()
+{
+    QPalette palette;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, QColor(44, 44, 46));
+        palette.setColor(group, QPalette::Base, QColor(44, 44, 46));
+        palette.setColor(group, QPalette::WindowText, QColor(242, 242, 247));
+        palette.setColor(group, QPalette::Text, QColor(242, 242, 247));
+        palette.setColor(group, QPalette::ButtonText, QColor(242, 242, 247));
+        palette.setColor(group, QPalette::Highlight, QColor(72, 72, 74));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(44, 44, 46));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(142, 142, 147));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(142, 142, 147));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(142, 142, 147));
+    return palette;
+}
+
+// Answers the input method's question for the Return key's label, and raises the editing
+// menu in the field's keyboard appearance.
 class LineEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     Qt::EnterKeyType enterKey = Qt::EnterKeyDefault;
+    bool darkMenu = false;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
     {
         if (query == Qt::ImEnterKeyType)
             return int(enterKey);
         return QLineEdit::inputMethodQuery(query);
+    }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        if (darkMenu)
+            menu->setPalette(darkMenuPalette());
+        menu->exec(event->globalPos());
     }
 };
 
@@ -154,7 +188,28 @@ void TextField::setKeyboardType(KeyboardType type)
     delete m_edit->validator();
     m_edit->setValidator(pattern.isEmpty() ? nullptr
                                            : new QRegularExpressionValidator(QRegularExpression(pattern), m_edit));
+    m_keyboardHints = hints;
+    updateInputMethodHints();
+}
+
+void TextField::setAutocorrectionType(AutocorrectionType type)
+{
+    m_autocorrection = type;
+    updateInputMethodHints();
+}
+
+void TextField::updateInputMethodHints()
+{
+    Qt::InputMethodHints hints = m_keyboardHints;
+    if (m_autocorrection == AutocorrectionType::No)
+        hints |= Qt::ImhNoPredictiveText;
     m_edit->setInputMethodHints(hints);
+}
+
+void TextField::setKeyboardAppearance(KeyboardAppearance appearance)
+{
+    m_appearance = appearance;
+    static_cast<LineEdit *>(m_edit)->darkMenu = appearance == KeyboardAppearance::Dark;
 }
 
 void TextField::setReturnKeyType(ReturnKeyType type)

@@ -34,6 +34,10 @@ public:
     // The label of the keyboard's Return key; input methods that show one are told.
     enum class ReturnKeyType { Default, Go, Next, Done };
     enum class ClearButtonMode { Never, WhileEditing, UnlessEditing, Always };
+    // Off tells input methods to offer no completion or spelling corrections.
+    enum class AutocorrectionType { Default, No, Yes };
+    // The look of what the field raises for input; here the editing menu takes a dark palette.
+    enum class KeyboardAppearance { Default, Dark, Light };
 
     explicit TextField(QWidget *parent = nullptr);
 
@@ -54,6 +58,10 @@ public:
     void setTextAlignment(Qt::Alignment alignment);
     KeyboardType keyboardType() const { return m_keyboard; }
     void setKeyboardType(KeyboardType type);
+    AutocorrectionType autocorrectionType() const { return m_autocorrection; }
+    void setAutocorrectionType(AutocorrectionType type);
+    KeyboardAppearance keyboardAppearance() const { return m_appearance; }
+    void setKeyboardAppearance(KeyboardAppearance appearance);
     ReturnKeyType returnKeyType() const { return m_returnKey; }
     void setReturnKeyType(ReturnKeyType type);
     ClearButtonMode clearButtonMode() const { return m_clearMode; }
@@ -82,6 +90,7 @@ protected:
 private:
     void edited(const QString &text);
     void updateClearButton();
+    void updateInputMethodHints();
 
     QLineEdit *m_edit;
     QColor m_placeholderColor;
@@ -89,6 +98,9 @@ private:
     QPointer<View> m_rightView;
     QString m_lastText;
     KeyboardType m_keyboard = KeyboardType::Default;
+    Qt::InputMethodHints m_keyboardHints = Qt::ImhNone; // what the keyboard kind asks
+    AutocorrectionType m_autocorrection = AutocorrectionType::Default;
+    KeyboardAppearance m_appearance = KeyboardAppearance::Default;
     ReturnKeyType m_returnKey = ReturnKeyType::Default;
     ClearButtonMode m_clearMode = ClearButtonMode::Never;
     TextFieldDelegate *m_delegate = nullptr;

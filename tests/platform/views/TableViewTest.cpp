@@ -421,6 +421,37 @@ TEST(TableViewCellStyles, LabelsArePlacedByStyle)
     EXPECT_GT(plain.sizeThatFits(QSizeF(320, 0)).height(), 44) << "wrapped text makes the row taller";
 }
 
+TEST(TableViewCellStyles, TheEditingAccessoryShowsOnlyWhileEditing)
+{
+    TableViewCell cell;
+    cell.setFrame(QRectF(0, 0, 320, 44));
+    cell.setAccessoryType(TableViewCell::AccessoryType::Checkmark);
+    cell.setEditingAccessoryType(TableViewCell::AccessoryType::DetailButton);
+    cell.layoutIfNeeded();
+    const double plainWidth = cell.contentView()->frame().width();
+    EXPECT_LT(plainWidth, 320) << "the check mark takes room";
+    EXPECT_TRUE(cell.accessoryButtonRect().isEmpty()) << "a check mark is no button";
+
+    cell.setEditing(true);
+    cell.layoutIfNeeded();
+    const QRectF editing = cell.contentView()->frame();
+    const QRectF detail = cell.accessoryButtonRect();
+    EXPECT_FALSE(detail.isEmpty());
+    EXPECT_EQ(detail.right(), 320);
+    EXPECT_LE(editing.right(), detail.left());
+
+    // With the reorder grip, the editing accessory sits left of it.
+    cell.setShowsReorderControl(true);
+    cell.layoutIfNeeded();
+    EXPECT_EQ(cell.accessoryButtonRect().right(), cell.reorderControlRect().left());
+    EXPECT_LE(cell.contentView()->frame().right(), cell.accessoryButtonRect().left());
+
+    cell.setEditing(false);
+    cell.layoutIfNeeded();
+    EXPECT_EQ(cell.contentView()->frame().width(), plainWidth);
+    EXPECT_TRUE(cell.accessoryButtonRect().isEmpty());
+}
+
 TEST(TableViewCellStyles, AnImageMovesTheLabelsRightOfIt)
 {
     TableViewCell cell(TableViewCell::CellStyle::Subtitle);

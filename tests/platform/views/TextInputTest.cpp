@@ -36,6 +36,27 @@ TEST(TextInput, ReturnKeyLabelAndAsciiKeyboardReachTheInputMethod)
     EXPECT_EQ(field.editor()->validator(), nullptr);
 }
 
+TEST(TextInput, AutocorrectionOffSurvivesAChangeOfKeyboardKind)
+{
+    TextField field;
+    EXPECT_EQ(field.autocorrectionType(), TextField::AutocorrectionType::Default);
+    EXPECT_EQ(field.keyboardAppearance(), TextField::KeyboardAppearance::Default);
+    EXPECT_FALSE(field.editor()->inputMethodHints() & Qt::ImhNoPredictiveText);
+
+    field.setAutocorrectionType(TextField::AutocorrectionType::No);
+    field.setKeyboardAppearance(TextField::KeyboardAppearance::Dark);
+    EXPECT_TRUE(field.editor()->inputMethodHints() & Qt::ImhNoPredictiveText);
+    // The keyboard kind sets its own hints; the turned-off corrections stay off.
+    field.setKeyboardType(TextField::KeyboardType::EmailAddress);
+    EXPECT_TRUE(field.editor()->inputMethodHints() & Qt::ImhNoPredictiveText);
+    EXPECT_TRUE(field.editor()->inputMethodHints() & Qt::ImhEmailCharactersOnly);
+    EXPECT_EQ(field.keyboardAppearance(), TextField::KeyboardAppearance::Dark);
+
+    field.setAutocorrectionType(TextField::AutocorrectionType::Yes);
+    EXPECT_FALSE(field.editor()->inputMethodHints() & Qt::ImhNoPredictiveText);
+    EXPECT_TRUE(field.editor()->inputMethodHints() & Qt::ImhEmailCharactersOnly);
+}
+
 namespace {
 
 struct LinkScreen {
