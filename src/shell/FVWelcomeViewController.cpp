@@ -93,6 +93,8 @@ void FVWelcomeViewController::applicationThemeDidChange()
     m_skipButton->setTintColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
     m_pageControl->setCurrentPageIndicatorTintColor(
         themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
+    // The other pages' dots: the built-in dark grey would vanish on the black background.
+    m_pageControl->setPageIndicatorTintColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), FVThemeManager::blackTheme));
 }
 
 int FVWelcomeViewController::currentPage() const

@@ -234,7 +234,6 @@ void FVThemeManager::setupAppearance()
     look.windowTintColor = tint;
     look.searchBarTintColor = tint;
     look.switchOnTintColor = colorForKey(QStringLiteral("kFVSwitchOnTintColor"));
-    look.alertTintColor = colorForKey(QStringLiteral("kFVMainTintColor"), whiteTheme);
     look.searchBarButtonTitleColor = tint;
     const platform::Image barBackground =
         ImageUtilities::backgroundOnePixelImage(colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor")));

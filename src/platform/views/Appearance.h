@@ -21,7 +21,6 @@ struct AppearanceValues {
     QColor searchFieldTextColor;
     QColor searchBarButtonTitleColor;
     QColor switchOnTintColor;
-    QColor alertTintColor;
     QColor segmentedTitleColor;
     QColor segmentedSelectedTitleColor;
     QColor segmentedHighlightedTitleColor;
