@@ -78,6 +78,11 @@ QString DateCustoms::stringWithDateMediumFormat(const QDateTime &date)
     return formatGMT(date, icu::DateFormat::kMedium, icu::DateFormat::kNone);
 }
 
+QString DateCustoms::stringWithDateLongFormat(const QDateTime &date)
+{
+    return formatGMT(date, icu::DateFormat::kLong, icu::DateFormat::kNone);
+}
+
 QString DateCustoms::extractTileString(const QDateTime &date)
 {
     return formatGMT(date, icu::DateFormat::kNone, icu::DateFormat::kShort);

@@ -15,6 +15,8 @@ public:
     static QString monthDayAndYearFormat(const QDateTime &date);
     // Medium date style, no time, in GMT and the current locale.
     static QString stringWithDateMediumFormat(const QDateTime &date);
+    // Long date style, no time, in GMT and the current locale.
+    static QString stringWithDateLongFormat(const QDateTime &date);
     // Short time style, no date, in GMT and the current locale.
     static QString extractTileString(const QDateTime &date);
 

@@ -14,7 +14,6 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVThemeManager.h"
 
 #include <QList>
 
@@ -127,13 +126,10 @@ void FVForceResyncViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const FVThemeManager &themes = FVThemeManager::sharedManager();
-    const QString theme = applicationTheme();
-    view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"), theme));
-    m_statusLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
-    m_activityView->setColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
-    m_progressView->setTrackTintColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor"), theme));
-    m_progressView->setProgressTintColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme));
+    m_statusLabel->setTextColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
+    m_activityView->setColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
+    m_progressView->setTrackTintColor(screenThemeColor(QStringLiteral("kFVLineSeparatorColor")));
+    m_progressView->setProgressTintColor(screenThemeColor(QStringLiteral("kFVMainTintColor")));
 }
 
 void FVForceResyncViewController::startResync()

@@ -127,13 +127,10 @@ void FVWelcomePageViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const FVThemeManager &themes = FVThemeManager::sharedManager();
-    const QString theme = applicationTheme();
-    view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"), theme));
     for (platform::Label *label : {m_topHeaderLabel.data(), m_bottomHeaderLabel.data()})
-        label->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
+        label->setTextColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
     for (platform::Label *label : {m_topMessageLabel.data(), m_bottomMessageLabel.data()})
-        label->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+        label->setTextColor(screenThemeColor(QStringLiteral("kFVMainDetailColor")));
 }
 
 // Page 1 -----------------------------------------------------------------------------------

@@ -21,6 +21,11 @@ void FVBaseViewController::setApplicationTheme(const QString &theme)
         applicationThemeDidChange();
 }
 
+QColor FVBaseViewController::screenThemeColor(const QString &key) const
+{
+    return FVThemeManager::sharedManager().colorForKey(key, applicationTheme());
+}
+
 FVThemeManager::StatusBarStyle FVBaseViewController::preferredStatusBarStyle() const
 {
     return FVThemeManager::sharedManager().statusBarStyleForTheme(applicationTheme());

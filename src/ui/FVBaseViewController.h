@@ -42,6 +42,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // The colour of `key` in this screen's theme.
+    QColor screenThemeColor(const QString &key) const;
 
 private:
     QString m_theme;

@@ -12,11 +12,6 @@
 #include "ui/NamedFonts.h"
 
 #include <QLocale>
-#include <memory>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 
 const QString FVDateChooserViewController::anyRow = QStringLiteral("AnyRow");
 const QString FVDateChooserViewController::notSpecifiedRow = QStringLiteral("NotSpecified");
@@ -126,17 +121,9 @@ QString FVDateChooserViewController::longDateText(const QDateTime &date) const
     if (!date.isValid())
         return {};
     // The day as the user sees it, written at noon in GMT so no zone can move it.
-    const QDateTime noon(date.toLocalTime().date(), QTime(12, 0), Qt::UTC);
-    const icu::Locale locale(QLocale().name().toUtf8().constData());
-    std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateInstance(icu::DateFormat::kLong, locale));
-    if (!formatter)
-        return QLocale().toString(date.date(), QLocale::LongFormat);
-    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8("GMT")));
-    icu::UnicodeString text;
-    formatter->format(UDate(noon.toMSecsSinceEpoch()), text);
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return QString::fromStdString(utf8);
+    const QDate day = date.toLocalTime().date();
+    const QString text = DateCustoms::stringWithDateLongFormat(QDateTime(day, QTime(12, 0), Qt::UTC));
+    return text.isEmpty() ? QLocale().toString(day, QLocale::LongFormat) : text;
 }
 
 int FVDateChooserViewController::numberOfRowsInSection(platform::TableView *, int section)

@@ -2,6 +2,7 @@
 
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"
+#include "ui/NoticeContent.h"
 
 #include <QtGlobal>
 #include <cmath>
@@ -15,18 +16,12 @@ constexpr double infoButtonHeight = 44;
 
 InfoView::InfoView(QWidget *parent) : platform::View(parent)
 {
-    setFrame(QRectF(0, 0, 320, 160));
-    auto *content = new platform::View(bounds());
-    content->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    addSubview(content);
+    const NoticeContent parts = NoticeContent::make(this, QRectF(0, 0, 320, 160));
+    platform::View *content = parts.contentView;
+    platform::Label *label = parts.label;
     m_contentView = content;
-
-    auto *label = new platform::Label;
-    label->setNumberOfLines(0);
-    label->setTextAlignment(Qt::AlignCenter);
-    label->setFont(NamedFonts::noticeViewFont());
-    content->addSubview(label);
     m_noticeLabel = label;
+    label->setTextAlignment(Qt::AlignCenter);
 
     auto *button = new platform::Button(platform::Button::Type::Custom);
     button->setTitleFont(NamedFonts::noticeViewFont());

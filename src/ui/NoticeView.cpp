@@ -2,7 +2,7 @@
 
 #include "platform/views/Image.h"
 #include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/NoticeContent.h"
 
 #include <QtGlobal>
 #include <cmath>
@@ -17,17 +17,10 @@ constexpr double noticeCloseSize = 44;
 
 NoticeView::NoticeView(QWidget *parent) : platform::View(parent)
 {
-    setFrame(QRectF(0, 0, 320, 60));
-    auto *content = new platform::View(bounds());
-    content->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    addSubview(content);
+    const NoticeContent parts = NoticeContent::make(this, QRectF(0, 0, 320, 60));
+    platform::View *content = parts.contentView;
     m_contentView = content;
-
-    auto *label = new platform::Label;
-    label->setNumberOfLines(0);
-    label->setFont(NamedFonts::noticeViewFont());
-    content->addSubview(label);
-    m_noticeLabel = label;
+    m_noticeLabel = parts.label;
 
     auto *close = new platform::Button(platform::Button::Type::Custom);
     close->setImage(platform::Image::named(QStringLiteral("CloseIcon")));
