@@ -129,9 +129,15 @@ TEST_F(ForceResyncTest, ProgressShowsInTheStatusAndTheBar)
     screen->databaseSyncActivityChanged();
     EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("Synchronization... 3 of 12"));
     EXPECT_DOUBLE_EQ(screen->progressView()->progress(), 0.25);
-    harness.settle();
-    EXPECT_TRUE(harness.window().grab().toImage().save(
-        ScreenHarness::screenshotPath(QStringLiteral("force-resync"), harness.device(), harness.theme())));
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            harness.setDevice(device);
+            harness.setTheme(theme);
+            harness.settle();
+            EXPECT_TRUE(harness.window().grab().toImage().save(
+                ScreenHarness::screenshotPath(QStringLiteral("force-resync"), device, theme)));
+        }
+    }
     own.setActivity({});
 }
 

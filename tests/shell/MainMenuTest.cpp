@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QTimeZone>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -51,17 +52,20 @@ TEST_F(MainMenuTest, CollectionCountShowsTheListAndTheWholeCatalogue)
 {
     for (int index = 1; index <= 150; ++index)
         ASSERT_TRUE(offMain([index] { return catalogue_generator::generatedDisc(index)->saveToDatabase(); }).ok());
+    // Generated titles 1-4, 71-74 and 141-144 are from 1951 to 1954: twelve in the filtered list.
+    const QVariantMap twelve{{QStringLiteral("year"),
+                              QVariantList{QVariantMap{{QStringLiteral("from"), QStringLiteral("1951")},
+                                                       {QStringLiteral("to"), QStringLiteral("1954")}}}}};
     struct Case {
-        const char *search;
+        std::optional<QVariantMap> filter;
         bool showCount;
         QString shown; // empty: the count area is hidden
     };
-    for (const Case &c : {Case{"Title 14", true, QStringLiteral("11 (150)")}, Case{nullptr, true, QStringLiteral("150")},
-                          Case{nullptr, false, QString()}}) {
-        SCOPED_TRACE(c.search ? c.search : "no search");
+    for (const Case &c : {Case{twelve, true, QStringLiteral("12 (150)")}, Case{std::nullopt, true, QStringLiteral("150")},
+                          Case{std::nullopt, false, QString()}}) {
+        SCOPED_TRACE(c.shown.toStdString());
         settings().defs().setValue(QStringLiteral("ShowTitlesCount"), c.showCount);
-        VOVovazuduZeridav::sharedManager().setSearchString(c.search ? std::optional<QString>(QString::fromLatin1(c.search))
-                                                                    : std::nullopt);
+        VOVovazuduZeridav::sharedManager().setCollectionContentFilters(c.filter);
         reloadList();
         FVMainMenuTableViewCell *cell = cellOfType(FVMainMenuViewController::Collection);
         ASSERT_TRUE(cell);
@@ -134,14 +138,27 @@ TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
     EXPECT_EQ(top(), menu()->settingsNC());
 }
 
-TEST_F(MainMenuTest, LaunchesOpenTheirScreenAndAnUnknownZoneKeepsTheRemoteTarget)
+TEST_F(MainMenuTest, LaunchesOpenTheirScreenAndAZoneChoosesTheRemoteTarget)
 {
-    FVRemoteDevicesTracker::sharedTracker().setCurrentServerIndex(0);
+    FVRemoteDevicesTracker &tracker = FVRemoteDevicesTracker::sharedTracker();
     FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
-    ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0) + QStringLiteral("://remote?zone=Attic")));
-    drain();
-    EXPECT_EQ(top(), menu()->remoteNC());
-    EXPECT_EQ(FVRemoteDevicesTracker::sharedTracker().currentServerIndex(), 0);
+    const QVariantList twoTargets{QVariantMap{{QStringLiteral("name"), QStringLiteral("Den")}},
+                                  QVariantMap{{QStringLiteral("name"), QStringLiteral("Loft")}}};
+    struct Case {
+        QVariantList targets;
+        const char *zone;
+        qint64 current; // the target after the launch, from 1
+    };
+    for (const Case &c : {Case{{}, "Den", 1}, Case{twoTargets, "Attic", 1}, Case{twoTargets, "Den", 0}}) {
+        SCOPED_TRACE(std::string(c.zone) + (c.targets.isEmpty() ? " without targets" : " with targets"));
+        settings().setRemoteServers(c.targets);
+        tracker.setCurrentServerIndex(1);
+        ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0) + QStringLiteral("://remote?zone=")
+                                               + QString::fromLatin1(c.zone)));
+        drain();
+        EXPECT_EQ(top(), menu()->remoteNC());
+        EXPECT_EQ(tracker.currentServerIndex(), c.current);
+    }
 
     ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0) + QStringLiteral("://trailers")));
     drain();
@@ -149,38 +166,36 @@ TEST_F(MainMenuTest, LaunchesOpenTheirScreenAndAnUnknownZoneKeepsTheRemoteTarget
     EXPECT_EQ(selectedRow(), rowOfType(FVMainMenuViewController::Trailers));
 }
 
-TEST_F(MainMenuTest, SyncButtonCancelsARunningSyncElseStartsOne)
+TEST_F(MainMenuTest, SyncButtonStartsASyncAndCancelsARunningOne)
 {
-    // A running synchronisation, three of twelve operations done.
-    FVNetworkManager &network = manager();
-    network.setActivity(QStringLiteral("Synchronization..."));
-    network.setItem(3);
-    network.setOfItems(12);
-    platform::NotificationCenter::defaultCenter().post(FVNetworkManager::activityChangedNotification, &network);
-    drain();
-    EXPECT_EQ(menu()->synchronizedLabel()->text(), QStringLiteral("Synchronization... 3 of 12"));
+    // Twelve operations: three titles kept only here go without a request, then nine new on the
+    // service load one by one, and the fake holds the first load.
+    for (int index = 1; index <= 3; ++index)
+        ASSERT_TRUE(offMain([index] { return catalogue_generator::generatedDisc(index)->saveToDatabase(); }).ok());
+    for (const QString &id : service->addGeneratedDiscTitles(QStringLiteral("G"), 9))
+        service->addTitleFromAnotherDevice(username, id);
+    settings().defs().setValue(FVNetworkManager::needFullSyncKey, false);
+    const QString load = QStringLiteral("LoadDiscTitleAndPersonalDataById");
+    service->stallCommand(load, std::chrono::seconds(60));
+    const qsizetype commands = service->commandLog().size();
+
+    harness.tap(menu()->synchronizeButton());
+    EXPECT_TRUE(drainUntil([this] {
+        return menu()->synchronizedLabel()->text() == QStringLiteral("Synchronization... 3 of 12");
+    })) << menu()->synchronizedLabel()->text().toStdString();
     EXPECT_DOUBLE_EQ(menu()->progressView()->progress(), 0.25);
     EXPECT_GT(menu()->progressViewHeightConstraint(), 0);
+    EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D1")), 0);
 
-    const int commands = service->commandLog().size();
-    menu()->synchronizeButtonDidPress();
-    EXPECT_TRUE(network.isCancelled());
-    drain();
-    EXPECT_EQ(service->commandLog().size(), commands);
-
-    network.setIsCancelled(false);
-    settings().setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
-    network.setActivity({});
-    network.setItem(0);
-    network.setOfItems(0);
-    menu()->updateUI();
-    EXPECT_EQ(menu()->progressViewHeightConstraint(), 0);
-    EXPECT_TRUE(menu()->synchronizedLabel()->text().startsWith(QStringLiteral("Synchronized\n")));
-
-    settings().defs().setValue(FVNetworkManager::needFullSyncKey, false);
-    menu()->synchronizeButtonDidPress();
+    // Tapped while the run goes, the button cancels it: the held load is the last one.
+    harness.tap(menu()->synchronizeButton());
+    EXPECT_TRUE(manager().isCancelled());
+    service->stallCommand(load, std::chrono::milliseconds(0));
     waitForIdle();
-    EXPECT_TRUE(service->commandLog().mid(commands).contains(QStringLiteral("GetElementsInCollectionSimpleV2")));
+    EXPECT_EQ(service->commandLog().mid(commands).count(load), 1);
+    EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("G9")), 0);
+    drain();
+    EXPECT_EQ(menu()->progressViewHeightConstraint(), 0);
 }
 
 TEST_F(MainMenuTest, ContactSupportNeedsAnAddressAndAMailProgram)

@@ -164,14 +164,21 @@ TEST_F(ServiceMessagesTest, TheTabletShowsTheVideoInAPopup)
     platform::Device::resetIdiom();
 }
 
-TEST_F(ServiceMessagesTest, Screenshot)
+TEST_F(ServiceMessagesTest, Screenshots)
 {
-    service->addMessage(username, {{"ID", "s"}, {"Question", "True"}},
-                        QStringLiteral("A new version of the title data is available. Would you like to read about it?"));
-    check();
-    const QImage shot = window()->grab().toImage();
-    EXPECT_TRUE(shot.save(ScreenHarness::screenshotPath(QStringLiteral("service-message"), harness.device(), harness.theme())));
-    answer(QStringLiteral("Later"));
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            harness.setDevice(device);
+            harness.setTheme(theme);
+            window()->applyDeviceSize();
+            service->addMessage(username, {{"ID", "s"}, {"Question", "True"}},
+                                QStringLiteral("A new version of the title data is available. Would you like to read about it?"));
+            check();
+            const QImage shot = window()->grab().toImage();
+            EXPECT_TRUE(shot.save(ScreenHarness::screenshotPath(QStringLiteral("service-message"), device, theme)));
+            answer(QStringLiteral("Later"));
+        }
+    }
 }
 
 } // namespace
