@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OverlayAlerts.h"
 #include "ScreenHarness.h"
 #include "sync/SyncFixture.h"
 
@@ -114,24 +115,8 @@ protected:
     bool dissolving() const { return window() && window()->findChild<platform::ViewTransitionOverlay *>(); }
 
     // The buttons of the alert on top of the key window, by title.
-    platform::Button *alertButton(const QString &title) const
-    {
-        platform::View *overlay = window() ? window()->topOverlay() : nullptr;
-        if (!overlay)
-            return nullptr;
-        for (platform::Button *button : overlay->findChildren<platform::Button *>())
-            if (button->currentTitle() == title)
-                return button;
-        return nullptr;
-    }
-    QStringList alertTexts() const
-    {
-        QStringList texts;
-        if (platform::View *overlay = window() ? window()->topOverlay() : nullptr)
-            for (platform::Label *label : overlay->findChildren<platform::Label *>())
-                texts << label->text();
-        return texts;
-    }
+    platform::Button *alertButton(const QString &title) const { return overlayAlertButton(window(), title); }
+    QStringList alertTexts() const { return overlayAlertTexts(window()); }
 
     ScreenHarness harness;
     std::unique_ptr<FilvanoAppDelegate> delegate;

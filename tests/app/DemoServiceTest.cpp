@@ -1,12 +1,41 @@
 #include "DemoServiceFixture.h"
 
 #include "account/LoginManagerModel.h"
+#include "platform/foundation/Error.h"
 #include "sync/FVNetworkOperationQueue.h"
 
 #include <gtest/gtest.h>
 
 namespace filvano::test {
 namespace {
+
+void signIn(const QString &username, const QString &password)
+{
+    platform::Error failure;
+    LoginManager::sharedManager().loginFilvanoAccountWithCompletion(
+        [&](const std::optional<LoginManagerModel> &, const platform::Error &error) { failure = error; }, username,
+        password, FVLoginTypeAccount, true);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
+        return LoginManager::sharedManager().isUserLoggedIn();
+    })) << failure.toString().toStdString();
+}
+
+// The messages the service holds for the signed-in account.
+QVariantList serviceMessages()
+{
+    QVariantList messages;
+    bool done = false;
+    platform::Error failure;
+    APIRequest::performRequestWithCmd(QStringLiteral("CheckMessages"), {}, true,
+                                      [&](const QVariant &result, const platform::Error &error) {
+                                          messages = result.toList();
+                                          failure = error;
+                                          done = true;
+                                      });
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&done] { return done; }));
+    EXPECT_TRUE(failure.isNull()) << failure.toString().toStdString();
+    return messages;
+}
 
 TEST_F(DemoServiceTest, TheDemoAccountSignsInAndSynchronisesTheWholeSample)
 {
@@ -21,17 +50,7 @@ TEST_F(DemoServiceTest, TheDemoAccountSignsInAndSynchronisesTheWholeSample)
     startService({QStringLiteral("--reset")});
     EXPECT_EQ(printed.value(QStringLiteral("account")), username + QLatin1Char(' ') + password);
 
-    bool signedIn = false;
-    platform::Error failure;
-    LoginManager::sharedManager().loginFilvanoAccountWithCompletion(
-        [&](const std::optional<LoginManagerModel> &model, const platform::Error &error) {
-            signedIn = model.has_value();
-            failure = error;
-        },
-        username, password, FVLoginTypeAccount, true);
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
-        return LoginManager::sharedManager().isUserLoggedIn();
-    })) << failure.toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(signIn(username, password));
 
     auto &sync = FVNetworkManager::sharedManager();
     UserDefaultsManager::sharedManager().defs().setValue(FVNetworkManager::needFullSyncKey, true);
@@ -44,6 +63,45 @@ TEST_F(DemoServiceTest, TheDemoAccountSignsInAndSynchronisesTheWholeSample)
             EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where id_on_server = '%2'").arg(it.key(), id)), 1)
                 << it.key().toStdString() << " " << id.toStdString();
     EXPECT_GT(count(QStringLiteral("select count(*) from episode_items")), 0);
+}
+
+TEST_F(DemoServiceTest, AnAnsweredMessageStaysAnsweredAcrossRestarts)
+{
+    QString username;
+    QString password;
+    ownedSampleTitles(&username, &password);
+    const QString welcome = QStringLiteral("demo-welcome");
+    // The message's page is on the running program, wherever it listens this time.
+    const auto guideOfThisRun = [this] {
+        return printed.value(QStringLiteral("guide")).replace(QStringLiteral("%@"), QStringLiteral("1033"));
+    };
+    startService({QStringLiteral("--reset")});
+    ASSERT_NO_FATAL_FAILURE(signIn(username, password));
+    QVariantList messages = serviceMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().toMap().value(QStringLiteral("ID")), welcome);
+
+    // Not answered yet: after a restart it is there once, pointing at the new run.
+    stopService();
+    startService();
+    messages = serviceMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().toMap().value(QStringLiteral("ConfirmUrl")).toString(), guideOfThisRun());
+
+    bool confirmed = false;
+    APIRequest::performRequestWithCmd(QStringLiteral("MessageDisplayed"), {{QStringLiteral("id"), welcome}}, true,
+                                      [&confirmed](const QVariant &, const platform::Error &error) {
+                                          confirmed = error.isNull();
+                                      });
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&confirmed] { return confirmed; }));
+    stopService();
+    startService();
+    EXPECT_TRUE(serviceMessages().isEmpty());
+
+    // Starting over brings it back.
+    stopService();
+    startService({QStringLiteral("--reset")});
+    EXPECT_EQ(serviceMessages().size(), 1);
 }
 
 } // namespace

@@ -186,7 +186,8 @@ public:
     // E-mail addresses to which "LostAccount" sent the account's credentials.
     QStringList lostAccountMails() const;
 
-    // A message the account gets from "CheckMessages" until it is acknowledged.
+    // A message the account gets from "CheckMessages" until it is acknowledged; it replaces a
+    // pending one of the same "ID".
     void addMessage(const QString &username, const QList<QPair<QString, QString>> &attributes, const QString &text);
 
     void setWatchedEvents(const QString &username, const QString &id, const QList<QMap<QString, QString>> &events);

@@ -8,7 +8,13 @@ void FakeTitleService::addMessage(const QString &username, const QList<QPair<QSt
                                   const QString &text)
 {
     QMutexLocker lock(&m_mutex);
-    m_accounts[username].messages.append(Node{QStringLiteral("Message"), attributes, text, {}});
+    Node message{QStringLiteral("Message"), attributes, text, {}};
+    // One message per id: a new one of a pending id replaces it.
+    QList<Node> &messages = m_accounts[username].messages;
+    const QString id = message.attribute(QStringLiteral("ID"));
+    if (!id.isEmpty())
+        messages.removeIf([&id](const Node &pending) { return pending.attribute(QStringLiteral("ID")) == id; });
+    messages.append(message);
 }
 
 std::optional<FakeResponse> FakeTitleService::dispatchShellCommand(const QString &command, const RecordedRequest &request,

@@ -93,6 +93,10 @@ Node accountNode(const QString &username, const FakeTitleService::Account &accou
                                      QString::fromLatin1(it->toBase64())));
     for (const QString &token : account.deviceTokens)
         node.children.append(stateElement(QStringLiteral("DeviceToken"), {}, token));
+    // Service messages waiting for the user, and the ids the user has answered.
+    node.children.append(account.messages);
+    for (const QString &id : account.displayedMessages)
+        node.children.append(stateElement(QStringLiteral("DisplayedMessage"), {{QStringLiteral("id"), id}}));
     return node;
 }
 
@@ -148,6 +152,10 @@ FakeTitleService::Account accountFromNode(const Node &node)
             account.uploads.insert(id, QByteArray::fromBase64(child.text.toLatin1()));
         } else if (child.name == QLatin1String("DeviceToken")) {
             account.deviceTokens.append(child.text);
+        } else if (child.name == QLatin1String("Message")) {
+            account.messages.append(child);
+        } else if (child.name == QLatin1String("DisplayedMessage")) {
+            account.displayedMessages.append(id);
         }
     }
     return account;

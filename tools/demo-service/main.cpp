@@ -146,16 +146,18 @@ int main(int argc, char *argv[])
     }
     drawCovers(*service);
     serveHelpPages(*service);
-    // A service message for the demo account; answered, it is gone until the state is reset.
+    // A service message for every account; answered, it is gone until the state is reset (the
+    // state file keeps what each account answered). Still pending, it is made again to point
+    // at this run's port.
+    const QString welcome = QStringLiteral("demo-welcome");
     for (const Node &account : service->accountsNode().children) {
         const QString username = account.attribute(QStringLiteral("username"));
-        if (account.name != QLatin1String("Account") || !service->account(username).displayedMessages.isEmpty())
+        if (account.name != QLatin1String("Account") || service->account(username).displayedMessages.contains(welcome))
             continue;
-        if (service->account(username).messages.isEmpty())
-            service->addMessage(username, {{QStringLiteral("ID"), QStringLiteral("demo-welcome")},
-                                           {QStringLiteral("Question"), QStringLiteral("True")},
-                                           {QStringLiteral("ConfirmUrl"), service->peer().baseUrl() + QStringLiteral("/help/1033/guide")}},
-                                QStringLiteral("Welcome to the Filvano demo. Would you like to read the beginners guide?"));
+        service->addMessage(username, {{QStringLiteral("ID"), welcome},
+                                       {QStringLiteral("Question"), QStringLiteral("True")},
+                                       {QStringLiteral("ConfirmUrl"), service->peer().baseUrl() + QStringLiteral("/help/1033/guide")}},
+                            QStringLiteral("Welcome to the Filvano demo. Would you like to read the beginners guide?"));
     }
     std::mutex saving;
     const auto save = [&] {
