@@ -179,8 +179,14 @@ void FVWelcomePage2ViewController::viewDidLoad()
 void FVWelcomePage2ViewController::reloadData()
 {
     const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
-    m_countryButton->setTitle(settings.settingsCountry().value(QStringLiteral("name_localized")).toString());
-    m_languageButton->setTitle(settings.settingsLanguage().value(QStringLiteral("name_localized")).toString());
+    // Nothing stored (a device locale without a known country): an untitled button would not
+    // show at all, so it names what it chooses.
+    const auto title = [](const QVariantMap &stored, const QString &fallback) {
+        const QString name = stored.value(QStringLiteral("name_localized")).toString();
+        return name.isEmpty() ? fallback : name;
+    };
+    m_countryButton->setTitle(title(settings.settingsCountry(), localizedText("Country")));
+    m_languageButton->setTitle(title(settings.settingsLanguage(), localizedText("Language")));
 }
 
 void FVWelcomePage2ViewController::layoutControls(const QRectF &area)

@@ -80,9 +80,14 @@ TEST_F(WelcomeGuideTest, TheFirstPageGreetsByWhatTheAccountHeld)
 
 TEST_F(WelcomeGuideTest, ACountrySetsBothCountriesAndShowsAtOnce)
 {
+    // Without a stored country or language the buttons still show, naming what they choose.
+    settings().setSettingsCountry({});
+    settings().setSettingsLanguage({});
     FVWelcomeViewController *guide = showGuide();
     auto *second = page<FVWelcomePage2ViewController>(guide);
     ASSERT_TRUE(second);
+    EXPECT_EQ(second->countryButton()->currentTitle(), QStringLiteral("Country"));
+    EXPECT_EQ(second->languageButton()->currentTitle(), QStringLiteral("Language"));
     second->countryButtonDidPress();
     harness.settle();
     auto *navigation = dynamic_cast<platform::NavigationController *>(second->presentedViewController()
@@ -155,6 +160,9 @@ TEST_F(WelcomeGuideTest, Screenshots)
     for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
         harness.setDevice(device);
         harness.setTheme(ScreenHarness::Theme::Black);
+        // The choices a user in Denmark would confirm.
+        settings().setSettingsCountry({{QStringLiteral("name_localized"), QStringLiteral("Denmark")}});
+        settings().setSettingsLanguage({{QStringLiteral("name_localized"), QStringLiteral("Danish")}});
         FVWelcomeViewController *guide = showGuide();
         for (int index = 0; index < 5; ++index) {
             goToPage(guide, index);
