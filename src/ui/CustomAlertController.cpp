@@ -3,6 +3,7 @@
 #include "ui/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/views/Appearance.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
@@ -122,12 +123,15 @@ void CustomAlertController::applyLook()
         return;
     auto &themes = FVThemeManager::sharedManager();
     const QString theme = m_theme.isEmpty() ? FVThemeManager::currentTheme() : m_theme;
-    // Light or dark look by the theme; the buttons take the theme's own tint.
+    // Light or dark look by the theme; buttons keep the white theme's tint in both.
     const QString look = FVThemeManager::userInterfaceStyleForApplicationTheme(theme) == FVThemeManager::UserInterfaceStyle::Light
                              ? FVThemeManager::whiteTheme
                              : FVThemeManager::blackTheme;
     view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor"), look));
-    const QColor tint = themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme);
+    const QColor fromAppearance = platform::Appearance::shared().values().alertTintColor;
+    const QColor tint = fromAppearance.isValid()
+                            ? fromAppearance
+                            : themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::whiteTheme);
     view()->setTintColor(tint);
     for (const auto &button : m_buttons)
         if (button) {

@@ -234,6 +234,7 @@ void FVThemeManager::setupAppearance()
     look.windowTintColor = tint;
     look.searchBarTintColor = tint;
     look.switchOnTintColor = colorForKey(QStringLiteral("kFVSwitchOnTintColor"));
+    look.alertTintColor = colorForKey(QStringLiteral("kFVMainTintColor"), whiteTheme);
     look.searchBarButtonTitleColor = tint;
     const platform::Image barBackground =
         ImageUtilities::backgroundOnePixelImage(colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor")));

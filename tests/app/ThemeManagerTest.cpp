@@ -148,12 +148,14 @@ TEST_F(ThemeTest, SystemAppearanceDrivesTheThemeOnlyWhenFollowing)
     EXPECT_EQ(manager.appearance().windowTintColor, manager.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
 }
 
-TEST_F(ThemeTest, AppearanceTakesBarsAndSegmentsFromTheTheme)
+TEST_F(ThemeTest, AppearanceKeepsTheWhiteAlertTintUnderTheBlackTheme)
 {
     auto &manager = FVThemeManager::sharedManager();
     defaults().setApplicationTheme(FVThemeManager::blackTheme);
     manager.setupAppearance();
     const platform::AppearanceValues &look = manager.appearance();
+    EXPECT_EQ(look.alertTintColor, manager.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::whiteTheme));
+    EXPECT_NE(look.alertTintColor, look.windowTintColor);
     EXPECT_EQ(look.navigationBarBackgroundImage.image().pixel(0, 0),
               manager.colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor")).rgba());
     EXPECT_NEAR(look.segmentedHighlightedTitleColor.alphaF(), 0.5, 0.01);

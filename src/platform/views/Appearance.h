@@ -21,6 +21,7 @@ struct AppearanceValues {
     QColor searchFieldTextColor;
     QColor searchBarButtonTitleColor;
     QColor switchOnTintColor;
+    QColor alertTintColor;
     QColor segmentedTitleColor;
     QColor segmentedSelectedTitleColor;
     QColor segmentedHighlightedTitleColor;
