@@ -2,6 +2,8 @@
 
 #include "groups/FVPersonsTableViewCell.h"
 #include "groups/Persons.h"
+#include "groups/PersonsDropdownMenuModel.h"
+#include "ui/Chooser.h"
 #include "media/PersonDetails.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Operation.h"
@@ -272,6 +274,31 @@ TEST_F(PersonsTest, ALoadOvertakenWhileItsQueryRunsNeverReplacesTheContent)
     platform::EventSimulator::drainMainQueue();
     EXPECT_EQ(persons->appliedLoadCount(), 2);
     EXPECT_EQ(persons->filteredContent()->sections, QStringList{QStringLiteral("#")});
+}
+
+TEST_F(PersonsTest, TheFilterMenuNarrowsByCreditKindThroughItsChooser)
+{
+    showPersons();
+    EXPECT_FALSE(persons->filterBBI()->tintColor().has_value());
+    persons->actionButtonDidPress();
+    screen->settle();
+    ASSERT_TRUE(persons->dropdownMenuViewController());
+    EXPECT_TRUE(persons->dropdownMenuViewController()->isShown());
+    persons->menuRowSelected(PersonsDropdownMenuModel::rowPersonsType);
+    screen->settle();
+    auto *chooser = dynamic_cast<Chooser *>(persons->navigationController()->topViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->title(), QStringLiteral("Credited as"));
+    EXPECT_EQ(chooser->choosed(), QVariantList{PersonsDropdownMenuModel::personTypeItems().first()});
+
+    // Directors only: Nora Ephron.
+    tapRow(chooser->tableView(), 0, 2);
+    waitForLoads(2);
+    EXPECT_EQ(settings().personsPersonType(), 2);
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Nora Ephron")});
+    EXPECT_EQ(persons->navigationController()->topViewController(), persons);
+    EXPECT_FALSE(persons->dropdownMenuViewController() && persons->dropdownMenuViewController()->isShown());
+    EXPECT_EQ(persons->filterBBI()->tintColor(), FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainGreenColor")));
 }
 
 TEST_F(PersonsTest, MemoryWarningOffScreenReleasesTheContent)
