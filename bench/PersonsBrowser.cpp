@@ -4,6 +4,7 @@
 // table reload after a load; the group list with counts as the configuration screen builds it.
 // Prints the median and the worst of the runs. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_PersonsBrowser [count]
+#include "database/CatalogueProcessSettings.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "groups/GroupsViewController.h"
@@ -51,6 +52,7 @@ double timedLoad(Persons *persons)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QApplication app(argc, argv);
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;

@@ -121,9 +121,10 @@ void FVPersonsTableViewCell::layoutSubviews()
 {
     FVBaseTableViewCell::layoutSubviews();
     const double pixel = 1.0 / platform::Device::scale();
-    // The person row leaves the table's separator, drawn by the cell under its subviews, in sight.
+    // The person row leaves the table's separator, drawn by the cell under its subviews, in sight
+    // (a whole point: widgets are placed on whole points).
     if (m_secondaryLabel && backgroundView())
-        backgroundView()->setFrame(QRectF(0, 0, frame().width(), std::max(0.0, frame().height() - pixel)));
+        backgroundView()->setFrame(QRectF(0, 0, frame().width(), std::max(0.0, frame().height() - 1)));
     const QSizeF background = backgroundView() ? backgroundView()->bounds().size() : bounds().size();
     const double width = background.width();
     const double height = background.height();
