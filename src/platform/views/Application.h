@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 namespace platform {
@@ -15,6 +16,9 @@ public:
     enum class State { Active, Inactive, Background };
 
     static Application *shared();
+    // Memory is short. A desktop has no source of this; tests post it to stand for one.
+    static inline const QString didReceiveMemoryWarningNotification =
+        QStringLiteral("ApplicationDidReceiveMemoryWarningNotification");
 
     State applicationState() const { return m_state; }
     // Feeds a Qt application state; connected to Qt, callable by tests.

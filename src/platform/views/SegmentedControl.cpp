@@ -97,6 +97,17 @@ void SegmentedControl::setSelectedSegmentIndex(int index)
     update();
 }
 
+void SegmentedControl::setImageForSegment(const Image &image, int index)
+{
+    if (index < 0 || index >= m_titles.size())
+        return;
+    if (image.isNull())
+        m_images.remove(index);
+    else
+        m_images.insert(index, image);
+    update();
+}
+
 void SegmentedControl::setEnabledForSegment(bool enabled, int index)
 {
     if (index >= 0 && index < m_enabled.size()) {
@@ -153,7 +164,16 @@ void SegmentedControl::draw(QPainter &painter, const QRectF &rect)
                                        : (isEnabled() ? titleColorForState(Normal) : tint);
         if (!m_enabled.value(i))
             color.setAlpha(90);
-        TextMeasure::draw(painter, segment, m_titles[i], Label::systemFont(13), color, Qt::AlignHCenter, 1);
+        const Image image = m_images.value(i);
+        if (image.isNull()) {
+            TextMeasure::draw(painter, segment, m_titles[i], Label::systemFont(13), color, Qt::AlignHCenter, 1);
+            continue;
+        }
+        QSizeF size = image.size();
+        if (size.height() > segment.height() || size.width() > segment.width())
+            size.scale(segment.size(), Qt::KeepAspectRatio);
+        const QRectF target(segment.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        image.draw(painter, target, image.renderingMode() == Image::RenderingMode::AlwaysTemplate ? color : QColor());
     }
 }
 

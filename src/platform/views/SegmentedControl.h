@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/Control.h"
+#include "platform/views/Image.h"
 
 #include <QHash>
 #include <QStringList>
@@ -23,6 +24,10 @@ public:
     void removeAllSegments();
     int selectedSegmentIndex() const { return m_selected; }
     void setSelectedSegmentIndex(int index);
+    // An image shown in place of the segment's title, drawn in the title's colour when it is a
+    // template; a null image brings the title back.
+    Image imageForSegment(int index) const { return m_images.value(index); }
+    void setImageForSegment(const Image &image, int index);
     void setEnabledForSegment(bool enabled, int index);
     bool isEnabledForSegment(int index) const;
     // The segment under a point of the bounds, or -1.
@@ -47,6 +52,7 @@ private:
     int m_selected = -1;
     QPointF m_pressPoint;
     QHash<int, QColor> m_titleColors;
+    QHash<int, Image> m_images;
     std::optional<QColor> m_selectedTint;
 };
 

@@ -1,0 +1,24 @@
+#include "groups/GroupsScreens.h"
+
+#include "groups/GroupsTableViewCell.h"
+#include "groups/GroupsViewController.h"
+#include "groups/Persons.h"
+#include "media/PersonDetails.h"
+#include "platform/views/Registry.h"
+#include "ui/BaseSplitViewController.h"
+#include "ui/FVBaseNavigationController.h"
+
+void registerGroupsScreens()
+{
+    platform::Registry &registry = platform::Registry::shared();
+    GroupsTableViewCell::registerNibs(registry);
+    registry.registerController(GroupsViewController::storyboardIdentifier, [] { return new GroupsViewController; });
+    registry.registerController(QStringLiteral("FVPersonsNCStoryboardIdentifier"),
+                                [] { return new FVBaseNavigationController(new Persons); });
+    registry.registerController(QStringLiteral("FVPersonsSCStoryboardIdentifier"), [] {
+        auto *split = new BaseSplitViewController;
+        split->setViewControllers(new FVBaseNavigationController(new Persons),
+                                  new FVBaseNavigationController(new PersonDetails));
+        return split;
+    });
+}
