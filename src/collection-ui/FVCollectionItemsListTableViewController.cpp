@@ -211,12 +211,34 @@ void FVCollectionItemsListTableViewController::configureCell(FVMoviesTableViewCe
     }
 }
 
-void FVCollectionItemsListTableViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell,
+void FVCollectionItemsListTableViewController::willDisplayCell(platform::TableView *table, platform::TableViewCell *cell,
                                                                const IndexPath &path)
 {
     const CollectionItemPtr item = itemAtIndexPath(path);
-    if (auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell); movieCell && item)
+    auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell);
+    if (movieCell && item && cell->frame().intersects(table->bounds()))
         requestCover(movieCell, item);
+}
+
+void FVCollectionItemsListTableViewController::requestCoversOfVisibleRows()
+{
+    platform::TableView *table = tableView();
+    if (!table)
+        return;
+    const QRectF visible = table->bounds();
+    QList<platform::TableViewCell *> gone;
+    for (auto it = m_coverRequests.cbegin(); it != m_coverRequests.cend(); ++it)
+        if (it->pending && !it.key()->frame().intersects(visible))
+            gone.append(const_cast<platform::TableViewCell *>(it.key()));
+    for (platform::TableViewCell *cell : std::as_const(gone))
+        cancelCover(cell);
+    for (platform::TableViewCell *cell : table->visibleCells()) {
+        auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell);
+        if (!movieCell || m_coverRequests.contains(cell))
+            continue;
+        if (const CollectionItemPtr item = itemAtIndexPath(table->indexPathForCell(cell)))
+            requestCover(movieCell, item);
+    }
 }
 
 void FVCollectionItemsListTableViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell,
@@ -396,6 +418,11 @@ platform::ScrollView *FVCollectionItemsListTableViewController::mainView()
 QPointF FVCollectionItemsListTableViewController::addToCollectionViewOrigin()
 {
     return QPointF(0, view()->frame().bottom());
+}
+
+void FVCollectionItemsListTableViewController::scrollViewDidScroll(platform::ScrollView *)
+{
+    requestCoversOfVisibleRows();
 }
 
 void FVCollectionItemsListTableViewController::scrollViewWillBeginDragging(platform::ScrollView *scrollView)

@@ -69,6 +69,7 @@ public:
     platform::View *viewForHeaderInSection(platform::TableView *, int section) override;
     void willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
     void didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
+    void scrollViewDidScroll(platform::ScrollView *scrollView) override;
     void scrollViewWillBeginDragging(platform::ScrollView *scrollView) override;
     void scrollViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity, QPointF *target) override;
     void scrollViewDidScrollToTop(platform::ScrollView *scrollView) override;
@@ -97,6 +98,8 @@ private:
     void configureCell(FVMoviesTableViewCell *cell, const platform::IndexPath &path, const CollectionItemPtr &item);
     void requestCover(FVMoviesTableViewCell *cell, const CollectionItemPtr &item);
     void cancelCover(platform::TableViewCell *cell);
+    // Rows in the margin around the screen ask for covers only once they show.
+    void requestCoversOfVisibleRows();
     void forgetCoverRequests();
     CollectionItemPtr itemForCell(FVMoviesTableViewCell *cell, platform::IndexPath *path = nullptr) const;
 

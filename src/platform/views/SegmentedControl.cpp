@@ -14,9 +14,11 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
 {
     addAction(TouchUpInside, [this](Control *) {
         const int index = segmentAt(m_pressPoint);
-        if (index >= 0 && isEnabledForSegment(index) && index != m_selected) {
+        if (index >= 0 && isEnabledForSegment(index) && (m_momentary || index != m_selected)) {
             setSelectedSegmentIndex(index);
             sendActions(ValueChanged);
+            if (m_momentary)
+                setSelectedSegmentIndex(-1);
         }
     });
     connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
@@ -83,8 +85,17 @@ void SegmentedControl::insertSegment(const QString &title, int index)
     update();
 }
 
+void SegmentedControl::setImageForSegment(const Image &image, int index)
+{
+    if (index >= 0 && index < m_titles.size()) {
+        m_images.insert(index, image);
+        update();
+    }
+}
+
 void SegmentedControl::removeAllSegments()
 {
+    m_images.clear();
     m_titles.clear();
     m_enabled.clear();
     m_selected = -1;
@@ -153,6 +164,13 @@ void SegmentedControl::draw(QPainter &painter, const QRectF &rect)
                                        : (isEnabled() ? titleColorForState(Normal) : tint);
         if (!m_enabled.value(i))
             color.setAlpha(90);
+        if (const Image image = m_images.value(i); !image.isNull()) {
+            const QSizeF size = image.size().scaled(segment.size() - QSizeF(4, 4), Qt::KeepAspectRatio)
+                                    .boundedTo(image.size());
+            const QRectF place(segment.center() - QPointF(size.width() / 2, size.height() / 2), size);
+            image.withRenderingMode(Image::RenderingMode::AlwaysTemplate).draw(painter, place, color);
+            continue;
+        }
         TextMeasure::draw(painter, segment, m_titles[i], Label::systemFont(13), color, Qt::AlignHCenter, 1);
     }
 }

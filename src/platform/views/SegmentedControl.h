@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/Control.h"
+#include "platform/views/Image.h"
 
 #include <QHash>
 #include <QStringList>
@@ -21,6 +22,12 @@ public:
     void setTitleForSegment(const QString &title, int index);
     void insertSegment(const QString &title, int index);
     void removeAllSegments();
+    // An image drawn in the segment in place of its title, tinted like the title would be.
+    void setImageForSegment(const Image &image, int index);
+    Image imageForSegment(int index) const { return m_images.value(index); }
+    // A momentary control reports the tapped segment and keeps none selected.
+    bool isMomentary() const { return m_momentary; }
+    void setMomentary(bool momentary) { m_momentary = momentary; }
     int selectedSegmentIndex() const { return m_selected; }
     void setSelectedSegmentIndex(int index);
     void setEnabledForSegment(bool enabled, int index);
@@ -44,6 +51,8 @@ protected:
 private:
     QStringList m_titles;
     QList<bool> m_enabled;
+    QHash<int, Image> m_images;
+    bool m_momentary = false;
     int m_selected = -1;
     QPointF m_pressPoint;
     QHash<int, QColor> m_titleColors;
