@@ -85,10 +85,7 @@ FVCollectionItemsWallViewController::FVCollectionItemsWallViewController(QObject
                                    });
 }
 
-FVCollectionItemsWallViewController::~FVCollectionItemsWallViewController()
-{
-    forgetCoverRequests();
-}
+FVCollectionItemsWallViewController::~FVCollectionItemsWallViewController() = default;
 
 void FVCollectionItemsWallViewController::loadView()
 {
@@ -361,13 +358,8 @@ void FVCollectionItemsWallViewController::requestCoversOfVisibleCells()
 {
     if (!m_collectionView)
         return;
-    const QRectF visible = m_collectionView->bounds();
-    QList<const platform::CollectionViewCell *> gone;
-    for (auto it = m_coverRequests.cbegin(); it != m_coverRequests.cend(); ++it)
-        if (it->pending && !it.key()->frame().intersects(visible))
-            gone.append(it.key());
-    for (const platform::CollectionViewCell *cell : std::as_const(gone))
-        cancelCover(cell);
+    for (const platform::View *cell : m_coverRequests.pendingOutside(m_collectionView->bounds()))
+        cancelCover(static_cast<const platform::CollectionViewCell *>(cell));
     for (platform::CollectionViewCell *cell : m_collectionView->visibleCells()) {
         auto *wallCell = dynamic_cast<WallCollectionViewCell *>(cell);
         if (!wallCell || m_coverRequests.contains(cell))
@@ -384,19 +376,19 @@ void FVCollectionItemsWallViewController::requestCover(WallCollectionViewCell *c
     const CollectionItemPtr item = itemAtIndexPath(path);
     if (!item)
         return;
-    CoverRequest request;
+    CoverRequests::Request request;
     request.item = item;
+    request.type = CoverImageType::Wall;
     request.size = m_layout->wallCoverSize();
-    request.key = item->coverIdForCoverType(CoverImageType::Wall, request.size);
+    request.key = item->coverIdForCoverType(request.type, request.size);
     request.section = sectionName(path.section());
-    request.pending = true;
-    m_coverRequests.insert(cell, request);
+    m_coverRequests.add(cell, request);
     QPointer<FVCollectionItemsWallViewController> self(this);
     QPointer<WallCollectionViewCell> target(cell);
     const QString key = request.key;
     const QString section = request.section;
     const QString serviceId = item->serviceId();
-    item->createImageWithCoverType(CoverImageType::Wall, request.size,
+    item->createImageWithCoverType(request.type, request.size,
                                    [self, target, key, section, serviceId](const platform::Image &image, bool fromCache) {
         if (!self)
             return;
@@ -405,10 +397,10 @@ void FVCollectionItemsWallViewController::requestCover(WallCollectionViewCell *c
             return;
         }
         // From the memory cache the answer comes at once, to the cell that asked.
-        const auto found = target ? self->m_coverRequests.find(target.data()) : self->m_coverRequests.end();
-        if (found == self->m_coverRequests.end() || found->key != key)
+        CoverRequests::Request *own = target ? self->m_coverRequests.find(target.data()) : nullptr;
+        if (!own || own->key != key)
             return;
-        found->pending = false;
+        own->pending = false;
         if (!image.isNull())
             target->imageView()->setImage(image);
     });
@@ -417,9 +409,7 @@ void FVCollectionItemsWallViewController::requestCover(WallCollectionViewCell *c
 void FVCollectionItemsWallViewController::deliverCover(const QString &section, const QString &serviceId, const QString &key,
                                                        const platform::Image &image)
 {
-    for (CoverRequest &request : m_coverRequests)
-        if (request.key == key)
-            request.pending = false;
+    m_coverRequests.markDelivered(key);
     if (image.isNull() || !m_items || !m_collectionView)
         return;
     // The cell that asked may show another title by now: the image goes to the cells that show
@@ -433,8 +423,8 @@ void FVCollectionItemsWallViewController::deliverCover(const QString &section, c
         auto *cell = dynamic_cast<WallCollectionViewCell *>(m_collectionView->cellForItemAtIndexPath(path));
         if (!cell)
             continue;
-        const auto own = m_coverRequests.constFind(cell);
-        if (own != m_coverRequests.constEnd() && own->key != key)
+        const CoverRequests::Request *own = m_coverRequests.find(cell);
+        if (own && own->key != key)
             continue; // it waits for the cover at another size
         cell->imageView()->setImage(image);
         FadeCoverAnimation::startCoverFadeAnimation(cell->imageView());
@@ -443,37 +433,17 @@ void FVCollectionItemsWallViewController::deliverCover(const QString &section, c
 
 void FVCollectionItemsWallViewController::cancelCover(const platform::CollectionViewCell *cell)
 {
-    const auto found = m_coverRequests.constFind(cell);
-    if (found == m_coverRequests.constEnd())
+    if (!m_coverRequests.contains(cell))
         return;
-    const CoverRequest request = *found;
-    m_coverRequests.erase(found);
     if (auto *wallCell = dynamic_cast<const WallCollectionViewCell *>(cell))
         FadeCoverAnimation::stopCoverFadeAnimation(wallCell->imageView());
-    if (!request.pending)
-        return;
-    for (const CoverRequest &other : std::as_const(m_coverRequests))
-        if (other.pending && other.key == request.key)
-            return; // another shown cell waits for the same cover
-    // The size of the request, not of the image view: after a size change they differ.
-    request.item->cancelLoadImageWithCoverType(CoverImageType::Wall, request.size);
-}
-
-void FVCollectionItemsWallViewController::forgetCoverRequests()
-{
-    const auto requests = std::exchange(m_coverRequests, {});
-    QSet<QString> cancelled;
-    for (const CoverRequest &request : requests)
-        if (request.pending && !cancelled.contains(request.key)) {
-            cancelled.insert(request.key);
-            request.item->cancelLoadImageWithCoverType(CoverImageType::Wall, request.size);
-        }
+    // With the size of the request, not of the image view: after a size change they differ.
+    m_coverRequests.cancel(cell);
 }
 
 int FVCollectionItemsWallViewController::pendingCoverRequests() const
 {
-    return int(std::count_if(m_coverRequests.cbegin(), m_coverRequests.cend(),
-                             [](const CoverRequest &request) { return request.pending; }));
+    return m_coverRequests.pendingCount();
 }
 
 void FVCollectionItemsWallViewController::collectionItemSyncOperationDidStop(const platform::Notification &notification)

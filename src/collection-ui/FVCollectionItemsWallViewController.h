@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collection-ui/CoverRequests.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/WallSettingsCollectionViewCell.h"
 #include "database/CollectionList.h"
@@ -134,13 +135,6 @@ protected:
     void viewWillTransitionToSize(const QSizeF &size) override;
 
 private:
-    struct CoverRequest {
-        CollectionItemPtr item;
-        QString key;
-        QString section;
-        QSizeF size;
-        bool pending = false;
-    };
     void performSetup();
     void registerCellsAndHeaders();
     void requestCover(WallCollectionViewCell *cell, const platform::IndexPath &path);
@@ -148,7 +142,6 @@ private:
                       const platform::Image &image);
     void cancelCover(const platform::CollectionViewCell *cell);
     void requestCoversOfVisibleCells();
-    void forgetCoverRequests();
     // Grid index paths of every record by service id, made once per shown snapshot.
     const QHash<QString, QList<platform::IndexPath>> &indexPathsByServiceId();
     QString sectionName(int gridSection) const;
@@ -168,7 +161,7 @@ private:
     std::shared_ptr<const CollectionItems> m_items;
     std::shared_ptr<const CollectionItems> m_indexedItems;
     QHash<QString, QList<platform::IndexPath>> m_indexPaths;
-    QHash<const platform::CollectionViewCell *, CoverRequest> m_coverRequests;
+    CoverRequests m_coverRequests;
     platform::NotificationToken m_itemsToken;
     platform::NotificationToken m_backgroundToken;
     platform::NotificationToken m_syncToken;
