@@ -65,7 +65,7 @@ double msSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void scrollWall(bool tablet, qint64 perRow, const std::shared_ptr<const CollectionItems> &items)
+void scrollWall(bool tablet, qint64 perRow)
 {
     char name[64];
     std::snprintf(name, sizeof name, "%s, %lld per row", tablet ? "tablet" : "phone", static_cast<long long>(perRow));
@@ -214,8 +214,8 @@ int main(int argc, char *argv[])
     }
     std::printf("%lld titles in %lld sections\n", static_cast<long long>(items->count),
                 static_cast<long long>(items->sectionSequence.size()));
-    scrollWall(false, 3, items);
-    scrollWall(true, 5, items);
-    scrollWall(true, 15, items);
+    scrollWall(false, 3);
+    scrollWall(true, 5);
+    scrollWall(true, 15);
     return 0;
 }
