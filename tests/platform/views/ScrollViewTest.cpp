@@ -288,7 +288,8 @@ TEST_F(ScrollViewTest, AWheelRunIsADragThatEndsStillAfterAPause)
     EXPECT_EQ(recorder.events, QStringList{"willBeginDragging"}) << "one drag for the whole run";
     EXPECT_TRUE(view.isWheelDragging());
     clock.advance(ScrollView::wheelDragEndMs + 10);
-    EXPECT_EQ(recorder.events, (QStringList{"willBeginDragging", "willEndDragging", "didEndDragging(decelerate)"}));
+    EXPECT_EQ(recorder.events, (QStringList{"willBeginDragging", "willEndDragging", "didEndDragging(decelerate)",
+                                            "didEndScrollingAnimation"}));
     EXPECT_EQ(recorder.velocity, QPointF(0, 0));
     EXPECT_FALSE(view.isWheelDragging());
     clock.settle();
