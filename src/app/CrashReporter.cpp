@@ -247,6 +247,7 @@ void CrashReporter::handleCrashReportWithDescription(const std::optional<QString
         platform::logLine(QStringLiteral("Crash report send error: %1").arg(sent.error().localizedDescription()));
         return;
     }
-    platform::logLine(QStringLiteral("Crash report send success"));
+    // Cleared before the success is told, so whoever waits for the line finds no report left.
     clearCrashReports();
+    platform::logLine(QStringLiteral("Crash report send success"));
 }

@@ -1,6 +1,7 @@
 #include "collection-ui/CollectionScreens.h"
 
 #include "app/StartupScreens.h"
+#include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "platform/views/Registry.h"
 #include "ui/FVBaseNavigationController.h"
@@ -10,6 +11,7 @@ void registerCollectionScreens()
 {
     platform::Registry &registry = platform::Registry::shared();
     FVMoviesTableViewCell::registerNibs(registry);
+    FVCollectionItemsWallViewController::registerScreens(registry);
     registry.registerController(StartupIdentifiers::collection,
                                 [] { return new FVBaseNavigationController(new FVCollectionViewController); });
 }

@@ -33,10 +33,7 @@ FVCollectionItemsListTableViewController::FVCollectionItemsListTableViewControll
     m_completenessToken = observeWithName(center, showCompletenessDidChangeNotification, nullptr, nullptr, refresh);
 }
 
-FVCollectionItemsListTableViewController::~FVCollectionItemsListTableViewController()
-{
-    forgetCoverRequests();
-}
+FVCollectionItemsListTableViewController::~FVCollectionItemsListTableViewController() = default;
 
 FVMoviesTableView *FVCollectionItemsListTableViewController::moviesTableView() const
 {
@@ -211,12 +208,29 @@ void FVCollectionItemsListTableViewController::configureCell(FVMoviesTableViewCe
     }
 }
 
-void FVCollectionItemsListTableViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell,
+void FVCollectionItemsListTableViewController::willDisplayCell(platform::TableView *table, platform::TableViewCell *cell,
                                                                const IndexPath &path)
 {
     const CollectionItemPtr item = itemAtIndexPath(path);
-    if (auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell); movieCell && item)
+    auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell);
+    if (movieCell && item && cell->frame().intersects(table->bounds()))
         requestCover(movieCell, item);
+}
+
+void FVCollectionItemsListTableViewController::requestCoversOfVisibleRows()
+{
+    platform::TableView *table = tableView();
+    if (!table)
+        return;
+    for (const platform::View *cell : m_coverRequests.pendingOutside(table->bounds()))
+        cancelCover(static_cast<const platform::TableViewCell *>(cell));
+    for (platform::TableViewCell *cell : table->visibleCells()) {
+        auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell);
+        if (!movieCell || m_coverRequests.contains(cell))
+            continue;
+        if (const CollectionItemPtr item = itemAtIndexPath(table->indexPathForCell(cell)))
+            requestCover(movieCell, item);
+    }
 }
 
 void FVCollectionItemsListTableViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell,
@@ -228,23 +242,22 @@ void FVCollectionItemsListTableViewController::didEndDisplayingCell(platform::Ta
 void FVCollectionItemsListTableViewController::requestCover(FVMoviesTableViewCell *cell, const CollectionItemPtr &item)
 {
     cancelCover(cell);
-    CoverRequest request;
+    CoverRequests::Request request;
     request.item = item;
-    request.key = item->coverIdForCoverType(coverType(), coverSize());
-    request.token = ++m_nextToken;
-    request.pending = true;
-    m_coverRequests.insert(cell, request);
+    request.type = coverType();
+    request.size = coverSize();
+    request.key = item->coverIdForCoverType(request.type, request.size);
+    const quint64 token = m_coverRequests.add(cell, request);
     QPointer<FVCollectionItemsListTableViewController> self(this);
     QPointer<FVMoviesTableViewCell> target(cell);
-    const quint64 token = request.token;
-    item->createImageWithCoverType(coverType(), coverSize(), [self, target, token](const platform::Image &image, bool fromCache) {
+    item->createImageWithCoverType(request.type, request.size, [self, target, token](const platform::Image &image, bool fromCache) {
         if (!self || !target)
             return;
         // Only the request the cell still makes may fill it.
-        auto found = self->m_coverRequests.find(target.data());
-        if (found == self->m_coverRequests.end() || found->token != token)
+        CoverRequests::Request *own = self->m_coverRequests.find(target.data());
+        if (!own || own->token != token)
             return;
-        found->pending = false;
+        own->pending = false;
         if (image.isNull())
             return;
         target->coverImageView()->setImage(image);
@@ -253,41 +266,18 @@ void FVCollectionItemsListTableViewController::requestCover(FVMoviesTableViewCel
     });
 }
 
-void FVCollectionItemsListTableViewController::cancelCover(platform::TableViewCell *cell)
+void FVCollectionItemsListTableViewController::cancelCover(const platform::TableViewCell *cell)
 {
-    const auto found = m_coverRequests.constFind(cell);
-    if (found == m_coverRequests.constEnd())
+    if (!m_coverRequests.contains(cell))
         return;
-    const CoverRequest request = *found;
-    m_coverRequests.erase(found);
-    if (auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell))
+    if (auto *movieCell = dynamic_cast<const FVMoviesTableViewCell *>(cell))
         FadeCoverAnimation::stopCoverFadeAnimation(movieCell->coverImageView());
-    if (!request.pending)
-        return;
-    // Another live row may wait for the same cover: its request stays.
-    for (const CoverRequest &other : std::as_const(m_coverRequests))
-        if (other.pending && other.key == request.key)
-            return;
-    request.item->cancelLoadImageWithCoverType(coverType(), coverSize());
-}
-
-void FVCollectionItemsListTableViewController::forgetCoverRequests()
-{
-    const auto requests = std::exchange(m_coverRequests, {});
-    QSet<QString> cancelled;
-    for (const CoverRequest &request : requests)
-        if (request.pending && !cancelled.contains(request.key)) {
-            cancelled.insert(request.key);
-            request.item->cancelLoadImageWithCoverType(coverType(), coverSize());
-        }
+    m_coverRequests.cancel(cell);
 }
 
 int FVCollectionItemsListTableViewController::pendingCoverRequests() const
 {
-    int pending = 0;
-    for (const CoverRequest &request : m_coverRequests)
-        pending += request.pending ? 1 : 0;
-    return pending;
+    return m_coverRequests.pendingCount();
 }
 
 CollectionItemPtr FVCollectionItemsListTableViewController::itemForCell(FVMoviesTableViewCell *cell, IndexPath *path) const
@@ -396,6 +386,11 @@ platform::ScrollView *FVCollectionItemsListTableViewController::mainView()
 QPointF FVCollectionItemsListTableViewController::addToCollectionViewOrigin()
 {
     return QPointF(0, view()->frame().bottom());
+}
+
+void FVCollectionItemsListTableViewController::scrollViewDidScroll(platform::ScrollView *)
+{
+    requestCoversOfVisibleRows();
 }
 
 void FVCollectionItemsListTableViewController::scrollViewWillBeginDragging(platform::ScrollView *scrollView)

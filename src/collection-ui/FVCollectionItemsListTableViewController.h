@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection-ui/FVBaseCollectionItemsListTableViewController.h"
+#include "collection-ui/CoverRequests.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/CollectionList.h"
 #include "model/CoverImageType.h"
@@ -9,7 +10,6 @@
 #include "platform/views/TableViewDelegate.h"
 #include "ui/FVMoviesTableViewCell.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QSizeF>
 #include <memory>
@@ -69,6 +69,7 @@ public:
     platform::View *viewForHeaderInSection(platform::TableView *, int section) override;
     void willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
     void didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
+    void scrollViewDidScroll(platform::ScrollView *scrollView) override;
     void scrollViewWillBeginDragging(platform::ScrollView *scrollView) override;
     void scrollViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity, QPointF *target) override;
     void scrollViewDidScrollToTop(platform::ScrollView *scrollView) override;
@@ -88,23 +89,17 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    struct CoverRequest {
-        CollectionItemPtr item;
-        QString key;
-        quint64 token = 0;
-        bool pending = false;
-    };
     void configureCell(FVMoviesTableViewCell *cell, const platform::IndexPath &path, const CollectionItemPtr &item);
     void requestCover(FVMoviesTableViewCell *cell, const CollectionItemPtr &item);
-    void cancelCover(platform::TableViewCell *cell);
-    void forgetCoverRequests();
+    void cancelCover(const platform::TableViewCell *cell);
+    // Rows in the margin around the screen ask for covers only once they show.
+    void requestCoversOfVisibleRows();
     CollectionItemPtr itemForCell(FVMoviesTableViewCell *cell, platform::IndexPath *path = nullptr) const;
 
     qint64 m_tableType = 2;
     double m_indexViewWidth = 0;
     std::shared_ptr<const CollectionItems> m_items;
-    QHash<const platform::TableViewCell *, CoverRequest> m_coverRequests;
-    quint64 m_nextToken = 0;
+    CoverRequests m_coverRequests;
     platform::NotificationToken m_itemsToken;
     platform::NotificationToken m_cellSettingsToken;
     platform::NotificationToken m_completenessToken;

@@ -4,6 +4,7 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/SuggestCoverSizeHelper.h"
 #include "database/CollectionList.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/Device.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/Registry.h"
 #include "platform/views/View.h"
 #include "servers/FVChromecastBarController.h"
 #include "settings/UserDefaultsManager.h"
@@ -110,6 +112,8 @@ void FVCollectionViewController::viewDidLoad()
     bar->setFrame(m_chromecastBarContainer->bounds());
     bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_chromecastBarContainer->addSubview(bar);
+    // The index strip takes no room yet (see updateSectionIndexView).
+    SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(0);
     m_currentControllerIndex = currentControllerIndexFromUsersDefaults();
     if (m_currentControllerIndex >= m_viewControllers.size())
         m_currentControllerIndex = 0;
@@ -144,7 +148,15 @@ void FVCollectionViewController::applicationThemeDidChange()
 
 void FVCollectionViewController::buildBrowseControllers()
 {
-    auto *wall = new FVCollectionItemsWallViewController(this);
+    platform::Registry &registry = platform::Registry::shared();
+    if (!registry.hasController(FVCollectionItemsWallViewController::storyboardIdentifier,
+                                FVCollectionItemsWallViewController::storyboardName))
+        FVCollectionItemsWallViewController::registerScreens(registry);
+    auto *wall = registry.make<FVCollectionItemsWallViewController>(FVCollectionItemsWallViewController::storyboardIdentifier,
+                                                                    FVCollectionItemsWallViewController::storyboardName);
+    if (!wall)
+        wall = new FVCollectionItemsWallViewController;
+    wall->setParent(this);
     auto *smallList = new FVCollectionItemsListTableViewController(this);
     smallList->setTableType(2);
     m_viewControllers = {wall, smallList};

@@ -10,7 +10,10 @@
 #include "platform/views/EventSimulator.h"
 #include "ui/FVThemeManager.h"
 
+#include <QColor>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 
 namespace filvano::test {
 
@@ -43,6 +46,25 @@ protected:
         EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&done] { return done; }));
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
         return VOVovazuduZeridav::sharedManager().collectionItems();
+    }
+
+    // The colour of the cover given to the record with this id.
+    static QColor coverColor(const QString &serviceId) { return QColor::fromHsv(int(qHash(serviceId) % 360), 170, 210); }
+    // Gives every record of the list a front cover file: its colour with a frame and its title.
+    static void giveCovers(const std::shared_ptr<const CollectionItems> &items)
+    {
+        QImage cover(300, 420, QImage::Format_RGB32);
+        for (const CollectionItemPtr &item : items->queue) {
+            cover.fill(coverColor(item->serviceId()));
+            QPainter painter(&cover);
+            painter.setPen(QPen(QColor(255, 255, 255, 180), 12));
+            painter.drawRect(cover.rect().adjusted(20, 20, -20, -20));
+            painter.setFont(QFont(QStringLiteral("Sans"), 34, QFont::Bold));
+            painter.drawText(cover.rect().adjusted(40, 40, -40, -200), Qt::AlignCenter | Qt::TextWordWrap,
+                             item->conclusiveTitle());
+            painter.end();
+            EXPECT_TRUE(item->setFrontCover(cover).ok());
+        }
     }
 
 private:

@@ -186,7 +186,9 @@ void CollectionView::ensureLayout()
     m_layoutValid = true;
     ensureCounts();
     m_layout->m_preparedBounds = bounds();
+    m_layout->m_preparing = true;
     m_layout->prepare();
+    m_layout->m_preparing = false;
     setContentSize(m_layout->contentSize());
     // Content that shrank under the offset would show blank space; pull back unless the user
     // holds the content.
@@ -218,8 +220,25 @@ void CollectionView::layoutSubviews()
     contentOffsetDidChange();
 }
 
+void CollectionView::setBackgroundView(View *view)
+{
+    if (view == m_backgroundView)
+        return;
+    if (m_backgroundView)
+        m_backgroundView->deleteLater();
+    m_backgroundView = view;
+    if (!view)
+        return;
+    addSubview(view);
+    view->setUserInteractionEnabled(false);
+    view->setFrame(bounds());
+    view->lower();
+}
+
 void CollectionView::contentOffsetDidChange()
 {
+    if (m_backgroundView)
+        m_backgroundView->setFrame(bounds());
     if (m_updating)
         return;
     if (m_layout && m_layoutValid && m_layout->shouldInvalidateLayoutForBoundsChange(bounds()))

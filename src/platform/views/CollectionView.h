@@ -76,6 +76,11 @@ public:
                                                                                   const IndexPath &indexPath);
     void scrollToItemAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated);
 
+    // A view behind all items that stays put while the content scrolls; the collection view
+    // takes it as its child.
+    View *backgroundView() const { return m_backgroundView; }
+    void setBackgroundView(View *view);
+
     bool allowsSelection() const { return m_allowsSelection; }
     void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
@@ -146,6 +151,7 @@ private:
     bool m_allowsSelection = true;
     bool m_allowsMultipleSelection = false;
     TapGestureRecognizer *m_selectionRecognizer = nullptr;
+    QPointer<View> m_backgroundView;
 };
 
 } // namespace platform

@@ -29,7 +29,7 @@ QPointF CollectionViewLayout::targetContentOffsetForProposedContentOffset(const 
 
 void CollectionViewLayout::invalidateLayout()
 {
-    if (m_collectionView)
+    if (m_collectionView && !m_preparing)
         m_collectionView->layoutDidInvalidate();
 }
 

@@ -43,7 +43,8 @@ public:
     virtual QPointF targetContentOffsetForProposedContentOffset(const QPointF &proposed,
                                                                 const QPointF &velocity) const;
 
-    // The collection view prepares the layout again before its next use.
+    // The collection view prepares the layout again before its next use. Ignored while the
+    // layout prepares: a layout may set its own properties there.
     void invalidateLayout();
 
     void registerDecorationView(const QString &kind, DecorationFactory factory);
@@ -57,6 +58,7 @@ private:
     friend class CollectionView;
     CollectionView *m_collectionView = nullptr;
     QRectF m_preparedBounds;
+    bool m_preparing = false;
     QHash<QString, DecorationFactory> m_decorations;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/views/ScrollView.h"
 
+#include "platform/views/EventClock.h"
 #include "platform/views/GestureDispatcher.h"
 #include "platform/views/PanGestureRecognizer.h"
 
@@ -452,6 +453,14 @@ bool ScrollView::scrollWithWheel(const QWheelEvent *event)
     }
     if (target == offset)
         return false; // an enclosing scroll view may take it
+    if (!m_wheelDragging) {
+        m_wheelDragging = true;
+        if (m_delegate)
+            m_delegate->scrollViewWillBeginDragging(this);
+    }
+    if (!m_wheelDragTimer)
+        m_wheelDragTimer = new ClockTimer([this] { endWheelDrag(); }, this);
+    m_wheelDragTimer->start(wheelDragEndMs);
     if (m_pagingEnabled) {
         setContentOffset(target, true);
     } else {
@@ -460,6 +469,24 @@ bool ScrollView::scrollWithWheel(const QWheelEvent *event)
     }
     didScrollWithWheel();
     return true;
+}
+
+void ScrollView::endWheelDrag()
+{
+    // A wheel has no release: its stillness ends the drag, and the delegate may still move
+    // where the content comes to rest.
+    m_wheelDragging = false;
+    const QPointF offset = contentOffset();
+    QPointF target = offset;
+    if (m_delegate) {
+        m_delegate->scrollViewWillEndDragging(this, QPointF(), &target);
+        target = clampedContentOffset(target);
+    }
+    const bool decelerate = target != offset && m_settle == nullptr;
+    if (m_delegate)
+        m_delegate->scrollViewDidEndDragging(this, decelerate);
+    if (decelerate)
+        setContentOffset(target, true);
 }
 
 void ScrollView::wheelEvent(QWheelEvent *event)
@@ -476,7 +503,10 @@ void ScrollView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown: offset.ry() += page; break;
     case Qt::Key_Up: offset.ry() -= 40; break;
     case Qt::Key_Down: offset.ry() += 40; break;
-    case Qt::Key_Home: offset.setY(minimumContentOffset().y()); break;
+    case Qt::Key_Home:
+        event->accept();
+        scrollToTop();
+        return;
     case Qt::Key_End: offset.setY(maximumContentOffset().y()); break;
     default:
         View::keyPressEvent(event);

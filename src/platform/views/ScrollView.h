@@ -10,6 +10,7 @@ class QVariantAnimation;
 
 namespace platform {
 
+class ClockTimer;
 class PanGestureRecognizer;
 class ScrollView;
 
@@ -93,8 +94,12 @@ public:
     void setCanCancelContentTouches(bool cancels) { m_canCancelContentTouches = cancels; }
     bool gestureRecognizerShouldBegin(GestureRecognizer *recognizer) override;
     // Scrolls (or zooms, with Ctrl) by a wheel or trackpad event; false when this view cannot
-    // move that way, so an enclosing scroll view may.
+    // move that way, so an enclosing scroll view may. A run of wheel events counts as a drag
+    // for the delegate: will-begin-dragging at the first, will-end-dragging with zero velocity
+    // once the wheel has been still for wheelDragEndMs.
     bool scrollWithWheel(const QWheelEvent *event);
+    static constexpr int wheelDragEndMs = 150;
+    bool isWheelDragging() const { return m_wheelDragging; }
 
     bool isTracking() const { return m_tracking; }
     bool isDragging() const { return m_dragging; }
@@ -102,7 +107,8 @@ public:
 
     // Scrolls the least needed to show `rect` (content coordinates).
     void scrollRectToVisible(const QRectF &rect, bool animated);
-    // The status-bar tap of a phone: asks the delegate, scrolls to the top, tells it.
+    // The status-bar tap of a phone (the Home key here): asks the delegate, scrolls to the top,
+    // tells it.
     void scrollToTop();
     // Stops a running fling or offset animation where it is.
     void stopScrolling();
@@ -153,6 +159,7 @@ private:
     void panChanged();
     void beginDrag(const QPointF &position, qint64 time);
     void endDrag(const QPointF &position, qint64 time);
+    void endWheelDrag();
 
     struct Sample { QPointF position; qint64 time; };
 
@@ -178,6 +185,9 @@ private:
     QPointF m_pressOffset;
     QPointF m_dragStartOffset;
     std::deque<Sample> m_samples;
+
+    bool m_wheelDragging = false;
+    ClockTimer *m_wheelDragTimer = nullptr;
 
     QVariantAnimation *m_settle = nullptr;
     Settle m_settleKind = Settle::None;

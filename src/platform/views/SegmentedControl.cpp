@@ -14,9 +14,11 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
 {
     addAction(TouchUpInside, [this](Control *) {
         const int index = segmentAt(m_pressPoint);
-        if (index >= 0 && isEnabledForSegment(index) && index != m_selected) {
+        if (index >= 0 && isEnabledForSegment(index) && (m_momentary || index != m_selected)) {
             setSelectedSegmentIndex(index);
             sendActions(ValueChanged);
+            if (m_momentary)
+                setSelectedSegmentIndex(-1);
         }
     });
     connect(&Appearance::shared(), &Appearance::changed, this, [this] { update(); });
@@ -85,6 +87,7 @@ void SegmentedControl::insertSegment(const QString &title, int index)
 
 void SegmentedControl::removeAllSegments()
 {
+    m_images.clear();
     m_titles.clear();
     m_enabled.clear();
     m_selected = -1;
@@ -164,16 +167,17 @@ void SegmentedControl::draw(QPainter &painter, const QRectF &rect)
                                        : (isEnabled() ? titleColorForState(Normal) : tint);
         if (!m_enabled.value(i))
             color.setAlpha(90);
-        const Image image = m_images.value(i);
-        if (image.isNull()) {
-            TextMeasure::draw(painter, segment, m_titles[i], Label::systemFont(13), color, Qt::AlignHCenter, 1);
+        // As on the phone, a segment's image is a template unless it asks to keep its colours.
+        if (const Image image = m_images.value(i); !image.isNull()) {
+            const QSizeF size = image.size().scaled(segment.size() - QSizeF(4, 4), Qt::KeepAspectRatio)
+                                    .boundedTo(image.size());
+            const QRectF place(segment.center() - QPointF(size.width() / 2, size.height() / 2), size);
+            const bool keepColours = image.renderingMode() == Image::RenderingMode::AlwaysOriginal;
+            (keepColours ? image : image.withRenderingMode(Image::RenderingMode::AlwaysTemplate))
+                .draw(painter, place, color);
             continue;
         }
-        QSizeF size = image.size();
-        if (size.height() > segment.height() || size.width() > segment.width())
-            size.scale(segment.size(), Qt::KeepAspectRatio);
-        const QRectF target(segment.center() - QPointF(size.width() / 2, size.height() / 2), size);
-        image.draw(painter, target, image.renderingMode() == Image::RenderingMode::AlwaysTemplate ? color : QColor());
+        TextMeasure::draw(painter, segment, m_titles[i], Label::systemFont(13), color, Qt::AlignHCenter, 1);
     }
 }
 

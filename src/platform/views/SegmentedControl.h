@@ -22,6 +22,9 @@ public:
     void setTitleForSegment(const QString &title, int index);
     void insertSegment(const QString &title, int index);
     void removeAllSegments();
+    // A momentary control reports the tapped segment and keeps none selected.
+    bool isMomentary() const { return m_momentary; }
+    void setMomentary(bool momentary) { m_momentary = momentary; }
     int selectedSegmentIndex() const { return m_selected; }
     void setSelectedSegmentIndex(int index);
     // An image shown in place of the segment's title, drawn in the title's colour when it is a
@@ -49,6 +52,7 @@ protected:
 private:
     QStringList m_titles;
     QList<bool> m_enabled;
+    bool m_momentary = false;
     int m_selected = -1;
     QPointF m_pressPoint;
     QHash<int, QColor> m_titleColors;

@@ -4,6 +4,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -269,4 +270,48 @@ TEST_F(ScrollViewTest, PressDuringAFlingStopsItWithoutATap)
     m.press(QPointF(150, 150));
     m.release(QPointF(150, 150), 50);
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ScrollViewTest, AWheelRunIsADragThatEndsStillAfterAPause)
+{
+    filvano::test::ControlledClock clock;
+    auto wheel = [this](int angle) {
+        QWheelEvent event(QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &event);
+    };
+    recorder.velocity = QPointF(1, 1);
+    recorder.adjustTarget = [](QPointF *target) { *target = QPointF(0, 300); };
+    wheel(-120);
+    clock.advance(ScrollView::wheelDragEndMs - 50);
+    wheel(-120);
+    EXPECT_EQ(recorder.events, QStringList{"willBeginDragging"}) << "one drag for the whole run";
+    EXPECT_TRUE(view.isWheelDragging());
+    clock.advance(ScrollView::wheelDragEndMs + 10);
+    EXPECT_EQ(recorder.events, (QStringList{"willBeginDragging", "willEndDragging", "didEndDragging(decelerate)",
+                                            "didEndScrollingAnimation"}));
+    EXPECT_EQ(recorder.velocity, QPointF(0, 0));
+    EXPECT_FALSE(view.isWheelDragging());
+    clock.settle();
+    EXPECT_EQ(view.contentOffset(), QPointF(0, 300)) << "the delegate's target is where the content rests";
+}
+
+TEST_F(ScrollViewTest, TheHomeKeyScrollsToTheTopThroughTheDelegate)
+{
+    struct Elsewhere : Recorder {
+        bool scrollViewShouldScrollToTop(ScrollView *scrollView) override
+        {
+            scrollView->setContentOffset(QPointF(0, 44));
+            return false;
+        }
+    } elsewhere;
+    view.setContentOffset(QPointF(0, 500));
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(&view, &home);
+    EXPECT_EQ(view.contentOffset(), QPointF(0, 0));
+    EXPECT_EQ(recorder.events, QStringList{"didScrollToTop"});
+    view.setContentOffset(QPointF(0, 500));
+    view.setDelegate(&elsewhere);
+    QApplication::sendEvent(&view, &home);
+    EXPECT_EQ(view.contentOffset(), QPointF(0, 44));
 }

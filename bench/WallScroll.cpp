@@ -1,0 +1,221 @@
+// Scrolls the cover wall of a generated catalogue with a cover file for every title, one screen
+// per step, on a phone (3 per row) and a tablet (5 and 15 per row). Prints per step layout plus
+// paint (median, 95th percentile) with covers cached and while they are made, the layout's
+// preparation, the cells alive, the cold fill of the first screen, the cover creations pending
+// after 100 screens in one second, and the main-thread time of a single-title refresh and of a
+// delivered cover. Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_WallScroll [titles]
+#include "generator/CatalogueGenerator.h"
+
+#include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/FVWallViewFlowLayout.h"
+#include "collection-ui/WallCollectionViewCell.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/CollectionItem.h"
+#include "model/ImageMemoryCache.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/View.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "ui/FVThemeManager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double percentile(std::vector<double> samples, double share)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, size_t(double(samples.size()) * share))];
+}
+
+void print(const char *name, const char *what, const std::vector<double> &samples)
+{
+    std::printf("%-26s %-34s n %5zu  median %7.3f ms  p95 %7.3f ms\n", name, what, samples.size(),
+                percentile(samples, 0.5), percentile(samples, 0.95));
+}
+
+void drainCovers()
+{
+    CollectionItem::coversCreateOperationQueue().waitUntilAllOperationsAreFinished();
+    platform::DispatchQueue::drainMain(std::chrono::seconds(5));
+}
+
+std::shared_ptr<const CollectionItems> rebuild()
+{
+    bool done = false;
+    VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+    platform::DispatchQueue::drainMain(std::chrono::seconds(60), [&done] { return done; });
+    return VOVovazuduZeridav::sharedManager().collectionItems();
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void scrollWall(bool tablet, qint64 perRow)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%s, %lld per row", tablet ? "tablet" : "phone", static_cast<long long>(perRow));
+    platform::Device::setIdiom(tablet ? platform::Device::Idiom::Pad : platform::Device::Idiom::Phone);
+    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    settings.setFlatWallCoversPerRowCount(perRow);
+    settings.setFlatWallCoversPerRowCountDefault(perRow);
+    settings.setFlatWallCoverMargin(10);
+    settings.setFlatWallShowItemTitle(true);
+    settings.setIsWallSectionsHeadersShown(true);
+    settings.setWallDisplayGraphicalBackground(false);
+    const QSizeF screenSize = platform::Device::screenSize();
+    platform::View screen(QRectF(QPointF(), screenSize));
+    auto *wall = new FVCollectionItemsWallViewController;
+    platform::View *view = wall->view();
+    view->setFrame(screen.bounds());
+    screen.addSubview(view);
+    screen.show();
+    platform::CollectionView *grid = wall->wallCollectionView();
+    FVWallViewFlowLayout *layout = wall->wallLayout();
+    const auto liveCells = [&] { return grid->findChildren<WallCollectionViewCell *>().size(); };
+    const auto visibleCovers = [&] { return grid->indexPathsForVisibleItems().size(); };
+
+    // Cold first screen: nothing cached, until every cover on it has arrived.
+    CollectionItem::clearCoversCache();
+    QElapsedTimer timer;
+    timer.start();
+    wall->reloadData();
+    view->layoutIfNeeded();
+    wall->hideWallSettingsPanelAnimated(false);
+    grid->layoutIfNeeded();
+    screen.repaint();
+    drainCovers();
+    screen.repaint();
+    std::printf("%-26s cold first screen %.1f ms (%lld covers)\n", name, msSince(timer),
+                static_cast<long long>(visibleCovers()));
+
+    std::vector<double> preparations;
+    for (int i = 0; i < 5; ++i) {
+        timer.start();
+        layout->prepare();
+        preparations.push_back(msSince(timer));
+    }
+    print(name, "layout preparation", preparations);
+
+    const double maxOffset = std::max(0.0, grid->contentSize().height() - screenSize.height());
+    const auto pass = [&](const char *label, bool made) {
+        if (made)
+            CollectionItem::clearCoversCache();
+        const int preparedBefore = layout->preparationCount();
+        std::vector<double> samples;
+        qsizetype mostLive = 0, mostVisible = 0;
+        for (double y = 308; y <= maxOffset; y += screenSize.height()) {
+            timer.start();
+            grid->setContentOffset(QPointF(0, y));
+            grid->layoutIfNeeded();
+            screen.repaint();
+            samples.push_back(msSince(timer));
+            mostLive = std::max(mostLive, liveCells());
+            mostVisible = std::max(mostVisible, visibleCovers());
+            // While covers are made they come back between frames.
+            if (made)
+                platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
+        }
+        print(name, label, samples);
+        std::printf("%-26s   live cells at most %lld, visible items at most %lld, preparations while scrolling %d\n",
+                    name, static_cast<long long>(mostLive), static_cast<long long>(mostVisible),
+                    layout->preparationCount() - preparedBefore);
+        drainCovers();
+    };
+    pass("layout+paint, covers being made", true);
+    pass("layout+paint, covers cached", false);
+
+    // 100 screens in one second, the main thread too busy to take answers in between.
+    CollectionItem::clearCoversCache();
+    grid->setContentOffset(QPointF(0, 308));
+    grid->layoutIfNeeded();
+    drainCovers();
+    CollectionItem::clearCoversCache();
+    double y = 308;
+    for (int i = 0; i < 100; ++i) {
+        y = y + screenSize.height() > maxOffset ? 308 : y + screenSize.height();
+        grid->setContentOffset(QPointF(0, y));
+        grid->layoutIfNeeded();
+    }
+    std::printf("%-26s after 100 screens: pending creations %d, queued operations %d, visible items %lld\n", name,
+                wall->pendingCoverRequests(), CollectionItem::coversCreateOperationQueue().operationCount(),
+                static_cast<long long>(visibleCovers()));
+    drainCovers();
+
+    // A single-title synchronisation: the cost of finding and reloading the record's items.
+    std::vector<double> refreshes;
+    const auto visible = grid->indexPathsForVisibleItems();
+    for (int i = 0; i < 50 && !visible.isEmpty(); ++i) {
+        const CollectionItemPtr item = wall->itemAtIndexPath(visible.at(i % visible.size()));
+        if (!item)
+            continue;
+        timer.start();
+        platform::NotificationCenter::defaultCenter().post(
+            FVNetworkManager::syncOperationDidStopNotification, nullptr,
+            {{QStringLiteral("id"), item->serviceId()}, {QStringLiteral("operationType"), 14}});
+        grid->layoutIfNeeded();
+        refreshes.push_back(msSince(timer));
+        drainCovers();
+    }
+    print(name, "single-title refresh (main thread)", refreshes);
+
+    // Delivered covers: made off the main thread, then handed to the cells on it.
+    CollectionItem::clearCoversCache();
+    platform::OperationQueue &queue = CollectionItem::coversCreateOperationQueue();
+    queue.setSuspended(true);
+    wall->reloadData();
+    grid->layoutIfNeeded();
+    const int asked = wall->pendingCoverRequests();
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    timer.start();
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(0));
+    const double deliveries = msSince(timer);
+    std::printf("%-26s delivered covers %d, main thread %.4f ms per cover\n", name, asked - wall->pendingCoverRequests(),
+                asked > 0 ? deliveries / asked : 0.0);
+
+    view->removeFromSuperview();
+    delete wall;
+    drainCovers();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int count = catalogue_generator::countArgument(argc, argv, 10000);
+    QApplication app(argc, argv);
+    platform::View::setAnimationsEnabled(false);
+    catalogue_generator::TemporaryDataRoot root;
+    FVThemeManager::sharedManager().setupAppearance();
+    if (!catalogue_generator::saveGeneratedCatalogue(count))
+        return 1;
+    const auto items = rebuild();
+    if (!items)
+        return 1;
+    QImage cover(300, 420, QImage::Format_RGB32);
+    for (const CollectionItemPtr &item : items->queue) {
+        cover.fill(QColor::fromHsv(int(qHash(item->serviceId()) % 360), 160, 200));
+        (void)item->setFrontCover(cover);
+    }
+    std::printf("%lld titles in %lld sections\n", static_cast<long long>(items->count),
+                static_cast<long long>(items->sectionSequence.size()));
+    scrollWall(false, 3);
+    scrollWall(true, 5);
+    scrollWall(true, 15);
+    return 0;
+}

@@ -1,0 +1,231 @@
+// The wall's settings panel: opening and closing it while scrolling, the passcode for it, and
+// applying each setting the user changes there.
+#include "collection-ui/FVCollectionItemsWallViewController.h"
+
+#include "collection-ui/FVWallViewFlowLayout.h"
+#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/CollectionItem.h"
+#include "platform/foundation/Device.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/SpringOffsetAnimation.h"
+#include "platform/views/View.h"
+#include "settings-ui/LockForEditing.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/ViewHelpers.h"
+
+#include <algorithm>
+
+bool FVCollectionItemsWallViewController::isSettingsLocked()
+{
+    VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
+    return !database.parentalDeactivated() && database.parentalEnabled() && database.parentalDisallowSettingsEditing();
+}
+
+void FVCollectionItemsWallViewController::showWallSettingsPanelAnimated(bool animated)
+{
+    mainView()->setContentOffset(QPointF(0, 0), animated);
+}
+
+void FVCollectionItemsWallViewController::hideWallSettingsPanelAnimated(bool animated)
+{
+    mainView()->setContentOffset(QPointF(0, m_settingsHeight), animated);
+}
+
+void FVCollectionItemsWallViewController::showPincodeCheckerForWallSettingsPanel()
+{
+    QPointer<FVCollectionItemsWallViewController> self(this);
+    LockForEditing::showPincodeCheckerIfLockedSettingsWithCallback(this, [self](int result) {
+        if (!self)
+            return;
+        if (result == LockForEditing::Cancelled)
+            self->hideWallSettingsPanelAnimated(true);
+        else
+            self->showWallSettingsPanelAnimated(true);
+    }, 0);
+}
+
+// ---- scrolling
+
+void FVCollectionItemsWallViewController::scrollViewDidScroll(platform::ScrollView *scrollView)
+{
+    if (auto *parent = parentInterface(this))
+        parent->currentControllerViewDidScroll(scrollView);
+    requestCoversOfVisibleCells();
+}
+
+void FVCollectionItemsWallViewController::scrollViewWillBeginDragging(platform::ScrollView *scrollView)
+{
+    handleScrollViewWillBeginDragging(scrollView);
+    if (auto *parent = parentInterface(this))
+        parent->currentControllerViewWillBeginDragging(scrollView);
+}
+
+void FVCollectionItemsWallViewController::handleScrollViewWillBeginDragging(platform::ScrollView *scrollView)
+{
+    platform::SpringOffsetAnimation::remove(scrollView, springAnimationKey);
+}
+
+void FVCollectionItemsWallViewController::scrollViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity,
+                                                                   QPointF *target)
+{
+    const QPointF contract = contractVelocity(velocity);
+    if (auto *parent = parentInterface(this))
+        parent->currentControllerViewWillEndDragging(scrollView, contract, target);
+    const double y = scrollView->contentOffset().y();
+    if (y > m_settingsHeight) {
+        // A fling from the covers stops with the panel closed.
+        if (target->y() < m_settingsHeight)
+            *target = QPointF(0, m_settingsHeight);
+        return;
+    }
+    handleScrollViewWillEndDragging(scrollView, contract, target);
+}
+
+void FVCollectionItemsWallViewController::handleScrollViewWillEndDragging(platform::ScrollView *scrollView,
+                                                                         const QPointF &velocity, QPointF *target)
+{
+    // `velocity` in points per millisecond, as the deceleration rate counts per millisecond.
+    const QPointF current = scrollView->contentOffset();
+    *target = current;
+    const double rate = scrollView->decelerationRate();
+    QPointF projected = current;
+    if (rate < 1) {
+        const double carry = rate / (1 - rate);
+        // Towards the panel a fling counts half.
+        const double vy = velocity.y() < 0 ? velocity.y() / 2 : velocity.y();
+        projected = QPointF(current.x() + velocity.x() * carry, current.y() + vy * carry);
+    }
+    const QPointF candidates[] = {QPointF(0, 0), QPointF(0, m_settingsHeight)};
+    QPointF chosen = candidates[0];
+    const auto distance = [&projected](const QPointF &p) {
+        const QPointF d = p - projected;
+        return QPointF::dotProduct(d, d);
+    };
+    for (const QPointF &candidate : candidates)
+        if (distance(candidate) < distance(chosen))
+            chosen = candidate;
+    const QMarginsF inset = scrollView->contentInset();
+    const QSizeF content = scrollView->contentSize();
+    const QSizeF frame = scrollView->frame().size();
+    const auto clamp = [](double value, double low, double high) { return std::clamp(value, low, std::max(low, high)); };
+    chosen = QPointF(clamp(chosen.x(), -inset.left(), content.width() - frame.width() + inset.right()),
+                     clamp(chosen.y(), -inset.top(), content.height() - frame.height() + inset.bottom()));
+    const QPointF springVelocity = velocity * 1000.0; // the spring counts per second
+    if (chosen == QPointF(0, 0) && isSettingsLocked()) {
+        springContentOffsetTo(QPointF(0, m_settingsHeight), springVelocity);
+        showPincodeCheckerForWallSettingsPanel();
+        return;
+    }
+    springContentOffsetTo(chosen, springVelocity);
+}
+
+void FVCollectionItemsWallViewController::springContentOffsetTo(const QPointF &target, const QPointF &velocity)
+{
+    auto *spring = new platform::SpringOffsetAnimation(mainView()->contentOffset(), target, velocity, springBounciness,
+                                                       springSpeed);
+    platform::SpringOffsetAnimation::add(mainView(), springAnimationKey, spring);
+}
+
+bool FVCollectionItemsWallViewController::scrollViewShouldScrollToTop(platform::ScrollView *scrollView)
+{
+    // To the first covers, never to the panel.
+    scrollView->setContentOffset(QPointF(0, m_settingsHeight), true);
+    return false;
+}
+
+void FVCollectionItemsWallViewController::scrollViewDidScrollToTop(platform::ScrollView *scrollView)
+{
+    if (auto *parent = parentInterface(this))
+        parent->currentControllerViewDidScrollToTop(scrollView);
+    if (isSettingsLocked()) {
+        hideWallSettingsPanelAnimated(true);
+        showPincodeCheckerForWallSettingsPanel();
+    } else {
+        showWallSettingsPanelAnimated(true);
+    }
+}
+
+// ---- settings
+
+void FVCollectionItemsWallViewController::invalidateAndReload()
+{
+    m_layout->invalidateLayout();
+    reloadData();
+}
+
+void FVCollectionItemsWallViewController::wallSettingsCellDidChangeSectionsHeadersShownValue(WallSettingsCollectionViewCell *,
+                                                                                            bool shown)
+{
+    UserDefaultsManager::sharedManager().setIsWallSectionsHeadersShown(shown);
+    invalidateAndReload();
+}
+
+void FVCollectionItemsWallViewController::wallSettingsCellShowItemTitle(WallSettingsCollectionViewCell *, bool show)
+{
+    UserDefaultsManager::sharedManager().setFlatWallShowItemTitle(show);
+    invalidateAndReload();
+}
+
+void FVCollectionItemsWallViewController::wallSettingsCellShowHDTitleGraphics(WallSettingsCollectionViewCell *, bool show)
+{
+    UserDefaultsManager::sharedManager().setFlatWallAlwaysShowHDTitleGraphics(show);
+    // Boxed covers depend on it.
+    CollectionItem::clearCoversCache();
+    reloadData();
+}
+
+void FVCollectionItemsWallViewController::wallSettingsCellDisplayGraphicalBackground(WallSettingsCollectionViewCell *,
+                                                                                    bool display)
+{
+    UserDefaultsManager::sharedManager().setWallDisplayGraphicalBackground(display);
+    updateWallBackground();
+}
+
+void FVCollectionItemsWallViewController::wallSettingsCellCoversPerRowCountDidChange(WallSettingsCollectionViewCell *,
+                                                                                    qint64 count)
+{
+    checkCoverSizeThenApply(count, UserDefaultsManager::sharedManager().flatWallCoverMargin(),
+                            [count] { UserDefaultsManager::sharedManager().setFlatWallCoversPerRowCount(count); });
+}
+
+void FVCollectionItemsWallViewController::wallSettingsCellCoverMarginDidChange(WallSettingsCollectionViewCell *, double margin)
+{
+    checkCoverSizeThenApply(m_layout->coversPerRowCount(), margin,
+                            [margin] { UserDefaultsManager::sharedManager().setFlatWallCoverMargin(margin); });
+}
+
+void FVCollectionItemsWallViewController::wallSettingsCellResetToDefaults(WallSettingsCollectionViewCell *)
+{
+    UserDefaultsManager::fillDefaultsWithWallSettingsStandartValuesIfNeeded();
+    CollectionItem::clearCoversCache();
+    invalidateAndReload();
+    updateWallBackground();
+}
+
+void FVCollectionItemsWallViewController::checkCoverSizeThenApply(qint64 count, double margin,
+                                                                 const std::function<void()> &store)
+{
+    const QSizeF screen = platform::Device::screenSize();
+    const double width = platform::Device::isPad() ? std::max(screen.width(), screen.height()) : screen.width();
+    const QSizeF coverSize = FVWallViewFlowLayout::wallCoverSizeWithCount(count, margin, m_indexViewWidth, width);
+    QPointer<FVCollectionItemsWallViewController> self(this);
+    SuggestCoverSizeHelper::testCoverSizeWithCoverSize(coverSize, parentViewController(), [self, store](bool cancelled) {
+        if (self && !cancelled)
+            self->applyCoverLayoutChange(store);
+    });
+}
+
+void FVCollectionItemsWallViewController::applyCoverLayoutChange(const std::function<void()> &store)
+{
+    store();
+    CollectionItem::clearCoversCache();
+    m_layout->invalidateLayout();
+    const QList<platform::IndexPath> visible = m_collectionView->indexPathsForVisibleItems();
+    if (visible.isEmpty())
+        return;
+    platform::CollectionView *grid = m_collectionView;
+    platform::View::animate(0, [grid, visible] {
+        ViewHelpers::performBatchUpdatesSafe(grid, [grid, visible] { grid->reloadItemsAtIndexPaths(visible); });
+    });
+}

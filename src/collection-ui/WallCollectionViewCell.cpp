@@ -1,0 +1,167 @@
+#include "collection-ui/WallCollectionViewCell.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "settings/ImageResize.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/FVThemeManager.h"
+#include "ui/NamedFonts.h"
+
+#include <QTransform>
+#include <cmath>
+
+namespace {
+
+constexpr double kCheckMarkSide = 24;
+constexpr double kMarkInset = 4;
+// How far the box-set backdrop peeks out behind the cover, up and to the right.
+constexpr double kBoxSetShift = 4;
+
+platform::Image scaledToFit(const platform::Image &image, const QSizeF &pixels, double scale)
+{
+    if (image.isNull() || pixels.isEmpty())
+        return {};
+    const QSize target(qMax(1, int(pixels.width())), qMax(1, int(pixels.height())));
+    return platform::Image(ImageResize::resizedImageWithSize(image.image(), target, ImageResize::InterpolationHigh,
+                                                             scale, ImageResize::ScaleAspectFit),
+                           scale);
+}
+
+} // namespace
+
+WallCollectionViewCell::WallCollectionViewCell(QWidget *parent) : platform::CollectionViewCell(parent)
+{
+    platform::View *content = contentView();
+    m_boxSetImageView = new platform::ImageView(content);
+    m_boxSetImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    m_imageView = new platform::ImageView(content);
+    m_imageView->setContentMode(platform::ImageView::ContentMode::Center);
+    m_imageView->setClipsToBounds(true);
+    m_label = new platform::Label(content);
+    m_label->setNumberOfLines(2);
+    m_label->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lentOutView = new platform::ImageView(platform::Image::named(QStringLiteral("WallLentOutBadge")), content);
+    m_lentOutView->setContentMode(platform::ImageView::ContentMode::ScaleToFill);
+    m_checkedImageView = new platform::ImageView(platform::Image::named(QStringLiteral("WallCheckMark")), content);
+    m_checkedImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    awakeFromNib();
+}
+
+void WallCollectionViewCell::awakeFromNib()
+{
+    m_imageView->setCornerRadius(2);
+    m_imageView->setBorderWidth(1.0 / platform::Device::scale());
+    m_boxSetImageView->setHidden(true);
+    m_label->setText(QString());
+    m_label->setFont(NamedFonts::wallLabelFont());
+    m_checkedImageView->setAlpha(0);
+    m_lentOutView->setAlpha(0);
+    m_lentOutSize = platform::Device::isPad() ? QSizeF(35, 14) : QSizeF(30, 9);
+    setupThemeColors();
+    setNeedsLayout();
+}
+
+void WallCollectionViewCell::setupThemeColors()
+{
+    const FVThemeManager &theme = FVThemeManager::sharedManager();
+    m_imageView->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVBoxesPlaceholderColor")));
+    m_label->setTextColor(theme.colorForKey(QStringLiteral("kFVMainTintColor")));
+}
+
+void WallCollectionViewCell::prepareForReuse()
+{
+    platform::CollectionViewCell::prepareForReuse();
+    m_label->setText(QString());
+    m_imageView->setImage(m_placeholder);
+    m_checkedImageView->setAlpha(0);
+    m_checkedImageView->setTransform(QTransform());
+    m_lentOutView->setAlpha(0);
+    m_boxSetImageView->setHidden(true);
+}
+
+void WallCollectionViewCell::updatePlaceholderWithCoverSize(const QSizeF &coverSize)
+{
+    if (m_placeholder.isNull()) {
+        const double scale = platform::Device::scale();
+        const platform::Image source = FVThemeManager::sharedManager().imageForKey(QStringLiteral("kFVCoverPlaceholder"));
+        m_placeholder = scaledToFit(source, coverSize * scale * 0.5, scale);
+    }
+    m_imageView->setImage(m_placeholder);
+}
+
+void WallCollectionViewCell::updateBoxSetImageWithCoverSize(const QSizeF &coverSize)
+{
+    if (m_boxSetImage.isNull()) {
+        const bool black = UserDefaultsManager::sharedManager().applicationTheme() == UserDefaultsManager::blackTheme;
+        const platform::Image source =
+            platform::Image::named(black ? QStringLiteral("BoxSetBackgroundImageBlack") : QStringLiteral("BoxSetBackgroundImage"));
+        const double scale = platform::Device::scale();
+        const double height = coverSize.height();
+        if (!source.isNull() && source.size().height() > 0) {
+            const double width = std::ceil(float(height / source.size().height() * source.size().width()));
+            m_boxSetImage = scaledToFit(source, QSizeF(scale * width, height * scale), scale);
+        }
+    }
+    m_boxSetImageView->setImage(m_boxSetImage);
+}
+
+void WallCollectionViewCell::updateImageSizeWithCoverSize(const QSizeF &coverSize)
+{
+    if (coverSize == m_imageSize)
+        return;
+    m_imageSize = coverSize;
+    setNeedsLayout();
+}
+
+void WallCollectionViewCell::layoutSubviews()
+{
+    platform::CollectionViewCell::layoutSubviews();
+    const QSizeF cover = m_imageSize;
+    const double x = std::floor((bounds().width() - cover.width()) / 2);
+    const QRectF coverFrame(x, 0, cover.width(), cover.height());
+    m_imageView->setFrame(coverFrame);
+    m_boxSetImageView->setFrame(coverFrame.translated(kBoxSetShift, -kBoxSetShift));
+    m_label->setFrame(QRectF(0, coverFrame.bottom() + 2, bounds().width(), qMax(0.0, bounds().height() - coverFrame.bottom() - 2)));
+    const double side = qMin(kCheckMarkSide, qMax(8.0, cover.width() / 3));
+    m_checkedImageView->setFrame(QRectF(coverFrame.right() - side - kMarkInset, coverFrame.top() + kMarkInset, side, side));
+    m_lentOutView->setFrame(QRectF(coverFrame.left() + kMarkInset,
+                                   coverFrame.bottom() - m_lentOutSize.height() - kMarkInset, m_lentOutSize.width(),
+                                   m_lentOutSize.height()));
+}
+
+void WallCollectionViewCell::setIsChecked(bool checked, bool animated)
+{
+    platform::ImageView *mark = m_checkedImageView;
+    if (!animated) {
+        mark->setAlpha(checked ? 1 : 0);
+        mark->setTransform(QTransform());
+        return;
+    }
+    const QTransform tiny = QTransform::fromScale(0.001, 0.001);
+    if (checked) {
+        mark->setAlpha(0);
+        mark->setTransform(tiny);
+        platform::View::animate(0.2, [mark] {
+            mark->setAlpha(1);
+            mark->setTransform(QTransform::fromScale(1.5, 1.5));
+        }, [mark](bool) { platform::View::animate(0.1, [mark] { mark->setTransform(QTransform()); }); });
+    } else {
+        platform::View::animate(0.2, [mark, tiny] {
+            mark->setAlpha(0);
+            mark->setTransform(tiny);
+        }, [mark](bool) { mark->setTransform(QTransform()); });
+    }
+}
+
+void WallCollectionViewCell::setIsLentOut(bool lentOut, bool animated)
+{
+    platform::ImageView *badge = m_lentOutView;
+    if (!animated) {
+        badge->setAlpha(lentOut ? 1 : 0);
+        return;
+    }
+    if (lentOut)
+        badge->setAlpha(0);
+    platform::View::animate(0.2, [badge, lentOut] { badge->setAlpha(lentOut ? 1 : 0); });
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/views/CollectionViewCell.h"
+#include "platform/views/Image.h"
+
+#include <QSizeF>
+
+namespace platform {
+class ImageView;
+class Label;
+class View;
+} // namespace platform
+
+// A title on the cover wall: the cover (a placeholder at half size until it arrives), a
+// box-set backdrop behind it, an optional title line under it, the lent-out badge and the
+// check mark that pops in and out. The cover's size is set by the wall.
+class WallCollectionViewCell : public platform::CollectionViewCell {
+    Q_OBJECT
+public:
+    explicit WallCollectionViewCell(QWidget *parent = nullptr);
+
+    platform::Image placeholder() const { return m_placeholder; }
+    platform::Image boxSetImage() const { return m_boxSetImage; }
+    platform::ImageView *imageView() const { return m_imageView; }
+    platform::ImageView *boxSetImageView() const { return m_boxSetImageView; }
+    platform::Label *label() const { return m_label; }
+    platform::ImageView *lentOutView() const { return m_lentOutView; }
+    platform::ImageView *checkedImageView() const { return m_checkedImageView; }
+    QSizeF imageSize() const { return m_imageSize; }
+    QSizeF lentOutSize() const { return m_lentOutSize; }
+
+    void awakeFromNib();
+    void prepareForReuse() override;
+    void updatePlaceholderWithCoverSize(const QSizeF &coverSize);
+    void updateBoxSetImageWithCoverSize(const QSizeF &coverSize);
+    void updateImageSizeWithCoverSize(const QSizeF &coverSize);
+    void setIsChecked(bool checked, bool animated);
+    void setIsLentOut(bool lentOut, bool animated);
+    void setupThemeColors();
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    platform::Image m_placeholder;
+    platform::Image m_boxSetImage;
+    platform::ImageView *m_imageView = nullptr;
+    platform::ImageView *m_boxSetImageView = nullptr;
+    platform::Label *m_label = nullptr;
+    platform::ImageView *m_lentOutView = nullptr;
+    platform::ImageView *m_checkedImageView = nullptr;
+    QSizeF m_imageSize{93, 130};
+    QSizeF m_lentOutSize;
+};

@@ -1,0 +1,134 @@
+// The wall's cover cell and section headers.
+#include "ScreenHarness.h"
+#include "TestEnvironment.h"
+
+#include "collection-ui/FVWallHeaderView.h"
+#include "collection-ui/WallCollectionViewCell.h"
+#include "platform/foundation/Device.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/FVThemeManager.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+namespace {
+
+class WallCellTest : public TestEnvironment {
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::SetUp();
+        FVThemeManager::resetSharedManager();
+    }
+    void TearDown() override
+    {
+        ControlledClock::settle();
+        platform::Device::resetIdiom();
+        FVThemeManager::resetSharedManager();
+        TestEnvironment::TearDown();
+    }
+    ControlledClock m_clock;
+};
+
+TEST_F(WallCellTest, AFreshOrReusedCellShowsOnlyItsPlaceholder)
+{
+    WallCollectionViewCell cell;
+    EXPECT_EQ(cell.checkedImageView()->alpha(), 0);
+    EXPECT_EQ(cell.lentOutView()->alpha(), 0);
+    EXPECT_TRUE(cell.boxSetImageView()->isHidden());
+    EXPECT_TRUE(cell.label()->text().isEmpty());
+
+    const QSizeF cover(93, 130);
+    cell.updatePlaceholderWithCoverSize(cover);
+    const platform::Image placeholder = cell.placeholder();
+    ASSERT_FALSE(placeholder.isNull());
+    EXPECT_LE(placeholder.size().width(), cover.width() / 2 + 0.5) << "drawn at half the cover's size";
+    EXPECT_LE(placeholder.size().height(), cover.height() / 2 + 0.5);
+    cell.updatePlaceholderWithCoverSize(QSizeF(200, 280));
+    EXPECT_EQ(cell.placeholder().image(), placeholder.image()) << "made once per cell";
+
+    // A title's cover, check mark, badge and backdrop go when the cell is reused.
+    QImage red(93, 130, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    cell.imageView()->setImage(platform::Image(red));
+    cell.label()->setText(QStringLiteral("Alpha"));
+    cell.setIsChecked(true, false);
+    cell.setIsLentOut(true, false);
+    cell.boxSetImageView()->setHidden(false);
+    cell.prepareForReuse();
+    EXPECT_EQ(cell.imageView()->image().image(), placeholder.image());
+    EXPECT_TRUE(cell.label()->text().isEmpty());
+    EXPECT_EQ(cell.checkedImageView()->alpha(), 0);
+    EXPECT_EQ(cell.lentOutView()->alpha(), 0);
+    EXPECT_TRUE(cell.boxSetImageView()->isHidden());
+}
+
+TEST_F(WallCellTest, CheckMarkAndBadgeEndAtTheirStates)
+{
+    const bool animations = platform::View::areAnimationsEnabled();
+    platform::View::setAnimationsEnabled(true);
+    WallCollectionViewCell cell;
+    struct Case { bool checked, animated; double alpha; };
+    for (const Case c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 1}, Case{false, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << "checked " << c.checked << " animated " << c.animated);
+        cell.setIsChecked(c.checked, c.animated);
+        ControlledClock::settle();
+        EXPECT_EQ(cell.checkedImageView()->alpha(), c.alpha);
+        EXPECT_TRUE(cell.checkedImageView()->transform().isIdentity());
+        cell.setIsLentOut(c.checked, c.animated);
+        ControlledClock::settle();
+        EXPECT_EQ(cell.lentOutView()->alpha(), c.alpha);
+    }
+    // Setting the badge to the state it has changes nothing.
+    cell.setIsLentOut(false, false);
+    EXPECT_EQ(cell.lentOutView()->alpha(), 0);
+    platform::View::setAnimationsEnabled(animations);
+}
+
+TEST_F(WallCellTest, BadgeSizePerDeviceAndBoxSetArtPerTheme)
+{
+    struct Case { platform::Device::Idiom idiom; QSizeF badge; };
+    for (const Case c : {Case{platform::Device::Idiom::Pad, QSizeF(35, 14)}, Case{platform::Device::Idiom::Phone, QSizeF(30, 9)}}) {
+        platform::Device::setIdiom(c.idiom);
+        WallCollectionViewCell cell;
+        cell.setFrame(QRectF(0, 0, 93, 130));
+        cell.layoutIfNeeded();
+        EXPECT_EQ(cell.lentOutView()->frame().size(), c.badge);
+    }
+
+    const auto middleLightness = [](const platform::Image &image) {
+        const QImage bitmap = image.image();
+        return bitmap.pixelColor(bitmap.width() / 2, bitmap.height() / 2).lightness();
+    };
+    int white = 0;
+    for (const QString &theme : {UserDefaultsManager::whiteTheme, UserDefaultsManager::blackTheme}) {
+        UserDefaultsManager::sharedManager().setApplicationTheme(theme);
+        WallCollectionViewCell cell;
+        cell.updateBoxSetImageWithCoverSize(QSizeF(93, 130));
+        ASSERT_FALSE(cell.boxSetImage().isNull());
+        EXPECT_EQ(cell.boxSetImage().size().height(), 130) << "as high as the cover";
+        if (theme == UserDefaultsManager::whiteTheme)
+            white = middleLightness(cell.boxSetImage());
+        else
+            EXPECT_LT(middleLightness(cell.boxSetImage()), white) << "the black theme's backdrop is the dark one";
+    }
+}
+
+TEST_F(WallCellTest, HeadersTakeTheirThemesColours)
+{
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    FVWallFlatWhiteHeaderView white;
+    FVWallFlatBlackHeaderView black;
+    EXPECT_EQ(white.backgroundColor(), themes.colorForKey(QStringLiteral("kFVHeaderViewBackgroundColor"), UserDefaultsManager::whiteTheme));
+    EXPECT_EQ(black.backgroundColor(), themes.colorForKey(QStringLiteral("kFVHeaderViewBackgroundColor"), UserDefaultsManager::blackTheme));
+    EXPECT_EQ(black.label()->textColor(), themes.colorForKey(QStringLiteral("kFVMainTintColor"), UserDefaultsManager::blackTheme));
+    white.setFrame(QRectF(0, 0, 320, 20));
+    white.layoutIfNeeded();
+    EXPECT_EQ(white.label()->frame(), QRectF(2, 0, 316, 20));
+}
+
+} // namespace
+} // namespace filvano::test
