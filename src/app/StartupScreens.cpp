@@ -2,6 +2,7 @@
 
 #include "accountui/AccountScreens.h"
 #include "collection-ui/CollectionScreens.h"
+#include "details/DetailsScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
@@ -119,6 +120,7 @@ void registerStartupScreens()
         registry.registerController(StartupIdentifiers::wellcome,
                                     [] { return new FVBaseNavigationController(new FVWelcomeViewController); });
     registerCollectionScreens();
+    registerDetailsScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

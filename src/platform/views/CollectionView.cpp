@@ -218,8 +218,26 @@ void CollectionView::layoutSubviews()
     contentOffsetDidChange();
 }
 
+void CollectionView::setBackgroundView(View *view)
+{
+    if (view == m_backgroundView)
+        return;
+    if (m_backgroundView) {
+        m_backgroundView->removeFromSuperview();
+        m_backgroundView->deleteLater();
+    }
+    m_backgroundView = view;
+    if (!view)
+        return;
+    addSubview(view);
+    view->setFrame(bounds());
+    view->lower();
+}
+
 void CollectionView::contentOffsetDidChange()
 {
+    if (m_backgroundView)
+        m_backgroundView->setFrame(bounds());
     if (m_updating)
         return;
     if (m_layout && m_layoutValid && m_layout->shouldInvalidateLayoutForBoundsChange(bounds()))
@@ -370,6 +388,8 @@ void CollectionView::restackLiveViews()
                      [](const Entry &a, const Entry &b) { return std::tie(a.z, a.rank) < std::tie(b.z, b.rank); });
     for (const Entry &e : std::as_const(entries))
         e.view->raise();
+    if (m_backgroundView)
+        m_backgroundView->lower();
 }
 
 void CollectionView::endDisplaying(const ElementKey &key, ReusableView *view, bool fadeOut)

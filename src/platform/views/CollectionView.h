@@ -85,6 +85,11 @@ public:
     // until the tap is confirmed.
     void selectItemAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position);
     void deselectItemAtIndexPath(const IndexPath &indexPath, bool animated);
+    // A view behind every cell that fills the visible area whatever the offset (a picture behind
+    // the content). The collection view owns it; a new one, or none, deletes the old one.
+    View *backgroundView() const { return m_backgroundView; }
+    void setBackgroundView(View *view);
+
     // A tap on an item selects it (or, with multiple selection, toggles it).
     TapGestureRecognizer *selectionGestureRecognizer() const { return m_selectionRecognizer; }
 
@@ -145,6 +150,7 @@ private:
     IndexPathSelection m_selected;
     bool m_allowsSelection = true;
     bool m_allowsMultipleSelection = false;
+    QPointer<View> m_backgroundView;
     TapGestureRecognizer *m_selectionRecognizer = nullptr;
 };
 
