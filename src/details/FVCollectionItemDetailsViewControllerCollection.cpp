@@ -23,6 +23,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/LongPressGestureRecognizer.h"
+#include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
 #include "settings/Toolbox.h"
 #include "ui/FVThemeManager.h"
@@ -45,8 +46,9 @@ template <typename T>
 platform::CollectionViewCell *makeCell()
 {
     // The nib when one is registered, else the class itself.
-    if (T *fromNib = ViewHelpers::loadFromNib<T>())
-        return fromNib;
+    if (platform::Registry::shared().hasView(ViewHelpers::nibName<T>()))
+        if (T *fromNib = ViewHelpers::loadFromNib<T>())
+            return fromNib;
     return new T;
 }
 
@@ -122,8 +124,9 @@ void FVCollectionItemDetailsViewController::registerNibs()
             collection->registerCell(cellIdentifier(className, theme), cellFactories().value(className));
     for (const QString &theme : {FVThemeManager::whiteTheme, FVThemeManager::blackTheme})
         collection->registerSupplementaryView(platform::CollectionViewFlowLayout::elementKindSectionHeader(), headerIdentifier(theme), [] {
-            if (auto *fromNib = ViewHelpers::loadFromNib<DetailsSectionHeaderView>())
-                return static_cast<platform::ReusableView *>(fromNib);
+            if (platform::Registry::shared().hasView(ViewHelpers::nibName<DetailsSectionHeaderView>()))
+                if (auto *fromNib = ViewHelpers::loadFromNib<DetailsSectionHeaderView>())
+                    return static_cast<platform::ReusableView *>(fromNib);
             return static_cast<platform::ReusableView *>(new DetailsSectionHeaderView);
         });
 }
