@@ -10,6 +10,8 @@
 #include "settings/Toolbox.h"
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"
+#include <algorithm>
+#include <optional>
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
 #include "ui/NamedFonts.h"
+#include <QList>
+#include <algorithm>
 
 DetailsFooterCollectionViewCell::DetailsFooterCollectionViewCell(QWidget *parent)
     : BaseCollectionViewCell(parent), m_reportDataButtonContainer(new platform::View(contentView())),

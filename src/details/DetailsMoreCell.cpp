@@ -5,6 +5,7 @@
 #include "settings/Toolbox.h"
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"
+#include <QColor>
 
 DetailsMoreCell::DetailsMoreCell(QWidget *parent)
     : BaseCollectionViewCell(parent), m_showMoreButton(new platform::Button(platform::Button::Type::System, contentView()))

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QStringList>
+#include <QVariant>
 
 DetailsTopViewModel::DetailsTopViewModel(const CollectionItem &item)
 {

@@ -30,6 +30,7 @@
 #include "ui/ProgressView.h"
 
 #include <QVariantMap>
+#include <utility>
 
 namespace {
 

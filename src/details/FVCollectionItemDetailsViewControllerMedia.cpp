@@ -10,6 +10,7 @@
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/CoverImageType.h"
 #include "model/DiscItem.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -30,6 +31,7 @@
 
 #include <QMap>
 #include <algorithm>
+#include <optional>
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "ui/FVThemeManager.h"
 
 #include <algorithm>
+#include <utility>
 
 platform::BarButtonItem *FVCollectionItemDetailsViewController::makeCheckItem(
     const QString &title, bool selected, int tag, void (FVCollectionItemDetailsViewController::*action)(platform::View *))

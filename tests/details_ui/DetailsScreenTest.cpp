@@ -14,6 +14,7 @@
 #include "ui/ProgressView.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace filvano::test {
 namespace {
@@ -323,6 +324,12 @@ TEST_F(DetailsScreenTest, EveryNamedResourceExists)
     registerDetailsScreens();
     EXPECT_TRUE(platform::Registry::shared().hasController(FVCollectionItemDetailsViewController::storyboardIdentifier,
                                                            QStringLiteral("Main")));
+    QStringList nibs = FVCollectionItemDetailsViewController::cellClassNames();
+    nibs << QStringLiteral("DetailsSectionHeaderView") << QStringLiteral("DetailsTableViewCell");
+    for (const QString &nib : nibs) {
+        std::unique_ptr<platform::View> made(platform::Registry::shared().makeView(nib));
+        EXPECT_TRUE(made) << nib.toStdString();
+    }
 }
 
 } // namespace
