@@ -2,6 +2,7 @@
 
 #include "accountui/AccountScreens.h"
 #include "collection-ui/CollectionScreens.h"
+#include "details/DetailsScreens.h"
 #include "groups/GroupsScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Button.h"
@@ -121,6 +122,7 @@ void registerStartupScreens()
                                     [] { return new FVBaseNavigationController(new FVWelcomeViewController); });
     registerCollectionScreens();
     registerGroupsScreens();
+    registerDetailsScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

@@ -1,50 +1,189 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "platform/views/Label.h"
+#include "account/User.h"
+#include "app/MotionWindow.h"
+#include "database/ParentalControl.h"
+#include "details/DetailsBackgroundWork.h"
+#include "details/DetailsTopViewCollectionViewCell.h"
+#include "model/DiscItem.h"
+#include "model/MovieItem.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/views/ActivityIndicator.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Toolbar.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
-#include "platform/views/View.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "platform/views/SegmentedControl.h"
+#include "servers/DownloadsManager.h"
+#include "servers/FVChromecastBarController.h"
+#include "settings/ErrorAlert.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "settings/ImageBlur.h"
+#include "ui/ProgressView.h"
+
+#include <QVariantMap>
+#include <utility>
+
+namespace {
+
+const QString preferOriginalTitleChanged = QStringLiteral("PreferOriginalTitleSettingsChanged");
+const QString castMediaInformationChanged = QStringLiteral("nChromecastManagerMediaInformationDidChange");
+const QString castControlVisibleChanged = QStringLiteral("nChromecastManagerControlVisibleDidChange");
+const QString castDevicesChanged = QStringLiteral("nChromecastManagerDevicesDidChange");
+constexpr double chromecastBarHeight = 44;
+
+QStringList serviceIds(const CollectionItemList &items)
+{
+    QStringList ids;
+    for (const CollectionItemPtr &item : items)
+        if (item)
+            ids.append(item->serviceId());
+    return ids;
+}
+
+} // namespace
 
 FVCollectionItemDetailsViewController *FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController()
 {
-    platform::Registry &registry = platform::Registry::shared();
-    if (!registry.hasController(storyboardIdentifier))
-        registry.registerController(storyboardIdentifier, [] { return new FVCollectionItemDetailsViewController; });
-    return registry.make<FVCollectionItemDetailsViewController>(storyboardIdentifier);
+    auto *controller = platform::Registry::shared().make<FVCollectionItemDetailsViewController>(storyboardIdentifier,
+                                                                                               QStringLiteral("Main"));
+    if (!controller)
+        qFatal("FVCollectionItemDetailsViewController - makeCollectionItemDetailsViewController(): can't create details.");
+    return controller;
 }
 
-void FVCollectionItemDetailsViewController::setItemObj(const CollectionItemPtr &item)
+FVCollectionItemDetailsViewController::FVCollectionItemDetailsViewController(QObject *parent) : FVBaseViewController(parent)
 {
-    if (item == m_itemObj)
-        return;
-    m_itemObj = item;
-    if (isViewLoaded())
-        showItem();
+    initialSetup();
 }
+
+FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
+{
+    platform::logLine(QStringLiteral("FVCollectionItemDetailsViewController dealloc"));
+    m_observers.clear();
+    if (m_queue)
+        m_queue->cancelAllOperations();
+    if (m_inFriendsCollectionQueue)
+        m_inFriendsCollectionQueue->cancelAllOperations();
+    if (m_itemObj)
+        m_itemObj->turnIntoFaultHard(false);
+}
+
+void FVCollectionItemDetailsViewController::initialSetup()
+{
+    instantiateInteractor();
+    // The three bar items the scene provides; they live as long as the screen.
+    m_configureBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("SettingsIcon")),
+                                                           platform::BarButtonItem::Style::Plain,
+                                                           [this](platform::BarButtonItem *item) { configureBarButtonDidPress(item); }, this);
+    m_configureBarButtonItem->setTag(6);
+    m_inFriendsCollectionBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("MainMenuFriendsIcon")),
+                                                                     platform::BarButtonItem::Style::Plain, {}, this);
+    m_addToCollectionBarButtonItem = new platform::BarButtonItem(platform::BarButtonItem::SystemItem::Add,
+                                                                 [this](platform::BarButtonItem *item) { addToCollectionBarButtonDidPress(item); }, this);
+}
+
+platform::NavigationController *FVCollectionItemDetailsViewController::navigationController() const
+{
+    if (m_customNavigationController)
+        return m_customNavigationController;
+    return FVBaseViewController::navigationController();
+}
+
+CollectionItemPtr FVCollectionItemDetailsViewController::itemObj() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_itemObj;
+}
+
+bool FVCollectionItemDetailsViewController::ownerSupports(qint64 permission) const
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return false;
+    const std::shared_ptr<User> owner = item->user();
+    // Nobody signed in: the device's own catalogue, which the user owns.
+    return !owner || owner->isSupportPermission(permission);
+}
+
+// ---- view life cycle
 
 void FVCollectionItemDetailsViewController::loadView()
 {
     auto *view = new platform::View;
-    m_titleLabel = new platform::Label(view);
-    m_titleLabel->setNumberOfLines(0);
-    m_titleLabel->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_titleLabel->setFont(NamedFonts::detailsTitleFont());
+    m_layout = new SeparatorCollectionViewFlowLayout;
+    m_layout->setMinimumInteritemSpacing(0);
+    m_layout->setMinimumLineSpacing(0);
+    auto *collection = new platform::CollectionView(m_layout, view);
+    collection->setAlwaysBounceVertical(true);
+    setCollectionView(collection);
+    m_chromecastBarContainer = new platform::View(view);
+    m_coverActivityIndicator = new platform::ActivityIndicator(platform::ActivityIndicator::Style::Medium, view);
+    m_coverActivityIndicator->setHidesWhenStopped(true);
     setView(view);
 }
 
 void FVCollectionItemDetailsViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
-    showItem();
+    performInitialSetup();
+    registerNibs();
+    collectionView()->setDataSource(this);
+    collectionView()->setDelegate(this);
+    m_chromecastBarContainer->setAlpha(0);
+    m_chromecastBarTopOffset = -chromecastBarHeight;
+    m_queue = std::make_unique<platform::OperationQueue>(QStringLiteral("details"));
+    m_queue->setMaxConcurrentOperationCount(1);
+    m_inFriendsCollectionQueue = std::make_unique<platform::OperationQueue>(QStringLiteral("details friends"));
+    m_inFriendsCollectionQueue->setMaxConcurrentOperationCount(1);
+    if (Toolbox::isIPad() && m_modal)
+        createButtons();
+    observeNotifications();
+    addGroupsConfigurationsObserverToNotificationCenter();
+    if (!(Toolbox::isIPad() && m_embededMode)) {
+        m_chromecastBarController = new FVChromecastBarController(this);
+        addChildViewController(m_chromecastBarController);
+        m_chromecastBarContainer->addSubview(m_chromecastBarController->view());
+        m_chromecastBarController->didMoveToParentViewController(this);
+    }
+    if (m_itemObjToLoad) {
+        const CollectionItemPtr item = std::exchange(m_itemObjToLoad, nullptr);
+        setItemObj(item);
+    }
+    m_inFriendsCollectionBarButtonItem->setAction([this](platform::BarButtonItem *) { inFriendsCollectionBarButtonItemDidClick(); });
     applicationThemeDidChange();
 }
 
 void FVCollectionItemDetailsViewController::viewDidLayoutSubviews()
 {
     FVBaseViewController::viewDidLayoutSubviews();
-    m_titleLabel->setFrame(QRectF(16, 24, view()->bounds().width() - 32, 80));
+    const QRectF bounds = view()->bounds();
+    const double toolbarHeight = m_toolbar ? m_toolbar->frame().height() : 0;
+    if (m_toolbar)
+        m_toolbar->setFrame(QRectF(0, 0, bounds.width(), toolbarHeight));
+    const bool widthChanged = collectionView()->frame().width() != bounds.width();
+    collectionView()->setFrame(bounds);
+    m_chromecastBarContainer->setFrame(QRectF(0, toolbarHeight + m_chromecastBarTopOffset, bounds.width(), chromecastBarHeight));
+    if (m_chromecastBarController && m_chromecastBarController->isViewLoaded())
+        m_chromecastBarController->view()->setFrame(m_chromecastBarContainer->bounds());
+    m_coverActivityIndicator->setFrame(QRectF(bounds.width() / 2 - 10, 80, 20, 20));
+    if (widthChanged)
+        m_layout->invalidateLayout();
+}
+
+void FVCollectionItemDetailsViewController::viewWillTransitionToSize(const QSizeF &size)
+{
+    FVBaseViewController::viewWillTransitionToSize(size);
+    if (isViewLoaded() && collectionView())
+        m_layout->invalidateLayout();
 }
 
 void FVCollectionItemDetailsViewController::applicationThemeDidChange()
@@ -52,14 +191,246 @@ void FVCollectionItemDetailsViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const FVThemeManager &theme = FVThemeManager::sharedManager();
-    view()->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
-    m_titleLabel->setTextColor(theme.colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme()));
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    const QColor background = themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"));
+    view()->setBackgroundColor(background);
+    collectionView()->setBackgroundColor(background);
+    m_layout->setSeparatorColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
+    if (!m_backdrop.isNull()) {
+        m_backdropBlured = ImageBlur::bluredImageWithBlurRadius(m_backdrop, 0, themes.colorForKey(QStringLiteral("kFVDetailsBackdropTintColor")));
+        showBackdropBehindContent();
+    }
 }
 
-void FVCollectionItemDetailsViewController::showItem()
+void FVCollectionItemDetailsViewController::viewWillAppear(bool animated)
 {
-    const QString title = m_itemObj ? m_itemObj->conclusiveTitle() : QString();
-    setTitle(title);
-    m_titleLabel->setText(title);
+    FVBaseViewController::viewWillAppear(animated);
+    if (platform::NavigationController *navigation = navigationController())
+        if (!(Toolbox::isIPad() && m_embededMode))
+            navigation->setNavigationBarHidden(false, animated);
+    navigationItem()->setLeftItemsSupplementBackButton(true);
+    m_viewOnScreen = true;
+    for (const platform::IndexPath &path : collectionView()->indexPathsForSelectedItems())
+        collectionView()->deselectItemAtIndexPath(path, animated);
+    updateChromecastBarAnimated(false);
+}
+
+void FVCollectionItemDetailsViewController::viewDidAppear(bool animated)
+{
+    FVBaseViewController::viewDidAppear(animated);
+    sendScreenPresentedAnalyticsEvent();
+}
+
+void FVCollectionItemDetailsViewController::viewWillDisappear(bool animated)
+{
+    FVBaseViewController::viewWillDisappear(animated);
+    // Leaving in the fields edit mode keeps the layout the user made.
+    platform::NavigationController *navigation = navigationController();
+    if (m_contentMode == 1 && navigation && !navigation->viewControllers().contains(this))
+        saveDetailsFieldsConfiguration();
+}
+
+void FVCollectionItemDetailsViewController::viewDidDisappear(bool animated)
+{
+    FVBaseViewController::viewDidDisappear(animated);
+    m_viewOnScreen = false;
+}
+
+void FVCollectionItemDetailsViewController::observeNotifications()
+{
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    // Handlers run on the main queue whatever thread posted.
+    const auto observe = [this, &center](const QString &name, std::function<void(const QVariantMap &)> handler) {
+        QPointer<FVCollectionItemDetailsViewController> guard(this);
+        m_observers.push_back(center.addObserver(name, nullptr, [guard, handler](const platform::Notification &n) {
+            const QVariantMap userInfo = n.userInfo;
+            const auto run = [guard, handler, userInfo] {
+                if (guard)
+                    handler(userInfo);
+            };
+            if (platform::DispatchQueue::isMainThread())
+                run();
+            else
+                platform::DispatchQueue::main().async(run);
+        }));
+    };
+    observe(ParentalControl::parentalLockChangedNotification, [this](const QVariantMap &) {
+        createButtons();
+        collectionView()->reloadData();
+    });
+    observe(MotionWindow::deviceShakenNotification, [this](const QVariantMap &) { deviceShaken(); });
+    observe(FVNetworkManager::syncOperationDidStartNotification,
+            [this](const QVariantMap &info) { collectionItemSyncOperationDidStart(info); });
+    observe(FVNetworkManager::syncOperationDidStopNotification,
+            [this](const QVariantMap &info) { collectionItemSyncOperationDidStop(info); });
+    observe(preferOriginalTitleChanged, [this](const QVariantMap &) { loadItemData(); });
+    const auto remoteOrDownloadsChanged = [this](const QVariantMap &) {
+        if (Toolbox::isIPad())
+            createButtons();
+        updateTrailerButtonAnimated(false);
+    };
+    observe(UserDefaultsManager::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
+    observe(DownloadsManager::connectionDidChangeNotification, remoteOrDownloadsChanged);
+    observe(castMediaInformationChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
+    observe(castControlVisibleChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
+    observe(castDevicesChanged, [this](const QVariantMap &) {
+        updateChromecastBarAnimated(true);
+        updateTrailerButtonAnimated(true);
+    });
+}
+
+// ---- the record
+
+void FVCollectionItemDetailsViewController::setItemObj(const CollectionItemPtr &item)
+{
+    if (!isViewLoaded()) {
+        m_itemObjToLoad = item;
+        return;
+    }
+    platform::logLine(QStringLiteral("Opening details for item with service id: %1").arg(item ? item->serviceId() : QString()));
+    QMutexLocker lock(&m_lock);
+    if (item == m_itemObj)
+        return;
+    m_queue->cancelAllOperations();
+    m_inFriendsCollectionQueue->cancelAllOperations();
+    m_itemObj = item;
+    m_detailsContentProvider.setItem(item);
+
+    m_isHidePersonal = UserDefaultsManager::sharedManager().hidePersonal();
+    m_openedInfo.clear();
+    m_frontCoverBoxed = {};
+    m_backCoverBoxed = {};
+    m_backdrop = {};
+    m_backdropBlured = {};
+    collectionView()->setBackgroundView(nullptr);
+    if (DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell()) {
+        top->coverBoxedImageView()->setImage({});
+        top->coverBackBoxedImageView()->setImage({});
+    }
+    m_animationsQueue.clear();
+    m_runningAnimations.clear();
+    m_isCollectionViewScrolling = false;
+
+    loadFriendTileListIfNeeded();
+    loadItemData();
+    loadCoversData();
+    loadTrailerIfNeeded();
+    loadBackdropIfNeeded();
+    updateRatingIfNeeded();
+}
+
+void FVCollectionItemDetailsViewController::loadItemData()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item) {
+        m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), !m_allowPersonalData, !m_showOnDiscConnected);
+        fillWithTitleData();
+        createButtons();
+        return;
+    }
+    m_isInCollection = !item->serviceId().isEmpty() && item->isInDatabase();
+    item->setIsCloud(!m_isInCollection);
+    showProgressWithText(platform::localized(QStringLiteral("Loading...")));
+
+    // Decided here, on the main thread; the background step reads only the record.
+    const bool fromCatalogue = m_isInCollection && ownerSupports(UserPermissionManage);
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, fromCatalogue](const DetailsBackgroundWork::Cancelled &cancelled) {
+        platform::Status status;
+        if (fromCatalogue) {
+            status = item->loadFromDatabase();
+            if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
+                if (const std::shared_ptr<MovieItem> movie = disc->connectedMovieItem())
+                    (void)movie->loadFromDatabase();
+        } else {
+            status = item->loadDataFromServer({{QStringLiteral("LoadDataKey"), true},
+                                               {QStringLiteral("LoadPersonalKey"), true},
+                                               {QStringLiteral("FVLoadCoversURLs"), true},
+                                               {QStringLiteral("LoadEpisodesKey"), true}},
+                                              LoadDataSource::OnlineTitle);
+        }
+        if (cancelled())
+            return;
+        platform::DispatchQueue::main().async([guard, item, status, cancelled] {
+            if (!guard || cancelled())
+                return;
+            FVCollectionItemDetailsViewController &screen = *guard;
+            if (screen.m_disablePersonalDataForNonStandalone && !item->isStandalone())
+                screen.m_allowPersonalData = false;
+            const bool skipPersonal =
+                !(screen.m_allowPersonalData && screen.m_isInCollection && screen.ownerSupports(UserPermissionPersonalData));
+            screen.m_detailsContentProvider.generateDetailsTableContentWithMode(int(screen.m_contentMode), skipPersonal,
+                                                                               !screen.m_showOnDiscConnected);
+            screen.hideProgress();
+            if (!status.ok())
+                ErrorAlert::showInAlertView(status.error());
+            screen.resetTopCell();
+            screen.fillWithTitleData();
+            screen.createButtons();
+            screen.addToCollectionConnectedMovieItemIfNeeded();
+        });
+    });
+}
+
+void FVCollectionItemDetailsViewController::resetTopCell()
+{
+    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    if (!top)
+        return;
+    top->playButton()->setAlpha(0);
+    top->playButtonContainerHeightConstraint().setConstant(0);
+    top->coverBackBoxedImageView()->setAlpha(0);
+    top->topContainerBottomOffsetConstraint().setConstant(0);
+}
+
+void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStart(const QVariantMap &userInfo)
+{
+    const CollectionItemPtr item = itemObj();
+    if (item && userInfo.value(QStringLiteral("id")).toString() == item->serviceId())
+        showProgressWithText(FVNetworkManager::sharedManager().activity());
+}
+
+void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStop(const QVariantMap &userInfo)
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    const QString stopped = userInfo.value(QStringLiteral("id")).toString();
+    if (stopped == item->serviceId())
+        hideProgress();
+    bool concerns = stopped == item->serviceId() || serviceIds(item->episodesList()).contains(stopped)
+        || serviceIds(item->connectedDiscTitles()).contains(stopped);
+    if (!concerns)
+        if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
+            if (const std::shared_ptr<MovieItem> movie = disc->connectedMovieItem())
+                concerns = movie->serviceId() == stopped;
+    if (!concerns)
+        return;
+    loadItemData();
+    loadCoversData();
+    loadBackdropIfNeeded();
+}
+
+// ---- progress and leaving
+
+void FVCollectionItemDetailsViewController::showProgressWithText(const QString &text)
+{
+    platform::View *host = m_embededMode && view()->superview() ? view()->superview() : view();
+    ProgressView::showInView(host, text);
+}
+
+void FVCollectionItemDetailsViewController::hideProgress()
+{
+    platform::View *host = m_embededMode && view()->superview() ? view()->superview() : view();
+    ProgressView::removeFromView(host);
+}
+
+void FVCollectionItemDetailsViewController::getBack()
+{
+    if (m_modal) {
+        dismiss(true);
+        return;
+    }
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->popViewController(true);
 }

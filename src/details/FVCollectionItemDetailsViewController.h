@@ -1,43 +1,317 @@
 #pragma once
 
+#include "details/DetailsCellDelegates.h"
+#include "details/DetailsCellOptions.h"
+#include "details/DetailsContentProvider.h"
 #include "model/CollectionItem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/views/CollectionViewDataSource.h"
+#include "platform/views/CollectionViewDelegateFlowLayout.h"
+#include "platform/views/Image.h"
+#include "platform/views/NavigationController.h"
 #include "ui/FVBaseViewController.h"
+#include "ui/SeparatorCollectionViewFlowLayout.h"
 
+#include <QList>
 #include <QPointer>
+#include <QRecursiveMutex>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CollectionActionsInteractor;
+class DetailsCompletenessCollectionViewCell;
+class DetailsDescriptionCollectionViewCell;
+class FVChromecastBarController;
 
 namespace platform {
-class Label;
-class NavigationController;
+class ActivityIndicator;
+class BarButtonItem;
+class GestureRecognizer;
+class OperationQueue;
+class Toolbar;
 } // namespace platform
 
-// The title details screen as the collection screens reach it: made by one factory, given the
-// record to show. Its content comes with the details screen itself; until then it names the title.
-class FVCollectionItemDetailsViewController : public FVBaseViewController {
+// The screen of one title: a disc title, movie or series from the collection, a search, a scan
+// or a friend's collection. It loads the record (from the catalogue when the user owns it, else
+// from the service), its covers, backdrop, trailer id, rating and the friends who own it on two
+// serial background queues, and lays the details content out as sections of rows.
+class FVCollectionItemDetailsViewController : public FVBaseViewController,
+                                              public platform::CollectionViewDataSource,
+                                              public platform::CollectionViewDelegateFlowLayout,
+                                              public SeparatorCollectionViewFlowLayoutDelegate,
+                                              public DetailsTopViewCollectionViewCellDelegate,
+                                              public DetailsCollectionViewCellDelegate,
+                                              public DetailsCollectionViewRatingCellDelegate,
+                                              public DetailsCollectionViewNoTitleCellDelegate,
+                                              public DetailsCollectionViewDiscsCellDelegate,
+                                              public DetailsDescriptionCollectionViewCellDelegate,
+                                              public DetailsCompletenessCollectionViewCellDelegate,
+                                              public DetailsMoreCellDelegate,
+                                              public DetailsFooterCollectionViewCellDelegate {
     Q_OBJECT
 public:
     static inline const QString storyboardIdentifier = QStringLiteral("FVCollectionItemDetailsViewControllerStoryboardIdentifier");
+    static inline const QString inFriendsSegueIdentifier = QStringLiteral("InFriendsCollectionViewControllerSegueIdetifier");
 
+    // From the screen registry; a missing or wrong entry stops the program.
     static FVCollectionItemDetailsViewController *makeCollectionItemDetailsViewController();
 
-    CollectionItemPtr itemObj() const { return m_itemObj; }
-    // A different record, once the view is loaded, replaces what the screen shows.
-    void setItemObj(const CollectionItemPtr &item);
-    platform::NavigationController *customNavigationController() const { return m_customNavigationController; }
-    void setCustomNavigationController(platform::NavigationController *controller) { m_customNavigationController = controller; }
+    explicit FVCollectionItemDetailsViewController(QObject *parent = nullptr);
+    ~FVCollectionItemDetailsViewController() override;
+
+    // ---- configuration (set before the screen is shown)
+    bool modal() const { return m_modal; }
+    void setModal(bool modal) { m_modal = modal; }
     bool embededMode() const { return m_embededMode; }
     void setEmbededMode(bool embeded) { m_embededMode = embeded; }
+    platform::NavigationController *customNavigationController() const { return m_customNavigationController; }
+    void setCustomNavigationController(platform::NavigationController *controller) { m_customNavigationController = controller; }
+    // The embedding screen's navigation stack when set.
+    platform::NavigationController *navigationController() const;
+    bool allowAdd() const { return m_allowAdd; }
+    void setAllowAdd(bool allow) { m_allowAdd = allow; }
+    bool allowAddWhenInCollection() const { return m_allowAddWhenInCollection; }
+    void setAllowAddWhenInCollection(bool allow) { m_allowAddWhenInCollection = allow; }
+    bool allowRemove() const { return m_allowRemove; }
+    void setAllowRemove(bool allow) { m_allowRemove = allow; }
+    bool allowPersonalData() const { return m_allowPersonalData; }
+    void setAllowPersonalData(bool allow) { m_allowPersonalData = allow; }
+    bool disablePersonalDataForNonStandalone() const { return m_disablePersonalDataForNonStandalone; }
+    void setDisablePersonalDataForNonStandalone(bool disable) { m_disablePersonalDataForNonStandalone = disable; }
+    bool allowSelectPersons() const { return m_allowSelectPersons; }
+    void setAllowSelectPersons(bool allow) { m_allowSelectPersons = allow; }
+    bool dontAllowOpenTitles() const { return m_dontAllowOpenTitles; }
+    void setDontAllowOpenTitles(bool dont) { m_dontAllowOpenTitles = dont; }
+    bool allowSelectConnectedItems() const { return m_allowSelectConnectedItems; }
+    void setAllowSelectConnectedItems(bool allow) { m_allowSelectConnectedItems = allow; }
+    bool showOnDiscConnectedDiscMovieAndSerieItems() const { return m_showOnDiscConnected; }
+    void setShowOnDiscConnectedDiscMovieAndSerieItems(bool show) { m_showOnDiscConnected = show; }
+    bool isShowMoreButtonHidden() const { return m_isShowMoreButtonHidden; }
+    void setIsShowMoreButtonHidden(bool hidden) { m_isShowMoreButtonHidden = hidden; }
+    bool isAddMissingDataHidden() const { return m_isAddMissingDataHidden; }
+    void setIsAddMissingDataHidden(bool hidden) { m_isAddMissingDataHidden = hidden; }
+    unsigned contentMode() const { return m_contentMode; }
+    void setContentMode(unsigned mode) { m_contentMode = mode; }
+    unsigned imageSelectionMode() const { return m_imageSelectionMode; }
+    void setImageSelectionMode(unsigned mode) { m_imageSelectionMode = mode; }
+    int imageSelectionItemType() const { return m_imageSelectionItemType; }
+    void setImageSelectionItemType(int type) { m_imageSelectionItemType = type; }
+
+    // ---- state
+    bool isInCollection() const { return m_isInCollection; }
+    bool isHidePersonal() const { return m_isHidePersonal; }
+    bool viewOnScreen() const { return m_viewOnScreen; }
+    bool isCollectionViewScrolling() const { return m_isCollectionViewScrolling; }
+    CollectionItemPtr itemObj() const;
+    // Before the view loads the record only waits; after, another record replaces everything
+    // and starts its loads. The same record again does nothing.
+    void setItemObj(const CollectionItemPtr &item);
+    void collectionItemChanged(const CollectionItemPtr &item) { setItemObj(item); }
+    // Loads the record's data (catalogue or service) and regenerates the content.
+    void loadItemData();
+    DetailsContentProvider &detailsContentProvider() { return m_detailsContentProvider; }
+    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
+    platform::OperationQueue *queue() const { return m_queue.get(); }
+    platform::OperationQueue *inFriendsCollectionQueue() const { return m_inFriendsCollectionQueue.get(); }
+    QVariant isOpenedForType(const QString &type) const { return m_openedInfo.value(type); }
+    void setIsOpened(const QVariant &value, const QString &type) { m_openedInfo.insert(type, value); }
+    platform::CollectionView *contentView() const { return collectionView(); }
+
+    // ---- media (covers, backdrop, trailer, rating, friends)
+    const platform::Image &frontCoverBoxed() const { return m_frontCoverBoxed; }
+    const platform::Image &backCoverBoxed() const { return m_backCoverBoxed; }
+    const QImage &backdrop() const { return m_backdrop; }
+    const QImage &backdropBlured() const { return m_backdropBlured; }
+    bool isFrontCover() const { return m_isFrontCover; }
+    const QVariantMap &inFriendCollectionContent() const { return m_inFriendCollectionContent; }
+    const QList<unsigned> &animationsQueue() const { return m_animationsQueue; }
+    const QList<unsigned> &runningAnimations() const { return m_runningAnimations; }
+    void loadFriendTileListIfNeeded();
+    void loadCoversData();
+    void loadBackdropIfNeeded();
+    void loadTrailerIfNeeded();
+    void updateRatingIfNeeded();
+    void fillWithTitleData();
+    void addToCollectionConnectedMovieItemIfNeeded();
+    // Kinds: 0 covers, 1 backdrop, 2 show and 3 hide the play button.
+    void addAnimationWithType(unsigned type);
+    void startNextAnimation();
+    void updateTrailerButtonAnimated(bool animated);
+    void updateChromecastBarAnimated(bool animated);
+    platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
+
+    // ---- toolbar
+    void createButtons();
+    // The toolbar of its own in embedded mode, else the navigation bar's items.
+    platform::View *currentToolbar();
+    // Left to right as shown.
+    QList<platform::BarButtonItem *> currentToolbarItems();
+    platform::BarButtonItem *addToCollectionBarButtonItem() const { return m_addToCollectionBarButtonItem; }
+    platform::BarButtonItem *inFriendsCollectionBarButtonItem() const { return m_inFriendsCollectionBarButtonItem; }
+    platform::BarButtonItem *configureBarButtonItem() const { return m_configureBarButtonItem; }
+    platform::BarButtonItem *barButtonConfigure() const { return buttonWithTag(6); }
+    platform::BarButtonItem *buttonWithTag(int tag) const;
+    // The help of the fields edit mode opens by itself after this long, the first time.
+    static constexpr int helpDelayMilliseconds = 1000;
+
+    // ---- collection view (data source, cells and sizes)
+    platform::CollectionView *collectionView() const { return FVBaseViewController::collectionView(); }
+    DetailsTopViewCollectionViewCell *findDetailsTopViewCollectionViewCell() const;
+    DetailsFooterCollectionViewCell *findDetailsFooterCollectionViewCell() const;
+    bool isFillerItem(const platform::IndexPath &indexPath) const;
+    bool isPersonalDataCollapsed() const;
+    DetailsCellDisclosureState disclosureState(const DetailsCollectionViewCellConfigurator &row) const;
+    DetailsCellCompletenessState completenessState(const DetailsCollectionViewCellConfigurator &row) const;
+    void updateAddMissingDataHidden();
+    QRectF itemRect(const platform::IndexPath &indexPath) const;
+    // Upper case; the country details name the country.
+    QString sectionHeaderTitle(int section) const;
+    static QString cellIdentifier(const QString &className, const QString &theme);
+    static QString headerIdentifier(const QString &theme);
+    static const QStringList &cellClassNames();
+
+    int numberOfSections(platform::CollectionView *) override;
+    int numberOfItemsInSection(platform::CollectionView *collectionView, int section) override;
+    platform::CollectionViewCell *cellForItemAtIndexPath(platform::CollectionView *collectionView,
+                                                         const platform::IndexPath &indexPath) override;
+    platform::ReusableView *viewForSupplementaryElementOfKind(platform::CollectionView *, const QString &kind,
+                                                              const platform::IndexPath &indexPath) override;
+    bool shouldHighlightItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &) override;
+    std::optional<QSizeF> sizeForItemAtIndexPath(platform::CollectionView *, platform::CollectionViewLayout *,
+                                                 const platform::IndexPath &indexPath) override;
+    std::optional<QSizeF> referenceSizeForHeaderInSection(platform::CollectionView *, platform::CollectionViewLayout *,
+                                                          int section) override;
+    bool separatorLayoutShouldShowSeparators(SeparatorCollectionViewFlowLayout *, const platform::IndexPath &indexPath) override;
+    void scrollViewWillBeginDragging(platform::ScrollView *) override;
+    void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView *) override;
+
+    // ---- actions of the toolbar, cells and gestures; their answers come with the actions
+    void getBack();
+    void showProgressWithText(const QString &text);
+    void hideProgress();
+    void addToConverterPressed(platform::BarButtonItem *) {}
+    void downloadPressed(platform::BarButtonItem *) {}
+    void changeWatchedEventsInPersonalDataDidPress(platform::View *) {}
+    void changeLentInPersonalDataDidPress(platform::View *) {}
+    void editTitleDidPress(platform::BarButtonItem *) {}
+    void contributeToServiceDidPress(platform::BarButtonItem *) {}
+    void shareSocialDidPress(platform::BarButtonItem *) {}
+    void configureBarButtonDidPress(platform::BarButtonItem *) {}
+    void inFriendsCollectionBarButtonItemDidClick() {}
+    void deleteButtonDidPress(platform::BarButtonItem *) {}
+    void actionButtonDidPress(platform::BarButtonItem *) {}
+    void addToCollectionBarButtonDidPress(platform::BarButtonItem *) {}
+    void helpBarButtonItemDidPress(platform::BarButtonItem *item);
+    void actionButtonDoneDidPress(platform::BarButtonItem *) {}
+    void handlePinchRecognizer(platform::GestureRecognizer *) {}
+    void handleSwipe(platform::GestureRecognizer *) {}
+    void handleLongGestureWithGesture(platform::GestureRecognizer *) {}
+    void deviceShaken() {}
+    void sendScreenPresentedAnalyticsEvent() {}
+    void saveDetailsFieldsConfiguration() {}
+    void addGroupsConfigurationsObserverToNotificationCenter() {}
+    void instantiateInteractor() {}
+    // How often the help was asked for (the help screen comes with the edit mode).
+    int helpRequests() const { return m_helpRequests; }
+
+    void applicationThemeDidChange() override;
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
-    void applicationThemeDidChange() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewWillTransitionToSize(const QSizeF &size) override;
 
 private:
-    void showItem();
+    void initialSetup();
+    void performInitialSetup();
+    void registerNibs();
+    void observeNotifications();
+    void collectionItemSyncOperationDidStart(const QVariantMap &userInfo);
+    void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
+    bool ownerSupports(qint64 permission) const;
+    void resetTopCell();
+    void showBackdropBehindContent();
+    void finishAnimation(unsigned type);
+    // Width of a column of the grid: two on the tablet.
+    double gridWidth() const;
+    double rowHeight() const;
+    QString footerButtonsRule() const;
+    void installButtons(const QList<platform::BarButtonItem *> &left, const QList<platform::BarButtonItem *> &right);
+    platform::BarButtonItem *makeCheckItem(const QString &title, bool selected, int tag,
+                                           void (FVCollectionItemDetailsViewController::*action)(platform::View *));
+    platform::BarButtonItem *spaceBarButtonItem();
+    // Long texts are cut unless the user opened them on the tablet.
+    bool shouldCut(const DetailsCollectionViewCellConfigurator &row) const;
+    DetailsCompletenessCollectionViewCellOptions completenessOptions(const DetailsCollectionViewCellConfigurator &row) const;
+    DetailsDescriptionCollectionViewCell *descriptionSizingCell();
+    DetailsCompletenessCollectionViewCell *completenessSizingCell();
 
-    CollectionItemPtr m_itemObj;
-    QPointer<platform::NavigationController> m_customNavigationController;
+    // Configuration.
+    bool m_modal = false;
     bool m_embededMode = false;
-    platform::Label *m_titleLabel = nullptr;
+    QPointer<platform::NavigationController> m_customNavigationController;
+    bool m_allowAdd = true;
+    bool m_allowAddWhenInCollection = false;
+    bool m_allowRemove = true;
+    bool m_allowPersonalData = true;
+    bool m_disablePersonalDataForNonStandalone = false;
+    bool m_allowSelectPersons = true;
+    bool m_dontAllowOpenTitles = false;
+    bool m_allowSelectConnectedItems = true;
+    bool m_showOnDiscConnected = true;
+    bool m_isShowMoreButtonHidden = false;
+    bool m_isAddMissingDataHidden = false;
+    unsigned m_contentMode = 0;
+    unsigned m_imageSelectionMode = 0;
+    int m_imageSelectionItemType = 0;
+
+    // State.
+    bool m_isInCollection = false;
+    bool m_isHidePersonal = false;
+    bool m_viewOnScreen = false;
+    bool m_isCollectionViewScrolling = false;
+    mutable QRecursiveMutex m_lock;
+    CollectionItemPtr m_itemObj;
+    CollectionItemPtr m_itemObjToLoad;
+    DetailsContentProvider m_detailsContentProvider;
+    std::shared_ptr<CollectionActionsInteractor> m_interactor;
+    std::unique_ptr<platform::OperationQueue> m_queue;
+    std::unique_ptr<platform::OperationQueue> m_inFriendsCollectionQueue;
+    QVariantMap m_openedInfo;
+    QList<unsigned> m_animationsQueue;
+    QList<unsigned> m_runningAnimations;
+    platform::Image m_frontCoverBoxed;
+    platform::Image m_backCoverBoxed;
+    QImage m_backdrop;
+    QImage m_backdropBlured;
+    bool m_isFrontCover = false;
+    QVariantMap m_inFriendCollectionContent;
+    int m_helpRequests = 0;
+    // The play control as last decided, for a head cell made later.
+    bool m_playButtonShown = false;
+    QString m_playButtonTitle;
+    int m_playButtonTag = 0;
+    std::vector<platform::NotificationToken> m_observers;
+
+    // Views.
+    SeparatorCollectionViewFlowLayout *m_layout = nullptr;
+    QPointer<platform::ActivityIndicator> m_coverActivityIndicator;
+    QPointer<platform::View> m_chromecastBarContainer;
+    double m_chromecastBarTopOffset = 0;
+    QPointer<FVChromecastBarController> m_chromecastBarController;
+    QPointer<platform::Toolbar> m_toolbar;
+    QPointer<platform::BarButtonItem> m_addToCollectionBarButtonItem;
+    QPointer<platform::BarButtonItem> m_inFriendsCollectionBarButtonItem;
+    QPointer<platform::BarButtonItem> m_configureBarButtonItem;
+    QList<QPointer<platform::BarButtonItem>> m_madeItems;
+    QPointer<DetailsDescriptionCollectionViewCell> m_detailsDescriptionCollectionViewCellCached;
+    QPointer<DetailsCompletenessCollectionViewCell> m_detailsCompletenessCollectionViewCellCached;
 };

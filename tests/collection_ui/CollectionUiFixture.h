@@ -5,6 +5,7 @@
 
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
+#include "details/DetailsScreens.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Appearance.h"
 #include "platform/views/EventSimulator.h"
@@ -28,6 +29,7 @@ protected:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         FVThemeManager::resetSharedManager();
         FVThemeManager::sharedManager().setupAppearance();
+        registerDetailsScreens();
     }
     void TearDown() override
     {

@@ -94,6 +94,11 @@ public:
         QStringList displayedMessages;
         QStringList userEvents;
         QList<QMap<QString, QString>> crashReports;
+        // Details commands (FakeTitleServiceDetails.cpp): the trailer id "LoadDiscTitleMobileTrailer"
+        // gives per disc title, and the rating "LoadElementRating" gives per element id; an id
+        // not here answers an empty reply.
+        QMap<QString, QString> trailerIds;
+        QMap<QString, QString> elementRatings;
     };
     // A Facebook user the fake's Facebook accepts by access token.
     struct FacebookUser {
@@ -191,6 +196,10 @@ public:
     // pending one of the same "ID".
     void addMessage(const QString &username, const QList<QPair<QString, QString>> &attributes, const QString &text);
 
+    // What the details commands answer for a title (an empty text removes the entry).
+    void setTrailerId(const QString &username, const QString &titleId, const QString &trailerId);
+    void setElementRating(const QString &username, const QString &elementId, const QString &rating);
+
     void setWatchedEvents(const QString &username, const QString &id, const QList<QMap<QString, QString>> &events);
     // Changes the catalogue node whose "ID" or "Id" is `id` (episodes included) in place.
     void changeTitle(const QString &id, const std::function<void(Node &)> &change);
@@ -263,6 +272,8 @@ private:
                                                      const QString &username);
     // Whole-collection commands (FakeTitleServiceJobs.cpp): clearing an account's collection.
     std::optional<FakeResponse> dispatchJobsCommand(const QString &command, const QString &username);
+    std::optional<FakeResponse> dispatchDetailsCommand(const QString &command, const RecordedRequest &request,
+                                                       const QString &username);
     // The add or remove command another device of the account sends for a title.
     void titleCommandFromAnotherDevice(const QString &username, const QString &id, bool add);
     std::optional<FakeResponse> dispatchPreferenceCommand(const QString &command, const RecordedRequest &request,

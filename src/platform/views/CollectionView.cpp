@@ -224,8 +224,10 @@ void CollectionView::setBackgroundView(View *view)
 {
     if (view == m_backgroundView)
         return;
-    if (m_backgroundView)
+    if (m_backgroundView) {
+        m_backgroundView->removeFromSuperview();
         m_backgroundView->deleteLater();
+    }
     m_backgroundView = view;
     if (!view)
         return;
@@ -389,6 +391,8 @@ void CollectionView::restackLiveViews()
                      [](const Entry &a, const Entry &b) { return std::tie(a.z, a.rank) < std::tie(b.z, b.rank); });
     for (const Entry &e : std::as_const(entries))
         e.view->raise();
+    if (m_backgroundView)
+        m_backgroundView->lower();
 }
 
 void CollectionView::endDisplaying(const ElementKey &key, ReusableView *view, bool fadeOut)

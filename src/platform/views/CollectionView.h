@@ -76,11 +76,6 @@ public:
                                                                                   const IndexPath &indexPath);
     void scrollToItemAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated);
 
-    // A view behind all items that stays put while the content scrolls; the collection view
-    // takes it as its child.
-    View *backgroundView() const { return m_backgroundView; }
-    void setBackgroundView(View *view);
-
     bool allowsSelection() const { return m_allowsSelection; }
     void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
@@ -90,6 +85,11 @@ public:
     // until the tap is confirmed.
     void selectItemAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position);
     void deselectItemAtIndexPath(const IndexPath &indexPath, bool animated);
+    // A view behind every cell that fills the visible area whatever the offset (a picture behind
+    // the content). The collection view owns it; a new one, or none, deletes the old one.
+    View *backgroundView() const { return m_backgroundView; }
+    void setBackgroundView(View *view);
+
     // A tap on an item selects it (or, with multiple selection, toggles it).
     TapGestureRecognizer *selectionGestureRecognizer() const { return m_selectionRecognizer; }
 

@@ -1,6 +1,7 @@
 #include "platform/views/StackView.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <limits>
 
 namespace platform {
@@ -25,6 +26,12 @@ void StackView::removeArrangedSubview(View *view)
     setNeedsLayout();
 }
 
+void StackView::setAxis(Axis axis)
+{
+    m_axis = axis;
+    setNeedsLayout();
+}
+
 void StackView::setSpacing(double spacing)
 {
     m_spacing = spacing;
@@ -42,8 +49,26 @@ double StackView::fittingHeight(const View *view, double width)
     return view->sizeThatFits(QSizeF(width, std::numeric_limits<double>::max())).height();
 }
 
+QSizeF StackView::ownSize(const View *view, double height)
+{
+    const QSizeF own = view->sizeThatFits(QSizeF(std::numeric_limits<double>::max(), height));
+    return QSizeF(std::max(0.0, own.width()), own.height() > 0 ? std::min(own.height(), height) : height);
+}
+
 QSizeF StackView::sizeThatFits(const QSizeF &size) const
 {
+    if (m_axis == Axis::Horizontal) {
+        const double height = size.height() - m_margins.top() - m_margins.bottom();
+        double width = m_margins.left() + m_margins.right();
+        bool first = true;
+        for (const View *view : m_arranged) {
+            if (view->isHidden())
+                continue;
+            width += ownSize(view, height).width() + (first ? 0 : m_spacing);
+            first = false;
+        }
+        return QSizeF(width, size.height());
+    }
     const double width = size.width() - m_margins.left() - m_margins.right();
     double height = m_margins.top() + m_margins.bottom();
     bool first = true;
@@ -56,8 +81,25 @@ QSizeF StackView::sizeThatFits(const QSizeF &size) const
     return QSizeF(size.width(), height);
 }
 
+void StackView::layoutHorizontally()
+{
+    const double height = bounds().height() - m_margins.top() - m_margins.bottom();
+    double x = m_margins.left();
+    for (View *view : m_arranged) {
+        if (view->isHidden())
+            continue;
+        const QSizeF size = ownSize(view, height);
+        view->setFrame(QRectF(x, m_margins.top() + (height - size.height()) / 2, size.width(), size.height()));
+        x += size.width() + m_spacing;
+    }
+}
+
 void StackView::layoutSubviews()
 {
+    if (m_axis == Axis::Horizontal) {
+        layoutHorizontally();
+        return;
+    }
     const double width = bounds().width() - m_margins.left() - m_margins.right();
     double y = m_margins.top();
     for (View *view : m_arranged) {

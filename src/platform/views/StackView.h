@@ -8,11 +8,17 @@
 namespace platform {
 
 // Arranged subviews one below the other, each as wide as the stack and as high as it fits at
-// that width. Hidden ones collapse: they take neither height nor spacing.
+// that width. Hidden ones collapse: they take neither height nor spacing. Horizontally, the
+// views stand side by side at their own size, from the left, centred in the stack's height.
 class StackView : public View {
     Q_OBJECT
 public:
+    enum class Axis { Vertical, Horizontal };
+
     explicit StackView(QWidget *parent = nullptr);
+
+    Axis axis() const { return m_axis; }
+    void setAxis(Axis axis);
 
     const QList<View *> &arrangedSubviews() const { return m_arranged; }
     void addArrangedSubview(View *view);
@@ -31,6 +37,10 @@ protected:
 
 private:
     static double fittingHeight(const View *view, double width);
+    static QSizeF ownSize(const View *view, double height);
+    void layoutHorizontally();
+
+    Axis m_axis = Axis::Vertical;
 
     QList<View *> m_arranged;
     double m_spacing = 0;

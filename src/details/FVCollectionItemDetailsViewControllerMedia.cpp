@@ -1,0 +1,485 @@
+// The details screen's background loads (friends who own the title, covers, backdrop, trailer
+// id, rating) and the animation queue that brings their results on screen one at a time.
+
+#include "details/FVCollectionItemDetailsViewController.h"
+
+#include "account/User.h"
+#include "collection/BoxedCoverImage.h"
+#include "details/DetailsBackgroundWork.h"
+#include "details/DetailsPlayMenu.h"
+#include "details/DetailsTopViewCollectionViewCell.h"
+#include "model/CoverImageType.h"
+#include "model/DiscItem.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/ActivityIndicator.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/SegmentedControl.h"
+#include "service/APIRequest.h"
+#include "service/MainXMLParser.h"
+#include "settings/ErrorAlert.h"
+#include "settings/ImageBlur.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "ui/FVThemeManager.h"
+
+#include <QMap>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+enum AnimationKind : unsigned { covers = 0, backdropKind = 1, showPlayButton = 2, hidePlayButton = 3 };
+
+bool displayBackdrops()
+{
+    return platform::SettingsStore::standard().value(QStringLiteral("DisplayBackdrops")).toBool();
+}
+
+QString elementType(CollectionItemType type)
+{
+    switch (type) {
+    case CollectionItemType::DiscTitle:
+        return QStringLiteral("DiscTitle");
+    case CollectionItemType::TVSeries:
+        return QStringLiteral("TVSeries");
+    case CollectionItemType::Movie:
+        return QStringLiteral("Movie");
+    default:
+        return {};
+    }
+}
+
+// Two ratings are the same when both are missing or both hold the same number.
+bool sameRating(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull())
+        return (!a.isValid() || a.isNull()) && (!b.isValid() || b.isNull());
+    return a.toDouble() == b.toDouble();
+}
+
+} // namespace
+
+// ---- friends who own the title
+
+void FVCollectionItemDetailsViewController::loadFriendTileListIfNeeded()
+{
+    m_inFriendsCollectionBarButtonItem->setEnabled(false);
+    const CollectionItemPtr item = itemObj();
+    if (!item || !ownerSupports(UserPermissionSocial))
+        return;
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    DetailsBackgroundWork::enqueue(*m_inFriendsCollectionQueue, [guard, item](const DetailsBackgroundWork::Cancelled &cancelled) {
+        const platform::Result<QVariant> reply = item->loadCollectionItemsInFriendCollection();
+        if (cancelled())
+            return;
+        QVariantMap content;
+        if (reply.ok()) {
+            QMap<QString, CollectionItemList> groups;
+            QStringList order;
+            for (const MainXMLParser::FriendOwnedItem &owned : reply.value().value<QList<MainXMLParser::FriendOwnedItem>>()) {
+                const QString group = owned.record ? owned.record->groupNameLocalized() : QString();
+                if (group.isEmpty())
+                    continue;
+                groups[group].append(owned.record);
+            }
+            for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+                content.insert(it.key(), QVariant::fromValue(it.value()));
+            if (!content.isEmpty()) {
+                QStringList sections = groups.keys();
+                std::sort(sections.begin(), sections.end());
+                content.insert(QStringLiteral("sections"), sections);
+            }
+        }
+        const std::optional<platform::Error> error = reply.ok() ? std::nullopt : std::optional(reply.error());
+        platform::DispatchQueue::main().async([guard, content, error, cancelled] {
+            if (!guard || cancelled())
+                return;
+            if (error) {
+                platform::logLine(QStringLiteral("Error getting in friends collection statuses %1").arg(error->toString()));
+                return;
+            }
+            guard->m_inFriendCollectionContent = content;
+            guard->m_inFriendsCollectionBarButtonItem->setEnabled(!content.isEmpty());
+        });
+    });
+}
+
+// ---- covers
+
+void FVCollectionItemDetailsViewController::loadCoversData()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    m_coverActivityIndicator->startAnimating();
+    const bool stored = m_isInCollection && ownerSupports(UserPermissionManage);
+    qint64 size = 1;
+    if (Toolbox::isIPad())
+        size = platform::Device::scale() == 2.0 ? 2 : 1;
+    else
+        size = UserDefaultsManager::sharedManager().synchronizationCoverSize();
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, stored, size](const DetailsBackgroundWork::Cancelled &cancelled) {
+        std::optional<platform::Error> error;
+        if (!stored) {
+            const platform::Status status = item->loadDataFromServer(
+                {{QStringLiteral("LoadFrontCoverKey"), size}, {QStringLiteral("LoadBackCoverKey"), size}}, LoadDataSource::OnlineTitle);
+            if (!status.ok())
+                error = status.error();
+        }
+        if (cancelled())
+            return;
+        const QString title = item->conclusiveTitle();
+        const platform::Image front = BoxedCoverImage::boxedCoverImageWithCover(
+            item->frontCover(), int(CoverImageType::DetailsFront), CollectionItem::coverSizeForType(CoverImageType::DetailsFront),
+            item->discType(), title);
+        if (cancelled())
+            return;
+        const QImage backCover = item->backCover();
+        const platform::Image back = backCover.isNull()
+            ? platform::Image()
+            : BoxedCoverImage::boxedCoverImageWithCover(backCover, int(CoverImageType::DetailsBack),
+                                                        CollectionItem::coverSizeForType(CoverImageType::DetailsBack),
+                                                        item->discType());
+        if (cancelled())
+            return;
+        platform::DispatchQueue::main().async([guard, front, back, error, cancelled] {
+            if (!guard || cancelled())
+                return;
+            FVCollectionItemDetailsViewController &screen = *guard;
+            screen.m_coverActivityIndicator->stopAnimating();
+            if (error) {
+                ErrorAlert::showInAlertView(*error);
+                screen.m_frontCoverBoxed = {};
+                screen.m_backCoverBoxed = {};
+            } else {
+                screen.m_frontCoverBoxed = front;
+                screen.m_backCoverBoxed = back;
+            }
+            screen.m_isFrontCover = true;
+            screen.addAnimationWithType(covers);
+        });
+    });
+}
+
+// ---- backdrop
+
+void FVCollectionItemDetailsViewController::loadBackdropIfNeeded()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item || !displayBackdrops())
+        return;
+    const QColor tint = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVDetailsBackdropTintColor"));
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, tint](const DetailsBackgroundWork::Cancelled &cancelled) {
+        const QImage image = item->synchronousLoadBackdrop();
+        if (image.isNull() || cancelled())
+            return;
+        const QImage tinted = ImageBlur::bluredImageWithBlurRadius(image, 0, tint);
+        if (cancelled())
+            return;
+        platform::DispatchQueue::main().async([guard, image, tinted, cancelled] {
+            if (!guard || cancelled())
+                return;
+            guard->m_backdrop = image;
+            guard->m_backdropBlured = tinted;
+            guard->addAnimationWithType(backdropKind);
+        });
+    });
+}
+
+// ---- trailer id
+
+void FVCollectionItemDetailsViewController::loadTrailerIfNeeded()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item || !item->isSupportTrailerLoading() || !item->value(QStringLiteral("youtube_trailer_id")).toString().isEmpty())
+        return;
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    DetailsBackgroundWork::enqueue(*m_queue, [guard, item](const DetailsBackgroundWork::Cancelled &cancelled) {
+        const QString serviceId = item->serviceId();
+        if (serviceId.isEmpty() || cancelled())
+            return;
+        const platform::Result<QVariant> reply = APIRequest::synchronousRequestWithCmd(
+            QStringLiteral("LoadDiscTitleMobileTrailer"), {{QStringLiteral("titleid"), serviceId}}, true);
+        if (!reply.ok() || cancelled())
+            return;
+        const QVariantMap trailer = reply.value().toMap();
+        if (trailer.isEmpty())
+            return;
+        platform::DispatchQueue::main().async([guard, item, trailer, cancelled] {
+            if (!guard || cancelled())
+                return;
+            // Shown, not stored: the next synchronisation brings the stored value.
+            item->setDataValue(trailer.value(QStringLiteral("youtube_trailer_id")), QStringLiteral("youtube_trailer_id"));
+            guard->updateTrailerButtonAnimated(true);
+        });
+    });
+}
+
+// ---- rating
+
+void FVCollectionItemDetailsViewController::updateRatingIfNeeded()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    const QString type = elementType(item->itemType());
+    if (type.isEmpty())
+        return;
+    const QVariant old = item->serviceRating();
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    // A friend's copy of a title the user owns comes from the service: it must never be saved
+    // over the user's own row, so only a record loaded from the catalogue is saved.
+    const bool savable = m_isInCollection && ownerSupports(UserPermissionManage);
+    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, type, old, savable](const DetailsBackgroundWork::Cancelled &cancelled) {
+        const QString serviceId = item->serviceId();
+        if (serviceId.isEmpty() || cancelled())
+            return;
+        const platform::Result<QVariant> reply = APIRequest::synchronousRequestWithCmd(
+            QStringLiteral("LoadElementRating"), {{QStringLiteral("elementid"), serviceId}, {QStringLiteral("elementtype"), type}},
+            true);
+        if (!reply.ok() || cancelled())
+            return;
+        if (sameRating(reply.value(), old))
+            return;
+        item->setServiceRating(reply.value());
+        if (savable)
+            (void)item->saveToDatabase();
+        platform::DispatchQueue::main().async([guard, cancelled] {
+            if (guard && !cancelled())
+                guard->fillWithTitleData();
+        });
+    });
+}
+
+// ---- showing what arrived
+
+void FVCollectionItemDetailsViewController::fillWithTitleData()
+{
+    collectionView()->reloadData();
+    collectionView()->layoutIfNeeded();
+    updateTrailerButtonAnimated(false);
+}
+
+void FVCollectionItemDetailsViewController::addToCollectionConnectedMovieItemIfNeeded()
+{
+    const CollectionItemPtr item = itemObj();
+    if (m_isInCollection && item && item->itemType() == CollectionItemType::DiscTitle) {
+        FVNetworkManager::sharedManager().addToCollectionConnectedMovieItemForDiscItem(item);
+        return;
+    }
+    platform::logLine(QStringLiteral("Item not in collection or not DiscItem class."));
+}
+
+void FVCollectionItemDetailsViewController::addAnimationWithType(unsigned type)
+{
+    m_animationsQueue.append(type);
+    startNextAnimation();
+}
+
+void FVCollectionItemDetailsViewController::finishAnimation(unsigned type)
+{
+    m_runningAnimations.removeOne(type);
+    startNextAnimation();
+}
+
+void FVCollectionItemDetailsViewController::showBackdropBehindContent()
+{
+    auto *background = new platform::ImageView(platform::Image(m_backdropBlured, platform::Device::scale()));
+    background->setContentMode(platform::ImageView::ContentMode::AspectFill);
+    background->setClipsToBounds(true);
+    collectionView()->setBackgroundView(background);
+}
+
+void FVCollectionItemDetailsViewController::startNextAnimation()
+{
+    if (m_animationsQueue.isEmpty())
+        return;
+    const unsigned kind = m_animationsQueue.constFirst();
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    switch (kind) {
+    case covers: {
+        if (m_runningAnimations.contains(covers))
+            return;
+        m_animationsQueue.removeFirst();
+        m_runningAnimations.append(covers);
+        if (!top) {
+            // The head is scrolled away: it shows the covers when it comes back.
+            finishAnimation(covers);
+            return;
+        }
+        QPointer<DetailsTopViewCollectionViewCell> cell(top);
+        platform::View::transition(top->coverBoxedImageView(), 0.4, platform::View::Transition::CrossDissolve,
+                                   [top, this] { top->coverBoxedImageView()->setImage(m_frontCoverBoxed); },
+                                   [guard, cell](bool) {
+                                       if (!guard)
+                                           return;
+                                       if (!Toolbox::isIPad() || !cell) {
+                                           guard->finishAnimation(covers);
+                                           return;
+                                       }
+                                       cell->coverBackBoxedImageView()->setImage(guard->m_backCoverBoxed);
+                                       if (guard->m_backCoverBoxed.isNull()) {
+                                           guard->finishAnimation(covers);
+                                           return;
+                                       }
+                                       cell->topContainerBottomOffsetConstraint().setConstant(
+                                           cell->coverBackBoxedImageView()->frame().height());
+                                       platform::View::animate(
+                                           0.3,
+                                           [cell] {
+                                               cell->coverBackBoxedImageView()->setAlpha(1);
+                                               cell->layoutIfNeeded();
+                                           },
+                                           [guard](bool) {
+                                               if (guard)
+                                                   guard->finishAnimation(covers);
+                                           });
+                                   });
+        return;
+    }
+    case backdropKind: {
+        if (m_isCollectionViewScrolling || !m_runningAnimations.isEmpty())
+            return;
+        m_animationsQueue.removeFirst();
+        if (m_backdropBlured.isNull() || !displayBackdrops()) {
+            startNextAnimation();
+            return;
+        }
+        m_runningAnimations.append(backdropKind);
+        collectionView()->setScrollEnabled(false);
+        auto *background = new platform::ImageView;
+        background->setContentMode(platform::ImageView::ContentMode::AspectFill);
+        background->setClipsToBounds(true);
+        collectionView()->setBackgroundView(background);
+        const platform::Image image(m_backdropBlured, platform::Device::scale());
+        platform::View::transition(background, 0.4, platform::View::Transition::CrossDissolve,
+                                   [background, image] { background->setImage(image); },
+                                   [guard](bool) {
+                                       if (!guard)
+                                           return;
+                                       guard->collectionView()->setScrollEnabled(true);
+                                       guard->finishAnimation(backdropKind);
+                                   });
+        return;
+    }
+    case showPlayButton:
+    case hidePlayButton: {
+        if (m_runningAnimations.contains(kind))
+            return;
+        m_animationsQueue.removeFirst();
+        const bool show = kind == showPlayButton;
+        if (!top || (top->playButton()->alpha() != 0) == show) {
+            startNextAnimation();
+            return;
+        }
+        m_runningAnimations.append(kind);
+        QPointer<DetailsTopViewCollectionViewCell> cell(top);
+        if (!Toolbox::isIPad())
+            top->playButtonContainerHeightConstraint().setConstant(show ? DetailsTopViewCollectionViewCell::playButtonHeight() : 0);
+        platform::View::animate(
+            0.3,
+            [cell, show] {
+                if (!cell)
+                    return;
+                cell->playButton()->setAlpha(show ? 1 : 0);
+                if (!Toolbox::isIPad())
+                    cell->layoutIfNeeded();
+            },
+            [guard, kind](bool) {
+                if (guard)
+                    guard->finishAnimation(kind);
+            });
+        return;
+    }
+    default:
+        m_animationsQueue.removeFirst();
+        startNextAnimation();
+    }
+}
+
+void FVCollectionItemDetailsViewController::updateTrailerButtonAnimated(bool animated)
+{
+    const CollectionItemPtr item = itemObj();
+    QList<FVPlayItem> items;
+    if (item)
+        for (const PlayMenuSection &section : DetailsPlayMenu::generatePlayMenuContent(*item))
+            items.append(section.items);
+    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    bool show = true;
+    QString title;
+    int tag = 0;
+    if (items.size() == 1 && items.constFirst().playItemType == 3) {
+        title = platform::localized(QStringLiteral("Trailer")).toUpper();
+        tag = 1;
+    } else if (!items.isEmpty()) {
+        title = platform::localized(QStringLiteral("Play")).toUpper();
+        tag = 2;
+    } else {
+        show = false;
+    }
+    m_playButtonShown = show;
+    m_playButtonTitle = title;
+    m_playButtonTag = tag;
+    if (top) {
+        platform::SegmentedControl *button = top->playButton();
+        if (show) {
+            if (button->numberOfSegments() == 0)
+                button->insertSegment(title, 0);
+            else
+                button->setTitleForSegment(title, 0);
+            button->setTag(tag);
+        }
+        top->contentView()->setNeedsLayout();
+        top->contentView()->layoutIfNeeded();
+    }
+    if (animated) {
+        addAnimationWithType(show ? showPlayButton : hidePlayButton);
+        return;
+    }
+    if (top) {
+        top->playButton()->setAlpha(show ? 1 : 0);
+        if (!Toolbox::isIPad())
+            top->playButtonContainerHeightConstraint().setConstant(show ? DetailsTopViewCollectionViewCell::playButtonHeight() : 0);
+    }
+}
+
+void FVCollectionItemDetailsViewController::updateChromecastBarAnimated(bool animated)
+{
+    if (m_embededMode)
+        return;
+    const DetailsCastState::State cast = DetailsCastState::current();
+    const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible;
+    const double h = chromecastBarContainer()->frame().height();
+    const auto change = [this, show, h] {
+        if (show && m_chromecastBarTopOffset != 0) {
+            m_chromecastBarTopOffset = 0;
+            m_chromecastBarContainer->setAlpha(1);
+        } else if (!show && m_chromecastBarTopOffset == 0) {
+            m_chromecastBarTopOffset = -h;
+            m_chromecastBarContainer->setAlpha(0);
+        } else {
+            return;
+        }
+        view()->setNeedsLayout();
+        view()->layoutIfNeeded();
+        QMarginsF inset = collectionView()->contentInset();
+        const double shift = show ? h : -h;
+        inset.setTop(inset.top() + shift);
+        collectionView()->setContentInset(inset);
+        collectionView()->setContentOffset(collectionView()->contentOffset() - QPointF(0, shift), true);
+    };
+    if (animated)
+        platform::View::animate(0.3, change);
+    else
+        change();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "collection_ui/CollectionUiFixture.h"
+
+#include "details/DetailsPlayMenu.h"
+#include "details/DetailsScreens.h"
+#include "details/FVCollectionItemDetailsViewController.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/SettingsStore.h"
+#include "ui/FVBaseNavigationController.h"
+
+namespace filvano::test {
+
+// The details screen on the fake service with the record-operations catalogue: opens a record
+// in a window and waits until its loads have run.
+class DetailsScreenTest : public CollectionUiTest {
+protected:
+    void SetUp() override
+    {
+        CollectionUiTest::SetUp();
+        platform::SettingsStore::standard().setValue(QStringLiteral("DisplayBackdrops"), false);
+    }
+    void TearDown() override
+    {
+        m_screen.reset();
+        DetailsPlayMenu::setProvider({});
+        DetailsCastState::setProvider({});
+        CollectionUiTest::TearDown();
+    }
+
+    FVCollectionItemDetailsViewController *open(const CollectionItemPtr &item,
+                                                ScreenHarness::Device device = ScreenHarness::Device::Phone,
+                                                ScreenHarness::Theme theme = ScreenHarness::Theme::White,
+                                                const std::function<void(FVCollectionItemDetailsViewController &)> &configure = {})
+    {
+        m_screen.reset();
+        m_screen = std::make_unique<ScreenHarness>(device, theme);
+        auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
+        details->setItemObj(item);
+        if (configure)
+            configure(*details);
+        m_screen->show(new FVBaseNavigationController(details));
+        waitForLoads(details);
+        return details;
+    }
+
+    void waitForLoads(FVCollectionItemDetailsViewController *details)
+    {
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
+            return details->queue()->operationCount() == 0 && details->inFriendsCollectionQueue()->operationCount() == 0;
+        }));
+        platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+        m_screen->settle();
+    }
+
+    ScreenHarness &screen() { return *m_screen; }
+
+private:
+    std::unique_ptr<ScreenHarness> m_screen;
+};
+
+} // namespace filvano::test

@@ -1,0 +1,336 @@
+#include "DetailsScreenFixture.h"
+
+#include "account/User.h"
+#include "details/DetailsSection.h"
+#include "details/DetailsTopViewCollectionViewCell.h"
+#include "model/DetailsRow.h"
+#include "model/SerieItem.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/CollectionViewFlowLayout.h"
+#include "platform/views/Image.h"
+#include "platform/views/Registry.h"
+#include "platform/views/SegmentedControl.h"
+#include "ui/ProgressView.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace filvano::test {
+namespace {
+
+QStringList loadCommands(const QStringList &commands)
+{
+    QStringList loads;
+    for (const QString &command : commands)
+        if (command.startsWith(QLatin1String("Load")) || command.contains(QLatin1String("Cover")))
+            loads.append(command);
+    return loads;
+}
+
+std::shared_ptr<User> friendUser()
+{
+    auto user = User::create();
+    user->setPermissions(UserPermissionFriend);
+    return user;
+}
+
+TEST_F(DetailsScreenTest, AStoredDiscOpensFromTheCatalogueAndAskesOnlyForItsTrailerAndRating)
+{
+    storeDisc(QStringLiteral("D5001"));
+    service->setTrailerId(username, QStringLiteral("D5001"), QStringLiteral("yt-42"));
+    const qsizetype from = logSize();
+    auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
+    EXPECT_TRUE(details->isInCollection());
+    EXPECT_EQ(loadCommands(commandsSince(from)),
+              (QStringList{QStringLiteral("LoadDiscTitleMobileTrailer"), QStringLiteral("LoadElementRating")}));
+    EXPECT_EQ(details->itemObj()->value(QStringLiteral("youtube_trailer_id")).toString(), QStringLiteral("yt-42"));
+    DetailsTopViewCollectionViewCell *top = details->findDetailsTopViewCollectionViewCell();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->playButton()->titleForSegment(0), QStringLiteral("TRAILER"));
+    EXPECT_EQ(top->playButton()->tag(), 1);
+    EXPECT_EQ(top->playButton()->alpha(), 1);
+    EXPECT_FALSE(details->frontCoverBoxed().isNull());
+
+    // The same record again reloads nothing.
+    const qsizetype again = logSize();
+    details->setItemObj(details->itemObj());
+    waitForLoads(details);
+    EXPECT_TRUE(commandsSince(again).isEmpty());
+
+    // A stored trailer id is not asked for again.
+    auto withTrailer = DiscItem::discTitleWithServiceId(QStringLiteral("D5001"));
+    withTrailer->setDataValue(QStringLiteral("stored"), QStringLiteral("youtube_trailer_id"));
+    const qsizetype stored = logSize();
+    details->setItemObj(withTrailer);
+    waitForLoads(details);
+    EXPECT_FALSE(commandsSince(stored).contains(QStringLiteral("LoadDiscTitleMobileTrailer")));
+}
+
+TEST_F(DetailsScreenTest, ASearchResultAndAFriendsCopyLoadFromTheServiceWithoutPersonalData)
+{
+    // Owned on another device only: not in the catalogue, so the service answers.
+    addOnServiceOnly(QStringLiteral("D5002"));
+    const qsizetype from = logSize();
+    auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
+    EXPECT_FALSE(details->isInCollection());
+    EXPECT_TRUE(details->itemObj()->isCloud());
+    EXPECT_GE(loadCommands(commandsSince(from)).size(), 3) << commandsSince(from).join(u',').toStdString();
+    EXPECT_EQ(details->itemObj()->conclusiveTitle(), QStringLiteral("Quiet Water"))
+        << alerts.join(u',').toStdString();
+
+    // A friend's copy of a title the user owns: the service's data, no personal section, and
+    // a changed rating never saved over the user's own row.
+    storeDisc(QStringLiteral("D5001"));
+    service->setElementRating(username, QStringLiteral("D5001"), QStringLiteral("9.5"));
+    auto friendsCopy = DiscItem::discTitleWithServiceId(QStringLiteral("D5001"));
+    friendsCopy->setUser(friendUser());
+    const qsizetype friendFrom = logSize();
+    details = open(friendsCopy);
+    EXPECT_TRUE(details->isInCollection());
+    EXPECT_FALSE(loadCommands(commandsSince(friendFrom)).filter(QStringLiteral("LoadDiscTitle")).size() <= 1)
+        << commandsSince(friendFrom).join(u',').toStdString();
+    EXPECT_FALSE(details->detailsContentProvider().sectionIndex(DetailsSectionType::Case::personalData));
+    EXPECT_EQ(details->itemObj()->serviceRating().toDouble(), 9.5);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items where id_on_server = 'D5001' and rating = 9.5")), 0);
+}
+
+TEST_F(DetailsScreenTest, FlagsSetAfterTheRecordBeforeTheViewLoadsApply)
+{
+    storeDisc(QStringLiteral("D5001"));
+    auto *withPersonal = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
+    EXPECT_TRUE(withPersonal->detailsContentProvider().sectionIndex(DetailsSectionType::Case::personalData));
+    auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")), ScreenHarness::Device::Phone,
+                         ScreenHarness::Theme::White,
+                         [](FVCollectionItemDetailsViewController &screen) { screen.setAllowPersonalData(false); });
+    EXPECT_FALSE(details->detailsContentProvider().sectionIndex(DetailsSectionType::Case::personalData));
+}
+
+TEST_F(DetailsScreenTest, OnlyASyncStopOfTheRecordOrARelatedTitleReloads)
+{
+    storeDisc(QStringLiteral("D5001"));
+    auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr, {{QStringLiteral("id"), QStringLiteral("D9999")}});
+    EXPECT_EQ(details->queue()->operationCount(), 0);
+
+    details->showProgressWithText(QStringLiteral("Syncing"));
+    center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr, {{QStringLiteral("id"), QStringLiteral("D5001")}});
+    EXPECT_GT(details->queue()->operationCount(), 0);
+    waitForLoads(details);
+    EXPECT_FALSE(details->view()->viewWithTag(ProgressView::defaultTag));
+}
+
+TEST_F(DetailsScreenTest, ThePlayButtonFollowsThePlayMenuAndTheBackdropWaitsForScrolling)
+{
+    auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
+    struct Case {
+        const char *name;
+        QList<int> types;
+        const char *title;
+        int tag;
+        double alpha;
+    };
+    const Case cases[] = {{"one trailer", {3}, "TRAILER", 1, 1}, {"a player", {1}, "PLAY", 2, 1},
+                          {"trailer and player", {3, 1}, "PLAY", 2, 1}, {"nothing", {}, nullptr, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailsPlayMenu::setProvider([types = c.types](const CollectionItem &) {
+            PlayMenuSection section;
+            for (int type : types)
+                section.items.append(FVPlayItem{type, {}, {}});
+            return QList<PlayMenuSection>{section};
+        });
+        details->updateTrailerButtonAnimated(false);
+        DetailsTopViewCollectionViewCell *top = details->findDetailsTopViewCollectionViewCell();
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->playButton()->alpha(), c.alpha);
+        if (c.title) {
+            EXPECT_EQ(top->playButton()->titleForSegment(0), QLatin1String(c.title));
+            EXPECT_EQ(top->playButton()->tag(), c.tag);
+        }
+    }
+
+    details->scrollViewWillBeginDragging(details->collectionView());
+    details->addAnimationWithType(1);
+    EXPECT_EQ(details->animationsQueue(), QList<unsigned>{1}) << "the backdrop waits while the user scrolls";
+    details->scrollViewDidEndDragging(details->collectionView(), false);
+    EXPECT_TRUE(details->animationsQueue().isEmpty());
+}
+
+TEST_F(DetailsScreenTest, NoBackdropIsAskedForWithTheSettingOff)
+{
+    const qsizetype from = logSize();
+    open(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")));
+    EXPECT_TRUE(commandsSince(from).filter(QStringLiteral("Backdrop")).isEmpty());
+}
+
+QStringList toolbarNames(FVCollectionItemDetailsViewController &details)
+{
+    QStringList names;
+    for (platform::BarButtonItem *item : details.currentToolbarItems()) {
+        QString name;
+        if (item == details.configureBarButtonItem())
+            name = QStringLiteral("configure");
+        else if (item == details.inFriendsCollectionBarButtonItem())
+            name = QStringLiteral("friends");
+        else if (item == details.addToCollectionBarButtonItem())
+            name = QStringLiteral("add");
+        else if (item->systemItem() == platform::BarButtonItem::SystemItem::Trash)
+            name = QStringLiteral("trash");
+        else if (item->systemItem() == platform::BarButtonItem::SystemItem::Done)
+            name = QStringLiteral("done");
+        else if (item->isSpace())
+            continue;
+        else if (auto *button = dynamic_cast<platform::Button *>(item->customView()))
+            name = button->titleForState(platform::Control::Normal);
+        else if (!item->title().isEmpty())
+            name = item->title();
+        else
+            name = QStringLiteral("image");
+        if (item->tag() != 0)
+            name += QLatin1Char(':') + QString::number(item->tag());
+        names.append(name);
+    }
+    return names;
+}
+
+TEST_F(DetailsScreenTest, ToolbarByDeviceCollectionPermissionsFlagsAndMode)
+{
+    storeDisc(QStringLiteral("D5001"));
+    using D = ScreenHarness::Device;
+    struct Case {
+        const char *name;
+        D device;
+        bool stored;
+        bool friendOwner;
+        bool modal;
+        unsigned mode;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"tablet, collection", D::Tablet, true, false, false, 0,
+         {"Watched:4", "Lent:1", "Share:2", "configure:6", "friends", "trash"}},
+        {"phone, collection", D::Phone, true, false, false, 0, {"Watched", "friends", "image"}},
+        {"phone, search", D::Phone, false, false, false, 0, {"friends", "add"}},
+        {"tablet, search", D::Tablet, false, false, false, 0, {"configure:6", "add"}},
+        {"tablet, friend's copy", D::Tablet, true, true, false, 0, {"configure:6"}},
+        {"phone, modal friend's search", D::Phone, false, true, true, 0, {"Back"}},
+        {"phone, fields edit mode", D::Phone, true, false, false, 1, {"image", "done"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = DiscItem::discTitleWithServiceId(QLatin1String(c.stored ? "D5001" : "D5002"));
+        if (c.friendOwner)
+            item->setUser(friendUser());
+        settings().setIsDetailsFieldsConfigHelpShown(true);
+        auto *details = open(item, c.device, ScreenHarness::Theme::White, [&c](FVCollectionItemDetailsViewController &screen) {
+            screen.setModal(c.modal);
+            screen.setContentMode(c.mode);
+        });
+        QStringList expected = c.expected;
+        if (c.name == QLatin1String("tablet, search"))
+            expected.insert(1, QStringLiteral("friends"));
+        EXPECT_EQ(toolbarNames(*details), expected);
+    }
+}
+
+TEST_F(DetailsScreenTest, TheEditModeHelpOpensOnceAfterASecond)
+{
+    settings().setIsDetailsFieldsConfigHelpShown(false);
+    auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")), ScreenHarness::Device::Phone,
+                         ScreenHarness::Theme::White, [](FVCollectionItemDetailsViewController &screen) { screen.setContentMode(1); });
+    // The loads took the clock past the second; what matters is one help and no more.
+    screen().advance(FVCollectionItemDetailsViewController::helpDelayMilliseconds);
+    EXPECT_EQ(details->helpRequests(), 1);
+    details->createButtons();
+    screen().advance(2 * FVCollectionItemDetailsViewController::helpDelayMilliseconds);
+    EXPECT_EQ(details->helpRequests(), 1);
+    EXPECT_TRUE(settings().isDetailsFieldsConfigHelpShown());
+}
+
+DetailsSectionPtr sectionOfRows(DetailsSectionType type, int rows)
+{
+    QList<DetailsSectionRowPtr> list;
+    for (int i = 0; i < rows; ++i)
+        list.append(std::make_shared<DetailsRow<PersonalDataFieldType>>(PersonalDataFieldType::Case::location, QStringLiteral("Shelf")));
+    return std::make_shared<DetailsSection>(type, QStringLiteral("Section"), list);
+}
+
+TEST_F(DetailsScreenTest, ItemsHeadersAndSizesOfTheGrid)
+{
+    settings().setHidePersonal(true);
+    for (auto device : {ScreenHarness::Device::Tablet, ScreenHarness::Device::Phone}) {
+        const bool tablet = device == ScreenHarness::Device::Tablet;
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        auto disc = DiscItem::discTitleWithServiceId(QStringLiteral("D5002"));
+        auto *details = open(disc, device);
+        DetailsContentProvider &provider = details->detailsContentProvider();
+        provider.insertSection(sectionOfRows(DetailsSectionType::Case::details, 5), 1);
+        provider.insertSection(sectionOfRows(DetailsSectionType::Case::description, 5), 2);
+        provider.insertSection(sectionOfRows(DetailsSectionType::Case::personalData, 3), 3);
+        platform::CollectionView *collection = details->collectionView();
+        EXPECT_EQ(details->numberOfItemsInSection(collection, 1), tablet ? 6 : 5);
+        EXPECT_EQ(details->isFillerItem(platform::IndexPath(1, 5)), tablet);
+        EXPECT_EQ(details->numberOfItemsInSection(collection, 2), 5);
+        EXPECT_TRUE(details->isPersonalDataCollapsed());
+        EXPECT_EQ(details->numberOfItemsInSection(collection, 3), 3);
+
+        disc->setDataValue(QStringLiteral("Germany"), QStringLiteral("country_country_name"));
+        provider.insertSection(sectionOfRows(DetailsSectionType::Case::detailsCountry, 2), 4);
+        EXPECT_EQ(details->sectionHeaderTitle(4), QStringLiteral("DETAILS (GERMANY)"));
+        disc->setDataValue({}, QStringLiteral("country_country_name"));
+        EXPECT_EQ(details->sectionHeaderTitle(4), QStringLiteral("DETAILS (COUNTRY)"));
+
+        const int top = *provider.sectionIndex(DetailsSectionType::Case::topView);
+        EXPECT_EQ(details->referenceSizeForHeaderInSection(collection, collection->collectionViewLayout(), top), QSizeF(0, 0));
+        EXPECT_GT(details->referenceSizeForHeaderInSection(collection, collection->collectionViewLayout(), 1)->height(), 0);
+        if (tablet) {
+            collection->setFrame(QRectF(0, 0, 768, 1000));
+            static_cast<platform::CollectionViewFlowLayout *>(collection->collectionViewLayout())->setMinimumInteritemSpacing(10);
+            EXPECT_EQ(details->sizeForItemAtIndexPath(collection, collection->collectionViewLayout(), platform::IndexPath(1, 0)),
+                      QSizeF(379, 45));
+            EXPECT_EQ(details->sizeForItemAtIndexPath(collection, collection->collectionViewLayout(), platform::IndexPath(3, 2)),
+                      QSizeF(768, 45)) << "the more item spans the row";
+        }
+    }
+}
+
+// Every image and registry identifier the details screen names is present, so a missing
+// resource fails here instead of stopping the program in front of a user.
+TEST_F(DetailsScreenTest, EveryNamedResourceExists)
+{
+    const QStringList images{
+        "ActionMenuIcon",   "HelpIcon",         "DetailsIMDBIcon",      "DetailsDiscIcon",        "DetailsDiscDoubleSidedIcon",
+        "DetailsDiscBonusIcon", "DetailsDiscDigitalCopyIcon", "folder", "other",                  "owned",
+        "StarsGrayImage",   "StarsYellowImage", "StarsRedImage",        "StarsGrayImageBig",      "StarsYellowImageBig",
+        "StarsRedImageBig", "StarsGrayImageSmall", "StarsYellowImageSmall", "StarsRedImageSmall",
+    };
+    for (const QString &name : images)
+        EXPECT_FALSE(platform::Image::named(name).isNull()) << name.toStdString();
+    for (int tens = 0; tens <= 10; ++tens) {
+        EXPECT_FALSE(platform::Image::named(QStringLiteral("Completeness%1").arg(tens)).isNull()) << tens;
+        EXPECT_FALSE(platform::Image::named(QStringLiteral("CompletenessBig%1").arg(tens)).isNull()) << tens;
+    }
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    for (const QString &theme : {FVThemeManager::whiteTheme, FVThemeManager::blackTheme}) {
+        for (const char *key : {"kFVMovieDetailsDisclosureImage", "kFVMovieDetailsDownDisclosureImage"})
+            EXPECT_FALSE(themes.imageForKey(QLatin1String(key), theme).isNull()) << key;
+        EXPECT_FALSE(themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme).isEmpty());
+        EXPECT_FALSE(themes.identifierForKey(QStringLiteral("kFVReusableViewIdentifier"), theme).isEmpty());
+    }
+    EXPECT_NE(FVCollectionItemDetailsViewController::cellIdentifier(QStringLiteral("DetailsMoreCell"), FVThemeManager::whiteTheme),
+              FVCollectionItemDetailsViewController::cellIdentifier(QStringLiteral("DetailsMoreCell"), FVThemeManager::blackTheme));
+    registerDetailsScreens();
+    EXPECT_TRUE(platform::Registry::shared().hasController(FVCollectionItemDetailsViewController::storyboardIdentifier,
+                                                           QStringLiteral("Main")));
+    QStringList nibs = FVCollectionItemDetailsViewController::cellClassNames();
+    nibs << QStringLiteral("DetailsSectionHeaderView") << QStringLiteral("DetailsTableViewCell");
+    for (const QString &nib : nibs) {
+        std::unique_ptr<platform::View> made(platform::Registry::shared().makeView(nib));
+        EXPECT_TRUE(made) << nib.toStdString();
+    }
+}
+
+} // namespace
+} // namespace filvano::test
