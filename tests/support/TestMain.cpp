@@ -1,4 +1,5 @@
 #include "platform/foundation/ProcessExit.h"
+#include "service/CoverFetch.h"
 #include "ui/UiPresenter.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // As the application does at start: the core shows alerts and progress through the interface.
     UiPresenter::install();
+    CoverFetch::install();
     // A test may leave a request to its stopped fake service running; the results are written.
     return platform::finishProcess(RUN_ALL_TESTS(), std::chrono::seconds(1));
 }
