@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/CatalogueCounts.h"
 #include "database/ParentalControl.h"
 #include "platform/foundation/Error.h"
 
@@ -313,12 +314,12 @@ public:
     void checkAllItems();
     void uncheckAllItems();
 
-    // --- Collection counts (VOVovazuduZeridavCounts.cpp) ---
+    // --- Collection counts (CatalogueCounts) ---
     // Titles of the collection query with default options; the sum so far when a count fails.
-    qint64 getCollectionItemsCount();
-    qint64 getCollectionItemsQueueCount();
+    qint64 getCollectionItemsCount() { return m_counts.getCollectionItemsCount(); }
+    qint64 getCollectionItemsQueueCount() { return m_counts.getCollectionItemsQueueCount(); }
     // -1 for a count that is switched off ("ShowTitlesCount", "ShowPersonsCount") or failed.
-    void getItemsCount(qint64 *itemsCount, qint64 *personsCount);
+    void getItemsCount(qint64 *itemsCount, qint64 *personsCount) { m_counts.getItemsCount(itemsCount, personsCount); }
 
 private:
     // Only the Transaction guard opens and ends transactions, so every begin has its end.
@@ -347,6 +348,7 @@ private:
     std::optional<QVariantMap> m_rateNames;
 
     ParentalControl m_parental{this};
+    CatalogueCounts m_counts{*this};
 
     // Transaction ownership and the blocks of other threads in flight.
     std::mutex m_transactionMutex;
