@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CatalogueCounts.h"
+#include "database/CatalogueGroups.h"
 #include "database/ParentalControl.h"
 #include "platform/foundation/Error.h"
 
@@ -227,14 +228,23 @@ public:
     // The label of a cover download size 0..3, or null for another size.
     static QString nameForCoverSize(qint64 size, bool withBack);
 
-    // --- Groups (VOVovazuduZeridavGroups.cpp) ---
+    // --- Groups (CatalogueGroups) ---
     // Group entries: "id", "name" (internal name), "name_english", "name_localized",
     // "original_name_localized", "dataChanged", "count", "icon_name", "hidden", "custom_name".
     QVariantList getAllGroups() { return getAllGroupsWithCount(false); }
-    QVariantList getAllGroupsWithCount(bool withCount, bool filtered = true, bool useCustomSorting = true);
-    QVariantList getDefaultSortedGroupsWithCount(bool withCount, bool filtered);
-    QVariantList getCustomSortedGroupsWithCount(bool withCount, bool filtered);
-    QVariantList getOwnedRentedAndDigitalDBGroups();
+    QVariantList getAllGroupsWithCount(bool withCount, bool filtered = true, bool useCustomSorting = true)
+    {
+        return m_groups.getAllGroupsWithCount(withCount, filtered, useCustomSorting);
+    }
+    QVariantList getDefaultSortedGroupsWithCount(bool withCount, bool filtered)
+    {
+        return m_groups.getDefaultSortedGroupsWithCount(withCount, filtered);
+    }
+    QVariantList getCustomSortedGroupsWithCount(bool withCount, bool filtered)
+    {
+        return m_groups.getCustomSortedGroupsWithCount(withCount, filtered);
+    }
+    QVariantList getOwnedRentedAndDigitalDBGroups() { return m_groups.getOwnedRentedAndDigitalDBGroups(); }
 
     // --- Persons list (VOVovazuduZeridavPersons.cpp) ---
     // Persons credited in the catalogue. personsType: 0 any role, 1 actor, 2 director,
@@ -348,6 +358,7 @@ private:
     std::optional<QVariantMap> m_rateNames;
 
     ParentalControl m_parental{this};
+    CatalogueGroups m_groups{*this};
     CatalogueCounts m_counts{*this};
 
     // Transaction ownership and the blocks of other threads in flight.
