@@ -2,6 +2,7 @@
 
 #include "database/CatalogueCounts.h"
 #include "database/CatalogueGroups.h"
+#include "database/CataloguePersons.h"
 #include "database/ParentalControl.h"
 #include "platform/foundation/Error.h"
 
@@ -246,7 +247,7 @@ public:
     }
     QVariantList getOwnedRentedAndDigitalDBGroups() { return m_groups.getOwnedRentedAndDigitalDBGroups(); }
 
-    // --- Persons list (VOVovazuduZeridavPersons.cpp) ---
+    // --- Persons list (CataloguePersons) ---
     // Persons credited in the catalogue. personsType: 0 any role, 1 actor, 2 director,
     // 3 screenwriter, 4 producer, 5 crew (2, 3 and 4). collectionItemType: 0 any title, 2 TV
     // series, 4 movies, any other disc titles. A null searchName adds no name condition. sortBy:
@@ -358,6 +359,7 @@ private:
     std::optional<QVariantMap> m_rateNames;
 
     ParentalControl m_parental{this};
+    CataloguePersons m_persons{*this};
     CatalogueGroups m_groups{*this};
     CatalogueCounts m_counts{*this};
 
