@@ -3,6 +3,7 @@
 #include "database/CatalogueCounts.h"
 #include "database/CatalogueGroups.h"
 #include "database/CataloguePersons.h"
+#include "database/CatalogueSearch.h"
 #include "database/ParentalControl.h"
 #include "platform/foundation/Error.h"
 
@@ -256,13 +257,17 @@ public:
     PersonsContent personsWithPersonsType(quint64 personsType, quint64 collectionItemType, const QString &searchName,
                                           quint64 sortBy, bool ascending);
 
-    // --- Local title search (VOVovazuduZeridavSearch.cpp) ---
+    // --- Local title search (CatalogueSearch) ---
     // New disc title, series and movie records whose searchable texts (or, searching in person
     // names, whose persons' names) contain the text, through "search-by-string-query" or
     // "search-by-person-query". The empty text finds every title. None when a statement failed.
     std::optional<QList<std::shared_ptr<CollectionItem>>>
     getCollectionItemsForSearchString(const QString &searchString, bool searchInPersonNames, bool checkParentalRating,
-                                      bool filterConnectedItems = false);
+                                      bool filterConnectedItems = false)
+    {
+        return m_search.getCollectionItemsForSearchString(searchString, searchInPersonNames, checkParentalRating,
+                                                          filterConnectedItems);
+    }
 
     // --- Collection export (VOVovazuduZeridavExport.cpp) ---
     // The export rows of one kind (1 disc titles, 2 TV series, 4 movies; another value stops the
@@ -359,6 +364,7 @@ private:
     std::optional<QVariantMap> m_rateNames;
 
     ParentalControl m_parental{this};
+    CatalogueSearch m_search{*this};
     CataloguePersons m_persons{*this};
     CatalogueGroups m_groups{*this};
     CatalogueCounts m_counts{*this};
