@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CatalogueCounts.h"
+#include "database/CatalogueExport.h"
 #include "database/CatalogueGroups.h"
 #include "database/CataloguePersons.h"
 #include "database/CatalogueSearch.h"
@@ -269,12 +270,15 @@ public:
                                                           filterConnectedItems);
     }
 
-    // --- Collection export (VOVovazuduZeridavExport.cpp) ---
+    // --- Collection export (CatalogueExport) ---
     // The export rows of one kind (1 disc titles, 2 TV series, 4 movies; another value stops the
     // program) in query order: result column name to text, a null column the empty text.
-    QList<QVariantMap> generateExportCollectionItemsInfoFor(quint64 collectionItemType);
+    QList<QVariantMap> generateExportCollectionItemsInfoFor(quint64 collectionItemType)
+    {
+        return m_export.generateExportCollectionItemsInfoFor(collectionItemType);
+    }
     // "csv" and "txt": the CSV file and the plain list of every title, sorted by title, UTF-8.
-    QVariantMap generateExportData();
+    QVariantMap generateExportData() { return m_export.generateExportData(); }
 
     // --- Catalogue query builder (VOVovazuduZeridavQuery.cpp) ---
     // The statement of one kind's collection query over its template "get-<table>-query", with
@@ -364,6 +368,7 @@ private:
     std::optional<QVariantMap> m_rateNames;
 
     ParentalControl m_parental{this};
+    CatalogueExport m_export{*this};
     CatalogueSearch m_search{*this};
     CataloguePersons m_persons{*this};
     CatalogueGroups m_groups{*this};
