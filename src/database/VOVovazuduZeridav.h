@@ -3,6 +3,7 @@
 #include "database/CatalogueCounts.h"
 #include "database/CatalogueExport.h"
 #include "database/CatalogueGroups.h"
+#include "database/CatalogueLookups.h"
 #include "database/CataloguePersons.h"
 #include "database/CatalogueSearch.h"
 #include "database/ParentalControl.h"
@@ -153,44 +154,47 @@ public:
     static void setCollectionReloader(CollectionReloader reloader) { ParentalControl::setCollectionReloader(std::move(reloader)); }
     static void reloadCollectionThen(std::function<void()> completion) { ParentalControl::reloadCollectionThen(std::move(completion)); }
 
-    // --- Lookup lists (VOVovazuduZeridavLookups.cpp, VOVovazuduZeridavResourceLookups.cpp) ---
+    // --- Lookup lists (CatalogueLookups, VOVovazuduZeridavResourceLookups.cpp) ---
     // Entries are maps with "id", "value", "name", "name_localized", "icon_name", "termKey",
     // "from", "to" as each list has them. "name" is the stored value, "name_localized" the text
     // shown. Lists from the catalogue are read anew at each call.
     static inline const QString notSpecifiedString = QStringLiteral("{[<not_spec>]}");
 
-    QVariantList getAllDiscItemTypes();
-    QVariantList getAllMovieItemTypes();
-    QVariantList getAllTypesForDiscAndMovieItems();
-    QStringList getAllHowWatchedValues();
-    QVariantList getAllGenres();
-    QVariantList getAllCountries();
-    QVariantList getAllCategories();
-    QVariantList getAllAspectRatios();
+    QVariantList getAllDiscItemTypes() { return m_lookups.getAllDiscItemTypes(); }
+    QVariantList getAllMovieItemTypes() { return m_lookups.getAllMovieItemTypes(); }
+    QVariantList getAllTypesForDiscAndMovieItems() { return m_lookups.getAllTypesForDiscAndMovieItems(); }
+    QStringList getAllHowWatchedValues() { return m_lookups.getAllHowWatchedValues(); }
+    QVariantList getAllGenres() { return m_lookups.getAllGenres(); }
+    QVariantList getAllCountries() { return m_lookups.getAllCountries(); }
+    QVariantList getAllCategories() { return m_lookups.getAllCategories(); }
+    QVariantList getAllAspectRatios() { return m_lookups.getAllAspectRatios(); }
     QVariantList getAllVideoStandarts();
     QVariantList getAllMediaTypes();
-    QVariantList getAllPurchasePlaces();
-    QStringList getAllLentTo();
+    QVariantList getAllPurchasePlaces() { return m_lookups.getAllPurchasePlaces(); }
+    QStringList getAllLentTo() { return m_lookups.getAllLentTo(); }
     QStringList getAllConditions();
-    QStringList getAllLocations();
-    QVariantList getAllFilterLocations();
-    QVariantList getAllStudios();
-    QVariantList getAllProductionCompanies();
+    QStringList getAllLocations() { return m_lookups.getAllLocations(); }
+    QVariantList getAllFilterLocations() { return m_lookups.getAllFilterLocations(); }
+    QVariantList getAllStudios() { return m_lookups.getAllStudios(); }
+    QVariantList getAllProductionCompanies() { return m_lookups.getAllProductionCompanies(); }
     QVariantList getAllLanguagesDistinct();  // built once per process
     QVariantList getAllLanguagesWithCodes(); // built once per process
-    QList<std::shared_ptr<DiscItem>> getAllBoxSets();
+    QList<std::shared_ptr<DiscItem>> getAllBoxSets() { return m_lookups.getAllBoxSets(); }
     QStringList getAllRatings();
-    QVariantList getAllWatchedPersons();
-    QStringList getAllBudgets();
-    QStringList getAllRevenues();
-    QStringList getAllYears();
-    std::optional<QVariantList> getAllRuntimes(); // none when no title has a running time
+    QVariantList getAllWatchedPersons() { return m_lookups.getAllWatchedPersons(); }
+    QStringList getAllBudgets() { return m_lookups.getAllBudgets(); }
+    QStringList getAllRevenues() { return m_lookups.getAllRevenues(); }
+    QStringList getAllYears() { return m_lookups.getAllYears(); }
+    std::optional<QVariantList> getAllRuntimes() { return m_lookups.getAllRuntimes(); }
     QVariantList getAllCoverTypes();
     QVariantList getAllStatuses();
-    QVariantList getAllDigitalCopies();
-    QVariantList getAllRegionCodes();
-    QVariantList getAllRegionCodesForDiscItemType(const QString &discItemTypeName);
-    QVariantList getAllHighDynamicRanges();
+    QVariantList getAllDigitalCopies() { return m_lookups.getAllDigitalCopies(); }
+    QVariantList getAllRegionCodes() { return m_lookups.getAllRegionCodes(); }
+    QVariantList getAllRegionCodesForDiscItemType(const QString &discItemTypeName)
+    {
+        return m_lookups.getAllRegionCodesForDiscItemType(discItemTypeName);
+    }
+    QVariantList getAllHighDynamicRanges() { return m_lookups.getAllHighDynamicRanges(); }
     QVariantList allAudioTracksValues(); // built once per process
     std::optional<QVariantList> getAvailableChannels(const QString &serviceName);
     QVariant getAllAudioChannels();
@@ -368,6 +372,7 @@ private:
     std::optional<QVariantMap> m_rateNames;
 
     ParentalControl m_parental{this};
+    CatalogueLookups m_lookups{*this};
     CatalogueExport m_export{*this};
     CatalogueSearch m_search{*this};
     CataloguePersons m_persons{*this};
