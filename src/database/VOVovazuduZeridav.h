@@ -7,6 +7,7 @@
 #include "database/CataloguePersons.h"
 #include "database/CatalogueSearch.h"
 #include "database/ParentalControl.h"
+#include "database/ResourceLookups.h"
 #include "platform/foundation/Error.h"
 
 #include <QDateTime>
@@ -154,7 +155,7 @@ public:
     static void setCollectionReloader(CollectionReloader reloader) { ParentalControl::setCollectionReloader(std::move(reloader)); }
     static void reloadCollectionThen(std::function<void()> completion) { ParentalControl::reloadCollectionThen(std::move(completion)); }
 
-    // --- Lookup lists (CatalogueLookups, VOVovazuduZeridavResourceLookups.cpp) ---
+    // --- Lookup lists (CatalogueLookups, ResourceLookups) ---
     // Entries are maps with "id", "value", "name", "name_localized", "icon_name", "termKey",
     // "from", "to" as each list has them. "name" is the stored value, "name_localized" the text
     // shown. Lists from the catalogue are read anew at each call.
@@ -168,26 +169,26 @@ public:
     QVariantList getAllCountries() { return m_lookups.getAllCountries(); }
     QVariantList getAllCategories() { return m_lookups.getAllCategories(); }
     QVariantList getAllAspectRatios() { return m_lookups.getAllAspectRatios(); }
-    QVariantList getAllVideoStandarts();
-    QVariantList getAllMediaTypes();
+    QVariantList getAllVideoStandarts() { return m_resourceLookups.getAllVideoStandarts(); }
+    QVariantList getAllMediaTypes() { return m_resourceLookups.getAllMediaTypes(); }
     QVariantList getAllPurchasePlaces() { return m_lookups.getAllPurchasePlaces(); }
     QStringList getAllLentTo() { return m_lookups.getAllLentTo(); }
-    QStringList getAllConditions();
+    QStringList getAllConditions() { return m_resourceLookups.getAllConditions(); }
     QStringList getAllLocations() { return m_lookups.getAllLocations(); }
     QVariantList getAllFilterLocations() { return m_lookups.getAllFilterLocations(); }
     QVariantList getAllStudios() { return m_lookups.getAllStudios(); }
     QVariantList getAllProductionCompanies() { return m_lookups.getAllProductionCompanies(); }
-    QVariantList getAllLanguagesDistinct();  // built once per process
-    QVariantList getAllLanguagesWithCodes(); // built once per process
+    QVariantList getAllLanguagesDistinct() { return m_resourceLookups.getAllLanguagesDistinct(); }
+    QVariantList getAllLanguagesWithCodes() { return m_resourceLookups.getAllLanguagesWithCodes(); }
     QList<std::shared_ptr<DiscItem>> getAllBoxSets() { return m_lookups.getAllBoxSets(); }
-    QStringList getAllRatings();
+    QStringList getAllRatings() { return m_resourceLookups.getAllRatings(); }
     QVariantList getAllWatchedPersons() { return m_lookups.getAllWatchedPersons(); }
     QStringList getAllBudgets() { return m_lookups.getAllBudgets(); }
     QStringList getAllRevenues() { return m_lookups.getAllRevenues(); }
     QStringList getAllYears() { return m_lookups.getAllYears(); }
     std::optional<QVariantList> getAllRuntimes() { return m_lookups.getAllRuntimes(); }
-    QVariantList getAllCoverTypes();
-    QVariantList getAllStatuses();
+    QVariantList getAllCoverTypes() { return m_resourceLookups.getAllCoverTypes(); }
+    QVariantList getAllStatuses() { return m_resourceLookups.getAllStatuses(); }
     QVariantList getAllDigitalCopies() { return m_lookups.getAllDigitalCopies(); }
     QVariantList getAllRegionCodes() { return m_lookups.getAllRegionCodes(); }
     QVariantList getAllRegionCodesForDiscItemType(const QString &discItemTypeName)
@@ -195,45 +196,60 @@ public:
         return m_lookups.getAllRegionCodesForDiscItemType(discItemTypeName);
     }
     QVariantList getAllHighDynamicRanges() { return m_lookups.getAllHighDynamicRanges(); }
-    QVariantList allAudioTracksValues(); // built once per process
-    std::optional<QVariantList> getAvailableChannels(const QString &serviceName);
-    QVariant getAllAudioChannels();
-    QVariantList getAllAudiotrackTypes();
+    QVariantList allAudioTracksValues() { return m_resourceLookups.allAudioTracksValues(); }
+    std::optional<QVariantList> getAvailableChannels(const QString &serviceName)
+    {
+        return m_resourceLookups.getAvailableChannels(serviceName);
+    }
+    QVariant getAllAudioChannels() { return m_resourceLookups.getAllAudioChannels(); }
+    QVariantList getAllAudiotrackTypes() { return m_resourceLookups.getAllAudiotrackTypes(); }
 
-    static QVariantMap getNotSpecifiedCategory();
-    static QVariantMap getNotSpecifiedAspectRatio();
-    static QVariantMap getNotSpecifiedVideoStandart();
-    static QVariantMap getNotSpecifiedMediaType();
-    static QVariantMap getNotSpecifiedPurchasePlace();
-    static QVariantMap getNotSpecifiedLocation();
-    static QVariantMap getNotSpecifiedStudio();
-    static QVariantMap getNotSpecifiedLanguage();
-    static QVariantMap getNotSpecifiedProductionCompany();
-    static QVariantMap getNotSpecifiedCoverType();
-    static QVariantMap getNotSpecifiedAudiotrackType();
-    static QVariantMap getNotSpecifiedGenre();
-    static QVariantMap getNotSpecifiedDigitalCopy();
-    static QVariantMap getNotSpecifiedRegionCode();
-    static QVariantMap getNotSpecifiedHighDynamicRange();
-    static QString getNotSpecifiedYear();
-    static QString getNotSpecifiedRating();
-    static QString getNotSpecifiedBudget();
-    static QString getNotSpecifiedRevenue();
-    static QVariantMap getNotSpecifiedRuntime();
-    static QVariantMap getNotSpecifiedParentalRating();
-    static QDateTime getNotSpecifiedTimeInterval();
+    static QVariantMap getNotSpecifiedCategory() { return ResourceLookups::getNotSpecifiedCategory(); }
+    static QVariantMap getNotSpecifiedAspectRatio() { return ResourceLookups::getNotSpecifiedAspectRatio(); }
+    static QVariantMap getNotSpecifiedVideoStandart() { return ResourceLookups::getNotSpecifiedVideoStandart(); }
+    static QVariantMap getNotSpecifiedMediaType() { return ResourceLookups::getNotSpecifiedMediaType(); }
+    static QVariantMap getNotSpecifiedPurchasePlace() { return ResourceLookups::getNotSpecifiedPurchasePlace(); }
+    static QVariantMap getNotSpecifiedLocation() { return ResourceLookups::getNotSpecifiedLocation(); }
+    static QVariantMap getNotSpecifiedStudio() { return ResourceLookups::getNotSpecifiedStudio(); }
+    static QVariantMap getNotSpecifiedLanguage() { return ResourceLookups::getNotSpecifiedLanguage(); }
+    static QVariantMap getNotSpecifiedProductionCompany()
+    {
+        return ResourceLookups::getNotSpecifiedProductionCompany();
+    }
+    static QVariantMap getNotSpecifiedCoverType() { return ResourceLookups::getNotSpecifiedCoverType(); }
+    static QVariantMap getNotSpecifiedAudiotrackType() { return ResourceLookups::getNotSpecifiedAudiotrackType(); }
+    static QVariantMap getNotSpecifiedGenre() { return ResourceLookups::getNotSpecifiedGenre(); }
+    static QVariantMap getNotSpecifiedDigitalCopy() { return ResourceLookups::getNotSpecifiedDigitalCopy(); }
+    static QVariantMap getNotSpecifiedRegionCode() { return ResourceLookups::getNotSpecifiedRegionCode(); }
+    static QVariantMap getNotSpecifiedHighDynamicRange() { return ResourceLookups::getNotSpecifiedHighDynamicRange(); }
+    static QString getNotSpecifiedYear() { return ResourceLookups::getNotSpecifiedYear(); }
+    static QString getNotSpecifiedRating() { return ResourceLookups::getNotSpecifiedRating(); }
+    static QString getNotSpecifiedBudget() { return ResourceLookups::getNotSpecifiedBudget(); }
+    static QString getNotSpecifiedRevenue() { return ResourceLookups::getNotSpecifiedRevenue(); }
+    static QVariantMap getNotSpecifiedRuntime() { return ResourceLookups::getNotSpecifiedRuntime(); }
+    static QVariantMap getNotSpecifiedParentalRating() { return ResourceLookups::getNotSpecifiedParentalRating(); }
+    static QDateTime getNotSpecifiedTimeInterval() { return ResourceLookups::getNotSpecifiedTimeInterval(); }
     static QString getNotSpecifiedString() { return notSpecifiedString; }
 
     // Rating names from "ParentalRates"; a null country means the device region's country.
-    QString getParentalRating(qint64 level, const QString &country = {}, bool forSerie = false);
+    QString getParentalRating(qint64 level, const QString &country = {}, bool forSerie = false)
+    {
+        return m_resourceLookups.getParentalRating(level, country, forSerie);
+    }
     QVariantList getAllParentalRatingsForCountry(const QString &country = {}, bool forSerie = false,
-                                                 bool addUnrated = false);
-    QVariantList getAllFilterParentalRatings();
+                                                 bool addUnrated = false)
+    {
+        return m_resourceLookups.getAllParentalRatingsForCountry(country, forSerie, addUnrated);
+    }
+    QVariantList getAllFilterParentalRatings() { return m_resourceLookups.getAllFilterParentalRatings(); }
 
     // The language entry for a service language code ("de-AT" finds "de"); never empty.
-    static QVariantMap languageForCode(const QString &code);
+    static QVariantMap languageForCode(const QString &code) { return ResourceLookups::languageForCode(code); }
     // The label of a cover download size 0..3, or null for another size.
-    static QString nameForCoverSize(qint64 size, bool withBack);
+    static QString nameForCoverSize(qint64 size, bool withBack)
+    {
+        return ResourceLookups::nameForCoverSize(size, withBack);
+    }
 
     // --- Groups (CatalogueGroups) ---
     // Group entries: "id", "name" (internal name), "name_english", "name_localized",
@@ -372,6 +388,7 @@ private:
     std::optional<QVariantMap> m_rateNames;
 
     ParentalControl m_parental{this};
+    ResourceLookups m_resourceLookups{*this};
     CatalogueLookups m_lookups{*this};
     CatalogueExport m_export{*this};
     CatalogueSearch m_search{*this};
