@@ -1,6 +1,7 @@
 // Saves a generated catalogue of 10,000 disc titles through the record save path, then loads
 // 1,000 random records by service id, and prints the figures. Run by hand:
 //   build/bench/bench_CatalogueSaveLoad [count]
+#include "database/CatalogueProcessSettings.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
@@ -28,6 +29,7 @@ double millisecondsSince(Clock::time_point start)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QCoreApplication app(argc, argv);
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;

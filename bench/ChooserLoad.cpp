@@ -2,6 +2,7 @@
 // chosen row, and one tick in multiple-choice mode with the reload that follows it. Prints the
 // median and the worst of the runs. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_ChooserLoad [runs]
+#include "database/CatalogueProcessSettings.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
@@ -29,6 +30,7 @@ void print(const char *what, std::vector<double> ms)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QApplication app(argc, argv);
     const int runs = catalogue_generator::countArgument(argc, argv, 20);
     catalogue_generator::TemporaryDataRoot root;

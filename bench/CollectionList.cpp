@@ -6,6 +6,7 @@
 // machine:
 //   taskset -c 6,7 build/bench/bench_CollectionList [count]
 #include "collection/DatabaseManagerFetchOptions.h"
+#include "database/CatalogueProcessSettings.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
@@ -126,6 +127,7 @@ double scan(VOVovazuduZeridav &db, const QList<CatalogueQuery> &queries, qint64 
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QCoreApplication app(argc, argv);
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;

@@ -3,6 +3,7 @@
 // percentile) with covers cold and cached, the cells alive, the cover requests still pending
 // after a fast fling, and the redraw after a rebuild. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_CollectionListScroll [titles]
+#include "database/CatalogueProcessSettings.h"
 #include "generator/CatalogueGenerator.h"
 
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
@@ -120,6 +121,7 @@ void scrollList(bool tablet, qint64 tableType, const char *name)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     QApplication app(argc, argv);
     platform::View::setAnimationsEnabled(false);

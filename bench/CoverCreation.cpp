@@ -2,6 +2,7 @@
 // cold (decoded, boxed and scaled on the serial creation queue), then from the memory cache,
 // and prints the figures. Run by hand:
 //   build/bench/bench_CoverCreation [count]
+#include "database/CatalogueProcessSettings.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/CollectionItem.h"
@@ -60,6 +61,7 @@ void printFigures(const char *label, std::vector<double> samples)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // Regenerates the details content of a large disc title and of a stored series, as the details
 // screen does at every load and edit, and prints the figures. Run by hand:
 //   build/bench/bench_DetailsContent [runs]
+#include "database/CatalogueProcessSettings.h"
 #include "details/DetailsContentProvider.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
@@ -104,6 +105,7 @@ void measureModes(const char *name, const CollectionItemPtr &item, int runs)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     const int runs = catalogue_generator::countArgument(argc, argv, 200);

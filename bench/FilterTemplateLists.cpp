@@ -3,6 +3,7 @@
 // description as every cell and automatic name makes it, both on the main thread. Prints the
 // median and slowest of repeated runs per row. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_FilterTemplateLists [count]
+#include "database/CatalogueProcessSettings.h"
 #include "filters/FilterTemplate.h"
 #include "filters/FiltersChooser.h"
 #include "generator/CatalogueGenerator.h"
@@ -53,6 +54,7 @@ QVariantList sampleObjects(const QVariantMap &entry, const QVariant &list)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QApplication app(argc, argv);
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;

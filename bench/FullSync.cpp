@@ -4,6 +4,7 @@
 // Prints the median and slowest of repeated runs of reading the stamps from the catalogue and
 // of the comparison itself. Run by hand:
 //   build/bench/bench_FullSync [count]
+#include "database/CatalogueProcessSettings.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
@@ -51,6 +52,7 @@ CollectionItemList serviceList(const CollectionItemList &local)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QCoreApplication app(argc, argv);
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;

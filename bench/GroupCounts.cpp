@@ -2,6 +2,7 @@
 // connected movies and series), as the group menu and the group configuration screen ask for
 // it. Prints the median and slowest of repeated runs. Run by hand:
 //   build/bench/bench_GroupCounts [count]
+#include "database/CatalogueProcessSettings.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/Paths.h"
@@ -37,6 +38,7 @@ void measure(const char *label, int runs)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QCoreApplication app(argc, argv);
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;

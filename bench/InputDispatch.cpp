@@ -4,6 +4,7 @@
 // frames a fling runs and their cost, the recognisers consulted per press next to the views
 // under the pointer, and the cells made. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_InputDispatch
+#include "database/CatalogueProcessSettings.h"
 #include "platform/views/Button.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewCell.h"
@@ -192,6 +193,7 @@ BENCHMARK(BM_GridDragAndFling)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    CatalogueProcessSettings::apply();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 // 10,000 disc titles with 150,000 person credits, and its header on each of the 1,000 progress
 // notifications of a synchronisation. Run by hand:
 //   build/bench/bench_MainMenu [count]
+#include "database/CatalogueProcessSettings.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = catalogue_generator::countArgument(argc, argv, 10000);

@@ -1,6 +1,7 @@
 // Batch edit of many marked titles in the personal-data editor: building all 18 rows from the
 // titles, then writing one edited field and next collection numbers back. Run by hand:
 //   build/bench/bench_PersonalDataBatchEdit [titles] [runs]
+#include "database/CatalogueProcessSettings.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
 #include "personal/PersonalDataEditorContentProvider.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     catalogue_generator::TemporaryDataRoot root;

@@ -2,6 +2,7 @@
 // disc titles (15 credits each, so 150,000 person rows), and prints the figures. Run by hand:
 //   build/bench/bench_PersonsAndSearch [count]
 #include "collection/PersonsContent.h"
+#include "database/CatalogueProcessSettings.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/CollectionItem.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QCoreApplication app(argc, argv);
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;

@@ -8,6 +8,7 @@
 #include "account/LoginManagerModel.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
+#include "database/CatalogueProcessSettings.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -114,6 +115,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     if (argc > 1 && (qstrcmp(argv[1], "--launch") == 0 || qstrcmp(argv[1], "--launch-stalled") == 0))
         return launch(argc, argv, qstrcmp(argv[1], "--launch-stalled") == 0);
 

@@ -3,6 +3,7 @@
 // of both kinds. Prints per step the median and 95th percentile, and the row or item views alive
 // at the end. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_WidgetScrollSteps
+#include "database/CatalogueProcessSettings.h"
 #include "platform/views/Label.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/View.h"
@@ -64,6 +65,7 @@ struct Items : InfinityScrollViewDataSource, FVinfinityScrollViewDataSource {
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     QApplication app(argc, argv);
     platform::View::setAnimationsEnabled(false);
 

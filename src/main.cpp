@@ -1,6 +1,7 @@
 #include "app/CrashReporter.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
+#include "database/CatalogueProcessSettings.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/SingleInstance.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    CatalogueProcessSettings::apply();
     // "--version" must answer without a display.
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--version") == 0 || qstrcmp(argv[i], "-v") == 0) {

@@ -15,26 +15,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <iterator>
-#include <malloc.h>
 #include <sqlite3.h>
 
 namespace {
-
-// Readers fetch on two threads at once; SQLite's memory statistics would make every allocation of
-// both wait on one global lock, and nothing reads them. Only possible before SQLite starts.
-[[maybe_unused]] const bool memoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-
-// A rebuild after a change makes thousands of rows and page buffers again while the old list is
-// freed. Memory handed back to the system at every free has to be faulted in again on the next
-// rebuild, which cost more than reading the rows; the process keeps what it freed instead (up to
-// the trim threshold) and serves large blocks from the heap rather than fresh mappings.
-[[maybe_unused]] const bool freedMemoryKept = [] {
-    constexpr int kTrimThreshold = 256 << 20;
-    constexpr int kTopPad = 16 << 20;
-    constexpr int kMmapThreshold = 32 << 20;
-    return mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1 && mallopt(M_TOP_PAD, kTopPad) == 1
-        && mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 1;
-}();
 
 // The title table a fields statement reads its rows from, or -1 when it reads several title
 // tables (or one twice), so that a change to one title row may show in another's fields.

@@ -352,6 +352,8 @@ public:
     // Blocks on the network: background threads only.
     static platform::Result<QImage> loadCoverWithServiceID(const QString &serviceId, const QUrl &coverURL);
     static platform::OperationQueue &coversCreateOperationQueue();
+    // Tests: called on the decoding thread before every display cover is decoded.
+    static void setCoverDecodeObserver(std::function<void()> observer);
     static platform::OperationQueue &coversLoadOperationQueue();
     static ImageMemoryCache &coversCache();
     // Main thread only.

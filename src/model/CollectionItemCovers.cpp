@@ -23,6 +23,7 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -263,7 +264,9 @@ platform::OperationQueue &CollectionItem::coversCreateOperationQueue()
     // Kept until the process ends, as every class-wide cover object.
     static platform::OperationQueue *queue = [] {
         auto *made = new platform::OperationQueue(QStringLiteral("coversCreateOperationQueue"));
-        made->setMaxConcurrentOperationCount(1);
+        // Two at once: a wall asks for many covers together, and a lone request is not held
+        // behind another one's decoding.
+        made->setMaxConcurrentOperationCount(2);
         return made;
     }();
     return *queue;
@@ -393,8 +396,27 @@ void finishOnMainQueue(const std::shared_ptr<ImageOperation> &operation, const Q
     });
 }
 
+std::mutex &decodeObserverMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void()> &decodeObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+// The reader scales while decoding (a JPEG decodes straight at the smaller size), so a cover
+// never exists at full size in memory.
 QImage decodeCoverAtSize(const CollectionItem &item, QIODevice *device, CoverImageType type, const QSizeF &size)
 {
+    {
+        std::lock_guard lock(decodeObserverMutex());
+        if (decodeObserver())
+            decodeObserver()();
+    }
     QImageReader reader(device);
     const QSize scaled = drawnCoverSize(item, reader.size(), type, size);
     if (scaled.isValid())
@@ -403,6 +425,12 @@ QImage decodeCoverAtSize(const CollectionItem &item, QIODevice *device, CoverIma
 }
 
 } // namespace
+
+void CollectionItem::setCoverDecodeObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(decodeObserverMutex());
+    decodeObserver() = std::move(observer);
+}
 
 void CollectionItem::createImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback)
 {

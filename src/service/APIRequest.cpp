@@ -22,6 +22,8 @@
 #include <QRecursiveMutex>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,6 +91,15 @@ void showOnMain(const platform::Error &error, bool wait)
         platform::DispatchQueue::main().async(show);
 }
 
+// A reply that cannot be read whole is a failed reply; the parser's reason goes to the log.
+platform::Error unreadableReply(const platform::Error &reason)
+{
+    platform::logLine(QStringLiteral("Invalid server response: ") + reason.toString());
+    return platform::Error(ReplyValidator::apiErrorDomain, ReplyValidator::ServiceFailure,
+                           platform::localized(QStringLiteral("Invalid server response")), {},
+                           {{QStringLiteral("reason"), reason.toString()}});
+}
+
 platform::Result<XMLDocument> parseReply(const platform::Result<QByteArray> &reply)
 {
     if (!reply.ok())
@@ -96,11 +107,45 @@ platform::Result<XMLDocument> parseReply(const platform::Result<QByteArray> &rep
     auto document = XMLDocument::fromData(reply.value());
     if (document.ok())
         return document;
-    // A reply that cannot be read whole is a failed reply; the parser's reason goes to the log.
-    platform::logLine(QStringLiteral("Invalid server response: ") + document.error().toString());
-    return platform::Error(ReplyValidator::apiErrorDomain, ReplyValidator::ServiceFailure,
-                           platform::localized(QStringLiteral("Invalid server response")), {},
-                           {{QStringLiteral("reason"), document.error().toString()}});
+    return unreadableReply(document.error());
+}
+
+// The reply's result read in one pass by the parser's stream form: no tree for large replies.
+platform::Result<QVariant> streamReply(const QByteArray &reply, const ReplyParserRegistry::StreamParser &makeParser,
+                                       ReplyHead &head)
+{
+    const std::unique_ptr<ReplyStreamParser> parser = makeParser();
+    ReplyHeadReader reader(*parser);
+    const platform::Status read = XMLDocument::streamData(reply, reader);
+    if (!read.ok())
+        return unreadableReply(read.error());
+    head = reader.head();
+    return parser->result();
+}
+
+// A null error when the reply's head lets its result through.
+platform::Error checkReplyHead(const ReplyHead &head, bool disablePasswordCheck)
+{
+    const platform::Error validation = ReplyValidator::parseUserValidationError(head);
+    if (!validation.isNull()) {
+        auto prompt = APIPasswordPrompt::shared();
+        if (!disablePasswordCheck && prompt->needNewPasswordRequestForError(validation)) {
+            prompt->requestNewPasswordWithTitle(
+                QStringLiteral("Filvano"),
+                platform::localized(QStringLiteral("Your credentials was changed since you logged in. Please log in using the updated password, or use the lost account function.")),
+                [](const platform::Error &error) {
+                    if (!error.isNull())
+                        showOnMain(error, false);
+                });
+            return validation;
+        }
+    }
+
+    const QString failure = ReplyValidator::parseResponseError(head);
+    if (!failure.isNull())
+        return platform::Error(ReplyValidator::apiErrorDomain, ReplyValidator::ServiceFailure, failure);
+    // A reply that failed user validation is no success, whatever its status says.
+    return validation;
 }
 
 } // namespace
@@ -304,40 +349,32 @@ platform::Result<QVariant> APIRequest::runRequest(const QString &command, const 
     }
     updateNetworkActivityIndicatorVisible(false);
 
-    const auto document = parseReply(reply);
-    if (!document.ok())
-        return document.error();
-
-    const platform::Error validation = ReplyValidator::parseUserValidationError(document.value());
-    if (!validation.isNull()) {
-        auto prompt = APIPasswordPrompt::shared();
-        if (!disablePasswordCheck && prompt->needNewPasswordRequestForError(validation)) {
-            prompt->requestNewPasswordWithTitle(
-                QStringLiteral("Filvano"),
-                platform::localized(QStringLiteral("Your credentials was changed since you logged in. Please log in using the updated password, or use the lost account function.")),
-                [](const platform::Error &error) {
-                    if (!error.isNull())
-                        showOnMain(error, false);
-                });
-            return validation;
-        }
-    }
-
-    const QString failure = ReplyValidator::parseResponseError(document.value());
-    if (!failure.isNull())
-        return platform::Error(ReplyValidator::apiErrorDomain, ReplyValidator::ServiceFailure, failure);
-    // A reply that failed user validation is no success, whatever its status says.
-    if (!validation.isNull())
-        return validation;
-
     const QString parserName = entry->value(APICommandTable::parseSelectorKey).toString();
-    if (parserName.isEmpty())
-        return QVariant::fromValue(document.value());
-    const ReplyParserRegistry::Parser parser = ReplyParserRegistry::parser(parserName);
-    // Parser names come from the bundled command table.
-    if (!parser)
-        qFatal("%s", qPrintable(QStringLiteral("runRequest: XMLParser not responds to ") + parserName));
-    QVariant result = parser(document.value());
+    QVariant result;
+    if (const auto makeStreamParser = ReplyParserRegistry::streamParser(parserName); makeStreamParser && reply.ok()) {
+        ReplyHead head;
+        auto streamed = streamReply(reply.value(), makeStreamParser, head);
+        if (!streamed.ok())
+            return streamed.error();
+        if (const platform::Error refused = checkReplyHead(head, disablePasswordCheck); !refused.isNull())
+            return refused;
+        result = std::move(streamed.value());
+    } else {
+        const auto document = parseReply(reply);
+        if (!document.ok())
+            return document.error();
+        if (const platform::Error refused = checkReplyHead(ReplyValidator::headOf(document.value()),
+                                                           disablePasswordCheck);
+            !refused.isNull())
+            return refused;
+        if (parserName.isEmpty())
+            return QVariant::fromValue(document.value());
+        const ReplyParserRegistry::Parser parser = ReplyParserRegistry::parser(parserName);
+        // Parser names come from the bundled command table.
+        if (!parser)
+            qFatal("%s", qPrintable(QStringLiteral("runRequest: XMLParser not responds to ") + parserName));
+        result = parser(document.value());
+    }
 
     if (entryFlag(*entry, APICommandTable::filterParentalKey, false)) {
         const ParentalSettings settings = ParentalFilter::currentSettings();

@@ -12,7 +12,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class ReplyStreamParser;
 
 // Every reader of a reply document: the title service's replies (through the command table's
 // parser names) and the media center's and home server's (called by their clients). None of
@@ -37,6 +40,8 @@ public:
     // The same lists read straight from the reply in one pass, without a tree; a reply the
     // document reader refuses gives its error.
     static platform::Result<QVariantMap> parseCollectionItemsFromData(const QByteArray &data);
+    // The stream form registered beside "parseCollectionItems:".
+    static std::unique_ptr<ReplyStreamParser> collectionItemsStream();
     static CollectionItemList parseDiscItemChildren(const XMLDocument &document);
     // Change dates (seconds since 1970) of one title.
     static QVariantMap parseCollectionItemDates(const XMLDocument &document);

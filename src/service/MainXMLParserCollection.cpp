@@ -4,10 +4,12 @@
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
 #include "service/MainXMLParserFillFrame.h"
+#include "service/ReplyParserRegistry.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -220,15 +222,26 @@ template <class E> CollectionItemPtr movieFromList(const E &n)
     return movie;
 }
 
+QVariantMap listsResult(const CollectionItemList &discs, const CollectionItemList &series,
+                        const CollectionItemList &movies)
+{
+    return {{MainXMLParser::discItemsKey, QVariant::fromValue(discs)},
+            {MainXMLParser::serieItemsKey, QVariant::fromValue(series)},
+            {MainXMLParser::movieItemsKey, QVariant::fromValue(movies)}};
+}
+
 // Follows "/Response/{Titles/Title, Series/Serie, Movies/Movie}" through the stream, keeping
-// each title's element (and its nested ones) until its end, then building its record.
-class CollectionListStream : public XMLStreamHandler {
+// each title's element (and its nested ones) until its end, then building its record. As with
+// the paths, only elements without a namespace match.
+class CollectionListStream : public ReplyStreamParser {
 public:
     CollectionItemList discs, series, movies;
 
+    QVariant result() override { return listsResult(discs, series, movies); }
+
     void startElement(const XMLStreamElement &element) override
     {
-        const QByteArrayView name(element.name);
+        const QByteArrayView name = element.uri ? QByteArrayView() : QByteArrayView(element.name);
         ++m_depth;
         if (m_depth == 1)
             m_inResponse = name == "Response";
@@ -242,9 +255,9 @@ public:
                 read(element, m_entry);
             }
         } else if (m_depth == 4 && m_inEntry)
-            m_parentName = QByteArray(element.name);
-        else if (m_depth == 5 && m_inEntry) {
-            m_entry.nested.append({m_parentName + '/' + element.name, StreamEntry()});
+            m_parentName = name.toByteArray();
+        else if (m_depth == 5 && m_inEntry && !m_parentName.isEmpty() && !name.isEmpty()) {
+            m_entry.nested.append({m_parentName + '/' + name.toByteArray(), StreamEntry()});
             read(element, m_entry.nested.last().second);
         }
     }
@@ -282,14 +295,6 @@ private:
     StreamEntry m_entry;
 };
 
-QVariantMap listsResult(const CollectionItemList &discs, const CollectionItemList &series,
-                        const CollectionItemList &movies)
-{
-    return {{MainXMLParser::discItemsKey, QVariant::fromValue(discs)},
-            {MainXMLParser::serieItemsKey, QVariant::fromValue(series)},
-            {MainXMLParser::movieItemsKey, QVariant::fromValue(movies)}};
-}
-
 } // namespace
 
 QVariantMap MainXMLParser::parseCollectionItems(const XMLDocument &document)
@@ -310,7 +315,12 @@ platform::Result<QVariantMap> MainXMLParser::parseCollectionItemsFromData(const 
     const platform::Status read = XMLDocument::streamData(data, stream);
     if (!read)
         return read.error();
-    return listsResult(stream.discs, stream.series, stream.movies);
+    return stream.result().toMap();
+}
+
+std::unique_ptr<ReplyStreamParser> MainXMLParser::collectionItemsStream()
+{
+    return std::make_unique<CollectionListStream>();
 }
 
 CollectionItemList MainXMLParser::parseDiscItemChildren(const XMLDocument &document)

@@ -5,6 +5,7 @@
 void MainXMLParser::registerReplyParsers()
 {
     using P = MainXMLParser;
+    ReplyParserRegistry::registerStreamParser(QStringLiteral("parseCollectionItems:"), &P::collectionItemsStream);
     const QList<std::pair<const char *, ReplyParserRegistry::Parser>> parsers = {
         {"parseCollectionItems:", [](const XMLDocument &d) { return QVariant(P::parseCollectionItems(d)); }},
         {"parseDiscItemChildren:",

@@ -12,6 +12,7 @@ namespace {
 struct Registry {
     QReadWriteLock lock;
     QHash<QString, ReplyParserRegistry::Parser> parsers;
+    QHash<QString, ReplyParserRegistry::StreamParser> streamParsers;
 
     Registry()
     {
@@ -79,4 +80,18 @@ QStringList ReplyParserRegistry::names()
     Registry &r = completeRegistry();
     QReadLocker lock(&r.lock);
     return r.parsers.keys();
+}
+
+void ReplyParserRegistry::registerStreamParser(const QString &name, StreamParser parser)
+{
+    Registry &r = registry();
+    QWriteLocker lock(&r.lock);
+    r.streamParsers.insert(name, std::move(parser));
+}
+
+ReplyParserRegistry::StreamParser ReplyParserRegistry::streamParser(const QString &name)
+{
+    Registry &r = completeRegistry();
+    QReadLocker lock(&r.lock);
+    return r.streamParsers.value(name);
 }

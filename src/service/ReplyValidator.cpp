@@ -3,20 +3,38 @@
 #include "platform/foundation/Localization.h"
 #include "settings/Toolbox.h"
 
+#include <QByteArray>
+#include <utility>
+
 namespace {
 
 const QString responsePath = QStringLiteral("/Response");
-const QString statusPath = QStringLiteral("/Response/@status");
 
 QString invalidServerResponse()
 {
     return platform::localized(QStringLiteral("Invalid server response"));
 }
 
-QString failureText(const XMLDocument &document)
+QString failureText(const ReplyHead &head)
 {
-    const QString text = ReplyValidator::responseText(document);
-    return text.isEmpty() ? invalidServerResponse() : text;
+    return head.text.isEmpty() ? invalidServerResponse() : head.text;
+}
+
+bool successStatus(const ReplyHead &head)
+{
+    return !head.status.isNull() && ReplyValidator::isSuccessStatus(head.status);
+}
+
+// A present attribute is never null, even when empty.
+QString present(QString value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QString attributeOrNull(const XMLNode &element, const char *name)
+{
+    const auto found = element.nodeForXPath(QLatin1String("@") + QLatin1String(name));
+    return found.ok() && !found.value().isNull() ? present(found.value().stringValue()) : QString();
 }
 
 } // namespace
@@ -46,59 +64,82 @@ QString ReplyValidator::responseText(const XMLDocument &document)
     return response.ok() ? ownText(response.value()) : QString();
 }
 
-QString ReplyValidator::parseResponseError(const XMLDocument &document)
+ReplyHead ReplyValidator::headOf(const XMLDocument &document)
 {
-    const auto status = document.nodeForXPath(statusPath);
-    if (status.ok() && !status.value().isNull() && isSuccessStatus(status.value().stringValue()))
-        return {};
-    return failureText(document);
+    ReplyHead head;
+    const auto response = document.nodeForXPath(responsePath);
+    if (!response.ok() || !response.value().isElement())
+        return head;
+    head.isResponse = true;
+    head.status = attributeOrNull(response.value(), "status");
+    head.validationFailed = attributeOrNull(response.value(), "validationfailed");
+    head.passwordChanged = attributeOrNull(response.value(), "passwordchanged");
+    head.text = ownText(response.value());
+    return head;
 }
 
-QString ReplyValidator::parseResponseErrorWithEmptyStatus(const XMLDocument &document)
+QString ReplyValidator::parseResponseError(const ReplyHead &head)
 {
-    const auto response = document.nodeForXPath(responsePath);
-    const auto status = document.nodeForXPath(statusPath);
-    if (response.ok() && status.ok()) {
-        if (!status.value().isNull() && isSuccessStatus(status.value().stringValue()))
-            return {};
-        if (status.value().isNull() && response.value().isElement())
-            return {};
-    }
-    return failureText(document);
+    return successStatus(head) ? QString() : failureText(head);
 }
 
-platform::Error ReplyValidator::parseUserValidationError(const XMLDocument &document)
+QString ReplyValidator::parseResponseErrorWithEmptyStatus(const ReplyHead &head)
 {
-    const auto response = document.nodeForXPath(responsePath);
-    if (!response.ok())
-        return response.error();
-    const auto validation = document.nodeForXPath(QStringLiteral("/Response/@validationfailed"));
-    if (!validation.ok())
-        return validation.error();
-    const auto changed = document.nodeForXPath(QStringLiteral("/Response/@passwordchanged"));
-    if (!changed.ok())
-        return changed.error();
-
-    if (!Toolbox::boolFromServiceString(validation.value().stringValue()))
+    if (successStatus(head) || (head.isResponse && head.status.isNull()))
         return {};
-    const bool passwordChanged = Toolbox::boolFromServiceString(changed.value().stringValue());
+    return failureText(head);
+}
+
+platform::Error ReplyValidator::parseUserValidationError(const ReplyHead &head)
+{
+    if (!Toolbox::boolFromServiceString(head.validationFailed))
+        return {};
+    const bool passwordChanged = Toolbox::boolFromServiceString(head.passwordChanged);
     const qint64 code = passwordChanged ? PasswordNotVerified : UserValidationFailed;
     QString message = platform::localized(passwordChanged ? QStringLiteral("Password could not be verified")
                                                           : QStringLiteral("User validation failed"));
-    const QString own = ownText(response.value());
-    if (!own.isNull())
-        message = own;
+    if (!head.text.isNull())
+        message = head.text;
     return platform::Error(apiErrorDomain, code, QStringLiteral("Filvano"), message);
 }
 
 QVariantMap ReplyValidator::parseDetailedServerError(const XMLDocument &document)
 {
-    const auto status = document.nodeForXPath(statusPath);
-    if (status.ok() && !status.value().isNull() && isSuccessStatus(status.value().stringValue()))
+    const ReplyHead head = headOf(document);
+    if (successStatus(head))
         return {};
-    QString statusText = status.ok() ? status.value().stringValue() : QString();
-    if (statusText.isEmpty())
-        statusText = QStringLiteral("failed");
-    return {{QStringLiteral("description"), failureText(document)},
-            {QStringLiteral("status"), statusText}};
+    const QString statusText = head.status.isEmpty() ? QStringLiteral("failed") : head.status;
+    return {{QStringLiteral("description"), failureText(head)}, {QStringLiteral("status"), statusText}};
+}
+
+void ReplyHeadReader::startElement(const XMLStreamElement &element)
+{
+    if (++m_depth == 1 && !element.uri && qstrcmp(element.name, "Response") == 0) {
+        m_head.isResponse = true;
+        element.forEachAttribute([this](const char *name, QString value) {
+            if (qstrcmp(name, "status") == 0)
+                m_head.status = present(std::move(value));
+            else if (qstrcmp(name, "validationfailed") == 0)
+                m_head.validationFailed = present(std::move(value));
+            else if (qstrcmp(name, "passwordchanged") == 0)
+                m_head.passwordChanged = present(std::move(value));
+        });
+    }
+    m_next.startElement(element);
+}
+
+void ReplyHeadReader::endElement()
+{
+    --m_depth;
+    m_next.endElement();
+}
+
+void ReplyHeadReader::characters(const char *text, int length)
+{
+    if (m_depth == 1 && m_head.isResponse) {
+        if (m_head.text.isNull())
+            m_head.text = QStringLiteral("");
+        m_head.text += QString::fromUtf8(text, length);
+    }
+    m_next.characters(text, length);
 }

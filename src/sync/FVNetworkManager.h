@@ -21,6 +21,7 @@ class FVNetworkOperationQueue;
 class PosterModel;
 class PreferencesContainer;
 class SerieItem;
+class SyncLoadAhead;
 
 // The synchroniser: keeps the local catalogue equal to the user's collection on the service.
 // It owns the serial queue of single-item operations, knows whether a whole-collection job
@@ -263,6 +264,12 @@ private:
     std::shared_ptr<FVNetworkOperation> makeItemOperation(const QString &serviceId, FVNetworkOperationType type,
                                                          ItemOperationRun::FailureEnd failureEnd,
                                                          std::function<void(ItemOperationRun &run)> body);
+
+    // The add of a full synchronisation: its title loaded and stored through the load-ahead.
+    std::shared_ptr<FVNetworkOperation> addToDatabaseOperationForItem(const CollectionItemPtr &item,
+                                                                     std::shared_ptr<SyncLoadAhead> ahead);
+    // What an add loads of its title.
+    static platform::Status loadTitleToAdd(const CollectionItemPtr &item);
 
     // Full synchronisation and preference documents.
     std::optional<platform::Error> checkPreferenceDocuments(QList<std::shared_ptr<FVNetworkOperation>> &operations);

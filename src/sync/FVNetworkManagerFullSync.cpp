@@ -10,6 +10,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/CollectionComparison.h"
+#include "sync/SyncLoadAhead.h"
 
 // The full synchronisation: compare the service's collection list with the catalogue and queue
 // one operation per difference.
@@ -132,9 +133,10 @@ void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
     if (profiles)
         settings.setSynchronizationGetElementsInCollectionLastCallDate(QDateTime::currentDateTimeUtc());
 
-    OperationList operations;
+    // Every difference first, so that the titles to add are known before their operations.
     const CollectionComparison comparison(profiles || force);
     using Kind = CollectionComparison::Kind;
+    QList<CollectionComparison::Change> changes;
     for (const auto &[kind, service] : {std::pair{Kind::DiscTitles, discs}, std::pair{Kind::Series, series},
                                         std::pair{Kind::Movies, movies}}) {
         const auto local = CollectionComparison::localRows(kind);
@@ -142,19 +144,35 @@ void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
             endWholeCollectionJobWithError(local.error());
             return;
         }
-        for (const auto &change : comparison.compare(kind, local.value(), service)) {
-            switch (change.action) {
-            case CollectionComparison::Action::Remove:
-                operations.append(removeFromDatabaseOperationForItem(change.item));
-                break;
-            case CollectionComparison::Action::Update:
-                operations.append(updateInDatabaseOperationForItem(change.item, false, false,
-                                                                   LoadDataSource::Synchronization));
-                break;
-            case CollectionComparison::Action::Add:
-                operations.append(addToDatabaseOperationForItem(change.item));
-                break;
-            }
+        changes.append(comparison.compare(kind, local.value(), service));
+    }
+    CollectionItemList added;
+    for (const auto &change : changes) {
+        if (change.action == CollectionComparison::Action::Add)
+            added.append(change.item);
+    }
+    std::shared_ptr<SyncLoadAhead> ahead;
+    if (added.size() > 1) {
+        std::weak_ptr<FVNetworkManager> weak = shared_from_this();
+        ahead = SyncLoadAhead::create(added, &FVNetworkManager::loadTitleToAdd, [weak] {
+            const auto manager = weak.lock();
+            return !manager || manager->isCancelled() || !manager->isSyncing();
+        });
+    }
+
+    OperationList operations;
+    for (const auto &change : changes) {
+        switch (change.action) {
+        case CollectionComparison::Action::Remove:
+            operations.append(removeFromDatabaseOperationForItem(change.item));
+            break;
+        case CollectionComparison::Action::Update:
+            operations.append(updateInDatabaseOperationForItem(change.item, false, false,
+                                                               LoadDataSource::Synchronization));
+            break;
+        case CollectionComparison::Action::Add:
+            operations.append(addToDatabaseOperationForItem(change.item, ahead));
+            break;
         }
     }
 
@@ -180,5 +198,7 @@ void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
         return;
     }
     setSyncTimestamp(serviceStamp);
+    if (ahead)
+        ahead->start();
     queueWholeCollectionJobOperations(operations);
 }

@@ -1,4 +1,5 @@
 #include "sync/FVNetworkManager.h"
+#include "sync/SyncLoadAhead.h"
 
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -50,14 +51,24 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::makeItemOperation(const QS
     return operation;
 }
 
+platform::Status FVNetworkManager::loadTitleToAdd(const CollectionItemPtr &item)
+{
+    return item->loadDataFromServer(loadOptions(true, true, true, synchronizationCoverSize()),
+                                    LoadDataSource::Synchronization);
+}
+
 std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToDatabaseOperationForItem(const CollectionItemPtr &item)
 {
-    return makeItemOperation(item->serviceId(), FVNetworkOperationType::AddToDatabase, {}, [this, item](ItemOperationRun &run) {
-        run.step([&] {
-            return item->loadDataFromServer(loadOptions(true, true, true, synchronizationCoverSize()),
-                                            LoadDataSource::Synchronization);
-        });
-        run.step([&] { return item->saveToDatabase(); });
+    return addToDatabaseOperationForItem(item, nullptr);
+}
+
+std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToDatabaseOperationForItem(const CollectionItemPtr &item,
+                                                                                  std::shared_ptr<SyncLoadAhead> ahead)
+{
+    return makeItemOperation(item->serviceId(), FVNetworkOperationType::AddToDatabase, {},
+                             [this, item, ahead = std::move(ahead)](ItemOperationRun &run) {
+        run.step([&] { return ahead ? ahead->take(item) : loadTitleToAdd(item); });
+        run.step([&] { return ahead ? ahead->store(item) : item->saveToDatabase(); });
         boxSetSteps(run, item);
         run.finish(0, [&](QString &) {
             setDbChanged(true);

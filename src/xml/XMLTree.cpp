@@ -47,13 +47,19 @@ platform::Error notParsable(const QString &reason)
                                             : QStringLiteral("The reply is not XML: %1").arg(reason));
 }
 
-void streamStart(void *context, const xmlChar *name, const xmlChar *, const xmlChar *, int,
+void streamStart(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri, int,
                  const xmlChar **, int attributeCount, int, const xmlChar **attributes)
 {
     ParseState &state = stateOf(context);
     state.sawRoot = true;
-    state.handler->startElement(
-        XMLStreamElement{reinterpret_cast<const char *>(name), attributeCount, attributes});
+    state.handler->startElement(XMLStreamElement{reinterpret_cast<const char *>(name),
+                                                 reinterpret_cast<const char *>(uri), attributeCount,
+                                                 attributes});
+}
+
+void streamCharacters(void *context, const xmlChar *text, int length)
+{
+    stateOf(context).handler->characters(reinterpret_cast<const char *>(text), length);
 }
 
 void streamEnd(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
@@ -81,9 +87,9 @@ platform::Result<xmlDocPtr> readStrictly(const QByteArray &data, XMLStreamHandle
     if (handler) {
         context->sax->startElementNs = &streamStart;
         context->sax->endElementNs = &streamEnd;
-        context->sax->characters = nullptr;
-        context->sax->cdataBlock = nullptr;
-        context->sax->ignorableWhitespace = nullptr;
+        context->sax->characters = &streamCharacters;
+        context->sax->cdataBlock = &streamCharacters;
+        context->sax->ignorableWhitespace = &streamCharacters;
         context->sax->comment = nullptr;
         context->sax->processingInstruction = nullptr;
     }

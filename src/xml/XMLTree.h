@@ -8,6 +8,9 @@
 // One element met while a reply is read without a tree; valid only during the call.
 struct XMLStreamElement {
     const char *name = nullptr;
+    // The element's namespace; null when it has none (the only elements a path step without a
+    // prefix matches).
+    const char *uri = nullptr;
     int attributeCount = 0;
     // libxml2's form: five pointers per attribute (name, prefix, URI, value, value end).
     const unsigned char **attributes = nullptr;
@@ -30,6 +33,8 @@ public:
     virtual ~XMLStreamHandler() = default;
     virtual void startElement(const XMLStreamElement &element) = 0;
     virtual void endElement() = 0;
+    // Text and CDATA directly inside the element last started, in pieces.
+    virtual void characters(const char *, int) {}
 };
 
 // A parsed XML text: a reply of the title service or of the home equipment, or markup of our

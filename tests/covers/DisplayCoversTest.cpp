@@ -3,6 +3,7 @@
 #include "model/CoverDownload.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Operation.h"
 #include "service/CoverFetch.h"
 
@@ -127,10 +128,11 @@ TEST_F(DisplayCoversTest, AFinishedRequestLeavesANewerPendingRequestCancellable)
 
     Delivered older;
     disc->createImageWithCoverType(CoverImageType::Wall, size, older.callback());
-    // Holds the serial queue between the two requests.
+    // Holds every worker of the queue between the two requests.
     std::promise<void> release;
     auto released = release.get_future().share();
-    queue.addOperation([released] { released.wait(); });
+    for (int worker = 0; worker < queue.maxConcurrentOperationCount(); ++worker)
+        queue.addOperation([released] { released.wait(); });
     Delivered newer;
     disc->createImageWithCoverType(CoverImageType::Wall, size, newer.callback());
     const auto newerOperation = CollectionItem::coversOperations().value(key);
@@ -147,6 +149,34 @@ TEST_F(DisplayCoversTest, AFinishedRequestLeavesANewerPendingRequestCancellable)
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
     EXPECT_EQ(newer.count(), 0);
     EXPECT_TRUE(CollectionItem::coversOperations().isEmpty());
+}
+
+// Decoding a cover takes milliseconds; on the main thread a wall would stutter while scrolling.
+TEST_F(DisplayCoversTest, CoversAreNeverDecodedOnTheMainThread)
+{
+    std::atomic<int> decoded{0}, decodedOnMain{0};
+    CollectionItem::setCoverDecodeObserver([&] {
+        ++decoded;
+        if (platform::DispatchQueue::isMainThread())
+            ++decodedOnMain;
+    });
+    auto movie = MovieItem::initWithServiceId(QStringLiteral("M19"));
+    movie->setDataValue(service->addImage(QStringLiteral("m19.jpg"), jpeg(300, 400)), QStringLiteral("cover_front_thumb"));
+    QList<std::shared_ptr<DiscItem>> discs;
+    for (int i = 0; i < 6; ++i)
+        discs.append(storedDisc(QStringLiteral("D3%1").arg(i)));
+
+    Delivered delivered;
+    movie->loadImageWithCoverType(CoverImageType::BigList, {94, 120}, delivered.callback());
+    for (const auto &disc : discs) {
+        disc->createImageWithCoverType(CoverImageType::Wall, {100, 140}, delivered.callback());
+        disc->createImageWithCoverType(CoverImageType::SmallList, {47, 60}, delivered.callback());
+    }
+    const bool allDelivered = waitFor([&] { return delivered.count() == 1 + 2 * int(discs.size()); });
+    CollectionItem::setCoverDecodeObserver(nullptr);
+    ASSERT_TRUE(allDelivered);
+    EXPECT_EQ(decoded.load(), 1 + 2 * int(discs.size()));
+    EXPECT_EQ(decodedOnMain.load(), 0);
 }
 
 TEST_F(DisplayCoversTest, ARecordNotStoredDownloadsItsThumbnail)

@@ -75,6 +75,41 @@ TEST(ReplyChecks, UserValidation)
     }
 }
 
+// Requests with a stream parser check the head read while streaming: it must be the tree's.
+TEST(ReplyChecks, StreamedHeadIsTheTreeHead)
+{
+    struct Discard : XMLStreamHandler {
+        void startElement(const XMLStreamElement &) override {}
+        void endElement() override {}
+    };
+    const char *replies[] = {
+        "<Response status=\"ok\"/>",
+        "<Response status=\"\">x</Response>",
+        "<Response status=\"failed\" validationfailed=\"True\" passwordchanged=\"true\"> </Response>",
+        "<Response status=\"failed\">A &amp; B<Titles>inner</Titles> &#233;<!-- c --><![CDATA[ <d> ]]></Response>",
+        "<Response x:status=\"ok\" xmlns:x=\"urn:x\">Busy</Response>",
+        "<Response xmlns=\"urn:x\" status=\"ok\">Busy</Response>",
+        "<x:Response xmlns:x=\"urn:x\" status=\"ok\"/>",
+        "<Other status=\"ok\">text</Other>",
+        "<Response><Response status=\"ok\">inner</Response></Response>",
+        "<Response status=\"a&#38;b\"/>",
+    };
+    for (const char *xml : replies) {
+        SCOPED_TRACE(xml);
+        Discard discard;
+        ReplyHeadReader reader(discard);
+        ASSERT_TRUE(XMLDocument::streamData(QByteArray(xml), reader).ok());
+        const ReplyHead tree = ReplyValidator::headOf(parse(xml));
+        EXPECT_EQ(reader.head().isResponse, tree.isResponse);
+        EXPECT_EQ(reader.head().status, tree.status);
+        EXPECT_EQ(reader.head().status.isNull(), tree.status.isNull());
+        EXPECT_EQ(reader.head().validationFailed, tree.validationFailed);
+        EXPECT_EQ(reader.head().passwordChanged, tree.passwordChanged);
+        EXPECT_EQ(reader.head().text, tree.text);
+        EXPECT_EQ(reader.head().text.isNull(), tree.text.isNull());
+    }
+}
+
 TEST(ReplyChecks, DetailedServerError)
 {
     EXPECT_TRUE(ReplyValidator::parseDetailedServerError(parse("<Response status=\"ok\"/>")).isEmpty());

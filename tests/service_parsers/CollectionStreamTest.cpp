@@ -79,6 +79,11 @@ TEST(CollectionStreamTest, StreamReadsTheSameListsAsTheTree)
 </Response>)";
     for (const QByteArray &reply : {fixtureBytes("collection-list.xml"), edges,
                                     QByteArray("<Other><Titles><Title ID=\"x\"/></Titles></Other>"),
+                                    // Path steps match only elements without a namespace.
+                                    QByteArray("<Response xmlns=\"urn:x\"><Titles><Title ID=\"x\"/></Titles></Response>"),
+                                    QByteArray("<Response xmlns:x=\"urn:x\"><x:Titles><Title ID=\"x\"/></x:Titles>"
+                                               "<Titles><x:Title ID=\"y\"/><Title ID=\"z\"><x:Children><Title ID=\"c\"/>"
+                                               "</x:Children><Children><x:Title ID=\"d\"/></Children></Title></Titles></Response>"),
                                     catalogue_generator::collectionListReply(10000)}) {
         SCOPED_TRACE(reply.left(120).toStdString());
         expectSameLists(reply);

@@ -143,6 +143,8 @@ public:
     QMap<QPair<QString, QString>, Handler> routes;
     Handler fallback = notFound;
     std::deque<QueuedFault> faults;
+    int answering = 0;
+    int peakAnswering = 0;
 
     std::mutex stopMutex;
     std::condition_variable stopRequested;
@@ -154,8 +156,17 @@ void FakePeer::Private::serve(const httplib::Request &req, httplib::Response &re
     const RecordedRequest request = record(req);
     QueuedFault fault;
     Handler handler;
+    struct Answering {
+        Private &p;
+        ~Answering()
+        {
+            std::lock_guard lock(p.mutex);
+            --p.answering;
+        }
+    } answering{*this};
     {
         std::lock_guard lock(mutex);
+        peakAnswering = std::max(peakAnswering, ++this->answering);
         log.append(request);
         if (!faults.empty()) {
             fault = faults.front();
@@ -299,6 +310,12 @@ RecordedRequest FakePeer::lastRequest() const
 {
     std::lock_guard lock(d->mutex);
     return d->log.isEmpty() ? RecordedRequest() : d->log.constLast();
+}
+
+int FakePeer::peakConcurrentRequests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->peakAnswering;
 }
 
 int FakePeer::requestCount(const QString &path) const

@@ -85,6 +85,8 @@ public:
     void clearRequests();
     RecordedRequest lastRequest() const;         // a default request when none came
     int requestCount(const QString &path = {}) const; // all requests when `path` is empty
+    // The most requests that were being answered at the same time.
+    int peakConcurrentRequests() const;
 
     // Waits until at least `n` requests are logged; on the application's thread it keeps
     // serving events meanwhile, so clients living there can progress.

@@ -329,9 +329,15 @@ FakeResponse FakeTitleService::answer(const RecordedRequest &request)
             return failed(QStringLiteral("Stopped"));
         }
     }
-    for (const QString &value : request.query)
-        if (m_failingTitles.contains(value))
-            return failed(QStringLiteral("Title unavailable"));
+    for (const QString &value : request.query) {
+        if (const auto failing = m_failingTitles.constFind(value); failing != m_failingTitles.cend()) {
+            if (!failing.value())
+                return failed(QStringLiteral("Title unavailable"));
+            FakeResponse dropped;
+            dropped.dropConnection = true;
+            return dropped;
+        }
+    }
     if (command == QLatin1String("CreateHandshake"))
         return handleHandshake(request);
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QWaitCondition>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -209,8 +210,10 @@ public:
     // Requests of `command` get their reply only after `stall` (zero: at once again, and the
     // replies being held answer now).
     void stallCommand(const QString &command, std::chrono::milliseconds stall);
-    // Every request that names the title in a parameter fails ("Title unavailable").
-    void failRequestsNamingTitle(const QString &id);
+    // Every request that names the title in a parameter fails ("Title unavailable"), or with
+    // `drop` loses its connection without a reply; until clearFailingTitles().
+    void failRequestsNamingTitle(const QString &id, bool drop = false);
+    void clearFailingTitles();
     // Adds standalone disc titles "<prefix>1" ... "<prefix><count>" to the catalogue, every
     // stamp set, so a synchronised device compares them equal.
     QStringList addGeneratedDiscTitles(const QString &prefix, int count);
@@ -292,7 +295,7 @@ private:
     QWaitCondition m_stallEnded; // woken when the fake goes away, so no stalled reply outlives it
     int m_stalledReplies = 0;
     bool m_stopping = false;
-    QSet<QString> m_failingTitles;
+    QHash<QString, bool> m_failingTitles; // title -> drop the connection
     std::function<void(const QString &command)> m_commandObserver;
 };
 

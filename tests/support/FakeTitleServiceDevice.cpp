@@ -149,10 +149,16 @@ void FakeTitleService::stallCommand(const QString &command, std::chrono::millise
     m_stallEnded.wakeAll();
 }
 
-void FakeTitleService::failRequestsNamingTitle(const QString &id)
+void FakeTitleService::failRequestsNamingTitle(const QString &id, bool drop)
 {
     QMutexLocker lock(&m_mutex);
-    m_failingTitles.insert(id);
+    m_failingTitles.insert(id, drop);
+}
+
+void FakeTitleService::clearFailingTitles()
+{
+    QMutexLocker lock(&m_mutex);
+    m_failingTitles.clear();
 }
 
 QStringList FakeTitleService::addGeneratedDiscTitles(const QString &prefix, int count)

@@ -1,3 +1,4 @@
+#include "database/CatalogueProcessSettings.h"
 #include "platform/foundation/ProcessExit.h"
 #include "service/CoverFetch.h"
 #include "ui/UiPresenter.h"
@@ -8,6 +9,7 @@
 // Every test executable runs inside a QApplication so the main queue, widgets and timers work.
 int main(int argc, char **argv)
 {
+    CatalogueProcessSettings::apply();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -23,8 +23,10 @@ TEST_F(FullSyncTest, DISABLED_FirstSynchronisationFigures)
 
     EXPECT_EQ(discRows(), titles);
     EXPECT_EQ(settings().synchronizedTimestamp(), serviceStamp());
-    std::printf("first synchronisation of %d titles: %.2f s (%.2f ms per title), %d requests (%.3f per title)\n",
-                titles, seconds, seconds * 1000 / titles, requests, double(requests) / titles);
+    std::printf("first synchronisation of %d titles: %.2f s (%.2f ms per title), %d requests (%.3f per title), "
+                "at most %d in flight\n",
+                titles, seconds, seconds * 1000 / titles, requests, double(requests) / titles,
+                service->peer().peakConcurrentRequests());
 }
 
 } // namespace

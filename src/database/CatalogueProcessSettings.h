@@ -1,0 +1,9 @@
+#pragma once
+
+// Settings of the whole process that the catalogue's speed depends on. Every program's main
+// applies them once at start, before the catalogue opens and before other threads run: they
+// change the memory allocator and SQLite for everyone, so no library does it behind main's back.
+class CatalogueProcessSettings {
+public:
+    static void apply();
+};
