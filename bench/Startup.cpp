@@ -6,7 +6,6 @@
 #include "FakeTitleService.h"
 #include "account/LoginManager.h"
 #include "account/LoginManagerModel.h"
-#include "account/User.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
 #include "database/CatalogueProcessSettings.h"
@@ -16,6 +15,7 @@
 #include "platform/views/Application.h"
 #include "platform/views/SlidingViewController.h"
 #include "service/ServiceConfiguration.h"
+#include "service/User.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "account/AccountFormActions.h"
 
 #include "account/LoginManager.h"
-#include "account/User.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "service/APIRequest.h"
+#include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"

@@ -1,6 +1,5 @@
 #include "account/AuthenticateAppleSignInUserOperation.h"
 
-#include "account/AccountReply.h"
 #include "account/AccountServices.h"
 #include "account/LoginManager.h"
 #include "database/VOVovazuduZeridav.h"
@@ -8,6 +7,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "service/APIRequest.h"
+#include "service/AccountReply.h"
 #include "service/GeneralError.h"
 #include "service/ServiceConfiguration.h"
 #include "settings/FilvanoSettings.h"

@@ -1,6 +1,5 @@
 #include "account/LoginManager.h"
 
-#include "account/AccountReply.h"
 #include "account/AccountServices.h"
 #include "account/AppleIDProvider.h"
 #include "account/FVPasswordRequestManager.h"
@@ -14,6 +13,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "service/APIPasswordPrompt.h"
 #include "service/APIRequest.h"
+#include "service/AccountReply.h"
 #include "service/RecordService.h"
 #include "service/ServiceConfiguration.h"
 #include "settings/ErrorAlert.h"

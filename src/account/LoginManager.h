@@ -1,8 +1,8 @@
 #pragma once
 
 #include "account/LoginManagerModel.h"
-#include "account/User.h"
 #include "platform/foundation/Error.h"
+#include "service/User.h"
 
 #include <QList>
 #include <QString>

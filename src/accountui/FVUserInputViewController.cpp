@@ -2,7 +2,6 @@
 
 #include "account/AccountFormActions.h"
 #include "account/LoginManager.h"
-#include "account/User.h"
 #include "accountui/AvatarPicker.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -20,6 +19,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/Window.h"
+#include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "ui/AlertMessages.h"
 #include "ui/CustomAlertController.h"

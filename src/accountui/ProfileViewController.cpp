@@ -1,7 +1,6 @@
 #include "accountui/ProfileViewController.h"
 
 #include "account/LoginManager.h"
-#include "account/User.h"
 #include "accountui/FVUserInputViewController.h"
 #include "accountui/ProfileViewControllerDelegate.h"
 #include "friends/FriendUser.h"
@@ -16,6 +15,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/View.h"
+#include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/AlertMessages.h"

@@ -11,6 +11,7 @@
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
+#include "service/CoverFetch.h"
 #include "service/ParentalFilter.h"
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
@@ -56,6 +57,7 @@ void StartupHooks::install()
 {
     // The core shows alerts, progress and themed images through the interface.
     UiPresenter::install();
+    CoverFetch::install();
     // Before any catalogue upgrade can run: the 3.03 step also brings the details layouts along.
     DetailsContentConfigurator::installCompletenessSettingsUpdater();
     // Before the first-run defaults, which read the countries from the catalogue.

@@ -1,7 +1,7 @@
 #include "collection/FilterModel.h"
 
-#include "service/XMLDocument.h"
 #include "settings/Toolbox.h"
+#include "xml/XMLTree.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ std::optional<QString> childText(const XMLNode &element, const char *name)
 // The type a kept <Predicate> markup names, when this program knows it.
 std::optional<FilterPredicateType> typeOfMarkup(const QString &markup)
 {
-    auto document = XMLDocument::fromData(markup.toUtf8());
+    auto document = XMLTree::fromData(markup.toUtf8());
     if (!document)
         return std::nullopt;
     const auto name = childText(document.value().rootElement(), "Type");

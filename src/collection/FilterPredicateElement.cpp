@@ -1,6 +1,6 @@
 #include "collection/FilterPredicateElement.h"
 
-#include "service/XMLDocument.h"
+#include "xml/XMLTree.h"
 
 #include <libxml/tree.h>
 
@@ -52,7 +52,7 @@ std::optional<FilterPredicateElement> FilterPredicateElement::copyOf(const XMLNo
 
 std::optional<FilterPredicateElement> FilterPredicateElement::fromMarkup(const QString &markup)
 {
-    auto document = XMLDocument::fromData(markup.toUtf8());
+    auto document = XMLTree::fromData(markup.toUtf8());
     if (!document)
         return std::nullopt;
     return copyOf(document.value().rootElement());

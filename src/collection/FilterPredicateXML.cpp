@@ -2,8 +2,8 @@
 // reader of FilterPredicateHelper.
 #include "collection/FilterPredicate.h"
 
-#include "service/XMLNode.h"
 #include "settings/Toolbox.h"
+#include "xml/XMLNode.h"
 
 #include <QRegularExpression>
 

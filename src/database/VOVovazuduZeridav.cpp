@@ -1,5 +1,6 @@
 #include "database/VOVovazuduZeridav.h"
 
+#include "collection/PersonsContent.h"
 #include "database/CatalogueSettings.h"
 #include "database/SqliteError.h"
 #include "database/StatementCache.h"
@@ -524,4 +525,10 @@ QString VOVovazuduZeridav::getRandomId()
         }
     });
     return id;
+}
+
+PersonsContent VOVovazuduZeridav::personsWithPersonsType(quint64 personsType, quint64 collectionItemType,
+                                                         const QString &searchName, quint64 sortBy, bool ascending)
+{
+    return m_persons.personsWithPersonsType(personsType, collectionItemType, searchName, sortBy, ascending);
 }

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "database/CatalogueCounts.h"
+#include "database/CatalogueExport.h"
+#include "database/CatalogueGroups.h"
+#include "database/CatalogueLookups.h"
+#include "database/CataloguePersons.h"
+#include "database/CatalogueSearch.h"
 #include "database/ParentalControl.h"
+#include "database/ResourceLookups.h"
 #include "platform/foundation/Error.h"
 
 #include <QDateTime>
@@ -148,94 +155,121 @@ public:
     static void setCollectionReloader(CollectionReloader reloader) { ParentalControl::setCollectionReloader(std::move(reloader)); }
     static void reloadCollectionThen(std::function<void()> completion) { ParentalControl::reloadCollectionThen(std::move(completion)); }
 
-    // --- Lookup lists (VOVovazuduZeridavLookups.cpp, VOVovazuduZeridavResourceLookups.cpp) ---
+    // --- Lookup lists (CatalogueLookups, ResourceLookups) ---
     // Entries are maps with "id", "value", "name", "name_localized", "icon_name", "termKey",
     // "from", "to" as each list has them. "name" is the stored value, "name_localized" the text
     // shown. Lists from the catalogue are read anew at each call.
     static inline const QString notSpecifiedString = QStringLiteral("{[<not_spec>]}");
 
-    QVariantList getAllDiscItemTypes();
-    QVariantList getAllMovieItemTypes();
-    QVariantList getAllTypesForDiscAndMovieItems();
-    QStringList getAllHowWatchedValues();
-    QVariantList getAllGenres();
-    QVariantList getAllCountries();
-    QVariantList getAllCategories();
-    QVariantList getAllAspectRatios();
-    QVariantList getAllVideoStandarts();
-    QVariantList getAllMediaTypes();
-    QVariantList getAllPurchasePlaces();
-    QStringList getAllLentTo();
-    QStringList getAllConditions();
-    QStringList getAllLocations();
-    QVariantList getAllFilterLocations();
-    QVariantList getAllStudios();
-    QVariantList getAllProductionCompanies();
-    QVariantList getAllLanguagesDistinct();  // built once per process
-    QVariantList getAllLanguagesWithCodes(); // built once per process
-    QList<std::shared_ptr<DiscItem>> getAllBoxSets();
-    QStringList getAllRatings();
-    QVariantList getAllWatchedPersons();
-    QStringList getAllBudgets();
-    QStringList getAllRevenues();
-    QStringList getAllYears();
-    std::optional<QVariantList> getAllRuntimes(); // none when no title has a running time
-    QVariantList getAllCoverTypes();
-    QVariantList getAllStatuses();
-    QVariantList getAllDigitalCopies();
-    QVariantList getAllRegionCodes();
-    QVariantList getAllRegionCodesForDiscItemType(const QString &discItemTypeName);
-    QVariantList getAllHighDynamicRanges();
-    QVariantList allAudioTracksValues(); // built once per process
-    std::optional<QVariantList> getAvailableChannels(const QString &serviceName);
-    QVariant getAllAudioChannels();
-    QVariantList getAllAudiotrackTypes();
+    QVariantList getAllDiscItemTypes() { return m_lookups.getAllDiscItemTypes(); }
+    QVariantList getAllMovieItemTypes() { return m_lookups.getAllMovieItemTypes(); }
+    QVariantList getAllTypesForDiscAndMovieItems() { return m_lookups.getAllTypesForDiscAndMovieItems(); }
+    QStringList getAllHowWatchedValues() { return m_lookups.getAllHowWatchedValues(); }
+    QVariantList getAllGenres() { return m_lookups.getAllGenres(); }
+    QVariantList getAllCountries() { return m_lookups.getAllCountries(); }
+    QVariantList getAllCategories() { return m_lookups.getAllCategories(); }
+    QVariantList getAllAspectRatios() { return m_lookups.getAllAspectRatios(); }
+    QVariantList getAllVideoStandarts() { return m_resourceLookups.getAllVideoStandarts(); }
+    QVariantList getAllMediaTypes() { return m_resourceLookups.getAllMediaTypes(); }
+    QVariantList getAllPurchasePlaces() { return m_lookups.getAllPurchasePlaces(); }
+    QStringList getAllLentTo() { return m_lookups.getAllLentTo(); }
+    QStringList getAllConditions() { return m_resourceLookups.getAllConditions(); }
+    QStringList getAllLocations() { return m_lookups.getAllLocations(); }
+    QVariantList getAllFilterLocations() { return m_lookups.getAllFilterLocations(); }
+    QVariantList getAllStudios() { return m_lookups.getAllStudios(); }
+    QVariantList getAllProductionCompanies() { return m_lookups.getAllProductionCompanies(); }
+    QVariantList getAllLanguagesDistinct() { return m_resourceLookups.getAllLanguagesDistinct(); }
+    QVariantList getAllLanguagesWithCodes() { return m_resourceLookups.getAllLanguagesWithCodes(); }
+    QList<std::shared_ptr<DiscItem>> getAllBoxSets() { return m_lookups.getAllBoxSets(); }
+    QStringList getAllRatings() { return m_resourceLookups.getAllRatings(); }
+    QVariantList getAllWatchedPersons() { return m_lookups.getAllWatchedPersons(); }
+    QStringList getAllBudgets() { return m_lookups.getAllBudgets(); }
+    QStringList getAllRevenues() { return m_lookups.getAllRevenues(); }
+    QStringList getAllYears() { return m_lookups.getAllYears(); }
+    std::optional<QVariantList> getAllRuntimes() { return m_lookups.getAllRuntimes(); }
+    QVariantList getAllCoverTypes() { return m_resourceLookups.getAllCoverTypes(); }
+    QVariantList getAllStatuses() { return m_resourceLookups.getAllStatuses(); }
+    QVariantList getAllDigitalCopies() { return m_lookups.getAllDigitalCopies(); }
+    QVariantList getAllRegionCodes() { return m_lookups.getAllRegionCodes(); }
+    QVariantList getAllRegionCodesForDiscItemType(const QString &discItemTypeName)
+    {
+        return m_lookups.getAllRegionCodesForDiscItemType(discItemTypeName);
+    }
+    QVariantList getAllHighDynamicRanges() { return m_lookups.getAllHighDynamicRanges(); }
+    QVariantList allAudioTracksValues() { return m_resourceLookups.allAudioTracksValues(); }
+    std::optional<QVariantList> getAvailableChannels(const QString &serviceName)
+    {
+        return m_resourceLookups.getAvailableChannels(serviceName);
+    }
+    QVariant getAllAudioChannels() { return m_resourceLookups.getAllAudioChannels(); }
+    QVariantList getAllAudiotrackTypes() { return m_resourceLookups.getAllAudiotrackTypes(); }
 
-    static QVariantMap getNotSpecifiedCategory();
-    static QVariantMap getNotSpecifiedAspectRatio();
-    static QVariantMap getNotSpecifiedVideoStandart();
-    static QVariantMap getNotSpecifiedMediaType();
-    static QVariantMap getNotSpecifiedPurchasePlace();
-    static QVariantMap getNotSpecifiedLocation();
-    static QVariantMap getNotSpecifiedStudio();
-    static QVariantMap getNotSpecifiedLanguage();
-    static QVariantMap getNotSpecifiedProductionCompany();
-    static QVariantMap getNotSpecifiedCoverType();
-    static QVariantMap getNotSpecifiedAudiotrackType();
-    static QVariantMap getNotSpecifiedGenre();
-    static QVariantMap getNotSpecifiedDigitalCopy();
-    static QVariantMap getNotSpecifiedRegionCode();
-    static QVariantMap getNotSpecifiedHighDynamicRange();
-    static QString getNotSpecifiedYear();
-    static QString getNotSpecifiedRating();
-    static QString getNotSpecifiedBudget();
-    static QString getNotSpecifiedRevenue();
-    static QVariantMap getNotSpecifiedRuntime();
-    static QVariantMap getNotSpecifiedParentalRating();
-    static QDateTime getNotSpecifiedTimeInterval();
+    static QVariantMap getNotSpecifiedCategory() { return ResourceLookups::getNotSpecifiedCategory(); }
+    static QVariantMap getNotSpecifiedAspectRatio() { return ResourceLookups::getNotSpecifiedAspectRatio(); }
+    static QVariantMap getNotSpecifiedVideoStandart() { return ResourceLookups::getNotSpecifiedVideoStandart(); }
+    static QVariantMap getNotSpecifiedMediaType() { return ResourceLookups::getNotSpecifiedMediaType(); }
+    static QVariantMap getNotSpecifiedPurchasePlace() { return ResourceLookups::getNotSpecifiedPurchasePlace(); }
+    static QVariantMap getNotSpecifiedLocation() { return ResourceLookups::getNotSpecifiedLocation(); }
+    static QVariantMap getNotSpecifiedStudio() { return ResourceLookups::getNotSpecifiedStudio(); }
+    static QVariantMap getNotSpecifiedLanguage() { return ResourceLookups::getNotSpecifiedLanguage(); }
+    static QVariantMap getNotSpecifiedProductionCompany()
+    {
+        return ResourceLookups::getNotSpecifiedProductionCompany();
+    }
+    static QVariantMap getNotSpecifiedCoverType() { return ResourceLookups::getNotSpecifiedCoverType(); }
+    static QVariantMap getNotSpecifiedAudiotrackType() { return ResourceLookups::getNotSpecifiedAudiotrackType(); }
+    static QVariantMap getNotSpecifiedGenre() { return ResourceLookups::getNotSpecifiedGenre(); }
+    static QVariantMap getNotSpecifiedDigitalCopy() { return ResourceLookups::getNotSpecifiedDigitalCopy(); }
+    static QVariantMap getNotSpecifiedRegionCode() { return ResourceLookups::getNotSpecifiedRegionCode(); }
+    static QVariantMap getNotSpecifiedHighDynamicRange() { return ResourceLookups::getNotSpecifiedHighDynamicRange(); }
+    static QString getNotSpecifiedYear() { return ResourceLookups::getNotSpecifiedYear(); }
+    static QString getNotSpecifiedRating() { return ResourceLookups::getNotSpecifiedRating(); }
+    static QString getNotSpecifiedBudget() { return ResourceLookups::getNotSpecifiedBudget(); }
+    static QString getNotSpecifiedRevenue() { return ResourceLookups::getNotSpecifiedRevenue(); }
+    static QVariantMap getNotSpecifiedRuntime() { return ResourceLookups::getNotSpecifiedRuntime(); }
+    static QVariantMap getNotSpecifiedParentalRating() { return ResourceLookups::getNotSpecifiedParentalRating(); }
+    static QDateTime getNotSpecifiedTimeInterval() { return ResourceLookups::getNotSpecifiedTimeInterval(); }
     static QString getNotSpecifiedString() { return notSpecifiedString; }
 
     // Rating names from "ParentalRates"; a null country means the device region's country.
-    QString getParentalRating(qint64 level, const QString &country = {}, bool forSerie = false);
+    QString getParentalRating(qint64 level, const QString &country = {}, bool forSerie = false)
+    {
+        return m_resourceLookups.getParentalRating(level, country, forSerie);
+    }
     QVariantList getAllParentalRatingsForCountry(const QString &country = {}, bool forSerie = false,
-                                                 bool addUnrated = false);
-    QVariantList getAllFilterParentalRatings();
+                                                 bool addUnrated = false)
+    {
+        return m_resourceLookups.getAllParentalRatingsForCountry(country, forSerie, addUnrated);
+    }
+    QVariantList getAllFilterParentalRatings() { return m_resourceLookups.getAllFilterParentalRatings(); }
 
     // The language entry for a service language code ("de-AT" finds "de"); never empty.
-    static QVariantMap languageForCode(const QString &code);
+    static QVariantMap languageForCode(const QString &code) { return ResourceLookups::languageForCode(code); }
     // The label of a cover download size 0..3, or null for another size.
-    static QString nameForCoverSize(qint64 size, bool withBack);
+    static QString nameForCoverSize(qint64 size, bool withBack)
+    {
+        return ResourceLookups::nameForCoverSize(size, withBack);
+    }
 
-    // --- Groups (VOVovazuduZeridavGroups.cpp) ---
+    // --- Groups (CatalogueGroups) ---
     // Group entries: "id", "name" (internal name), "name_english", "name_localized",
     // "original_name_localized", "dataChanged", "count", "icon_name", "hidden", "custom_name".
     QVariantList getAllGroups() { return getAllGroupsWithCount(false); }
-    QVariantList getAllGroupsWithCount(bool withCount, bool filtered = true, bool useCustomSorting = true);
-    QVariantList getDefaultSortedGroupsWithCount(bool withCount, bool filtered);
-    QVariantList getCustomSortedGroupsWithCount(bool withCount, bool filtered);
-    QVariantList getOwnedRentedAndDigitalDBGroups();
+    QVariantList getAllGroupsWithCount(bool withCount, bool filtered = true, bool useCustomSorting = true)
+    {
+        return m_groups.getAllGroupsWithCount(withCount, filtered, useCustomSorting);
+    }
+    QVariantList getDefaultSortedGroupsWithCount(bool withCount, bool filtered)
+    {
+        return m_groups.getDefaultSortedGroupsWithCount(withCount, filtered);
+    }
+    QVariantList getCustomSortedGroupsWithCount(bool withCount, bool filtered)
+    {
+        return m_groups.getCustomSortedGroupsWithCount(withCount, filtered);
+    }
+    QVariantList getOwnedRentedAndDigitalDBGroups() { return m_groups.getOwnedRentedAndDigitalDBGroups(); }
 
-    // --- Persons list (VOVovazuduZeridavPersons.cpp) ---
+    // --- Persons list (CataloguePersons) ---
     // Persons credited in the catalogue. personsType: 0 any role, 1 actor, 2 director,
     // 3 screenwriter, 4 producer, 5 crew (2, 3 and 4). collectionItemType: 0 any title, 2 TV
     // series, 4 movies, any other disc titles. A null searchName adds no name condition. sortBy:
@@ -244,20 +278,27 @@ public:
     PersonsContent personsWithPersonsType(quint64 personsType, quint64 collectionItemType, const QString &searchName,
                                           quint64 sortBy, bool ascending);
 
-    // --- Local title search (VOVovazuduZeridavSearch.cpp) ---
+    // --- Local title search (CatalogueSearch) ---
     // New disc title, series and movie records whose searchable texts (or, searching in person
     // names, whose persons' names) contain the text, through "search-by-string-query" or
     // "search-by-person-query". The empty text finds every title. None when a statement failed.
     std::optional<QList<std::shared_ptr<CollectionItem>>>
     getCollectionItemsForSearchString(const QString &searchString, bool searchInPersonNames, bool checkParentalRating,
-                                      bool filterConnectedItems = false);
+                                      bool filterConnectedItems = false)
+    {
+        return m_search.getCollectionItemsForSearchString(searchString, searchInPersonNames, checkParentalRating,
+                                                          filterConnectedItems);
+    }
 
-    // --- Collection export (VOVovazuduZeridavExport.cpp) ---
+    // --- Collection export (CatalogueExport) ---
     // The export rows of one kind (1 disc titles, 2 TV series, 4 movies; another value stops the
     // program) in query order: result column name to text, a null column the empty text.
-    QList<QVariantMap> generateExportCollectionItemsInfoFor(quint64 collectionItemType);
+    QList<QVariantMap> generateExportCollectionItemsInfoFor(quint64 collectionItemType)
+    {
+        return m_export.generateExportCollectionItemsInfoFor(collectionItemType);
+    }
     // "csv" and "txt": the CSV file and the plain list of every title, sorted by title, UTF-8.
-    QVariantMap generateExportData();
+    QVariantMap generateExportData() { return m_export.generateExportData(); }
 
     // --- Catalogue query builder (VOVovazuduZeridavQuery.cpp) ---
     // The statement of one kind's collection query over its template "get-<table>-query", with
@@ -313,12 +354,12 @@ public:
     void checkAllItems();
     void uncheckAllItems();
 
-    // --- Collection counts (VOVovazuduZeridavCounts.cpp) ---
+    // --- Collection counts (CatalogueCounts) ---
     // Titles of the collection query with default options; the sum so far when a count fails.
-    qint64 getCollectionItemsCount();
-    qint64 getCollectionItemsQueueCount();
+    qint64 getCollectionItemsCount() { return m_counts.getCollectionItemsCount(); }
+    qint64 getCollectionItemsQueueCount() { return m_counts.getCollectionItemsQueueCount(); }
     // -1 for a count that is switched off ("ShowTitlesCount", "ShowPersonsCount") or failed.
-    void getItemsCount(qint64 *itemsCount, qint64 *personsCount);
+    void getItemsCount(qint64 *itemsCount, qint64 *personsCount) { m_counts.getItemsCount(itemsCount, personsCount); }
 
 private:
     // Only the Transaction guard opens and ends transactions, so every begin has its end.
@@ -347,6 +388,13 @@ private:
     std::optional<QVariantMap> m_rateNames;
 
     ParentalControl m_parental{this};
+    ResourceLookups m_resourceLookups{*this};
+    CatalogueLookups m_lookups{*this};
+    CatalogueExport m_export{*this};
+    CatalogueSearch m_search{*this};
+    CataloguePersons m_persons{*this};
+    CatalogueGroups m_groups{*this};
+    CatalogueCounts m_counts{*this};
 
     // Transaction ownership and the blocks of other threads in flight.
     std::mutex m_transactionMutex;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/User.h"
+#include "service/User.h"
 
 #include <QString>
 

@@ -1,14 +1,45 @@
 #include "model/CoverDownload.h"
 
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
-#include "service/HTTPTransport.h"
 #include "settings/Toolbox.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex fetchMutex;
+CoverDownload::Fetch &installedFetch()
+{
+    static CoverDownload::Fetch fetch;
+    return fetch;
+}
+
+CoverDownload::Fetch currentFetch()
+{
+    std::lock_guard lock(fetchMutex);
+    return installedFetch();
+}
+
+} // namespace
+
+void CoverDownload::setFetch(Fetch fetch)
+{
+    std::lock_guard lock(fetchMutex);
+    installedFetch() = std::move(fetch);
+}
 
 platform::Result<QByteArray> CoverDownload::coverData(const QUrl &url)
 {
+    const Fetch fetch = currentFetch();
+    if (!fetch) {
+        static std::once_flag logged;
+        std::call_once(logged, [] { platform::logf("No cover fetch is installed; covers are not downloaded"); });
+        return noCoverDataError();
+    }
     Toolbox::setNetworkActivityIndicatorVisibleInMainThread(true);
-    auto data = HTTPTransport::dataWithContentsOfURL(url, attempts);
+    auto data = fetch(url, attempts);
     Toolbox::setNetworkActivityIndicatorVisibleInMainThread(false);
     if (!data || data.value().isEmpty())
         return noCoverDataError();

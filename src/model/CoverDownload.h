@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 // Fetching cover images from the service's image hosts, and the errors of covers.
 class CoverDownload {
@@ -16,6 +17,11 @@ public:
     // Cover files that cannot be named or written.
     static inline const QString fileErrorDomain = QStringLiteral("Covers");
     enum FileErrorCode : qint64 { InvalidName = 1, WriteFailed = 2 };
+
+    // How cover bytes are fetched: the service's transport, installed at start
+    // (CoverFetch::install). Without it no cover is fetched, and the first try is logged.
+    using Fetch = std::function<platform::Result<QByteArray>(const QUrl &url, int attempts)>;
+    static void setFetch(Fetch fetch);
 
     // The bytes of a cover URL in up to three attempts, with the network activity indicator
     // shown meanwhile. No bytes gives the "Can't load title covers" error. Blocks.

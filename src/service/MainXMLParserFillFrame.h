@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/XMLNode.h"
+#include "xml/XMLNode.h"
 
 #include <QStringList>
 #include <QVariantList>

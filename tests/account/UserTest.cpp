@@ -1,8 +1,8 @@
 #include "AccountTestFixture.h"
 
-#include "account/User.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Operation.h"
+#include "service/User.h"
 
 #include <QBuffer>
 #include <QImage>

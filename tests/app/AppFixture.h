@@ -6,7 +6,6 @@
 
 #include "account/LoginManager.h"
 #include "account/LoginManagerModel.h"
-#include "account/User.h"
 #include "app/AnalyticsHelper.h"
 #include "app/FVExternalLaunchManager.h"
 #include "app/FilvanoAppDelegate.h"
@@ -18,6 +17,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "platform/views/ViewTransitionOverlay.h"
+#include "service/User.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVBaseViewController.h"
 

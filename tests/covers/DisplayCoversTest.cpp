@@ -1,9 +1,11 @@
 #include "CoversFixture.h"
 
+#include "model/CoverDownload.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Operation.h"
+#include "service/CoverFetch.h"
 
 #include <atomic>
 #include <future>
@@ -255,6 +257,13 @@ TEST_F(DisplayCoversTest, CoverDownloadErrors)
         EXPECT_TRUE(missing.error().is(QStringLiteral("kFVNetworkManagerErrorDomain"), 4));
         EXPECT_EQ(missing.error().localizedRecoverySuggestion(), QStringLiteral("Can't load title covers"));
     }
+
+    // Without the start-up's fetch (headless tools) no cover is fetched, and nothing hangs.
+    CoverDownload::setFetch({});
+    const auto unfetched = CollectionItem::loadCoverWithServiceID(QStringLiteral("D30"), QUrl(good));
+    CoverFetch::install();
+    ASSERT_FALSE(unfetched.ok());
+    EXPECT_EQ(unfetched.error().localizedRecoverySuggestion(), QStringLiteral("Can't load title covers"));
 }
 
 TEST_F(DisplayCoversTest, TheMemoryCacheKeepsToItsByteLimit)

@@ -1,5 +1,6 @@
 #include "database/CatalogueProcessSettings.h"
 #include "platform/foundation/ProcessExit.h"
+#include "service/CoverFetch.h"
 #include "ui/UiPresenter.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // As the application does at start: the core shows alerts and progress through the interface.
     UiPresenter::install();
+    CoverFetch::install();
     // A test may leave a request to its stopped fake service running; the results are written.
     return platform::finishProcess(RUN_ALL_TESTS(), std::chrono::seconds(1));
 }

@@ -1,7 +1,7 @@
-#include "service/XMLNode.h"
+#include "xml/XMLNode.h"
 
-#include "service/XMLDocumentHolder.h"
 #include "settings/Toolbox.h"
+#include "xml/XMLDocumentHolder.h"
 
 #include <libxml/tree.h>
 #include <libxml/xmlversion.h>

@@ -1,8 +1,9 @@
 // The collection export: every disc title, movie and TV series as a plain list and as a CSV file
 // laid out by the template "csv-export".
-#include "database/VOVovazuduZeridav.h"
+#include "database/CatalogueExport.h"
 
 #include "database/CollectionExport.h"
+#include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Localization.h"
 #include "settings/NumberFormats.h"
 
@@ -80,15 +81,15 @@ void convertRow(QVariantMap &row, quint64 collectionItemType, RatingNames &ratin
 
 } // namespace
 
-QList<QVariantMap> VOVovazuduZeridav::generateExportCollectionItemsInfoFor(quint64 collectionItemType)
+QList<QVariantMap> CatalogueExport::generateExportCollectionItemsInfoFor(quint64 collectionItemType)
 {
-    const QVariantMap exportTemplate = configValue(csvExportKey).toMap();
+    const QVariantMap exportTemplate = m_catalogue.configValue(csvExportKey).toMap();
     const QByteArray sql = exportTemplate.value(queryKeyForType(collectionItemType)).toString().toUtf8();
 
     QList<QVariantMap> rows;
-    executeSQLQuery([&] {
+    m_catalogue.executeSQLQuery([&] {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(sqliteDatabase(), sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(m_catalogue.sqliteDatabase(), sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
             const int columns = sqlite3_column_count(stmt);
             QStringList names;
             for (int i = 0; i < columns; ++i)
@@ -116,7 +117,7 @@ QList<QVariantMap> VOVovazuduZeridav::generateExportCollectionItemsInfoFor(quint
     return rows;
 }
 
-QVariantMap VOVovazuduZeridav::generateExportData()
+QVariantMap CatalogueExport::generateExportData()
 {
     QList<QVariantMap> rows = generateExportCollectionItemsInfoFor(1);
     rows += generateExportCollectionItemsInfoFor(4);
@@ -133,7 +134,7 @@ QVariantMap VOVovazuduZeridav::generateExportData()
     for (const auto &entry : order)
         sorted.append(std::move(rows[entry.second]));
     rows = std::move(sorted);
-    const QVariantList columnsData = configValue(csvExportKey).toMap().value(QStringLiteral("columns-data")).toList();
+    const QVariantList columnsData = m_catalogue.configValue(csvExportKey).toMap().value(QStringLiteral("columns-data")).toList();
     return {{QStringLiteral("csv"), CollectionExport::csvDocument(rows, columnsData)},
             {QStringLiteral("txt"), CollectionExport::listDocument(rows)}};
 }

@@ -1,4 +1,4 @@
-#include "account/AccountReply.h"
+#include "service/AccountReply.h"
 
 #include <QStringList>
 

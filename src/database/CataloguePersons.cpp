@@ -1,10 +1,11 @@
 // The persons list of the persons browser: who is credited in the collection, by role and kind
 // of title, by name or by the number of titles, in letter sections.
-#include "database/VOVovazuduZeridav.h"
-#include "database/LikePattern.h"
+#include "database/CataloguePersons.h"
 
 #include "collection/PersonsContent.h"
+#include "database/LikePattern.h"
 #include "database/RecordPersistence.h"
+#include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/SettingsStore.h"
 
@@ -103,7 +104,7 @@ struct PersonRow {
 
 } // namespace
 
-PersonsContent VOVovazuduZeridav::personsWithPersonsType(quint64 personsType, quint64 collectionItemType,
+PersonsContent CataloguePersons::personsWithPersonsType(quint64 personsType, quint64 collectionItemType,
                                                          const QString &searchName, quint64 sortBy, bool ascending)
 {
     PersonsContent content;
@@ -113,8 +114,8 @@ PersonsContent VOVovazuduZeridav::personsWithPersonsType(quint64 personsType, qu
 
     const PersonsStatement statement = personsStatement(personsType, collectionItemType, searchName, sortBy, ascending);
     QList<PersonRow> rows;
-    executeSQLQuery([&] {
-        sqlite3_stmt *stmt = cachedStatement(statement.sql);
+    m_catalogue.executeSQLQuery([&] {
+        sqlite3_stmt *stmt = m_catalogue.cachedStatement(statement.sql);
         if (!stmt)
             return;
         RecordPersistence::bindValues(stmt, statement.values);

@@ -13,7 +13,7 @@ struct _xmlDoc;
 struct _xmlNode;
 
 // One node of a parsed reply: an element, an attribute, a text node or the document itself.
-// A node keeps its document alive, so nodes may outlive the XMLDocument they came from.
+// A node keeps its document alive, so nodes may outlive the XMLTree they came from.
 // A default-made node is null and answers nothing.
 class XMLNode {
 public:
@@ -77,7 +77,7 @@ public:
     static double leadingDouble(const QString &text);
 
 protected:
-    friend class XMLDocument;
+    friend class XMLTree;
     struct DocumentHolder;
     XMLNode(std::shared_ptr<DocumentHolder> document, _xmlNode *node)
         : m_document(std::move(document)), m_node(node) {}

@@ -1,29 +1,30 @@
-#include "database/VOVovazuduZeridav.h"
+#include "database/CatalogueCounts.h"
 
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/RecordPersistence.h"
+#include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <sqlite3.h>
 
-qint64 VOVovazuduZeridav::getCollectionItemsCount()
+qint64 CatalogueCounts::getCollectionItemsCount()
 {
     // The statements are built before the block: the builder reads settings, never the queue.
     QList<CatalogueQuery> queries;
     for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
-        const auto query = getQueryForOptions(DatabaseManagerFetchOptions(QString::fromLatin1(table)));
+        const auto query = m_catalogue.getQueryForOptions(DatabaseManagerFetchOptions(QString::fromLatin1(table)));
         if (!query)
             break;
         queries.append(*query);
     }
     qint64 total = 0;
-    executeSQLQuery([&] {
+    m_catalogue.executeSQLQuery([&] {
         for (const CatalogueQuery &query : queries) {
             // The rowid form lists the same titles without computing their fields.
             const QString &sql = query.idsSql.isEmpty() ? query.sql : query.idsSql;
-            sqlite3_stmt *statement = cachedStatement(QStringLiteral("select count() from (%1)").arg(sql));
+            sqlite3_stmt *statement = m_catalogue.cachedStatement(QStringLiteral("select count() from (%1)").arg(sql));
             if (!statement)
                 return;
             RecordPersistence::bindValues(statement, query.values);
@@ -38,9 +39,9 @@ qint64 VOVovazuduZeridav::getCollectionItemsCount()
     return total;
 }
 
-qint64 VOVovazuduZeridav::getCollectionItemsQueueCount() { return collectionItemsQueue().size(); }
+qint64 CatalogueCounts::getCollectionItemsQueueCount() { return m_catalogue.collectionItemsQueue().size(); }
 
-void VOVovazuduZeridav::getItemsCount(qint64 *itemsCount, qint64 *personsCount)
+void CatalogueCounts::getItemsCount(qint64 *itemsCount, qint64 *personsCount)
 {
     qint64 items = -1;
     qint64 persons = -1;
@@ -48,8 +49,8 @@ void VOVovazuduZeridav::getItemsCount(qint64 *itemsCount, qint64 *personsCount)
     if (store.value(QStringLiteral("ShowTitlesCount")).toBool())
         items = getCollectionItemsQueueCount();
     if (store.value(QStringLiteral("ShowPersonsCount")).toBool()) {
-        executeSQLQuery([&] {
-            sqlite3_stmt *statement = cachedStatement(QStringLiteral("select count() from persons"));
+        m_catalogue.executeSQLQuery([&] {
+            sqlite3_stmt *statement = m_catalogue.cachedStatement(QStringLiteral("select count() from persons"));
             if (statement && sqlite3_step(statement) == SQLITE_ROW)
                 persons = sqlite3_column_int64(statement, 0);
             if (statement)

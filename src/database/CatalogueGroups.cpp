@@ -1,8 +1,9 @@
 // The catalogue's groups with their display settings and title counts.
 
-#include "database/VOVovazuduZeridav.h"
+#include "database/CatalogueGroups.h"
 
 #include "database/GroupCounting.h"
+#include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Localization.h"
 #include "settings/UserDefaultsManager.h"
 
@@ -20,13 +21,13 @@ QString localizedGroupName(const QString &storedName)
 
 } // namespace
 
-QVariantList VOVovazuduZeridav::getDefaultSortedGroupsWithCount(bool withCount, bool filtered)
+QVariantList CatalogueGroups::getDefaultSortedGroupsWithCount(bool withCount, bool filtered)
 {
     const GroupConfigurationList configurations = UserDefaultsManager::sharedManager().groupsConfigurations();
     const QStringList counting = withCount ? GroupCounting::statements() : QStringList();
     QVariantList entries;
-    (void)executeSQLQuery([&] {
-        sqlite3_stmt *groups = cachedStatement(QStringLiteral("select rowid, name, name_internal from groups ORDER BY sort"));
+    (void)m_catalogue.executeSQLQuery([&] {
+        sqlite3_stmt *groups = m_catalogue.cachedStatement(QStringLiteral("select rowid, name, name_internal from groups ORDER BY sort"));
         if (!groups)
             return;
         while (sqlite3_step(groups) == SQLITE_ROW) {
@@ -48,7 +49,7 @@ QVariantList VOVovazuduZeridav::getDefaultSortedGroupsWithCount(bool withCount, 
 
             qint64 count = 0;
             for (const QString &sql : counting) {
-                sqlite3_stmt *statement = cachedStatement(sql);
+                sqlite3_stmt *statement = m_catalogue.cachedStatement(sql);
                 if (!statement)
                     continue;
                 sqlite3_bind_int64(statement, 1, rowid);
@@ -80,7 +81,7 @@ QVariantList VOVovazuduZeridav::getDefaultSortedGroupsWithCount(bool withCount, 
     return entries;
 }
 
-QVariantList VOVovazuduZeridav::getCustomSortedGroupsWithCount(bool withCount, bool filtered)
+QVariantList CatalogueGroups::getCustomSortedGroupsWithCount(bool withCount, bool filtered)
 {
     QVariantList remaining = getDefaultSortedGroupsWithCount(withCount, filtered);
     QVariantList sorted;
@@ -97,13 +98,13 @@ QVariantList VOVovazuduZeridav::getCustomSortedGroupsWithCount(bool withCount, b
     return sorted + remaining;
 }
 
-QVariantList VOVovazuduZeridav::getAllGroupsWithCount(bool withCount, bool filtered, bool useCustomSorting)
+QVariantList CatalogueGroups::getAllGroupsWithCount(bool withCount, bool filtered, bool useCustomSorting)
 {
     return useCustomSorting ? getCustomSortedGroupsWithCount(withCount, filtered)
                             : getDefaultSortedGroupsWithCount(withCount, filtered);
 }
 
-QVariantList VOVovazuduZeridav::getOwnedRentedAndDigitalDBGroups()
+QVariantList CatalogueGroups::getOwnedRentedAndDigitalDBGroups()
 {
     const QVariantList groups = getAllGroupsWithCount(false, false, false);
     QVariantList chosen;

@@ -1,6 +1,5 @@
-#include "account/User.h"
+#include "service/User.h"
 
-#include "account/AccountReply.h"
 #include "model/ImageMemoryCache.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -8,6 +7,7 @@
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
 #include "service/APIRequest.h"
+#include "service/AccountReply.h"
 #include "service/HTTPTransport.h"
 #include "settings/ImageResize.h"
 

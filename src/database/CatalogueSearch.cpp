@@ -1,11 +1,12 @@
 // The local title search: titles of the catalogue whose own texts, or whose persons' names,
 // contain a text. Used by the adding screens' completion, the person screen and the synchroniser.
-#include "database/VOVovazuduZeridav.h"
-#include "database/LikePattern.h"
+#include "database/CatalogueSearch.h"
 
-#include "model/CollectionItem.h"
+#include "database/LikePattern.h"
 #include "database/RecordPersistence.h"
 #include "database/RecordRow.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/CollectionItem.h"
 #include "platform/foundation/SettingsStore.h"
 
 #include <QHash>
@@ -159,14 +160,14 @@ QString recordClassForTable(const QString &table)
 
 } // namespace
 
-std::optional<QList<CollectionItemPtr>> VOVovazuduZeridav::getCollectionItemsForSearchString(const QString &searchString,
+std::optional<QList<CollectionItemPtr>> CatalogueSearch::getCollectionItemsForSearchString(const QString &searchString,
                                                                                       bool searchInPersonNames,
                                                                                       bool checkParentalRating,
                                                                                       bool filterConnectedItems)
 {
     const QString key = searchInPersonNames ? QStringLiteral("search-by-person-query") : QStringLiteral("search-by-string-query");
-    const QVariantList entries = configValue(key).toList();
-    const ParentalState parental = parentalState(*this, checkParentalRating);
+    const QVariantList entries = m_catalogue.configValue(key).toList();
+    const ParentalState parental = parentalState(m_catalogue, checkParentalRating);
 
     QList<SearchStatement> statements;
     for (const QVariant &entry : entries) {
@@ -187,9 +188,9 @@ std::optional<QList<CollectionItemPtr>> VOVovazuduZeridav::getCollectionItemsFor
     };
     QList<Rows> found;
     bool failed = false;
-    executeSQLQuery([&] {
+    m_catalogue.executeSQLQuery([&] {
         for (const SearchStatement &statement : std::as_const(statements)) {
-            sqlite3_stmt *stmt = cachedStatement(statement.sql);
+            sqlite3_stmt *stmt = m_catalogue.cachedStatement(statement.sql);
             if (!stmt) {
                 failed = true;
                 return;

@@ -1,5 +1,7 @@
 // Value lists read from the catalogue: the values in use and the fixed lookup tables.
 
+#include "database/CatalogueLookups.h"
+
 #include "database/LookupRows.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
@@ -82,19 +84,19 @@ QStringList decimalTexts(const QList<QVariant> &values)
 
 } // namespace
 
-QVariantList VOVovazuduZeridav::getAllDiscItemTypes()
+QVariantList CatalogueLookups::getAllDiscItemTypes()
 {
-    return typeEntries(LookupRows::select(*this, QStringLiteral(
+    return typeEntries(LookupRows::select(m_catalogue, QStringLiteral(
         "SELECT DISTINCT ROWID, name as disc_item_type_name FROM disc_item_types ORDER BY sort")), 1, true);
 }
 
-QVariantList VOVovazuduZeridav::getAllMovieItemTypes()
+QVariantList CatalogueLookups::getAllMovieItemTypes()
 {
-    return typeEntries(LookupRows::select(*this, QStringLiteral(
+    return typeEntries(LookupRows::select(m_catalogue, QStringLiteral(
         "SELECT DISTINCT _type FROM movie_items WHERE _type IS NOT NULL")), 0, false);
 }
 
-QVariantList VOVovazuduZeridav::getAllTypesForDiscAndMovieItems()
+QVariantList CatalogueLookups::getAllTypesForDiscAndMovieItems()
 {
     QVariantList entries = getAllDiscItemTypes();
     QStringList names;
@@ -106,18 +108,18 @@ QVariantList VOVovazuduZeridav::getAllTypesForDiscAndMovieItems()
     return entries;
 }
 
-QStringList VOVovazuduZeridav::getAllHowWatchedValues()
+QStringList CatalogueLookups::getAllHowWatchedValues()
 {
-    QStringList values = texts(LookupRows::firstColumn(*this, QStringLiteral(
+    QStringList values = texts(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT how FROM watched_events where how NOT NULL")));
     values.removeAll(QString());
     return values;
 }
 
-QVariantList VOVovazuduZeridav::getAllGenres()
+QVariantList CatalogueLookups::getAllGenres()
 {
     QVariantList entries;
-    for (const Row &row : LookupRows::select(*this, QStringLiteral("SELECT ROWID, name FROM genres"))) {
+    for (const Row &row : LookupRows::select(m_catalogue, QStringLiteral("SELECT ROWID, name FROM genres"))) {
         if (!row.value(1).isValid())
             continue;
         const QString name = row[1].toString();
@@ -127,10 +129,10 @@ QVariantList VOVovazuduZeridav::getAllGenres()
     return entries;
 }
 
-QVariantList VOVovazuduZeridav::getAllCountries()
+QVariantList CatalogueLookups::getAllCountries()
 {
     QVariantList entries;
-    for (const Row &row : LookupRows::select(*this, QStringLiteral("SELECT ROWID, name FROM countries"))) {
+    for (const Row &row : LookupRows::select(m_catalogue, QStringLiteral("SELECT ROWID, name FROM countries"))) {
         if (!row.value(1).isValid())
             continue;
         const QString name = row[1].toString();
@@ -141,34 +143,34 @@ QVariantList VOVovazuduZeridav::getAllCountries()
     return entries;
 }
 
-QVariantList VOVovazuduZeridav::getAllCategories()
+QVariantList CatalogueLookups::getAllCategories()
 {
-    return plainEntries(LookupRows::firstColumn(*this, QStringLiteral(
+    return plainEntries(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT name FROM categories ORDER BY UPPER(name) ASC")));
 }
 
-QVariantList VOVovazuduZeridav::getAllPurchasePlaces()
+QVariantList CatalogueLookups::getAllPurchasePlaces()
 {
-    return plainEntries(LookupRows::firstColumn(*this, QStringLiteral(
+    return plainEntries(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT _purchase_place FROM disc_items WHERE _purchase_place IS NOT NULL UNION "
         "SELECT DISTINCT _purchase_place FROM movie_items WHERE _purchase_place IS NOT NULL ORDER BY _purchase_place ASC")));
 }
 
-QStringList VOVovazuduZeridav::getAllLentTo()
+QStringList CatalogueLookups::getAllLentTo()
 {
-    QStringList names = texts(LookupRows::firstColumn(*this, QStringLiteral(
+    QStringList names = texts(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT _lent_to FROM disc_items UNION SELECT DISTINCT _lent_to FROM movie_items ORDER BY _lent_to ASC")));
     names.removeAll(QString());
     return names;
 }
 
-QStringList VOVovazuduZeridav::getAllLocations()
+QStringList CatalogueLookups::getAllLocations()
 {
-    return texts(LookupRows::firstColumn(*this, QStringLiteral(
+    return texts(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT _location FROM disc_items union SELECT DISTINCT _location FROM movie_items ORDER BY _location ASC")));
 }
 
-QVariantList VOVovazuduZeridav::getAllFilterLocations()
+QVariantList CatalogueLookups::getAllFilterLocations()
 {
     QList<QVariant> values;
     for (const QString &location : getAllLocations())
@@ -176,27 +178,27 @@ QVariantList VOVovazuduZeridav::getAllFilterLocations()
     return plainEntries(values);
 }
 
-QVariantList VOVovazuduZeridav::getAllStudios()
+QVariantList CatalogueLookups::getAllStudios()
 {
-    return plainEntries(LookupRows::firstColumn(*this, QStringLiteral("SELECT DISTINCT name FROM studios ORDER BY name ASC")));
+    return plainEntries(LookupRows::firstColumn(m_catalogue, QStringLiteral("SELECT DISTINCT name FROM studios ORDER BY name ASC")));
 }
 
-QVariantList VOVovazuduZeridav::getAllProductionCompanies()
+QVariantList CatalogueLookups::getAllProductionCompanies()
 {
-    return plainEntries(LookupRows::firstColumn(*this, QStringLiteral(
+    return plainEntries(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT name FROM production_companies ORDER BY name ASC")));
 }
 
-QList<std::shared_ptr<DiscItem>> VOVovazuduZeridav::getAllBoxSets()
+QList<std::shared_ptr<DiscItem>> CatalogueLookups::getAllBoxSets()
 {
     QList<std::shared_ptr<DiscItem>> boxSets;
-    for (const QVariant &id : LookupRows::firstColumn(*this, QStringLiteral(
+    for (const QVariant &id : LookupRows::firstColumn(m_catalogue, QStringLiteral(
              "SELECT DISTINCT id_on_server FROM disc_items WHERE is_box_set_on_server = 1")))
         boxSets << DiscItem::discTitleWithServiceId(id.toString());
     return boxSets;
 }
 
-QVariantList VOVovazuduZeridav::getAllWatchedPersons()
+QVariantList CatalogueLookups::getAllWatchedPersons()
 {
     QVariantList entries{
         QVariantMap{{QStringLiteral("termKey"), QStringLiteral("notWatched")}, {nameKey, QStringLiteral("Not watched")},
@@ -205,7 +207,7 @@ QVariantList VOVovazuduZeridav::getAllWatchedPersons()
                     {localizedKey, platform::localized(QStringLiteral("Watched"))}}};
     if (!RecordSettings::watchedOptionExtended())
         return entries;
-    const QStringList names = texts(LookupRows::firstColumn(*this, QStringLiteral(
+    const QStringList names = texts(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT name FROM watched_events ORDER BY name ASC")));
     const QString notWatchedBy = platform::localized(QStringLiteral("Not Watched By"));
     const QString watchedBy = platform::localized(QStringLiteral("Watched By"));
@@ -218,33 +220,33 @@ QVariantList VOVovazuduZeridav::getAllWatchedPersons()
     return entries;
 }
 
-QStringList VOVovazuduZeridav::getAllBudgets()
+QStringList CatalogueLookups::getAllBudgets()
 {
-    return decimalTexts(LookupRows::firstColumn(*this, QStringLiteral(
+    return decimalTexts(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT budget FROM movie_items WHERE budget > 0 ORDER BY budget ASC")));
 }
 
-QStringList VOVovazuduZeridav::getAllRevenues()
+QStringList CatalogueLookups::getAllRevenues()
 {
-    return decimalTexts(LookupRows::firstColumn(*this, QStringLiteral(
+    return decimalTexts(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT revenue FROM movie_items WHERE revenue > 0 ORDER BY revenue ASC")));
 }
 
-QStringList VOVovazuduZeridav::getAllYears()
+QStringList CatalogueLookups::getAllYears()
 {
-    return decimalTexts(LookupRows::firstColumn(*this, QStringLiteral(
+    return decimalTexts(LookupRows::firstColumn(m_catalogue, QStringLiteral(
         "SELECT DISTINCT production_year FROM disc_items WHERE production_year>1900 UNION "
         "SELECT DISTINCT production_year FROM movie_items WHERE production_year>1900 ORDER BY production_year ASC")));
 }
 
-std::optional<QVariantList> VOVovazuduZeridav::getAllRuntimes()
+std::optional<QVariantList> CatalogueLookups::getAllRuntimes()
 {
     qint64 lowest = 2147483647;
     qint64 highest = 0;
     for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
         const QString sql = QStringLiteral("SELECT min(running_time), max(running_time) FROM %1 WHERE running_time > 0")
                                 .arg(QLatin1String(table));
-        for (const Row &row : LookupRows::select(*this, sql)) {
+        for (const Row &row : LookupRows::select(m_catalogue, sql)) {
             const qint64 minimum = row.value(0).toLongLong();
             const qint64 maximum = row.value(1).toLongLong();
             if (minimum > 0 && minimum < lowest)
@@ -264,40 +266,40 @@ std::optional<QVariantList> VOVovazuduZeridav::getAllRuntimes()
     return buckets;
 }
 
-QVariantList VOVovazuduZeridav::getAllDigitalCopies()
+QVariantList CatalogueLookups::getAllDigitalCopies()
 {
-    return internalNameEntries(LookupRows::select(*this, QStringLiteral(
+    return internalNameEntries(LookupRows::select(m_catalogue, QStringLiteral(
         "SELECT ROWID, name, name_internal FROM digital_copies ORDER BY sort")));
 }
 
-QVariantList VOVovazuduZeridav::getAllRegionCodes()
+QVariantList CatalogueLookups::getAllRegionCodes()
 {
-    return internalNameEntries(LookupRows::select(*this, QStringLiteral(
+    return internalNameEntries(LookupRows::select(m_catalogue, QStringLiteral(
         "SELECT ROWID, name, name_internal FROM region_codes ORDER BY sort")));
 }
 
 // A region code that belongs to no disc type is offered for every type.
-QVariantList VOVovazuduZeridav::getAllRegionCodesForDiscItemType(const QString &discItemTypeName)
+QVariantList CatalogueLookups::getAllRegionCodesForDiscItemType(const QString &discItemTypeName)
 {
-    return internalNameEntries(LookupRows::select(*this, QStringLiteral(
+    return internalNameEntries(LookupRows::select(m_catalogue, QStringLiteral(
         "SELECT RC.rowid, RC.name, RC.name_internal FROM region_codes RC "
         "LEFT JOIN disc_item_types DIT ON DIT.rowid = RC.disc_item_type_id "
         "WHERE DIT.name = ? OR DIT.name IS NULL ORDER BY RC.sort"), {discItemTypeName}));
 }
 
-QVariantList VOVovazuduZeridav::getAllHighDynamicRanges()
+QVariantList CatalogueLookups::getAllHighDynamicRanges()
 {
-    return internalNameEntries(LookupRows::select(*this, QStringLiteral(
+    return internalNameEntries(LookupRows::select(m_catalogue, QStringLiteral(
         "SELECT ROWID, name, name_internal FROM high_dynamic_ranges ORDER BY sort")));
 }
 
-QVariantList VOVovazuduZeridav::getAllAspectRatios()
+QVariantList CatalogueLookups::getAllAspectRatios()
 {
     QStringList resource;
     for (const QVariant &value : LookupRows::defaultValues().value(QStringLiteral("aspectRatios")).toList())
         resource << value.toString();
     QVariantList entries;
-    for (const QVariant &value : LookupRows::firstColumn(*this, QStringLiteral(
+    for (const QVariant &value : LookupRows::firstColumn(m_catalogue, QStringLiteral(
              "SELECT DISTINCT aspect_ratio FROM disc_items WHERE aspect_ratio IS NOT NULL ORDER BY aspect_ratio ASC")))
         if (!resource.contains(value.toString()))
             entries << QVariantMap{{nameKey, value.toString()}, {localizedKey, value.toString()}};

@@ -1,6 +1,8 @@
 // Value lists built from bundle resources or fixed in code, the "Not Specified" entries, rating
 // names and the language of a service code.
 
+#include "database/ResourceLookups.h"
+
 #include "database/LookupRows.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Localization.h"
@@ -70,7 +72,7 @@ bool plainLessByLocalizedName(const QVariant &a, const QVariant &b)
 
 // --- resource lists, read at each call ---
 
-QVariantList VOVovazuduZeridav::getAllVideoStandarts()
+QVariantList ResourceLookups::getAllVideoStandarts()
 {
     QVariantList entries;
     for (const QVariant &format : LookupRows::defaultValues().value(QStringLiteral("formats")).toList())
@@ -78,7 +80,7 @@ QVariantList VOVovazuduZeridav::getAllVideoStandarts()
     return entries;
 }
 
-QVariantList VOVovazuduZeridav::getAllMediaTypes()
+QVariantList ResourceLookups::getAllMediaTypes()
 {
     QVariantList entries;
     for (const QVariant &value : LookupRows::defaultValues().value(QStringLiteral("mediaTypes")).toList()) {
@@ -89,7 +91,7 @@ QVariantList VOVovazuduZeridav::getAllMediaTypes()
     return entries;
 }
 
-QStringList VOVovazuduZeridav::getAllConditions()
+QStringList ResourceLookups::getAllConditions()
 {
     QStringList conditions;
     for (const QVariant &condition : LookupRows::defaultValues().value(QStringLiteral("conditions")).toList())
@@ -107,16 +109,16 @@ QVariantList lookedUpEntries(const QString &key)
 }
 } // namespace
 
-QVariantList VOVovazuduZeridav::getAllCoverTypes() { return lookedUpEntries(QStringLiteral("coverTypes")); }
+QVariantList ResourceLookups::getAllCoverTypes() { return lookedUpEntries(QStringLiteral("coverTypes")); }
 
-QVariantList VOVovazuduZeridav::getAllStatuses() { return lookedUpEntries(QStringLiteral("statuses")); }
+QVariantList ResourceLookups::getAllStatuses() { return lookedUpEntries(QStringLiteral("statuses")); }
 
-QVariant VOVovazuduZeridav::getAllAudioChannels()
+QVariant ResourceLookups::getAllAudioChannels()
 {
     return LookupRows::defaultValues().value(QStringLiteral("channels"));
 }
 
-QVariantList VOVovazuduZeridav::getAllAudiotrackTypes()
+QVariantList ResourceLookups::getAllAudiotrackTypes()
 {
     QVariantList entries;
     for (const QVariant &value : LookupRows::defaultValues().value(QStringLiteral("audiotrackTypes")).toList()) {
@@ -127,7 +129,7 @@ QVariantList VOVovazuduZeridav::getAllAudiotrackTypes()
     return entries;
 }
 
-QStringList VOVovazuduZeridav::getAllRatings()
+QStringList ResourceLookups::getAllRatings()
 {
     QStringList ratings;
     for (int rating = 0; rating <= 10; ++rating)
@@ -137,7 +139,7 @@ QStringList VOVovazuduZeridav::getAllRatings()
 
 // --- lists kept for the process ---
 
-QVariantList VOVovazuduZeridav::allAudioTracksValues()
+QVariantList ResourceLookups::allAudioTracksValues()
 {
     KeptLists &lists = keptLists();
     std::lock_guard lock(lists.mutex);
@@ -146,7 +148,7 @@ QVariantList VOVovazuduZeridav::allAudioTracksValues()
     return *lists.audioTracksValues;
 }
 
-std::optional<QVariantList> VOVovazuduZeridav::getAvailableChannels(const QString &serviceName)
+std::optional<QVariantList> ResourceLookups::getAvailableChannels(const QString &serviceName)
 {
     for (const QVariant &value : allAudioTracksValues()) {
         const QVariantMap track = value.toMap();
@@ -156,7 +158,7 @@ std::optional<QVariantList> VOVovazuduZeridav::getAvailableChannels(const QStrin
     return std::nullopt;
 }
 
-QVariantList VOVovazuduZeridav::getAllLanguagesDistinct()
+QVariantList ResourceLookups::getAllLanguagesDistinct()
 {
     KeptLists &lists = keptLists();
     std::lock_guard lock(lists.mutex);
@@ -177,7 +179,7 @@ QVariantList VOVovazuduZeridav::getAllLanguagesDistinct()
 }
 
 // Entries keep the resource's alternative codes, so that languageForCode() can match them.
-QVariantList VOVovazuduZeridav::getAllLanguagesWithCodes()
+QVariantList ResourceLookups::getAllLanguagesWithCodes()
 {
     KeptLists &lists = keptLists();
     std::lock_guard lock(lists.mutex);
@@ -213,9 +215,9 @@ QVariantList VOVovazuduZeridav::getAllLanguagesWithCodes()
 // An entry whose code or alternative code equals the given code wins; else the first entry in
 // list order whose code begins the given code, so "de-AT" and "de_AT" find "de". Matching the
 // exact code first keeps "pt-BR" from landing on the "pt" entry sorted before it.
-QVariantMap VOVovazuduZeridav::languageForCode(const QString &code)
+QVariantMap ResourceLookups::languageForCode(const QString &code)
 {
-    const QVariantList languages = sharedManager().getAllLanguagesWithCodes();
+    const QVariantList languages = VOVovazuduZeridav::sharedManager().getAllLanguagesWithCodes();
     auto candidatesOf = [](const QVariantMap &language) {
         QStringList candidates{language.value(codeKey).toString()};
         for (const QVariant &alternative : language.value(alternativeCodesKey).toList())
@@ -240,7 +242,7 @@ QVariantMap VOVovazuduZeridav::languageForCode(const QString &code)
     return {{nameKey, code}, {localizedKey, code}, {codeKey, code}, {iconKey, code}};
 }
 
-QString VOVovazuduZeridav::nameForCoverSize(qint64 size, bool withBack)
+QString ResourceLookups::nameForCoverSize(qint64 size, bool withBack)
 {
     static const char *const labels[] = {"Thumbnail (~5 kB%@)", "Thumbnail (~15 kB%@)", "Medium (~50 kB%@)",
                                          "Full-size (~190 kB%@)"};
@@ -253,62 +255,62 @@ QString VOVovazuduZeridav::nameForCoverSize(qint64 size, bool withBack)
 
 // --- "Not Specified" ---
 
-QVariantMap VOVovazuduZeridav::getNotSpecifiedCategory() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedAspectRatio() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedVideoStandart() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedMediaType() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedPurchasePlace() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedLocation() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedStudio() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedLanguage() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedProductionCompany() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedCoverType() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedAudiotrackType() { return notSpecifiedEntry(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedGenre() { return notSpecifiedEntryWithId(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedDigitalCopy() { return notSpecifiedEntryWithId(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedRegionCode() { return notSpecifiedEntryWithId(); }
-QVariantMap VOVovazuduZeridav::getNotSpecifiedHighDynamicRange() { return notSpecifiedEntryWithId(); }
-QString VOVovazuduZeridav::getNotSpecifiedYear() { return QStringLiteral("-1"); }
-QString VOVovazuduZeridav::getNotSpecifiedRating() { return QStringLiteral("-1"); }
-QString VOVovazuduZeridav::getNotSpecifiedBudget() { return QStringLiteral("-1"); }
-QString VOVovazuduZeridav::getNotSpecifiedRevenue() { return QStringLiteral("-1"); }
+QVariantMap ResourceLookups::getNotSpecifiedCategory() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedAspectRatio() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedVideoStandart() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedMediaType() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedPurchasePlace() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedLocation() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedStudio() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedLanguage() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedProductionCompany() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedCoverType() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedAudiotrackType() { return notSpecifiedEntry(); }
+QVariantMap ResourceLookups::getNotSpecifiedGenre() { return notSpecifiedEntryWithId(); }
+QVariantMap ResourceLookups::getNotSpecifiedDigitalCopy() { return notSpecifiedEntryWithId(); }
+QVariantMap ResourceLookups::getNotSpecifiedRegionCode() { return notSpecifiedEntryWithId(); }
+QVariantMap ResourceLookups::getNotSpecifiedHighDynamicRange() { return notSpecifiedEntryWithId(); }
+QString ResourceLookups::getNotSpecifiedYear() { return QStringLiteral("-1"); }
+QString ResourceLookups::getNotSpecifiedRating() { return QStringLiteral("-1"); }
+QString ResourceLookups::getNotSpecifiedBudget() { return QStringLiteral("-1"); }
+QString ResourceLookups::getNotSpecifiedRevenue() { return QStringLiteral("-1"); }
 
-QVariantMap VOVovazuduZeridav::getNotSpecifiedRuntime()
+QVariantMap ResourceLookups::getNotSpecifiedRuntime()
 {
     return {{QStringLiteral("value"), qint64(0)}, {nameKey, notSpecifiedText()}};
 }
 
-QVariantMap VOVovazuduZeridav::getNotSpecifiedParentalRating()
+QVariantMap ResourceLookups::getNotSpecifiedParentalRating()
 {
     return {{localizedKey, notSpecifiedText()}, {QStringLiteral("from"), qint64(-1)}, {QStringLiteral("to"), qint64(-1)}};
 }
 
-QDateTime VOVovazuduZeridav::getNotSpecifiedTimeInterval()
+QDateTime ResourceLookups::getNotSpecifiedTimeInterval()
 {
     return QDateTime::fromSecsSinceEpoch(-6847813817LL, Qt::UTC);
 }
 
 // --- parental rating names ---
 
-QString VOVovazuduZeridav::getParentalRating(qint64 level, const QString &country, bool forSerie)
+QString ResourceLookups::getParentalRating(qint64 level, const QString &country, bool forSerie)
 {
     if (level == 0)
         return platform::localized(QStringLiteral("Unrated"));
-    if (level < 0 || level == noParentalLevel)
+    if (level < 0 || level == VOVovazuduZeridav::noParentalLevel)
         return notSpecifiedText();
     const QString countryName = country.isEmpty() ? deviceCountryName() : country;
-    const QString name = rateNamesForSerie(forSerie).value(countryName).toMap().value(QString::number(level)).toString();
+    const QString name = m_catalogue.rateNamesForSerie(forSerie).value(countryName).toMap().value(QString::number(level)).toString();
     return name.isEmpty() ? QString::number(level) : name;
 }
 
 // One entry per distinct rating name, covering the levels that carry that name.
-QVariantList VOVovazuduZeridav::getAllParentalRatingsForCountry(const QString &country, bool forSerie, bool addUnrated)
+QVariantList ResourceLookups::getAllParentalRatingsForCountry(const QString &country, bool forSerie, bool addUnrated)
 {
     QVariantList entries;
     if (addUnrated)
         entries << QVariantMap{{localizedKey, platform::localized(QStringLiteral("Unrated"))},
                                {QStringLiteral("from"), qint64(0)}, {QStringLiteral("to"), qint64(0)}};
-    const QVariantMap tables = rateNamesForSerie(forSerie);
+    const QVariantMap tables = m_catalogue.rateNamesForSerie(forSerie);
     const QString countryName = country.isEmpty() ? deviceCountryName() : country;
     const QVariantMap table = tables.contains(countryName) ? tables.value(countryName).toMap()
                                                            : tables.value(QStringLiteral("Default")).toMap();
@@ -336,7 +338,7 @@ QVariantList VOVovazuduZeridav::getAllParentalRatingsForCountry(const QString &c
     return entries;
 }
 
-QVariantList VOVovazuduZeridav::getAllFilterParentalRatings()
+QVariantList ResourceLookups::getAllFilterParentalRatings()
 {
     return getAllParentalRatingsForCountry(QString(), false, true);
 }
