@@ -1,6 +1,6 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "account/User.h"
+#include "service/User.h"
 #include "app/MotionWindow.h"
 #include "database/ParentalControl.h"
 #include "details/DetailsBackgroundWork.h"

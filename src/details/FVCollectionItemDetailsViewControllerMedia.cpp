@@ -3,7 +3,7 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "account/User.h"
+#include "service/User.h"
 #include "collection/BoxedCoverImage.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsPlayMenu.h"

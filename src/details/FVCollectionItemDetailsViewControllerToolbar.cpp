@@ -3,7 +3,7 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "account/User.h"
+#include "service/User.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"

@@ -1,6 +1,6 @@
 #include "DetailsScreenFixture.h"
 
-#include "account/User.h"
+#include "service/User.h"
 #include "details/DetailsSection.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DetailsRow.h"
