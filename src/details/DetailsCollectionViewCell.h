@@ -3,17 +3,15 @@
 #include "details/DetailsCellDelegates.h"
 #include "details/DetailsCellOptions.h"
 #include "details/WeakDelegate.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "ui/BaseCollectionViewCell.h"
 
+#include <QColor>
 #include <QPointer>
 
 class DetailsCollectionViewCellConfigurator;
-
-namespace platform {
-class Button;
-class ImageView;
-class Label;
-} // namespace platform
 
 // What every details row cell shares: a caption, a value, an icon, a delete button and a
 // disclosure arrow laid out in one line, the value's placeholder colour and the arrow of a

@@ -2,6 +2,7 @@
 
 #include "details/DetailsCellOptions.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 

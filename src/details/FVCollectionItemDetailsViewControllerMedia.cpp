@@ -3,7 +3,6 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "service/User.h"
 #include "collection/BoxedCoverImage.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsPlayMenu.h"
@@ -22,6 +21,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "service/APIRequest.h"
 #include "service/MainXMLParser.h"
+#include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/ImageBlur.h"
 #include "settings/Toolbox.h"

@@ -3,7 +3,6 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "service/User.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -14,6 +13,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Toolbar.h"
 #include "servers/DownloadsManager.h"
+#include "service/User.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/FVThemeManager.h"

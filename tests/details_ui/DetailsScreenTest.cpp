@@ -1,6 +1,5 @@
 #include "DetailsScreenFixture.h"
 
-#include "service/User.h"
 #include "details/DetailsSection.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DetailsRow.h"
@@ -11,6 +10,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
+#include "service/User.h"
 #include "ui/ProgressView.h"
 
 #include <gtest/gtest.h>
