@@ -100,17 +100,11 @@ protected:
 
     static platform::TableViewCell *cellAt(platform::TableView *table, int section, int row)
     {
-        const platform::IndexPath path(section, row);
-        table->scrollToRowAtIndexPath(path, platform::TableView::ScrollPosition::Middle, false);
-        table->layoutIfNeeded();
-        return table->cellForRowAtIndexPath(path);
+        return Harness::cellAt(table, section, row);
     }
     void tapRow(platform::TableView *table, int section, int row)
     {
-        platform::TableViewCell *cell = cellAt(table, section, row);
-        ASSERT_TRUE(cell) << section << "/" << row;
-        screen->tap(cell);
-        screen->settle();
+        ASSERT_TRUE(screen->tapRow(table, section, row)) << section << "/" << row;
     }
 
     std::unique_ptr<Harness> screen;

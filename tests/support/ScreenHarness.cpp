@@ -6,6 +6,8 @@
 #include "platform/views/Button.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "settings/UserDefaultsManager.h"
@@ -164,6 +166,24 @@ bool ScreenHarness::tapOverlayButton()
     if (buttons.size() != 1)
         return false;
     tap(buttons.first());
+    return true;
+}
+
+platform::TableViewCell *ScreenHarness::cellAt(platform::TableView *table, int section, int row)
+{
+    const platform::IndexPath path(section, row);
+    table->scrollToRowAtIndexPath(path, platform::TableView::ScrollPosition::Middle, false);
+    table->layoutIfNeeded();
+    return table->cellForRowAtIndexPath(path);
+}
+
+bool ScreenHarness::tapRow(platform::TableView *table, int section, int row)
+{
+    platform::TableViewCell *cell = cellAt(table, section, row);
+    if (!cell)
+        return false;
+    tap(cell);
+    settle();
     return true;
 }
 

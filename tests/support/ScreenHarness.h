@@ -11,6 +11,8 @@
 class QWidget;
 
 namespace platform {
+class TableView;
+class TableViewCell;
 class View;
 class ViewController;
 } // namespace platform
@@ -65,6 +67,10 @@ public:
     void type(QWidget *widget, const QString &text);
     void pressKey(QWidget *widget, int key);
     void wheel(platform::View *view, const QPointF &point, const QPoint &angleDelta);
+    // The row's cell, scrolled into view first: a row off screen has no cell.
+    static platform::TableViewCell *cellAt(platform::TableView *table, int section, int row);
+    // Taps the row's cell and settles; false when the row has no cell.
+    bool tapRow(platform::TableView *table, int section, int row);
 
     // The texts of the labels in the topmost overlay (an alert while one is shown).
     QStringList overlayTexts() const;
