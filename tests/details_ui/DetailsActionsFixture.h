@@ -10,7 +10,6 @@
 #include "platform/views/Registry.h"
 #include "settings-ui/LockForEditing.h"
 #include "ui/FVActionSheetViewController.h"
-#include "ui/SharedWidgetScreens.h"
 
 namespace filvano::test {
 
@@ -21,7 +20,6 @@ protected:
     void SetUp() override
     {
         DetailsScreenTest::SetUp();
-        registerSharedWidgetScreens(platform::Registry::shared());
         registerPersonalScreens();
         registerGroupsScreens();
         DetailsCollaborators::reset();

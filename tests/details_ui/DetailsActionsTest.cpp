@@ -12,6 +12,7 @@
 #include "ui/FVWebBrowserViewController.h"
 #include "ui/TextEditor.h"
 
+#include <QFile>
 #include <QSet>
 #include <sstream>
 #include <gtest/gtest.h>
@@ -591,6 +592,37 @@ TEST_F(DetailsActionsTest, RatingsFollowWhenEqualUploadWhenChangedAndTheScreenRe
     EXPECT_TRUE(std::any_of(logged.cbegin(), logged.cend(), [](const QString &line) {
         return line.contains(QLatin1String("Screen.Open")) && line.contains(QLatin1String("collectionItemDetails"));
     })) << logged.join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace filvano::test
+
+namespace filvano::test {
+namespace {
+
+// For a person to look at: the phone's action menu, the tablet's Configure sheet at its bar
+// button, and the report's description editor.
+TEST_F(DetailsActionsTest, Screenshots)
+{
+    storeDisc(disc1);
+    for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        auto *details = open(DiscItem::discTitleWithServiceId(disc1), ScreenHarness::Device::Phone, theme);
+        details->actionButtonDidPress(nullptr);
+        screen().settle();
+        EXPECT_TRUE(QFile::exists(screen().saveScreenshot(QStringLiteral("details-action-menu"))));
+
+        details = open(DiscItem::discTitleWithServiceId(disc1), ScreenHarness::Device::Tablet, theme);
+        details->configureBarButtonDidPress(details->buttonWithTag(6));
+        screen().settle();
+        EXPECT_EQ(sheetEntries(details), (QStringList{"Fields Order", "Sections Order"}));
+        EXPECT_TRUE(QFile::exists(screen().saveScreenshot(QStringLiteral("details-configure"))));
+
+        details = open(DiscItem::discTitleWithServiceId(disc1), ScreenHarness::Device::Phone, theme);
+        details->reportIncorrectDataInternal();
+        screen().settle();
+        ASSERT_TRUE(topOf<TextEditor>(details));
+        EXPECT_TRUE(QFile::exists(screen().saveScreenshot(QStringLiteral("details-report-editor"))));
+    }
 }
 
 } // namespace
