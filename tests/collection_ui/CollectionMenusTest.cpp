@@ -19,6 +19,7 @@
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "account/LoginManager.h"
+#include "app/FVExternalLaunchManager.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Registry.h"
 #include "settings-ui/PasscodeChecker.h"
@@ -604,6 +605,52 @@ TEST_F(CollectionMenusTest, AddFailureShowsOneAlertAndAGroupChangeOnAWorkerReloa
     EXPECT_EQ(m_rebuildsAsked, asked) << "nothing on the worker";
     platform::DispatchQueue::drainMain(std::chrono::seconds(5), [&] { return m_rebuildsAsked > asked; });
     EXPECT_EQ(m_rebuildsAsked, asked + 1);
+}
+
+TEST_F(CollectionMenusTest, ShownMenuTakesTheCheckedModelWhenASynchronisationFinishes)
+{
+    storeAndCheckThree();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    c->actionBBI()->trigger();
+    screen.settle();
+    c->menuRowSelected(Row::sortDirection);
+    screen.settle();
+    ASSERT_TRUE(dynamic_cast<Chooser *>(m_navigation->topViewController()));
+    check(db().collectionItemsQueue().mid(0, 1));
+    EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows()) << "checking keeps the model";
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("FVSynchronizationDidFinishNotification"));
+    screen.settle();
+    EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
+    EXPECT_EQ(m_navigation->topViewController(), c) << "the chooser went back to the menu";
+}
+
+TEST_F(CollectionMenusTest, LaunchedFromAnotherApplicationTheReturnButtonOffersToGoBack)
+{
+    FVExternalLaunchManager::resetForTesting();
+    QList<QUrl> opened;
+    FVExternalLaunchManager::setURLOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    FVExternalLaunchManager::sharedManager().parseURLParams(QStringLiteral("callerName=Remote&returnURL=remote%3A%2F%2Fback"));
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    EXPECT_EQ(left(c), (QList<platform::BarButtonItem *>{c->menuBBI(), c->returnBBI()}));
+    for (bool choose : {false, true}) {
+        c->returnBBI()->trigger();
+        screen.settle();
+        FVActionSheetViewController *sheet = c->currentActionSheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->cancelTitle(), QStringLiteral("Cancel"));
+        EXPECT_EQ(sheet->buttonTitleAtIndex(0), QStringLiteral("Return to Remote"));
+        sheet->dismissWithClickedButtonIndex(choose ? 0 : sheet->cancelButtonIndex(), false);
+        screen.settle();
+        EXPECT_FALSE(c->currentActionSheet());
+        EXPECT_EQ(opened.size(), choose ? 1 : 0);
+    }
+    FVExternalLaunchManager::setURLOpener({});
+    FVExternalLaunchManager::resetForTesting();
 }
 
 TEST(CollectionNumberingTest, BoxSetsNumberTheirChildrenAndEachTitleOnce)
