@@ -1,6 +1,6 @@
 #include "collection-ui/FVCollectionViewController.h"
 
-#include "app/AnalyticsHelper.h"
+#include "adding/CollectionActionsInteractor.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
@@ -13,12 +13,16 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
+#include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "servers/FVChromecastBarController.h"
+#include "service/NotificationToken.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/FVThemeManager.h"
+#include "ui/FVSectionIndexView.h"
 #include "ui/InfoView.h"
+#include "ui/KeyboardHandler.h"
 #include "ui/NotificationObserving.h"
 #include "ui/ProgressView.h"
 
@@ -35,10 +39,16 @@ FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewControlle
 
 } // namespace
 
-FVCollectionViewController::FVCollectionViewController(QObject *parent) : FVBaseViewController(parent)
+FVCollectionViewController::FVCollectionViewController(QObject *parent)
+    : FVBaseViewController(parent),
+      m_asEditorDelegate(this, [](PersonalDataEditorViewControllerDelegate *) {}),
+      m_asInteractorOutput(this, [](CollectionActionsInteractorOutput *) {})
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
+    makeBarButtonItems();
+    m_interactor = instantiateInteractor();
     registerObservers();
+    addGroupsConfigurationsObserverToNotificationCenter();
 }
 
 FVCollectionViewController::~FVCollectionViewController()
@@ -87,6 +97,9 @@ void FVCollectionViewController::registerObservers()
     on(CollectionList::loadingDidStopNotification, &FVCollectionViewController::collectionItemsLoadingDidStop);
     on(QStringLiteral("DatabaseParentalLockChanged"), &FVCollectionViewController::updateUI);
     on(CollectionList::filtersChangedNotification, &FVCollectionViewController::updateUI);
+    on(FVNetworkManager::synchronizationDidFinishNotification, &FVCollectionViewController::synchronizationDidFinish);
+    on(UserDefaultsManager::selectedFilterDidChangeNotification, &FVCollectionViewController::selectedFilterDidChange);
+    on(FVNetworkManager::activityChangedNotification, &FVCollectionViewController::syncActivityDidChange);
 }
 
 void FVCollectionViewController::loadView()
@@ -99,12 +112,15 @@ void FVCollectionViewController::loadView()
     m_chromecastBarContainer = new platform::View(view);
     m_chromecastBarContainer->setFrame(QRectF(0, -castBarHeight, view->bounds().width(), castBarHeight));
     m_chromecastBarContainer->setAutoresizingMask(platform::View::FlexibleWidth);
+    m_sectionIndexView = new FVSectionIndexView(view);
+    m_sectionIndexView->setHidden(true);
     setView(view);
 }
 
 void FVCollectionViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
+    hideSearchBarAnimated(false);
     buildBrowseControllers();
     m_chromecastBarController = new FVChromecastBarController(this);
     addChildViewController(m_chromecastBarController);
@@ -113,21 +129,38 @@ void FVCollectionViewController::viewDidLoad()
     bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_chromecastBarContainer->addSubview(bar);
     // The index strip takes no room yet (see updateSectionIndexView).
-    SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(0);
+    SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(sectionIndexViewWidth);
     m_currentControllerIndex = currentControllerIndexFromUsersDefaults();
     if (m_currentControllerIndex >= m_viewControllers.size())
         m_currentControllerIndex = 0;
     showCurrentViewControllerAnimated(true);
+    setupKeyboardHandler();
     updateBarButtonItems(false);
     updateUI();
     updateSectionIndexView();
     applicationThemeDidChange();
 }
 
+void FVCollectionViewController::viewWillAppear(bool animated)
+{
+    FVBaseViewController::viewWillAppear(animated);
+    if (m_isSearchBarActive && m_isSearchBarFirstResponder && m_searchBar)
+        m_searchBar->textField()->becomeFirstResponder();
+    setKeyboardHandlerActive(true);
+}
+
 void FVCollectionViewController::viewDidAppear(bool animated)
 {
     FVBaseViewController::viewDidAppear(animated);
-    sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::collection);
+    sendScreenPresentedAnalyticsEvent();
+    m_isViewOnScreen = true;
+}
+
+void FVCollectionViewController::viewWillDisappear(bool animated)
+{
+    FVBaseViewController::viewWillDisappear(animated);
+    m_isViewOnScreen = false;
+    setKeyboardHandlerActive(false);
 }
 
 void FVCollectionViewController::viewDidLayoutSubviews()
@@ -137,6 +170,7 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     if (m_currentMovieController)
         m_currentMovieController->view()->setFrame(view()->bounds());
     m_infoView->setFrame(view()->bounds());
+    layoutSectionIndexView();
 }
 
 void FVCollectionViewController::applicationThemeDidChange()
@@ -222,15 +256,12 @@ void FVCollectionViewController::reloadCurrentControllerData()
         browse->reloadData();
 }
 
-void FVCollectionViewController::updateSectionIndexView()
-{
-    // The index strip comes with the search and index screen parts; until then it takes no room.
-    if (auto *browse = currentBrowseController())
-        browse->setIndexViewWidth(0);
-}
-
 void FVCollectionViewController::openDetailsForItem(const CollectionItemPtr &item)
 {
+    if (m_isSearchBarActive && m_searchBar) {
+        m_isSearchBarFirstResponder = m_searchBar->textField()->isFirstResponder();
+        m_searchBar->textField()->resignFirstResponder();
+    }
     auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
     if (!details)
         return;

@@ -1,28 +1,53 @@
 #pragma once
 
+#include "adding/CollectionActionsInteractorOutput.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
+#include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/SearchBar.h"
+#include "ui/DropdownMenuViewController.h"
 #include "ui/FVBaseViewController.h"
 
 #include <QList>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
+class CollectionActionsInteractor;
+class FVActionSheetViewController;
 class FVChromecastBarController;
+class FVSectionIndexView;
 class InfoView;
+class KeyboardHandler;
+class NotificationToken;
 
 namespace platform {
+class BarButtonItem;
+class Button;
+class NavigationController;
 class View;
 }
 
 // The collection screen: shows the current collection list through one of its browse
 // controllers (cover wall and small list; on tablets also big list and cover flow), made once
 // and switched with a cross-dissolve. The chosen one persists as the collection view type.
-class FVCollectionViewController : public FVBaseViewController, public FVCollectionParentViewControllerPublicInterface {
+// Its bar carries the search bar, the menu of list settings and of actions on checked titles,
+// and the index strip at the right edge.
+class FVCollectionViewController : public FVBaseViewController,
+                                   public FVCollectionParentViewControllerPublicInterface,
+                                   public DropdownMenuViewControllerDelegate,
+                                   public platform::SearchBarDelegate,
+                                   public PersonalDataEditorViewControllerDelegate,
+                                   public CollectionActionsInteractorOutput {
     Q_OBJECT
 public:
     static constexpr int loadingOverlayTag = 902;
+    static constexpr double sectionIndexViewWidth = 24;
+    // The index strip shows only for lists longer than this, sorted by title.
+    static constexpr qint64 sectionIndexMinimumCount = 25;
     static inline const QString selectionMessageShownKey = QStringLiteral("SelectionMessageShown");
+    static inline const QString watchedOptionExtendedKey = QStringLiteral("WatchedOptionExtended");
+    static inline const QString batchEditFieldTypesKey = QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey");
 
     explicit FVCollectionViewController(QObject *parent = nullptr);
     ~FVCollectionViewController() override;
@@ -42,12 +67,86 @@ public:
     void setCurrentControllerVisible(bool visible);
     void reloadCurrentControllerData();
     void openDetailsForItem(const CollectionItemPtr &item);
-    void updateSectionIndexView();
-    void updateUI() {}
-    void updateBarButtonItems(bool) {}
     void updateAddToCollectionViewOrigin() {}
     // The one-time selection notice; true when it was shown now.
     bool showSelectionAndLongTouchHelpIfNeeded();
+
+    // --- Navigation bar, search bar and index strip (FVCollectionViewControllerBar.cpp) ---
+    bool isSearchBarActive() const { return m_isSearchBarActive; }
+    bool isSearchBarFirstResponder() const { return m_isSearchBarFirstResponder; }
+    platform::SearchBar *searchBar() const { return m_searchBar; }
+    FVSectionIndexView *sectionIndexView() const { return m_sectionIndexView; }
+    platform::BarButtonItem *menuBBI() const { return m_menuBBI; }
+    platform::BarButtonItem *returnBBI() const { return m_returnBBI; }
+    platform::BarButtonItem *cancelCheckedBBI() const { return m_cancelCheckedBBI; }
+    platform::BarButtonItem *searchBBI() const { return m_searchBBI; }
+    platform::BarButtonItem *actionBBI() const { return m_actionBBI; }
+    platform::BarButtonItem *groupBBI() const { return m_groupBBI; }
+    platform::BarButtonItem *collectionViewTypeBBI() const { return m_collectionViewTypeBBI; }
+    FVActionSheetViewController *currentActionSheet() const { return m_currentActionSheet; }
+
+    void updateBarButtonItems(bool animated);
+    void updateUI();
+    void updateIPadCollectionViewTypeBBIIcon();
+    QColor currentActionButtonTintColor() const;
+    void updateSectionIndexView();
+    void showSearchBarAnimated(bool animated);
+    void hideSearchBarAnimated(bool animated);
+    void setBarButtonEnabled(bool enabled);
+    platform::BarButtonItem *itemContainedCustomView(platform::View *view);
+
+    void menuBarButtonDidPress();
+    void searchBarButtonDidPress();
+    void searchBarCancelButtonDidPress();
+    void cancelCheckedCollectionItemsButtonDidPress();
+    void collectionViewTypeBarButtonDidPress();
+    void groupBarButtonDidPress(platform::BarButtonItem *sender);
+    void returnToExternalApplicationButtonDidPress(platform::BarButtonItem *sender);
+
+    void searchBarTextDidChange(platform::SearchBar *searchBar, const QString &text) override;
+    void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
+    void searchBarTextDidBeginEditing(platform::SearchBar *searchBar) override;
+    void searchBarCancelButtonClicked(platform::SearchBar *) override { searchBarCancelButtonDidPress(); }
+
+    // --- Drop-down menu (FVCollectionViewControllerMenu.cpp) ---
+    DropdownMenuViewController *dropdownMenuViewController() const { return m_dropdownMenuViewController; }
+    // Where choosers and editors opened from the menu go.
+    platform::NavigationController *menuNavigationController() const;
+    bool isMenuShown() const;
+    void actionBarButtonDidPress(platform::BarButtonItem *sender);
+    void closeMenuAnimated(bool animated, std::function<void()> completion = {});
+    void menuRowSelected(const QString &row) override;
+    void menuRowSettingsButtonDidPress(const QString &row) override;
+    bool shouldShowSettingsButtonForRow(const QString &row) override;
+    void synchronizationDidFinish();
+    void selectedFilterDidChange();
+
+    // --- Actions on checked titles (FVCollectionViewControllerActions.cpp) ---
+    void deleteCheckedCollectionItems();
+    void lentCheckedCollectionItems();
+    void markWatchedCheckedCollectionItems();
+    void editPersonalDataOfCheckedCollectionItems();
+    void createPDFReportIncludingOnlyCheckedItems(bool onlyChecked);
+    void resetCollectionNumbers();
+    bool hasInvisibleItemsInInactiveGroup();
+
+    // --- Services (FVCollectionViewControllerServices.cpp) ---
+    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor);
+    void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,
+                                                               const CollectionItemList &items,
+                                                               const QList<PersonalDataFieldType> &fieldTypes) override;
+    std::optional<QString> urlStringForPDFReport() const;
+    std::optional<QString> generatePDFReportPostDataRepresentationForCheckedItems(const CollectionItemList &items) const;
+    std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
+    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
+    void addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error) override;
+    void setupKeyboardHandler();
+    void setKeyboardHandlerActive(bool active);
+    KeyboardHandler *keyboardHandler() const { return m_keyboardHandler.get(); }
+    double keyboardHeight() const { return m_keyboardHeight; }
+    void updateCurrentMovieControllerMainViewInset();
+    void addGroupsConfigurationsObserverToNotificationCenter();
+    void sendScreenPresentedAnalyticsEvent();
 
     // Parent side of the browse-controller contract.
     void collectionMovieTouched(const CollectionItemPtr &item) override;
@@ -63,14 +162,31 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
     void registerObservers();
     void buildBrowseControllers();
+    void makeBarButtonItems();
+    void makeSearchBar();
+    void layoutSectionIndexView();
     void collectionItemsLoadingDidStart();
     void collectionItemsLoadingDidStop();
+    void syncActivityDidChange() { updateBarButtonItems(true); }
+    // Kept in currentActionSheet; `choice` hears a chosen row (not Cancel), and whether it was
+    // the destructive one. Cancel reads "No" on a sheet with a destructive row, else "Cancel".
+    void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
+                         platform::View *source, std::function<void(bool destructive)> choice);
+    void dismissKeptActionSheetOnTablet();
+    // The drop-down menu while it exists (the PIN pad of its actions shows over it), else the screen.
+    platform::ViewController *menuOrScreen();
+    void showSortChooser(bool direction);
+    void pushOntoMenu(platform::ViewController *controller);
+    void showResetRefusal(const QString &message);
+    void numberCopies(const CollectionItemList &copies);
 
     qint64 m_currentControllerIndex = 0;
     QPointer<platform::ViewController> m_currentMovieController;
@@ -79,4 +195,29 @@ private:
     platform::View *m_chromecastBarContainer = nullptr;
     FVChromecastBarController *m_chromecastBarController = nullptr;
     std::vector<platform::NotificationToken> m_observers;
+
+    bool m_isSearchBarActive = false;
+    bool m_isSearchBarFirstResponder = false;
+    bool m_isViewOnScreen = false;
+    QPointer<platform::View> m_searchBarContainerView;
+    QPointer<platform::SearchBar> m_searchBar;
+    FVSectionIndexView *m_sectionIndexView = nullptr;
+    QPointer<platform::BarButtonItem> m_menuBBI;
+    QPointer<platform::BarButtonItem> m_returnBBI;
+    QPointer<platform::BarButtonItem> m_cancelCheckedBBI;
+    QPointer<platform::BarButtonItem> m_searchBBI;
+    QPointer<platform::BarButtonItem> m_actionBBI;
+    QPointer<platform::BarButtonItem> m_groupBBI;
+    QPointer<platform::BarButtonItem> m_collectionViewTypeBBI;
+    QPointer<FVActionSheetViewController> m_currentActionSheet;
+    QPointer<DropdownMenuViewController> m_dropdownMenuViewController;
+
+    // The editor and the interactor hold their delegate and output weakly; these do not own
+    // the screen and expire with it.
+    std::shared_ptr<PersonalDataEditorViewControllerDelegate> m_asEditorDelegate;
+    std::shared_ptr<CollectionActionsInteractorOutput> m_asInteractorOutput;
+    std::shared_ptr<CollectionActionsInteractor> m_interactor;
+    std::unique_ptr<KeyboardHandler> m_keyboardHandler;
+    double m_keyboardHeight = 0;
+    std::unique_ptr<NotificationToken> m_groupsConfigurationsDidChangeToken;
 };

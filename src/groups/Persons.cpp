@@ -14,7 +14,6 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/Application.h"
 #include "platform/views/BarButtonItem.h"
-#include "platform/views/Button.h"
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
@@ -36,7 +35,6 @@
 #include "ui/FVThemeManager.h"
 #include "ui/FVViewControllerTransitionFade.h"
 #include "ui/ImageUtilities.h"
-#include "ui/NamedFonts.h"
 #include "ui/ProgressView.h"
 #include "ui/SearchBarCustoms.h"
 #include "ui/Storyboard.h"
@@ -656,17 +654,9 @@ void Persons::makeSearchBar()
     // The navigation item owns its title view and deletes it when it goes, so each showing
     // makes the bar anew.
     const double width = std::max(0.0, view()->bounds().width() - 16);
-    m_searchBarContainerView = new platform::View(QRectF(0, 0, width, platform::SearchBar::height));
-    m_searchBarContainerView->setBackgroundColor(Qt::transparent);
-    m_searchBar = new platform::SearchBar(m_searchBarContainerView);
-    m_searchBar->setFrame(m_searchBarContainerView->bounds());
-    m_searchBar->setAutoresizingMask(platform::View::FlexibleWidth);
-    m_searchBar->setDelegate(this);
-    m_searchBar->setShowsCancelButton(true);
-    m_searchBar->cancelButton()->setTitle(platform::localized(QStringLiteral("Cancel")));
-    m_searchBar->cancelButton()->setTitleFont(NamedFonts::tableViewTitleFont());
-    m_searchBar->setPlaceholder(platform::localized(QStringLiteral("Search")));
-    SearchBarCustoms::addTransparency(m_searchBar);
+    platform::View *container = nullptr;
+    m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
+    m_searchBarContainerView = container;
 }
 
 void Persons::showSearchBarAnimated(bool)

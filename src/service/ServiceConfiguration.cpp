@@ -19,6 +19,7 @@ struct Values {
     QString facebookValidationText;
     QString appleSignInValidationText;
     QString anonymousMailDomain;
+    QUrl reportSite;
 };
 
 QMutex &configurationMutex()
@@ -64,6 +65,8 @@ Values load()
         resource.value(QStringLiteral("AppleSignInValidationText")).toString());
     values.anonymousMailDomain = fromEnvironment(ServiceConfiguration::anonymousMailDomainVariable,
                                                  resource.value(QStringLiteral("AnonymousMailDomain")).toString());
+    values.reportSite = QUrl(fromEnvironment(ServiceConfiguration::reportSiteVariable,
+                                             resource.value(QStringLiteral("ReportSite")).toString()));
     return values;
 }
 
@@ -117,6 +120,13 @@ QString ServiceConfiguration::anonymousMailDomain()
 {
     QMutexLocker lock(&configurationMutex());
     return values().anonymousMailDomain;
+}
+
+QUrl ServiceConfiguration::reportSite()
+{
+    QMutexLocker lock(&configurationMutex());
+    const QUrl site = values().reportSite;
+    return isAcceptableEndpoint(site) ? site : QUrl();
 }
 
 QString ServiceConfiguration::appVersion()
@@ -211,6 +221,12 @@ void ServiceConfiguration::setAnonymousMailDomain(const QString &domain)
 {
     QMutexLocker lock(&configurationMutex());
     values().anonymousMailDomain = domain;
+}
+
+void ServiceConfiguration::setReportSite(const QUrl &site)
+{
+    QMutexLocker lock(&configurationMutex());
+    values().reportSite = site;
 }
 
 void ServiceConfiguration::reset()

@@ -16,6 +16,7 @@ public:
     static inline const char *facebookValidationTextVariable = "FILVANO_FACEBOOK_VALIDATION_TEXT";
     static inline const char *appleSignInValidationTextVariable = "FILVANO_APPLE_SIGN_IN_VALIDATION_TEXT";
     static inline const char *anonymousMailDomainVariable = "FILVANO_ANONYMOUS_MAIL_DOMAIN";
+    static inline const char *reportSiteVariable = "FILVANO_REPORT_SITE";
 
     static QUrl endpoint();             // ".../Default.aspx"
     static QString applicationId();     // upper-case GUID text
@@ -29,6 +30,10 @@ public:
     static QString appleSignInValidationText();
     // Domain of the e-mail addresses of throw-away accounts.
     static QString anonymousMailDomain();
+    // Where the collection report is made: scheme, host and port of the report web site. Empty
+    // when not configured, and for a site that is neither https nor plain http on loopback: the
+    // request carries the user's password.
+    static QUrl reportSite();
 
     // Credentials travel in the query, so only https, or plain http to a loopback host, may
     // carry a command.
@@ -50,5 +55,6 @@ public:
     static void setFacebookValidationText(const QString &text);
     static void setAppleSignInValidationText(const QString &text);
     static void setAnonymousMailDomain(const QString &domain);
+    static void setReportSite(const QUrl &site);
     static void reset();
 };

@@ -1,7 +1,9 @@
 #include "ui/SearchBarCustoms.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
 #include "platform/views/SearchBar.h"
+#include "ui/NamedFonts.h"
 
 void SearchBarCustoms::addTransparency(platform::SearchBar *bar)
 {
@@ -22,4 +24,22 @@ void SearchBarCustoms::enableCancelButton(platform::SearchBar *bar)
             }
         }
     }
+}
+
+platform::SearchBar *SearchBarCustoms::makeTitleSearchBar(double width, platform::SearchBarDelegate *delegate,
+                                                         platform::View **container)
+{
+    auto *box = new platform::View(QRectF(0, 0, width, platform::SearchBar::height));
+    box->setBackgroundColor(Qt::transparent);
+    auto *bar = new platform::SearchBar(box);
+    bar->setFrame(box->bounds());
+    bar->setAutoresizingMask(platform::View::FlexibleWidth);
+    bar->setDelegate(delegate);
+    bar->setShowsCancelButton(true);
+    bar->cancelButton()->setTitle(platform::localized(QStringLiteral("Cancel")));
+    bar->cancelButton()->setTitleFont(NamedFonts::tableViewTitleFont());
+    bar->setPlaceholder(platform::localized(QStringLiteral("Search")));
+    addTransparency(bar);
+    *container = box;
+    return bar;
 }

@@ -2,6 +2,8 @@
 
 namespace platform {
 class SearchBar;
+class SearchBarDelegate;
+class View;
 }
 
 class SearchBarCustoms {
@@ -11,4 +13,8 @@ public:
     // Enables the first button among the bar's subviews and their subviews (two levels, in
     // order, nothing deeper), so Cancel stays usable after the keyboard has gone.
     static void enableCancelButton(platform::SearchBar *bar);
+    // A transparent search bar with a "Cancel" button and the "Search" placeholder in a
+    // container `width` wide, for a navigation item's title view (which owns the container).
+    static platform::SearchBar *makeTitleSearchBar(double width, platform::SearchBarDelegate *delegate,
+                                                   platform::View **container);
 };

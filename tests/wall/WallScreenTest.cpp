@@ -68,7 +68,7 @@ TEST_F(WallScreenTest, SectionsHeadersAndTheScreensContract)
     // The index strip's width: the same value again leaves the layout alone.
     grid->layoutIfNeeded();
     const int preparations = wall->wallLayout()->preparationCount();
-    wall->setIndexViewWidth(0);
+    wall->setIndexViewWidth(wall->indexViewWidth());
     grid->layoutIfNeeded();
     EXPECT_EQ(wall->wallLayout()->preparationCount(), preparations);
     wall->setIndexViewWidth(15);

@@ -45,8 +45,17 @@ protected:
 
 WebView::WebView(const QRectF &frame, QWidget *parent) : View(frame, parent), m_view(new QWebEngineView(this))
 {
-    auto *page = new GuardedPage(sharedProfile(), m_view);
+    installPage(sharedProfile());
+    m_view->setGeometry(QRect(QPoint(), frame.size().toSize()));
+}
+
+void WebView::installPage(QWebEngineProfile *profile)
+{
+    QWebEnginePage *old = m_view->page();
+    auto *page = new GuardedPage(profile, m_view);
     m_view->setPage(page);
+    if (old && old != page && old->parent() == m_view)
+        old->deleteLater();
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         int status = int(info.status());
         // An error status of the server still shows its page.
@@ -56,10 +65,24 @@ WebView::WebView(const QRectF &frame, QWidget *parent) : View(frame, parent), m_
         loadingChanged(status, info.url(), info.errorCode(), info.errorString());
     });
     connect(page, &QWebEnginePage::urlChanged, this, [this] { Q_EMIT historyChanged(); });
-    m_view->setGeometry(QRect(QPoint(), frame.size().toSize()));
 }
 
 WebView::~WebView() = default;
+
+void WebView::usePrivateProfile()
+{
+    // One in-memory profile for such pages: nothing they receive outlives the program.
+    static QPointer<QWebEngineProfile> privateProfile;
+    if (!privateProfile)
+        privateProfile = new QWebEngineProfile(QCoreApplication::instance());
+    if (m_view->page()->profile() != privateProfile)
+        installPage(privateProfile);
+}
+
+bool WebView::usesPrivateProfile() const
+{
+    return m_view->page()->profile()->isOffTheRecord();
+}
 
 void WebView::setOffTheRecord(bool offTheRecord)
 {

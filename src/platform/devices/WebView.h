@@ -57,6 +57,9 @@ public:
     // setOffTheRecord(true) (tests), which must come before the first web view.
     static void setOffTheRecord(bool offTheRecord);
     static QWebEngineProfile *sharedProfile();
+    // This view's pages keep cookies, cache and history in memory only, apart from other views.
+    void usePrivateProfile();
+    bool usesPrivateProfile() const;
 
     QWebEngineView *engineView() const { return m_view; }
 
@@ -68,6 +71,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void installPage(QWebEngineProfile *profile);
     void loadingChanged(int status, const QUrl &url, int errorCode, const QString &errorText);
 
     QWebEngineView *m_view;

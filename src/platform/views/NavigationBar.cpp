@@ -126,7 +126,7 @@ void NavigationBar::setTitleTextAttributes(const QFont &font, const QColor &colo
     setNeedsLayout();
 }
 
-void NavigationBar::clearItemViews()
+void NavigationBar::clearItemViews(View *keep)
 {
     auto drop = [](QPointer<View> &view) {
         if (!view)
@@ -146,14 +146,15 @@ void NavigationBar::clearItemViews()
         m_back->removeFromSuperview();
         m_back->deleteLater();
     }
-    if (m_titleView && m_titleView->superview() == this)
+    if (m_titleView && m_titleView->superview() == this && m_titleView != keep)
         m_titleView->removeFromSuperview();
     m_titleView = nullptr;
 }
 
 void NavigationBar::rebuild()
 {
-    clearItemViews();
+    // A title view that stays keeps its place, so a search field in it keeps the keyboard.
+    clearItemViews(m_item ? m_item->titleView() : nullptr);
     m_title->setText(m_item ? m_item->title() : QString());
     if (!m_item) {
         setNeedsLayout();
@@ -184,7 +185,8 @@ void NavigationBar::rebuild()
         m_right.append(viewFor(item));
     if (View *titleView = m_item->titleView()) {
         m_titleView = titleView;
-        addSubview(titleView);
+        if (titleView->superview() != this)
+            addSubview(titleView);
     }
     m_title->setHidden(m_titleView != nullptr);
     setNeedsLayout();

@@ -59,7 +59,8 @@ protected:
 private:
     void rebuild();
     void applyLook();
-    void clearItemViews();
+    // Drops the item views; `keep`, when it is the shown title view, stays in the bar.
+    void clearItemViews(View *keep = nullptr);
 
     QPointer<NavigationItem> m_item;
     QString m_backTitle;

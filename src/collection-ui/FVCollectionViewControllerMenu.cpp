@@ -1,0 +1,252 @@
+// The collection screen's drop-down menu: opening, closing, and what each row does.
+#include "collection-ui/FVCollectionViewController.h"
+
+#include "collection-ui/CollectionCheckedDropdownMenuModel.h"
+#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "collection-ui/FVCollectionItemCellSettingsViewController.h"
+#include "collection-ui/FVCollectionItemsListTableViewController.h"
+#include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "database/VOVovazuduZeridav.h"
+#include "filters/FiltersController.h"
+#include "groups/GroupChooser.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PopoverPresentation.h"
+#include "settings-ui/LockForEditing.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/Chooser.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/Storyboard.h"
+
+namespace {
+
+namespace Row = CollectionDropdownMenuRow;
+
+DropdownMenuModel modelForCheckMarks()
+{
+    if (VOVovazuduZeridav::sharedManager().checkedItems().isEmpty())
+        return DropdownMenuModel::of<CollectionDropdownMenuModel>();
+    return DropdownMenuModel::of<CollectionCheckedDropdownMenuModel>();
+}
+
+// The items of `items` whose `key` holds `value`.
+QVariantList itemsWithValue(const QVariantList &items, const QString &key, qint64 value)
+{
+    QVariantList matching;
+    for (const QVariant &item : items)
+        if (item.toMap().value(key).toLongLong() == value)
+            matching.append(item);
+    return matching;
+}
+
+} // namespace
+
+platform::NavigationController *FVCollectionViewController::menuNavigationController() const
+{
+    if (platform::Device::isPad())
+        return m_dropdownMenuViewController ? m_dropdownMenuViewController->navigationController() : nullptr;
+    return navigationController();
+}
+
+void FVCollectionViewController::pushOntoMenu(platform::ViewController *controller)
+{
+    if (platform::NavigationController *navigation = menuNavigationController())
+        navigation->pushViewController(controller, true);
+    else
+        delete controller;
+}
+
+bool FVCollectionViewController::isMenuShown() const
+{
+    if (!m_dropdownMenuViewController)
+        return false;
+    if (platform::Device::isPad())
+        return presentedViewController() && m_dropdownMenuViewController->navigationController() == presentedViewController();
+    return m_dropdownMenuViewController->isShown();
+}
+
+void FVCollectionViewController::actionBarButtonDidPress(platform::BarButtonItem *sender)
+{
+    // A closed menu is made anew, so it takes the model that fits the check marks now.
+    if (m_dropdownMenuViewController && !isMenuShown()) {
+        if (!platform::Device::isPad())
+            m_dropdownMenuViewController->deleteLater();
+        m_dropdownMenuViewController = nullptr;
+    }
+    if (!m_dropdownMenuViewController) {
+        auto *menu = Storyboard::mainForDevice().instantiateViewController<DropdownMenuViewController>(
+            QStringLiteral("DropdownMenuViewControllerStoryboardIdentifier"));
+        if (!menu)
+            menu = new DropdownMenuViewController;
+        menu->setDropdownMenuModel(modelForCheckMarks());
+        menu->setDelegate(this);
+        m_dropdownMenuViewController = menu;
+    }
+    if (platform::Device::isPad()) {
+        auto *navigation = new FVBaseNavigationController(m_dropdownMenuViewController);
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
+        platform::PopoverPresentation *popover = navigation->popoverPresentationController();
+        popover->setBarButtonItem(sender ? sender : m_actionBBI.data());
+        popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor("kFVPopoverControllerBackgroundColor"));
+        present(navigation, true);
+        return;
+    }
+    if (m_dropdownMenuViewController->isShown())
+        m_dropdownMenuViewController->closeAnimated(true);
+    else
+        m_dropdownMenuViewController->showInController(this, true);
+}
+
+void FVCollectionViewController::closeMenuAnimated(bool animated, std::function<void()> completion)
+{
+    if (platform::Device::isPad()) {
+        if (presentedViewController())
+            dismiss(true, std::move(completion));
+        else if (completion)
+            completion();
+        return;
+    }
+    if (platform::NavigationController *navigation = navigationController(); navigation && navigation->viewControllers().size() > 1)
+        navigation->popToRootViewController(true);
+    if (m_dropdownMenuViewController)
+        m_dropdownMenuViewController->closeAnimated(animated);
+    if (completion)
+        completion();
+}
+
+void FVCollectionViewController::menuRowSelected(const QString &row)
+{
+    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+    QPointer<FVCollectionViewController> self(this);
+    const auto closeWithoutAnimation = [self] {
+        if (self)
+            self->closeMenuAnimated(false);
+    };
+    if (row == Row::collectionViewType) {
+        selectNextViewControllerAnimated(false);
+        closeMenuAnimated(true);
+        if (platform::Device::isPad())
+            updateIPadCollectionViewTypeBBIIcon();
+    } else if (row == Row::group) {
+        pushOntoMenu(new GroupChooser(closeWithoutAnimation));
+    } else if (row == Row::filters) {
+        pushOntoMenu(new FiltersController(closeWithoutAnimation));
+    } else if (row == Row::sortByType) {
+        showSortChooser(false);
+    } else if (row == Row::sortDirection) {
+        showSortChooser(true);
+    } else if (row == Row::resetCollectionNumbers) {
+        closeMenuAnimated(true);
+        resetCollectionNumbers();
+    } else if (row == Row::favouritesFilter) {
+        db.toggleFavouritesFilter();
+        updateUI();
+        closeMenuAnimated(true);
+    } else if (row == Row::createPDFReport) {
+        closeMenuAnimated(true);
+        createPDFReportIncludingOnlyCheckedItems(false);
+    } else if (row == Row::favourites) {
+        if (CollectionCheckedDropdownMenuModel::hasNonFavourite(db.checkedItems()))
+            db.addToFavouritesCheckedItems();
+        else
+            db.removeFromFavouritesCheckedItems();
+        db.reloadCollectionItemsWithCompletion({});
+        closeMenuAnimated(true);
+    } else if (row == Row::selectAll) {
+        closeMenuAnimated(true);
+        db.checkAllItems();
+        updateBarButtonItems(true);
+        updateUI();
+        reloadCurrentControllerData();
+    } else if (row == Row::loan) {
+        lentCheckedCollectionItems();
+    } else if (row == Row::watched) {
+        markWatchedCheckedCollectionItems();
+    } else if (row == Row::editPersonalData) {
+        editPersonalDataOfCheckedCollectionItems();
+    } else if (row == Row::createPDFReportOfSelectedItems) {
+        closeMenuAnimated(true);
+        createPDFReportIncludingOnlyCheckedItems(true);
+    } else if (row == Row::deleteChecked) {
+        closeMenuAnimated(true);
+        deleteCheckedCollectionItems();
+    }
+}
+
+void FVCollectionViewController::showSortChooser(bool direction)
+{
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const QString key = direction ? QStringLiteral("sortDirection") : QStringLiteral("sortByType");
+    const QVariantList items = direction ? CollectionDropdownMenuModel::sortDirectionsItems() : CollectionDropdownMenuModel::sortByItems();
+    const qint64 stored = direction ? defaults.collectionSortDirection() : defaults.collectionSortByType();
+    QPointer<FVCollectionViewController> self(this);
+    auto *chooser = new Chooser(items, QStringLiteral("title"), direction ? QStringLiteral("icon") : QString(),
+                                itemsWithValue(items, key, stored), false, [self, direction, key](const QVariantList &chosen, bool) {
+                                    // No choice changes nothing and leaves the menu open.
+                                    if (!self || chosen.isEmpty())
+                                        return;
+                                    const qint64 value = chosen.first().toMap().value(key).toLongLong();
+                                    if (direction)
+                                        UserDefaultsManager::sharedManager().setCollectionSortDirection(value);
+                                    else
+                                        UserDefaultsManager::sharedManager().setCollectionSortByType(value);
+                                    self->closeMenuAnimated(false);
+                                });
+    chooser->setTitle(platform::localized(direction ? QStringLiteral("Sort Direction") : QStringLiteral("Sort titles by")));
+    pushOntoMenu(chooser);
+}
+
+bool FVCollectionViewController::shouldShowSettingsButtonForRow(const QString &row)
+{
+    if (row != Row::collectionViewType)
+        return false;
+    platform::ViewController *current = m_currentMovieController;
+    return dynamic_cast<FVCollectionItemsWallViewController *>(current)
+           || dynamic_cast<FVCollectionItemsListTableViewController *>(current);
+}
+
+void FVCollectionViewController::menuRowSettingsButtonDidPress(const QString &)
+{
+    if (!platform::Device::isPad())
+        if (platform::NavigationController *navigation = navigationController(); navigation && navigation->viewControllers().size() > 1)
+            navigation->popToRootViewController(true);
+    QPointer<FVCollectionViewController> self(this);
+    closeMenuAnimated(true, [self] {
+        if (!self)
+            return;
+        LockForEditing::showPincodeCheckerIfLockedSettingsWithCallback(
+            self,
+            [self](int result) {
+                if (!self || result == LockForEditing::Cancelled)
+                    return;
+                platform::ViewController *current = self->m_currentMovieController;
+                if (auto *wall = dynamic_cast<FVCollectionItemsWallViewController *>(current)) {
+                    wall->showWallSettingsPanelAnimated(true);
+                } else if (dynamic_cast<FVCollectionItemsListTableViewController *>(current)) {
+                    auto *settings = new FVCollectionItemCellSettingsViewController;
+                    settings->setTitle(platform::localized(QStringLiteral("List customization")));
+                    if (platform::NavigationController *navigation = self->navigationController())
+                        navigation->pushViewController(settings, true);
+                    else
+                        delete settings;
+                }
+            },
+            0);
+    });
+}
+
+void FVCollectionViewController::synchronizationDidFinish()
+{
+    if (!isMenuShown())
+        return;
+    m_dropdownMenuViewController->setDropdownMenuModel(modelForCheckMarks());
+    if (platform::NavigationController *navigation = menuNavigationController(); navigation && navigation->viewControllers().size() > 1)
+        navigation->popToRootViewController(true);
+}
+
+void FVCollectionViewController::selectedFilterDidChange()
+{
+    if (m_dropdownMenuViewController)
+        m_dropdownMenuViewController->reloadData();
+}

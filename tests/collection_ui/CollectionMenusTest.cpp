@@ -1,0 +1,688 @@
+// The collection screen's bar, search, index strip, menu and actions on checked titles, on the
+// fake service and a fake report site.
+#include "CollectionUiFixture.h"
+
+#include "FakePeer.h"
+#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "collection-ui/CollectionNumbering.h"
+#include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/FVCollectionViewController.h"
+#include "generator/CatalogueGenerator.h"
+#include "model/MovieItem.h"
+#include "platform/devices/WebView.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/TextField.h"
+#include "service/ServiceConfiguration.h"
+#include "service/User.h"
+#include "account/LoginManager.h"
+#include "app/FVExternalLaunchManager.h"
+#include "personal/PersonalScreens.h"
+#include "platform/views/Registry.h"
+#include "settings-ui/PasscodeChecker.h"
+#include "ui/SharedWidgetScreens.h"
+#include "ui/Chooser.h"
+#include "ui/FVActionSheetViewController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/FVSectionIndexView.h"
+#include "ui/FVWebBrowserViewController.h"
+
+#include <QLineEdit>
+#include <QMutex>
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+namespace {
+
+namespace Row = CollectionDropdownMenuRow;
+using Device = ScreenHarness::Device;
+
+class CollectionMenusTest : public CollectionUiTest {
+protected:
+    void SetUp() override
+    {
+        CollectionUiTest::SetUp();
+        registerSharedWidgetScreens(platform::Registry::shared());
+        registerPersonalScreens();
+        m_loadingToken = platform::NotificationCenter::defaultCenter().addObserver(
+            CollectionList::loadingDidStartNotification, nullptr, [this](const platform::Notification &) { ++m_rebuildsAsked; });
+    }
+    void TearDown() override
+    {
+        m_loadingToken = {};
+        platform::setLogSink({});
+        CollectionUiTest::TearDown();
+    }
+    FVCollectionViewController *showScreen(ScreenHarness &screen)
+    {
+        m_collection = new FVCollectionViewController;
+        m_navigation = new FVBaseNavigationController(m_collection);
+        screen.show(m_navigation);
+        return m_collection;
+    }
+    static QList<platform::BarButtonItem *> left(FVCollectionViewController *c) { return c->navigationItem()->leftBarButtonItems(); }
+    static QList<platform::BarButtonItem *> right(FVCollectionViewController *c) { return c->navigationItem()->rightBarButtonItems(); }
+    static VOVovazuduZeridav &db() { return VOVovazuduZeridav::sharedManager(); }
+    static void check(const CollectionItemList &items)
+    {
+        for (const CollectionItemPtr &item : items)
+            item->setUserInfoValue(1, QStringLiteral("_checked"));
+    }
+    static CollectionItemPtr listed(const QString &id)
+    {
+        for (const CollectionItemPtr &item : db().collectionItemsQueue())
+            if (item->serviceId() == id)
+                return item;
+        return {};
+    }
+    // Stores a record's change straight in the catalogue, as an earlier session did.
+    static void storeChange(const QString &id, const QString &key, const QVariant &value)
+    {
+        const CollectionItemPtr item = listed(id);
+        ASSERT_TRUE(item);
+        const CollectionItemPtr stored = item->copy();
+        ASSERT_TRUE(stored->loadFromDatabase().ok());
+        stored->setDataValue(value, key);
+        ASSERT_TRUE(stored->saveToDatabase().ok());
+    }
+    // Two disc titles and a movie on the service and in the catalogue; the list also holds the
+    // discs' connected titles.
+    void storeAndCheckThree()
+    {
+        storeDisc(QStringLiteral("D5001"));
+        storeDisc(QStringLiteral("D5002"));
+        const auto added = offMain([] { return MovieItem::movieItemWithServiceId(QStringLiteral("M7002"))->addToCollection(); });
+        ASSERT_TRUE(added.ok());
+        markSynchronized();
+        rebuildList();
+    }
+    void finishUploads(ScreenHarness &screen)
+    {
+        screen.advance(2000);
+        waitForIdle();
+    }
+    PasscodeChecker *shownPad() const
+    {
+        for (platform::ViewController *c : {static_cast<platform::ViewController *>(m_collection),
+                                            static_cast<platform::ViewController *>(m_navigation),
+                                            static_cast<platform::ViewController *>(m_collection->dropdownMenuViewController())}) {
+            auto *navigation = c ? dynamic_cast<platform::NavigationController *>(c->presentedViewController()) : nullptr;
+            if (auto *pad = navigation ? dynamic_cast<PasscodeChecker *>(navigation->topViewController()) : nullptr)
+                return pad;
+        }
+        return nullptr;
+    }
+
+    FVCollectionViewController *m_collection = nullptr;
+    platform::NavigationController *m_navigation = nullptr;
+    int m_rebuildsAsked = 0;
+
+private:
+    platform::NotificationToken m_loadingToken;
+};
+
+TEST_F(CollectionMenusTest, BarItemsForBrowsingCheckingAndSearching)
+{
+    storeAndCheckThree();
+    for (Device device : {Device::Phone, Device::Tablet}) {
+        SCOPED_TRACE(device == Device::Phone ? "phone" : "tablet");
+        ScreenHarness screen(device);
+        FVCollectionViewController *c = showScreen(screen);
+        EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("Collection"));
+        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->menuBBI()});
+        QList<platform::BarButtonItem *> browsing{c->actionBBI(), c->searchBBI()};
+        if (device == Device::Tablet)
+            browsing << c->collectionViewTypeBBI() << c->groupBBI();
+        EXPECT_EQ(right(c), browsing);
+
+        check(db().collectionItemsQueue().mid(0, 3));
+        c->collectionMovieLongTouched(db().collectionItemsQueue().first());
+        EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("3 Titles Selected"));
+        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->cancelCheckedBBI()});
+        EXPECT_EQ(right(c), (QList<platform::BarButtonItem *>{c->actionBBI(), c->searchBBI()}));
+        c->cancelCheckedBBI()->trigger();
+        EXPECT_TRUE(db().checkedItems().isEmpty());
+        EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("Collection"));
+
+        // Showing and hiding an empty search bar asks for no rebuild.
+        const int asked = m_rebuildsAsked;
+        c->searchBBI()->trigger();
+        EXPECT_TRUE(c->isSearchBarActive());
+        EXPECT_TRUE(right(c).isEmpty());
+        EXPECT_TRUE(left(c).isEmpty());
+        ASSERT_TRUE(c->searchBar());
+        EXPECT_EQ(c->navigationItem()->titleView()->findChild<platform::SearchBar *>(), c->searchBar());
+        EXPECT_TRUE(c->searchBar()->textField()->isFirstResponder());
+        c->searchBarCancelButtonDidPress();
+        EXPECT_FALSE(c->isSearchBarActive());
+        EXPECT_EQ(m_rebuildsAsked, asked);
+        EXPECT_FALSE(c->navigationItem()->titleView());
+    }
+}
+
+TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDetails)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(12));
+    rebuildList();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    c->searchBarButtonDidPress();
+    platform::TextField *field = c->searchBar()->textField();
+    screen.type(field->editor(), QStringLiteral("Title 1"));
+    EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("Title 1")));
+    const auto found = rebuildList();
+    ASSERT_TRUE(found && !found->queue.isEmpty());
+    screen.settle();
+    EXPECT_TRUE(field->isFirstResponder()) << "the loading overlay came and went";
+    EXPECT_TRUE(c->isSearchBarActive());
+    screen.saveScreenshot(QStringLiteral("collection-search"));
+
+    c->openDetailsForItem(db().collectionItemsQueue().first());
+    screen.settle();
+    EXPECT_FALSE(field->isFirstResponder());
+    m_navigation->popViewController(false);
+    screen.settle();
+    EXPECT_TRUE(field->isFirstResponder());
+
+    // Emptying the field by keystrokes leaves no search text and the whole list comes back.
+    for (int i = 0; i < 6; ++i)
+        screen.pressKey(field->editor(), Qt::Key_Backspace);
+    EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("T")));
+    screen.pressKey(field->editor(), Qt::Key_Backspace);
+    EXPECT_EQ(db().searchString(), std::nullopt);
+    const auto all = rebuildList();
+    EXPECT_GT(all->count, 12);
+}
+
+TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
+{
+    settings().setCollectionViewType(2);
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    // From a longer list, take one disc title away at a time, down to 25 titles.
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(21));
+    auto items = rebuildList();
+    ASSERT_GT(items->count, 26);
+    EXPECT_FALSE(c->sectionIndexView()->isHidden());
+    settings().setCollectionSortByType(3);
+    rebuildList();
+    EXPECT_TRUE(c->sectionIndexView()->isHidden()) << "sorted by year";
+    settings().setCollectionSortByType(0);
+    items = rebuildList();
+
+    {
+        ScreenHarness tablet(Device::Tablet);
+        settings().setCollectionViewType(3);
+        FVCollectionViewController *t = showScreen(tablet);
+        t->updateSectionIndexView();
+        EXPECT_TRUE(t->sectionIndexView()->isHidden()) << "the tablet cover flow has no strip";
+        t->selectNextViewControllerAnimated(false);
+        EXPECT_FALSE(t->sectionIndexView()->isHidden());
+    }
+    screen.setDevice(Device::Phone);
+    c->updateBarButtonItems(false);
+
+    bool saw26 = false;
+    while (items->count > 25) {
+        CollectionItemPtr disc;
+        for (const CollectionItemPtr &item : items->queue)
+            if (auto d = std::dynamic_pointer_cast<DiscItem>(item); d && d->movieItemId().isEmpty()
+                                                                      && d->tvSerieId().isEmpty())
+                disc = item;
+        ASSERT_TRUE(disc);
+        ASSERT_TRUE(disc->removeFromDatabase().ok());
+        items = rebuildList();
+        screen.settle();
+        SCOPED_TRACE(items->count);
+        const bool shown = !c->sectionIndexView()->isHidden();
+        EXPECT_EQ(shown, items->count > 25);
+        EXPECT_EQ(c->currentBrowseController()->indexViewWidth(), shown ? FVCollectionViewController::sectionIndexViewWidth : 0);
+        if (items->count == 26) {
+            saw26 = true;
+            EXPECT_EQ(c->sectionIndexView()->indexes(), items->sectionSequence);
+            screen.saveScreenshot(QStringLiteral("collection-index"));
+        }
+    }
+    EXPECT_TRUE(saw26);
+    EXPECT_EQ(items->count, 25);
+}
+
+TEST_F(CollectionMenusTest, MenuOpensClosesAndFollowsTheCheckMarks)
+{
+    storeAndCheckThree();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    c->actionBBI()->trigger();
+    screen.settle();
+    ASSERT_TRUE(c->dropdownMenuViewController());
+    EXPECT_TRUE(c->dropdownMenuViewController()->isShown());
+    EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows());
+    screen.saveScreenshot(QStringLiteral("collection-menu"));
+    c->actionBBI()->trigger();
+    screen.settle();
+    EXPECT_FALSE(c->isMenuShown());
+
+    check(db().collectionItemsQueue().mid(0, 2));
+    c->actionBBI()->trigger();
+    screen.settle();
+    EXPECT_EQ(c->dropdownMenuViewController()->menuRows().first(), Row::selectAll);
+    EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
+    screen.saveScreenshot(QStringLiteral("collection-checked-menu"));
+
+    c->menuRowSelected(Row::selectAll);
+    screen.settle();
+    const qsizetype all = db().collectionItemsQueue().size();
+    EXPECT_EQ(db().checkedItems().size(), all);
+    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all));
+}
+
+TEST_F(CollectionMenusTest, MenuScreenshotsOnTheTablet)
+{
+    storeAndCheckThree();
+    ScreenHarness screen(Device::Tablet);
+    FVCollectionViewController *c = showScreen(screen);
+    c->actionBBI()->trigger();
+    screen.settle();
+    EXPECT_TRUE(c->isMenuShown());
+    screen.saveScreenshot(QStringLiteral("collection-menu"));
+    c->closeMenuAnimated(true);
+    screen.settle();
+    EXPECT_FALSE(c->isMenuShown());
+    check(db().collectionItemsQueue());
+    c->actionBBI()->trigger();
+    screen.settle();
+    EXPECT_FALSE(c->dropdownMenuViewController()->menuRows().contains(Row::selectAll));
+    screen.saveScreenshot(QStringLiteral("collection-checked-menu"));
+}
+
+TEST_F(CollectionMenusTest, SortChooserStoresTheTypeWithItsDefaultDirection)
+{
+    storeAndCheckThree();
+    settings().setCollectionSortDirection(0);
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    c->actionBBI()->trigger();
+    c->menuRowSelected(Row::sortByType);
+    screen.settle();
+    auto *chooser = dynamic_cast<Chooser *>(m_navigation->topViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->title(), QStringLiteral("Sort titles by"));
+    EXPECT_EQ(chooser->choosed().size(), 1);
+    ASSERT_TRUE(screen.tapRow(chooser->tableView(), 0, 3));
+    screen.settle();
+    EXPECT_EQ(settings().collectionSortByType(), 3);
+    const qint64 direction = settings().collectionSortDirection();
+    settings().setCollectionSortByType(3); // the store's own rule for the type's direction
+    EXPECT_EQ(settings().collectionSortDirection(), direction);
+    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_EQ(m_navigation->topViewController(), c);
+}
+
+TEST_F(CollectionMenusTest, FavouritesRowAddsAllCheckedThenRemovesThem)
+{
+    storeAndCheckThree();
+    storeChange(QStringLiteral("D5001"), QStringLiteral("_checked"), 1);
+    rebuildList();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    check(db().collectionItemsQueue());
+    c->menuRowSelected(Row::favourites);
+    rebuildList();
+    EXPECT_EQ(db().favouriteItems().size(), db().collectionItemsQueue().size());
+    check(db().collectionItemsQueue());
+    c->menuRowSelected(Row::favourites);
+    rebuildList();
+    EXPECT_TRUE(db().favouriteItems().isEmpty());
+}
+
+TEST_F(CollectionMenusTest, CancelledPinAfterTheSettingsButtonLeavesTheWallPanelClosed)
+{
+    rebuildList();
+    settings().setCollectionViewType(0);
+    db().setParentalPincode(QStringLiteral("1234"));
+    db().setParentalDisallowSettingsEditing(true);
+    db().setParentalDeactivated(false);
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    auto *wall = dynamic_cast<FVCollectionItemsWallViewController *>(c->currentMovieController());
+    ASSERT_TRUE(wall);
+    EXPECT_TRUE(c->shouldShowSettingsButtonForRow(Row::collectionViewType));
+    EXPECT_FALSE(c->shouldShowSettingsButtonForRow(Row::filters));
+    c->actionBBI()->trigger();
+    screen.settle();
+    c->menuRowSettingsButtonDidPress(Row::collectionViewType);
+    screen.settle();
+    PasscodeChecker *pad = shownPad();
+    ASSERT_TRUE(pad);
+    pad->cancelButtonPressed();
+    screen.settle();
+    EXPECT_FALSE(wall->isSettingsModeActive());
+    db().setParentalDeactivated(true);
+}
+
+TEST_F(CollectionMenusTest, DeleteOfTwoCheckedTitlesRemovesBothOnTheService)
+{
+    storeAndCheckThree();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    check({listed(QStringLiteral("D5001")), listed(QStringLiteral("D5002"))});
+    const qsizetype from = logSize();
+    c->menuRowSelected(Row::deleteChecked);
+    screen.settle();
+    FVActionSheetViewController *sheet = c->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->actionTitle(), QStringLiteral("Are you sure?"));
+    EXPECT_EQ(sheet->cancelTitle(), QStringLiteral("No"));
+    sheet->dismissWithClickedButtonIndex(sheet->destructiveButtonIndex(), false);
+    EXPECT_FALSE(c->currentActionSheet());
+    finishUploads(screen);
+    EXPECT_EQ(commandsSince(from).count(QStringLiteral("RemoveTitleFromCollection")), 2);
+    EXPECT_FALSE(service->account(username).discTitles.contains(QStringLiteral("D5001")));
+    EXPECT_FALSE(service->account(username).discTitles.contains(QStringLiteral("D5002")));
+}
+
+TEST_F(CollectionMenusTest, LendWithOneLentTitleReturnsOnlyIt)
+{
+    storeAndCheckThree();
+    storeChange(QStringLiteral("D5001"), QStringLiteral("_lent_to"), QStringLiteral("Bob"));
+    storeChange(QStringLiteral("D5001"), QStringLiteral("_lent_due"), 1735776000.0);
+    rebuildList();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    check(db().collectionItemsQueue());
+    const CollectionItemPtr lent = listed(QStringLiteral("D5001"));
+    ASSERT_TRUE(lent->isLentOut());
+    const auto before = service->account(username).personal;
+    c->actionBBI()->trigger();
+    c->menuRowSelected(Row::loan);
+    screen.settle();
+    finishUploads(screen);
+    const auto personal = service->account(username).personal;
+    EXPECT_TRUE(personal.value(QStringLiteral("D5001")).contains(QStringLiteral("LentTo")));
+    EXPECT_EQ(personal.value(QStringLiteral("D5002")), before.value(QStringLiteral("D5002")));
+    EXPECT_EQ(personal.value(QStringLiteral("M7002")), before.value(QStringLiteral("M7002")));
+    rebuildList();
+    EXPECT_FALSE(listed(QStringLiteral("D5001"))->isLentOut());
+}
+
+TEST_F(CollectionMenusTest, WatchedGivesMeOnlyToTitlesWithoutStoredEvents)
+{
+    storeAndCheckThree();
+    // D5002 was watched before; the list record does not carry the events.
+    storeChange(QStringLiteral("D5002"), QStringLiteral("watched_events"),
+                QVariantList{QVariantMap{{QStringLiteral("date"), 1.6e9}, {QStringLiteral("name"), QStringLiteral("Ann")}}});
+    rebuildList();
+    ASSERT_FALSE(listed(QStringLiteral("D5002"))->loadWatchedEvents().isEmpty());
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    check(db().collectionItemsQueue());
+    const qsizetype from = logSize();
+    c->actionBBI()->trigger();
+    c->menuRowSelected(Row::watched);
+    screen.settle();
+    finishUploads(screen);
+    const QStringList sent = commandsSince(from);
+    EXPECT_FALSE(sent.contains(QStringLiteral("RemoveTitleWatched")));
+    const auto watched = service->account(username).watched;
+    ASSERT_EQ(watched.value(QStringLiteral("D5001")).size(), 1);
+    EXPECT_EQ(watched.value(QStringLiteral("D5001")).first().value(QStringLiteral("Name")), QStringLiteral("Me"));
+    EXPECT_TRUE(watched.value(QStringLiteral("D5002")).isEmpty()) << "nothing sent for the title already watched";
+}
+
+TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter)
+{
+    storeAndCheckThree();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+
+    db().setCollectionContentFilters(QVariantMap{{QStringLiteral("_checked"), QVariantList{true}}});
+    c->resetCollectionNumbers();
+    screen.settle();
+    EXPECT_TRUE(screen.overlayShows(QStringLiteral("Reset Collection Numbers")));
+    EXPECT_TRUE(screen.overlayTexts().contains(QStringLiteral("This function cannot be used when you have a filter applied")));
+    EXPECT_TRUE(screen.tapOverlayButton());
+    EXPECT_FALSE(c->currentActionSheet());
+    db().setCollectionContentFilters(std::nullopt);
+
+    // One group shown while every other group is empty: nothing is hidden.
+    const QVariantList groups = db().getAllGroupsWithCount(false, false, false);
+    ASSERT_FALSE(groups.isEmpty());
+    db().setCollectionContentGroups(QVariantList{groups.first()});
+    EXPECT_FALSE(c->hasInvisibleItemsInInactiveGroup());
+    db().setCollectionContentGroups(std::nullopt);
+    EXPECT_FALSE(c->hasInvisibleItemsInInactiveGroup());
+
+    const auto items = rebuildList();
+    c->resetCollectionNumbers();
+    screen.settle();
+    FVActionSheetViewController *sheet = c->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    sheet->dismissWithClickedButtonIndex(sheet->destructiveButtonIndex(), false);
+    finishUploads(screen);
+    const auto numbers = service->account(username).collectionNumbers;
+    const CollectionItemList order = CollectionNumbering::distinctTitles(items->queue);
+    for (qsizetype i = 0; i < order.size(); ++i)
+        EXPECT_EQ(numbers.value(order[i]->serviceId()), i + 1) << order[i]->serviceId().toStdString();
+    const QStringList sent = commandsSince(0);
+    EXPECT_TRUE(sent.contains(QStringLiteral("ChangeTitleCollectionNumber")));
+    EXPECT_TRUE(sent.contains(QStringLiteral("ChangeMovieCollectionNumber")));
+}
+
+TEST_F(CollectionMenusTest, ThrowAwayAccountGetsTheAccountAlertInsteadOfAReport)
+{
+    auto user = User::create();
+    user->setIsAnonymousUser(true);
+    LoginManager::sharedManager().setLoggedInUser(user);
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    for (bool onlyChecked : {false, true}) {
+        c->createPDFReportIncludingOnlyCheckedItems(onlyChecked);
+        screen.settle();
+        EXPECT_TRUE(screen.overlayTexts().contains(QStringLiteral(
+            "Creating a PDF report requires a user account. Would you like to create a user account now?")));
+        EXPECT_FALSE(c->presentedViewController());
+    }
+    LoginManager::sharedManager().setLoggedInUser(nullptr);
+}
+
+TEST_F(CollectionMenusTest, ReportGoesToTheSiteWithEncodedCredentialsAndNeverToTheLog)
+{
+    storeAndCheckThree();
+    FakePeer site;
+    site.route(QStringLiteral("POST"), QStringLiteral("/users/login"), [](const RecordedRequest &) {
+        FakeResponse page;
+        page.body = "<html><body>Report</body></html>";
+        page.contentType = QStringLiteral("text/html");
+        return page;
+    });
+    QStringList logged;
+    QMutex logMutex;
+    platform::setLogSink([&](const QString &line) {
+        QMutexLocker lock(&logMutex);
+        logged.append(line);
+    });
+    const QString secret = QStringLiteral("a+b&c");
+    settings().setPassword(secret);
+    settings().setCollectionSortByType(5);
+    settings().setCollectionSortDirection(1);
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+
+    ServiceConfiguration::setReportSite(QUrl());
+    c->createPDFReportIncludingOnlyCheckedItems(false);
+    EXPECT_FALSE(c->presentedViewController()) << "no report site configured";
+    ServiceConfiguration::setReportSite(QUrl(QStringLiteral("http://reports.example.com")));
+    EXPECT_FALSE(c->urlStringForPDFReport()) << "plain http off loopback";
+    ServiceConfiguration::setReportSite(QUrl(site.baseUrl()));
+
+    c->createPDFReportIncludingOnlyCheckedItems(true);
+    EXPECT_FALSE(c->presentedViewController()) << "nothing checked";
+
+    const auto items = db().collectionItemsQueue();
+    check({items[0], items[2]});
+    items[1]->setUserInfoValue(1, QStringLiteral("_checked"));
+    c->createPDFReportIncludingOnlyCheckedItems(true);
+    auto *navigation = dynamic_cast<platform::NavigationController *>(c->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto *browser = dynamic_cast<FVWebBrowserViewController *>(navigation->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->webView()->usesPrivateProfile());
+    ASSERT_TRUE(site.waitForRequests(1, std::chrono::seconds(30)));
+    const RecordedRequest request = site.lastRequest();
+    EXPECT_EQ(request.path, QStringLiteral("/users/login"));
+    ASSERT_EQ(request.queryItems.size(), 3);
+    EXPECT_EQ(request.queryItems[0], qMakePair(QStringLiteral("username"), username));
+    EXPECT_EQ(request.queryItems[1], qMakePair(QStringLiteral("password"), secret));
+    EXPECT_EQ(request.queryItems[2], qMakePair(QStringLiteral("locale"), QStringLiteral("1033")));
+    const QStringList ids{items[0]->serviceId(), items[1]->serviceId(), items[2]->serviceId()};
+    EXPECT_EQ(request.body, (QStringLiteral("ItemIds=") + ids.join(';') + QStringLiteral("&SortBy=PARENTAL_RATING&SortDirection=DESCENDING")).toUtf8());
+
+    // A title without a service id leaves its place empty between the separators.
+    const CollectionItemPtr unsaved = items[1]->copy();
+    unsaved->setDataValue({}, QStringLiteral("id_on_server"));
+    EXPECT_EQ(c->generatePDFReportPostDataRepresentationForCheckedItems({items[0], unsaved, items[2]}),
+              QStringLiteral("ItemIds=") + ids[0] + QStringLiteral(";;") + ids[2]
+                  + QStringLiteral("&SortBy=PARENTAL_RATING&SortDirection=DESCENDING"));
+    EXPECT_EQ(c->generatePDFReportPostDataRepresentationForCheckedItems({}), std::nullopt);
+
+    browser->closePressed();
+    screen.settle();
+    platform::setLogSink({});
+    for (const QString &line : logged) {
+        EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("a%2Bb%26c"), Qt::CaseInsensitive)) << line.toStdString();
+    }
+    ServiceConfiguration::reset();
+}
+
+TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
+{
+    storeAndCheckThree();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    check(db().collectionItemsQueue());
+    auto *editor = new PersonalDataEditorViewController;
+    c->setupPersonalDataEditorViewController(editor);
+    EXPECT_EQ(editor->options().rawValue, 14);
+    EXPECT_EQ(editor->personalDataFieldTypesUserDefaultsKey(), std::optional<QString>(QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey")));
+    EXPECT_EQ(editor->collectionItems().size(), db().collectionItemsQueue().size());
+
+    c->actionBBI()->trigger();
+    screen.settle();
+    const qsizetype from = logSize();
+    const auto untouched = service->account(username).personal.value(QStringLiteral("D5002"));
+    c->personalDataEditorViewControllerDidFinishEditingItems(editor, editor->collectionItems(), {});
+    EXPECT_TRUE(c->isMenuShown()) << "no field: nothing uploaded, the menu stays";
+    // Display-only field types have no key and are left out.
+    c->personalDataEditorViewControllerDidFinishEditingItems(
+        editor, {listed(QStringLiteral("D5001"))},
+        {PersonalDataFieldType::Case::notes, PersonalDataFieldType::Case::purchased});
+    EXPECT_FALSE(c->isMenuShown());
+    finishUploads(screen);
+    EXPECT_TRUE(service->account(username).personal.value(QStringLiteral("D5001")).contains(QStringLiteral("Notes")));
+    EXPECT_EQ(service->account(username).personal.value(QStringLiteral("D5002")), untouched);
+    EXPECT_FALSE(commandsSince(from).isEmpty());
+    delete editor;
+}
+
+TEST_F(CollectionMenusTest, AddFailureShowsOneAlertAndAGroupChangeOnAWorkerReloadsOnTheMainQueue)
+{
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    ASSERT_TRUE(c->interactor());
+    alerts.clear();
+    c->addToCollectionDidFail({QStringLiteral("D1")}, platform::Error(QStringLiteral("Test"), 5, QStringLiteral("Adding failed")));
+    screen.settle();
+    EXPECT_EQ(alerts.size(), 1);
+
+    const int asked = m_rebuildsAsked;
+    std::thread worker([] { platform::NotificationCenter::defaultCenter().post(QStringLiteral("GroupsConfigurationsDidChangeNotification")); });
+    worker.join();
+    EXPECT_EQ(m_rebuildsAsked, asked) << "nothing on the worker";
+    platform::DispatchQueue::drainMain(std::chrono::seconds(5), [&] { return m_rebuildsAsked > asked; });
+    EXPECT_EQ(m_rebuildsAsked, asked + 1);
+}
+
+TEST_F(CollectionMenusTest, ShownMenuTakesTheCheckedModelWhenASynchronisationFinishes)
+{
+    storeAndCheckThree();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    c->actionBBI()->trigger();
+    screen.settle();
+    c->menuRowSelected(Row::sortDirection);
+    screen.settle();
+    ASSERT_TRUE(dynamic_cast<Chooser *>(m_navigation->topViewController()));
+    check(db().collectionItemsQueue().mid(0, 1));
+    EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows()) << "checking keeps the model";
+    platform::NotificationCenter::defaultCenter().post(QStringLiteral("FVSynchronizationDidFinishNotification"));
+    screen.settle();
+    EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
+    EXPECT_EQ(m_navigation->topViewController(), c) << "the chooser went back to the menu";
+}
+
+TEST_F(CollectionMenusTest, LaunchedFromAnotherApplicationTheReturnButtonOffersToGoBack)
+{
+    FVExternalLaunchManager::resetForTesting();
+    QList<QUrl> opened;
+    FVExternalLaunchManager::setURLOpener([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    FVExternalLaunchManager::sharedManager().parseURLParams(QStringLiteral("callerName=Remote&returnURL=remote%3A%2F%2Fback"));
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    EXPECT_EQ(left(c), (QList<platform::BarButtonItem *>{c->menuBBI(), c->returnBBI()}));
+    for (bool choose : {false, true}) {
+        c->returnBBI()->trigger();
+        screen.settle();
+        FVActionSheetViewController *sheet = c->currentActionSheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->cancelTitle(), QStringLiteral("Cancel"));
+        EXPECT_EQ(sheet->buttonTitleAtIndex(0), QStringLiteral("Return to Remote"));
+        sheet->dismissWithClickedButtonIndex(choose ? 0 : sheet->cancelButtonIndex(), false);
+        screen.settle();
+        EXPECT_FALSE(c->currentActionSheet());
+        EXPECT_EQ(opened.size(), choose ? 1 : 0);
+    }
+    FVExternalLaunchManager::setURLOpener({});
+    FVExternalLaunchManager::resetForTesting();
+}
+
+TEST(CollectionNumberingTest, BoxSetsNumberTheirChildrenAndEachTitleOnce)
+{
+    const auto disc = [](const QString &id) { return DiscItem::discTitleWithServiceId(id); };
+    const auto boxSet = disc(QStringLiteral("B1"));
+    boxSet->setDataValue(1, QStringLiteral("is_box_set"));
+    const auto childA = disc(QStringLiteral("C1"));
+    const auto childB = disc(QStringLiteral("C2"));
+    const auto childOut = disc(QStringLiteral("C3")); // not in the collection
+    childA->setDataValue(1, QStringLiteral("is_box_set_parent_in_collection"));
+    childB->setDataValue(1, QStringLiteral("is_box_set_parent_in_collection"));
+    const auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M1"));
+    int loads = 0;
+    const auto loader = [&](const CollectionItemPtr &record) {
+        ++loads;
+        record->setDataValue(recordListValue({childA, childOut, childB}), QStringLiteral("child_disc_items"));
+    };
+    // The box set, a child also listed alone, and the movie under two sections.
+    const CollectionItemList numbered =
+        CollectionNumbering::numberCollectionItems({boxSet, movie->copy(), childA, movie}, loader);
+    QStringList order;
+    QList<qint64> numbers;
+    for (const CollectionItemPtr &record : numbered) {
+        order << record->serviceId();
+        numbers << record->value(QStringLiteral("_collection_num")).toLongLong();
+    }
+    EXPECT_EQ(order, (QStringList{"B1", "C1", "C2", "M1"}));
+    EXPECT_EQ(numbers, (QList<qint64>{1, 2, 3, 4}));
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(numbered.first()->value(QStringLiteral("_collection_num")).typeId(), QMetaType::LongLong);
+}
+
+} // namespace
+} // namespace filvano::test
