@@ -3,13 +3,16 @@
 #include "details/DetailsCellDelegates.h"
 #include "details/DetailsCellOptions.h"
 #include "details/DetailsContentProvider.h"
+#include "details/DetailsSectionsViewController.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/CollectionViewDelegateFlowLayout.h"
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/ViewControllerTransitioning.h"
 #include "ui/FVBaseViewController.h"
+#include "ui/HelpViewController.h"
 #include "ui/SeparatorCollectionViewFlowLayout.h"
 
 #include <QList>
@@ -23,6 +26,7 @@
 class CollectionActionsInteractor;
 class DetailsCompletenessCollectionViewCell;
 class DetailsDescriptionCollectionViewCell;
+class FVActionSheetViewController;
 class FVChromecastBarController;
 
 namespace platform {
@@ -49,7 +53,9 @@ class FVCollectionItemDetailsViewController : public FVBaseViewController,
                                               public DetailsDescriptionCollectionViewCellDelegate,
                                               public DetailsCompletenessCollectionViewCellDelegate,
                                               public DetailsMoreCellDelegate,
-                                              public DetailsFooterCollectionViewCellDelegate {
+                                              public DetailsFooterCollectionViewCellDelegate,
+                                              public DetailsSectionsViewControllerDelegate,
+                                              public platform::NavigationControllerDelegate {
     Q_OBJECT
 public:
     static inline const QString storyboardIdentifier = QStringLiteral("FVCollectionItemDetailsViewControllerStoryboardIdentifier");
@@ -195,7 +201,7 @@ public:
     void addToConverterPressed(platform::BarButtonItem *) {}
     void downloadPressed(platform::BarButtonItem *) {}
     void changeWatchedEventsInPersonalDataDidPress(platform::View *) {}
-    void changeLentInPersonalDataDidPress(platform::View *) {}
+    virtual void changeLentInPersonalDataDidPress(platform::View *) {}
     void editTitleDidPress(platform::BarButtonItem *) {}
     void contributeToServiceDidPress(platform::BarButtonItem *) {}
     void shareSocialDidPress(platform::BarButtonItem *) {}
@@ -205,17 +211,99 @@ public:
     void actionButtonDidPress(platform::BarButtonItem *) {}
     void addToCollectionBarButtonDidPress(platform::BarButtonItem *) {}
     void helpBarButtonItemDidPress(platform::BarButtonItem *item);
-    void actionButtonDoneDidPress(platform::BarButtonItem *) {}
+    void actionButtonDoneDidPress(platform::BarButtonItem *) { saveDetailsFieldsConfiguration(); }
     void handlePinchRecognizer(platform::GestureRecognizer *) {}
     void handleSwipe(platform::GestureRecognizer *) {}
-    void handleLongGestureWithGesture(platform::GestureRecognizer *) {}
+    void handleLongGestureWithGesture(platform::GestureRecognizer *recognizer);
     void deviceShaken() {}
     void sendScreenPresentedAnalyticsEvent() {}
-    void saveDetailsFieldsConfiguration() {}
-    void addGroupsConfigurationsObserverToNotificationCenter() {}
+    void saveDetailsFieldsConfiguration();
+    void addGroupsConfigurationsObserverToNotificationCenter();
     void instantiateInteractor() {}
     // How often the help was asked for (the help screen comes with the edit mode).
     int helpRequests() const { return m_helpRequests; }
+
+    // What the taps open: the actions of the screen's other files (virtual, so a test can
+    // record them). Popovers anchor at `rect` on the tablet.
+    virtual void startPlaybackWithTag(int) {}
+    virtual void presentRatingViewFromRect(const QRectF &) {}
+    virtual void handleCoverTapAction() {}
+    virtual void handleCoverDoubleTapAction() {}
+    virtual void handleBackCoverTapAction() {}
+    virtual void addMissingData() {}
+    virtual void reportIncorrectData() {}
+    virtual void openEpisodes() {}
+    virtual void openConnectedTVSerie() {}
+    virtual void openConnectedMovieItem() {}
+    virtual void openConnectedTitlesWithMode(int) {}
+    virtual void openTruncatedText(const QString &, const QRectF &) {}
+    virtual void openIMDB(const QString &) {}
+    virtual void openPerson(const QString &) {}
+    virtual void openWebSite(const QString &) {}
+    virtual void openDescriptionOrExtraFutures(const QString & /*title*/, const QString & /*text*/) {}
+    virtual void changeCountry(const QRectF &) {}
+    virtual void changeLanguage(const QRectF &) {}
+    virtual void changeGroup(const QRectF &) {}
+    virtual void changeStringValue(const QString & /*value*/, const QString & /*title*/, const QString & /*placeholder*/,
+                                   const QString & /*key*/, bool /*isNumeric*/, bool /*isMultiline*/, const QRectF &)
+    {
+    }
+    virtual void changeComboboxValue(const QString & /*key*/, const QRectF &) {}
+    virtual void changeCategories(const QRectF &) {}
+    virtual void changeBoolValue(const QString & /*key*/, const QString & /*title*/, const QRectF &) {}
+    virtual void changePurchaseData(const QRectF &) {}
+    void removeCurrentSheets();
+    FVActionSheetViewController *currentActionSheet() const;
+
+    // ---- fields edit mode and section order
+    void showDetailsFieldsEditMode();
+    void showDetailsSectionEditMode();
+    void addDidTap();
+    void resetToDefaultsDidTap();
+    void updateDetailsContent();
+    void updateEditToolbar();
+    void addDetailsRow(const DetailsSectionRowPtr &row);
+    // The fields "Add" offers: hidden fields whose default section is shown, by title.
+    QList<DetailsSectionRowPtr> addableDetailsRows() const;
+    QList<HelpItem> editModeHelpItems() const;
+    platform::BarButtonItem *addBarButtonItem() const { return m_addBarButtonItem; }
+    void detailsSectionsViewControllerDidFinish(DetailsSectionsViewController *controller) override;
+
+    // ---- cell callbacks and gestures
+    platform::IndexPath selectedIndexPath() const { return m_selectedIndexPath; }
+    void didSelectItemAtIndexPath(platform::CollectionView *collectionView, const platform::IndexPath &indexPath) override;
+    bool canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath) override;
+    platform::IndexPath targetIndexPathForMoveFromItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
+                                                                  const platform::IndexPath &proposed) override;
+    void moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &to) override;
+    void expandPersonalData();
+    void showCollapsePersonalDataHint();
+    void removeRowForCell(platform::CollectionViewCell *cell);
+    void detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *, platform::SegmentedControl *control) override;
+    void detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *, platform::View *view) override;
+    void detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
+    void detailsTopViewCellDidDoubleTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
+    void detailsTopViewCellDidTapCoverBack(DetailsTopViewCollectionViewCell *, platform::View *) override;
+    void detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *) override;
+    void detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell, platform::Button *) override;
+    void detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell, platform::Button *) override;
+    void detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell, platform::Button *) override;
+    void detailsDescriptionCollectionViewCellDidTapDeleteButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
+    void detailsDescriptionCollectionViewCellDidTapShowMoreButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
+    void detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(DetailsCompletenessCollectionViewCell *, platform::Button *) override;
+    void detailsCompletenessCollectionViewCellDidTapShowMoreButton(DetailsCompletenessCollectionViewCell *cell, platform::Button *) override;
+    void detailsFooterCollectionViewCellDidTapReportDataButton(DetailsFooterCollectionViewCell *, platform::Button *) override;
+    void detailsFooterCollectionViewCellDidTapAddMissingDataButton(DetailsFooterCollectionViewCell *, platform::Button *) override;
+    void detailsMoreCellDidTapShowMoreButton(DetailsMoreCell *, platform::Button *) override;
+
+    // ---- backdrop transition: the screen is its navigation controller's delegate while shown
+    platform::PercentDrivenInteractiveTransition *interactiveTransition() const { return m_interactiveTransition.get(); }
+    void setInteractiveTransition(std::unique_ptr<platform::PercentDrivenInteractiveTransition> transition);
+    platform::ViewControllerAnimatedTransitioning *animationControllerForOperation(platform::NavigationController *, Operation,
+                                                                                  platform::ViewController *from,
+                                                                                  platform::ViewController *to) override;
+    platform::ViewControllerInteractiveTransitioning *interactionControllerForAnimationController(
+        platform::NavigationController *, platform::ViewControllerAnimatedTransitioning *animator) override;
 
     void applicationThemeDidChange() override;
 
@@ -314,4 +402,15 @@ private:
     QList<QPointer<platform::BarButtonItem>> m_madeItems;
     QPointer<DetailsDescriptionCollectionViewCell> m_detailsDescriptionCollectionViewCellCached;
     QPointer<DetailsCompletenessCollectionViewCell> m_detailsCompletenessCollectionViewCellCached;
+
+    // Edit mode, cell callbacks and the backdrop transition.
+    void openGeneralRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
+    void editPersonalField(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
+    void updateAddBarButtonItem();
+    void setLiftedShadowOpacity(double opacity);
+    QPointer<platform::BarButtonItem> m_addBarButtonItem;
+    QPointer<FVActionSheetViewController> m_currentActionSheet;
+    platform::NotificationToken m_groupsConfigurationsDidChangeToken;
+    platform::IndexPath m_selectedIndexPath;
+    std::unique_ptr<platform::PercentDrivenInteractiveTransition> m_interactiveTransition;
 };
