@@ -3,11 +3,13 @@
 #include "details/DetailsCellDelegates.h"
 #include "details/DetailsCellOptions.h"
 #include "details/DetailsContentProvider.h"
+#include "details/DetailsPlayMenu.h"
 #include "details/DetailsSectionsViewController.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/CollectionViewDelegateFlowLayout.h"
+#include "platform/views/IndexPath.h"
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewControllerTransitioning.h"
@@ -20,13 +22,18 @@
 #include <QRecursiveMutex>
 #include <QVariantMap>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class CollectionActionsInteractor;
+class DetailsActionAnswers;
+class FVActionSheetViewController;
+class PersonalDataEditorViewController;
+class PersonalDataFieldType;
+struct HelpItem;
 class DetailsCompletenessCollectionViewCell;
 class DetailsDescriptionCollectionViewCell;
-class FVActionSheetViewController;
 class FVChromecastBarController;
 
 namespace platform {
@@ -194,68 +201,99 @@ public:
     void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(platform::ScrollView *) override;
 
-    // ---- actions of the toolbar, cells and gestures; their answers come with the actions
+    // ---- actions of the toolbar, cells and gestures (the Actions, Editing, Report, Navigation
+    // and Answers sources)
     void getBack();
+    void getBack(bool afterDeletion);
     void showProgressWithText(const QString &text);
     void hideProgress();
-    void addToConverterPressed(platform::BarButtonItem *) {}
-    void downloadPressed(platform::BarButtonItem *) {}
-    void changeWatchedEventsInPersonalDataDidPress(platform::View *) {}
-    virtual void changeLentInPersonalDataDidPress(platform::View *) {}
-    void editTitleDidPress(platform::BarButtonItem *) {}
-    void contributeToServiceDidPress(platform::BarButtonItem *) {}
-    void shareSocialDidPress(platform::BarButtonItem *) {}
-    void configureBarButtonDidPress(platform::BarButtonItem *) {}
-    void inFriendsCollectionBarButtonItemDidClick() {}
-    void deleteButtonDidPress(platform::BarButtonItem *) {}
-    void actionButtonDidPress(platform::BarButtonItem *) {}
-    void addToCollectionBarButtonDidPress(platform::BarButtonItem *) {}
+    FVActionSheetViewController *currentActionSheet() const;
+    // Closes the sheet or popover on screen; a sheet closed so reports its cancel index.
+    void removeCurrentSheets();
+    void dismissPlayViewControllerWithCompletion(std::function<void()> completion);
+    void addToConverterPressed(platform::BarButtonItem *);
+    void downloadPressed(platform::BarButtonItem *);
+    void editTitleDidPress(platform::BarButtonItem *);
+    void contributeToServiceDidPress(platform::BarButtonItem *);
+    void shareSocialDidPress(platform::BarButtonItem *);
+    void shareFacebookDidPress(platform::BarButtonItem *);
+    void shareTwitterDidPress(platform::BarButtonItem *);
+    void configureDetailsDidPress(platform::BarButtonItem *);
+    void configureBarButtonDidPress(platform::BarButtonItem *item) { configureDetailsDidPress(item); }
+    void inFriendsCollectionBarButtonItemDidClick();
+    void deleteButtonDidPress(platform::BarButtonItem *);
+    void actionButtonDidPress(platform::BarButtonItem *);
+    void addToCollectionBarButtonDidPress(platform::BarButtonItem *);
     void helpBarButtonItemDidPress(platform::BarButtonItem *item);
     void actionButtonDoneDidPress(platform::BarButtonItem *) { saveDetailsFieldsConfiguration(); }
-    void handlePinchRecognizer(platform::GestureRecognizer *) {}
-    void handleSwipe(platform::GestureRecognizer *) {}
+    void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
+    void handleSwipe(platform::GestureRecognizer *recognizer);
+    virtual void handleCoverTapAction();
+    void handleCoverDoubleTapAction() { showCoverView(); }
+    void handleBackCoverTapAction();
+    void showCoverView();
     void handleLongGestureWithGesture(platform::GestureRecognizer *recognizer);
-    void deviceShaken() {}
-    void sendScreenPresentedAnalyticsEvent() {}
     void saveDetailsFieldsConfiguration();
     void addGroupsConfigurationsObserverToNotificationCenter();
-    void instantiateInteractor() {}
-    // How often the help was asked for (the help screen comes with the edit mode).
+
+    // Personal fields (rectangles in the collection view's coordinates).
+    virtual void presentRatingViewFromRect(const QRectF &rect) { showRateCollectionItemViewControllerWithFrame(rect); }
+    // Senders: the toolbar's Lent button, the action menu, or the lent row.
+    void changeLentInPersonalDataDidPress(platform::View *button);
+    void changeLentInPersonalDataDidPress(FVActionSheetViewController *menu);
+    void changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow);
+    void changeWatchedEventsInPersonalDataDidPress(platform::View *);
+    void changeCountry(const QRectF &rect);
+    void changeLanguage(const QRectF &rect);
+    virtual void changeGroup(const QRectF &rect);
+    virtual void changeStringValue(const QString &value, const QString &title, const QString &placeholder, const QString &key,
+                           bool isNumeric, bool isMultiline, const QRectF &rect);
+    void changeComboboxValue(const QString &key, const QRectF &rect);
+    virtual void changePurchaseData(const QRectF &rect);
+    void changeCategories(const QRectF &rect);
+    void changeBoolValue(const QString &key, const QString &title, const QRectF &rect);
+    // Whole decimal numbers only; empty text is no value.
+    static std::optional<QVariant> numericValue(const QString &text);
+
+    // Report, contribute, add, remove and play.
+    virtual void reportIncorrectData();
+    void reportIncorrectDataInternal();
+    virtual void addMissingData();
+    void addItemToCollection();
+    void addCollectionItems(const CollectionItemList &items);
+    void deleteCollectionItemIfNeeded();
+    virtual void startPlaybackWithTag(int tag);
+    void playTrailer();
+    bool showDoesntWorkAsTVSeriesWarningIfNeeded();
+
+    // Openers and the shake.
+    void openConnectedTitlesWithMode(int mode);
+    void openConnectedTVSerie();
+    void openConnectedMovieItem();
+    void openEpisodes();
+    virtual void openTruncatedText(const QString &text, const QRectF &rect);
+    virtual void openIMDB(const QString &imdbId);
+    void openWebSite(const QString &address);
+    void openPerson(const QString &name);
+    void openDescriptionOrExtraFutures(const QString &title, const QString &text);
+    void unwindToCollectionItemDetailsViewController() {}
+    void deviceShaken();
+
+    // Editors, rating and adding answers.
+    void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
+                                                                   const CollectionItemPtr &item);
+    void setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
+    void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items,
+                                                 const QList<PersonalDataFieldType> &fieldTypes);
+    void ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating);
+    void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
+    void addToCollectionDidFail(const platform::Error &error);
+    std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
+    void sendScreenPresentedAnalyticsEvent();
+    // How often the help was asked for.
     int helpRequests() const { return m_helpRequests; }
 
-    // What the taps open: the actions of the screen's other files (virtual, so a test can
-    // record them). Popovers anchor at `rect` on the tablet.
-    virtual void startPlaybackWithTag(int) {}
-    virtual void presentRatingViewFromRect(const QRectF &) {}
-    virtual void handleCoverTapAction() {}
-    virtual void handleCoverDoubleTapAction() {}
-    virtual void handleBackCoverTapAction() {}
-    virtual void addMissingData() {}
-    virtual void reportIncorrectData() {}
-    virtual void openEpisodes() {}
-    virtual void openConnectedTVSerie() {}
-    virtual void openConnectedMovieItem() {}
-    virtual void openConnectedTitlesWithMode(int) {}
-    virtual void openTruncatedText(const QString &, const QRectF &) {}
-    virtual void openIMDB(const QString &) {}
-    virtual void openPerson(const QString &) {}
-    virtual void openWebSite(const QString &) {}
-    virtual void openDescriptionOrExtraFutures(const QString & /*title*/, const QString & /*text*/) {}
-    virtual void changeCountry(const QRectF &) {}
-    virtual void changeLanguage(const QRectF &) {}
-    virtual void changeGroup(const QRectF &) {}
-    virtual void changeStringValue(const QString & /*value*/, const QString & /*title*/, const QString & /*placeholder*/,
-                                   const QString & /*key*/, bool /*isNumeric*/, bool /*isMultiline*/, const QRectF &)
-    {
-    }
-    virtual void changeComboboxValue(const QString & /*key*/, const QRectF &) {}
-    virtual void changeCategories(const QRectF &) {}
-    virtual void changeBoolValue(const QString & /*key*/, const QString & /*title*/, const QRectF &) {}
-    virtual void changePurchaseData(const QRectF &) {}
-    void removeCurrentSheets();
-    FVActionSheetViewController *currentActionSheet() const;
-
-    // ---- fields edit mode and section order
+    // ---- fields edit mode and section order (the EditMode source)
     void showDetailsFieldsEditMode();
     void showDetailsSectionEditMode();
     void addDidTap();
@@ -265,7 +303,7 @@ public:
     void addDetailsRow(const DetailsSectionRowPtr &row);
     // The fields "Add" offers: hidden fields whose default section is shown, by title.
     QList<DetailsSectionRowPtr> addableDetailsRows() const;
-    QList<HelpItem> editModeHelpItems() const;
+    static QList<HelpItem> editModeHelpItems();
     platform::BarButtonItem *addBarButtonItem() const { return m_addBarButtonItem; }
     void detailsSectionsViewControllerDidFinish(DetailsSectionsViewController *controller) override;
 
@@ -297,7 +335,7 @@ public:
     void detailsMoreCellDidTapShowMoreButton(DetailsMoreCell *, platform::Button *) override;
 
     // ---- backdrop transition: the screen is its navigation controller's delegate while shown
-    platform::PercentDrivenInteractiveTransition *interactiveTransition() const { return m_interactiveTransition.get(); }
+    platform::PercentDrivenInteractiveTransition *interactiveTransition() const { return m_percentDrivenTransition.get(); }
     void setInteractiveTransition(std::unique_ptr<platform::PercentDrivenInteractiveTransition> transition);
     platform::ViewControllerAnimatedTransitioning *animationControllerForOperation(platform::NavigationController *, Operation,
                                                                                   platform::ViewController *from,
@@ -318,6 +356,40 @@ protected:
     void viewWillTransitionToSize(const QSizeF &size) override;
 
 private:
+    // Shared by the actions (FVCollectionItemDetailsViewControllerActions.cpp).
+    static double lockDelay();
+    // One sheet at a time, kept in currentActionSheet; `chosen` gets the entries, never the
+    // cancel index or a dismissal. Anchored at the bar item on the tablet when given.
+    FVActionSheetViewController *showActionSheet(const QString &title, const QString &destructive, const QStringList &entries,
+                                                 platform::BarButtonItem *anchor,
+                                                 std::function<void(qint64, FVActionSheetViewController *)> chosen,
+                                                 const QString &cancel = {});
+    // Tablet: a popover at the item's rectangle or the bar item; phone: pushed.
+    void presentEditor(platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor = nullptr);
+    void closeEditor();
+    void installActionGestures();
+    QStringList actionMenuEntries() const;
+    bool homeServerOffered() const;
+    void openPostersSelection();
+    void storeAndUpload(const QVariant &value, const QString &key);
+    void uploadKeys(const QStringList &keys, const CollectionItemList &items);
+    // Runs `granted` with the lock's answer (1 or 2) and the shown record, unless cancelled.
+    void withEditingLock(std::function<void(int, const CollectionItemPtr &)> granted);
+    void changeLent(bool fromMenu, platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row);
+    void chooseDataSetting(const QVariantList &entries, const QString &valueKey, const QString &iconKey, const QString &dataKey,
+                           const QString &title, const QRectF &rect);
+    void openConnectedDetails(const CollectionItemPtr &item, bool copyPersonsFlag);
+    // Closes the sheets; a locked record gets the locked alert.
+    bool refusedAsLocked();
+    void returnLent();
+    void askForLentReturn(platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row);
+    void openLendScreen(const std::optional<platform::IndexPath> &row);
+    void checkFreshnessThen(platform::View *frozen, std::function<void()> upToDate);
+    void sendReport(const QString &text);
+    void removeAndGoBack();
+    void handlePlayItem(const std::optional<FVPlayItem> &item);
+    DetailsActionAnswers &actionAnswers();
+
     void initialSetup();
     void performInitialSetup();
     void registerNibs();
@@ -383,6 +455,12 @@ private:
     bool m_isFrontCover = false;
     QVariantMap m_inFriendCollectionContent;
     int m_helpRequests = 0;
+    QPointer<FVActionSheetViewController> m_currentActionSheet;
+    std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
+    // The pinch into the backdrop viewer, while one runs.
+    bool m_interactiveTransition = false;
+    double m_interactiveProgress = 0;
+    QPointer<platform::ViewController> m_playViewController;
     // The play control as last decided, for a head cell made later.
     bool m_playButtonShown = false;
     QString m_playButtonTitle;
@@ -409,8 +487,7 @@ private:
     void updateAddBarButtonItem();
     void setLiftedShadowOpacity(double opacity);
     QPointer<platform::BarButtonItem> m_addBarButtonItem;
-    QPointer<FVActionSheetViewController> m_currentActionSheet;
     platform::NotificationToken m_groupsConfigurationsDidChangeToken;
     platform::IndexPath m_selectedIndexPath;
-    std::unique_ptr<platform::PercentDrivenInteractiveTransition> m_interactiveTransition;
+    std::unique_ptr<platform::PercentDrivenInteractiveTransition> m_percentDrivenTransition;
 };

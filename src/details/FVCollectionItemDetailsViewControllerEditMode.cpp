@@ -108,18 +108,6 @@ void FVCollectionItemDetailsViewController::updateAddBarButtonItem()
         m_addBarButtonItem->setEnabled(!addableDetailsRows().isEmpty());
 }
 
-FVActionSheetViewController *FVCollectionItemDetailsViewController::currentActionSheet() const
-{
-    return m_currentActionSheet;
-}
-
-void FVCollectionItemDetailsViewController::removeCurrentSheets()
-{
-    if (FVActionSheetViewController *sheet = m_currentActionSheet)
-        sheet->dismissWithClickedButtonIndex(FVActionSheetViewController::NSNotFound, false);
-    m_currentActionSheet = nullptr;
-}
-
 void FVCollectionItemDetailsViewController::addDidTap()
 {
     removeCurrentSheets();
@@ -187,7 +175,7 @@ void FVCollectionItemDetailsViewController::resetToDefaultsDidTap()
     updateAddBarButtonItem();
 }
 
-QList<HelpItem> FVCollectionItemDetailsViewController::editModeHelpItems() const
+QList<HelpItem> FVCollectionItemDetailsViewController::editModeHelpItems()
 {
     return {
         {platform::Image::named(QStringLiteral("ScannerMarkDenied")), platform::localized(QStringLiteral("Tap to hide field"))},

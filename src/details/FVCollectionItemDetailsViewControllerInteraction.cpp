@@ -188,7 +188,7 @@ void FVCollectionItemDetailsViewController::editPersonalField(const DetailsSecti
         changeBoolValue(field.dataKey(), field.title(), rect);
         return;
     case Personal::lent:
-        changeLentInPersonalDataDidPress(collectionView()->cellForItemAtIndexPath(indexPath));
+        changeLentInPersonalDataDidPress(indexPath);
         return;
     case Personal::purchased:
     case Personal::estimatedValue:
@@ -453,7 +453,7 @@ void FVCollectionItemDetailsViewController::handleLongGestureWithGesture(platfor
 
 void FVCollectionItemDetailsViewController::setInteractiveTransition(std::unique_ptr<platform::PercentDrivenInteractiveTransition> transition)
 {
-    m_interactiveTransition = std::move(transition);
+    m_percentDrivenTransition = std::move(transition);
 }
 
 platform::ViewControllerAnimatedTransitioning *FVCollectionItemDetailsViewController::animationControllerForOperation(
@@ -469,6 +469,6 @@ platform::ViewControllerInteractiveTransitioning *FVCollectionItemDetailsViewCon
     platform::NavigationController *, platform::ViewControllerAnimatedTransitioning *animator)
 {
     if (dynamic_cast<FVTransitionToBackdrop *>(animator))
-        return m_interactiveTransition.get();
+        return m_percentDrivenTransition.get();
     return nullptr;
 }

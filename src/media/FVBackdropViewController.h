@@ -1,14 +1,11 @@
 #pragma once
 
+#include "platform/views/ImageView.h"
 #include "platform/views/NavigationController.h"
 #include "ui/FVBaseViewController.h"
 
 #include <QImage>
 #include <QPointer>
-
-namespace platform {
-class ImageView;
-}
 
 // A title's backdrop, already loaded by the details screen, full screen. Made for the pinch it
 // comes and goes with the backdrop cross-fades; opened from the cover menu it uses the ordinary
