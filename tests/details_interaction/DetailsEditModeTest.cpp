@@ -9,6 +9,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "settings/NotificationName.h"
+#include "settings/UserDefaultsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,8 @@ TEST_F(DetailsEditModeTest, LeavingByTheBackButtonInEditModeStoresTheSame)
     platform::NavigationController *navigation = details->navigationController();
     navigation->setViewControllers({root, details});
     screen().settle();
+    // The first edit mode opens its help by itself; seen before, it leaves the stack alone.
+    UserDefaultsManager::sharedManager().setIsDetailsFieldsConfigHelpShown(true);
     details->showDetailsFieldsEditMode();
     screen().settle();
     hideGenresAndLiftBarcode(details);
