@@ -1,6 +1,7 @@
 #include "details/DetailsCollaborators.h"
 
 #include "app/FVExternalLaunchManager.h"
+#include "media/FVBackdropViewController.h"
 #include "service/APIRequest.h"
 #include "shell/ShellConfiguration.h"
 
@@ -12,6 +13,11 @@ DetailsCollaborators defaults()
     collaborators.openApplicationURL = [](const QUrl &) { return false; };
     collaborators.openExternalURL = [](const QUrl &url) { return FVExternalLaunchManager::openURL(url); };
     collaborators.internetConnectionAvailable = [] { return APIRequest::internetConnectionAvailable(); };
+    collaborators.backdropViewer = [](const QImage &backdrop, bool customTransition) -> platform::ViewController * {
+        auto *viewer = new FVBackdropViewController(backdrop);
+        viewer->setCustomTransitionEnabled(customTransition);
+        return viewer;
+    };
     return collaborators;
 }
 

@@ -7,7 +7,9 @@
 #include "details/DetailsDescriptionCollectionViewCell.h"
 #include "details/DetailsFooterCollectionViewCell.h"
 #include "details/DetailsMoreCell.h"
+#include "details/DetailsSectionCell.h"
 #include "details/DetailsSectionHeaderView.h"
+#include "details/DetailsSectionsViewController.h"
 #include "details/DetailsTableViewCell.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "details/FVCollectionItemDetailsViewController.h"
@@ -30,6 +32,8 @@ void registerDetailsScreens()
     platform::Registry &registry = platform::Registry::shared();
     registry.registerController(FVCollectionItemDetailsViewController::storyboardIdentifier,
                                 [] { return new FVCollectionItemDetailsViewController; }, QStringLiteral("Main"));
+    registry.registerController(DetailsSectionsViewController::storyboardIdentifier,
+                                [] { return new DetailsSectionsViewController; }, QStringLiteral("Main"));
     // The cells are built in code; their nibs are these entries.
     registerNib<DetailsTopViewCollectionViewCell>(registry, "DetailsTopViewCollectionViewCell");
     registerNib<DetailsFooterCollectionViewCell>(registry, "DetailsFooterCollectionViewCell");
@@ -43,4 +47,5 @@ void registerDetailsScreens()
     registerNib<DetailsCollectionViewDiscsCell>(registry, "DetailsCollectionViewDiscsCell");
     registerNib<DetailsSectionHeaderView>(registry, "DetailsSectionHeaderView");
     registerNib<DetailsTableViewCell>(registry, "DetailsTableViewCell");
+    registerNib<DetailsSectionCell>(registry, "DetailsSectionCell");
 }

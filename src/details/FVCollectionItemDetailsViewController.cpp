@@ -68,6 +68,9 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
 {
     platform::logLine(QStringLiteral("FVCollectionItemDetailsViewController dealloc"));
     m_observers.clear();
+    if (platform::NavigationController *navigation = navigationController())
+        if (navigation->delegate() == this)
+            navigation->setDelegate(nullptr);
     if (m_queue)
         m_queue->cancelAllOperations();
     if (m_inFriendsCollectionQueue)
@@ -218,14 +221,19 @@ void FVCollectionItemDetailsViewController::viewWillAppear(bool animated)
 void FVCollectionItemDetailsViewController::viewDidAppear(bool animated)
 {
     FVBaseViewController::viewDidAppear(animated);
+    // The delegate while shown: it picks the backdrop viewer's transition.
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->setDelegate(this);
     sendScreenPresentedAnalyticsEvent();
 }
 
 void FVCollectionItemDetailsViewController::viewWillDisappear(bool animated)
 {
     FVBaseViewController::viewWillDisappear(animated);
-    // Leaving in the fields edit mode keeps the layout the user made.
     platform::NavigationController *navigation = navigationController();
+    if (navigation && navigation->delegate() == this)
+        navigation->setDelegate(nullptr);
+    // Leaving in the fields edit mode keeps the layout the user made.
     if (m_contentMode == 1 && navigation && !navigation->viewControllers().contains(this))
         saveDetailsFieldsConfiguration();
 }

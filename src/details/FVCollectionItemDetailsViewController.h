@@ -4,6 +4,7 @@
 #include "details/DetailsCellOptions.h"
 #include "details/DetailsContentProvider.h"
 #include "details/DetailsPlayMenu.h"
+#include "details/DetailsSectionsViewController.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionViewDataSource.h"
@@ -11,7 +12,9 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/ViewControllerTransitioning.h"
 #include "ui/FVBaseViewController.h"
+#include "ui/HelpViewController.h"
 #include "ui/SeparatorCollectionViewFlowLayout.h"
 
 #include <QList>
@@ -57,7 +60,9 @@ class FVCollectionItemDetailsViewController : public FVBaseViewController,
                                               public DetailsDescriptionCollectionViewCellDelegate,
                                               public DetailsCompletenessCollectionViewCellDelegate,
                                               public DetailsMoreCellDelegate,
-                                              public DetailsFooterCollectionViewCellDelegate {
+                                              public DetailsFooterCollectionViewCellDelegate,
+                                              public DetailsSectionsViewControllerDelegate,
+                                              public platform::NavigationControllerDelegate {
     Q_OBJECT
 public:
     static inline const QString storyboardIdentifier = QStringLiteral("FVCollectionItemDetailsViewControllerStoryboardIdentifier");
@@ -223,19 +228,16 @@ public:
     void actionButtonDoneDidPress(platform::BarButtonItem *) { saveDetailsFieldsConfiguration(); }
     void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
     void handleSwipe(platform::GestureRecognizer *recognizer);
-    void handleCoverTapAction();
+    virtual void handleCoverTapAction();
     void handleCoverDoubleTapAction() { showCoverView(); }
     void handleBackCoverTapAction();
     void showCoverView();
-    void handleLongGestureWithGesture(platform::GestureRecognizer *) {}
-    void saveDetailsFieldsConfiguration() {}
-    void addGroupsConfigurationsObserverToNotificationCenter() {}
-    // Shows the fields or the sections edit mode (their bodies come with the edit mode).
-    void showDetailsFieldsEditMode() {}
-    void showDetailsSectionEditMode() {}
+    void handleLongGestureWithGesture(platform::GestureRecognizer *recognizer);
+    void saveDetailsFieldsConfiguration();
+    void addGroupsConfigurationsObserverToNotificationCenter();
 
     // Personal fields (rectangles in the collection view's coordinates).
-    void presentRatingViewFromRect(const QRectF &rect) { showRateCollectionItemViewControllerWithFrame(rect); }
+    virtual void presentRatingViewFromRect(const QRectF &rect) { showRateCollectionItemViewControllerWithFrame(rect); }
     // Senders: the toolbar's Lent button, the action menu, or the lent row.
     void changeLentInPersonalDataDidPress(platform::View *button);
     void changeLentInPersonalDataDidPress(FVActionSheetViewController *menu);
@@ -243,24 +245,24 @@ public:
     void changeWatchedEventsInPersonalDataDidPress(platform::View *);
     void changeCountry(const QRectF &rect);
     void changeLanguage(const QRectF &rect);
-    void changeGroup(const QRectF &rect);
-    void changeStringValue(const QString &value, const QString &title, const QString &placeholder, const QString &key,
+    virtual void changeGroup(const QRectF &rect);
+    virtual void changeStringValue(const QString &value, const QString &title, const QString &placeholder, const QString &key,
                            bool isNumeric, bool isMultiline, const QRectF &rect);
     void changeComboboxValue(const QString &key, const QRectF &rect);
-    void changePurchaseData(const QRectF &rect);
+    virtual void changePurchaseData(const QRectF &rect);
     void changeCategories(const QRectF &rect);
     void changeBoolValue(const QString &key, const QString &title, const QRectF &rect);
     // Whole decimal numbers only; empty text is no value.
     static std::optional<QVariant> numericValue(const QString &text);
 
     // Report, contribute, add, remove and play.
-    void reportIncorrectData();
+    virtual void reportIncorrectData();
     void reportIncorrectDataInternal();
-    void addMissingData();
+    virtual void addMissingData();
     void addItemToCollection();
     void addCollectionItems(const CollectionItemList &items);
     void deleteCollectionItemIfNeeded();
-    void startPlaybackWithTag(int tag);
+    virtual void startPlaybackWithTag(int tag);
     void playTrailer();
     bool showDoesntWorkAsTVSeriesWarningIfNeeded();
 
@@ -269,8 +271,8 @@ public:
     void openConnectedTVSerie();
     void openConnectedMovieItem();
     void openEpisodes();
-    void openTruncatedText(const QString &text, const QRectF &rect);
-    void openIMDB(const QString &imdbId);
+    virtual void openTruncatedText(const QString &text, const QRectF &rect);
+    virtual void openIMDB(const QString &imdbId);
     void openWebSite(const QString &address);
     void openPerson(const QString &name);
     void openDescriptionOrExtraFutures(const QString &title, const QString &text);
@@ -290,6 +292,56 @@ public:
     void sendScreenPresentedAnalyticsEvent();
     // How often the help was asked for.
     int helpRequests() const { return m_helpRequests; }
+
+    // ---- fields edit mode and section order (the EditMode source)
+    void showDetailsFieldsEditMode();
+    void showDetailsSectionEditMode();
+    void addDidTap();
+    void resetToDefaultsDidTap();
+    void updateDetailsContent();
+    void updateEditToolbar();
+    void addDetailsRow(const DetailsSectionRowPtr &row);
+    // The fields "Add" offers: hidden fields whose default section is shown, by title.
+    QList<DetailsSectionRowPtr> addableDetailsRows() const;
+    static QList<HelpItem> editModeHelpItems();
+    platform::BarButtonItem *addBarButtonItem() const { return m_addBarButtonItem; }
+    void detailsSectionsViewControllerDidFinish(DetailsSectionsViewController *controller) override;
+
+    // ---- cell callbacks and gestures
+    platform::IndexPath selectedIndexPath() const { return m_selectedIndexPath; }
+    void didSelectItemAtIndexPath(platform::CollectionView *collectionView, const platform::IndexPath &indexPath) override;
+    bool canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath) override;
+    platform::IndexPath targetIndexPathForMoveFromItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
+                                                                  const platform::IndexPath &proposed) override;
+    void moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &to) override;
+    void expandPersonalData();
+    void showCollapsePersonalDataHint();
+    void removeRowForCell(platform::CollectionViewCell *cell);
+    void detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *, platform::SegmentedControl *control) override;
+    void detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *, platform::View *view) override;
+    void detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
+    void detailsTopViewCellDidDoubleTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
+    void detailsTopViewCellDidTapCoverBack(DetailsTopViewCollectionViewCell *, platform::View *) override;
+    void detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *) override;
+    void detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell, platform::Button *) override;
+    void detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell, platform::Button *) override;
+    void detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell, platform::Button *) override;
+    void detailsDescriptionCollectionViewCellDidTapDeleteButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
+    void detailsDescriptionCollectionViewCellDidTapShowMoreButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
+    void detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(DetailsCompletenessCollectionViewCell *, platform::Button *) override;
+    void detailsCompletenessCollectionViewCellDidTapShowMoreButton(DetailsCompletenessCollectionViewCell *cell, platform::Button *) override;
+    void detailsFooterCollectionViewCellDidTapReportDataButton(DetailsFooterCollectionViewCell *, platform::Button *) override;
+    void detailsFooterCollectionViewCellDidTapAddMissingDataButton(DetailsFooterCollectionViewCell *, platform::Button *) override;
+    void detailsMoreCellDidTapShowMoreButton(DetailsMoreCell *, platform::Button *) override;
+
+    // ---- backdrop transition: the screen is its navigation controller's delegate while shown
+    platform::PercentDrivenInteractiveTransition *interactiveTransition() const { return m_percentDrivenTransition.get(); }
+    void setInteractiveTransition(std::unique_ptr<platform::PercentDrivenInteractiveTransition> transition);
+    platform::ViewControllerAnimatedTransitioning *animationControllerForOperation(platform::NavigationController *, Operation,
+                                                                                  platform::ViewController *from,
+                                                                                  platform::ViewController *to) override;
+    platform::ViewControllerInteractiveTransitioning *interactionControllerForAnimationController(
+        platform::NavigationController *, platform::ViewControllerAnimatedTransitioning *animator) override;
 
     void applicationThemeDidChange() override;
 
@@ -337,8 +389,6 @@ private:
     void removeAndGoBack();
     void handlePlayItem(const std::optional<FVPlayItem> &item);
     DetailsActionAnswers &actionAnswers();
-    // The rows of the fields edit mode's help.
-    static QList<HelpItem> fieldsEditHelpItems();
 
     void initialSetup();
     void performInitialSetup();
@@ -430,4 +480,14 @@ private:
     QList<QPointer<platform::BarButtonItem>> m_madeItems;
     QPointer<DetailsDescriptionCollectionViewCell> m_detailsDescriptionCollectionViewCellCached;
     QPointer<DetailsCompletenessCollectionViewCell> m_detailsCompletenessCollectionViewCellCached;
+
+    // Edit mode, cell callbacks and the backdrop transition.
+    void openGeneralRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
+    void editPersonalField(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
+    void updateAddBarButtonItem();
+    void setLiftedShadowOpacity(double opacity);
+    QPointer<platform::BarButtonItem> m_addBarButtonItem;
+    platform::NotificationToken m_groupsConfigurationsDidChangeToken;
+    platform::IndexPath m_selectedIndexPath;
+    std::unique_ptr<platform::PercentDrivenInteractiveTransition> m_percentDrivenTransition;
 };

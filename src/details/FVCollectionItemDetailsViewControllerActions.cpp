@@ -22,6 +22,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PinchGestureRecognizer.h"
+#include "platform/views/ViewControllerTransitioning.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/View.h"
@@ -458,15 +459,28 @@ void FVCollectionItemDetailsViewController::handlePinchRecognizer(platform::Gest
     const double progress = std::clamp(pinch->scale() / 5, 0.0, 1.0);
     using State = platform::GestureRecognizer::State;
     switch (pinch->state()) {
-    case State::Began:
-        if (m_backdrop.isNull())
+    case State::Began: {
+        platform::NavigationController *navigation = navigationController();
+        if (m_backdrop.isNull() || !navigation)
             return;
+        platform::ViewController *backdropViewer = viewer(m_backdrop, true);
+        if (!backdropViewer)
+            return;
+        // The push follows the fingers: the navigation controller takes this as the
+        // interaction of the backdrop animator.
         m_interactiveTransition = true;
         m_interactiveProgress = progress;
+        m_percentDrivenTransition = std::make_unique<platform::PercentDrivenInteractiveTransition>();
+        navigation->pushViewController(backdropViewer, true);
+        m_percentDrivenTransition->updateInteractiveTransition(progress);
         break;
+    }
     case State::Changed:
-        if (m_interactiveTransition)
-            m_interactiveProgress = progress;
+        if (!m_interactiveTransition)
+            return;
+        m_interactiveProgress = progress;
+        if (m_percentDrivenTransition)
+            m_percentDrivenTransition->updateInteractiveTransition(progress);
         break;
     case State::Ended:
     case State::Cancelled:
@@ -474,10 +488,13 @@ void FVCollectionItemDetailsViewController::handlePinchRecognizer(platform::Gest
             return;
         m_interactiveTransition = false;
         // The push is completed or given up by where the fingers stopped.
-        if (progress > 0.5)
-            if (platform::NavigationController *navigation = navigationController())
-                if (platform::ViewController *backdropViewer = viewer(m_backdrop, true))
-                    navigation->pushViewController(backdropViewer, true);
+        if (m_percentDrivenTransition) {
+            if (progress > 0.5)
+                m_percentDrivenTransition->finishInteractiveTransition();
+            else
+                m_percentDrivenTransition->cancelInteractiveTransition();
+        }
+        m_percentDrivenTransition.reset();
         collectionView()->setNeedsLayout();
         break;
     default:

@@ -79,7 +79,7 @@ void FVCollectionItemDetailsViewController::helpBarButtonItemDidPress(platform::
     ++m_helpRequests;
     auto *help = Storyboard::mainForDevice().instantiateViewController<HelpViewController>(
         QStringLiteral("HelpViewControllerStoryboardIdentifier"));
-    help->setHelpItems(fieldsEditHelpItems());
+    help->setHelpItems(editModeHelpItems());
     if (Toolbox::isIPad()) {
         help->setModalPresentationStyle(ModalPresentationStyle::Popover);
         help->setPreferredContentSize(QSizeF(320, 300));
@@ -93,13 +93,6 @@ void FVCollectionItemDetailsViewController::helpBarButtonItemDidPress(platform::
         help->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     }
     present(help, true);
-}
-
-QList<HelpItem> FVCollectionItemDetailsViewController::fieldsEditHelpItems()
-{
-    return {{platform::Image::named(QStringLiteral("DetailsHelpMove")), detailsText("Drag a field to change its place")},
-            {platform::Image::named(QStringLiteral("DetailsHelpDelete")), detailsText("Tap the minus to hide a field")},
-            {platform::Image::named(QStringLiteral("DetailsHelpAdd")), detailsText("Tap Add to show a hidden field")}};
 }
 
 // ---- personal-data editors

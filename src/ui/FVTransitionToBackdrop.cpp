@@ -7,9 +7,6 @@
 
 using Key = platform::ViewControllerContextTransitioning::Key;
 
-namespace {
-
-// The bar of the tab-bar controller that holds the screen, when the screen sits in one.
 platform::View *tabBarOf(platform::ViewController *controller)
 {
     for (platform::ViewController *parent = controller ? controller->parentViewController() : nullptr; parent;
@@ -19,8 +16,6 @@ platform::View *tabBarOf(platform::ViewController *controller)
     }
     return nullptr;
 }
-
-} // namespace
 
 void FVTransitionToBackdrop::animateTransition(platform::ViewControllerContextTransitioning *context)
 {

@@ -4,7 +4,8 @@
 
 namespace platform {
 class View;
-}
+class ViewController;
+} // namespace platform
 
 // A container screen with a tab bar along its edge (the tab-bar screen of the app).
 class TabBarOwner {
@@ -12,6 +13,9 @@ public:
     virtual ~TabBarOwner() = default;
     virtual platform::View *tabBar() const = 0;
 };
+
+// The bar of the tab-bar controller that holds the screen, when the screen sits in one.
+platform::View *tabBarOf(platform::ViewController *controller);
 
 // From the title details into the full-screen backdrop viewer: the viewer fades in while the
 // details and their tab bar fade out. The tab bar is left transparent.

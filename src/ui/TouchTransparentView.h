@@ -10,4 +10,10 @@ public:
     using platform::View::View;
 
     bool pointInside(const QPointF &point) const override;
+    // Narrows where mouse events land to the shown, interactive subviews, so a click on the
+    // empty area goes to the widget behind. Owners call it after moving or showing subviews.
+    void updateTouchArea();
+
+protected:
+    void layoutSubviews() override;
 };

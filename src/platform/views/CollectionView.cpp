@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -651,6 +652,70 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath &indexPath, ScrollP
         break;
     }
     setContentOffset(clampedContentOffset(offset), animated);
+}
+
+// ---- interactive movement
+
+bool CollectionView::beginInteractiveMovementForItemAtIndexPath(const IndexPath &indexPath)
+{
+    if (isMovingItem() || !m_dataSource || !indexPath.isValid() || !m_dataSource->canMoveItemAtIndexPath(this, indexPath))
+        return false;
+    m_movingFrom = indexPath;
+    m_movingTo = indexPath;
+    if (CollectionViewCell *cell = m_cells.value(indexPath))
+        cell->raise();
+    return true;
+}
+
+void CollectionView::updateInteractiveMovementTargetPosition(const QPointF &point)
+{
+    if (!isMovingItem())
+        return;
+    if (CollectionViewCell *cell = m_cells.value(m_movingFrom)) {
+        View::performWithoutAnimation([&] {
+            QRectF frame = cell->frame();
+            frame.moveCenter(point);
+            cell->setFrame(frame);
+        });
+    }
+    const IndexPath proposed = indexPathForItemAtPoint(point);
+    if (!proposed.isValid())
+        return;
+    m_movingTo = m_delegate ? m_delegate->targetIndexPathForMoveFromItemAtIndexPath(this, m_movingFrom, proposed) : proposed;
+}
+
+void CollectionView::endInteractiveMovement()
+{
+    finishInteractiveMovement(true);
+}
+
+void CollectionView::cancelInteractiveMovement()
+{
+    finishInteractiveMovement(false);
+}
+
+void CollectionView::finishInteractiveMovement(bool move)
+{
+    if (!isMovingItem())
+        return;
+    const IndexPath from = std::exchange(m_movingFrom, IndexPath());
+    const IndexPath to = std::exchange(m_movingTo, IndexPath());
+    if (move && to.isValid() && to != from) {
+        performBatchUpdates([&] {
+            m_dataSource->moveItemAtIndexPath(this, from, to);
+            deleteItemsAtIndexPaths({from});
+            insertItemsAtIndexPaths({to});
+        });
+        return;
+    }
+    // Back where it came from.
+    m_layoutValid = false;
+    View::animate(kUpdateDuration, [this, from] {
+        if (CollectionViewCell *cell = m_cells.value(from))
+            if (const auto attributes = layoutAttributesForItemAtIndexPath(from))
+                cell->setFrame(attributes->frame());
+        updateVisibleViews();
+    });
 }
 
 QPointF CollectionView::proposedTargetContentOffset(const QPointF &proposed, const QPointF &velocity) const

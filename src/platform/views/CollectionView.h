@@ -76,6 +76,16 @@ public:
                                                                                   const IndexPath &indexPath);
     void scrollToItemAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated);
 
+    // Interactive movement: the lifted cell follows the point (in content coordinates); on
+    // end the data source moves the item to the last target the delegate agreed to, on cancel
+    // it goes back. Beginning fails when the data source does not let the item move.
+    bool beginInteractiveMovementForItemAtIndexPath(const IndexPath &indexPath);
+    void updateInteractiveMovementTargetPosition(const QPointF &point);
+    void endInteractiveMovement();
+    void cancelInteractiveMovement();
+    bool isMovingItem() const { return m_movingFrom.isValid(); }
+    IndexPath interactiveMovementTarget() const { return m_movingTo; }
+
     bool allowsSelection() const { return m_allowsSelection; }
     void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
@@ -112,6 +122,7 @@ private:
     };
 
     void handleTap(const QPointF &contentPoint);
+    void finishInteractiveMovement(bool move);
     void layoutDidInvalidate();
     void ensureCounts();
     void ensureLayout();
@@ -152,6 +163,8 @@ private:
     bool m_allowsMultipleSelection = false;
     TapGestureRecognizer *m_selectionRecognizer = nullptr;
     QPointer<View> m_backgroundView;
+    IndexPath m_movingFrom;
+    IndexPath m_movingTo;
 };
 
 } // namespace platform

@@ -25,6 +25,10 @@ public:
     {
         return nullptr;
     }
+    // Interactive movement: whether an item may be lifted, and the move once it is dropped
+    // somewhere else (the collection view has moved its view already).
+    virtual bool canMoveItemAtIndexPath(CollectionView *, const IndexPath &) { return false; }
+    virtual void moveItemAtIndexPath(CollectionView *, const IndexPath & /*from*/, const IndexPath & /*to*/) {}
 };
 
 } // namespace platform

@@ -29,6 +29,12 @@ public:
                                                    const IndexPath &)
     {
     }
+    // Where a lifted item would go when dropped at the proposed place.
+    virtual IndexPath targetIndexPathForMoveFromItemAtIndexPath(CollectionView *, const IndexPath & /*from*/,
+                                                                const IndexPath &proposed)
+    {
+        return proposed;
+    }
 };
 
 } // namespace platform

@@ -262,6 +262,16 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
         to->loadViewIfNeeded(); // loaded before anyone hears of the change
     if (m_delegate && to)
         m_delegate->willShowViewController(this, to, animated);
+    // Asked before the disappearance callbacks, in which a screen may stop being the delegate.
+    ViewControllerAnimatedTransitioning *animator = nullptr;
+    ViewControllerInteractiveTransitioning *interaction = nullptr;
+    if (animated && m_delegate) {
+        const auto operation = direction == Direction::Push ? NavigationControllerDelegate::Operation::Push
+                                                            : NavigationControllerDelegate::Operation::Pop;
+        animator = m_delegate->animationControllerForOperation(this, operation, from, to);
+        if (animator)
+            interaction = m_delegate->interactionControllerForAnimationController(this, animator);
+    }
     if (onScreen) {
         if (from && from != to)
             from->beginAppearanceTransition(false, animated);
@@ -309,12 +319,7 @@ void NavigationController::transition(ViewController *from, ViewController *to, 
         finish(true);
         return;
     }
-    const auto operation = direction == Direction::Push ? NavigationControllerDelegate::Operation::Push
-                                                        : NavigationControllerDelegate::Operation::Pop;
-    if (ViewControllerAnimatedTransitioning *animator =
-            m_delegate ? m_delegate->animationControllerForOperation(this, operation, from, to) : nullptr) {
-        ViewControllerInteractiveTransitioning *interaction =
-            m_delegate->interactionControllerForAnimationController(this, animator);
+    if (animator) {
         runCustomTransition(m_content, from, to, content, animated, animator, interaction,
                             [this, finish, fromGuard, toGuard, onScreen, direction,
                              before = m_stackBefore](bool completed) {

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QtMath>
+#include <cmath>
 
 namespace platform {
 
@@ -326,6 +327,44 @@ void View::setCornerRadius(double radius)
     update();
 }
 
+void View::setShadow(const Shadow &shadow)
+{
+    if (shadow == m_shadow)
+        return;
+    m_shadow = shadow;
+    if (View *parent = superview())
+        parent->update();
+}
+
+void View::setShadowOpacity(double opacity)
+{
+    Shadow changed = m_shadow;
+    changed.opacity = opacity;
+    setShadow(changed);
+}
+
+void View::paintSubviewShadows(QPainter &painter)
+{
+    for (const View *sub : std::as_const(m_subviews)) {
+        const Shadow &shadow = sub->m_shadow;
+        if (sub->m_hidden || shadow.opacity <= 0 || shadow.color.alpha() == 0)
+            continue;
+        // Layers of growing, fading rounded rectangles stand in for a blur of the radius.
+        const QRectF frame = QRectF(sub->geometry()).translated(shadow.offset);
+        const int steps = qMax(1, int(std::ceil(shadow.radius)));
+        QColor colour = shadow.color;
+        const double alpha = shadow.color.alphaF() * qMin(1.0, shadow.opacity) * sub->m_alpha;
+        painter.setPen(Qt::NoPen);
+        for (int i = steps; i >= 1; --i) {
+            colour.setAlphaF(alpha * (1.0 - double(i - 1) / steps) / steps * 2);
+            painter.setBrush(colour);
+            const double grow = shadow.radius * i / steps;
+            const double corner = sub->m_cornerRadius + grow;
+            painter.drawRoundedRect(frame.adjusted(-grow, -grow, grow, grow), corner, corner);
+        }
+    }
+}
+
 void View::setBorderWidth(double width)
 {
     m_borderWidth = qMax(0.0, width);
@@ -345,8 +384,11 @@ void View::updateClipMask()
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
         setMask(QRegion(path.toFillPolygon().toPolygon()));
-    } else if (!mask().isEmpty()) {
+        m_hasCornerMask = true;
+    } else if (m_hasCornerMask) {
+        // Only the mask set here goes: a subclass may keep one of its own.
         clearMask();
+        m_hasCornerMask = false;
     }
 }
 
@@ -388,6 +430,9 @@ void View::paintEvent(QPaintEvent *)
             painter.fillRect(area, m_presentationBackground);
         }
     }
+    painter.save();
+    paintSubviewShadows(painter);
+    painter.restore();
     painter.save();
     draw(painter, area);
     painter.restore();

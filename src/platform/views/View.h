@@ -91,6 +91,17 @@ public:
     QColor borderColor() const { return m_borderColor; }
     void setBorderColor(const QColor &color);
     void setNeedsDisplay() { update(); }
+    // A drop shadow, painted by the superview under this view; none while opacity is 0.
+    struct Shadow {
+        QColor color = Qt::black;
+        QPointF offset;
+        double radius = 0;
+        double opacity = 0;
+        bool operator==(const Shadow &) const = default;
+    };
+    const Shadow &shadow() const { return m_shadow; }
+    void setShadow(const Shadow &shadow);
+    void setShadowOpacity(double opacity);
 
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled);
@@ -207,6 +218,7 @@ private:
     void repositionSubviews();
     void autoresizeSubviews(const QSizeF &oldSize);
     void updateClipMask();
+    void paintSubviewShadows(QPainter &painter);
     void attachSubview(View *view, int index);
     void restack();
     void scheduleLayout();
@@ -231,6 +243,8 @@ private:
     TintAdjustmentMode m_tintAdjustmentMode = TintAdjustmentMode::Automatic;
     bool m_clipsToBounds = false;
     double m_cornerRadius = 0;
+    Shadow m_shadow;
+    bool m_hasCornerMask = false;
     double m_borderWidth = 0;
     QColor m_borderColor = Qt::black;
     bool m_userInteractionEnabled = true;

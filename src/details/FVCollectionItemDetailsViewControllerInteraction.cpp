@@ -1,0 +1,474 @@
+// What the details screen does when its content is touched: item taps, the cells' buttons,
+// the "more" item and the hint, removing rows and reordering them by a long press in the
+// fields edit mode; and the backdrop transition it answers as navigation delegate.
+
+#include "details/FVCollectionItemDetailsViewController.h"
+
+#include "details/DetailsCollectionViewCell.h"
+#include "details/DetailsCollectionViewDiscsCell.h"
+#include "details/DetailsCollectionViewRatingCell.h"
+#include "details/DetailsCompletenessCollectionViewCell.h"
+#include "details/DetailsDescriptionCollectionViewCell.h"
+#include "media/FVBackdropViewController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/CollectionViewCell.h"
+#include "platform/views/GestureRecognizer.h"
+#include "platform/views/SegmentedControl.h"
+#include "settings-ui/LockForEditing.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVTransitionToBackdrop.h"
+#include "ui/ViewHelpers.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+using Case = DetailsSectionType::Case;
+using Base = GeneralDataFieldType::Base;
+using Personal = PersonalDataFieldType::Case;
+
+const QString hintShownKey = QStringLiteral("CollapsePersonalDataDetailsHintShown");
+
+bool isOneOf(Base base, std::initializer_list<Base> bases)
+{
+    return std::find(bases.begin(), bases.end(), base) != bases.end();
+}
+
+QString dataText(const DetailsSectionRow &row)
+{
+    const QVariant data = row.data();
+    return data.typeId() == QMetaType::QString ? data.toString() : QString();
+}
+
+} // namespace
+
+// ---- selection
+
+void FVCollectionItemDetailsViewController::didSelectItemAtIndexPath(platform::CollectionView *collectionView,
+                                                                     const platform::IndexPath &indexPath)
+{
+    collectionView->deselectItemAtIndexPath(indexPath, false);
+    const DetailsSectionType type = m_detailsContentProvider.detailsSectionType(indexPath.section());
+    if (m_contentMode == 1 || type == Case::topView || type == Case::footerView)
+        return;
+    if (type == Case::personalData && isPersonalDataCollapsed() && indexPath.item() == numberOfItemsInSection(collectionView, indexPath.section()) - 1) {
+        expandPersonalData();
+        return;
+    }
+    if (Toolbox::isIPad() && (type == Case::description || type == Case::extraFeatures))
+        return;
+    if (isFillerItem(indexPath))
+        return;
+    const DetailsSectionRowPtr row = m_detailsContentProvider.detailsRow(indexPath);
+    if (row->generalDataFieldType()) {
+        openGeneralRow(row, indexPath);
+        return;
+    }
+    if (row->personalDataFieldType()) {
+        QPointer<FVCollectionItemDetailsViewController> guard(this);
+        LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(
+            this,
+            [guard, row, indexPath](int result) {
+                if (guard && result != LockForEditing::Cancelled)
+                    guard->editPersonalField(row, indexPath);
+            },
+            Toolbox::isIPad() ? 0 : 0.6);
+    }
+}
+
+void FVCollectionItemDetailsViewController::openGeneralRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath)
+{
+    const GeneralDataFieldType field = *row->generalDataFieldType();
+    const QRectF rect = itemRect(indexPath);
+    const Base base = field.base();
+    switch (base) {
+    case Base::connectedEpisodes:
+        openEpisodes();
+        return;
+    case Base::connectedTVSeries:
+        openConnectedTVSerie();
+        return;
+    case Base::connectedMovieItem:
+        openConnectedMovieItem();
+        return;
+    case Base::connectedDiscTitles:
+        openConnectedTitlesWithMode(0);
+        return;
+    case Base::connectedChildMovieItems:
+        openConnectedTitlesWithMode(1);
+        return;
+    case Base::director:
+    case Base::person:
+        if (row->data().typeId() == QMetaType::QString)
+            openPerson(dataText(*row));
+        return;
+    case Base::countryWebsite:
+        if (row->data().typeId() == QMetaType::QString)
+            openWebSite(dataText(*row));
+        return;
+    case Base::imdbId:
+        if (row->data().typeId() == QMetaType::QString)
+            openIMDB(dataText(*row));
+        return;
+    case Base::extraFeatures:
+    case Base::description: {
+        const QString title = m_detailsContentProvider.detailsSection(indexPath.section())->title();
+        openDescriptionOrExtraFutures(title, row->text().value_or(row->placeholder().value_or(QString())));
+        return;
+    }
+    case Base::settingsCountryName:
+        changeCountry(rect);
+        return;
+    case Base::settingsLanguage:
+        changeLanguage(rect);
+        return;
+    default:
+        break;
+    }
+    if (base == Base::remote && field.name() == QLatin1String("imdb")) {
+        if (row->data().typeId() == QMetaType::QString)
+            openIMDB(dataText(*row));
+        return;
+    }
+    if (isOneOf(base, {Base::discItemTypes, Base::digitalCopies, Base::regionCodes, Base::highDynamicRanges, Base::genres,
+                       Base::productionCompanies, Base::tagline, Base::parentalRating, Base::studios,
+                       Base::countryParentalRating})) {
+        const auto *cell = dynamic_cast<DetailsRowCellBase *>(collectionView()->cellForItemAtIndexPath(indexPath));
+        if (cell && cell->isTextTruncated() && row->text())
+            openTruncatedText(*row->text(), rect);
+    }
+}
+
+void FVCollectionItemDetailsViewController::editPersonalField(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath)
+{
+    const PersonalDataFieldType field = *row->personalDataFieldType();
+    const QRectF rect = itemRect(indexPath);
+    const QString value = row->text().value_or(QString());
+    const auto itemText = [this](const QString &key) {
+        const CollectionItemPtr item = itemObj();
+        const QVariant data = item ? item->value(key) : QVariant();
+        return data.typeId() == QMetaType::QString ? data.toString() : QString();
+    };
+    switch (field.value()) {
+    case Personal::group:
+        changeGroup(rect);
+        return;
+    case Personal::collectionNumber:
+        changeStringValue(value, field.title(), {}, field.dataKey(), true, false, rect);
+        return;
+    case Personal::rating:
+        presentRatingViewFromRect(rect);
+        return;
+    case Personal::notes:
+    case Personal::tags:
+        changeStringValue(value, field.title(), {}, field.dataKey(), false, true, rect);
+        return;
+    case Personal::title:
+        changeStringValue(value, field.title(), itemText(QStringLiteral("title")), field.dataKey(), false, false, rect);
+        return;
+    case Personal::sortTitle:
+        changeStringValue(value, field.title(), itemText(QStringLiteral("sort_title")), field.dataKey(), false, false, rect);
+        return;
+    case Personal::location:
+    case Personal::type:
+    case Personal::condition:
+        changeComboboxValue(field.dataKey(), rect);
+        return;
+    case Personal::categories:
+        changeCategories(rect);
+        return;
+    case Personal::invisibleToFriends:
+    case Personal::excludeFromOnlineCollection:
+        changeBoolValue(field.dataKey(), field.title(), rect);
+        return;
+    case Personal::lent:
+        changeLentInPersonalDataDidPress(indexPath);
+        return;
+    case Personal::purchased:
+    case Personal::estimatedValue:
+        changePurchaseData(rect);
+        return;
+    default:
+        // The purchase and value details are edited through the purchased row.
+        return;
+    }
+}
+
+// ---- collapsed personal data
+
+void FVCollectionItemDetailsViewController::expandPersonalData()
+{
+    const std::optional<int> section = m_detailsContentProvider.sectionIndex(Case::personalData);
+    if (!section)
+        return;
+    showCollapsePersonalDataHint();
+    platform::CollectionView *collection = collectionView();
+    const int n = numberOfItemsInSection(collection, *section);
+    m_isHidePersonal = false;
+    const int m = numberOfItemsInSection(collection, *section);
+    const int s = *section;
+    ViewHelpers::performBatchUpdatesSafe(collection, [collection, n, m, s] {
+        collection->deleteItemsAtIndexPaths({platform::IndexPath(s, n - 1)});
+        QList<platform::IndexPath> inserted;
+        for (int i = n - 1; i < m; ++i)
+            inserted.append(platform::IndexPath(s, i));
+        collection->insertItemsAtIndexPaths(inserted);
+    });
+}
+
+void FVCollectionItemDetailsViewController::showCollapsePersonalDataHint()
+{
+    platform::SettingsStore &store = platform::SettingsStore::standard();
+    if (store.value(hintShownKey).toBool() || !UserDefaultsManager::sharedManager().hidePersonal())
+        return;
+    store.setValue(hintShownKey, true);
+    if (!parentViewController())
+        return;
+    const QString message = platform::localized(QStringLiteral(
+        "You can disable collapsing of personal details under \"Settings\", \"Interface customization\". Under the upper right corner actions menu on the current screen, you can choose \"Edit\" and \"Fields Order\" and here customize which fields to show, and in which order if you choose to disable collapsing of personal data fields. Would you like to disable collapsing of personal data fields now?"));
+    CustomAlertController *alert = CustomAlertController::makeWithTitle(
+        QStringLiteral("Filvano"), message,
+        QList<AlertAction>{
+            {platform::localized(QStringLiteral("Disable")), AlertAction::Style::Default,
+             [](const AlertAction &) { UserDefaultsManager::sharedManager().setHidePersonal(false); }},
+            {platform::localized(QStringLiteral("Cancel")), AlertAction::Style::Cancel, {}},
+        });
+    alert->show();
+}
+
+// ---- cell buttons
+
+void FVCollectionItemDetailsViewController::removeRowForCell(platform::CollectionViewCell *cell)
+{
+    platform::CollectionView *collection = collectionView();
+    const platform::IndexPath path = collection->indexPathForCell(cell);
+    if (!path.isValid())
+        return;
+    QList<platform::IndexPath> deleted{path};
+    QList<platform::IndexPath> inserted;
+    if (Toolbox::isIPad()) {
+        const int before = numberOfItemsInSection(collection, path.section());
+        if (before > 0 && isFillerItem(platform::IndexPath(path.section(), before - 1)))
+            deleted.append(platform::IndexPath(path.section(), before - 1));
+        m_detailsContentProvider.removeDetailsRow(path);
+        const int after = numberOfItemsInSection(collection, path.section());
+        if (after >= 1 && isFillerItem(platform::IndexPath(path.section(), after - 1)))
+            inserted.append(platform::IndexPath(path.section(), after - 1));
+    } else {
+        m_detailsContentProvider.removeDetailsRow(path);
+    }
+    ViewHelpers::performBatchUpdatesSafe(collection, [collection, deleted, inserted] {
+        collection->deleteItemsAtIndexPaths(deleted);
+        if (!inserted.isEmpty())
+            collection->insertItemsAtIndexPaths(inserted);
+    });
+    updateAddBarButtonItem();
+}
+
+void FVCollectionItemDetailsViewController::detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *)
+{
+    removeRowForCell(cell);
+}
+
+void FVCollectionItemDetailsViewController::detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell,
+                                                                                               platform::Button *)
+{
+    removeRowForCell(cell);
+}
+
+void FVCollectionItemDetailsViewController::detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell,
+                                                                                              platform::Button *)
+{
+    removeRowForCell(cell);
+}
+
+void FVCollectionItemDetailsViewController::detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell,
+                                                                                             platform::Button *)
+{
+    removeRowForCell(cell);
+}
+
+void FVCollectionItemDetailsViewController::detailsDescriptionCollectionViewCellDidTapDeleteButton(
+    DetailsDescriptionCollectionViewCell *cell, platform::Button *)
+{
+    removeRowForCell(cell);
+}
+
+void FVCollectionItemDetailsViewController::detailsDescriptionCollectionViewCellDidTapShowMoreButton(
+    DetailsDescriptionCollectionViewCell *cell, platform::Button *)
+{
+    platform::CollectionView *collection = collectionView();
+    const platform::IndexPath path = collection->indexPathForCell(cell);
+    if (!path.isValid())
+        return;
+    const DetailsSectionRowPtr row = m_detailsContentProvider.detailsRow(path);
+    const GeneralDataFieldType *field = row->generalDataFieldType();
+    setIsOpened(true, field ? field->dataKey() : QString());
+    // Configured again uncut and measured again.
+    ViewHelpers::performBatchUpdatesSafe(collection, [collection, path] {
+        collection->deleteItemsAtIndexPaths({path});
+        collection->insertItemsAtIndexPaths({path});
+    });
+}
+
+void FVCollectionItemDetailsViewController::detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(
+    DetailsCompletenessCollectionViewCell *, platform::Button *)
+{
+    addMissingData();
+}
+
+void FVCollectionItemDetailsViewController::detailsCompletenessCollectionViewCellDidTapShowMoreButton(
+    DetailsCompletenessCollectionViewCell *cell, platform::Button *)
+{
+    platform::CollectionView *collection = collectionView();
+    const platform::IndexPath path = collection->indexPathForCell(cell);
+    if (!path.isValid())
+        return;
+    m_isShowMoreButtonHidden = true;
+    collection->reloadItemsAtIndexPaths({path});
+}
+
+void FVCollectionItemDetailsViewController::detailsFooterCollectionViewCellDidTapReportDataButton(DetailsFooterCollectionViewCell *,
+                                                                                                  platform::Button *)
+{
+    reportIncorrectData();
+}
+
+void FVCollectionItemDetailsViewController::detailsFooterCollectionViewCellDidTapAddMissingDataButton(DetailsFooterCollectionViewCell *,
+                                                                                                      platform::Button *)
+{
+    addMissingData();
+}
+
+void FVCollectionItemDetailsViewController::detailsMoreCellDidTapShowMoreButton(DetailsMoreCell *, platform::Button *)
+{
+    expandPersonalData();
+}
+
+void FVCollectionItemDetailsViewController::detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *,
+                                                                                 platform::SegmentedControl *control)
+{
+    startPlaybackWithTag(control ? control->tag() : 0);
+}
+
+void FVCollectionItemDetailsViewController::detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *,
+                                                                                    platform::View *view)
+{
+    if (Toolbox::isIPad() && view)
+        presentRatingViewFromRect(view->convertRectTo(view->bounds(), collectionView()));
+    else
+        presentRatingViewFromRect(QRectF());
+}
+
+void FVCollectionItemDetailsViewController::detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *)
+{
+    handleCoverTapAction();
+}
+
+void FVCollectionItemDetailsViewController::detailsTopViewCellDidDoubleTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *)
+{
+    handleCoverDoubleTapAction();
+}
+
+void FVCollectionItemDetailsViewController::detailsTopViewCellDidTapCoverBack(DetailsTopViewCollectionViewCell *, platform::View *)
+{
+    handleBackCoverTapAction();
+}
+
+// ---- reordering in the fields edit mode
+
+bool FVCollectionItemDetailsViewController::canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath)
+{
+    if (m_contentMode != 1 || isFillerItem(indexPath))
+        return false;
+    const DetailsSectionPtr section = m_detailsContentProvider.detailsSection(indexPath.section());
+    if (section->sectionType().isListSection())
+        return false;
+    return section->rows().size() > 1;
+}
+
+platform::IndexPath FVCollectionItemDetailsViewController::targetIndexPathForMoveFromItemAtIndexPath(
+    platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &proposed)
+{
+    // A row never leaves its section and never takes the filler's place.
+    if (proposed.section() == from.section() && !isFillerItem(proposed))
+        return proposed;
+    return from;
+}
+
+void FVCollectionItemDetailsViewController::moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
+                                                                const platform::IndexPath &to)
+{
+    const DetailsSectionRowPtr row = m_detailsContentProvider.detailsRow(from);
+    m_detailsContentProvider.removeDetailsRow(from);
+    m_detailsContentProvider.insertDetailsRow(row, to);
+}
+
+void FVCollectionItemDetailsViewController::setLiftedShadowOpacity(double opacity)
+{
+    if (platform::CollectionViewCell *cell = collectionView()->cellForItemAtIndexPath(m_selectedIndexPath))
+        cell->setShadowOpacity(opacity);
+}
+
+void FVCollectionItemDetailsViewController::handleLongGestureWithGesture(platform::GestureRecognizer *recognizer)
+{
+    if (m_contentMode != 1)
+        return;
+    platform::CollectionView *collection = collectionView();
+    switch (recognizer->state()) {
+    case platform::GestureRecognizer::State::Began: {
+        const platform::IndexPath path = collection->indexPathForItemAtPoint(recognizer->locationInView(collection));
+        if (!path.isValid())
+            return;
+        platform::CollectionViewCell *cell = collection->cellForItemAtIndexPath(path);
+        if (cell && !isFillerItem(path)) {
+            m_selectedIndexPath = path;
+            cell->setClipsToBounds(false);
+            cell->setShadow({Qt::black, QPointF(1, 0), 5, 1});
+        }
+        collection->beginInteractiveMovementForItemAtIndexPath(path);
+        return;
+    }
+    case platform::GestureRecognizer::State::Changed:
+        collection->updateInteractiveMovementTargetPosition(recognizer->locationInView(recognizer->view()));
+        return;
+    case platform::GestureRecognizer::State::Ended:
+        setLiftedShadowOpacity(0);
+        collection->endInteractiveMovement();
+        return;
+    default:
+        setLiftedShadowOpacity(0);
+        collection->cancelInteractiveMovement();
+        return;
+    }
+}
+
+// ---- backdrop transition
+
+void FVCollectionItemDetailsViewController::setInteractiveTransition(std::unique_ptr<platform::PercentDrivenInteractiveTransition> transition)
+{
+    m_percentDrivenTransition = std::move(transition);
+}
+
+platform::ViewControllerAnimatedTransitioning *FVCollectionItemDetailsViewController::animationControllerForOperation(
+    platform::NavigationController *, Operation, platform::ViewController *from, platform::ViewController *to)
+{
+    const auto *viewer = dynamic_cast<FVBackdropViewController *>(to);
+    if (from == this && viewer && viewer->customTransitionEnabled())
+        return new FVTransitionToBackdrop;
+    return nullptr;
+}
+
+platform::ViewControllerInteractiveTransitioning *FVCollectionItemDetailsViewController::interactionControllerForAnimationController(
+    platform::NavigationController *, platform::ViewControllerAnimatedTransitioning *animator)
+{
+    if (dynamic_cast<FVTransitionToBackdrop *>(animator))
+        return m_percentDrivenTransition.get();
+    return nullptr;
+}
