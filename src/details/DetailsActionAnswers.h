@@ -15,7 +15,7 @@ class DetailsActionAnswers : public RateCollectionItemViewControllerDelegate,
                              public PersonalDataEditorViewControllerDelegate,
                              public CollectionActionsInteractorOutput {
 public:
-    explicit DetailsActionAnswers(FVCollectionItemDetailsViewController *screen) : m_screen(screen) {}
+    explicit DetailsActionAnswers(FVCollectionItemDetailsViewController *screen);
 
     void didSelectRatings(std::optional<double> firstRating, std::optional<double> secondRating) override;
     void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,

@@ -45,6 +45,8 @@ bool hasRating(const CollectionItem &item)
 
 } // namespace
 
+DetailsActionAnswers::DetailsActionAnswers(FVCollectionItemDetailsViewController *screen) : m_screen(screen) {}
+
 void DetailsActionAnswers::didSelectRatings(std::optional<double> firstRating, std::optional<double> secondRating)
 {
     if (m_screen)

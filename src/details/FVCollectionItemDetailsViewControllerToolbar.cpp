@@ -3,6 +3,7 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsCollaborators.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -12,7 +13,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Toolbar.h"
-#include "servers/DownloadsManager.h"
 #include "service/User.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
@@ -68,8 +68,7 @@ void FVCollectionItemDetailsViewController::createButtons()
     if (item && !item->isOffline()) {
         const auto has = [this](qint64 permission) { return ownerSupports(permission); };
         if (m_isInCollection && tablet) {
-            const bool server = item->isSupportServer() && DownloadsManager::sharedManager().enabled() && has(UserPermissionManage);
-            if (server) {
+            if (homeServerOffered()) {
                 right << text(QStringLiteral("Convert"), [this](platform::BarButtonItem *b) { addToConverterPressed(b); }, 5)
                       << spaceBarButtonItem();
                 right << text(QStringLiteral("Download"), [this](platform::BarButtonItem *b) { downloadPressed(b); }, 3)
@@ -84,7 +83,8 @@ void FVCollectionItemDetailsViewController::createButtons()
                                        &FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress)
                       << spaceBarButtonItem();
             if (item->isSupportPersonalItem() && item->value(QStringLiteral("_personal")).toBool() && has(UserPermissionManage)) {
-                right << text(QStringLiteral("Edit"), [this](platform::BarButtonItem *b) { editTitleDidPress(b); }) << spaceBarButtonItem();
+                if (DetailsCollaborators::shared().titleForm)
+                    right << text(QStringLiteral("Edit"), [this](platform::BarButtonItem *b) { editTitleDidPress(b); }) << spaceBarButtonItem();
                 right << text(QStringLiteral("Contribute to Service"), [this](platform::BarButtonItem *b) { contributeToServiceDidPress(b); })
                       << spaceBarButtonItem();
             }

@@ -1,6 +1,7 @@
 #include "DetailsActionsFixture.h"
 
 #include "adding/CollectionActionsInteractor.h"
+#include "groups/GroupsViewController.h"
 #include "model/SerieItem.h"
 #include "personal/RateCollectionItemViewController.h"
 #include "platform/foundation/Log.h"
@@ -278,6 +279,45 @@ TEST_F(DetailsActionsTest, ChoosersStoreOnlyAChange)
     EXPECT_FALSE(fixed.contains(QStringLiteral("TV Movie")));
     EXPECT_EQ(QSet<QString>(fixed.cbegin(), fixed.cend()).size(), fixed.size());
     EXPECT_EQ(types->text(), QStringLiteral("TV Movie"));
+}
+
+TEST_F(DetailsActionsTest, ABoxSetTakesItsStoredChildrenAndTheMoviesOfItsOldGroupToTheNewGroup)
+{
+    storeDisc(disc1);
+    auto *details = open(DiscItem::discTitleWithServiceId(disc1));
+    const CollectionItemPtr boxSet = details->itemObj();
+    boxSet->setDataValue(qint64(1), QStringLiteral("is_box_set"));
+    boxSet->setGroupNameInternal(QStringLiteral("owned"));
+    auto childInCollection = DiscItem::discTitleWithServiceId(QStringLiteral("D9001"));
+    childInCollection->setIsBoxSetParentInCollection(true);
+    auto childElsewhere = DiscItem::discTitleWithServiceId(QStringLiteral("D9002"));
+    boxSet->setDataValue(recordListValue({childInCollection, childElsewhere}), QStringLiteral("child_disc_items"));
+    auto movieOfOldGroup = MovieItem::movieItemWithServiceId(QStringLiteral("M9001"));
+    movieOfOldGroup->setGroupNameInternal(QStringLiteral("owned"));
+    auto movieOfOtherGroup = MovieItem::movieItemWithServiceId(QStringLiteral("M9002"));
+    movieOfOtherGroup->setGroupNameInternal(QStringLiteral("rented"));
+    boxSet->setDataValue(recordListValue({movieOfOldGroup, movieOfOtherGroup}), QStringLiteral("child_movie_items"));
+
+    details->changeGroup({});
+    screen().settle();
+    auto *groups = topOf<GroupsViewController>(details);
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups->choosedServiceName().value_or(QString()), QStringLiteral("owned"));
+    groups->selectionCallback()(GroupsViewController::GroupModel::fromGroupEntry(
+        {{QStringLiteral("name"), QStringLiteral("digital")}, {QStringLiteral("name_localized"), QStringLiteral("Digital")},
+         {QStringLiteral("original_name_localized"), QStringLiteral("Digital")}}));
+    screen().settle();
+    EXPECT_EQ(details->navigationController()->topViewController(), details);
+    const auto *disc = dynamic_cast<DiscItem *>(boxSet.get());
+    QStringList groupsAfter;
+    for (const CollectionItemPtr &child : recordList(disc->value(QStringLiteral("child_disc_items"))))
+        groupsAfter << child->groupNameInternal();
+    for (const CollectionItemPtr &movie : disc->childMovieItems())
+        groupsAfter << movie->groupNameInternal();
+    EXPECT_EQ(boxSet->groupNameInternal(), QStringLiteral("digital"));
+    EXPECT_EQ(groupsAfter, (QStringList{"digital", "", "digital", "rented"}));
+    waitForIdle();
+    EXPECT_EQ(ranOf(heard(), 8).size(), 1) << describe(heard()); // only the stored box set is sent
 }
 
 TEST_F(DetailsActionsTest, ReportsAreRefusedWhenLockedQueueAReloadWhenOldAndSendTheDescription)
