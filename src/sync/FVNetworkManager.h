@@ -311,13 +311,14 @@ public:
     {
         m_requests.reloadCollectionItems(items, params, checkSyncState, silent);
     }
-    void uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
+    // False when nothing was queued (busy, or every record skipped): no stop will follow.
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
     {
-        uploadPersonalDataKeys(keys, CollectionItemList{item});
+        return uploadPersonalDataKeys(keys, CollectionItemList{item});
     }
-    void uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
     {
-        m_requests.uploadPersonalDataKeys(keys, items);
+        return m_requests.uploadPersonalDataKeys(keys, items);
     }
     void contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
                             const std::optional<QString> &userMessage)

@@ -88,14 +88,14 @@ void ItemRequests::reloadCollectionItems(const CollectionItemList &items, const 
     m_manager.queueOperations(operations);
 }
 
-void ItemRequests::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
+bool ItemRequests::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
 {
     if (items.isEmpty()) {
         platform::logLine(QStringLiteral("Upload personal data error: empty items array."));
-        return;
+        return false;
     }
     if (m_manager.checkIsSynchronizingStatus(false))
-        return;
+        return false;
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &item : items) {
         if (!isStoredWithServiceId(item) || item->isOffline()) {
@@ -105,6 +105,7 @@ void ItemRequests::uploadPersonalDataKeys(const std::optional<QStringList> &keys
         operations.append(m_manager.uploadToCollectionPersonalDataOperationForItem(item->copy(), keys));
     }
     m_manager.queueOperations(operations);
+    return !operations.isEmpty();
 }
 
 void ItemRequests::contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,

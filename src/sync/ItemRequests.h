@@ -26,7 +26,7 @@ public:
     void removeCollectionItems(const CollectionItemList &items);
     void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params, bool checkSyncState,
                                bool silent);
-    void uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items);
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items);
     void contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
                             const std::optional<QString> &userMessage);
     void contributeFrontCover(const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
