@@ -5,11 +5,14 @@
 #include "database/LikePattern.h"
 #include "database/RecordPersistence.h"
 #include "database/RecordRow.h"
+#include "database/TitleRowsReader.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/SettingsStore.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -74,11 +77,19 @@ struct SearchStatement {
     QString table;
     QString sql;
     QVariantList values;
+    // Where every join is to one row by rowid: the matching titles' ids, whose fields are then
+    // read by ranges with each aggregated child table walked once instead of once per title.
+    QString idsSql;
+    std::shared_ptr<const TitleRowsReader> reader;
 };
 
-QString joined(const QVariant &list, const QString &separator)
+// A join that adds at most one row per title: "left join groups on groups.rowid = disc_items._group_id".
+bool joinsOneRow(const QString &join, const QString &table)
 {
-    return list.toStringList().join(separator);
+    static const QRegularExpression toOne(QStringLiteral(R"(^\s*left\s+join\s+(\w+)\s+on\s+(\w+)\.rowid\s*=\s*(\w+)\.\w+\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = toOne.match(join);
+    return match.hasMatch() && match.captured(1) == match.captured(2) && match.captured(3) == table;
 }
 
 // The statement of one template entry, or none when the parental lock leaves no title of it.
@@ -94,10 +105,17 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
         alternatives << QStringLiteral("(%1 like ? escape '\\') or (%1 like ? escape '\\')").arg(field);
         s.values << pattern << capitalizedPattern;
     }
-    s.sql = QStringLiteral("select %1 from %2 %3 where %4 group by %2.rowid")
-                .arg(joined(entry.value(QStringLiteral("fetch-fields")), QStringLiteral(",")), s.table,
-                     joined(entry.value(QStringLiteral("joins")), QStringLiteral(" ")),
-                     alternatives.join(QLatin1String(" or ")));
+    const QStringList fetchFields = entry.value(QStringLiteral("fetch-fields")).toStringList();
+    const QStringList joins = entry.value(QStringLiteral("joins")).toStringList();
+    const QString rest = QStringLiteral("from %1 %2 where %3 group by %1.rowid")
+                             .arg(s.table, joins.join(QLatin1Char(' ')), alternatives.join(QLatin1String(" or ")));
+    s.sql = QStringLiteral("select ") + fetchFields.join(QLatin1Char(',')) + QLatin1Char(' ') + rest;
+    const QString rowId = s.table + QStringLiteral(".rowid as rowid");
+    if (fetchFields.contains(rowId)
+        && std::all_of(joins.begin(), joins.end(), [&](const QString &join) { return joinsOneRow(join, s.table); })) {
+        s.idsSql = QStringLiteral("select ") + s.table + QStringLiteral(".rowid ") + rest;
+        s.reader = std::make_shared<const TitleRowsReader>(s.table, fetchFields, s.table + QLatin1Char(' ') + joins.join(QLatin1Char(' ')));
+    }
 
     QStringList conditions;
     const QString parentalField = entry.value(QStringLiteral("parental-field")).toString();
@@ -141,8 +159,12 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
         }
     }
 
-    if (!conditions.isEmpty())
-        s.sql += QLatin1String("\nhaving ") + conditions.join(QLatin1String(" and "));
+    if (!conditions.isEmpty()) {
+        const QString having = QLatin1String("\nhaving ") + conditions.join(QLatin1String(" and "));
+        s.sql += having;
+        if (!s.idsSql.isEmpty())
+            s.idsSql += having;
+    }
     return s;
 }
 
@@ -188,8 +210,33 @@ std::optional<QList<CollectionItemPtr>> CatalogueSearch::getCollectionItemsForSe
     };
     QList<Rows> found;
     bool failed = false;
+    const TitleRowsReader::StatementFor statementFor = [this](const QString &sql) { return m_catalogue.cachedStatement(sql); };
     m_catalogue.executeSQLQuery([&] {
         for (const SearchStatement &statement : std::as_const(statements)) {
+            if (statement.reader) {
+                sqlite3_stmt *ids = m_catalogue.cachedStatement(statement.idsSql);
+                if (!ids) {
+                    failed = true;
+                    return;
+                }
+                RecordPersistence::bindValues(ids, statement.values);
+                std::vector<qint64> rowIds;
+                int rc;
+                while ((rc = sqlite3_step(ids)) == SQLITE_ROW)
+                    rowIds.push_back(sqlite3_column_int64(ids, 0));
+                sqlite3_reset(ids);
+                TitleRowsReader::Rows read;
+                if (rc != SQLITE_DONE || !statement.reader->read(statementFor, rowIds.data(), rowIds.size(), read)) {
+                    failed = true;
+                    return;
+                }
+                Rows rows{statement.table, {}};
+                rows.rows.reserve(read.size());
+                for (auto &[rowid, row] : read)
+                    rows.rows.push_back(std::move(row));
+                found << rows;
+                continue;
+            }
             sqlite3_stmt *stmt = m_catalogue.cachedStatement(statement.sql);
             if (!stmt) {
                 failed = true;

@@ -1,5 +1,6 @@
 #include "database/CollectionExport.h"
 
+#include <QHash>
 #include <QStringList>
 #include <limits>
 
@@ -27,10 +28,9 @@ QString CollectionExport::wrappedValue(const QString &format, const QString &val
 
 QString CollectionExport::csvField(const QString &text)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
     bool needsQuotes = false;
     for (const QChar c : text) {
-        if (special.contains(c)) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             needsQuotes = true;
             break;
         }
@@ -42,44 +42,88 @@ QString CollectionExport::csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+const QString &CollectionExport::Table::text(const QStringList &row, int column)
+{
+    static const QString none;
+    return column >= 0 && column < row.size() ? row.at(column) : none;
+}
+
+CollectionExport::Table CollectionExport::Table::fromMaps(const QList<QVariantMap> &rows)
+{
+    Table table;
+    QHash<QString, int> columnOf;
+    for (const QVariantMap &row : rows) {
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            if (!columnOf.contains(it.key())) {
+                columnOf.insert(it.key(), int(table.columns.size()));
+                table.columns << it.key();
+            }
+        }
+    }
+    table.rows.reserve(rows.size());
+    for (const QVariantMap &row : rows) {
+        QStringList texts(table.columns.size());
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+            texts[columnOf.value(it.key())] = it.value().toString();
+        table.rows << texts;
+    }
+    return table;
+}
+
 QByteArray CollectionExport::csvDocument(const QList<QVariantMap> &rows, const QVariantList &columnsData)
+{
+    return csvDocument(Table::fromMaps(rows), columnsData);
+}
+
+QByteArray CollectionExport::csvDocument(const Table &table, const QVariantList &columnsData)
 {
     if (columnsData.isEmpty())
         return {};
     struct Column {
-        QString name;
+        int index;
         QString format;
-        QString header;
+        bool plain; // the format is the value alone
     };
     QList<Column> columns;
+    QString csv;
     for (const QVariant &entry : columnsData) {
         const QStringList parts = entry.toStringList();
-        columns << Column{parts.value(0), parts.value(1), parts.value(2)};
+        columns << Column{table.indexOf(parts.value(0)), parts.value(1), parts.value(1) == QLatin1String("%@")};
+        if (columns.size() > 1)
+            csv += QLatin1Char(',');
+        csv += csvField(parts.value(2));
     }
-
-    QString csv;
-    QStringList fields;
-    for (const Column &column : std::as_const(columns))
-        fields << csvField(column.header);
-    csv += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
-    for (const QVariantMap &row : rows) {
-        fields.clear();
-        for (const Column &column : std::as_const(columns))
-            fields << csvField(wrappedValue(column.format, row.value(column.name).toString()));
-        csv += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+    csv += QLatin1Char('\n');
+    for (const QStringList &row : table.rows) {
+        bool first = true;
+        for (const Column &column : std::as_const(columns)) {
+            if (!first)
+                csv += QLatin1Char(',');
+            first = false;
+            const QString &value = Table::text(row, column.index);
+            csv += csvField(column.plain ? value : wrappedValue(column.format, value));
+        }
+        csv += QLatin1Char('\n');
     }
     return csv.toUtf8();
 }
 
 QByteArray CollectionExport::listDocument(const QList<QVariantMap> &rows)
 {
+    return listDocument(Table::fromMaps(rows));
+}
+
+QByteArray CollectionExport::listDocument(const Table &table)
+{
+    const int title = table.indexOf(QStringLiteral("title"));
+    const int type = table.indexOf(QStringLiteral("type"));
+    const int itemType = table.indexOf(QStringLiteral("collection_item_type"));
+    const int year = table.indexOf(QStringLiteral("production_year"));
     QString list;
-    for (const QVariantMap &row : rows) {
-        QString type = row.value(QStringLiteral("type")).toString();
-        if (type.isEmpty())
-            type = row.value(QStringLiteral("collection_item_type")).toString();
-        list += row.value(QStringLiteral("title")).toString() + QLatin1String(" - ") + type + QLatin1String(", ")
-            + row.value(QStringLiteral("production_year")).toString() + QLatin1Char('\n');
+    for (const QStringList &row : table.rows) {
+        const QString &typeText = Table::text(row, type);
+        list += Table::text(row, title) + QLatin1String(" - ") + (typeText.isEmpty() ? Table::text(row, itemType) : typeText)
+            + QLatin1String(", ") + Table::text(row, year) + QLatin1Char('\n');
     }
     return list.toUtf8();
 }

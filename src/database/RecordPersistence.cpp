@@ -7,8 +7,10 @@
 #include "model/CompletenessRules.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -145,16 +147,31 @@ std::shared_ptr<const RecordRow> RecordPersistence::readRecordRow(sqlite3_stmt *
                                                                   const std::shared_ptr<const RecordRow::Layout> &layout)
 {
     const int count = layout->columnCount();
+    // Each column's type and text asked for once: every sqlite3_column_* call takes the
+    // connection's lock. A text stays valid until the statement moves on.
+    struct Column {
+        int type;
+        const char *text;
+        int bytes;
+    };
+    std::vector<Column> columns(size_t(std::max(count, 0)));
     qsizetype textBytes = 0;
-    for (int i = 0; i < count; ++i)
-        if (sqlite3_column_type(stmt, i) == SQLITE_TEXT)
-            textBytes += sqlite3_column_bytes(stmt, i);
+    for (int i = 0; i < count; ++i) {
+        Column &column = columns[size_t(i)];
+        column.type = sqlite3_column_type(stmt, i);
+        if (column.type == SQLITE_TEXT) {
+            column.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            column.bytes = sqlite3_column_bytes(stmt, i);
+            textBytes += column.bytes;
+        }
+    }
     auto row = std::make_shared<RecordRow>(layout);
     row->reserveTexts(textBytes);
     for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
+        const Column &column = columns[size_t(i)];
+        switch (column.type) {
         case SQLITE_TEXT:
-            row->appendText(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+            row->appendText(column.text, column.bytes);
             break;
         case SQLITE_FLOAT:
             row->appendReal(sqlite3_column_double(stmt, i));

@@ -11,7 +11,6 @@ constexpr qint64 kGap = 16;
 // Steps a child statement in title order; `owner` is the title of the current row.
 struct ChildCursor {
     sqlite3_stmt *statement = nullptr;
-    int column = -1;
     bool hasRow = false;
     qint64 owner = 0;
 
@@ -74,7 +73,7 @@ TitleRowsReader::TitleRowsReader(const QString &table, const QStringList &fields
         const QString owner = match.captured(3);
         m_children.push_back({QStringLiteral("select %1, %2 from %3 where %1 between ?1 and ?2%4 group by %1 order by %1")
                                   .arg(owner, match.captured(1), match.captured(2), match.captured(4)),
-                              int(titleFields.size())});
+                              match.captured(5).toUtf8()});
         titleFields << QStringLiteral("null as ") + match.captured(5);
     }
     m_titleSql = QStringLiteral("select\n") + titleFields.join(QLatin1Char(',')) + QStringLiteral("\nfrom ") + from
@@ -100,15 +99,20 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
         sqlite3_stmt *statement = statementFor(child.sql);
         if (!statement)
             return false;
-        children.push_back({statement, child.column});
+        children.push_back({statement});
     }
     const int columns = sqlite3_column_count(titles);
-    // Per column, the child that reads it.
+    // Per column, the child that reads it, found by name: a field such as "disc_items.*" gives
+    // many columns.
     std::vector<ChildCursor *> childOf(size_t(columns), nullptr);
-    for (ChildCursor &child : children) {
-        if (child.column >= columns)
+    for (size_t i = 0; i < children.size(); ++i) {
+        int column = -1;
+        for (int c = 0; c < columns; ++c)
+            if (m_children[i].name == sqlite3_column_name(titles, c))
+                column = c;
+        if (column < 0)
             return false;
-        childOf[size_t(child.column)] = &child;
+        childOf[size_t(column)] = &children[i];
     }
     std::shared_ptr<const RecordRow::Layout> layout;
     int rowIdColumn = -1;

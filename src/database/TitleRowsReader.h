@@ -2,6 +2,7 @@
 
 #include "database/RecordRow.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,7 +36,7 @@ public:
 private:
     struct Child {
         QString sql;
-        int column = -1; // in the title statement, where it reads null
+        QByteArray name; // of its column in the title statement, which reads null there
     };
     QString m_titleSql;
     std::vector<Child> m_children;

@@ -1,6 +1,6 @@
 #include "sync/SyncLoadAhead.h"
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
 #include "service/RecordService.h"
 
 #include <algorithm>
@@ -22,6 +22,23 @@ void SyncLoadAhead::start()
     startLoads(lock);
 }
 
+namespace {
+
+// The loads wait on the network, not on a core: a queue of their own keeps maxInFlight going
+// however few cores the process may use (the global queue is as wide as those).
+platform::OperationQueue &syncLoadQueue()
+{
+    // Kept until the process ends, as the other class-wide queues.
+    static platform::OperationQueue *queue = [] {
+        auto *made = new platform::OperationQueue(QStringLiteral("sync loads"));
+        made->setMaxConcurrentOperationCount(SyncLoadAhead::maxInFlight);
+        return made;
+    }();
+    return *queue;
+}
+
+} // namespace
+
 int SyncLoadAhead::indexOf(const CollectionItemPtr &item) const
 {
     return m_index.value(item.get(), -1);
@@ -39,7 +56,7 @@ void SyncLoadAhead::startLoads(std::unique_lock<std::mutex> &)
             continue;
         entry.state = State::Loading;
         m_peakInFlight = std::max(m_peakInFlight, ++m_inFlight);
-        platform::DispatchQueue::global().async([self = shared_from_this(), index, item = entry.item] {
+        syncLoadQueue().addOperation([self = shared_from_this(), index, item = entry.item] {
             self->loaded(index, self->m_load(item));
         });
     }

@@ -1,6 +1,10 @@
+#include "database/RecordRow.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/SettingsStore.h"
 #include "support/CatalogueTestFixture.h"
+
+#include <QHash>
+#include <sqlite3.h>
 
 namespace {
 
@@ -160,6 +164,80 @@ TEST_F(LocalSearchTest, AFailedStatementMakesTheWholeAnswerNone)
     // The disc titles are found first; the series statement then fails.
     ASSERT_TRUE(exec(QStringLiteral("drop table serie_items")).ok());
     EXPECT_EQ(found(QStringLiteral("alien")), QStringList{QStringLiteral("none")});
+}
+
+// Titles found are read by rowid ranges with each child table walked once; their fields must be
+// what the template's statement, aggregating per title, gives: every column, in child row order.
+TEST_F(LocalSearchTest, FoundTitlesCarryTheTemplateStatementsFields)
+{
+    ASSERT_TRUE(exec(QStringLiteral(R"sql(
+insert into disc_items (rowid, id_on_server, title, _group_id, work_as_tvseries) values (40, 'D40', 'Far Away', 1, 0);
+insert into genres (rowid, name) values (901, 'Drama'), (902, 'Action'), (903, 'Comedy');
+insert into items_genres (genre_id, disc_item_id, serie_item_id, movie_item_id) values
+    (902, 1, null, null), (901, 1, null, null), (903, 40, null, null), (901, null, 2, null), (903, null, 2, null), (902, null, null, 2), (901, null, null, 2);
+insert into studios (name, disc_item_id) values ('Zeta', 1), ('Alpha', 1), ('Mid', 40);
+insert into categories (name, disc_item_id, serie_item_id) values ('Later', 1, null), ('Keep', 40, null), ('Box', null, 2);
+insert into episode_items (rowid, id_on_server, serie_item_id) values (901, 'E1', 2), (902, 'E2', 2), (903, 'E3', 1);
+insert into watched_events (date, disc_item_id, episode_item_id, movie_item_id) values
+    (300, 1, null, null), (100, 1, null, null), (200, 40, null, null), (50, null, 902, null), (40, null, 901, null),
+    (30, null, 903, null), (20, null, null, 2);
+)sql")).ok());
+
+    const auto records = db().getCollectionItemsForSearchString(QString(), false, false);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), everyTitle.size() + 1);
+    QHash<QString, std::shared_ptr<const RecordRow>> foundRows;
+    for (const CollectionItemPtr &record : *records)
+        foundRows.insert(record->serviceId(), record->row());
+
+    int compared = 0;
+    for (const QVariant &entry : db().configValue(QStringLiteral("search-by-string-query")).toList()) {
+        const QVariantMap map = entry.toMap();
+        const QString table = map.value(QStringLiteral("table")).toString();
+        SCOPED_TRACE(table.toStdString());
+        const QString sql = QStringLiteral("select %1 from %2 %3 group by %2.rowid")
+                                .arg(map.value(QStringLiteral("fetch-fields")).toStringList().join(QLatin1Char(',')), table,
+                                     map.value(QStringLiteral("joins")).toStringList().join(QLatin1Char(' ')));
+        (void)db().executeSQLQuery([&] {
+            sqlite3_stmt *statement = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db().sqliteDatabase(), sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK);
+            int idColumn = -1;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                if (qstrcmp(sqlite3_column_name(statement, c), "id_on_server") == 0)
+                    idColumn = c;
+            ASSERT_GE(idColumn, 0);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const QString id = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, idColumn)));
+                const auto row = foundRows.value(id);
+                ASSERT_TRUE(row) << id.toStdString();
+                ASSERT_EQ(row->layout()->columnCount(), sqlite3_column_count(statement));
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                    const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+                    QVariant expected;
+                    switch (sqlite3_column_type(statement, c)) {
+                    case SQLITE_TEXT:
+                        expected = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
+                        break;
+                    case SQLITE_INTEGER:
+                        expected = qint64(sqlite3_column_int64(statement, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        expected = sqlite3_column_double(statement, c);
+                        break;
+                    default:
+                        break;
+                    }
+                    EXPECT_EQ(row->layout()->names().at(c), name);
+                    EXPECT_EQ(row->value(name), expected) << id.toStdString() << " " << name.toStdString() << " found " << row->value(name).toString().toStdString() << " expected " << expected.toString().toStdString();
+                }
+                ++compared;
+            }
+            sqlite3_finalize(statement);
+        });
+    }
+    EXPECT_EQ(compared, everyTitle.size() + 1);
+    // The children's own order, as the statement gives it, not sorted.
+    EXPECT_EQ(foundRows.value(QStringLiteral("D1"))->value(QStringLiteral("conc_watched_dates")).toString(), QStringLiteral("300,100"));
 }
 
 } // namespace

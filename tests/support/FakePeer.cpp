@@ -2,6 +2,7 @@
 
 #include "FakePeerServer.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace filvano::test {
@@ -58,6 +60,26 @@ bool isServerAddedHeader(const std::string &name)
     // httplib files the connection's addresses among the request headers.
     return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR"
         || name == "LOCAL_PORT";
+}
+
+// httplib answers a client that accepts "br" with brotli at its highest quality, which cost the
+// fake about a third of the cores it shares with the client under test. Without "br" it answers
+// gzip: replies stay compressed at a fraction of the cost.
+void acceptNoBrotli(httplib::Request &req)
+{
+    const auto found = req.headers.find("Accept-Encoding");
+    if (found == req.headers.end())
+        return;
+    std::string kept;
+    std::size_t start = 0;
+    while (start <= found->second.size()) {
+        const std::size_t end = std::min(found->second.find(',', start), found->second.size());
+        const QByteArray token = QByteArray::fromStdString(found->second.substr(start, end - start)).trimmed();
+        if (!token.isEmpty() && token.split(';').first().trimmed().toLower() != "br")
+            kept += (kept.empty() ? "" : ", ") + token.toStdString();
+        start = end + 1;
+    }
+    found->second = kept;
 }
 
 RecordedRequest record(const httplib::Request &req)
@@ -217,6 +239,8 @@ void FakePeer::Private::stall(milliseconds duration)
 FakePeer::FakePeer() : d(std::make_unique<Private>())
 {
     const auto handler = [p = d.get()](const httplib::Request &req, httplib::Response &res) {
+        // The request is httplib's own local object; only its offer of encodings changes.
+        acceptNoBrotli(const_cast<httplib::Request &>(req));
         p->serve(req, res);
     };
     // Routing is ours (exact paths, "*" methods), so httplib hands every request over.
