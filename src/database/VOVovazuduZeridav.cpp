@@ -1,6 +1,7 @@
 #include "database/VOVovazuduZeridav.h"
 
 #include "collection/PersonsContent.h"
+#include "database/CatalogueQueryBuilder.h"
 #include "database/CatalogueSettings.h"
 #include "database/SqliteError.h"
 #include "database/StatementCache.h"
@@ -531,4 +532,9 @@ PersonsContent VOVovazuduZeridav::personsWithPersonsType(quint64 personsType, qu
                                                          const QString &searchName, quint64 sortBy, bool ascending)
 {
     return m_persons.personsWithPersonsType(personsType, collectionItemType, searchName, sortBy, ascending);
+}
+
+std::optional<CatalogueQuery> VOVovazuduZeridav::getQueryForOptions(const DatabaseManagerFetchOptions &options)
+{
+    return m_queries.getQueryForOptions(options);
 }

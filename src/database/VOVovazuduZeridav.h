@@ -2,9 +2,11 @@
 
 #include "database/CatalogueCounts.h"
 #include "database/CatalogueExport.h"
+#include "database/CatalogueFavourites.h"
 #include "database/CatalogueGroups.h"
 #include "database/CatalogueLookups.h"
 #include "database/CataloguePersons.h"
+#include "database/CatalogueQueries.h"
 #include "database/CatalogueSearch.h"
 #include "database/ParentalControl.h"
 #include "database/ResourceLookups.h"
@@ -300,7 +302,7 @@ public:
     // "csv" and "txt": the CSV file and the plain list of every title, sorted by title, UTF-8.
     QVariantMap generateExportData() { return m_export.generateExportData(); }
 
-    // --- Catalogue query builder (VOVovazuduZeridavQuery.cpp) ---
+    // --- Catalogue query builder (CatalogueQueries) ---
     // The statement of one kind's collection query over its template "get-<table>-query", with
     // the parameter values in marker order; none when a filter has no definition or a value is
     // missing (that kind then shows no titles). Reads the parental settings.
@@ -341,18 +343,23 @@ public:
     // see what a change costs).
     qint64 collectionListRowsRead();
 
-    // --- Checked and favourite titles (VOVovazuduZeridavFavourites.cpp) ---
-    QList<std::shared_ptr<CollectionItem>> checkedItems();   // list check mark 1, each once, in list order
-    QList<std::shared_ptr<CollectionItem>> favouriteItems(); // stored favourite flag 1, each once
-    bool favouritesFilterEnabled();
-    void toggleFavouritesFilter();
+    // --- Checked and favourite titles (CatalogueFavourites) ---
+    // List check mark 1, each once, in list order.
+    QList<std::shared_ptr<CollectionItem>> checkedItems() { return m_favourites.checkedItems(); }
+    // Stored favourite flag 1, each once.
+    QList<std::shared_ptr<CollectionItem>> favouriteItems() { return m_favourites.favouriteItems(); }
+    bool favouritesFilterEnabled() { return m_favourites.favouritesFilterEnabled(); }
+    void toggleFavouritesFilter() { m_favourites.toggleFavouritesFilter(); }
     void addToFavouritesCheckedItems() { updateCheckedItemsWithFavouritesValue(true); }
     void removeFromFavouritesCheckedItems() { updateCheckedItemsWithFavouritesValue(false); }
     // Stores the favourite flag of every checked title; the records in memory keep theirs until
     // the next rebuild.
-    void updateCheckedItemsWithFavouritesValue(bool favourite);
-    void checkAllItems();
-    void uncheckAllItems();
+    void updateCheckedItemsWithFavouritesValue(bool favourite)
+    {
+        m_favourites.updateCheckedItemsWithFavouritesValue(favourite);
+    }
+    void checkAllItems() { m_favourites.checkAllItems(); }
+    void uncheckAllItems() { m_favourites.uncheckAllItems(); }
 
     // --- Collection counts (CatalogueCounts) ---
     // Titles of the collection query with default options; the sum so far when a count fails.
@@ -395,6 +402,8 @@ private:
     CataloguePersons m_persons{*this};
     CatalogueGroups m_groups{*this};
     CatalogueCounts m_counts{*this};
+    CatalogueQueries m_queries{*this};
+    CatalogueFavourites m_favourites{*this};
 
     // Transaction ownership and the blocks of other threads in flight.
     std::mutex m_transactionMutex;

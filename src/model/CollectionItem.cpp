@@ -80,8 +80,8 @@ CollectionItemPtr CollectionItem::initWithServiceId(const QString &serviceId)
 {
     CollectionItemPtr item(new CollectionItem);
     item->m_data.insert(QStringLiteral("id_on_server"), serviceId);
-    item->m_frontCoverSize = -1;
-    item->m_backCoverSize = -1;
+    item->setFrontCoverSize(-1);
+    item->setBackCoverSize(-1);
     return item;
 }
 
@@ -582,8 +582,7 @@ CollectionItemPtr CollectionItem::copy() const
     item->m_data = m_data;
     item->m_userInfo = m_userInfo;
     item->m_isCloud = m_isCloud;
-    item->m_frontCoverSize = m_frontCoverSize;
-    item->m_backCoverSize = m_backCoverSize;
+    item->m_covers.copySaveSizes(m_covers);
     return item;
 }
 

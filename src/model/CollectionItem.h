@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CoverDisplay.h"
+#include "model/CoverFiles.h"
 #include "model/CoverImageType.h"
 #include "platform/foundation/Error.h"
 #include "platform/views/Image.h"
@@ -89,8 +91,8 @@ public:
     qint64 backCoverSize() const { return coverSizeFront(false); }
     // The size index under which the next setFrontCover() / setBackCover() writes that side;
     // -1 makes the next save remove the side.
-    void setFrontCoverSize(qint64 size) { m_frontCoverSize = size; }
-    void setBackCoverSize(qint64 size) { m_backCoverSize = size; }
+    void setFrontCoverSize(qint64 size) { m_covers.setSaveSize(true, size); }
+    void setBackCoverSize(qint64 size) { m_covers.setSaveSize(false, size); }
     bool isCloud() const { return m_isCloud; }
     void setIsCloud(bool cloud) { m_isCloud = cloud; }
 
@@ -333,51 +335,94 @@ public:
     // Personal-data upload: XML key -> text or list of one-entry maps. `keys` none: every field.
     QVariantMap personalDataToUpload(const std::optional<QStringList> &keys) const;
 
-    // Covers and backdrops (CollectionItemCovers.cpp, CollectionItemBackdrops.cpp). Files lie in
-    // the record's folder under the covers folder: "<id>_front_<size>.jpg", "<id>_back_<size>.jpg"
-    // and "<id>_<hash>_backdrop.jpg". Display requests, cancels and cache removals are made on
-    // the main thread; callbacks come on the main thread.
-    using CoverCallback = std::function<void(const platform::Image &image, bool fromCache)>;
+    // Covers (CoverFiles: the record's files; CoverDisplay: display covers, class-wide) and
+    // backdrops (CollectionItemBackdrops.cpp). Files lie in the record's folder under the covers
+    // folder: "<id>_front_<size>.jpg", "<id>_back_<size>.jpg" and "<id>_<hash>_backdrop.jpg".
+    // Display requests, cancels and cache removals are made on the main thread; callbacks come on
+    // the main thread.
+    using CoverCallback = CoverDisplay::CoverCallback;
     // Empty for a type other than front, back and backdrop, a size outside 0 to 3 for a cover,
     // or an id or hash that is not safe as a file name.
     static QString coverPathForServiceId(const QString &serviceId, CoverImageType type, qint64 size,
-                                         const QString &hash = {});
-    static QString itemCoversDirectoryPathForId(const QString &serviceId);
-    static QSizeF coverSizeForType(CoverImageType type);
+                                         const QString &hash = {})
+    {
+        return CoverFiles::coverPathForServiceId(serviceId, type, size, hash);
+    }
+    static QString itemCoversDirectoryPathForId(const QString &serviceId)
+    {
+        return CoverFiles::itemCoversDirectoryPathForId(serviceId);
+    }
+    static QSizeF coverSizeForType(CoverImageType type) { return CoverFiles::coverSizeForType(type); }
     // "cover_front_thumb" ... "cover_back_fullsize"; empty outside 0 to 3.
-    static QString keyForCoverSize(qint64 size, bool front);
-    static void clearCoversCache();
+    static QString keyForCoverSize(qint64 size, bool front) { return CoverFiles::keyForCoverSize(size, front); }
+    static void clearCoversCache() { CoverDisplay::clearCoversCache(); }
     static void clearBackdropsCache();
     static QStringList getAllBackdropsPaths();
     // Blocks on the network: background threads only.
-    static platform::Result<QImage> loadCoverWithServiceID(const QString &serviceId, const QUrl &coverURL);
-    static platform::OperationQueue &coversCreateOperationQueue();
+    static platform::Result<QImage> loadCoverWithServiceID(const QString &serviceId, const QUrl &coverURL)
+    {
+        return CoverDisplay::loadCoverWithServiceID(serviceId, coverURL);
+    }
+    static platform::OperationQueue &coversCreateOperationQueue() { return CoverDisplay::coversCreateOperationQueue(); }
     // Tests: called on the decoding thread before every display cover is decoded.
-    static void setCoverDecodeObserver(std::function<void()> observer);
-    static platform::OperationQueue &coversLoadOperationQueue();
-    static ImageMemoryCache &coversCache();
+    static void setCoverDecodeObserver(std::function<void()> observer)
+    {
+        CoverDisplay::setCoverDecodeObserver(std::move(observer));
+    }
+    static platform::OperationQueue &coversLoadOperationQueue() { return CoverDisplay::coversLoadOperationQueue(); }
+    static ImageMemoryCache &coversCache() { return CoverDisplay::coversCache(); }
     // Main thread only.
-    static QHash<QString, std::shared_ptr<platform::Operation>> &coversOperations();
+    static QHash<QString, std::shared_ptr<platform::Operation>> &coversOperations()
+    {
+        return CoverDisplay::coversOperations();
+    }
     // The analytics service installs where "Cover.Loaded" goes; none drops the event.
-    static void setCoverLoadedAnalyticsSender(std::function<void(const QUrl &url, const QSizeF &size)> sender);
+    static void setCoverLoadedAnalyticsSender(std::function<void(const QUrl &url, const QSizeF &size)> sender)
+    {
+        CoverDisplay::setCoverLoadedAnalyticsSender(std::move(sender));
+    }
 
-    QImage frontCover() const;
-    QImage backCover() const;
-    QByteArray frontCoverData() const;
-    QByteArray backCoverData() const;
-    qint64 coverSizeFront(bool front) const;
-    void createImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback);
-    void loadImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback);
-    void cancelLoadImageWithCoverType(CoverImageType type, const QSizeF &size);
-    void removeCoverFromCacheWithCoverType(CoverImageType type, const QSizeF &size);
-    QString coverIdForCoverType(CoverImageType type, const QSizeF &size) const;
-    platform::Image imageFromCover(const QImage &cover, CoverImageType type, const QSizeF &size) const;
+    QImage frontCover() const { return m_covers.cover(true); }
+    QImage backCover() const { return m_covers.cover(false); }
+    QByteArray frontCoverData() const { return m_covers.coverData(true); }
+    QByteArray backCoverData() const { return m_covers.coverData(false); }
+    qint64 coverSizeFront(bool front) const { return m_covers.coverSizeFront(front); }
+    void createImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback)
+    {
+        CoverDisplay::createImageWithCoverType(*this, type, size, std::move(callback));
+    }
+    void loadImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback)
+    {
+        CoverDisplay::loadImageWithCoverType(*this, type, size, std::move(callback));
+    }
+    void cancelLoadImageWithCoverType(CoverImageType type, const QSizeF &size)
+    {
+        CoverDisplay::cancelLoadImageWithCoverType(*this, type, size);
+    }
+    void removeCoverFromCacheWithCoverType(CoverImageType type, const QSizeF &size)
+    {
+        CoverDisplay::removeCoverFromCacheWithCoverType(*this, type, size);
+    }
+    QString coverIdForCoverType(CoverImageType type, const QSizeF &size) const
+    {
+        return CoverDisplay::coverIdForCoverType(*this, type, size);
+    }
+    platform::Image imageFromCover(const QImage &cover, CoverImageType type, const QSizeF &size) const
+    {
+        return CoverDisplay::imageFromCover(*this, cover, type, size);
+    }
     platform::Status setFrontCover(const QImage &image) { return saveCover(image, true); }
     platform::Status setBackCover(const QImage &image) { return saveCover(image, false); }
-    platform::Status saveCover(const QImage &image, bool front);
-    void removeCoverWithType(CoverImageType type);
-    QUrl getCoverURLWithCoverSize(qint64 size, bool front) const;
-    void sendCoverLoadedAnalyticsEventWithUrl(const QUrl &url, const QSizeF &size) const;
+    platform::Status saveCover(const QImage &image, bool front) { return m_covers.saveCover(image, front); }
+    void removeCoverWithType(CoverImageType type) { m_covers.removeCoverWithType(type); }
+    QUrl getCoverURLWithCoverSize(qint64 size, bool front) const
+    {
+        return m_covers.getCoverURLWithCoverSize(size, front);
+    }
+    void sendCoverLoadedAnalyticsEventWithUrl(const QUrl &url, const QSizeF &size) const
+    {
+        CoverDisplay::sendCoverLoadedAnalyticsEventWithUrl(url, size);
+    }
     // These block on the network: background threads only. Failures end in the stored backdrop,
     // the full-size front cover or a null image.
     QImage synchronousLoadBackdrop();
@@ -454,8 +499,7 @@ private:
     mutable std::shared_ptr<const RecordRow> m_row;
     mutable QVariantMap m_data;
     QVariantMap m_userInfo;
-    qint64 m_frontCoverSize = 0;
-    qint64 m_backCoverSize = 0;
+    CoverFiles m_covers{*this};
     bool m_isCloud = false;
     mutable std::shared_ptr<User> m_user;
 };

@@ -68,3 +68,20 @@ void ItemOperationRun::finish(quint64 successType, const std::function<void(QStr
         onSuccess(message);
     m_manager.syncOperationDidStop(m_serviceId, std::nullopt, successType, message);
 }
+
+std::shared_ptr<FVNetworkOperation> makeItemOperation(FVNetworkManager &manager, const QString &serviceId,
+                                                     FVNetworkOperationType type,
+                                                     ItemOperationRun::FailureEnd failureEnd,
+                                                     std::function<void(ItemOperationRun &)> body)
+{
+    auto operation = std::make_shared<FVNetworkOperation>();
+    operation->setServiceId(serviceId);
+    operation->setOperationType(type);
+    operation->addExecutionBlock([self = manager.shared_from_this(), serviceId, failureEnd, body = std::move(body)](
+                                     const std::weak_ptr<FVNetworkOperation> &weakOperation) {
+        ItemOperationRun run(*self, weakOperation, serviceId, failureEnd);
+        run.start();
+        body(run);
+    });
+    return operation;
+}

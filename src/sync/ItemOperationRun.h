@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "sync/FVNetworkOperation.h"
 
 #include <QString>
 #include <functional>
@@ -8,7 +9,6 @@
 #include <optional>
 
 class FVNetworkManager;
-class FVNetworkOperation;
 
 // One run of the item-operation pattern inside an operation's body: start report, optional
 // state check, steps skipped once cancelled and stopping at the first error, then the finish
@@ -46,3 +46,10 @@ private:
     FailureEnd m_failureEnd;
     std::optional<platform::Error> m_error;
 };
+
+// An operation of `type` whose body reports its start and then runs `body`; the block keeps
+// the synchroniser alive until it has run.
+std::shared_ptr<FVNetworkOperation> makeItemOperation(FVNetworkManager &manager, const QString &serviceId,
+                                                     FVNetworkOperationType type,
+                                                     ItemOperationRun::FailureEnd failureEnd,
+                                                     std::function<void(ItemOperationRun &run)> body);

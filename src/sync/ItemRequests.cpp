@@ -1,13 +1,15 @@
-#include "sync/FVNetworkManager.h"
+#include "sync/ItemRequests.h"
 
 #include "model/MovieItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "service/PosterModel.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/FVNetworkOperation.h"
 
-// The requests through which screens ask for one or a few stored titles to be carried to the
-// service or reloaded from it. Each checks its arguments, refuses while a whole-collection job
-// runs and queues operations made for copies, so worker threads never touch a screen's record.
+#include <QList>
+#include <QSet>
+#include <utility>
 
 namespace {
 
@@ -28,13 +30,13 @@ bool isStoredWithServiceId(const CollectionItemPtr &item)
 
 } // namespace
 
-void FVNetworkManager::removeCollectionItems(const CollectionItemList &items)
+void ItemRequests::removeCollectionItems(const CollectionItemList &items)
 {
     if (items.isEmpty()) {
         platform::logLine(QStringLiteral("Remove Item Error: Empty array"));
         return;
     }
-    if (checkIsSynchronizingStatus(false))
+    if (m_manager.checkIsSynchronizingStatus(false))
         return;
     CollectionItemList removals;
     QSet<QString> listed;
@@ -47,8 +49,8 @@ void FVNetworkManager::removeCollectionItems(const CollectionItemList &items)
             continue;
         const CollectionItemPtr copy = item->copy();
         if (const platform::Status loaded = copy->loadFromDatabase(); !loaded.ok()) {
-            _startSync();
-            _endSyncWithError(loaded.error());
+            m_manager._startSync();
+            m_manager._endSyncWithError(loaded.error());
             return;
         }
         list(copy);
@@ -59,27 +61,18 @@ void FVNetworkManager::removeCollectionItems(const CollectionItemList &items)
     }
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &item : std::as_const(removals))
-        operations.append(removeFromCollectionOperationForItem(item));
-    queueOperations(operations);
+        operations.append(m_manager.removeFromCollectionOperationForItem(item));
+    m_manager.queueOperations(operations);
 }
 
-void FVNetworkManager::reloadCollectionItems(const CollectionItemList &items)
-{
-    reloadCollectionItems(items,
-                          {{QStringLiteral("upd-data"), true},
-                           {QStringLiteral("upd-personal"), true},
-                           {QStringLiteral("sync-episodes"), true},
-                           {QStringLiteral("upd-covers"), true}});
-}
-
-void FVNetworkManager::reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params,
-                                             bool checkSyncState, bool silent)
+void ItemRequests::reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params,
+                                         bool checkSyncState, bool silent)
 {
     if (items.isEmpty()) {
         platform::logLine(QStringLiteral("Reload Item Error: Empty array"));
         return;
     }
-    if (checkIsSynchronizingStatus(silent))
+    if (m_manager.checkIsSynchronizingStatus(silent))
         return;
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &item : items) {
@@ -89,23 +82,19 @@ void FVNetworkManager::reloadCollectionItems(const CollectionItemList &items, co
         QVariantMap userInfo = item->userInfo();
         userInfo.insert(params);
         copy->setUserInfo(userInfo);
-        operations.append(updateInDatabaseOperationForItem(copy, checkSyncState, silent, LoadDataSource::UpdateProfile));
+        operations.append(
+            m_manager.updateInDatabaseOperationForItem(copy, checkSyncState, silent, LoadDataSource::UpdateProfile));
     }
-    queueOperations(operations);
+    m_manager.queueOperations(operations);
 }
 
-bool FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
-{
-    return uploadPersonalDataKeys(keys, CollectionItemList{item});
-}
-
-bool FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
+bool ItemRequests::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
 {
     if (items.isEmpty()) {
         platform::logLine(QStringLiteral("Upload personal data error: empty items array."));
         return false;
     }
-    if (checkIsSynchronizingStatus(false))
+    if (m_manager.checkIsSynchronizingStatus(false))
         return false;
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &item : items) {
@@ -113,83 +102,84 @@ bool FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &
             platform::logLine(QStringLiteral("Item does not have serviceID or not in database or offline."));
             continue;
         }
-        operations.append(uploadToCollectionPersonalDataOperationForItem(item->copy(), keys));
+        operations.append(m_manager.uploadToCollectionPersonalDataOperationForItem(item->copy(), keys));
     }
-    queueOperations(operations);
+    m_manager.queueOperations(operations);
     return !operations.isEmpty();
 }
 
-void FVNetworkManager::contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
-                                          const std::optional<QString> &userMessage)
+void ItemRequests::contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
+                                      const std::optional<QString> &userMessage)
 {
     if (keys.isEmpty() || !isStoredWithServiceId(item)) {
         platform::logLine(QStringLiteral("Can't contribute data"));
         return;
     }
-    if (checkIsSynchronizingStatus(false))
+    if (m_manager.checkIsSynchronizingStatus(false))
         return;
-    queueOperations({contributeToCollectionDataOperationForItem(item->copy(), keys, userMessage)});
+    m_manager.queueOperations(
+        {m_manager.contributeToCollectionDataOperationForItem(item->copy(), keys, userMessage)});
 }
 
-void FVNetworkManager::contributeFrontCover(const QImage &frontCover, const QImage &backCover,
-                                            const QImage &evidenceImage, const CollectionItemPtr &item,
-                                            const QVariantMap &params)
+void ItemRequests::contributeFrontCover(const QImage &frontCover, const QImage &backCover,
+                                        const QImage &evidenceImage, const CollectionItemPtr &item,
+                                        const QVariantMap &params)
 {
     if (frontCover.isNull() || !isStoredWithServiceId(item)) {
         platform::logLine(QStringLiteral("Can't contribute covers"));
         return;
     }
-    if (checkIsSynchronizingStatus(false))
+    if (m_manager.checkIsSynchronizingStatus(false))
         return;
-    queueOperations({contributeToCollectionCoversOperationForItem(item->copy(), frontCover, backCover, evidenceImage,
-                                                                  params)});
+    m_manager.queueOperations({m_manager.contributeToCollectionCoversOperationForItem(item->copy(), frontCover, backCover,
+                                                                                evidenceImage, params)});
 }
 
-void FVNetworkManager::updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item)
+void ItemRequests::updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item)
 {
     if (!item || item->serviceId().isEmpty() || !item->isSupportCountryAndLanguage() || !(countryData || languageData)
         || !item->isInDatabase()) {
         platform::logLine(QStringLiteral("Can't update language and country"));
         return;
     }
-    if (checkIsSynchronizingStatus(false))
+    if (m_manager.checkIsSynchronizingStatus(false))
         return;
     const CollectionItemPtr copy = item->copy();
     copy->setIsCloud(false);
-    queueOperations({updateInCollectionOperationForItem(copy, languageData, countryData)});
+    m_manager.queueOperations({m_manager.updateInCollectionOperationForItem(copy, languageData, countryData)});
 }
 
-void FVNetworkManager::updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie,
-                                                                const PosterModel &poster, const QString &pictureType,
-                                                                std::function<void()> completion)
+void ItemRequests::updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie,
+                                                            const PosterModel &poster, const QString &pictureType,
+                                                            std::function<void()> completion)
 {
     requestPosterChoice(movie, poster, pictureType, std::move(completion), "Can't update movie user selected image",
                         &FVNetworkManager::updateMovieUserSelectedImageOperationForMovieItem);
 }
 
-void FVNetworkManager::updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
-                                                    const QString &pictureType, std::function<void()> completion)
+void ItemRequests::updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
+                                                const QString &pictureType, std::function<void()> completion)
 {
     requestPosterChoice(serie, poster, pictureType, std::move(completion), "Can't update serie user selected image",
                         &FVNetworkManager::updateSerieUserSelectedImageOperation);
 }
 
-void FVNetworkManager::requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster,
-                                           const QString &pictureType, std::function<void()> completion,
-                                           const char *refusal, PosterOperationFactory factory)
+void ItemRequests::requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster,
+                                       const QString &pictureType, std::function<void()> completion,
+                                       const char *refusal, PosterOperationFactory factory)
 {
     if (!item || item->serviceId().isEmpty() || pictureType.isEmpty() || poster.serviceID().isEmpty()) {
         platform::logLine(QString::fromLatin1(refusal));
         return;
     }
-    if (checkIsSynchronizingStatus(false))
+    if (m_manager.checkIsSynchronizingStatus(false))
         return;
-    const auto operation = (this->*factory)(item->copy(), poster, pictureType);
+    const auto operation = (m_manager.*factory)(item->copy(), poster, pictureType);
     completeOnMainWhenFinished(operation, std::move(completion));
-    queueOperations({operation});
+    m_manager.queueOperations({operation});
 }
 
-void FVNetworkManager::addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc)
+void ItemRequests::addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc)
 {
     if (!disc)
         return;
@@ -215,20 +205,20 @@ void FVNetworkManager::addToCollectionConnectedMovieItemForDiscItem(const Collec
         platform::logLine(QStringLiteral("Connected movies already in database."));
         return;
     }
-    if (checkIsSynchronizingStatus(true)) {
+    if (m_manager.checkIsSynchronizingStatus(true)) {
         platform::logLine(QStringLiteral("Database should be synchronized to add connected movie item."));
         return;
     }
     const CollectionItemPtr discCopy = disc->copy();
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &movie : std::as_const(missing))
-        operations.append(addToCollectionOperationForMovieItem(movie->copy(), discCopy));
-    queueOperations(operations);
+        operations.append(m_manager.addToCollectionOperationForMovieItem(movie->copy(), discCopy));
+    m_manager.queueOperations(operations);
 }
 
-void FVNetworkManager::uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
-                                                        const std::optional<QString> &userMessage,
-                                                        std::function<void()> completion)
+void ItemRequests::uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
+                                                    const std::optional<QString> &userMessage,
+                                                    std::function<void()> completion)
 {
     if (!isStoredWithServiceId(item)) {
         platform::logLine(QStringLiteral("Can't upload personalTitleData ")
@@ -236,9 +226,9 @@ void FVNetworkManager::uploadPersonalTitleDataAndCovers(const CollectionItemPtr 
                                   : QStringLiteral("(null)")));
         return;
     }
-    if (checkIsSynchronizingStatus(false))
+    if (m_manager.checkIsSynchronizingStatus(false))
         return;
-    const auto operation = uploadPersonalTitleDataOperationForItem(item->copy(), evidenceImage, userMessage);
+    const auto operation = m_manager.uploadPersonalTitleDataOperationForItem(item->copy(), evidenceImage, userMessage);
     completeOnMainWhenFinished(operation, std::move(completion));
-    queueOperations({operation});
+    m_manager.queueOperations({operation});
 }

@@ -1,13 +1,17 @@
-#include "sync/FVNetworkManager.h"
+#include "sync/CollectionOperations.h"
 
 #include "contribution/ContributionResponseModel.h"
 #include "database/VOVovazuduZeridav.h"
+#include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "service/APIRequest.h"
 #include "service/PosterModel.h"
 #include "service/RecordService.h"
 #include "settings/ConfConstants.h"
 #include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/FVNetworkOperation.h"
+#include "sync/ItemOperationRun.h"
 
 #include <QSet>
 
@@ -82,11 +86,12 @@ bool offlineAndStateChecks(ItemOperationRun &run, const CollectionItemPtr &item)
 
 } // namespace
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::removeFromCollectionOperationForItem(const CollectionItemPtr &item)
+std::shared_ptr<FVNetworkOperation> CollectionOperations::removeFromCollectionOperationForItem(const CollectionItemPtr &item)
 {
     // Reported with its own type throughout, so screens waiting for a removal hear its end.
     constexpr auto type = FVNetworkOperationType::RemoveFromCollection;
-    return makeItemOperation(item->serviceId(), type, failureEndOfType(type), [this, item](ItemOperationRun &run) {
+    return makeItemOperation(m_manager, item->serviceId(), type, failureEndOfType(type),
+                             [this, item](ItemOperationRun &run) {
         if (!run.checkSyncState())
             return;
         run.step([&] {
@@ -100,17 +105,18 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::removeFromCollectionOperat
         run.finish(quint64(type), [&](QString &) {
             RecordService::deleteDownloads(item->serviceId());
             if (!isEpisode(item))
-                setDbChanged(true);
+                m_manager.setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::uploadToCollectionPersonalDataOperationForItem(
+std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadToCollectionPersonalDataOperationForItem(
     const CollectionItemPtr &item, const std::optional<QStringList> &keys)
 {
     constexpr auto type = FVNetworkOperationType::UploadPersonalData;
-    return makeItemOperation(item->serviceId(), type, failureEndOfType(type), [this, item, keys](ItemOperationRun &run) {
+    return makeItemOperation(m_manager, item->serviceId(), type, failureEndOfType(type),
+                             [this, item, keys](ItemOperationRun &run) {
         if (!offlineAndStateChecks(run, item))
             return;
         run.step([&] { return item->uploadPersonalDataKeys(keys); });
@@ -120,43 +126,44 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::uploadToCollectionPersonal
         run.finish(quint64(type), [&](QString &) {
             if (!isEpisode(item)) {
                 if (!keys)
-                    setDbChanged(true);
-                if (!dbChanged() && keys && holdsAny(*keys, personalDisplayKeys))
-                    setDbChanged(true);
-                if (!dbChanged() && keys && holdsAny(*keys, personalFilterKeys) && collectionIsFilteredOrParental())
-                    setDbChanged(true);
+                    m_manager.setDbChanged(true);
+                if (!m_manager.dbChanged() && keys && holdsAny(*keys, personalDisplayKeys))
+                    m_manager.setDbChanged(true);
+                if (!m_manager.dbChanged() && keys && holdsAny(*keys, personalFilterKeys)
+                    && collectionIsFilteredOrParental())
+                    m_manager.setDbChanged(true);
             }
             item->turnIntoFaultHard(true);
         });
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::contributeToCollectionDataOperationForItem(
+std::shared_ptr<FVNetworkOperation> CollectionOperations::contributeToCollectionDataOperationForItem(
     const CollectionItemPtr &item, const QStringList &keys, const std::optional<QString> &userMessage)
 {
     // Failures and cancellations report 0, success 9: the contribution screens wait for both.
     constexpr auto type = FVNetworkOperationType::ContributeData;
-    return makeItemOperation(item->serviceId(), type, failureEndOfType(FVNetworkOperationType::None),
+    return makeItemOperation(m_manager, item->serviceId(), type, failureEndOfType(FVNetworkOperationType::None),
                              [this, item, keys, userMessage](ItemOperationRun &run) {
         if (!offlineAndStateChecks(run, item))
             return;
         run.step([&] { return item->contributeDataKeys(keys, userMessage); });
         run.finish(quint64(type), [&](QString &) {
             if (holdsAny(keys, contributionDisplayKeys))
-                setDbChanged(true);
-            if (!dbChanged() && holdsAny(keys, contributionFilterKeys) && collectionIsFilteredOrParental())
-                setDbChanged(true);
+                m_manager.setDbChanged(true);
+            if (!m_manager.dbChanged() && holdsAny(keys, contributionFilterKeys) && collectionIsFilteredOrParental())
+                m_manager.setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::contributeToCollectionCoversOperationForItem(
+std::shared_ptr<FVNetworkOperation> CollectionOperations::contributeToCollectionCoversOperationForItem(
     const CollectionItemPtr &item, const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
     const QVariantMap &params)
 {
     constexpr auto type = FVNetworkOperationType::ContributeCovers;
-    return makeItemOperation(item->serviceId(), type, failureEndOfType(FVNetworkOperationType::None),
+    return makeItemOperation(m_manager, item->serviceId(), type, failureEndOfType(FVNetworkOperationType::None),
                              [item, frontCover, backCover, evidenceImage, params](ItemOperationRun &run) {
         if (!offlineAndStateChecks(run, item))
             return;
@@ -175,12 +182,12 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::contributeToCollectionCove
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateInCollectionOperationForItem(const CollectionItemPtr &item,
+std::shared_ptr<FVNetworkOperation> CollectionOperations::updateInCollectionOperationForItem(const CollectionItemPtr &item,
                                                                                         bool languageData,
                                                                                         bool countryData)
 {
     constexpr auto type = FVNetworkOperationType::UpdateCountryAndLanguage;
-    return makeItemOperation(item->serviceId(), type, failureEndOfType(type),
+    return makeItemOperation(m_manager, item->serviceId(), type, failureEndOfType(type),
                              [this, item, languageData, countryData](ItemOperationRun &run) {
         if (!offlineAndStateChecks(run, item))
             return;
@@ -192,7 +199,7 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateInCollectionOperatio
         });
         run.finish(quint64(type), [&](QString &) {
             if (languageData && inDatabase)
-                setDbChanged(true);
+                m_manager.setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
@@ -242,23 +249,84 @@ std::function<void(ItemOperationRun &)> choosePosterBody(FVNetworkManager &manag
 
 } // namespace
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateMovieUserSelectedImageOperationForMovieItem(
+std::shared_ptr<FVNetworkOperation> CollectionOperations::updateMovieUserSelectedImageOperationForMovieItem(
     const CollectionItemPtr &movie, const PosterModel &poster, const QString &pictureType)
 {
     const auto type = FVNetworkOperationType::MovieUserSelectedImage;
-    return makeItemOperation(movie->serviceId(), type, failureEndOfType(type),
-                             choosePosterBody(*this, movie, poster, pictureType, type,
+    return makeItemOperation(m_manager, movie->serviceId(), type, failureEndOfType(type),
+                             choosePosterBody(m_manager, movie, poster, pictureType, type,
                                               {QStringLiteral("RemoveMovieUserSelectedImage"),
                                                QStringLiteral("SetMovieUserSelectedImage"), false}));
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateSerieUserSelectedImageOperation(const CollectionItemPtr &serie,
+std::shared_ptr<FVNetworkOperation> CollectionOperations::updateSerieUserSelectedImageOperation(const CollectionItemPtr &serie,
                                                                                            const PosterModel &poster,
                                                                                            const QString &pictureType)
 {
     const auto type = FVNetworkOperationType::SerieUserSelectedImage;
-    return makeItemOperation(serie->serviceId(), type, failureEndOfType(type),
-                             choosePosterBody(*this, serie, poster, pictureType, type,
+    return makeItemOperation(m_manager, serie->serviceId(), type, failureEndOfType(type),
+                             choosePosterBody(m_manager, serie, poster, pictureType, type,
                                               {QStringLiteral("RemoveTVUserSelectedImage"),
                                                QStringLiteral("SetTVUserSelectedImage"), true}));
+}
+
+namespace {
+
+// The user's own version of a stored title (data, covers, evidence image) goes as personal data
+// of the copy. Disc titles send their title document and covers; other kinds send nothing and
+// answer nothing. The disc title's document and file uploads are not built yet, so it says so
+// rather than report a success that sent nothing.
+platform::Status uploadAsPersonalData(const CollectionItemPtr &item, const QImage &, const std::optional<QString> &)
+{
+    if (std::dynamic_pointer_cast<DiscItem>(item))
+        return FVNetworkManager::notAvailableYetError();
+    return {};
+}
+
+} // namespace
+
+std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadPersonalTitleDataOperationForItem(
+    const CollectionItemPtr &item, const QImage &evidenceImage, const std::optional<QString> &userMessage)
+{
+    // Callers pass the record they show: a programming error.
+    if (!item)
+        qFatal("uploadPersonalTitleDataOperationForItem: the operation needs a record");
+    constexpr quint64 type = quint64(FVNetworkOperationType::UploadPersonalData);
+    auto operation = std::make_shared<FVNetworkOperation>();
+    operation->setServiceId(item->serviceId());
+    operation->setOperationType(type);
+    operation->addExecutionBlock([self = m_manager.shared_from_this(), item, evidenceImage, userMessage](
+                                     const std::weak_ptr<FVNetworkOperation> &weakOperation) {
+        const QString serviceId = item->serviceId();
+        const auto cancelled = [&] { return FVNetworkOperation::isCancelled(weakOperation); };
+        self->syncOperationDidStart(serviceId, type);
+        const QVariantMap state = self->synchronousSyncStateCheck();
+        if (cancelled()) {
+            self->syncOperationDidStop(serviceId, std::nullopt, type);
+            return;
+        }
+        if (state.contains(QStringLiteral("error"))) {
+            const auto error = state.value(QStringLiteral("error")).value<platform::Error>();
+            self->syncOperationDidStop(serviceId, error, type);
+            self->_endSyncWithError(error, false, false);
+            return;
+        }
+        if (!state.value(QStringLiteral("synchronized")).toBool()) {
+            self->syncOperationDidStop(serviceId, FVNetworkManager::notSyncedError(), type);
+            self->_endSyncWithError(std::nullopt, true, false);
+            return;
+        }
+        const platform::Status uploaded = uploadAsPersonalData(item, evidenceImage, userMessage);
+        if (cancelled()) {
+            self->syncOperationDidStop(serviceId, std::nullopt, type);
+            return;
+        }
+        if (!uploaded.ok()) {
+            self->syncOperationDidStop(serviceId, uploaded.error(), type);
+            self->_endSyncWithError(uploaded.error(), false, false);
+            return;
+        }
+        self->syncOperationDidStop(serviceId, std::nullopt, type);
+    });
+    return operation;
 }

@@ -1,19 +1,23 @@
-#include "sync/FVNetworkManager.h"
+#include "sync/FullSynchronization.h"
 
+#include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
 #include "service/APIRequest.h"
 #include "service/MainXMLParser.h"
-#include "settings/ConfConstants.h"
-#include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/CollectionComparison.h"
+#include "sync/DatabaseOperations.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/FVNetworkOperation.h"
+#include "sync/PreferenceDocumentSync.h"
 #include "sync/SyncLoadAhead.h"
 
-// The full synchronisation: compare the service's collection list with the catalogue and queue
-// one operation per difference.
+#include <QDateTime>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,94 +38,50 @@ bool listFetchDue(bool profiles, bool force, bool full)
     return wholeHours >= 2 || full;
 }
 
-// The service's change stamp of a preference document; empty when it has none.
-std::optional<QString> servicePreferenceStamp(const QString &type, platform::Error &error)
-{
-    const auto reply = APIRequest::synchronousRequestWithCmd(
-        QStringLiteral("CheckPreferences"),
-        {{QStringLiteral("type"), type}, {QStringLiteral("returncontent"), Toolbox::serviceStringWithBool(false)}}, true);
-    if (!reply) {
-        error = reply.error();
-        return std::nullopt;
-    }
-    const auto container = reply.value().value<std::shared_ptr<PreferencesContainer>>();
-    return container ? container->preferenceChangedTimestamp() : QString();
-}
-
 } // namespace
 
-void FVNetworkManager::synchronizeCollectionSilent(bool silent)
+void FullSynchronization::synchronizeCollectionSilent(bool silent)
 {
-    if (!beginWholeCollectionJob())
+    if (!m_manager.beginWholeCollectionJob())
         return;
     platform::DispatchQueue::global().async(
-        [self = shared_from_this(), silent] { self->synchronousSynchronizeCollectionSilent(silent); });
+        [self = m_manager.shared_from_this(), silent] { self->synchronousSynchronizeCollectionSilent(silent); });
 }
 
-std::optional<platform::Error> FVNetworkManager::checkPreferenceDocuments(
-    QList<std::shared_ptr<FVNetworkOperation>> &operations)
+void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
 {
-    const auto &settings = UserDefaultsManager::sharedManager();
-    struct Document {
-        QString type;
-        std::shared_ptr<FVNetworkOperation> (FVNetworkManager::*load)();
-        std::shared_ptr<FVNetworkOperation> (FVNetworkManager::*upload)();
-    };
-    const Document documents[] = {
-        {ConfServiceConstant::filtersType, &FVNetworkManager::loadFiltersPreferencesOperation,
-         &FVNetworkManager::uploadFiltersPreferencesOperation},
-        {ConfServiceConstant::groupsType, &FVNetworkManager::loadGroupsPreferencesOperation,
-         &FVNetworkManager::uploadGroupsPreferencesOperation},
-    };
-    for (const Document &document : documents) {
-        platform::Error error;
-        const auto serviceStamp = servicePreferenceStamp(document.type, error);
-        // The groups document is not asked for once the filters one failed.
-        if (!serviceStamp)
-            return error;
-        const QString localStamp = settings.preferencesChangedTimestampsInfo().value(document.type).toString();
-        if ((!serviceStamp->isEmpty() || !localStamp.isEmpty()) && *serviceStamp != localStamp)
-            operations.append((this->*document.load)());
-        if (settings.unuploadedPreferencesFlagsInfo().value(document.type).toBool())
-            operations.append((this->*document.upload)());
-    }
-    return std::nullopt;
-}
-
-void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
-{
-    _startSync();
-    setActivity(platform::localized(QStringLiteral("Connecting to server...")));
-    _postActivityChanged();
+    m_manager._startSync();
+    m_manager.setActivity(platform::localized(QStringLiteral("Connecting to server...")));
+    m_manager._postActivityChanged();
 
     auto &settings = UserDefaultsManager::sharedManager();
     const bool profiles = settings.defs().value(syncUpdateProfilesKey).toBool();
     const bool force = settings.forceSyncWithProfilesUpdate();
-    const bool full = settings.defs().value(needFullSyncKey).toBool();
+    const bool full = settings.defs().value(FVNetworkManager::needFullSyncKey).toBool();
 
-    const QVariantMap state = synchronousSyncStateCheck();
+    const QVariantMap state = m_manager.synchronousSyncStateCheck();
     if (state.contains(QStringLiteral("error"))) {
-        endWholeCollectionJobWithError(state.value(QStringLiteral("error")).value<platform::Error>());
+        m_manager.endWholeCollectionJobWithError(state.value(QStringLiteral("error")).value<platform::Error>());
         return;
     }
     if (!listFetchDue(profiles, force, full) && state.value(QStringLiteral("synchronized")).toBool()) {
         // Not silent, whatever the caller asked: the user learns that there was nothing to do.
-        endWholeCollectionJobWithError(syncedError());
+        m_manager.endWholeCollectionJobWithError(FVNetworkManager::syncedError());
         return;
     }
 
     const auto list = APIRequest::synchronousRequestWithCmd(QStringLiteral("GetElementsInCollectionSimpleV2"), {}, true);
-    if (isCancelled()) {
-        endWholeCollectionJobWithError(std::nullopt);
+    if (m_manager.isCancelled()) {
+        m_manager.endWholeCollectionJobWithError(std::nullopt);
         return;
     }
     if (!list) {
-        endWholeCollectionJobWithError(list.error());
+        m_manager.endWholeCollectionJobWithError(list.error());
         return;
     }
     // Only a complete list may decide what is removed here.
     if (const auto unreadable = CollectionComparison::checkServiceList(list.value())) {
-        endWholeCollectionJobWithError(*unreadable);
+        m_manager.endWholeCollectionJobWithError(*unreadable);
         return;
     }
     const QVariantMap lists = list.value().toMap();
@@ -141,7 +101,7 @@ void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
                                         std::pair{Kind::Movies, movies}}) {
         const auto local = CollectionComparison::localRows(kind);
         if (!local) {
-            endWholeCollectionJobWithError(local.error());
+            m_manager.endWholeCollectionJobWithError(local.error());
             return;
         }
         changes.append(comparison.compare(kind, local.value(), service));
@@ -153,8 +113,8 @@ void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
     }
     std::shared_ptr<SyncLoadAhead> ahead;
     if (added.size() > 1) {
-        std::weak_ptr<FVNetworkManager> weak = shared_from_this();
-        ahead = SyncLoadAhead::create(added, &FVNetworkManager::loadTitleToAdd, [weak] {
+        std::weak_ptr<FVNetworkManager> weak = m_manager.shared_from_this();
+        ahead = SyncLoadAhead::create(added, &DatabaseOperations::loadTitleToAdd, [weak] {
             const auto manager = weak.lock();
             return !manager || manager->isCancelled() || !manager->isSyncing();
         });
@@ -164,25 +124,25 @@ void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
     for (const auto &change : changes) {
         switch (change.action) {
         case CollectionComparison::Action::Remove:
-            operations.append(removeFromDatabaseOperationForItem(change.item));
+            operations.append(m_manager.removeFromDatabaseOperationForItem(change.item));
             break;
         case CollectionComparison::Action::Update:
-            operations.append(updateInDatabaseOperationForItem(change.item, false, false,
-                                                               LoadDataSource::Synchronization));
+            operations.append(m_manager.updateInDatabaseOperationForItem(change.item, false, false,
+                                                                         LoadDataSource::Synchronization));
             break;
         case CollectionComparison::Action::Add:
-            operations.append(addToDatabaseOperationForItem(change.item, ahead));
+            operations.append(m_manager.databaseOperations().addToDatabaseOperationForItem(change.item, ahead));
             break;
         }
     }
 
-    const auto preferenceError = checkPreferenceDocuments(operations);
-    if (isCancelled()) {
-        endWholeCollectionJobWithError(std::nullopt);
+    const auto preferenceError = m_manager.preferenceDocuments().checkPreferenceDocuments(operations);
+    if (m_manager.isCancelled()) {
+        m_manager.endWholeCollectionJobWithError(std::nullopt);
         return;
     }
     if (preferenceError) {
-        endWholeCollectionJobWithError(*preferenceError);
+        m_manager.endWholeCollectionJobWithError(*preferenceError);
         return;
     }
 
@@ -194,11 +154,11 @@ void FVNetworkManager::synchronousSynchronizeCollectionSilent(bool silent)
             settings.setForceSyncWithProfilesUpdate(false);
             settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
         }
-        endWholeCollectionJobWithError(syncedError(), false, silent);
+        m_manager.endWholeCollectionJobWithError(FVNetworkManager::syncedError(), false, silent);
         return;
     }
-    setSyncTimestamp(serviceStamp);
+    m_manager.setSyncTimestamp(serviceStamp);
     if (ahead)
         ahead->start();
-    queueWholeCollectionJobOperations(operations);
+    m_manager.queueWholeCollectionJobOperations(operations);
 }

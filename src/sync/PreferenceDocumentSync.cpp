@@ -1,4 +1,4 @@
-#include "sync/FVNetworkManager.h"
+#include "sync/PreferenceDocumentSync.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -9,10 +9,12 @@
 #include "settings/ConfConstants.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/ItemOperationRun.h"
 #include "sync/PreferenceDocumentMerge.h"
 
-// The filters and groups preference documents: fetched and merged with this device's copy, or
-// sent when changed here.
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -23,12 +25,14 @@ UserDefaultsManager &settings()
     return UserDefaultsManager::sharedManager();
 }
 
-// The document on the service; null when the account has none (or none that reads).
-platform::Result<std::shared_ptr<PreferencesContainer>> fetchDocument(const QString &type)
+// The document on the service, with its content or only its stamp; null when the account has
+// none (or none that reads).
+platform::Result<std::shared_ptr<PreferencesContainer>> fetchDocument(const QString &type, bool withContent = true)
 {
     const auto reply = APIRequest::synchronousRequestWithCmd(
         QStringLiteral("CheckPreferences"),
-        {{QStringLiteral("type"), type}, {QStringLiteral("returncontent"), Toolbox::serviceStringWithBool(true)}}, true);
+        {{QStringLiteral("type"), type}, {QStringLiteral("returncontent"), Toolbox::serviceStringWithBool(withContent)}},
+        true);
     if (!reply)
         return reply.error();
     return reply.value().value<std::shared_ptr<PreferencesContainer>>();
@@ -129,12 +133,24 @@ QString synchronizedDateOf(const QVariantMap &answer)
     return date.typeId() == QMetaType::QString ? date.toString() : QString();
 }
 
+// The service's change stamp of a preference document; empty when it has none.
+std::optional<QString> servicePreferenceStamp(const QString &type, platform::Error &error)
+{
+    const auto reply = fetchDocument(type, false);
+    if (!reply) {
+        error = reply.error();
+        return std::nullopt;
+    }
+    const auto &container = reply.value();
+    return container ? container->preferenceChangedTimestamp() : QString();
+}
+
 } // namespace
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::makePreferenceLoadOperation(
+std::shared_ptr<FVNetworkOperation> PreferenceDocumentSync::makePreferenceLoadOperation(
     FVNetworkOperationType type, const QString &documentType, void (*merge)(const PreferencesContainer &))
 {
-    return makeItemOperation({}, type, {}, [documentType, merge](ItemOperationRun &run) {
+    return makeItemOperation(m_manager, {}, type, {}, [documentType, merge](ItemOperationRun &run) {
         std::shared_ptr<PreferencesContainer> document;
         run.step([&]() -> platform::Status {
             auto fetched = fetchDocument(documentType);
@@ -152,22 +168,22 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::makePreferenceLoadOperatio
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::loadFiltersPreferencesOperation()
+std::shared_ptr<FVNetworkOperation> PreferenceDocumentSync::loadFiltersPreferencesOperation()
 {
     return makePreferenceLoadOperation(FVNetworkOperationType::LoadFiltersPreferences, ConfServiceConstant::filtersType,
                                        &mergeFiltersDocument);
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::loadGroupsPreferencesOperation()
+std::shared_ptr<FVNetworkOperation> PreferenceDocumentSync::loadGroupsPreferencesOperation()
 {
     return makePreferenceLoadOperation(FVNetworkOperationType::LoadGroupsPreferences, ConfServiceConstant::groupsType,
                                        &mergeGroupsDocument);
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::makePreferenceUploadOperation(FVNetworkOperationType type,
-                                                                                    bool filters)
+std::shared_ptr<FVNetworkOperation> PreferenceDocumentSync::makePreferenceUploadOperation(FVNetworkOperationType type,
+                                                                                          bool filters)
 {
-    return makeItemOperation({}, type, {}, [this, filters](ItemOperationRun &run) {
+    return makeItemOperation(m_manager, {}, type, {}, [this, filters](ItemOperationRun &run) {
         const PreparedUpload upload = filters ? PreparedUpload::filters() : PreparedUpload::groups();
         QVariantMap answer;
         run.step([&]() -> platform::Status {
@@ -184,48 +200,48 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::makePreferenceUploadOperat
         run.finish(0, [&](QString &) {
             const QString synchronizedDate = synchronizedDateOf(answer);
             if (!synchronizedDate.isNull())
-                setSyncTimestamp(synchronizedDate);
+                m_manager.setSyncTimestamp(synchronizedDate);
         });
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::uploadFiltersPreferencesOperation()
+std::shared_ptr<FVNetworkOperation> PreferenceDocumentSync::uploadFiltersPreferencesOperation()
 {
     return makePreferenceUploadOperation(FVNetworkOperationType::UploadFiltersPreferences, true);
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::uploadGroupsPreferencesOperation()
+std::shared_ptr<FVNetworkOperation> PreferenceDocumentSync::uploadGroupsPreferencesOperation()
 {
     return makePreferenceUploadOperation(FVNetworkOperationType::UploadGroupsPreferences, false);
 }
 
-void FVNetworkManager::uploadPreferencesIfUnuploaded(FVNetworkOperationType type, bool filters, bool silent)
+void PreferenceDocumentSync::uploadPreferencesIfUnuploaded(FVNetworkOperationType type, bool filters, bool silent)
 {
-    if (checkIsSynchronizingStatus(true))
+    if (m_manager.checkIsSynchronizingStatus(true))
         return;
     const ItemOperationRun::FailureEnd failureEnd{0, silent, true};
-    queueOperations({makeItemOperation({}, type, failureEnd, [this, filters, silent](ItemOperationRun &run) {
+    const auto body = [this, filters, silent](ItemOperationRun &run) {
         const QString documentType = filters ? ConfServiceConstant::filtersType : ConfServiceConstant::groupsType;
-        const QVariantMap state = synchronousSyncStateCheckWithIgnoreUnuploaded(true);
+        const QVariantMap state = m_manager.synchronousSyncStateCheckWithIgnoreUnuploaded(true);
         if (run.isCancelled())
             return;
         if (state.contains(QStringLiteral("error"))) {
             const auto error = state.value(QStringLiteral("error")).value<platform::Error>();
-            syncOperationDidStop({}, error);
-            _endSyncWithError(error, false, silent);
+            m_manager.syncOperationDidStop({}, error);
+            m_manager._endSyncWithError(error, false, silent);
             return;
         }
         if (!state.value(QStringLiteral("synchronized")).toBool()) {
-            syncOperationDidStop({}, notSyncedError());
-            _endSyncWithError(std::nullopt, true, false);
+            m_manager.syncOperationDidStop({}, FVNetworkManager::notSyncedError());
+            m_manager._endSyncWithError(std::nullopt, true, false);
             return;
         }
         if (settings().unuploadedPreferencesFlagsInfo().value(documentType).toBool()) {
             const PreparedUpload upload = filters ? PreparedUpload::filters() : PreparedUpload::groups();
             const auto answer = upload.send();
             if (!answer) {
-                syncOperationDidStop({}, answer.error());
-                _endSyncWithError(answer.error());
+                m_manager.syncOperationDidStop({}, answer.error());
+                m_manager._endSyncWithError(answer.error());
                 return;
             }
             // The service's collection stamp moved with the document: this device has it.
@@ -234,16 +250,47 @@ void FVNetworkManager::uploadPreferencesIfUnuploaded(FVNetworkOperationType type
                 settings().setSynchronizedTimestamp(synchronizedDate);
             upload.markUploaded(answer.value());
         }
-        syncOperationDidStop({}, std::nullopt);
-    })});
+        m_manager.syncOperationDidStop({}, std::nullopt);
+    };
+    m_manager.queueOperations({makeItemOperation(m_manager, {}, type, failureEnd, body)});
 }
 
-void FVNetworkManager::uploadFiltersPreferencesIfUnuploadedWithSilent(bool silent)
+void PreferenceDocumentSync::uploadFiltersPreferencesIfUnuploadedWithSilent(bool silent)
 {
     uploadPreferencesIfUnuploaded(FVNetworkOperationType::UploadFiltersPreferences, true, silent);
 }
 
-void FVNetworkManager::uploadGroupsPreferencesIfUnuploadedWithSilent(bool silent)
+void PreferenceDocumentSync::uploadGroupsPreferencesIfUnuploadedWithSilent(bool silent)
 {
     uploadPreferencesIfUnuploaded(FVNetworkOperationType::UploadGroupsPreferences, false, silent);
+}
+
+std::optional<platform::Error> PreferenceDocumentSync::checkPreferenceDocuments(
+    QList<std::shared_ptr<FVNetworkOperation>> &operations)
+{
+    const auto &defaults = settings();
+    struct Document {
+        QString type;
+        std::shared_ptr<FVNetworkOperation> (PreferenceDocumentSync::*load)();
+        std::shared_ptr<FVNetworkOperation> (PreferenceDocumentSync::*upload)();
+    };
+    const Document documents[] = {
+        {ConfServiceConstant::filtersType, &PreferenceDocumentSync::loadFiltersPreferencesOperation,
+         &PreferenceDocumentSync::uploadFiltersPreferencesOperation},
+        {ConfServiceConstant::groupsType, &PreferenceDocumentSync::loadGroupsPreferencesOperation,
+         &PreferenceDocumentSync::uploadGroupsPreferencesOperation},
+    };
+    for (const Document &document : documents) {
+        platform::Error error;
+        const auto serviceStamp = servicePreferenceStamp(document.type, error);
+        // The groups document is not asked for once the filters one failed.
+        if (!serviceStamp)
+            return error;
+        const QString localStamp = defaults.preferencesChangedTimestampsInfo().value(document.type).toString();
+        if ((!serviceStamp->isEmpty() || !localStamp.isEmpty()) && *serviceStamp != localStamp)
+            operations.append((this->*document.load)());
+        if (defaults.unuploadedPreferencesFlagsInfo().value(document.type).toBool())
+            operations.append((this->*document.upload)());
+    }
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
-#include "database/VOVovazuduZeridav.h"
+#include "database/CatalogueFavourites.h"
 
+#include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 
 #include <QSet>
@@ -27,51 +28,51 @@ QList<std::shared_ptr<CollectionItem>> withoutRepeats(const QList<std::shared_pt
 
 } // namespace
 
-QList<std::shared_ptr<CollectionItem>> VOVovazuduZeridav::checkedItems()
+QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::checkedItems()
 {
     QList<std::shared_ptr<CollectionItem>> checked;
-    for (const auto &record : collectionItemsQueue()) {
+    for (const auto &record : m_catalogue.collectionItemsQueue()) {
         if (markIsOne(record->userInfo().value(checkedKey)))
             checked.append(record);
     }
     return withoutRepeats(checked);
 }
 
-QList<std::shared_ptr<CollectionItem>> VOVovazuduZeridav::favouriteItems()
+QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::favouriteItems()
 {
     QList<std::shared_ptr<CollectionItem>> favourites;
-    for (const auto &record : collectionItemsQueue()) {
+    for (const auto &record : m_catalogue.collectionItemsQueue()) {
         if (markIsOne(record->value(checkedKey)))
             favourites.append(record);
     }
     return withoutRepeats(favourites);
 }
 
-bool VOVovazuduZeridav::favouritesFilterEnabled()
+bool CatalogueFavourites::favouritesFilterEnabled()
 {
-    const auto filters = collectionContentFilters();
+    const auto filters = m_catalogue.collectionContentFilters();
     return filters && filters->contains(checkedKey);
 }
 
-void VOVovazuduZeridav::toggleFavouritesFilter()
+void CatalogueFavourites::toggleFavouritesFilter()
 {
-    QVariantMap filters = collectionContentFilters().value_or(QVariantMap());
+    QVariantMap filters = m_catalogue.collectionContentFilters().value_or(QVariantMap());
     if (filters.contains(checkedKey))
         filters.remove(checkedKey);
     else
         filters.insert(checkedKey, QVariantList{true});
-    setCollectionContentFilters(filters.isEmpty() ? std::nullopt : std::optional<QVariantMap>(filters));
+    m_catalogue.setCollectionContentFilters(filters.isEmpty() ? std::nullopt : std::optional<QVariantMap>(filters));
 }
 
-void VOVovazuduZeridav::updateCheckedItemsWithFavouritesValue(bool favourite)
+void CatalogueFavourites::updateCheckedItemsWithFavouritesValue(bool favourite)
 {
     const auto checked = checkedItems();
     if (checked.isEmpty())
         return;
-    const TitleServiceIds ids = serviceIdsByKind(checked);
+    const TitleServiceIds ids = VOVovazuduZeridav::serviceIdsByKind(checked);
     const std::pair<const char *, const QStringList *> kinds[] = {
         {"disc_items", &ids.discItems}, {"serie_items", &ids.serieItems}, {"movie_items", &ids.movieItems}};
-    executeSQLQuery([&] {
+    m_catalogue.executeSQLQuery([&] {
         for (const auto &[table, list] : kinds) {
             if (list->isEmpty())
                 continue;
@@ -81,7 +82,9 @@ void VOVovazuduZeridav::updateCheckedItemsWithFavouritesValue(bool favourite)
             const QString sql = QStringLiteral("update %1 set _checked = ? where id_on_server in (%2)")
                                     .arg(QLatin1String(table), marks.join(QStringLiteral(", ")));
             sqlite3_stmt *statement = nullptr;
-            if (sqlite3_prepare_v2(sqliteDatabase(), sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+            const QByteArray text = sql.toUtf8();
+            if (sqlite3_prepare_v2(m_catalogue.sqliteDatabase(), text.constData(), -1, &statement, nullptr)
+                != SQLITE_OK) {
                 sqlite3_finalize(statement);
                 continue;
             }
@@ -96,14 +99,14 @@ void VOVovazuduZeridav::updateCheckedItemsWithFavouritesValue(bool favourite)
     });
 }
 
-void VOVovazuduZeridav::checkAllItems()
+void CatalogueFavourites::checkAllItems()
 {
-    for (const auto &record : collectionItemsQueue())
+    for (const auto &record : m_catalogue.collectionItemsQueue())
         record->setUserInfoValue(true, checkedKey);
 }
 
-void VOVovazuduZeridav::uncheckAllItems()
+void CatalogueFavourites::uncheckAllItems()
 {
-    for (const auto &record : collectionItemsQueue())
+    for (const auto &record : m_catalogue.collectionItemsQueue())
         record->setUserInfoValue({}, checkedKey);
 }

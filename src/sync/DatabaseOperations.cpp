@@ -1,12 +1,17 @@
-#include "sync/FVNetworkManager.h"
-#include "sync/SyncLoadAhead.h"
+#include "sync/DatabaseOperations.h"
 
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "service/RecordService.h"
 #include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/FVNetworkOperation.h"
+#include "sync/ItemOperationRun.h"
+#include "sync/SyncLoadAhead.h"
 
-// The operations that bring the local catalogue in line with the service for one item.
+#include <QString>
+#include <QVariantMap>
+#include <utility>
 
 namespace {
 
@@ -34,54 +39,32 @@ void boxSetSteps(ItemOperationRun &run, const CollectionItemPtr &item)
 
 } // namespace
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::makeItemOperation(const QString &serviceId,
-                                                                        FVNetworkOperationType type,
-                                                                        ItemOperationRun::FailureEnd failureEnd,
-                                                                        std::function<void(ItemOperationRun &)> body)
-{
-    auto operation = std::make_shared<FVNetworkOperation>();
-    operation->setServiceId(serviceId);
-    operation->setOperationType(type);
-    operation->addExecutionBlock([self = shared_from_this(), serviceId, failureEnd, body = std::move(body)](
-                                     const std::weak_ptr<FVNetworkOperation> &weakOperation) {
-        ItemOperationRun run(*self, weakOperation, serviceId, failureEnd);
-        run.start();
-        body(run);
-    });
-    return operation;
-}
-
-platform::Status FVNetworkManager::loadTitleToAdd(const CollectionItemPtr &item)
+platform::Status DatabaseOperations::loadTitleToAdd(const CollectionItemPtr &item)
 {
     return item->loadDataFromServer(loadOptions(true, true, true, synchronizationCoverSize()),
                                     LoadDataSource::Synchronization);
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToDatabaseOperationForItem(const CollectionItemPtr &item)
+std::shared_ptr<FVNetworkOperation> DatabaseOperations::addToDatabaseOperationForItem(const CollectionItemPtr &item,
+                                                                                    std::shared_ptr<SyncLoadAhead> ahead)
 {
-    return addToDatabaseOperationForItem(item, nullptr);
-}
-
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToDatabaseOperationForItem(const CollectionItemPtr &item,
-                                                                                  std::shared_ptr<SyncLoadAhead> ahead)
-{
-    return makeItemOperation(item->serviceId(), FVNetworkOperationType::AddToDatabase, {},
+    return makeItemOperation(m_manager, item->serviceId(), FVNetworkOperationType::AddToDatabase, {},
                              [this, item, ahead = std::move(ahead)](ItemOperationRun &run) {
         run.step([&] { return ahead ? ahead->take(item) : loadTitleToAdd(item); });
         run.step([&] { return ahead ? ahead->store(item) : item->saveToDatabase(); });
         boxSetSteps(run, item);
         run.finish(0, [&](QString &) {
-            setDbChanged(true);
+            m_manager.setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToCollectionOperationForMovieItem(const CollectionItemPtr &movie,
+std::shared_ptr<FVNetworkOperation> DatabaseOperations::addToCollectionOperationForMovieItem(const CollectionItemPtr &movie,
                                                                                           const CollectionItemPtr &disc)
 {
     const ItemOperationRun::FailureEnd failureEnd{0, true, false};
-    return makeItemOperation(movie->serviceId(), FVNetworkOperationType::AddConnectedMovie, failureEnd,
+    return makeItemOperation(m_manager, movie->serviceId(), FVNetworkOperationType::AddConnectedMovie, failureEnd,
                              [this, movie, disc](ItemOperationRun &run) {
         if (!run.checkSyncState())
             return;
@@ -90,7 +73,7 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToCollectionOperationFo
             const auto movieItem = std::dynamic_pointer_cast<MovieItem>(movie);
             const auto discItem = std::dynamic_pointer_cast<DiscItem>(disc);
             if (!movieItem || !discItem)
-                return platform::Error(errorDomain, -1, QStringLiteral("A connected movie needs a movie and a disc title"));
+                return platform::Error(FVNetworkManager::errorDomain, -1, QStringLiteral("A connected movie needs a movie and a disc title"));
             const auto &settings = UserDefaultsManager::sharedManager();
             movie->setDataValue(disc->value(QStringLiteral("group_name_internal")), QStringLiteral("group_name_internal"));
             movie->setDataValue(settings.settingsLanguage().value(QStringLiteral("code")), QStringLiteral("language"));
@@ -99,15 +82,15 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::addToCollectionOperationFo
             return movieItem->addToCollectionFromConnectedDiscItem(*discItem);
         });
         run.finish(0, [&](QString &) {
-            setDbChanged(true);
+            m_manager.setDbChanged(true);
             movie->turnIntoFaultHard(true);
         });
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::removeFromDatabaseOperationForItem(const CollectionItemPtr &item)
+std::shared_ptr<FVNetworkOperation> DatabaseOperations::removeFromDatabaseOperationForItem(const CollectionItemPtr &item)
 {
-    return makeItemOperation(item->serviceId(), FVNetworkOperationType::RemoveFromDatabase, {},
+    return makeItemOperation(m_manager, item->serviceId(), FVNetworkOperationType::RemoveFromDatabase, {},
                              [this, item](ItemOperationRun &run) {
         run.step([&] { return item->loadFromDatabase(); });
         run.step([&] { return item->removeFromDatabase(); });
@@ -117,19 +100,19 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::removeFromDatabaseOperatio
             return platform::Status();
         });
         run.finish(0, [&](QString &) {
-            setDbChanged(true);
+            m_manager.setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
 }
 
-std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateInDatabaseOperationForItem(const CollectionItemPtr &item,
+std::shared_ptr<FVNetworkOperation> DatabaseOperations::updateInDatabaseOperationForItem(const CollectionItemPtr &item,
                                                                                       bool checkSyncState, bool silent,
                                                                                       LoadDataSource source)
 {
     const auto type = FVNetworkOperationType::UpdateInDatabase;
     const ItemOperationRun::FailureEnd failureEnd{quint64(type), silent, true};
-    return makeItemOperation(item->serviceId(), type, failureEnd, [this, item, checkSyncState, source](ItemOperationRun &run) {
+    return makeItemOperation(m_manager, item->serviceId(), type, failureEnd, [this, item, checkSyncState, source](ItemOperationRun &run) {
         if (checkSyncState && !run.checkSyncState())
             return;
         const QVariantMap options = item->userInfo();
@@ -154,7 +137,7 @@ std::shared_ptr<FVNetworkOperation> FVNetworkManager::updateInDatabaseOperationF
         run.step([&] { return item->saveToDatabase(); });
         boxSetSteps(run, item);
         run.finish(quint64(FVNetworkOperationType::UpdateInDatabase), [&](QString &) {
-            setDbChanged(true);
+            m_manager.setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });

@@ -1,10 +1,9 @@
-// The cover side of CollectionItem: stored cover files, display covers made on the class-wide
-// queues, the memory cache and the table of pending requests.
-#include "model/CollectionItem.h"
+#include "model/CoverDisplay.h"
 
 #include "collection/BoxedCoverImage.h"
-#include "database/VOVovazuduZeridav.h"
+#include "model/CollectionItem.h"
 #include "model/CoverDownload.h"
+#include "model/CoverFiles.h"
 #include "model/ImageMemoryCache.h"
 #include "model/ImageOperation.h"
 #include "platform/foundation/Device.h"
@@ -13,15 +12,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
-#include "platform/foundation/Paths.h"
 #include "settings/ImageResize.h"
 #include "settings/Presenter.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -31,12 +29,6 @@ namespace {
 // Display covers are small, but a wall of a large collection at tablet size is not: the cache
 // keeps about that many bytes of pixels and drops the least recently used beyond.
 constexpr qint64 kCoversCacheCostLimit = 96 * 1024 * 1024;
-constexpr int kCoverJpegQuality = 100;
-
-bool isCoverSizeIndex(qint64 size)
-{
-    return size >= 0 && size <= 3;
-}
 
 // The platform's text form of a size: "{47, 60}".
 QString sizeText(const QSizeF &size)
@@ -75,167 +67,15 @@ std::function<void(const QUrl &, const QSizeF &)> &analyticsSender()
 
 } // namespace
 
-// Files.
-
-QString CollectionItem::itemCoversDirectoryPathForId(const QString &serviceId)
-{
-    // The id comes from the service and becomes a folder name.
-    if (!platform::Paths::isSafePathComponent(serviceId))
-        return {};
-    return VOVovazuduZeridav::coversDirPath() + QLatin1Char('/') + serviceId;
-}
-
-QString CollectionItem::coverPathForServiceId(const QString &serviceId, CoverImageType type, qint64 size,
-                                              const QString &hash)
-{
-    QString name;
-    switch (type) {
-    case CoverImageType::Front:
-    case CoverImageType::Back:
-        if (!isCoverSizeIndex(size))
-            return {};
-        name = serviceId + (type == CoverImageType::Front ? QLatin1String("_front_") : QLatin1String("_back_"))
-            + QString::number(size) + QLatin1String(".jpg");
-        break;
-    case CoverImageType::Backdrop:
-        // The hash is read back from the name between two "_".
-        if (!platform::Paths::isSafePathComponent(hash) || hash.contains(QLatin1Char('_')))
-            return {};
-        name = serviceId + QLatin1Char('_') + hash + QLatin1String("_backdrop.jpg");
-        break;
-    default:
-        return {};
-    }
-    const QString folder = itemCoversDirectoryPathForId(serviceId);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
-}
-
-QSizeF CollectionItem::coverSizeForType(CoverImageType type)
-{
-    const bool pad = platform::Device::isPad();
-    switch (type) {
-    case CoverImageType::SmallList:
-        return {47, 60};
-    case CoverImageType::BigList:
-        return {94, 120};
-    case CoverImageType::CoverFlow:
-        return pad ? QSizeF(200, 280) : QSizeF(0, 0);
-    case CoverImageType::DetailsFront:
-        return pad ? QSizeF(200, 280) : QSizeF(100, 142);
-    case CoverImageType::DetailsBack:
-        return pad ? QSizeF(56, 80) : QSizeF(100, 142);
-    default:
-        return {0, 0};
-    }
-}
-
-QString CollectionItem::keyForCoverSize(qint64 size, bool front)
-{
-    static const char *const words[] = {"thumb", "bigthumb", "medium", "fullsize"};
-    if (!isCoverSizeIndex(size))
-        return {};
-    return (front ? QLatin1String("cover_front_") : QLatin1String("cover_back_")) + QLatin1String(words[size]);
-}
-
-qint64 CollectionItem::coverSizeFront(bool front) const
-{
-    const CoverImageType type = front ? CoverImageType::Front : CoverImageType::Back;
-    const QString id = serviceId();
-    for (qint64 size = 0; size <= 3; ++size) {
-        const QString path = coverPathForServiceId(id, type, size);
-        if (!path.isEmpty() && QFile::exists(path))
-            return size;
-    }
-    return -1;
-}
-
-QImage CollectionItem::frontCover() const
-{
-    const QString path = coverPathForServiceId(serviceId(), CoverImageType::Front, coverSizeFront(true));
-    return path.isEmpty() ? QImage() : QImage(path);
-}
-
-QImage CollectionItem::backCover() const
-{
-    const QString path = coverPathForServiceId(serviceId(), CoverImageType::Back, coverSizeFront(false));
-    return path.isEmpty() ? QImage() : QImage(path);
-}
-
-QByteArray CollectionItem::frontCoverData() const
-{
-    QFile file(coverPathForServiceId(serviceId(), CoverImageType::Front, coverSizeFront(true)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray CollectionItem::backCoverData() const
-{
-    QFile file(coverPathForServiceId(serviceId(), CoverImageType::Back, coverSizeFront(false)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-platform::Status CollectionItem::saveCover(const QImage &image, bool front)
-{
-    const QString id = serviceId();
-    const CoverImageType type = front ? CoverImageType::Front : CoverImageType::Back;
-    const QString folder = itemCoversDirectoryPathForId(id);
-    if (folder.isEmpty())
-        return platform::Error(CoverDownload::fileErrorDomain, CoverDownload::InvalidName,
-                               QStringLiteral("No cover folder for the title id '%1'").arg(id));
-    if (!QDir().mkpath(folder))
-        return platform::Error(CoverDownload::fileErrorDomain, CoverDownload::WriteFailed,
-                               QStringLiteral("Can't create the folder %1").arg(folder));
-    const qint64 size = front ? m_frontCoverSize : m_backCoverSize;
-    const QString path = coverPathForServiceId(id, type, size);
-
-    // The new file replaces the old one in a single rename, so a failed write keeps the old
-    // cover; a size of -1 (or no image) means the side has no cover.
-    if (!image.isNull() && !path.isEmpty()) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", kCoverJpegQuality) || !file.commit())
-            return platform::Error(CoverDownload::fileErrorDomain, CoverDownload::WriteFailed,
-                                   QStringLiteral("Can't write the cover %1: %2").arg(path, file.errorString()));
-    }
-    // A record keeps one file per side: the size in its name tells which size is on disk.
-    for (qint64 other = 0; other <= 3; ++other) {
-        const QString otherPath = coverPathForServiceId(id, type, other);
-        if (otherPath != path || image.isNull())
-            QFile::remove(otherPath);
-    }
-    return {};
-}
-
-void CollectionItem::removeCoverWithType(CoverImageType type)
-{
-    QString path;
-    if (type == CoverImageType::Front || type == CoverImageType::Back)
-        path = coverPathForServiceId(serviceId(), type, coverSizeFront(type == CoverImageType::Front));
-    else if (type == CoverImageType::Backdrop)
-        path = coverPathForServiceId(serviceId(), type, -1, backdropHash());
-    if (!path.isEmpty())
-        QFile::remove(path);
-}
-
-QUrl CollectionItem::getCoverURLWithCoverSize(qint64 size, bool front) const
-{
-    const QString key = keyForCoverSize(size, front);
-    if (key.isEmpty())
-        return {};
-    const QVariant text = value(key);
-    if (text.typeId() != QMetaType::QString)
-        return {};
-    const QUrl url(text.toString(), QUrl::StrictMode);
-    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
-}
-
 // Downloads.
 
-void CollectionItem::setCoverLoadedAnalyticsSender(std::function<void(const QUrl &, const QSizeF &)> sender)
+void CoverDisplay::setCoverLoadedAnalyticsSender(std::function<void(const QUrl &, const QSizeF &)> sender)
 {
     std::lock_guard lock(analyticsMutex());
     analyticsSender() = std::move(sender);
 }
 
-void CollectionItem::sendCoverLoadedAnalyticsEventWithUrl(const QUrl &url, const QSizeF &size) const
+void CoverDisplay::sendCoverLoadedAnalyticsEventWithUrl(const QUrl &url, const QSizeF &size)
 {
     std::function<void(const QUrl &, const QSizeF &)> sender;
     {
@@ -246,7 +86,7 @@ void CollectionItem::sendCoverLoadedAnalyticsEventWithUrl(const QUrl &url, const
         sender(url, size);
 }
 
-platform::Result<QImage> CollectionItem::loadCoverWithServiceID(const QString &serviceId, const QUrl &coverURL)
+platform::Result<QImage> CoverDisplay::loadCoverWithServiceID(const QString &serviceId, const QUrl &coverURL)
 {
     auto data = CoverDownload::coverData(coverURL);
     if (!data)
@@ -259,7 +99,7 @@ platform::Result<QImage> CollectionItem::loadCoverWithServiceID(const QString &s
 
 // Display covers.
 
-platform::OperationQueue &CollectionItem::coversCreateOperationQueue()
+platform::OperationQueue &CoverDisplay::coversCreateOperationQueue()
 {
     // Kept until the process ends, as every class-wide cover object.
     static platform::OperationQueue *queue = [] {
@@ -272,56 +112,57 @@ platform::OperationQueue &CollectionItem::coversCreateOperationQueue()
     return *queue;
 }
 
-platform::OperationQueue &CollectionItem::coversLoadOperationQueue()
+platform::OperationQueue &CoverDisplay::coversLoadOperationQueue()
 {
     static platform::OperationQueue *queue =
         new platform::OperationQueue(QStringLiteral("coversLoadOperationQueue"));
     return *queue;
 }
 
-ImageMemoryCache &CollectionItem::coversCache()
+ImageMemoryCache &CoverDisplay::coversCache()
 {
     static ImageMemoryCache *cache = [] {
         // Boxed covers are drawn in the theme's colours: a new theme makes them anew.
-        Presenter::setThemeChangeCacheClearer([] { CollectionItem::clearCoversCache(); });
+        Presenter::setThemeChangeCacheClearer([] { CoverDisplay::clearCoversCache(); });
         return new ImageMemoryCache(kCoversCacheCostLimit);
     }();
     return *cache;
 }
 
-QHash<QString, std::shared_ptr<platform::Operation>> &CollectionItem::coversOperations()
+QHash<QString, std::shared_ptr<platform::Operation>> &CoverDisplay::coversOperations()
 {
     static auto *operations = new QHash<QString, std::shared_ptr<platform::Operation>>;
     return *operations;
 }
 
-void CollectionItem::clearCoversCache()
+void CoverDisplay::clearCoversCache()
 {
     coversCache().removeAllObjects();
 }
 
-QString CollectionItem::coverIdForCoverType(CoverImageType type, const QSizeF &size) const
+QString CoverDisplay::coverIdForCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size)
 {
     QString hashPart;
-    const QString changeKey = coverChangeKey(itemType());
+    const QString changeKey = coverChangeKey(item.itemType());
     if (!changeKey.isEmpty()) {
-        const QVariant change = value(changeKey);
+        const QVariant change = item.value(changeKey);
         if (change.isValid() && !change.isNull())
             hashPart = QLatin1Char('_') + change.toString();
     }
-    return serviceId() + hashPart + QLatin1Char('_') + QString::number(int(type)) + QLatin1Char('_')
+    return item.serviceId() + hashPart + QLatin1Char('_') + QString::number(int(type)) + QLatin1Char('_')
         + sizeText(size);
 }
 
-platform::Image CollectionItem::imageFromCover(const QImage &cover, CoverImageType type, const QSizeF &size) const
+platform::Image CoverDisplay::imageFromCover(const CollectionItem &item, const QImage &cover, CoverImageType type,
+                                             const QSizeF &size)
 {
     switch (type) {
     case CoverImageType::CoverFlow:
     case CoverImageType::Wall: {
-        QString title = conclusiveTitle();
+        QString title = item.conclusiveTitle();
         if (cover.isNull() && title.isEmpty())
             title = platform::localized(QStringLiteral("(no title)"));
-        return BoxedCoverImage::boxedCoverImageWithCover(cover, int(type), size, discType(), title);
+        return BoxedCoverImage::boxedCoverImageWithCover(cover, int(type), size, item.discType(), title);
     }
     case CoverImageType::SmallList:
     case CoverImageType::BigList: {
@@ -374,7 +215,7 @@ QSize drawnCoverSize(const CollectionItem &item, const QSize &original, CoverIma
 // table only while it still names this operation (a newer request of the key stays
 // cancellable), a made image enters the cache, and the caller hears back unless it cancelled.
 void finishOnMainQueue(const std::shared_ptr<ImageOperation> &operation, const QString &key,
-                       CollectionItem::CoverCallback callback)
+                       CoverDisplay::CoverCallback callback)
 {
     std::weak_ptr<ImageOperation> weak = operation;
     operation->setCompletionBlock([weak, key, callback = std::move(callback)] {
@@ -383,13 +224,13 @@ void finishOnMainQueue(const std::shared_ptr<ImageOperation> &operation, const Q
             return;
         const bool cancelledBeforeMain = finished->isCancelled();
         platform::DispatchQueue::main().async([finished, key, callback, cancelledBeforeMain] {
-            auto &operations = CollectionItem::coversOperations();
+            auto &operations = CoverDisplay::coversOperations();
             const auto entry = operations.constFind(key);
             if (entry != operations.constEnd() && entry->get() == finished.get())
                 operations.erase(entry);
             const platform::Image image = finished->image();
             if (!image.isNull())
-                CollectionItem::coversCache().setObject(image, key);
+                CoverDisplay::coversCache().setObject(image, key);
             if (!cancelledBeforeMain && !finished->isDeliveryCancelled())
                 callback(image, false);
         });
@@ -426,30 +267,32 @@ QImage decodeCoverAtSize(const CollectionItem &item, QIODevice *device, CoverIma
 
 } // namespace
 
-void CollectionItem::setCoverDecodeObserver(std::function<void()> observer)
+void CoverDisplay::setCoverDecodeObserver(std::function<void()> observer)
 {
     std::lock_guard lock(decodeObserverMutex());
     decodeObserver() = std::move(observer);
 }
 
-void CollectionItem::createImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback)
+void CoverDisplay::createImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size,
+                                            CoverCallback callback)
 {
     Q_ASSERT(platform::DispatchQueue::isMainThread());
-    const QString key = coverIdForCoverType(type, size);
+    const QString key = coverIdForCoverType(item, type, size);
     if (const auto cached = coversCache().object(key)) {
         callback(*cached, true);
         return;
     }
-    const auto self = std::static_pointer_cast<const CollectionItem>(shared_from_this());
+    const auto self = std::static_pointer_cast<const CollectionItem>(item.shared_from_this());
     auto operation = std::make_shared<ImageOperation>([self, type, size](const ImageOperation &) {
-        const QString path = coverPathForServiceId(self->serviceId(), CoverImageType::Front, self->coverSizeFront(true));
+        const QString path =
+            CoverFiles::coverPathForServiceId(self->serviceId(), CoverImageType::Front, self->coverSizeFront(true));
         QImage cover;
         if (!path.isEmpty()) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
                 cover = decodeCoverAtSize(*self, &file, type, size);
         }
-        return self->imageFromCover(cover, type, size);
+        return imageFromCover(*self, cover, type, size);
     });
     // Another pending request of the key is replaced without being cancelled: it still
     // delivers to its own caller.
@@ -458,16 +301,17 @@ void CollectionItem::createImageWithCoverType(CoverImageType type, const QSizeF 
     coversCreateOperationQueue().addOperation(operation);
 }
 
-void CollectionItem::loadImageWithCoverType(CoverImageType type, const QSizeF &size, CoverCallback callback)
+void CoverDisplay::loadImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size,
+                                          CoverCallback callback)
 {
     Q_ASSERT(platform::DispatchQueue::isMainThread());
-    const QString key = coverIdForCoverType(type, size);
+    const QString key = coverIdForCoverType(item, type, size);
     if (const auto cached = coversCache().object(key)) {
         callback(*cached, true);
         return;
     }
-    cancelLoadImageWithCoverType(type, size);
-    const auto self = std::static_pointer_cast<const CollectionItem>(shared_from_this());
+    cancelLoadImageWithCoverType(item, type, size);
+    const auto self = std::static_pointer_cast<const CollectionItem>(item.shared_from_this());
     auto operation = std::make_shared<ImageOperation>([self, type, size](const ImageOperation &) {
         const QUrl url = self->getCoverURLWithCoverSize(0, true);
         const QString id = self->serviceId();
@@ -484,24 +328,25 @@ void CollectionItem::loadImageWithCoverType(CoverImageType type, const QSizeF &s
                 platform::logf("Error loading cover: %@", data.error().toString());
             }
         }
-        return self->imageFromCover(cover, type, size);
+        return imageFromCover(*self, cover, type, size);
     });
     finishOnMainQueue(operation, key, std::move(callback));
     coversOperations().insert(key, operation);
     coversLoadOperationQueue().addOperation(operation);
 }
 
-void CollectionItem::cancelLoadImageWithCoverType(CoverImageType type, const QSizeF &size)
+void CoverDisplay::cancelLoadImageWithCoverType(const CollectionItem &item, CoverImageType type, const QSizeF &size)
 {
     Q_ASSERT(platform::DispatchQueue::isMainThread());
-    const auto operation = coversOperations().take(coverIdForCoverType(type, size));
+    const auto operation = coversOperations().take(coverIdForCoverType(item, type, size));
     if (const auto image = std::dynamic_pointer_cast<ImageOperation>(operation))
         image->cancelDelivery();
     else if (operation)
         operation->cancel();
 }
 
-void CollectionItem::removeCoverFromCacheWithCoverType(CoverImageType type, const QSizeF &size)
+void CoverDisplay::removeCoverFromCacheWithCoverType(const CollectionItem &item, CoverImageType type,
+                                                     const QSizeF &size)
 {
-    coversCache().removeObject(coverIdForCoverType(type, size));
+    coversCache().removeObject(coverIdForCoverType(item, type, size));
 }

@@ -1,13 +1,16 @@
-#include "sync/FVNetworkManager.h"
+#include "sync/SyncStateCheck.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "service/APIRequest.h"
 #include "settings/ConfConstants.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 
-// Whether the device holds the collection as the service last saw it.
+#include <QDateTime>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -47,18 +50,20 @@ void putStamps(QVariantMap &result, const QString &local, const QString &server,
 
 } // namespace
 
-void FVNetworkManager::checkSyncState(std::function<void(const QVariantMap &)> completion, bool checkCounters)
+void SyncStateCheck::checkSyncState(std::function<void(const QVariantMap &)> completion, bool checkCounters,
+                                    std::shared_ptr<void> keepAlive)
 {
-    platform::DispatchQueue::global().async([self = shared_from_this(), completion = std::move(completion), checkCounters] {
-        const QVariantMap result = checkCounters ? self->synchronousSyncStateCheckWithCounters()
-                                                 : self->synchronousSyncStateCheck();
+    platform::DispatchQueue::global().async([keepAlive = std::move(keepAlive), completion = std::move(completion),
+                                             checkCounters] {
+        const QVariantMap result = checkCounters ? synchronousSyncStateCheckWithCounters()
+                                                 : synchronousSyncStateCheckWithIgnoreUnuploaded(false);
         if (!completion)
             return;
         platform::DispatchQueue::main().async([completion, result] { completion(result); });
     });
 }
 
-QVariantMap FVNetworkManager::synchronousSyncStateCheckWithIgnoreUnuploaded(bool ignoreUnuploaded)
+QVariantMap SyncStateCheck::synchronousSyncStateCheckWithIgnoreUnuploaded(bool ignoreUnuploaded)
 {
     QVariantMap result;
     const auto reply = stateReply(QStringLiteral("CheckCollectionSyncDate"), result);
@@ -72,7 +77,7 @@ QVariantMap FVNetworkManager::synchronousSyncStateCheckWithIgnoreUnuploaded(bool
     return result;
 }
 
-QVariantMap FVNetworkManager::synchronousSyncStateCheckWithCounters()
+QVariantMap SyncStateCheck::synchronousSyncStateCheckWithCounters()
 {
     QVariantMap result;
     const auto reply = stateReply(QStringLiteral("CheckCollection"), result);

@@ -1,4 +1,4 @@
-#include "sync/FVNetworkManager.h"
+#include "sync/CollectionJobs.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
@@ -8,10 +8,11 @@
 #include "platform/foundation/SettingsStore.h"
 #include "service/APIRequest.h"
 #include "settings/UserDefaultsManager.h"
-#include "sync/FVNetworkOperationQueue.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/FVNetworkOperation.h"
 
-// The jobs that touch the whole collection: clearing it on the service, reloading every title's
-// persons or covers, and the push-device registration beside them.
+#include <QList>
+#include <memory>
 
 namespace {
 
@@ -94,11 +95,11 @@ void runReloadJob(FVNetworkManager &manager, void (VOVovazuduZeridav::*resetStam
 
 } // namespace
 
-void FVNetworkManager::clearCollection()
+void CollectionJobs::clearCollection()
 {
-    if (!beginWholeCollectionJob())
+    if (!m_manager.beginWholeCollectionJob())
         return;
-    platform::DispatchQueue::global().async([self = shared_from_this()] {
+    platform::DispatchQueue::global().async([self = m_manager.shared_from_this()] {
         self->_startSync();
         self->setActivity(platform::localized(QStringLiteral("Clearing collection...")));
         self->_postActivityChanged();
@@ -116,11 +117,11 @@ void FVNetworkManager::clearCollection()
     });
 }
 
-void FVNetworkManager::reloadCollectionPersons()
+void CollectionJobs::reloadCollectionPersons()
 {
-    if (!beginWholeCollectionJob())
+    if (!m_manager.beginWholeCollectionJob())
         return;
-    platform::DispatchQueue::global().async([self = shared_from_this()] {
+    platform::DispatchQueue::global().async([self = m_manager.shared_from_this()] {
         self->_startSync();
         const qint64 limit = UserDefaultsManager::sharedManager().defs().value(personsLimitKey).toLongLong();
         runReloadJob(*self, &VOVovazuduZeridav::resetDataTimestampsForCollectionItems,
@@ -137,11 +138,11 @@ void FVNetworkManager::reloadCollectionPersons()
     });
 }
 
-void FVNetworkManager::reloadCollectionCovers()
+void CollectionJobs::reloadCollectionCovers()
 {
-    if (!beginWholeCollectionJob())
+    if (!m_manager.beginWholeCollectionJob())
         return;
-    platform::DispatchQueue::global().async([self = shared_from_this()] {
+    platform::DispatchQueue::global().async([self = m_manager.shared_from_this()] {
         self->_startSync();
         const qint64 coverSize = UserDefaultsManager::sharedManager().synchronizationCoverSize();
         runReloadJob(*self, &VOVovazuduZeridav::resetCoversTimestampsForCollectionItems,
@@ -156,8 +157,8 @@ void FVNetworkManager::reloadCollectionCovers()
     });
 }
 
-void FVNetworkManager::updateDeviceTokenWithUsername(const QString &username, const QString &password,
-                                                     DeviceTokenCompletion completion)
+void CollectionJobs::updateDeviceTokenWithUsername(const QString &username, const QString &password,
+                                                   DeviceTokenCompletion completion)
 {
     const QString token = UserDefaultsManager::sharedManager().deviceToken();
     if (token.isEmpty()) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <memory>
+
+class CollectionItem;
+class VOVovazuduZeridav;
+
+// The list's check marks and the stored favourite flag: the checked and favourite titles of the
+// published list, the favourites filter, and storing the flag for every checked title.
+class CatalogueFavourites {
+public:
+    explicit CatalogueFavourites(VOVovazuduZeridav &catalogue) : m_catalogue(catalogue) {}
+    CatalogueFavourites(const CatalogueFavourites &) = delete;
+    CatalogueFavourites &operator=(const CatalogueFavourites &) = delete;
+
+    QList<std::shared_ptr<CollectionItem>> checkedItems();
+    QList<std::shared_ptr<CollectionItem>> favouriteItems();
+    bool favouritesFilterEnabled();
+    void toggleFavouritesFilter();
+    void updateCheckedItemsWithFavouritesValue(bool favourite);
+    void checkAllItems();
+    void uncheckAllItems();
+
+private:
+    VOVovazuduZeridav &m_catalogue;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/CollectionItem.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FVNetworkManager;
+class FVNetworkOperation;
+class PosterModel;
+
+// The requests through which screens ask for one or a few stored titles to be carried to the
+// service or reloaded from it. Each checks its arguments, refuses while a whole-collection job
+// runs and queues operations made for copies, so worker threads never touch a screen's record.
+class ItemRequests {
+public:
+    explicit ItemRequests(FVNetworkManager &manager) : m_manager(manager) {}
+    ItemRequests(const ItemRequests &) = delete;
+    ItemRequests &operator=(const ItemRequests &) = delete;
+
+    void removeCollectionItems(const CollectionItemList &items);
+    void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params, bool checkSyncState,
+                               bool silent);
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items);
+    void contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
+                            const std::optional<QString> &userMessage);
+    void contributeFrontCover(const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
+                              const CollectionItemPtr &item, const QVariantMap &params);
+    void updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item);
+    void updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie, const PosterModel &poster,
+                                                  const QString &pictureType, std::function<void()> completion);
+    void updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
+                                      const QString &pictureType, std::function<void()> completion);
+    void addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc);
+    void uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
+                                          const std::optional<QString> &userMessage, std::function<void()> completion);
+
+private:
+    // The two poster requests share their checks and queueing.
+    using PosterOperationFactory = std::shared_ptr<FVNetworkOperation> (FVNetworkManager::*)(
+        const CollectionItemPtr &, const PosterModel &, const QString &);
+    void requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster, const QString &pictureType,
+                             std::function<void()> completion, const char *refusal, PosterOperationFactory factory);
+
+    FVNetworkManager &m_manager;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "settings/Presenter.h"
+
+#include <QString>
+#include <functional>
+#include <mutex>
+
+class FVNetworkManager;
+
+// What the synchroniser shows around a run: the idle-timer switch, the "Synchronization
+// Required" prompt and the rating request at its end (hooks the application and the prompts
+// install; none installed: nothing shows), the busy alert, and the "Synchronize?" question with
+// the dismiss handle of the one on screen.
+class SyncPrompts {
+public:
+    explicit SyncPrompts(FVNetworkManager &manager) : m_manager(manager) {}
+    SyncPrompts(const SyncPrompts &) = delete;
+    SyncPrompts &operator=(const SyncPrompts &) = delete;
+
+    static void setIdleTimerSwitch(std::function<void(bool disabled)> idleTimerSwitch);
+    static void setSynchronizationNeededAlertPresenter(std::function<void()> presenter);
+    static void setSynchronizationNeededAlertPresenterForManager(std::function<void(FVNetworkManager &)> presenter);
+    static void setRatePrompt(std::function<void()> prompt);
+    static void switchIdleTimer(bool disabled);
+    // "Database is busy", shown from the main queue.
+    static void showBusyAlert();
+
+    void showSynchronizationNeededAlert();
+    void askForRateIfNeeded();
+    void showSynchronizeRequestAlertWithTitle(const QString &title, const QString &message,
+                                              std::function<void(bool cancelled)> completion);
+    void hideSynchronizeRequestAlert();
+    Presenter::Dismiss customAlertController() const;
+    void setCustomAlertController(Presenter::Dismiss dismiss);
+
+private:
+    FVNetworkManager &m_manager;
+    mutable std::mutex m_mutex;
+    Presenter::Dismiss m_customAlertController;
+};
