@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString cellKey = QStringLiteral("kFVCellIdentifier");
+const QString sectionCellIdentifierKey = QStringLiteral("kFVCellIdentifier");
 
 } // namespace
 
@@ -34,7 +34,7 @@ FVActionSheetViewController *DetailsSectionsViewController::currentActionSheet()
 
 QString DetailsSectionsViewController::cellIdentifier(const QString &theme)
 {
-    return FVThemeManager::sharedManager().identifierForKey(cellKey, theme) + cellClassName;
+    return FVThemeManager::sharedManager().identifierForKey(sectionCellIdentifierKey, theme) + cellClassName;
 }
 
 void DetailsSectionsViewController::setItem(const CollectionItemPtr &item)
