@@ -232,6 +232,9 @@ TEST_F(PersonsTest, ReloadTriggersAndTheirTiming)
     platform::NotificationCenter::defaultCenter().post(UserDefaultsManager::personsDisplaySettingsDidChangeNotification);
     platform::NotificationCenter::defaultCenter().post(Persons::onDiscSettingsDidChange);
     platform::NotificationCenter::defaultCenter().post(Persons::databaseSyncActivityChanged);
+    // The observers run on the main queue: let all five ask while the queue still holds every
+    // load, so no load can finish between two triggers.
+    platform::EventSimulator::drainMainQueue();
     persons->queue().setSuspended(false);
     waitForLoads(3);
     EXPECT_EQ(persons->appliedLoadCount(), 3);
