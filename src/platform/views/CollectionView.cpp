@@ -286,6 +286,7 @@ void CollectionView::updateVisibleViews()
         return;
     }
     m_updating = true;
+    m_pool.beginDeferringHide();
     ensureLayout();
     const QList<LayoutAttributes> attributes = m_layout->layoutAttributesForElementsInRect(liveArea());
     QSet<IndexPath> wantedCells;
@@ -373,6 +374,7 @@ void CollectionView::updateVisibleViews()
     }
     if (added)
         restackLiveViews();
+    m_pool.endDeferringHide();
     m_updating = false;
 }
 
