@@ -19,11 +19,11 @@
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVThemeManager.h"
+#include "ui/FVWebBrowserViewController.h"
 #include "ui/NamedFonts.h"
 #include "ui/ProgressView.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QRegularExpression>
 
 namespace {
@@ -323,8 +323,13 @@ void FVLoginViewController::performSegueWithIdentifier(const QString &identifier
         presentForm(FVUserInputType::FVUserInputTypeLostAccount);
     else if (identifier == webBrowserSegue) {
         const QString translated = localized("1033");
-        // No in-application browser here: the page opens in the desktop's browser.
-        QDesktopServices::openUrl(helpAndSupportURL(translated.isEmpty() ? QStringLiteral("1033") : translated));
+        auto *browser = new FVWebBrowserViewController;
+        browser->setUrlString(helpAndSupportURL(translated.isEmpty() ? QStringLiteral("1033") : translated).toString());
+        browser->setApplicationTheme(applicationTheme());
+        auto *navigation = new FVBaseNavigationController(browser);
+        navigation->setApplicationTheme(applicationTheme());
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
+        present(navigation, true);
     }
 }
 

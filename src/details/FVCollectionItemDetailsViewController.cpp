@@ -27,7 +27,6 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/ProgressView.h"
 
 #include <QVariantMap>
 #include <utility>
@@ -79,7 +78,7 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
 
 void FVCollectionItemDetailsViewController::initialSetup()
 {
-    instantiateInteractor();
+    m_interactor = instantiateInteractor();
     // The three bar items the scene provides; they live as long as the screen.
     m_configureBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("SettingsIcon")),
                                                            platform::BarButtonItem::Style::Plain,
@@ -148,6 +147,7 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
         createButtons();
     observeNotifications();
     addGroupsConfigurationsObserverToNotificationCenter();
+    installActionGestures();
     if (!(Toolbox::isIPad() && m_embededMode)) {
         m_chromecastBarController = new FVChromecastBarController(this);
         addChildViewController(m_chromecastBarController);
@@ -409,28 +409,4 @@ void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStop(c
     loadItemData();
     loadCoversData();
     loadBackdropIfNeeded();
-}
-
-// ---- progress and leaving
-
-void FVCollectionItemDetailsViewController::showProgressWithText(const QString &text)
-{
-    platform::View *host = m_embededMode && view()->superview() ? view()->superview() : view();
-    ProgressView::showInView(host, text);
-}
-
-void FVCollectionItemDetailsViewController::hideProgress()
-{
-    platform::View *host = m_embededMode && view()->superview() ? view()->superview() : view();
-    ProgressView::removeFromView(host);
-}
-
-void FVCollectionItemDetailsViewController::getBack()
-{
-    if (m_modal) {
-        dismiss(true);
-        return;
-    }
-    if (platform::NavigationController *navigation = navigationController())
-        navigation->popViewController(true);
 }

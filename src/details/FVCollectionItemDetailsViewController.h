@@ -3,10 +3,12 @@
 #include "details/DetailsCellDelegates.h"
 #include "details/DetailsCellOptions.h"
 #include "details/DetailsContentProvider.h"
+#include "details/DetailsPlayMenu.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/CollectionViewDelegateFlowLayout.h"
+#include "platform/views/IndexPath.h"
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
 #include "ui/FVBaseViewController.h"
@@ -17,10 +19,16 @@
 #include <QRecursiveMutex>
 #include <QVariantMap>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class CollectionActionsInteractor;
+class DetailsActionAnswers;
+class FVActionSheetViewController;
+class PersonalDataEditorViewController;
+class PersonalDataFieldType;
+struct HelpItem;
 class DetailsCompletenessCollectionViewCell;
 class DetailsDescriptionCollectionViewCell;
 class FVChromecastBarController;
@@ -188,33 +196,99 @@ public:
     void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(platform::ScrollView *) override;
 
-    // ---- actions of the toolbar, cells and gestures; their answers come with the actions
+    // ---- actions of the toolbar, cells and gestures (the Actions, Editing, Report, Navigation
+    // and Answers sources)
     void getBack();
+    void getBack(bool afterDeletion);
     void showProgressWithText(const QString &text);
     void hideProgress();
-    void addToConverterPressed(platform::BarButtonItem *) {}
-    void downloadPressed(platform::BarButtonItem *) {}
-    void changeWatchedEventsInPersonalDataDidPress(platform::View *) {}
-    void changeLentInPersonalDataDidPress(platform::View *) {}
-    void editTitleDidPress(platform::BarButtonItem *) {}
-    void contributeToServiceDidPress(platform::BarButtonItem *) {}
-    void shareSocialDidPress(platform::BarButtonItem *) {}
-    void configureBarButtonDidPress(platform::BarButtonItem *) {}
-    void inFriendsCollectionBarButtonItemDidClick() {}
-    void deleteButtonDidPress(platform::BarButtonItem *) {}
-    void actionButtonDidPress(platform::BarButtonItem *) {}
-    void addToCollectionBarButtonDidPress(platform::BarButtonItem *) {}
+    FVActionSheetViewController *currentActionSheet() const;
+    // Closes the sheet or popover on screen; a sheet closed so reports its cancel index.
+    void removeCurrentSheets();
+    void dismissPlayViewControllerWithCompletion(std::function<void()> completion);
+    void addToConverterPressed(platform::BarButtonItem *);
+    void downloadPressed(platform::BarButtonItem *);
+    void editTitleDidPress(platform::BarButtonItem *);
+    void contributeToServiceDidPress(platform::BarButtonItem *);
+    void shareSocialDidPress(platform::BarButtonItem *);
+    void shareFacebookDidPress(platform::BarButtonItem *);
+    void shareTwitterDidPress(platform::BarButtonItem *);
+    void configureDetailsDidPress(platform::BarButtonItem *);
+    void configureBarButtonDidPress(platform::BarButtonItem *item) { configureDetailsDidPress(item); }
+    void inFriendsCollectionBarButtonItemDidClick();
+    void deleteButtonDidPress(platform::BarButtonItem *);
+    void actionButtonDidPress(platform::BarButtonItem *);
+    void addToCollectionBarButtonDidPress(platform::BarButtonItem *);
     void helpBarButtonItemDidPress(platform::BarButtonItem *item);
-    void actionButtonDoneDidPress(platform::BarButtonItem *) {}
-    void handlePinchRecognizer(platform::GestureRecognizer *) {}
-    void handleSwipe(platform::GestureRecognizer *) {}
+    void actionButtonDoneDidPress(platform::BarButtonItem *) { saveDetailsFieldsConfiguration(); }
+    void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
+    void handleSwipe(platform::GestureRecognizer *recognizer);
+    void handleCoverTapAction();
+    void handleCoverDoubleTapAction() { showCoverView(); }
+    void handleBackCoverTapAction();
+    void showCoverView();
     void handleLongGestureWithGesture(platform::GestureRecognizer *) {}
-    void deviceShaken() {}
-    void sendScreenPresentedAnalyticsEvent() {}
     void saveDetailsFieldsConfiguration() {}
     void addGroupsConfigurationsObserverToNotificationCenter() {}
-    void instantiateInteractor() {}
-    // How often the help was asked for (the help screen comes with the edit mode).
+    // Shows the fields or the sections edit mode (their bodies come with the edit mode).
+    void showDetailsFieldsEditMode() {}
+    void showDetailsSectionEditMode() {}
+
+    // Personal fields (rectangles in the collection view's coordinates).
+    void presentRatingViewFromRect(const QRectF &rect) { showRateCollectionItemViewControllerWithFrame(rect); }
+    // Senders: the toolbar's Lent button, the action menu, or the lent row.
+    void changeLentInPersonalDataDidPress(platform::View *button);
+    void changeLentInPersonalDataDidPress(FVActionSheetViewController *menu);
+    void changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow);
+    void changeWatchedEventsInPersonalDataDidPress(platform::View *);
+    void changeCountry(const QRectF &rect);
+    void changeLanguage(const QRectF &rect);
+    void changeGroup(const QRectF &rect);
+    void changeStringValue(const QString &value, const QString &title, const QString &placeholder, const QString &key,
+                           bool isNumeric, bool isMultiline, const QRectF &rect);
+    void changeComboboxValue(const QString &key, const QRectF &rect);
+    void changePurchaseData(const QRectF &rect);
+    void changeCategories(const QRectF &rect);
+    void changeBoolValue(const QString &key, const QString &title, const QRectF &rect);
+    // Whole decimal numbers only; empty text is no value.
+    static std::optional<QVariant> numericValue(const QString &text);
+
+    // Report, contribute, add, remove and play.
+    void reportIncorrectData();
+    void reportIncorrectDataInternal();
+    void addMissingData();
+    void addItemToCollection();
+    void addCollectionItems(const CollectionItemList &items);
+    void deleteCollectionItemIfNeeded();
+    void startPlaybackWithTag(int tag);
+    void playTrailer();
+    bool showDoesntWorkAsTVSeriesWarningIfNeeded();
+
+    // Openers and the shake.
+    void openConnectedTitlesWithMode(int mode);
+    void openConnectedTVSerie();
+    void openConnectedMovieItem();
+    void openEpisodes();
+    void openTruncatedText(const QString &text, const QRectF &rect);
+    void openIMDB(const QString &imdbId);
+    void openWebSite(const QString &address);
+    void openPerson(const QString &name);
+    void openDescriptionOrExtraFutures(const QString &title, const QString &text);
+    void unwindToCollectionItemDetailsViewController() {}
+    void deviceShaken();
+
+    // Editors, rating and adding answers.
+    void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
+                                                                   const CollectionItemPtr &item);
+    void setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
+    void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items,
+                                                 const QList<PersonalDataFieldType> &fieldTypes);
+    void ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating);
+    void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
+    void addToCollectionDidFail(const platform::Error &error);
+    std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
+    void sendScreenPresentedAnalyticsEvent();
+    // How often the help was asked for.
     int helpRequests() const { return m_helpRequests; }
 
     void applicationThemeDidChange() override;
@@ -230,6 +304,42 @@ protected:
     void viewWillTransitionToSize(const QSizeF &size) override;
 
 private:
+    // Shared by the actions (FVCollectionItemDetailsViewControllerActions.cpp).
+    static double lockDelay();
+    // One sheet at a time, kept in currentActionSheet; `chosen` gets the entries, never the
+    // cancel index or a dismissal. Anchored at the bar item on the tablet when given.
+    FVActionSheetViewController *showActionSheet(const QString &title, const QString &destructive, const QStringList &entries,
+                                                 platform::BarButtonItem *anchor,
+                                                 std::function<void(qint64, FVActionSheetViewController *)> chosen,
+                                                 const QString &cancel = {});
+    // Tablet: a popover at the item's rectangle or the bar item; phone: pushed.
+    void presentEditor(platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor = nullptr);
+    void closeEditor();
+    void installActionGestures();
+    QStringList actionMenuEntries() const;
+    bool homeServerOffered() const;
+    void openPostersSelection();
+    void storeAndUpload(const QVariant &value, const QString &key);
+    void uploadKeys(const QStringList &keys, const CollectionItemList &items);
+    // Runs `granted` with the lock's answer (1 or 2) and the shown record, unless cancelled.
+    void withEditingLock(std::function<void(int, const CollectionItemPtr &)> granted);
+    void changeLent(bool fromMenu, platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row);
+    void chooseDataSetting(const QVariantList &entries, const QString &valueKey, const QString &iconKey, const QString &dataKey,
+                           const QString &title, const QRectF &rect);
+    void openConnectedDetails(const CollectionItemPtr &item, bool copyPersonsFlag);
+    // Closes the sheets; a locked record gets the locked alert.
+    bool refusedAsLocked();
+    void returnLent();
+    void askForLentReturn(platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row);
+    void openLendScreen(const std::optional<platform::IndexPath> &row);
+    void checkFreshnessThen(platform::View *frozen, std::function<void()> upToDate);
+    void sendReport(const QString &text);
+    void removeAndGoBack();
+    void handlePlayItem(const std::optional<FVPlayItem> &item);
+    DetailsActionAnswers &actionAnswers();
+    // The rows of the fields edit mode's help.
+    static QList<HelpItem> fieldsEditHelpItems();
+
     void initialSetup();
     void performInitialSetup();
     void registerNibs();
@@ -295,6 +405,12 @@ private:
     bool m_isFrontCover = false;
     QVariantMap m_inFriendCollectionContent;
     int m_helpRequests = 0;
+    QPointer<FVActionSheetViewController> m_currentActionSheet;
+    std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
+    // The pinch into the backdrop viewer, while one runs.
+    bool m_interactiveTransition = false;
+    double m_interactiveProgress = 0;
+    QPointer<platform::ViewController> m_playViewController;
     // The play control as last decided, for a head cell made later.
     bool m_playButtonShown = false;
     QString m_playButtonTitle;

@@ -210,8 +210,3 @@ platform::BarButtonItem *FVCollectionItemDetailsViewController::buttonWithTag(in
             return item;
     return nullptr;
 }
-
-void FVCollectionItemDetailsViewController::helpBarButtonItemDidPress(platform::BarButtonItem *)
-{
-    ++m_helpRequests;
-}

@@ -184,6 +184,7 @@ private:
     void showCollectionNumberOptionActionSheet();
     void showDateOptionActionSheet(const PersonalDataEditorRowModelPtr &row);
     void showDateChooser(const PersonalDataEditorRowModelPtr &row);
+    void showGroupsEditor(const PersonalDataEditorRowModelPtr &row);
     void showRatingEditor(const PersonalDataEditorRowModelPtr &row);
     void showChooserWithTextField(const PersonalDataEditorRowModelPtr &row, QStringList fixedValues, const QString &placeholder);
     void showTextEditor(const PersonalDataEditorRowModelPtr &row);

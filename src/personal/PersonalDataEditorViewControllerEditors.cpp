@@ -3,6 +3,7 @@
 #include "personal/PersonalDataEditorViewController.h"
 
 #include "contribution/model/PlistValues.h"
+#include "groups/GroupsViewController.h"
 #include "personal/ItemsEditor.h"
 #include "personal/PersonalLookups.h"
 #include "personal/RatingViewController.h"
@@ -18,6 +19,7 @@
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVDateChooserViewController.h"
 #include "ui/ImageUtilities.h"
+#include "ui/Storyboard.h"
 #include "ui/TextEditor.h"
 
 #include <QLocale>
@@ -97,7 +99,7 @@ void PersonalDataEditorViewController::showEditor(const platform::IndexPath &ind
     const PersonalDataFieldType type = row->personalDataFieldType();
     switch (type.value()) {
     case FieldCase::group:
-        // The groups screen comes with its own issue; until then the row opens nothing.
+        showGroupsEditor(row);
         break;
     case FieldCase::collectionNumber:
         if (m_itemContainers.size() >= 2 || isDefault())
@@ -155,6 +157,24 @@ void PersonalDataEditorViewController::showEditor(const platform::IndexPath &ind
     default:
         qFatal("TODO");
     }
+}
+
+void PersonalDataEditorViewController::showGroupsEditor(const PersonalDataEditorRowModelPtr &row)
+{
+    const auto container = typedContainer<QString>(modelsContainer(row));
+    if (!container)
+        return;
+    const PersonalDataFieldType type = row->personalDataFieldType();
+    auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
+    if (const auto common = container->commonPersonalDataFieldModel())
+        groups->setChoosedServiceName(common->value);
+    QPointer<PersonalDataEditorViewController> self(this);
+    groups->setSelectionCallback([self, container, type](const GroupsViewController::GroupModelPtr &group) {
+        if (!self || !group)
+            return;
+        self->store(container, makeFieldModel(type, std::optional<QString>(group->serviceName()), group->nameLocalized()));
+    });
+    pushEditor(groups, type);
 }
 
 void PersonalDataEditorViewController::showRatingEditor(const PersonalDataEditorRowModelPtr &row)

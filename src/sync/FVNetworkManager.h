@@ -213,8 +213,9 @@ public:
     void reloadCollectionItems(const CollectionItemList &items);
     void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params, bool checkSyncState = true,
                                bool silent = false);
-    void uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item);
-    void uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items);
+    // False when nothing was queued (busy, or every record skipped): no stop will follow.
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item);
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items);
     void contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
                             const std::optional<QString> &userMessage);
     void contributeFrontCover(const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,

@@ -94,19 +94,19 @@ void FVNetworkManager::reloadCollectionItems(const CollectionItemList &items, co
     queueOperations(operations);
 }
 
-void FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
+bool FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
 {
-    uploadPersonalDataKeys(keys, CollectionItemList{item});
+    return uploadPersonalDataKeys(keys, CollectionItemList{item});
 }
 
-void FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
+bool FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
 {
     if (items.isEmpty()) {
         platform::logLine(QStringLiteral("Upload personal data error: empty items array."));
-        return;
+        return false;
     }
     if (checkIsSynchronizingStatus(false))
-        return;
+        return false;
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &item : items) {
         if (!isStoredWithServiceId(item) || item->isOffline()) {
@@ -116,6 +116,7 @@ void FVNetworkManager::uploadPersonalDataKeys(const std::optional<QStringList> &
         operations.append(uploadToCollectionPersonalDataOperationForItem(item->copy(), keys));
     }
     queueOperations(operations);
+    return !operations.isEmpty();
 }
 
 void FVNetworkManager::contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,

@@ -7,6 +7,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVWebBrowserViewController.h"
 
 using namespace filvano::test;
 
@@ -181,6 +182,24 @@ TEST_F(LoginScreenTest, HelpAddressIsConfigurationWithTheLanguageCode)
     EXPECT_TRUE(odd.toString(QUrl::FullyEncoded).endsWith(QLatin1String("/a%2F..%2Fb%3Fx/support")));
     qunsetenv("FILVANO_HELP_URL");
     EXPECT_TRUE(FVLoginViewController::helpAndSupportURL(QStringLiteral("1033")).isValid());
+}
+
+TEST_F(LoginScreenTest, HelpAndSupportOpensTheInAppBrowserOnTheHelpPage)
+{
+    // A closed loopback port: the page fails at once and nothing leaves the machine.
+    qputenv("FILVANO_HELP_URL", "http://127.0.0.1:9/%@/support");
+    FVLoginViewController *login = showLogin();
+    harness->tap(login->supportButton());
+    harness->settle();
+    auto *navigation = qobject_cast<platform::NavigationController *>(login->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto *browser = qobject_cast<FVWebBrowserViewController *>(navigation->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->urlString(), std::optional<QString>(QStringLiteral("http://127.0.0.1:9/1033/support")));
+    browser->closePressed();
+    harness->settle();
+    EXPECT_EQ(login->presentedViewController(), nullptr);
+    qunsetenv("FILVANO_HELP_URL");
 }
 
 TEST_F(LoginScreenTest, ScreenshotsOnEveryDevice)

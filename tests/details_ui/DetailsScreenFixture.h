@@ -7,7 +7,9 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SettingsStore.h"
+#include "platform/views/Registry.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/SharedWidgetScreens.h"
 
 namespace filvano::test {
 
@@ -18,6 +20,8 @@ protected:
     void SetUp() override
     {
         CollectionUiTest::SetUp();
+        // The help of the fields edit mode is a shared widget.
+        registerSharedWidgetScreens(platform::Registry::shared());
         platform::SettingsStore::standard().setValue(QStringLiteral("DisplayBackdrops"), false);
     }
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "PersonalScreenFixture.h"
 
+#include "groups/GroupsScreens.h"
+#include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "personal/PersonalLookups.h"
 #include "personal/PersonalScreens.h"
@@ -317,6 +319,31 @@ TEST_F(PersonalDataEditorTest, NoRatingStoresNoneAndPopsTheRatingScreen)
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_TRUE(dataOf(screen, FieldCase::rating)->hasNoValues());
     EXPECT_TRUE(dataOf(screen, FieldCase::rating)->isEdited());
+}
+
+TEST_F(PersonalDataEditorTest, TheGroupRowPicksAGroupWithItsNameAndIcon)
+{
+    registerGroupsScreens();
+    ScreenHarness harness;
+    PersonalDataEditorViewController *screen = show(harness, editor({disc({{"group_name_internal", "owned"}, {"group_name", "Owned"}})}));
+    harness.tap(cellOf(screen, FieldCase::group));
+    harness.settle();
+    platform::NavigationController *navigation = screen->navigationController();
+    auto *groups = dynamic_cast<GroupsViewController *>(navigation->topViewController());
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups->choosedServiceName(), std::optional<QString>(QStringLiteral("owned")));
+    EXPECT_EQ(groups->navigationItem()->title(), PersonalDataFieldType(FieldCase::group).title());
+
+    groups->selectionCallback()(std::make_shared<GroupsViewController::GroupModel>(
+        QStringLiteral("Wishlist"), QStringLiteral("Wish List"), QStringLiteral("Wish List"), std::nullopt, 3, std::nullopt, false,
+        false));
+    harness.settle();
+    EXPECT_EQ(navigation->topViewController(), screen);
+    const auto stored = typedContainer<QString>(dataOf(screen, FieldCase::group))->commonPersonalDataFieldModel();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value, u"Wishlist");
+    EXPECT_EQ(stored->displayTitle, u"Wish List");
+    EXPECT_EQ(stored->iconName, std::optional<QString>(QStringLiteral("wishlist")));
 }
 
 TEST_F(PersonalDataEditorTest, ConfigurationModeAddsRemovesAndKeepsRowsInTheirSections)

@@ -99,6 +99,9 @@ public:
         // not here answers an empty reply.
         QMap<QString, QString> trailerIds;
         QMap<QString, QString> elementRatings;
+        // Reports of incorrect data ("Report...IncorrectData"): the command and its parameters
+        // (credentials left out), in order.
+        QList<QPair<QString, QMap<QString, QString>>> incorrectDataReports;
     };
     // A Facebook user the fake's Facebook accepts by access token.
     struct FacebookUser {

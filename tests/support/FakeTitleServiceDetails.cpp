@@ -26,6 +26,26 @@ void FakeTitleService::setElementRating(const QString &username, const QString &
 std::optional<FakeResponse> FakeTitleService::dispatchDetailsCommand(const QString &command, const RecordedRequest &request,
                                                                      const QString &username)
 {
+    // The parameters each report must carry.
+    static const QMap<QString, QStringList> reports{
+        {QStringLiteral("ReportDiscTitleIncorrectData"), {QStringLiteral("description"), QStringLiteral("titleid")}},
+        {QStringLiteral("ReportTVElementIncorrectData"),
+         {QStringLiteral("description"), QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("country"), QStringLiteral("language")}},
+        {QStringLiteral("ReportMovieElementIncorrectData"),
+         {QStringLiteral("description"), QStringLiteral("movieid"), QStringLiteral("type"), QStringLiteral("country"),
+          QStringLiteral("language")}},
+    };
+    if (reports.contains(command)) {
+        QMap<QString, QString> params;
+        for (const QString &name : reports.value(command)) {
+            if (!request.query.contains(name) || (name != QLatin1String("country") && name != QLatin1String("language")
+                                                  && request.query.value(name).isEmpty()))
+                return failed(QStringLiteral("Missing parameter %1").arg(name));
+            params.insert(name, request.query.value(name));
+        }
+        m_accounts[username].incorrectDataReports.append({command, params});
+        return ok();
+    }
     const bool trailer = command == QLatin1String("LoadDiscTitleMobileTrailer");
     if (!trailer && command != QLatin1String("LoadElementRating"))
         return std::nullopt;

@@ -532,36 +532,39 @@ std::optional<FakeResponse> FakeTitleService::dispatchRecordCommand(const QStrin
     section.name = kind == Kind::Title ? QStringLiteral("Title") : kind == Kind::Movie ? QStringLiteral("Movie") : QStringLiteral("Serie");
     if (!personalOnly)
         children.append(section);
-    if (!owned)
-        return okReply(children);
-    const QString collectionNumber = QString::number(ownerAccount->collectionNumbers.value(id));
+    // A title the account does not own still has its personal section, with default values
+    // only (collection number 0, no events), as the service answers it.
+    const auto ownedValue = [&](const char *key) { return owned ? personalValue(key) : QString(); };
+    const QString ownedStamp = owned ? changedStamp(id) : QString();
+    const Node ownedEvents = owned ? events() : watchedEventsNode({});
+    const QString collectionNumber = QString::number(owned ? ownerAccount->collectionNumbers.value(id) : 0);
     if (kind == Kind::Title) {
-        Node personal{QStringLiteral("PersonalData"), {{QStringLiteral("CollectionNumber"), collectionNumber}}, {}, {events()}};
+        Node personal{QStringLiteral("PersonalData"), {{QStringLiteral("CollectionNumber"), collectionNumber}}, {}, {ownedEvents}};
         for (const char *key : {"Group", "Location", "Notes", "Rating", "Categories", "PersonalTitle"})
-            if (!personalValue(key).isEmpty())
-                personal.setAttribute(QLatin1String(key), personalValue(key));
-        if (!changedStamp(id).isEmpty())
-            personal.children.append(element(QStringLiteral("DataChanged"), changedStamp(id)));
+            if (!ownedValue(key).isEmpty())
+                personal.setAttribute(QLatin1String(key), ownedValue(key));
+        if (!ownedStamp.isEmpty())
+            personal.children.append(element(QStringLiteral("DataChanged"), ownedStamp));
         children.append(personal);
     } else if (kind == Kind::Movie) {
-        Node personal{QStringLiteral("Personal"), {}, {}, {element(QStringLiteral("CollectionNumber"), collectionNumber), events()}};
+        Node personal{QStringLiteral("Personal"), {}, {}, {element(QStringLiteral("CollectionNumber"), collectionNumber), ownedEvents}};
         for (const char *key : {"Group", "Location", "Notes", "Rating", "Type"})
-            if (!personalValue(key).isEmpty())
-                personal.children.append(element(QLatin1String(key), personalValue(key)));
-        if (!changedStamp(id).isEmpty())
-            personal.children.append(element(QStringLiteral("DataChanged"), changedStamp(id)));
+            if (!ownedValue(key).isEmpty())
+                personal.children.append(element(QLatin1String(key), ownedValue(key)));
+        if (!ownedStamp.isEmpty())
+            personal.children.append(element(QStringLiteral("DataChanged"), ownedStamp));
         children.append(personal);
     } else {
         Node personal{QStringLiteral("SeriesPersonal"), {{QStringLiteral("CollectionNumber"), collectionNumber}}, {}, {}};
         for (const char *key : {"Group", "Rating"})
-            if (!personalValue(key).isEmpty())
-                personal.setAttribute(QLatin1String(key), personalValue(key));
-        if (!changedStamp(id).isEmpty())
-            personal.setAttribute(QStringLiteral("DataChanged"), changedStamp(id));
+            if (!ownedValue(key).isEmpty())
+                personal.setAttribute(QLatin1String(key), ownedValue(key));
+        if (!ownedStamp.isEmpty())
+            personal.setAttribute(QStringLiteral("DataChanged"), ownedStamp);
         Node common = element(QStringLiteral("Personal"));
         for (const char *key : {"Notes", "Type"})
-            if (!personalValue(key).isEmpty())
-                common.children.append(element(QLatin1String(key), personalValue(key)));
+            if (!ownedValue(key).isEmpty())
+                common.children.append(element(QLatin1String(key), ownedValue(key)));
         children += {personal, common};
     }
     return okReply(children);

@@ -11,8 +11,25 @@ SwipeGestureRecognizer::SwipeGestureRecognizer(Action action, QObject *parent)
 
 void SwipeGestureRecognizer::touchBegan(const QPointF &location, qint64 timeMs)
 {
+    if (m_touchesRequired > 1) {
+        setState(State::Failed);
+        return;
+    }
     m_start = location;
     m_startTime = timeMs;
+}
+
+bool SwipeGestureRecognizer::wheel(const QPointF &, const QPoint &angleDelta, Qt::KeyboardModifiers modifiers, qint64)
+{
+    if (m_touchesRequired < 2 || modifiers != Qt::NoModifier || qAbs(angleDelta.x()) < 120
+        || qAbs(angleDelta.y()) > qAbs(angleDelta.x()) / 2)
+        return false;
+    const Direction direction = angleDelta.x() > 0 ? Right : Left;
+    if (!(m_directions & direction))
+        return false;
+    m_recognized = direction;
+    setState(State::Ended);
+    return true;
 }
 
 bool SwipeGestureRecognizer::check(const QPointF &location, qint64 timeMs)
@@ -43,11 +60,15 @@ bool SwipeGestureRecognizer::check(const QPointF &location, qint64 timeMs)
 
 void SwipeGestureRecognizer::touchMoved(const QPointF &location, qint64 timeMs)
 {
+    if (m_touchesRequired > 1)
+        return;
     check(location, timeMs);
 }
 
 void SwipeGestureRecognizer::touchEnded(const QPointF &location, qint64 timeMs)
 {
+    if (m_touchesRequired > 1)
+        return;
     if (!check(location, timeMs))
         setState(State::Failed);
 }

@@ -20,11 +20,16 @@ public:
     static constexpr double minimumDistance = 50.0;
     // A stroke slower than this (seconds) is a drag, not a swipe.
     static constexpr double maximumDuration = 0.6;
+    // Two fingers stand for a horizontal wheel stroke of a touchpad (at least one notch); the
+    // mouse's one-finger strokes are then ignored.
+    int numberOfTouchesRequired() const { return m_touchesRequired; }
+    void setNumberOfTouchesRequired(int touches) { m_touchesRequired = touches; }
 
 protected:
     void touchBegan(const QPointF &location, qint64 timeMs) override;
     void touchMoved(const QPointF &location, qint64 timeMs) override;
     void touchEnded(const QPointF &location, qint64 timeMs) override;
+    bool wheel(const QPointF &location, const QPoint &angleDelta, Qt::KeyboardModifiers modifiers, qint64 timeMs) override;
 
 private:
     bool check(const QPointF &location, qint64 timeMs);
@@ -33,6 +38,7 @@ private:
     Direction m_recognized = Right;
     QPointF m_start;
     qint64 m_startTime = 0;
+    int m_touchesRequired = 1;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(SwipeGestureRecognizer::Directions)

@@ -1,0 +1,646 @@
+// The details screen's bar-button and menu actions: the phone's action menu, Share, Configure,
+// the home-server actions, the user-made title form, add and delete, the friends who own the
+// title, paging by swipe, the pinch into the backdrop and the cover taps; and the sheet and
+// progress handling the other actions share.
+
+#include "details/FVCollectionItemDetailsViewController.h"
+
+#include "details/DetailsTexts.h"
+#include "database/VOVovazuduZeridav.h"
+#include "details/DetailsCollaborators.h"
+#include "details/DetailsLinkedScreens.h"
+#include "details/DetailsTopViewCollectionViewCell.h"
+#include "friends/SocialService.h"
+#include "model/DiscItem.h"
+#include "model/MovieItem.h"
+#include "model/SerieItem.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/ActivityIndicator.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PinchGestureRecognizer.h"
+#include "platform/views/Registry.h"
+#include "platform/views/SwipeGestureRecognizer.h"
+#include "platform/views/View.h"
+#include "servers/DownloadsManager.h"
+#include "service/User.h"
+#include "settings-ui/LockForEditing.h"
+#include "settings/ErrorAlert.h"
+#include "settings/Toolbox.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVActionSheetViewController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/ProgressView.h"
+#include "ui/Storyboard.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int progressTag = 903;
+const QString coverNoticeShownKey = QStringLiteral("CoverDoubleTapNoticeShown");
+
+// A sheet anchored at a bar item, or at a view when no item is given.
+FVActionSheetViewController *showSheet(FVCollectionItemDetailsViewController *screen, const QString &title,
+                                       const QString &destructive, const QStringList &entries, platform::BarButtonItem *item,
+                                       FVActionSheetViewController::Callback callback, const QString &cancel)
+{
+    auto *sheet = new FVActionSheetViewController(title, cancel, destructive, entries,
+                                                  FVActionSheetMode::FVActionSheetModeDefault, std::move(callback), screen);
+    if (item && FVActionSheetViewController::styleByDevice() == FVActionSheetStyle::FVActionSheetStylePopover)
+        sheet->showFromController(screen, item, true);
+    else
+        sheet->showFromController(screen, screen->view(), QRectF(), true);
+    return sheet;
+}
+
+} // namespace
+
+double FVCollectionItemDetailsViewController::lockDelay()
+{
+    return Toolbox::isIPad() ? 0 : 0.6;
+}
+
+FVActionSheetViewController *FVCollectionItemDetailsViewController::showActionSheet(const QString &title, const QString &destructive,
+                                                                                   const QStringList &entries,
+                                                                                   platform::BarButtonItem *anchor,
+                                                                                   std::function<void(qint64, FVActionSheetViewController *)> chosen,
+                                                                                   const QString &cancel)
+{
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    auto holder = std::make_shared<QPointer<FVActionSheetViewController>>();
+    FVActionSheetViewController *sheet = showSheet(this, title, destructive, entries, anchor, [guard, holder, chosen](qint64 index) {
+        if (!guard)
+            return;
+        guard->m_currentActionSheet = nullptr;
+        FVActionSheetViewController *answered = *holder;
+        if (!answered || index == FVActionSheetViewController::NSNotFound || index == answered->cancelButtonIndex())
+            return;
+        chosen(index, answered);
+    }, cancel.isEmpty() ? detailsText("Cancel") : cancel);
+    *holder = sheet;
+    m_currentActionSheet = sheet;
+    return sheet;
+}
+
+// ---- shared operations
+
+void FVCollectionItemDetailsViewController::withEditingLock(std::function<void(int, const CollectionItemPtr &)> granted)
+{
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(this, [guard, granted](int answer) {
+        const CollectionItemPtr item = guard ? guard->itemObj() : nullptr;
+        if (item && answer != LockForEditing::Cancelled)
+            granted(answer, item);
+    }, lockDelay());
+}
+
+FVActionSheetViewController *FVCollectionItemDetailsViewController::currentActionSheet() const
+{
+    return m_currentActionSheet;
+}
+
+void FVCollectionItemDetailsViewController::showProgressWithText(const QString &text)
+{
+    platform::View *host = m_embededMode && view()->superview() ? view()->superview() : view();
+    ProgressView::showInView(host, text, progressTag);
+}
+
+void FVCollectionItemDetailsViewController::hideProgress()
+{
+    platform::View *host = m_embededMode && view()->superview() ? view()->superview() : view();
+    ProgressView::removeFromView(host, progressTag);
+}
+
+void FVCollectionItemDetailsViewController::removeCurrentSheets()
+{
+    if (FVActionSheetViewController *sheet = std::exchange(m_currentActionSheet, nullptr))
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    if (platform::ViewController *presented = presentedViewController())
+        if (presented->modalPresentationStyle() == ModalPresentationStyle::Popover)
+            dismiss(true);
+}
+
+void FVCollectionItemDetailsViewController::dismissPlayViewControllerWithCompletion(std::function<void()> completion)
+{
+    if (!presentedViewController()) {
+        if (completion)
+            completion();
+        return;
+    }
+    dismiss(true, std::move(completion));
+}
+
+void FVCollectionItemDetailsViewController::presentEditor(platform::ViewController *editor, const QRectF &rect, bool wrap,
+                                                          platform::BarButtonItem *anchor)
+{
+    if (!Toolbox::isIPad()) {
+        if (platform::NavigationController *navigation = navigationController())
+            navigation->pushViewController(editor, true);
+        return;
+    }
+    platform::ViewController *shown = wrap ? new FVBaseNavigationController(editor) : editor;
+    shown->setModalPresentationStyle(ModalPresentationStyle::Popover);
+    platform::PopoverPresentation *popover = shown->popoverPresentationController();
+    if (anchor) {
+        popover->setBarButtonItem(anchor);
+    } else {
+        popover->setSourceView(contentView());
+        popover->setSourceRect(rect);
+    }
+    popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+    present(shown, true);
+}
+
+void FVCollectionItemDetailsViewController::closeEditor()
+{
+    if (Toolbox::isIPad()) {
+        if (presentedViewController())
+            dismiss(true);
+        return;
+    }
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+void FVCollectionItemDetailsViewController::installActionGestures()
+{
+    auto *pinch = new platform::PinchGestureRecognizer(
+        [this](platform::GestureRecognizer *recognizer) { handlePinchRecognizer(recognizer); });
+    view()->addGestureRecognizer(pinch);
+    if (Toolbox::isIPad())
+        return;
+    for (const auto direction : {platform::SwipeGestureRecognizer::Left, platform::SwipeGestureRecognizer::Right}) {
+        auto *swipe = new platform::SwipeGestureRecognizer(
+            [this](platform::GestureRecognizer *recognizer) { handleSwipe(recognizer); });
+        swipe->setDirection(direction);
+        swipe->setNumberOfTouchesRequired(2);
+        collectionView()->addGestureRecognizer(swipe);
+    }
+}
+
+// ---- the action menu
+
+QStringList FVCollectionItemDetailsViewController::actionMenuEntries() const
+{
+    const CollectionItemPtr item = itemObj();
+    QStringList entries;
+    if (!item)
+        return entries;
+    const bool manage = ownerSupports(UserPermissionManage);
+    if (homeServerOffered())
+        entries << detailsText("Convert") << detailsText("Download");
+    if (item->isSupportPersonalItem() && item->value(QStringLiteral("_personal")).toBool() && manage) {
+        if (DetailsCollaborators::shared().titleForm)
+            entries << detailsText("Edit");
+        entries << detailsText("Contribute to Service");
+    }
+    if (m_allowPersonalData && item->isSupportLent() && ownerSupports(UserPermissionPersonalData))
+        entries << (item->isLentOut() ? detailsText("Lent Returned") : detailsText("Loan To"));
+    if (manage)
+        entries << detailsText("Share on Facebook") << detailsText("Share on Twitter");
+    entries << detailsText("Configure");
+    return entries;
+}
+
+bool FVCollectionItemDetailsViewController::homeServerOffered() const
+{
+    const CollectionItemPtr item = itemObj();
+    const DetailsCollaborators &collaborators = DetailsCollaborators::shared();
+    return item && item->isSupportServer() && DownloadsManager::sharedManager().enabled() && ownerSupports(UserPermissionManage)
+        && collaborators.homeServerRequest && collaborators.downloadOptions && collaborators.addDownload;
+}
+
+void FVCollectionItemDetailsViewController::actionButtonDidPress(platform::BarButtonItem *)
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    removeCurrentSheets();
+    const bool removable = item->isRemovable() && m_allowRemove && ownerSupports(UserPermissionRemove);
+    showActionSheet({}, removable ? detailsText("Delete") : QString(), actionMenuEntries(), nullptr,
+                    [this, removable](qint64 index, FVActionSheetViewController *sheet) {
+                        if (removable && index == sheet->destructiveButtonIndex()) {
+                            deleteCollectionItemIfNeeded();
+                            return;
+                        }
+                        const QString chosen = sheet->buttonTitleAtIndex(index);
+                        if (chosen == detailsText("Convert"))
+                            addToConverterPressed(nullptr);
+                        else if (chosen == detailsText("Download"))
+                            downloadPressed(nullptr);
+                        else if (chosen == detailsText("Edit"))
+                            editTitleDidPress(nullptr);
+                        else if (chosen == detailsText("Contribute to Service"))
+                            contributeToServiceDidPress(nullptr);
+                        else if (chosen == detailsText("Lent Returned") || chosen == detailsText("Loan To"))
+                            changeLentInPersonalDataDidPress(sheet);
+                        else if (chosen == detailsText("Share on Facebook"))
+                            shareFacebookDidPress(nullptr);
+                        else if (chosen == detailsText("Share on Twitter"))
+                            shareTwitterDidPress(nullptr);
+                        else if (chosen == detailsText("Configure"))
+                            configureDetailsDidPress(nullptr);
+                    });
+}
+
+// ---- Share and Configure
+
+void FVCollectionItemDetailsViewController::shareSocialDidPress(platform::BarButtonItem *)
+{
+    removeCurrentSheets();
+    showActionSheet(detailsText("Share"), {}, {detailsText("Facebook"), detailsText("Twitter")}, buttonWithTag(2),
+                    [this](qint64 index, FVActionSheetViewController *) {
+                        if (index == 0)
+                            shareFacebookDidPress(nullptr);
+                        else if (index == 1)
+                            shareTwitterDidPress(nullptr);
+                    });
+}
+
+void FVCollectionItemDetailsViewController::shareFacebookDidPress(platform::BarButtonItem *)
+{
+    if (const CollectionItemPtr item = itemObj())
+        SocialService::postToSocialWithCollectionItem(item, QStringLiteral("SocialPostTypeShareTitleF"), {});
+}
+
+void FVCollectionItemDetailsViewController::shareTwitterDidPress(platform::BarButtonItem *)
+{
+    if (const CollectionItemPtr item = itemObj())
+        SocialService::postToSocialWithCollectionItem(item, QStringLiteral("SocialPostTypeShareTitleT"), {});
+}
+
+void FVCollectionItemDetailsViewController::configureDetailsDidPress(platform::BarButtonItem *)
+{
+    removeCurrentSheets();
+    showActionSheet(detailsText("Configure"), {}, {detailsText("Fields Order"), detailsText("Sections Order")},
+                    Toolbox::isIPad() ? buttonWithTag(6) : nullptr, [this](qint64 index, FVActionSheetViewController *) {
+                        if (index == 0)
+                            showDetailsFieldsEditMode();
+                        else if (index == 1)
+                            showDetailsSectionEditMode();
+                    });
+}
+
+// ---- the user-made title and the home server
+
+void FVCollectionItemDetailsViewController::editTitleDidPress(platform::BarButtonItem *)
+{
+    if (!std::dynamic_pointer_cast<DiscItem>(itemObj()) || !DetailsCollaborators::shared().titleForm)
+        return;
+    withEditingLock([this](int, const CollectionItemPtr &item) {
+        const bool tablet = Toolbox::isIPad();
+        platform::ViewController *form = DetailsCollaborators::shared().titleForm(item, tablet, tablet);
+        if (!form)
+            return;
+        if (tablet) {
+            auto *navigation = new FVBaseNavigationController(form);
+            navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+            present(navigation, true);
+        } else if (platform::NavigationController *navigation = navigationController()) {
+            navigation->pushViewController(form, true);
+        }
+    });
+}
+
+void FVCollectionItemDetailsViewController::addToConverterPressed(platform::BarButtonItem *)
+{
+    const CollectionItemPtr item = itemObj();
+    const DetailsCollaborators &collaborators = DetailsCollaborators::shared();
+    if (!item || !collaborators.homeServerRequest)
+        return;
+    constexpr int addTitleToConverter = 28;
+    const QString serviceId = item->serviceId();
+    collaborators.homeServerRequest(
+        addTitleToConverter, {{QStringLiteral("webserviceid"), serviceId}}, true,
+        [serviceId](const QVariant &, const std::optional<platform::Error> &error) {
+            if (!error)
+                return;
+            if (error->userInfo().value(QStringLiteral("status")).toString() != QLatin1String("exists")) {
+                ErrorAlert::showInAlertView(*error);
+                return;
+            }
+            const auto overwrite = [serviceId](const AlertAction &) {
+                if (const auto &request = DetailsCollaborators::shared().homeServerRequest)
+                    request(addTitleToConverter,
+                            {{QStringLiteral("webserviceid"), serviceId}, {QStringLiteral("override"), QStringLiteral("true")}},
+                            false, {});
+            };
+            CustomAlertController::makeWithTitle(
+                detailsText("Server"), detailsText("There is already a job from the path of the disc. Do you wish to overwrite it?"),
+                QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, {}}, {detailsText("Overwrite"), AlertAction::Style::Default, overwrite}})
+                ->show();
+        });
+}
+
+void FVCollectionItemDetailsViewController::downloadPressed(platform::BarButtonItem *)
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item || !DetailsCollaborators::shared().downloadOptions)
+        return;
+    removeCurrentSheets();
+    showProgressWithText(detailsText("Connecting..."));
+    const QString serviceId = item->serviceId();
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    DetailsCollaborators::shared().downloadOptions(serviceId, false, [guard, serviceId](const std::optional<QVariantList> &options) {
+        if (!guard)
+            return;
+        guard->hideProgress();
+        if (!options)
+            return;
+        if (options->isEmpty()) {
+            CustomAlertController::makeWithTitle(detailsText("Downloads"), detailsText("No download options found"))->show();
+            return;
+        }
+        const auto &add = DetailsCollaborators::shared().addDownload;
+        if (options->size() == 1) {
+            if (add)
+                add(options->first().toMap());
+            return;
+        }
+        QStringList names;
+        for (const QVariant &option : *options)
+            names << option.toMap().value(QStringLiteral("Name")).toString();
+        guard->showActionSheet({}, {}, names, Toolbox::isIPad() ? guard->buttonWithTag(3) : nullptr,
+                               [guard, serviceId, names](qint64 index, FVActionSheetViewController *) {
+                                   const QString chosen = names.value(int(index));
+                                   // Asked again: the list may have changed meanwhile, so the choice
+                                   // is found by its name, not by its place.
+                                   DetailsCollaborators::shared().downloadOptions(
+                                       serviceId, false, [guard, chosen](const std::optional<QVariantList> &again) {
+                                           if (!again)
+                                               return;
+                                           for (const QVariant &option : *again)
+                                               if (option.toMap().value(QStringLiteral("Name")).toString() == chosen) {
+                                                   if (const auto &add = DetailsCollaborators::shared().addDownload)
+                                                       add(option.toMap());
+                                                   return;
+                                               }
+                                           CustomAlertController::makeWithTitle(
+                                               detailsText("Downloads"), detailsText("The chosen download option is no longer available"))
+                                               ->show();
+                                       });
+                               });
+    });
+}
+
+// ---- add, delete, friends
+
+void FVCollectionItemDetailsViewController::addToCollectionBarButtonDidPress(platform::BarButtonItem *)
+{
+    removeCurrentSheets();
+    withEditingLock([this](int, const CollectionItemPtr &item) {
+        if (!DetailsCollaborators::shared().internetConnectionAvailable()) {
+            CustomAlertController::makeWithTitle(detailsText("Internet Required"),
+                                                 detailsText("You must be connected to the internet to add titles"))
+                ->show();
+            return;
+        }
+        if (!item->isThereNonTVSeriesItemsWithSameImdb()) {
+            addItemToCollection();
+            return;
+        }
+        QPointer<FVCollectionItemDetailsViewController> guard(this);
+        CustomAlertController::makeWithTitle(detailsText("This movie is already in your collection as another title, add anyway?"), {},
+                                             QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, {}},
+                                                                {detailsText("Yes"), AlertAction::Style::Default,
+                                                                 [guard](const AlertAction &) {
+                                                                     if (guard)
+                                                                         guard->addItemToCollection();
+                                                                 }}})
+            ->show();
+    });
+}
+
+void FVCollectionItemDetailsViewController::deleteButtonDidPress(platform::BarButtonItem *)
+{
+    removeCurrentSheets();
+    deleteCollectionItemIfNeeded();
+}
+
+void FVCollectionItemDetailsViewController::inFriendsCollectionBarButtonItemDidClick()
+{
+    const Storyboard storyboard = Storyboard::mainForDevice();
+    platform::Registry &registry = platform::Registry::shared();
+    if (Toolbox::isIPad()) {
+        if (!registry.hasController(DetailsLinkedScreens::inFriendsCollectionNavigation, storyboard.name()))
+            return;
+        auto *navigation = storyboard.instantiateViewController<platform::NavigationController>(
+            DetailsLinkedScreens::inFriendsCollectionNavigation);
+        if (auto *friends = dynamic_cast<InFriendsCollectionScreen *>(navigation->topViewController()))
+            friends->setInFriendCollectionContent(m_inFriendCollectionContent);
+        navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+        present(navigation, true);
+        return;
+    }
+    if (!registry.hasController(DetailsLinkedScreens::inFriendsCollection, storyboard.name()))
+        return;
+    auto *friends = storyboard.instantiateViewController<platform::ViewController>(DetailsLinkedScreens::inFriendsCollection);
+    if (auto *screen = dynamic_cast<InFriendsCollectionScreen *>(friends))
+        screen->setInFriendCollectionContent(m_inFriendCollectionContent);
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(friends, true);
+}
+
+// ---- gestures
+
+void FVCollectionItemDetailsViewController::handlePinchRecognizer(platform::GestureRecognizer *recognizer)
+{
+    auto *pinch = dynamic_cast<platform::PinchGestureRecognizer *>(recognizer);
+    const auto &viewer = DetailsCollaborators::shared().backdropViewer;
+    if (m_embededMode || !pinch || !viewer)
+        return;
+    const double progress = std::clamp(pinch->scale() / 5, 0.0, 1.0);
+    using State = platform::GestureRecognizer::State;
+    switch (pinch->state()) {
+    case State::Began:
+        if (m_backdrop.isNull())
+            return;
+        m_interactiveTransition = true;
+        m_interactiveProgress = progress;
+        break;
+    case State::Changed:
+        if (m_interactiveTransition)
+            m_interactiveProgress = progress;
+        break;
+    case State::Ended:
+    case State::Cancelled:
+        if (!m_interactiveTransition)
+            return;
+        m_interactiveTransition = false;
+        // The push is completed or given up by where the fingers stopped.
+        if (progress > 0.5)
+            if (platform::NavigationController *navigation = navigationController())
+                if (platform::ViewController *backdropViewer = viewer(m_backdrop, true))
+                    navigation->pushViewController(backdropViewer, true);
+        collectionView()->setNeedsLayout();
+        break;
+    default:
+        break;
+    }
+}
+
+void FVCollectionItemDetailsViewController::handleSwipe(platform::GestureRecognizer *recognizer)
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item || !m_isInCollection || !ownerSupports(UserPermissionManage))
+        return;
+    const QList<CollectionItemPtr> list = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    qsizetype position = -1;
+    for (qsizetype index = 0; index < list.size(); ++index)
+        // Row ids are per kind of record: a movie and a disc title can share one.
+        if (list.at(index) && list.at(index)->rowId() == item->rowId() && list.at(index)->itemType() == item->itemType()) {
+            position = index;
+            break;
+        }
+    if (position < 0)
+        return;
+    auto *swipe = dynamic_cast<platform::SwipeGestureRecognizer *>(recognizer);
+    const bool toRight = swipe && swipe->recognizedDirection() == platform::SwipeGestureRecognizer::Right;
+    const qsizetype target = toRight ? position - 1 : position + 1;
+    if (target < 0 || target >= list.size())
+        return;
+    // The page turn (a cross-dissolve stands in for the curl).
+    const CollectionItemPtr next = list.at(target);
+    platform::View::transition(view(), 0.5, platform::View::Transition::CrossDissolve, [this, next] { setItemObj(next); });
+}
+
+// ---- covers
+
+void FVCollectionItemDetailsViewController::handleCoverTapAction()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    const bool tablet = Toolbox::isIPad();
+    platform::SettingsStore &defaults = platform::SettingsStore::standard();
+    if (!tablet && !defaults.value(coverNoticeShownKey).toBool()) {
+        CustomAlertController::makeWithTitle(detailsText("Notice"), detailsText("Double tap on cover to open in full-screen"))->show();
+        defaults.setValue(coverNoticeShownKey, true);
+        defaults.synchronize();
+        return;
+    }
+    const bool movie = bool(std::dynamic_pointer_cast<MovieItem>(item));
+    if (movie || std::dynamic_pointer_cast<SerieItem>(item)) {
+        QStringList entries{detailsText("Open Poster"), detailsText("Open Backdrop")};
+        const bool selectable = m_isInCollection && ownerSupports(UserPermissionManage);
+        if (selectable)
+            entries << detailsText("Select Poster") << detailsText("Select Backdrop");
+        removeCurrentSheets();
+        showActionSheet({}, {}, entries, nullptr, [this, movie](qint64 index, FVActionSheetViewController *) {
+            if (index == 0) {
+                showCoverView();
+            } else if (index == 1) {
+                const auto &viewer = DetailsCollaborators::shared().backdropViewer;
+                platform::NavigationController *navigation = navigationController();
+                if (viewer && navigation)
+                    if (platform::ViewController *backdropViewer = viewer(m_backdrop, false))
+                        navigation->pushViewController(backdropViewer, true);
+            } else if (index == 2 || index == 3) {
+                m_imageSelectionMode = index == 2 ? 0 : 1;
+                m_imageSelectionItemType = movie ? 0 : 1;
+                openPostersSelection();
+            }
+        });
+        return;
+    }
+    if (tablet) {
+        showCoverView();
+        return;
+    }
+    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    if ((m_coverActivityIndicator && m_coverActivityIndicator->isAnimating()) || item->backCover().isNull() || !top)
+        return;
+    m_isFrontCover = !m_isFrontCover;
+    platform::ImageView *cover = top->coverBoxedImageView();
+    const platform::Image image = m_isFrontCover ? m_frontCoverBoxed : m_backCoverBoxed;
+    platform::View::transition(cover, 0.2,
+                               m_isFrontCover ? platform::View::Transition::FlipFromLeft : platform::View::Transition::FlipFromRight,
+                               [cover, image] { cover->setImage(image); });
+}
+
+void FVCollectionItemDetailsViewController::openPostersSelection()
+{
+    const Storyboard storyboard = Storyboard::mainForDevice();
+    const bool tablet = Toolbox::isIPad();
+    const QString identifier = tablet ? DetailsLinkedScreens::postersSelectionNavigation : DetailsLinkedScreens::postersSelection;
+    if (!platform::Registry::shared().hasController(identifier, storyboard.name()))
+        return;
+    platform::ViewController *made = storyboard.instantiateViewController<platform::ViewController>(identifier);
+    platform::ViewController *selection = made;
+    if (tablet) {
+        if (auto *navigation = dynamic_cast<platform::NavigationController *>(made))
+            selection = navigation->topViewController();
+        made->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        present(made, true);
+    } else if (platform::NavigationController *navigation = navigationController()) {
+        navigation->pushViewController(made, true);
+    }
+    if (auto *screen = dynamic_cast<PostersSelectionScreen *>(selection)) {
+        screen->setImageSelectionMode(m_imageSelectionMode);
+        screen->setImageSelectionItemType(m_imageSelectionItemType);
+        screen->setCollectionItem(itemObj());
+    }
+}
+
+void FVCollectionItemDetailsViewController::showCoverView()
+{
+    const CollectionItemPtr item = itemObj();
+    platform::NavigationController *navigation = navigationController();
+    if (!item || !navigation)
+        return;
+    const DetailsCollaborators &collaborators = DetailsCollaborators::shared();
+    if (Toolbox::isIPad()) {
+        const qint64 size = item->frontCoverSize();
+        if (size == -1 || (size <= 1 && item->isOfflineShowError(false)) || !collaborators.coverView)
+            return;
+        if (platform::ViewController *viewer = collaborators.coverView(item, true))
+            navigation->pushViewController(viewer, true);
+        return;
+    }
+    const qint64 size = m_isFrontCover ? item->frontCoverSize() : item->backCoverSize();
+    if (size == -1 || !collaborators.phoneCoverView)
+        return;
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    const auto open = [guard, item](int neededSize) {
+        if (!guard)
+            return;
+        const auto &maker = DetailsCollaborators::shared().phoneCoverView;
+        platform::NavigationController *stack = guard->navigationController();
+        if (maker && stack)
+            if (platform::ViewController *viewer = maker(item, guard->m_isFrontCover, neededSize))
+                stack->pushViewController(viewer, true);
+    };
+    if (size >= 2) {
+        open(0);
+        return;
+    }
+    if (item->isOfflineShowError(true))
+        return;
+    removeCurrentSheets();
+    showActionSheet({}, {},
+                    {VOVovazuduZeridav::nameForCoverSize(2, false), VOVovazuduZeridav::nameForCoverSize(3, false)}, nullptr,
+                    [open](qint64 index, FVActionSheetViewController *) {
+                        if (index == 0 || index == 1)
+                            open(int(index) + 2);
+                    });
+}
+
+void FVCollectionItemDetailsViewController::handleBackCoverTapAction()
+{
+    const CollectionItemPtr item = itemObj();
+    const auto &viewer = DetailsCollaborators::shared().coverView;
+    platform::NavigationController *navigation = navigationController();
+    if (!item || !viewer || !navigation)
+        return;
+    const qint64 size = item->backCoverSize();
+    if (size == -1 || (size <= 1 && item->isOfflineShowError(false)))
+        return;
+    if (platform::ViewController *cover = viewer(item, false))
+        navigation->pushViewController(cover, true);
+}

@@ -1,0 +1,260 @@
+// The help of the fields edit mode, the set-up and answers of the personal-data editors and the
+// rating screen, the add interactor with its failure alert, and the screen's analytics event.
+
+#include "details/FVCollectionItemDetailsViewController.h"
+
+#include "details/DetailsTexts.h"
+#include "adding/CollectionActionsInteractor.h"
+#include "app/AnalyticsHelper.h"
+#include "app/FilvanoAppDelegate.h"
+#include "database/VOVovazuduZeridav.h"
+#include "details/DetailsActionAnswers.h"
+#include "account/LoginManager.h"
+#include "model/DiscItem.h"
+#include "model/MovieItem.h"
+#include "personal/PersonalDataEditorViewController.h"
+#include "personal/PersonalDataFieldType.h"
+#include "personal/RateCollectionItemViewController.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PopoverPresentation.h"
+#include "servers/DownloadsManager.h"
+#include "settings/AppError.h"
+#include "settings/ErrorAlert.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "ui/FVThemeManager.h"
+#include "ui/HelpViewController.h"
+#include "ui/Storyboard.h"
+
+namespace {
+
+// A rating the user left unset: the screen shows an unrated title as 0 stars (opened with -1).
+bool isUnset(double rating)
+{
+    return rating <= 0;
+}
+
+bool hasRating(const CollectionItem &item)
+{
+    const QVariant rating = item.personalRating();
+    return rating.isValid() && !rating.isNull();
+}
+
+} // namespace
+
+void DetailsActionAnswers::didSelectRatings(std::optional<double> firstRating, std::optional<double> secondRating)
+{
+    if (m_screen)
+        m_screen->ratingsSelected(firstRating, secondRating);
+}
+
+void DetailsActionAnswers::personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,
+                                                                                 const CollectionItemList &items,
+                                                                                 const QList<PersonalDataFieldType> &fieldTypes)
+{
+    if (m_screen)
+        m_screen->personalDataEditorDidFinishEditingItems(editor, items, fieldTypes);
+}
+
+void DetailsActionAnswers::addToCollectionDidFail(const QStringList &, const platform::Error &error)
+{
+    if (m_screen)
+        m_screen->addToCollectionDidFail(error);
+}
+
+DetailsActionAnswers &FVCollectionItemDetailsViewController::actionAnswers()
+{
+    if (!m_actionAnswers)
+        m_actionAnswers = std::make_shared<DetailsActionAnswers>(this);
+    return *m_actionAnswers;
+}
+
+// ---- help
+
+void FVCollectionItemDetailsViewController::helpBarButtonItemDidPress(platform::BarButtonItem *item)
+{
+    ++m_helpRequests;
+    auto *help = Storyboard::mainForDevice().instantiateViewController<HelpViewController>(
+        QStringLiteral("HelpViewControllerStoryboardIdentifier"));
+    help->setHelpItems(fieldsEditHelpItems());
+    if (Toolbox::isIPad()) {
+        help->setModalPresentationStyle(ModalPresentationStyle::Popover);
+        help->setPreferredContentSize(QSizeF(320, 300));
+        platform::PopoverPresentation *popover = help->popoverPresentationController();
+        if (item)
+            popover->setBarButtonItem(item);
+        else
+            popover->setSourceView(view());
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+    } else {
+        help->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    }
+    present(help, true);
+}
+
+QList<HelpItem> FVCollectionItemDetailsViewController::fieldsEditHelpItems()
+{
+    return {{platform::Image::named(QStringLiteral("DetailsHelpMove")), detailsText("Drag a field to change its place")},
+            {platform::Image::named(QStringLiteral("DetailsHelpDelete")), detailsText("Tap the minus to hide a field")},
+            {platform::Image::named(QStringLiteral("DetailsHelpAdd")), detailsText("Tap Add to show a hidden field")}};
+}
+
+// ---- personal-data editors
+
+void FVCollectionItemDetailsViewController::setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
+                                                                                                     const CollectionItemPtr &item)
+{
+    actionAnswers();
+    editor->setOptions(PersonalDataEditorViewControllerOptions{});
+    editor->setDelegate(std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers));
+    editor->setPersonalDataFieldsSubset(PersonalDataFieldsSubset::purchasedAndValuePer());
+    editor->setCollectionItems({item});
+}
+
+void FVCollectionItemDetailsViewController::setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
+                                                                                       const CollectionItemList &items)
+{
+    if (items.isEmpty() || !items.first())
+        return;
+    QString key;
+    switch (items.first()->itemType()) {
+    case CollectionItemType::DiscTitle: key = QStringLiteral("PersonalDataFieldTypesAddDiscItemDefaultsKey"); break;
+    case CollectionItemType::TVSeries: key = QStringLiteral("PersonalDataFieldTypesAddSerieItemDefaultsKey"); break;
+    case CollectionItemType::Movie: key = QStringLiteral("PersonalDataFieldTypesAddMovieItemDefaultsKey"); break;
+    default: return;
+    }
+    actionAnswers();
+    editor->setOptions(PersonalDataEditorViewControllerOptions{54});
+    editor->setDelegate(std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers));
+    editor->setPersonalDataFieldTypesUserDefaultsKey(key);
+    editor->setCollectionItems(items);
+}
+
+void FVCollectionItemDetailsViewController::personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor,
+                                                                                   const CollectionItemList &items,
+                                                                                   const QList<PersonalDataFieldType> &fieldTypes)
+{
+    if (!editor)
+        return;
+    const QList<PersonalDataFieldType> &subset = editor->personalDataFieldsSubset().fieldTypes();
+    if (subset == PersonalDataFieldsSubset::purchasedAndValuePer().fieldTypes()) {
+        QStringList keys;
+        // The display-only fields have no data key to ask for.
+        for (const PersonalDataFieldType &type : fieldTypes)
+            if (type.value() != PersonalDataFieldType::Case::purchased && type.value() != PersonalDataFieldType::Case::estimatedValue)
+                keys << type.dataKey();
+        FVNetworkManager::sharedManager().uploadPersonalDataKeys(keys, items);
+        closeEditor();
+        return;
+    }
+    if (subset != PersonalDataFieldsSubset::all().fieldTypes())
+        return;
+    if (!Toolbox::isIPad())
+        if (platform::NavigationController *navigation = navigationController())
+            navigation->popViewController(true);
+    getBack();
+    if (items.isEmpty())
+        return;
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    const auto add = [guard, items] {
+        if (guard)
+            guard->addCollectionItems(items);
+    };
+    // Items without a group need no groups alert: they are added at once.
+    const QString group = items.first()->groupNameInternal();
+    FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared();
+    if (group.isEmpty() || !delegate)
+        add();
+    else
+        delegate->showGroupsAlertIfNeededWithGroup(group, add);
+}
+
+// ---- rating
+
+void FVCollectionItemDetailsViewController::showRateCollectionItemViewControllerWithFrame(const QRectF &rect)
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    actionAnswers();
+    RateCollectionItemViewController::Inputs inputs;
+    inputs.theme = &FVThemeManager::sharedManager();
+    inputs.userDefaults = &UserDefaultsManager::sharedManager();
+    inputs.delegate = std::static_pointer_cast<RateCollectionItemViewControllerDelegate>(m_actionAnswers);
+    inputs.firstRating = hasRating(*item) ? item->personalRating().toDouble() : -1;
+    if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
+        if (const std::shared_ptr<MovieItem> movie = disc->connectedMovieItem()) {
+            inputs.secondRating = hasRating(*movie) ? movie->personalRating().toDouble() : -1;
+            inputs.firstTitle = detailsText("Disc Title") + QStringLiteral(":");
+            inputs.secondTitle = detailsText("Movie") + QStringLiteral(":");
+            inputs.subtitle = detailsText("You can optionally choose to rate the disc title and the movie separately, in situations where you "
+                                 "liked the movie, but disliked the disc title release quality.");
+            inputs.shouldSecondRatingFollowFirst = *inputs.firstRating == *inputs.secondRating;
+        }
+    if (Toolbox::isIPad()) {
+        removeCurrentSheets();
+        platform::NavigationController *navigation = RateCollectionItemViewController::makeForPopover(inputs);
+        platform::PopoverPresentation *popover = navigation->popoverPresentationController();
+        popover->setSourceView(collectionView());
+        popover->setSourceRect(rect);
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+        present(navigation, true);
+        return;
+    }
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(RateCollectionItemViewController::make(inputs), true);
+}
+
+void FVCollectionItemDetailsViewController::ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating)
+{
+    closeEditor();
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    const auto apply = [this](const CollectionItemPtr &record, std::optional<double> rating) {
+        if (!record || !rating)
+            return;
+        // An unrated record stays unrated when nothing was chosen.
+        if (!hasRating(*record) && isUnset(*rating))
+            return;
+        if (hasRating(*record) && record->personalRating().toDouble() == *rating)
+            return;
+        record->setPersonalRating(*rating);
+        FVNetworkManager::sharedManager().uploadPersonalDataKeys(QStringList{QStringLiteral("_rating")}, record);
+    };
+    apply(item, firstRating);
+    if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
+        if (const std::shared_ptr<MovieItem> movie = disc->connectedMovieItem())
+            apply(movie, secondRating);
+}
+
+// ---- interactor and analytics
+
+std::shared_ptr<CollectionActionsInteractor> FVCollectionItemDetailsViewController::instantiateInteractor()
+{
+    actionAnswers();
+    FVNetworkManager &network = FVNetworkManager::sharedManager();
+    // The synchroniser's own task manager runs the add task.
+    if (!network.taskManager())
+        network.instantiateTaskManager();
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    return std::make_shared<CollectionActionsInteractor>(std::static_pointer_cast<CollectionActionsInteractorOutput>(m_actionAnswers),
+                                                         VOVovazuduZeridav::sharedManager(), network, network.taskManager(),
+                                                         LoginManager::sharedManager(), DownloadsManager::sharedManager(), defaults,
+                                                         defaults.settings());
+}
+
+void FVCollectionItemDetailsViewController::addToCollectionDidFail(const platform::Error &error)
+{
+    const AppError wrapped(error);
+    const platform::Error shown = wrapped.error();
+    ErrorAlert::showInAlertViewWithTitle(shown, AppError::alertTitle(shown), AppError::alertMessage(shown));
+}
+
+void FVCollectionItemDetailsViewController::sendScreenPresentedAnalyticsEvent()
+{
+    AnalyticsHelper::GeneralEvent::screenPresented(AnalyticsHelper::Screen::collectionItemDetails).send();
+}

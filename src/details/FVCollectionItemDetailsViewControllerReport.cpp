@@ -1,0 +1,480 @@
+// What the details screen sends about the shown title or does with its place in the collection:
+// reporting wrong data, contributing missing data, adding (with the personalization the user
+// chose), removing, and playing.
+
+#include "details/FVCollectionItemDetailsViewController.h"
+
+#include "details/DetailsTexts.h"
+#include "adding/CollectionActionsInteractor.h"
+#include "app/FilvanoAppDelegate.h"
+#include "details/DetailsBackgroundWork.h"
+#include "details/DetailsCollaborators.h"
+#include "details/DetailsFooterCollectionViewCell.h"
+#include "details/DetailsLinkedScreens.h"
+#include "details/DetailsTopViewCollectionViewCell.h"
+#include "groups/GroupsViewController.h"
+#include "model/DiscItem.h"
+#include "model/MovieItem.h"
+#include "model/SerieItem.h"
+#include "personal/PersonalDataEditorContentProviderHelper.h"
+#include "personal/PersonalDataEditorViewController.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/Registry.h"
+#include "platform/views/SegmentedControl.h"
+#include "service/APIRequest.h"
+#include "service/User.h"
+#include "settings-ui/LockForEditing.h"
+#include "settings/ErrorAlert.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "shell/TrailerPlayers.h"
+#include "sync/FVNetworkManager.h"
+#include "ui/CustomAlertController.h"
+#include "ui/FVActionSheetViewController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/PopoverWithTextFieldContainerViewController.h"
+#include "ui/ProgressView.h"
+#include "ui/Storyboard.h"
+#include "ui/TextEditor.h"
+
+#include <QPointer>
+
+namespace {
+
+const char *lockedMessage = "The data or covers on your collection item is locked. You can not report incorrect data on a locked "
+                            "collection item.";
+
+QVariantMap reloadParams()
+{
+    return {{QStringLiteral("upd-data"), true}, {QStringLiteral("upd-personal"), true}, {QStringLiteral("upd-covers"), true}};
+}
+
+void showLockedAlert()
+{
+    CustomAlertController::makeWithTitle(detailsText(lockedMessage), {})->show();
+}
+
+} // namespace
+
+// ---- the freshness check of report and contribute
+
+void FVCollectionItemDetailsViewController::checkFreshnessThen(platform::View *frozen, std::function<void()> upToDate)
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    QPointer<platform::View> frozenView(frozen);
+    if (frozenView)
+        frozenView->setUserInteractionEnabled(false);
+    ProgressView::showInView(view(), detailsText("Preparing..."));
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, frozenView, upToDate](const DetailsBackgroundWork::Cancelled &cancelled) {
+        const platform::Result<bool> outOfDate = item->isOutOfDateWithError();
+        if (cancelled())
+            return;
+        platform::DispatchQueue::main().async([guard, frozenView, outOfDate, upToDate, cancelled] {
+            if (!guard || cancelled())
+                return;
+            if (frozenView)
+                frozenView->setUserInteractionEnabled(true);
+            ProgressView::removeFromView(guard->view());
+            if (!outOfDate.ok()) {
+                ErrorAlert::showInAlertView(outOfDate.error());
+                return;
+            }
+            if (!outOfDate.value()) {
+                upToDate();
+                return;
+            }
+            const auto update = [guard](const AlertAction &) {
+                if (!guard)
+                    return;
+                const CollectionItemPtr shown = guard->itemObj();
+                if (guard->m_isInCollection && guard->ownerSupports(UserPermissionManage))
+                    FVNetworkManager::sharedManager().reloadCollectionItems({shown}, reloadParams());
+                else
+                    guard->loadItemData();
+            };
+            CustomAlertController::makeWithTitle(
+                detailsText("You do not have the latest version of this collection item from the service. Would you like to update it?"), {},
+                QList<AlertAction>{{detailsText("Cancel"), AlertAction::Style::Cancel, {}}, {detailsText("Update"), AlertAction::Style::Default, update}})
+                ->show();
+        });
+    });
+}
+
+// ---- report
+
+bool FVCollectionItemDetailsViewController::refusedAsLocked()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return true;
+    removeCurrentSheets();
+    if (!item->isDataLocked())
+        return false;
+    showLockedAlert();
+    return true;
+}
+
+void FVCollectionItemDetailsViewController::reportIncorrectData()
+{
+    if (refusedAsLocked())
+        return;
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    checkFreshnessThen(findDetailsFooterCollectionViewCell(), [guard] {
+        const CollectionItemPtr item = guard ? guard->itemObj() : nullptr;
+        if (!item)
+            return;
+        if (item->itemType() == CollectionItemType::DiscTitle) {
+            guard->reportIncorrectDataInternal();
+            return;
+        }
+        const auto readMore = [](const AlertAction &) {
+            DetailsCollaborators::shared().openExternalURL(DetailsConfiguration::inheritedLanguageDataHelpURL());
+        };
+        const auto describe = [guard](const AlertAction &) {
+            if (guard)
+                guard->reportIncorrectDataInternal();
+        };
+        CustomAlertController::makeWithTitle(
+            {},
+            detailsText("Language and country specific data may not always be available for all languages and countries, and the data presented "
+               "may be inherited from other languages or countries. Would you like to read more about this?"),
+            QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, describe}, {detailsText("Yes"), AlertAction::Style::Default, readMore}})
+            ->show();
+    });
+}
+
+void FVCollectionItemDetailsViewController::reportIncorrectDataInternal()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    if (platform::SettingsStore::standard().value(QStringLiteral("SyncPersonsLimit")).toLongLong() != 0
+        && item->itemType() == CollectionItemType::DiscTitle)
+        CustomAlertController::makeWithTitle(detailsText("Your device is not set to download all actors on the settings page. If you are "
+                                                 "reporting in regards to the actor list, please configure the setting to download all "
+                                                 "actors."),
+                                              {})
+            ->show();
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    const auto answer = [guard](const QString &text) {
+        if (!guard)
+            return;
+        if (!text.isEmpty())
+            guard->sendReport(text);
+        guard->closeEditor();
+    };
+    if (Toolbox::isIPad()) {
+        FVBaseNavigationController *navigation = PopoverWithTextFieldContainerViewController::makeForPopoverWithMultiline(
+            true, [answer](const QString &text, const QString &) { answer(text); });
+        navigation->topViewController()->navigationItem()->setTitle(detailsText("Issue description"));
+        QRectF anchor;
+        if (DetailsFooterCollectionViewCell *footer = findDetailsFooterCollectionViewCell())
+            if (platform::Button *button = footer->reportDataButton())
+                anchor = button->convertRectTo(button->bounds(), contentView());
+        presentEditor(navigation, anchor, false);
+        return;
+    }
+    auto *editor = new TextEditor({}, answer);
+    editor->navigationItem()->setTitle(detailsText("Issue description"));
+    editor->setIsMultiline(true);
+    presentEditor(editor, {}, false);
+}
+
+void FVCollectionItemDetailsViewController::sendReport(const QString &text)
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    QString command;
+    QVariantMap params{{QStringLiteral("description"), text}};
+    switch (item->itemType()) {
+    case CollectionItemType::DiscTitle:
+        command = QStringLiteral("ReportDiscTitleIncorrectData");
+        params.insert(QStringLiteral("titleid"), item->serviceId());
+        break;
+    case CollectionItemType::TVSeries:
+        command = QStringLiteral("ReportTVElementIncorrectData");
+        params.insert(QStringLiteral("id"), item->serviceId());
+        params.insert(QStringLiteral("type"), QStringLiteral("TVSerie"));
+        break;
+    case CollectionItemType::Movie:
+        command = QStringLiteral("ReportMovieElementIncorrectData");
+        params.insert(QStringLiteral("movieid"), item->serviceId());
+        params.insert(QStringLiteral("type"), QStringLiteral("Movie"));
+        break;
+    default:
+        return;
+    }
+    if (item->itemType() != CollectionItemType::DiscTitle) {
+        params.insert(QStringLiteral("country"), item->serviceCountryCountryName());
+        params.insert(QStringLiteral("language"), item->serviceLanguageCode());
+    }
+    showProgressWithText(detailsText("Sending..."));
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    APIRequest::performRequestWithCmd(command, params, false, [guard](const QVariant &, const platform::Error &error) {
+        platform::DispatchQueue::main().async([guard, error] {
+            if (!guard)
+                return;
+            guard->hideProgress();
+            if (!error.isNull())
+                return;
+            CustomAlertController::makeWithTitle(detailsText("Thank you!"), detailsText("You will receive an e-mail when the report have been handled."))
+                ->show();
+        });
+    });
+}
+
+// ---- contribute
+
+void FVCollectionItemDetailsViewController::addMissingData()
+{
+    if (refusedAsLocked())
+        return;
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    checkFreshnessThen(findDetailsTopViewCollectionViewCell(), [guard] {
+        if (!guard)
+            return;
+        const Storyboard storyboard = Storyboard::contribution();
+        if (!platform::Registry::shared().hasController(DetailsLinkedScreens::contributionMainNavigation, storyboard.name()))
+            return;
+        auto *navigation =
+            storyboard.instantiateViewController<platform::NavigationController>(DetailsLinkedScreens::contributionMainNavigation);
+        navigation->setModalPresentationStyle(Toolbox::isIPad() ? ModalPresentationStyle::FormSheet : ModalPresentationStyle::FullScreen);
+        if (auto *screen = dynamic_cast<CollectionItemScreen *>(navigation->topViewController()))
+            screen->setCollectionItem(guard->itemObj());
+        guard->present(navigation, true);
+    });
+}
+
+void FVCollectionItemDetailsViewController::contributeToServiceDidPress(platform::BarButtonItem *)
+{
+    if (refusedAsLocked())
+        return;
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    checkFreshnessThen(findDetailsTopViewCollectionViewCell(), [guard] {
+        if (!guard)
+            return;
+        const Storyboard storyboard = Storyboard::contribution();
+        if (!platform::Registry::shared().hasController(DetailsLinkedScreens::contributionConfirmation, storyboard.name()))
+            return;
+        auto *confirmation = storyboard.instantiateViewController<platform::ViewController>(DetailsLinkedScreens::contributionConfirmation);
+        if (auto *screen = dynamic_cast<CollectionItemScreen *>(confirmation))
+            screen->setCollectionItem(guard->itemObj()->copy());
+        auto *navigation = new FVBaseNavigationController(confirmation);
+        navigation->setModalPresentationStyle(Toolbox::isIPad() ? ModalPresentationStyle::FormSheet : ModalPresentationStyle::FullScreen);
+        guard->present(navigation, true);
+    });
+}
+
+// ---- add
+
+void FVCollectionItemDetailsViewController::addItemToCollection()
+{
+    const CollectionItemPtr item = itemObj();
+    if (!item)
+        return;
+    CollectionItemList items{item};
+    items += item->childItemsToAdd();
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    switch (UserDefaultsManager::sharedManager().personalizationType()) {
+    case 2: {
+        auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(PersonalDataEditorViewController::identifier);
+        setupAddItemPersonalDataEditorViewController(editor, items);
+        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
+        presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
+        break;
+    }
+    case 1: {
+        auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
+        groups->setIsPopoverStyle(Toolbox::isIPad());
+        groups->navigationItem()->setTitle(detailsText("Add to Group"));
+        groups->setSelectionCallback([guard, items](const GroupsViewController::GroupModelPtr &group) {
+            if (!guard || !group)
+                return;
+            const QString serviceName = group->serviceName();
+            const auto add = [guard, items, serviceName] {
+                PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
+                for (const CollectionItemPtr &added : items)
+                    added->setGroupNameInternal(serviceName);
+                if (guard)
+                    guard->addCollectionItems(items);
+            };
+            if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
+                delegate->showGroupsAlertIfNeededWithGroup(serviceName, add);
+            else
+                add();
+            if (Toolbox::isIPad())
+                guard->dismiss(true);
+            else if (platform::NavigationController *navigation = guard->navigationController())
+                navigation->popViewController(false);
+            guard->getBack();
+        });
+        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
+        presentEditor(groups, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
+        break;
+    }
+    case 0:
+        PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
+        addCollectionItems(items);
+        getBack();
+        break;
+    default:
+        break;
+    }
+}
+
+void FVCollectionItemDetailsViewController::addCollectionItems(const CollectionItemList &items)
+{
+    CollectionItemList toAdd;
+    CollectionItemList toMakeStandard;
+    for (const CollectionItemPtr &item : items) {
+        if (!item)
+            continue;
+        if (item->value(QStringLiteral("_only_on_disc_item")).toBool()) {
+            item->setDataValue(qint64(0), QStringLiteral("_disc_connected"));
+            item->setDataValue(qint64(0), QStringLiteral("_only_on_disc_item"));
+            toMakeStandard.append(item);
+        } else {
+            toAdd.append(item);
+        }
+    }
+    if (!toAdd.isEmpty() && m_interactor)
+        m_interactor->addCollectionItems(toAdd);
+    if (!toMakeStandard.isEmpty())
+        FVNetworkManager::sharedManager().uploadPersonalDataKeys(std::nullopt, toMakeStandard);
+}
+
+// ---- remove
+
+void FVCollectionItemDetailsViewController::removeAndGoBack()
+{
+    if (const CollectionItemPtr item = itemObj())
+        FVNetworkManager::sharedManager().removeCollectionItems({item});
+    getBack(true);
+}
+
+void FVCollectionItemDetailsViewController::deleteCollectionItemIfNeeded()
+{
+    withEditingLock([this](int answer, const CollectionItemPtr &item) {
+        const QString warning = item->connectedItemDeleteWarning();
+        if (!warning.isEmpty()) {
+            CustomAlertController::makeWithTitle(QStringLiteral("Filvano"), warning)->show();
+            return;
+        }
+        // The passcode was just given: no second question.
+        if (answer == LockForEditing::Passed) {
+            removeAndGoBack();
+            return;
+        }
+        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
+        showActionSheet(item->deleteConformation(), detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
+                        [this](qint64 index, FVActionSheetViewController *sheet) {
+                            if (index == sheet->destructiveButtonIndex())
+                                withEditingLock([this](int, const CollectionItemPtr &) { removeAndGoBack(); });
+                        },
+                        detailsText("No"));
+    });
+}
+
+// ---- play
+
+void FVCollectionItemDetailsViewController::startPlaybackWithTag(int tag)
+{
+    if (tag == 1) {
+        playTrailer();
+        return;
+    }
+    const CollectionItemPtr item = itemObj();
+    const auto &playMenu = DetailsCollaborators::shared().playMenu;
+    if (tag != 2 || !item || !playMenu)
+        return;
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    platform::ViewController *menu = playMenu(DetailsPlayMenu::generatePlayMenuContent(*item), [guard](const std::optional<FVPlayItem> &chosen) {
+        if (guard)
+            guard->handlePlayItem(chosen);
+    });
+    if (!menu)
+        return;
+    m_playViewController = menu;
+    auto *navigation = new FVBaseNavigationController(menu);
+    if (Toolbox::isIPad()) {
+        navigation->setModalPresentationStyle(ModalPresentationStyle::Popover);
+        platform::PopoverPresentation *popover = navigation->popoverPresentationController();
+        if (DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell()) {
+            popover->setSourceView(top->playButton());
+            popover->setSourceRect(top->playButton()->bounds());
+        }
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+    } else {
+        navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    }
+    present(navigation, true);
+}
+
+void FVCollectionItemDetailsViewController::handlePlayItem(const std::optional<FVPlayItem> &chosen)
+{
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    dismissPlayViewControllerWithCompletion([guard, chosen] {
+        if (!guard || !chosen)
+            return;
+        guard->m_playViewController = nullptr;
+        if (chosen->playItemType == 3) {
+            guard->playTrailer();
+            return;
+        }
+        if (chosen->playItemType == 6 || chosen->playItemType > 10)
+            return;
+        if (const auto &target = DetailsCollaborators::shared().playTarget)
+            target(guard, *chosen);
+    });
+}
+
+void FVCollectionItemDetailsViewController::playTrailer()
+{
+    const CollectionItemPtr item = itemObj();
+    const QString trailerId = item ? item->value(QStringLiteral("youtube_trailer_id")).toString() : QString();
+    if (trailerId.isEmpty())
+        return;
+    if (Toolbox::isIPad()) {
+        auto *player = new VideoViewController;
+        player->setYoutubeID(trailerId);
+        auto *navigation = new FVBaseNavigationController(player);
+        navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+        present(navigation, true);
+        return;
+    }
+    if (!platform::Registry::shared().hasController(YoutubeViewController::storyboardIdentifier))
+        return;
+    auto *player = platform::Registry::shared().make<YoutubeViewController>(YoutubeViewController::storyboardIdentifier);
+    if (!player)
+        return;
+    player->setYoutubeID(trailerId);
+    player->showInController(this);
+}
+
+bool FVCollectionItemDetailsViewController::showDoesntWorkAsTVSeriesWarningIfNeeded()
+{
+    const auto disc = std::dynamic_pointer_cast<DiscItem>(itemObj());
+    if (!disc || disc->tvSerieId().isEmpty() || disc->workAsTvseries())
+        return false;
+    const auto moreInformation = [](const AlertAction &) {
+        DetailsCollaborators::shared().openExternalURL(DetailsConfiguration::tvSeriesDiscTitleHelpURL());
+    };
+    CustomAlertController::makeWithTitle(
+        QStringLiteral("Filvano"),
+        detailsText("The season and episode structure on this TV Series Disc Title is not known. TV Series structures is not available on all "
+           "titles but can be added. Would you like to see more information about this?"),
+        QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, {}}, {detailsText("Yes"), AlertAction::Style::Default, moreInformation}})
+        ->show();
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "DetailsScreenFixture.h"
+
+#include "details/DetailsCollaborators.h"
+#include "friends/SocialService.h"
+#include "groups/GroupsScreens.h"
+#include "personal/PersonalScreens.h"
+#include "platform/views/Button.h"
+#include "platform/views/Registry.h"
+#include "settings-ui/LockForEditing.h"
+#include "ui/FVActionSheetViewController.h"
+
+namespace filvano::test {
+
+// The details screen with the screens its actions open, recording fakes for the collaborators
+// of later subsystems, and helpers to answer its sheets and alerts.
+class DetailsActionsTest : public DetailsScreenTest {
+protected:
+    void SetUp() override
+    {
+        DetailsScreenTest::SetUp();
+        registerPersonalScreens();
+        registerGroupsScreens();
+        DetailsCollaborators::reset();
+        DetailsCollaborators::shared().internetConnectionAvailable = [] { return true; };
+        DetailsCollaborators::shared().openExternalURL = [this](const QUrl &url) {
+            openedURLs << url.toString();
+            return true;
+        };
+        SocialService::setPostObserver([this](const CollectionItemPtr &item, const QString &type, const QStringList &) {
+            posts << item->serviceId() + " " + type;
+        });
+    }
+    void TearDown() override
+    {
+        SocialService::setPostObserver({});
+        DetailsCollaborators::reset();
+        VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+        db.setParentalDisallowCollectionEditing(false);
+        db.setParentalDisallowWatchedMarking(false);
+        DetailsScreenTest::TearDown();
+    }
+
+    // The entries of the sheet on screen, the destructive one marked "!".
+    static QStringList sheetEntries(FVCollectionItemDetailsViewController *details)
+    {
+        QStringList entries;
+        FVActionSheetViewController *sheet = details->currentActionSheet();
+        if (!sheet)
+            return entries;
+        for (qint64 index = 0; index < sheet->numberOfRowsInSection(nullptr, 0); ++index)
+            entries << (index == sheet->destructiveButtonIndex() ? "!" : "") + sheet->buttonTitleAtIndex(index);
+        return entries;
+    }
+    // Chooses the entry of that title (or the cancel button for "Cancel").
+    void choose(FVCollectionItemDetailsViewController *details, const QString &title)
+    {
+        FVActionSheetViewController *sheet = details->currentActionSheet();
+        ASSERT_TRUE(sheet) << title.toStdString();
+        qint64 chosen = sheet->cancelButtonIndex();
+        for (qint64 index = 0; index < sheet->numberOfRowsInSection(nullptr, 0); ++index)
+            if (sheet->buttonTitleAtIndex(index) == title)
+                chosen = index;
+        sheet->dismissWithClickedButtonIndex(chosen, false);
+        screen().settle();
+    }
+    // Taps the alert button of that title; false when the alert on top has none.
+    bool tapAlert(const QString &title)
+    {
+        platform::View *overlay = screen().window().topOverlay();
+        for (platform::Button *button : overlay ? overlay->findChildren<platform::Button *>() : QList<platform::Button *>())
+            if (button->currentTitle() == title) {
+                screen().tap(button);
+                screen().settle();
+                return true;
+            }
+        return false;
+    }
+
+    // Opens the record as the third screen of a navigation stack.
+    FVCollectionItemDetailsViewController *openThird(const CollectionItemPtr &item)
+    {
+        auto *details = open(item);
+        platform::NavigationController *navigation = details->navigationController();
+        navigation->setViewControllers({new platform::ViewController, new platform::ViewController, details}, false);
+        screen().settle();
+        return details;
+    }
+
+    QStringList posts;
+    QStringList openedURLs;
+};
+
+} // namespace filvano::test
