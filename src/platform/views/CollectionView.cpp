@@ -286,7 +286,6 @@ void CollectionView::updateVisibleViews()
         return;
     }
     m_updating = true;
-    m_pool.beginDeferringHide();
     ensureLayout();
     const QList<LayoutAttributes> attributes = m_layout->layoutAttributesForElementsInRect(liveArea());
     QSet<IndexPath> wantedCells;
@@ -374,7 +373,6 @@ void CollectionView::updateVisibleViews()
     }
     if (added)
         restackLiveViews();
-    m_pool.endDeferringHide();
     m_updating = false;
 }
 

@@ -13,7 +13,6 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
-#include <utility>
 
 namespace platform {
 
@@ -55,32 +54,17 @@ public:
         if (it == m_pools.end() || it->isEmpty())
             return nullptr;
         ViewType *view = it->takeLast();
-        m_unhidden.removeOne(view);
         view->prepareForReuse();
         return view;
     }
     void put(const QString &key, ViewType *view)
     {
-        const bool defer = m_deferHiding > 0;
-        View::performWithoutAnimation([view, defer] {
-            if (!defer)
-                view->setHidden(true);
+        View::performWithoutAnimation([view] {
+            view->setHidden(true);
             view->setAlpha(1.0);
             view->setTransform(QTransform());
         });
-        if (defer)
-            m_unhidden.append(view);
         m_pools[key].append(view);
-    }
-    // Within one pass that lets views go and takes them again, hiding waits for the pass's end:
-    // a view reused at once is never hidden and shown again.
-    void beginDeferringHide() { ++m_deferHiding; }
-    void endDeferringHide()
-    {
-        if (--m_deferHiding > 0)
-            return;
-        for (ViewType *view : std::exchange(m_unhidden, {}))
-            view->setHidden(true);
     }
     qsizetype size() const
     {
@@ -92,8 +76,6 @@ public:
 
 private:
     QHash<QString, QList<ViewType *>> m_pools;
-    QList<ViewType *> m_unhidden;
-    int m_deferHiding = 0;
 };
 
 // The selected index paths of a table or grid.
