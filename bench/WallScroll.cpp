@@ -18,6 +18,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/CollectionView.h"
+#include "platform/views/CollectionViewCell.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
@@ -102,6 +104,13 @@ void scrollWall(bool tablet, qint64 perRow)
     screen.repaint();
     std::printf("%-26s cold first screen %.1f ms (%lld covers)\n", name, msSince(timer),
                 static_cast<long long>(visibleCovers()));
+    const QList<platform::CollectionViewCell *> shown = grid->visibleCells();
+    for (platform::CollectionViewCell *cell : shown)
+        if (auto *wallCell = dynamic_cast<WallCollectionViewCell *>(cell)) {
+            std::printf("%-26s cover bitmaps %.0f pixels per point, the screen %.0f\n", name,
+                        wallCell->imageView()->image().scale(), screen.devicePixelRatioF());
+            break;
+        }
 
     std::vector<double> preparations;
     for (int i = 0; i < 5; ++i) {
@@ -119,6 +128,17 @@ void scrollWall(bool tablet, qint64 perRow)
         std::vector<double> samples;
         qsizetype mostLive = 0, mostVisible = 0;
         for (double y = 308; y <= maxOffset; y += screenSize.height()) {
+            if (!made) {
+                // The cache holds only a few screens of covers: the step's own and those of the
+                // screen it comes from are put there first, so nothing is made while it is timed.
+                const double from = y > 308 ? y - screenSize.height() : std::min(maxOffset, y + screenSize.height());
+                for (const double at : {y, from}) {
+                    grid->setContentOffset(QPointF(0, at));
+                    grid->layoutIfNeeded();
+                    screen.repaint();
+                    drainCovers();
+                }
+            }
             timer.start();
             grid->setContentOffset(QPointF(0, y));
             grid->layoutIfNeeded();

@@ -148,13 +148,7 @@ platform::View *FVCollectionItemsListTableViewController::viewForHeaderInSection
         return nullptr;
     const QString title = m_items->sectionSequence.at(section);
     FVMoviesTableView *table = moviesTableView();
-    FVHeaderView *header = table->headerViewForSectionTitle(title);
-    // A header the table has let go of is hidden and about to be deleted: never hand it out again.
-    if (header && header->isHidden()) {
-        table->clearSectionCache();
-        header = table->headerViewForSectionTitle(title);
-    }
-    return header;
+    return table->headerViewForSectionTitle(title);
 }
 
 platform::TableViewCell *FVCollectionItemsListTableViewController::cellForRowAtIndexPath(platform::TableView *table,

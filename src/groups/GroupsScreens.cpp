@@ -17,8 +17,9 @@ void registerGroupsScreens()
                                 [] { return new FVBaseNavigationController(new Persons); });
     registry.registerController(QStringLiteral("FVPersonsSCStoryboardIdentifier"), [] {
         auto *split = new BaseSplitViewController;
-        split->setViewControllers(new FVBaseNavigationController(new Persons),
-                                  new FVBaseNavigationController(new PersonDetails));
+        auto *persons = new Persons;
+        split->setViewControllers(new FVBaseNavigationController(persons), new FVBaseNavigationController(new PersonDetails));
+        split->setDelegate(persons);
         return split;
     });
 }

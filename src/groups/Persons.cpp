@@ -515,6 +515,33 @@ PersonDetails *Persons::personDetailsInSplitView() const
     return dynamic_cast<PersonDetails *>(detail);
 }
 
+namespace {
+
+platform::NavigationItem *detailTopNavigationItem(platform::SplitViewController *split)
+{
+    auto *navigation = split ? dynamic_cast<platform::NavigationController *>(split->detailViewController()) : nullptr;
+    platform::ViewController *top = navigation ? navigation->topViewController() : nullptr;
+    return top ? top->navigationItem() : nullptr;
+}
+
+} // namespace
+
+void Persons::splitViewControllerWillHideViewController(platform::SplitViewController *split, platform::ViewController *,
+                                                        platform::BarButtonItem *item)
+{
+    item->setTitle(navigationItem()->title());
+    if (platform::NavigationItem *top = detailTopNavigationItem(split))
+        top->setLeftBarButtonItem(item);
+}
+
+void Persons::splitViewControllerWillShowViewController(platform::SplitViewController *split, platform::ViewController *,
+                                                        platform::BarButtonItem *item)
+{
+    platform::NavigationItem *top = detailTopNavigationItem(split);
+    if (top && top->leftBarButtonItem() == item)
+        top->setLeftBarButtonItem(nullptr);
+}
+
 void Persons::updatePersonSelectionIfNeededWithPersonName(const std::optional<QString> &name, bool animated)
 {
     if (!platform::Device::isPad())
@@ -591,13 +618,7 @@ platform::View *Persons::viewForHeaderInSection(platform::TableView *, int secti
 {
     FVMoviesTableView *table = personsTableView();
     const QString title = shown().sections.value(section);
-    FVHeaderView *header = table->headerViewForSectionTitle(title);
-    // A header the table has let go of is hidden and about to be deleted: never hand it out again.
-    if (header && header->isHidden()) {
-        table->clearSectionCache();
-        header = table->headerViewForSectionTitle(title);
-    }
-    return header;
+    return table->headerViewForSectionTitle(title);
 }
 
 std::optional<double> Persons::heightForHeaderInSection(platform::TableView *, int)

@@ -6,6 +6,7 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/SearchBar.h"
+#include "platform/views/SplitViewController.h"
 #include "platform/views/View.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
@@ -38,6 +39,7 @@ class Persons : public FVBaseViewController,
                 public platform::TableViewDataSource,
                 public platform::TableViewDelegate,
                 public platform::SearchBarDelegate,
+                public platform::SplitViewControllerDelegate,
                 public platform::GestureRecognizerDelegate,
                 public platform::ViewControllerTransitioningDelegate,
                 public DropdownMenuViewControllerDelegate,
@@ -116,8 +118,17 @@ public:
 
     void menuRowSelected(const QString &row) override;
 
-    // The split view always shows both columns.
-    bool splitViewControllerShouldHideViewController() const { return false; }
+    // The split view always shows both columns; the two callbacks serve a split view that hides
+    // the list anyway: its item, titled as this screen, leads the person screen's bar.
+    bool splitViewControllerShouldHideViewController(platform::SplitViewController *, platform::ViewController *,
+                                                     platform::Device::Orientation) override
+    {
+        return false;
+    }
+    void splitViewControllerWillHideViewController(platform::SplitViewController *split, platform::ViewController *,
+                                                   platform::BarButtonItem *item) override;
+    void splitViewControllerWillShowViewController(platform::SplitViewController *split, platform::ViewController *,
+                                                   platform::BarButtonItem *item) override;
 
     bool gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer) override;
 

@@ -107,6 +107,8 @@ platform::OperationQueue &CoverDisplay::coversCreateOperationQueue()
         // Two at once: a wall asks for many covers together, and a lone request is not held
         // behind another one's decoding.
         made->setMaxConcurrentOperationCount(2);
+        // Covers for the screen are made while it scrolls: the drawing comes first.
+        made->setBackground(true);
         return made;
     }();
     return *queue;

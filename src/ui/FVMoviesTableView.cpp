@@ -17,7 +17,10 @@ FVHeaderView *FVMoviesTableView::headerViewForSectionTitle(const QString &title)
     auto &themes = FVThemeManager::sharedManager();
     const QString identifier = themes.identifierForKey(QStringLiteral("kFVReusableViewIdentifier"));
     FVHeaderView *cached = m_headerViewCach.value(title);
-    if (cached && cached->identifier() == identifier)
+    // A table hides the header it lets go of and deletes it on the next turn of the event loop:
+    // handed out again, it would vanish from the table that shows it.
+    const bool letGo = cached && cached->parent() && cached->isHidden();
+    if (cached && !letGo && cached->identifier() == identifier)
         return cached;
     // The cache owns its headers; the table only borrows one while it shows it.
     // A start size the label can grow from; the table sizes the header when it shows it.

@@ -9,6 +9,7 @@
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/Application.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -312,6 +313,28 @@ TEST_F(PersonsTest, MemoryWarningOffScreenReleasesTheContent)
     platform::EventSimulator::drainMainQueue();
     EXPECT_FALSE(persons->mainContent().has_value());
     EXPECT_TRUE(persons->filteredContent().has_value()); // shown until the next load
+}
+
+TEST_F(PersonsTest, SplitViewKeepsTheListAndItsItemLeadsThePersonScreen)
+{
+    showPersons(Harness::Device::Tablet);
+    platform::SplitViewController *split = persons->splitViewController();
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->delegate(), static_cast<platform::SplitViewControllerDelegate *>(persons));
+    EXPECT_TRUE(split->isMasterVisible());
+    EXPECT_FALSE(split->masterBarButtonItem());
+
+    // A split view that hides the list anyway: its item, titled as the list, leads the person
+    // screen's bar until the list shows again.
+    PersonDetails *details = persons->personDetailsInSplitView();
+    ASSERT_TRUE(details);
+    auto *item = new platform::BarButtonItem(QString(), platform::BarButtonItem::Style::Plain, {}, split);
+    persons->splitViewControllerWillHideViewController(split, split->masterViewController(), item);
+    EXPECT_EQ(item->title(), QStringLiteral("Persons"));
+    EXPECT_EQ(details->navigationItem()->leftBarButtonItem(), item);
+    persons->splitViewControllerWillShowViewController(split, split->masterViewController(), item);
+    EXPECT_FALSE(details->navigationItem()->leftBarButtonItem());
+    delete item;
 }
 
 } // namespace

@@ -141,6 +141,12 @@ OperationQueue::OperationQueue(const QString &name, bool onMainThread)
         d->pool = std::make_unique<WorkerPool>(name, d->effectiveWidth());
 }
 
+void OperationQueue::setBackground(bool background)
+{
+    if (d->pool)
+        d->pool->setBackground(background);
+}
+
 OperationQueue::~OperationQueue()
 {
     std::vector<std::shared_ptr<Operation>> waiting;

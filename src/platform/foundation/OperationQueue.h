@@ -43,6 +43,10 @@ public:
     QList<std::shared_ptr<Operation>> operations() const;
     int operationCount() const;
 
+    // Operations of a background queue yield the processor to the rest of the process. Set it
+    // before adding the first operation.
+    void setBackground(bool background);
+
     // A suspended queue starts no operation; those already running go on.
     void setSuspended(bool suspended);
     bool isSuspended() const;

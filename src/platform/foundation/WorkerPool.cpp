@@ -7,6 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -48,6 +51,7 @@ struct WorkerPool::State {
     std::condition_variable wake;
     std::deque<Task> tasks;
     int maxThreads = 1;
+    bool background = false;
     int threadCount = 0;
     int idleCount = 0;
     bool stopping = false;
@@ -62,6 +66,8 @@ struct WorkerPool::State {
 void WorkerPool::State::workerLoop(const std::shared_ptr<State> &state)
 {
     std::unique_lock lock(state->mutex);
+    if (state->background)
+        (void)setpriority(PRIO_PROCESS, id_t(gettid()), 10);
     for (;;) {
         if (state->tasks.empty()) {
             if (state->stopping)
@@ -164,6 +170,12 @@ int WorkerPool::maxThreads() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->maxThreads;
+}
+
+void WorkerPool::setBackground(bool background)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->background = background;
 }
 
 void WorkerPool::setMaxThreads(int maxThreads)

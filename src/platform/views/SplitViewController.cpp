@@ -1,6 +1,7 @@
 #include "platform/views/SplitViewController.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/View.h"
 
 namespace platform {
@@ -79,7 +80,47 @@ void SplitViewController::setMasterColumnWidth(double width)
 
 void SplitViewController::viewWillLayoutSubviews()
 {
+    askDelegateWhetherToHideMaster();
     place();
+}
+
+void SplitViewController::setDelegate(SplitViewControllerDelegate *delegate)
+{
+    m_delegate = delegate;
+    askDelegateWhetherToHideMaster();
+}
+
+Device::Orientation SplitViewController::interfaceOrientation()
+{
+    if (!isViewLoaded() || view()->bounds().isEmpty())
+        return Device::orientation();
+    const QSizeF size = view()->bounds().size();
+    return size.width() > size.height() ? Device::Orientation::Landscape : Device::Orientation::Portrait;
+}
+
+void SplitViewController::askDelegateWhetherToHideMaster()
+{
+    if (!m_master || !isViewLoaded())
+        return;
+    const bool hide = m_delegate && m_delegate->splitViewControllerShouldHideViewController(this, m_master, interfaceOrientation());
+    if (hide == bool(m_barButtonItem))
+        return;
+    if (hide) {
+        QPointer<SplitViewController> self(this);
+        m_barButtonItem = new BarButtonItem(QString(), BarButtonItem::Style::Plain, [self](BarButtonItem *) {
+            if (self)
+                self->setMasterVisible(!self->isMasterVisible(), true);
+        }, this);
+        setMasterVisible(false, false);
+        m_delegate->splitViewControllerWillHideViewController(this, m_master, m_barButtonItem);
+        return;
+    }
+    BarButtonItem *item = m_barButtonItem;
+    m_barButtonItem = nullptr;
+    if (m_delegate)
+        m_delegate->splitViewControllerWillShowViewController(this, m_master, item);
+    delete item;
+    setMasterVisible(true, false);
 }
 
 void SplitViewController::place()
