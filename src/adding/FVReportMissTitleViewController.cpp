@@ -25,6 +25,7 @@
 #include "ui/NamedFonts.h"
 
 #include <QRegularExpression>
+#include <memory>
 
 namespace {
 
@@ -174,7 +175,7 @@ void FVReportMissTitleViewController::viewDidLayoutSubviews()
         const double x = left + (tag == frontTag ? 0 : pictureButtonSize.width() + gap);
         const QRectF button(QPointF(x, 58), QSizeF(pictureButtonSize));
         addButton(tag)->setFrame(button);
-        removeButton(tag)->setFrame(QRectF(button.right() - 58, button.top() + 4, 54, 22));
+        removeButton(tag)->setFrame(QRectF(button.right() - 66, button.top() + 4, 62, 22));
         (tag == frontTag ? m_frontLabel : m_backLabel)->setFrame(QRectF(x - 20, button.bottom() + 6, button.width() + 40, 40));
     }
 }
@@ -383,6 +384,33 @@ QString FVReportMissTitleViewController::titleForFooterInSection(platform::Table
     return formText("The photos must be camera photos. For confirmation reasons, it is important that the supplied images are "
                 "sharp, and the barcode is clearly visible.\n\nIf you additionally are able to provide scanned covers, "
                 "which can be used on the created profile, please click the 'Scans' button and add scans here.");
+}
+
+platform::Label *FVReportMissTitleViewController::makeFooterLabel(platform::TableView *tableView, int section)
+{
+    constexpr double inset = 16;
+    auto *label = new platform::Label(titleForFooterInSection(tableView, section));
+    label->setNumberOfLines(0);
+    label->setFont(NamedFonts::tableViewFooterAndHeaderFont());
+    label->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+    const double width = tableView->bounds().width() - 2 * inset;
+    label->setFrame(QRectF(inset, 8, width, label->sizeThatFits(QSizeF(width, 10000)).height()));
+    return label;
+}
+
+platform::View *FVReportMissTitleViewController::viewForFooterInSection(platform::TableView *tableView, int section)
+{
+    auto *footer = new platform::View;
+    platform::Label *label = makeFooterLabel(tableView, section);
+    footer->addSubview(label);
+    footer->setFrame(QRectF(0, 0, tableView->bounds().width(), label->frame().bottom() + 8));
+    return footer;
+}
+
+std::optional<double> FVReportMissTitleViewController::heightForFooterInSection(platform::TableView *tableView, int section)
+{
+    const std::unique_ptr<platform::Label> measured(makeFooterLabel(tableView, section));
+    return measured->frame().bottom() + 8;
 }
 
 void FVReportMissTitleViewController::didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)

@@ -82,6 +82,9 @@ public:
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForFooterInSection(platform::TableView *tableView, int section) override;
+    // The footer text wraps: a view of its own, as high as the text needs.
+    platform::View *viewForFooterInSection(platform::TableView *tableView, int section) override;
+    std::optional<double> heightForFooterInSection(platform::TableView *tableView, int section) override;
     void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     // Text fields.
     bool textFieldShouldChangeCharacters(platform::TextField *field, int location, int length, const QString &replacement) override;
@@ -113,6 +116,7 @@ private:
     void showExplanationIfNeeded();
     QImage &picture(bool front);
     void showThankYou();
+    platform::Label *makeFooterLabel(platform::TableView *tableView, int section);
 
     QString m_barcode;
     QVariantMap m_country;

@@ -5,6 +5,7 @@
 #include "adding/AddingScreens.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/FVScanResultsTableViewCell.h"
+#include "adding/FVScannerHelpViewController.h"
 #include "adding/ScanResultsViewController.h"
 #include "app/StartupScreens.h"
 #include "platform/views/ActivityIndicator.h"
@@ -228,6 +229,27 @@ TEST_F(ScanResultsScreenTest, Screenshots)
             EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("scan-results")).isEmpty());
         }
     }
+
+    // The legend of the marks, over the list; a tap anywhere closes it.
+    screen->helpBarButtonItemDidPress();
+    harness->settle();
+    const auto presented = [screen] {
+        platform::ViewController *shown = screen->presentedViewController();
+        return shown ? shown : screen->navigationController()->presentedViewController();
+    };
+    auto *legend = qobject_cast<FVScannerHelpViewController *>(presented());
+    ASSERT_TRUE(legend);
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            harness->setDevice(device);
+            harness->setTheme(theme);
+            harness->settle();
+            EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("scanner-help")).isEmpty());
+        }
+    }
+    harness->tap(legend->view());
+    harness->settle();
+    EXPECT_FALSE(presented());
 }
 
 } // namespace filvano::test
