@@ -113,7 +113,7 @@ QString CollectionState::infoText(CollectionStateModificators set) const
                     "the plus button in the lower left corner.");
     QString causes;
     const auto line = [&causes](const QString &cause) { causes += QStringLiteral("\n- ") + cause; };
-    const auto quoted = [](const char *label, const QString &value) {
+    const auto quoted = [](const char *label, const QString &value) -> QString {
         return stateText(label) + QStringLiteral(" '") + value + QLatin1Char('\'');
     };
     if (set & CollectionStateModificator::filtered) {

@@ -21,6 +21,7 @@
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVCircleButton.h"
 #include "ui/FVHelpView.h"
+#include "ui/InfoView.h"
 #include "ui/NoticeView.h"
 #include "ui/NotificationObserving.h"
 #include "ui/ProgressView.h"
@@ -116,6 +117,8 @@ void FVCollectionViewController::registerAddingObservers()
 void FVCollectionViewController::layoutAddingAndStateViews()
 {
     const QRectF area = view()->bounds();
+    // The info panel was sized before the screen had a size; its content follows it from here.
+    m_infoView->contentView()->setFrame(m_infoView->bounds());
     const double height = m_noticeView->calculatedNoticeViewHeight();
     m_noticeView->setFrame(QRectF(area.left(), area.bottom() - height, area.width(), height));
     view()->bringSubviewToFront(m_noticeView);

@@ -64,18 +64,21 @@ void FVCollectionViewController::disableFilteredCollectionNotice()
 void FVCollectionViewController::resetButtonClicked()
 {
     QPointer<FVCollectionViewController> self(this);
-    LockForEditing::showPincodeCheckerIfLockedWithCallback(
-        this,
-        [self](int answer) {
-            if (!self || answer == LockForEditing::Cancelled)
-                return;
-            VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
-            // Parental control stays as it is: only what the user chose to narrow the list goes.
-            database.setSearchString(std::nullopt);
-            database.setCollectionContentGroups(std::nullopt);
-            database.setCollectionContentFilters(std::nullopt);
-            UserDefaultsManager::sharedManager().setSelectedFilterUUID(QString());
-            self->reloadCurrentControllerData();
-        },
-        platform::Device::isPad() ? 0 : 0.6);
+    const LockForEditing::PincodeCheckCallback reset = [self](int answer) {
+        if (!self || answer == LockForEditing::Cancelled)
+            return;
+        VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
+        database.setSearchString(std::nullopt);
+        database.setCollectionContentGroups(std::nullopt);
+        database.setCollectionContentFilters(std::nullopt);
+        UserDefaultsManager::sharedManager().setSelectedFilterUUID(QString());
+        self->reloadCurrentControllerData();
+    };
+    const double delay = platform::Device::isPad() ? 0 : 0.6;
+    if (VOVovazuduZeridav::sharedManager().parentalDeactivated()) {
+        reset(LockForEditing::NotNeeded);
+        return;
+    }
+    // The passcode only lets the reset through: parental control stays on, as the reset leaves it.
+    LockForEditing::showParentalPincodeCheckerFrom(this, view()->bounds(), view(), reset, delay, false);
 }

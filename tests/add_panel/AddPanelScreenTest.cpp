@@ -1,0 +1,216 @@
+// The add panel on the collection screen against the fake service: the help bubbles of an empty
+// account, sliding with the scroll velocity, and the checks before an adding scene opens.
+#include "AddPanelFixture.h"
+
+#include "collection-ui/FVAddToCollectionView.h"
+#include "platform/foundation/SettingsStore.h"
+#include "ui/FVCircleButton.h"
+#include "ui/FVHelpView.h"
+
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+namespace {
+
+using Device = ScreenHarness::Device;
+
+class AddPanelScreenTest : public AddPanelTest {
+protected:
+    platform::ViewController *presentedScene() const
+    {
+        for (platform::ViewController *c : {static_cast<platform::ViewController *>(m_collection),
+                                            static_cast<platform::ViewController *>(m_navigation)})
+            if (c->presentedViewController())
+                return c->presentedViewController();
+        return nullptr;
+    }
+    QString presentedSceneTitle() const
+    {
+        auto *navigation = dynamic_cast<platform::NavigationController *>(presentedScene());
+        return navigation && navigation->topViewController() ? navigation->topViewController()->title() : QString();
+    }
+    qsizetype commandCount(const QString &command) const { return service->commandLog().count(command); }
+};
+
+TEST_F(AddPanelScreenTest, AnEmptyAccountIsGuidedFromThePlusButtonToTheTitleSearch)
+{
+    for (Device device : {Device::Phone, Device::Tablet}) {
+        SCOPED_TRACE(int(device));
+        settings().setIsAddToCollectionHelpShown(false);
+        ScreenHarness screen(device);
+        FVCollectionViewController *collection = showScreen(screen);
+        rebuildList();
+        ASSERT_TRUE(waitFor([&] { return collection->helpView(FVCollectionViewController::addHelp) != nullptr; }));
+        EXPECT_EQ(collection->helpView(FVCollectionViewController::addHelp)->message(),
+                  QStringLiteral("Click this plus icon to start adding titles to your collection."));
+        EXPECT_FALSE(collection->helpView(FVCollectionViewController::searchHelp));
+        FVAddToCollectionView *panel = collection->addToCollectionView();
+        EXPECT_DOUBLE_EQ(panel->alpha(), 1.0);
+
+        screen.tap(panel->addToCollectionButton());
+        screen.settle();
+        EXPECT_TRUE(panel->isActive());
+        EXPECT_FALSE(collection->helpView(FVCollectionViewController::addHelp));
+        ASSERT_TRUE(collection->helpView(FVCollectionViewController::searchHelp));
+        ASSERT_TRUE(collection->helpView(FVCollectionViewController::barcodeHelp));
+        EXPECT_EQ(collection->helpView(FVCollectionViewController::searchHelp)->message(),
+                  QStringLiteral("Click the search icon to search for Disc Titles, Movies or TV Series."));
+        EXPECT_EQ(collection->helpView(FVCollectionViewController::barcodeHelp)->message(),
+                  QStringLiteral("Click the scan icon to scan barcodes on DVD and Blu-ray disc titles."));
+
+        // Add by title, where the button is drawn now.
+        FVCircleButton *byTitle = panel->addToCollectionByTitleButton();
+        const QPointF drawn = byTitle->presentationTransform().map(byTitle->presentationFrame().center());
+        screen.tap(collection->view(), panel->convertPointTo(drawn, collection->view()));
+        screen.settle();
+        EXPECT_FALSE(collection->helpView(FVCollectionViewController::searchHelp));
+        EXPECT_FALSE(collection->helpView(FVCollectionViewController::barcodeHelp));
+        EXPECT_TRUE(settings().isAddToCollectionHelpShown());
+        EXPECT_TRUE(platform::SettingsStore::standard().value(QStringLiteral("dFVAddToCollectionHelpShown")).toBool());
+        ASSERT_TRUE(waitFor([&] { return presentedScene() != nullptr; }));
+        EXPECT_EQ(presentedSceneTitle(), FVCollectionViewController::addCollectionItemNCStoryboardIdentifier);
+        EXPECT_EQ(presentedScene()->modalPresentationStyle(),
+                  device == Device::Tablet ? platform::ViewController::ModalPresentationStyle::FormSheet
+                                           : platform::ViewController::ModalPresentationStyle::FullScreen);
+        EXPECT_TRUE(byTitle->isEnabled());
+
+        // Done with: the next rebuild does not even ask.
+        presentedScene()->dismiss(false);
+        screen.settle();
+        const qsizetype checks = commandCount(QStringLiteral("CheckCollection"));
+        rebuildList();
+        screen.settle();
+        EXPECT_EQ(commandCount(QStringLiteral("CheckCollection")), checks);
+        EXPECT_FALSE(collection->helpView(FVCollectionViewController::addHelp));
+    }
+}
+
+TEST_F(AddPanelScreenTest, HelpBubblesScreenshots)
+{
+    for (Device device : {Device::Phone, Device::Tablet})
+        for (ScreenHarness::Theme theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            settings().setIsAddToCollectionHelpShown(false);
+            ScreenHarness screen(device, theme);
+            FVCollectionViewController *collection = showScreen(screen);
+            rebuildList();
+            ASSERT_TRUE(waitFor([&] { return collection->helpView(FVCollectionViewController::addHelp) != nullptr; }));
+            screen.saveScreenshot(QStringLiteral("add-help-plus"));
+            screen.tap(collection->addToCollectionView()->addToCollectionButton());
+            screen.settle();
+            ASSERT_TRUE(collection->helpView(FVCollectionViewController::searchHelp));
+            screen.saveScreenshot(QStringLiteral("add-help"));
+        }
+}
+
+TEST_F(AddPanelScreenTest, TitlesOnTheServiceEndTheHelpUnseen)
+{
+    addOnServiceOnly(QStringLiteral("D5001"));
+    markSynchronized();
+    settings().setIsAddToCollectionHelpShown(false);
+    ScreenHarness screen;
+    FVCollectionViewController *collection = showScreen(screen);
+    rebuildList();
+    ASSERT_TRUE(waitFor([] { return settings().isAddToCollectionHelpShown(); }));
+    EXPECT_FALSE(collection->helpView(FVCollectionViewController::addHelp));
+}
+
+TEST_F(AddPanelScreenTest, TheDragVelocitySlidesThePanelAwayAndBack)
+{
+    ScreenHarness screen(Device::Phone, ScreenHarness::Theme::White, true);
+    FVCollectionViewController *collection = showScreen(screen);
+    screen.settle();
+    FVAddToCollectionView *panel = collection->addToCollectionView();
+    const QRectF inPlace = panel->frame();
+    const auto fling = [&](double v) { collection->currentControllerViewWillEndDragging(nullptr, QPointF(0, v), nullptr); };
+
+    // An empty collection never slides it away.
+    fling(1.0);
+    screen.settle();
+    EXPECT_EQ(panel->frame(), inPlace);
+
+    storeDisc(QStringLiteral("D5001"));
+    rebuildList();
+    screen.settle();
+    fling(0.15);
+    screen.settle();
+    EXPECT_EQ(panel->frame(), inPlace);
+
+    fling(1.0);
+    EXPECT_EQ(collection->addToCollectionViewBottomConstraint(), -panel->frame().height());
+    EXPECT_GE(panel->frame().top(), collection->view()->bounds().bottom());
+    screen.advance(150);
+    EXPECT_LT(panel->presentationFrame().top(), panel->frame().top()) << "still sliding";
+    screen.advance(60);
+    EXPECT_EQ(panel->presentationFrame(), panel->frame()) << "0.2 s in all";
+
+    fling(-1.0);
+    screen.settle();
+    EXPECT_EQ(panel->frame(), inPlace);
+    EXPECT_EQ(collection->addToCollectionViewBottomConstraint(), collection->addToCollectionViewBottomOffset());
+}
+
+TEST_F(AddPanelScreenTest, TheScannerSettingChoosesTheScannerScene)
+{
+    struct Case {
+        QVariant type;
+        QString scene;
+    };
+    for (const Case &c : {Case{1, FVCollectionViewController::appleBarcodeScannerNCStoryboardIdentifier},
+                          Case{0, FVCollectionViewController::scannerKitViewControllerNCStoryboardIdentifier},
+                          Case{QVariant(), FVCollectionViewController::scannerKitViewControllerNCStoryboardIdentifier}}) {
+        SCOPED_TRACE(c.type.toString().toStdString());
+        if (c.type.isValid())
+            platform::SettingsStore::standard().setValue(QStringLiteral("BarcodeScannerTypeDefaultsKey"), c.type);
+        else
+            platform::SettingsStore::standard().removeValue(QStringLiteral("BarcodeScannerTypeDefaultsKey"));
+        ScreenHarness screen(Device::Tablet);
+        FVCollectionViewController *collection = showScreen(screen);
+        EXPECT_TRUE(collection->addToCollectionView()->addToCollectionByBarcodeButton()->isEnabled());
+        collection->addToCollectionByTitle(false, nullptr);
+        ASSERT_TRUE(waitFor([&] { return presentedScene() != nullptr; }));
+        EXPECT_EQ(presentedSceneTitle(), c.scene);
+        EXPECT_EQ(presentedScene()->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FullScreen);
+    }
+}
+
+TEST_F(AddPanelScreenTest, ChecksBeforeAddingStopWithTheirMessages)
+{
+    ScreenHarness screen;
+    FVCollectionViewController *collection = showScreen(screen);
+
+    platform::CameraPermission::setStatusOverride(platform::CameraPermission::Status::Denied);
+    collection->addToCollectionByTitle(false, nullptr);
+    EXPECT_TRUE(screen.overlayShows(QStringLiteral("Camera Permissions not Granted")));
+    screen.tapOverlayButton();
+    // The permission matters to the scanner only.
+    FVCollectionViewController::internetConnectionAvailable() = [] { return false; };
+    collection->addToCollectionByTitle(true, nullptr);
+    EXPECT_TRUE(screen.overlayShows(QStringLiteral("Internet Required")));
+    screen.tapOverlayButton();
+    screen.settle();
+    EXPECT_EQ(commandCount(QStringLiteral("CheckCollectionSyncDate")), 0);
+    FVCollectionViewController::internetConnectionAvailable() = [] { return true; };
+
+    // Not synchronised: with automatic synchronisation the list is fetched, without it the prompt.
+    service->setSynchronizedDate(username, QDateTime(QDate(2025, 1, 2), QTime(8, 0), QTimeZone::utc()));
+    platform::SettingsStore::standard().setValue(QStringLiteral("SyncAutomaticSynchronization"), true);
+    FVCircleButton *byTitle = collection->addToCollectionView()->addToCollectionByTitleButton();
+    collection->addToCollectionByTitle(true, byTitle);
+    EXPECT_FALSE(byTitle->isEnabled());
+    EXPECT_TRUE(collection->view()->viewWithTag(FVCollectionViewController::checkingSyncStateOverlayTag));
+    ASSERT_TRUE(waitFor([&] { return commandCount(QStringLiteral("GetElementsInCollectionSimpleV2")) > 0; }));
+    EXPECT_TRUE(byTitle->isEnabled());
+    EXPECT_FALSE(presentedScene());
+    waitForIdle();
+
+    service->setSynchronizedDate(username, QDateTime(QDate(2025, 2, 3), QTime(8, 0), QTimeZone::utc()));
+    platform::SettingsStore::standard().setValue(QStringLiteral("SyncAutomaticSynchronization"), false);
+    const qsizetype lists = commandCount(QStringLiteral("GetElementsInCollectionSimpleV2"));
+    collection->addToCollectionByTitle(true, nullptr);
+    ASSERT_TRUE(waitFor([&] { return screen.overlayShows(QStringLiteral("Synchronize?")); }));
+    EXPECT_EQ(commandCount(QStringLiteral("GetElementsInCollectionSimpleV2")), lists);
+    EXPECT_FALSE(presentedScene());
+}
+
+} // namespace
+} // namespace filvano::test
