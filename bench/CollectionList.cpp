@@ -23,6 +23,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -153,6 +154,24 @@ int main(int argc, char *argv[])
                              nullptr, nullptr, nullptr);
             });
             timedRebuild(db);
+        }
+        return 0;
+    }
+    // "profile-switch" and a sort type: switches from the title sort to it after every row was
+    // read again, for a profiler to look at.
+    if (argc > 3 && std::strcmp(argv[2], "profile-switch") == 0) {
+        for (int i = 0; i < 20; ++i) {
+            defaults.setCollectionSortByType(0);
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(),
+                             qPrintable(QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(i)),
+                             nullptr, nullptr, nullptr);
+            });
+            timedRebuild(db);
+            defaults.setCollectionSortByType(std::atoll(argv[3]));
+            double cpu = 0;
+            const double ms = timedRebuild(db, nullptr, &cpu);
+            std::printf("switch %.1f ms (cpu %.1f)\n", ms, cpu);
         }
         return 0;
     }

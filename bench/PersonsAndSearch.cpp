@@ -1,5 +1,6 @@
 // The persons list, the local title search and the export on a generated catalogue of 10,000
-// disc titles (15 credits each, so 150,000 person rows), and prints the figures. Run by hand:
+// disc titles (15 credits each, so 150,000 person rows), and prints the figures. The search of
+// every title is also shown after a change, when the titles' rows are read again. Run by hand:
 //   build/bench/bench_PersonsAndSearch [count]
 #include "collection/PersonsContent.h"
 #include "database/CatalogueProcessSettings.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 #include <vector>
 
 int main(int argc, char *argv[])
@@ -47,8 +49,33 @@ int main(int argc, char *argv[])
     });
     catalogue_generator::measure("search by person \"person 12\"", runs,
             [&] { return db.getCollectionItemsForSearchString(QStringLiteral("person 12"), true, false).value_or(CollectionItemList()).size(); });
-    catalogue_generator::measure("every title (empty search text)", 3,
-            [&] { return db.getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size(); });
+    const auto everyTitle = [&] {
+        return db.getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size();
+    };
+    const auto change = [&](const QString &sql) {
+        db.executeSQLQuery([&] { sqlite3_exec(db.sqliteDatabase(), qPrintable(sql), nullptr, nullptr, nullptr); });
+    };
+    catalogue_generator::measure("every title (empty search text)", 3, everyTitle);
+    // The search alone, each run after a change: medians (and the slowest run) of 5.
+    const auto afterChange = [&](const char *label, const auto &sqlFor) {
+        std::vector<double> times;
+        qint64 found = 0;
+        for (int run = 0; run < 5; ++run) {
+            change(sqlFor(run));
+            const auto start = std::chrono::steady_clock::now();
+            found = everyTitle();
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%-46s median %7.2f ms  max %7.2f ms  (%lld)\n", label, times[times.size() / 2], times.back(),
+                    static_cast<long long>(found));
+    };
+    afterChange("every title, after one title changed",
+                [](int run) { return QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(run + 1); });
+    // A change no title can be found for: every title is read again.
+    afterChange("every title, cold (every row read)", [](int run) {
+        return QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(run);
+    });
     catalogue_generator::measure("export, CSV and list", 3, [&] {
         return db.generateExportData().value(QStringLiteral("csv")).toByteArray().size();
     });

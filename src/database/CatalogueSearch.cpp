@@ -2,6 +2,8 @@
 // contain a text. Used by the adding screens' completion, the person screen and the synchroniser.
 #include "database/CatalogueSearch.h"
 
+#include "database/CatalogueCollectionList.h"
+#include "database/CatalogueQueryBuilder.h"
 #include "database/LikePattern.h"
 #include "database/RecordPersistence.h"
 #include "database/RecordRow.h"
@@ -81,6 +83,8 @@ struct SearchStatement {
     // read by ranges with each aggregated child table walked once instead of once per title.
     QString idsSql;
     std::shared_ptr<const TitleRowsReader> reader;
+    // The same in the form of the held rows, which keep the fields of titles read before.
+    CatalogueQuery held;
 };
 
 // A join that adds at most one row per title: "left join groups on groups.rowid = disc_items._group_id".
@@ -114,7 +118,13 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
     if (fetchFields.contains(rowId)
         && std::all_of(joins.begin(), joins.end(), [&](const QString &join) { return joinsOneRow(join, s.table); })) {
         s.idsSql = QStringLiteral("select ") + s.table + QStringLiteral(".rowid ") + rest;
-        s.reader = std::make_shared<const TitleRowsReader>(s.table, fetchFields, s.table + QLatin1Char(' ') + joins.join(QLatin1Char(' ')));
+        const QString from = s.table + QLatin1Char(' ') + joins.join(QLatin1Char(' '));
+        s.reader = std::make_shared<const TitleRowsReader>(s.table, fetchFields, from);
+        s.held.rowsTable = s.table;
+        s.held.rowsFields = fetchFields;
+        s.held.rowsFrom = from;
+        s.held.rowsSql = QStringLiteral("select ") + fetchFields.join(QLatin1Char(',')) + QStringLiteral(" from ") + from
+            + QStringLiteral(" where ") + s.table + QStringLiteral(".rowid between ?1 and ?2");
     }
 
     QStringList conditions;
@@ -165,6 +175,10 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
         if (!s.idsSql.isEmpty())
             s.idsSql += having;
     }
+    if (s.reader) {
+        s.held.idsSql = s.idsSql + QStringLiteral(" order by ") + s.table + QStringLiteral(".rowid");
+        s.held.values = s.values;
+    }
     return s;
 }
 
@@ -214,6 +228,11 @@ std::optional<QList<CollectionItemPtr>> CatalogueSearch::getCollectionItemsForSe
     m_catalogue.executeSQLQuery([&] {
         for (const SearchStatement &statement : std::as_const(statements)) {
             if (statement.reader) {
+                Rows rows{statement.table, {}};
+                if (m_heldRows.fetchHeldRows(statement.held, rows.rows)) {
+                    found << rows;
+                    continue;
+                }
                 sqlite3_stmt *ids = m_catalogue.cachedStatement(statement.idsSql);
                 if (!ids) {
                     failed = true;
@@ -230,7 +249,6 @@ std::optional<QList<CollectionItemPtr>> CatalogueSearch::getCollectionItemsForSe
                     failed = true;
                     return;
                 }
-                Rows rows{statement.table, {}};
                 rows.rows.reserve(read.size());
                 for (auto &[rowid, row] : read)
                     rows.rows.push_back(std::move(row));

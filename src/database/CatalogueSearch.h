@@ -5,14 +5,19 @@
 #include <memory>
 #include <optional>
 
-class VOVovazuduZeridav;
+class CatalogueCollectionList;
 class CollectionItem;
+class VOVovazuduZeridav;
 
 // The local title search: titles of the catalogue whose own texts, or whose persons' names,
-// contain a text.
+// contain a text. The titles' fields come from the rows the catalogue holds for its lists, so a
+// search reads only the titles changed since the last.
 class CatalogueSearch {
 public:
-    explicit CatalogueSearch(VOVovazuduZeridav &catalogue) : m_catalogue(catalogue) {}
+    CatalogueSearch(VOVovazuduZeridav &catalogue, CatalogueCollectionList &heldRows)
+        : m_catalogue(catalogue), m_heldRows(heldRows)
+    {
+    }
     CatalogueSearch(const CatalogueSearch &) = delete;
     CatalogueSearch &operator=(const CatalogueSearch &) = delete;
 
@@ -22,4 +27,5 @@ public:
 
 private:
     VOVovazuduZeridav &m_catalogue;
+    CatalogueCollectionList &m_heldRows;
 };

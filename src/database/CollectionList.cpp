@@ -50,7 +50,7 @@ bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
 
 } // namespace
 
-CollectionList::CollectionList(VOVovazuduZeridav &manager) : m_manager(manager) {}
+CollectionList::CollectionList(VOVovazuduZeridav &manager, CollectionRowCache &rows) : m_manager(manager), m_rowCache(rows) {}
 
 CollectionList::~CollectionList() = default;
 

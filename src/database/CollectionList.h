@@ -42,7 +42,8 @@ public:
     // completion and "CollectionItemsLoadingDidStop"; browse screens redraw on it.
     static inline const QString itemsDidChangeNotification = QStringLiteral("CollectionItemsDidChange");
 
-    explicit CollectionList(VOVovazuduZeridav &manager);
+    // `rows`: the held title rows, which outlive the list.
+    CollectionList(VOVovazuduZeridav &manager, CollectionRowCache &rows);
     ~CollectionList();
     // Cancels the rebuilds and waits for the running one; the owner calls it before letting go,
     // so no rebuild outlives the manager.
@@ -62,7 +63,6 @@ public:
     void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
 
     void reload(std::function<void()> completion);
-    qint64 rowsRead() const { return m_rowCache.rowsRead(); }
     platform::OperationQueue &reloadQueue();
 
 private:
@@ -88,5 +88,5 @@ private:
     std::optional<QString> m_searchString;
     std::optional<QSet<QString>> m_previousSearchCheckedItemsServiceIDs;
     std::unique_ptr<platform::OperationQueue> m_reloadQueue;
-    CollectionRowCache m_rowCache;
+    CollectionRowCache &m_rowCache;
 };

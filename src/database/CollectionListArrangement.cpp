@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -54,20 +55,60 @@ QString sectionRowContext(const QString &mode, const QString &key)
         + QLatin1Char('|') + platform::Bundle::resourceDirectory();
 }
 
+// The columns a kept key reads: conclusiveSortTitle's (RecordDisplay), or the row field itself.
+QStringList columnsRead(const QString &key)
+{
+    if (key == keptKey) {
+        return {QStringLiteral("_sort_title"), QStringLiteral("original_title"), QStringLiteral("sort_title"),
+                QStringLiteral("_title"), QStringLiteral("title")};
+    }
+    return {key.mid(int(std::strlen("data.")))};
+}
+
+// The row that keeps what is made from some columns: a row that joins a sort's extra fields to
+// a held row leaves it to the held row when the columns are the held row's own, so a sort switch
+// finds what the last sort made. Decided once per layout (a statement's rows share theirs).
+class RowKeeper {
+public:
+    explicit RowKeeper(QStringList columns) : m_columns(std::move(columns)) {}
+
+    const RecordRow *of(const RecordRow *row)
+    {
+        while (row && row->base() && baseAnswers(*row))
+            row = row->base().get();
+        return row;
+    }
+
+private:
+    bool baseAnswers(const RecordRow &row)
+    {
+        for (const auto &[layout, answers] : m_known)
+            if (layout == row.layout().get())
+                return answers;
+        const bool answers = row.baseAnswers(m_columns);
+        m_known.emplace_back(row.layout().get(), answers);
+        return answers;
+    }
+
+    QStringList m_columns;
+    std::vector<std::pair<const RecordRow::Layout *, bool>> m_known;
+};
+
 // The value kept with the record's row under `context`, made by `make` when there is none (or
 // no context, or no row: a record whose data changed).
 template <typename T, typename Make>
-T keptWithRow(const CollectionItem &record, const QString &context, Make make)
+T keptWithRow(const CollectionItem &record, const QString &context, RowKeeper &keeper, Make make)
 {
     if (context.isEmpty())
         return make();
     const auto row = record.row();
     if (!row)
         return make();
-    if (const auto kept = row->derived(context))
-        return *static_cast<const T *>(kept.get());
+    const RecordRow *kept = keeper.of(row.get());
+    if (const auto value = kept->derived(context))
+        return *static_cast<const T *>(value.get());
     T value = make();
-    row->keepDerived(context, std::make_shared<const T>(value));
+    kept->keepDerived(context, std::make_shared<const T>(value));
     return value;
 }
 
@@ -81,14 +122,15 @@ struct SortPlace {
 
 // The places of every record from one sort, or none when a record has none (a new or changed
 // row) or they come from different sorts.
-std::optional<std::vector<quint32>> keptPlaces(const CollectionItemList &records, const QString &context)
+std::optional<std::vector<quint32>> keptPlaces(const CollectionItemList &records, const QString &context,
+                                               RowKeeper &keeper)
 {
     std::vector<quint32> places;
     places.reserve(size_t(records.size()));
     std::optional<quint64> sorting;
     for (const CollectionItemPtr &record : records) {
         const auto row = record->row();
-        const auto kept = row ? row->derived(context) : nullptr;
+        const auto kept = row ? keeper.of(row.get())->derived(context) : nullptr;
         if (!kept)
             return std::nullopt;
         const auto *place = static_cast<const SortPlace *>(kept.get());
@@ -102,7 +144,7 @@ std::optional<std::vector<quint32>> keptPlaces(const CollectionItemList &records
 
 template <typename Before>
 void keepPlaces(const CollectionItemList &records, const std::vector<quint32> &order, const QString &context,
-                Before before)
+                RowKeeper &keeper, Before before)
 {
     static std::atomic<quint64> sortings{0};
     const quint64 sorting = ++sortings;
@@ -111,7 +153,7 @@ void keepPlaces(const CollectionItemList &records, const std::vector<quint32> &o
         if (i > 0 && before(order[i - 1], order[i]))
             ++place;
         if (const auto row = records.at(qsizetype(order[i]))->row())
-            row->keepDerived(context, std::make_shared<const SortPlace>(SortPlace{sorting, place}));
+            keeper.of(row.get())->keepDerived(context, std::make_shared<const SortPlace>(SortPlace{sorting, place}));
     }
 }
 
@@ -140,6 +182,11 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
             + (primary.zeroAndNegativeValueLast() ? QLatin1String("|last") : QLatin1String("|first"))
         : QString();
 
+    RowKeeper primaryKeeper(primaryContext.isEmpty() ? QStringList() : columnsRead(key));
+    RowKeeper secondaryKeeper(secondaryContext.isEmpty() ? QStringList() : columnsRead(secondaryKey));
+    RowKeeper placeKeeper(placesKept ? columnsRead(key) + (secondary ? columnsRead(secondaryKey) : QStringList())
+                                     : QStringList());
+
     const auto reorder = [&records](const std::vector<quint32> &order) {
         CollectionItemList sorted;
         sorted.reserve(records.size());
@@ -154,7 +201,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // A search or a filter lists some of the rows the last sort placed: ordering by those places
     // (stable) gives the comparison's order without comparing texts again.
     if (placesKept) {
-        if (const auto places = keptPlaces(records, placeContext)) {
+        if (const auto places = keptPlaces(records, placeContext, placeKeeper)) {
             std::stable_sort(order.begin(), order.end(),
                              [&places](quint32 a, quint32 b) { return (*places)[a] < (*places)[b]; });
             reorder(order);
@@ -167,11 +214,11 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     std::vector<SortEntry> entries;
     entries.reserve(size_t(records.size()));
     for (const CollectionItemPtr &record : std::as_const(records)) {
-        SortEntry entry{keptWithRow<SortValue>(*record, primaryContext,
+        SortEntry entry{keptWithRow<SortValue>(*record, primaryContext, primaryKeeper,
                                                [&] { return primary.sortValue(record->valueForKey(key)); }),
                         {}};
         if (secondary) {
-            entry.secondary = keptWithRow<SortValue>(*record, secondaryContext, [&] {
+            entry.secondary = keptWithRow<SortValue>(*record, secondaryContext, secondaryKeeper, [&] {
                 return secondary->sortValue(record->valueForKey(secondaryKey));
             });
         }
@@ -187,7 +234,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     };
     std::stable_sort(order.begin(), order.end(), before);
     if (placesKept)
-        keepPlaces(records, order, placeContext, before);
+        keepPlaces(records, order, placeContext, placeKeeper, before);
     reorder(order);
 }
 
@@ -242,8 +289,9 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
     CollectionItemList notSpecified;
     const QString sectionContext = sectionRowContext(mode, sectionKey);
+    RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : columnsRead(sectionKey));
     for (const CollectionItemPtr &record : records) {
-        const auto titles = keptWithRow<std::optional<QStringList>>(*record, sectionContext, [&] {
+        const auto titles = keptWithRow<std::optional<QStringList>>(*record, sectionContext, sectionKeeper, [&] {
             const QVariant value = sectionKey.isEmpty() ? QVariant() : record->valueForKey(sectionKey);
             return titler.titlesFor(*record, value);
         });

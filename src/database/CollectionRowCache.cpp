@@ -317,12 +317,13 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
         const auto found = base.rows.constFind(rowid);
         if (found == base.rows.constEnd())
             continue;
-        const RecordRow &held = **found;
+        const Row &held = *found;
         if (!layout)
-            layout = std::make_shared<const RecordRow::Layout>(held.layout()->names() + extra->layout()->names().mid(1));
-        auto row = std::make_shared<RecordRow>(layout);
-        row->reserveTexts(held.textBytes() + extra->textBytes());
-        row->appendColumnsOf(held, 0);
+            layout = std::make_shared<const RecordRow::Layout>(held->layout()->names() + extra->layout()->names().mid(1));
+        // The held row's columns are read through it, not copied: a sort switch then costs the
+        // extra fields alone, and what was made from the held row (sort values, places) serves.
+        auto row = std::make_shared<RecordRow>(layout, held);
+        row->reserveTexts(extra->textBytes());
         row->appendColumnsOf(*extra, 1);
         rows.emplace_back(rowid, std::move(row));
     }

@@ -87,8 +87,9 @@ private:
     // Swaps fetched rows that equal held-back ones for those.
     void reusePrevious(const QString &rowsSql, FetchedRows &rows);
 
-    // Field lists in use: the default one and those sort extras add.
-    static constexpr size_t kEntries = 6;
+    // Field lists in use: the list's default one and those sort extras add (per title table),
+    // and the local search's.
+    static constexpr size_t kEntries = 9;
     std::mutex m_mutex;
     std::atomic<qint64> m_rowsRead{0};
     Stamp m_stamp;

@@ -15,7 +15,9 @@ RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(co
 
 bool RecordRow::sameValues(const RecordRow &other) const
 {
-    if (m_cells.size() != other.m_cells.size() || m_texts != other.m_texts)
+    if (m_baseColumns != other.m_baseColumns || m_cells.size() != other.m_cells.size() || m_texts != other.m_texts)
+        return false;
+    if (m_base != other.m_base && !(m_base && other.m_base && m_base->sameValues(*other.m_base)))
         return false;
     for (size_t i = 0; i < m_cells.size(); ++i) {
         const Cell &a = m_cells[i];
@@ -45,6 +47,12 @@ bool RecordRow::sameValues(const RecordRow &other) const
 RecordRow::RecordRow(std::shared_ptr<const Layout> layout) : m_layout(std::move(layout))
 {
     m_cells.reserve(size_t(m_layout->columnCount()));
+}
+
+RecordRow::RecordRow(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base)
+    : m_layout(std::move(layout)), m_base(std::move(base)), m_baseColumns(m_base ? m_base->m_layout->columnCount() : 0)
+{
+    m_cells.reserve(size_t(std::max(m_layout->columnCount() - m_baseColumns, 0)));
 }
 
 void RecordRow::appendNull()
@@ -88,7 +96,10 @@ void RecordRow::appendColumnsOf(const RecordRow &other, int first)
 
 QVariant RecordRow::cellValue(int column) const
 {
-    if (column < 0 || size_t(column) >= m_cells.size())
+    if (column < m_baseColumns)
+        return column < 0 ? QVariant() : m_base->cellValue(column);
+    column -= m_baseColumns;
+    if (size_t(column) >= m_cells.size())
         return {};
     const Cell &cell = m_cells[size_t(column)];
     switch (cell.kind) {
@@ -150,4 +161,12 @@ void RecordRow::keepDerived(const QString &context, std::shared_ptr<const void> 
     if (m_derived.size() >= kKept)
         m_derived.erase(m_derived.begin());
     m_derived.emplace_back(context, std::move(value));
+}
+
+bool RecordRow::baseAnswers(const QStringList &names) const
+{
+    if (!m_base)
+        return false;
+    return std::none_of(names.begin(), names.end(),
+                        [this](const QString &name) { return m_layout->indexOf(name) >= m_baseColumns; });
 }

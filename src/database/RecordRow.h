@@ -39,6 +39,9 @@ public:
     };
 
     explicit RecordRow(std::shared_ptr<const Layout> layout);
+    // A row whose first columns are `base`'s, read through it rather than copied; the rest are
+    // appended. A sort's extra fields join the held row of a title this way.
+    RecordRow(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base);
 
     // Filled column by column, in column order; reserving the texts' total size first keeps
     // the buffer to one allocation.
@@ -47,10 +50,12 @@ public:
     void appendInteger(qint64 value);
     void appendReal(double value);
     void appendText(const char *utf8, int size);
-    // Appends the columns of `other` from `first` on, values as they are.
+    // Appends the columns of `other` from `first` on, values as they are (its own columns, not
+    // those it reads through a base row).
     void appendColumnsOf(const RecordRow &other, int first);
 
     const std::shared_ptr<const Layout> &layout() const { return m_layout; }
+    // The bytes of the row's own texts.
     qsizetype textBytes() const { return m_texts.size(); }
     // The same value in every column, to the bit (the caller compares the layouts).
     bool sameValues(const RecordRow &other) const;
@@ -65,6 +70,12 @@ public:
     // setting it was made under; a value made under other settings has another context.
     std::shared_ptr<const void> derived(const QString &context) const;
     void keepDerived(const QString &context, std::shared_ptr<const void> value) const;
+    // The row whose columns this one reads first, or null.
+    const std::shared_ptr<const RecordRow> &base() const { return m_base; }
+    // Whether what is worked out from the columns `names` alone is the same on the base row:
+    // none of them is a column added to it. Every sort's rows of one title then share what was
+    // made from the title's own fields.
+    bool baseAnswers(const QStringList &names) const;
 
 private:
     enum class Kind : unsigned char { Null, Integer, Real, Text };
@@ -80,6 +91,8 @@ private:
     QVariant cellValue(int column) const;
 
     std::shared_ptr<const Layout> m_layout;
+    std::shared_ptr<const RecordRow> m_base;
+    int m_baseColumns = 0;
     std::vector<Cell> m_cells;
     QByteArray m_texts;
     mutable std::mutex m_derivedMutex;

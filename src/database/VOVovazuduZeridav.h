@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/CatalogueCollectionList.h"
 #include "database/CatalogueCounts.h"
 #include "database/CatalogueExport.h"
 #include "database/CatalogueFavourites.h"
@@ -8,6 +9,7 @@
 #include "database/CataloguePersons.h"
 #include "database/CatalogueQueries.h"
 #include "database/CatalogueSearch.h"
+#include "database/CollectionSections.h"
 #include "database/ParentalControl.h"
 #include "database/ResourceLookups.h"
 #include "platform/foundation/Error.h"
@@ -308,40 +310,58 @@ public:
     // missing (that kind then shows no titles). Reads the parental settings.
     std::optional<CatalogueQuery> getQueryForOptions(const DatabaseManagerFetchOptions &options);
 
-    // --- Collection list (VOVovazuduZeridavCollectionList.cpp) ---
+    // --- Collection list (CatalogueCollectionList) ---
     // Posts "CollectionItemsLoadingDidStart" on the calling thread, cancels the queued and the
     // running rebuilds and queues a new one. The new list is published on the main thread, then
     // the completion runs and "CollectionItemsLoadingDidStop" is posted; a cancelled rebuild
     // publishes nothing and runs no completion.
-    void reloadCollectionItemsWithCompletion(std::function<void()> completion = {});
+    void reloadCollectionItemsWithCompletion(std::function<void()> completion = {})
+    {
+        m_collectionList.reloadCollectionItemsWithCompletion(std::move(completion));
+    }
     // The published list (an immutable snapshot), or null before the first rebuild.
-    std::shared_ptr<const CollectionItems> collectionItems();
-    QList<std::shared_ptr<CollectionItem>> collectionItemsQueue();
-    std::optional<QString> searchString();
+    std::shared_ptr<const CollectionItems> collectionItems() { return m_collectionList.collectionItems(); }
+    QList<std::shared_ptr<CollectionItem>> collectionItemsQueue() { return m_collectionList.collectionItemsQueue(); }
+    std::optional<QString> searchString() { return m_collectionList.searchString(); }
     // Keeps the check marks of titles the search hides and reloads.
-    void setSearchString(const std::optional<QString> &text);
-    std::optional<QSet<QString>> previousSearchCheckedItemsServiceIDs();
-    void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
-    QSet<QString> getCurrentCheckedItemsServiceIDs();
+    void setSearchString(const std::optional<QString> &text) { m_collectionList.setSearchString(text); }
+    std::optional<QSet<QString>> previousSearchCheckedItemsServiceIDs()
+    {
+        return m_collectionList.previousSearchCheckedItemsServiceIDs();
+    }
+    void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids)
+    {
+        m_collectionList.setPreviousSearchCheckedItemsServiceIDs(ids);
+    }
+    QSet<QString> getCurrentCheckedItemsServiceIDs() { return m_collectionList.getCurrentCheckedItemsServiceIDs(); }
     // "collection-content-filters": filter key -> array of filter values; none when no filter.
-    std::optional<QVariantMap> collectionContentFilters();
+    std::optional<QVariantMap> collectionContentFilters() { return m_collectionList.collectionContentFilters(); }
     // Stores (none removes), flushes and reloads; "DatabaseFiltersChanged" once the list is in.
-    void setCollectionContentFilters(const std::optional<QVariantMap> &filters);
+    void setCollectionContentFilters(const std::optional<QVariantMap> &filters)
+    {
+        m_collectionList.setCollectionContentFilters(filters);
+    }
     // "collection-content-groups": the group entries the list is restricted to.
-    std::optional<QVariantList> collectionContentGroups();
-    void setCollectionContentGroups(const std::optional<QVariantList> &groups);
+    std::optional<QVariantList> collectionContentGroups() { return m_collectionList.collectionContentGroups(); }
+    void setCollectionContentGroups(const std::optional<QVariantList> &groups)
+    {
+        m_collectionList.setCollectionContentGroups(groups);
+    }
     bool isCollectionFiltered() { return collectionContentFilters().has_value(); }
     bool isCollectionGrouped() { return collectionContentGroups().has_value(); }
     // The section titles of a record under a section mode of "items-sorting"; none for a
     // missing value or an unknown mode.
     static std::optional<QStringList> sectionsForCollectionItem(const CollectionItem &item, const QVariant &value,
-                                                                const QString &mode, const QVariantList &groupsInfo);
+                                                                const QString &mode, const QVariantList &groupsInfo)
+    {
+        return CollectionSections::sectionsFor(item, value, mode, groupsInfo);
+    }
     // The localised "Not Specified", or "Not Watched" while the list is sorted by watching.
-    QString notSpecifiedSectionTitle();
-    platform::OperationQueue &reloadQueue();
-    // Title rows the collection list has read from the catalogue so far (tests and benchmarks
-    // see what a change costs).
-    qint64 collectionListRowsRead();
+    QString notSpecifiedSectionTitle() { return m_collectionList.notSpecifiedSectionTitle(); }
+    platform::OperationQueue &reloadQueue() { return m_collectionList.reloadQueue(); }
+    // Title rows read from the catalogue so far for the collection list and the local search
+    // (tests and benchmarks see what a change costs).
+    qint64 collectionListRowsRead() { return m_collectionList.rowsRead(); }
 
     // --- Checked and favourite titles (CatalogueFavourites) ---
     // List check mark 1, each once, in list order.
@@ -398,7 +418,7 @@ private:
     ResourceLookups m_resourceLookups{*this};
     CatalogueLookups m_lookups{*this};
     CatalogueExport m_export{*this};
-    CatalogueSearch m_search{*this};
+    CatalogueSearch m_search{*this, m_collectionList};
     CataloguePersons m_persons{*this};
     CatalogueGroups m_groups{*this};
     CatalogueCounts m_counts{*this};
@@ -411,13 +431,6 @@ private:
     std::optional<std::thread::id> m_transactionOwner;
     int m_blocksInFlight = 0;
 
-    // The collection list, made on first use. Its owner goes first and waits for the running
-    // rebuild, which may still use the database queue.
-    CollectionList &collectionList();
-    struct CollectionListOwner {
-        std::shared_ptr<CollectionList> list;
-        ~CollectionListOwner();
-    };
-    std::mutex m_collectionListMutex;
-    CollectionListOwner m_collectionList;
+    // Last, so it goes first and waits for the running rebuild, which may still use the queue.
+    CatalogueCollectionList m_collectionList{*this};
 };

@@ -7,7 +7,6 @@
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
-#include "model/PersonalDataUpload.h"
 #include "model/RecordArchive.h"
 #include "model/RecordDisplay.h"
 #include "model/RecordSettings.h"
@@ -228,14 +227,6 @@ QString CollectionItem::serviceCountryCountryName() const
     return name.isEmpty() ? QStringLiteral("Neutral") : name;
 }
 
-QString CollectionItem::collectionNumberString() const
-{
-    const QVariant v = collectionNumber();
-    if (!v.isValid())
-        return {};
-    return QStringLiteral("#%1").arg(v.toLongLong());
-}
-
 QStringList CollectionItem::entryNamesOrJoined(const QString &listKey, const QString &joinedKey) const
 {
     QStringList names;
@@ -262,35 +253,6 @@ bool CollectionItem::setCreationDiscTitleProperty(const QString &name, const Col
         return false;
     link = std::dynamic_pointer_cast<DiscItem>(record);
     return true;
-}
-
-bool CollectionItem::hasLoan() const
-{
-    return value(QStringLiteral("_lent_to")).isValid() && value(QStringLiteral("_lent_due")).isValid();
-}
-
-QStringList CollectionItem::categories() const
-{
-    return entryNamesOrJoined(QStringLiteral("categories"), QStringLiteral("conc_categories"));
-}
-
-void CollectionItem::setCategories(const std::optional<QStringList> &names)
-{
-    QMutexLocker lock(&m_lock);
-    materializeRow();
-    if (!names) {
-        m_data.remove(QStringLiteral("categories"));
-        m_data.remove(QStringLiteral("conc_categories"));
-        return;
-    }
-    QVariantList entries;
-    for (const QString &name : *names)
-        entries.append(QVariantMap{{QStringLiteral("name"), name}});
-    if (entries.isEmpty())
-        m_data.remove(QStringLiteral("categories"));
-    else
-        m_data.insert(QStringLiteral("categories"), entries);
-    m_data.insert(QStringLiteral("conc_categories"), names->join(kListSeparator));
 }
 
 int CollectionItem::discType() const
@@ -662,11 +624,6 @@ QVariantList CollectionItem::loadWatchedEvents() const
 void CollectionItem::turnIntoFaultHard(bool hard)
 {
     RecordPersistence::turnIntoFault(*this, hard);
-}
-
-QVariantMap CollectionItem::personalDataToUpload(const std::optional<QStringList> &keys) const
-{
-    return PersonalDataUpload::personalDataToUpload(*this, keys);
 }
 
 QString CollectionItem::collectionItemDiscTypeImageForDiscType(int discType, bool doubleSize, bool boxSet, bool is3D)

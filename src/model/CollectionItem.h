@@ -3,6 +3,7 @@
 #include "model/CoverDisplay.h"
 #include "model/CoverFiles.h"
 #include "model/CoverImageType.h"
+#include "model/PersonalData.h"
 #include "platform/foundation/Error.h"
 #include "platform/views/Image.h"
 
@@ -151,46 +152,46 @@ public:
     QString settingsCountryName() const { return value(QStringLiteral("country_country_name")).toString(); }
     QString serviceLanguageCode() const;
     QString serviceCountryCountryName() const;
-    QVariant personalRating() const { return value(QStringLiteral("_rating")); }
-    void setPersonalRating(const QVariant &v) { setDataValue(v, QStringLiteral("_rating")); }
+    QVariant personalRating() const { return m_personal.personalRating(); }
+    void setPersonalRating(const QVariant &v) { m_personal.setPersonalRating(v); }
     bool isPersonalRating() const { return personalRating().toDouble() > 0; }
-    QVariant collectionNumber() const { return value(QStringLiteral("_collection_num")); }
-    void setCollectionNumber(const QVariant &v) { setDataValue(v, QStringLiteral("_collection_num")); }
-    QString collectionNumberString() const;
+    QVariant collectionNumber() const { return m_personal.collectionNumber(); }
+    void setCollectionNumber(const QVariant &v) { m_personal.setCollectionNumber(v); }
+    QString collectionNumberString() const { return m_personal.collectionNumberString(); }
     QString groupName() const { return value(QStringLiteral("group_name")).toString(); }
     void setGroupName(const QString &v) { setText(v, QStringLiteral("group_name")); }
     QString groupNameInternal() const { return value(QStringLiteral("group_name_internal")).toString(); }
     void setGroupNameInternal(const QString &v) { setText(v, QStringLiteral("group_name_internal")); }
-    QString location() const { return value(QStringLiteral("_location")).toString(); }
-    void setLocation(const QString &v) { setText(v, QStringLiteral("_location")); }
-    QString notes() const { return value(QStringLiteral("_notes")).toString(); }
-    void setNotes(const QString &v) { setText(v, QStringLiteral("_notes")); }
-    QString tags() const { return value(QStringLiteral("_tags")).toString(); }
-    void setTags(const QString &v) { setText(v, QStringLiteral("_tags")); }
-    QVariant condition() const { return value(QStringLiteral("_condition")); }
-    void setCondition(const QVariant &v) { setDataValue(v, QStringLiteral("_condition")); }
-    QDateTime purchaseDate() const { return dateValue(QStringLiteral("_purchase_date")); }
-    void setPurchaseDate(const QDateTime &d) { setDateValue(d, QStringLiteral("_purchase_date")); }
-    QVariant purchasePrice() const { return value(QStringLiteral("_purchase_price")); }
-    void setPurchasePrice(const QVariant &v) { setDataValue(v, QStringLiteral("_purchase_price")); }
-    QString purchaseCurrency() const { return value(QStringLiteral("_purchase_curr")).toString(); }
-    void setPurchaseCurrency(const QString &v) { setText(v, QStringLiteral("_purchase_curr")); }
-    QString purchasePlace() const { return value(QStringLiteral("_purchase_place")).toString(); }
-    void setPurchasePlace(const QString &v) { setText(v, QStringLiteral("_purchase_place")); }
-    QDateTime valuePerDate() const { return dateValue(QStringLiteral("_value_date")); }
-    void setValuePerDate(const QDateTime &d) { setDateValue(d, QStringLiteral("_value_date")); }
-    QVariant valuePerPrice() const { return value(QStringLiteral("_value_price")); }
-    void setValuePerPrice(const QVariant &v) { setDataValue(v, QStringLiteral("_value_price")); }
-    QString valuePerCurrency() const { return value(QStringLiteral("_value_curr")).toString(); }
-    void setValuePerCurrency(const QString &v) { setText(v, QStringLiteral("_value_curr")); }
-    bool isExcludedFromOnlineCollection() const { return boolValue(QStringLiteral("_exclude_online_collection")); }
-    void setIsExcludedFromOnlineCollection(bool v) { setBoolValue(v, QStringLiteral("_exclude_online_collection")); }
-    bool isInvisibleToFriends() const { return boolValue(QStringLiteral("_invisible_to_friends")); }
-    void setIsInvisibleToFriends(bool v) { setBoolValue(v, QStringLiteral("_invisible_to_friends")); }
-    bool isStandalone() const { return !boolValue(QStringLiteral("_only_on_disc_item")); }
+    QString location() const { return m_personal.location(); }
+    void setLocation(const QString &v) { m_personal.setLocation(v); }
+    QString notes() const { return m_personal.notes(); }
+    void setNotes(const QString &v) { m_personal.setNotes(v); }
+    QString tags() const { return m_personal.tags(); }
+    void setTags(const QString &v) { m_personal.setTags(v); }
+    QVariant condition() const { return m_personal.condition(); }
+    void setCondition(const QVariant &v) { m_personal.setCondition(v); }
+    QDateTime purchaseDate() const { return m_personal.purchaseDate(); }
+    void setPurchaseDate(const QDateTime &d) { m_personal.setPurchaseDate(d); }
+    QVariant purchasePrice() const { return m_personal.purchasePrice(); }
+    void setPurchasePrice(const QVariant &v) { m_personal.setPurchasePrice(v); }
+    QString purchaseCurrency() const { return m_personal.purchaseCurrency(); }
+    void setPurchaseCurrency(const QString &v) { m_personal.setPurchaseCurrency(v); }
+    QString purchasePlace() const { return m_personal.purchasePlace(); }
+    void setPurchasePlace(const QString &v) { m_personal.setPurchasePlace(v); }
+    QDateTime valuePerDate() const { return m_personal.valuePerDate(); }
+    void setValuePerDate(const QDateTime &d) { m_personal.setValuePerDate(d); }
+    QVariant valuePerPrice() const { return m_personal.valuePerPrice(); }
+    void setValuePerPrice(const QVariant &v) { m_personal.setValuePerPrice(v); }
+    QString valuePerCurrency() const { return m_personal.valuePerCurrency(); }
+    void setValuePerCurrency(const QString &v) { m_personal.setValuePerCurrency(v); }
+    bool isExcludedFromOnlineCollection() const { return m_personal.isExcludedFromOnlineCollection(); }
+    void setIsExcludedFromOnlineCollection(bool v) { m_personal.setIsExcludedFromOnlineCollection(v); }
+    bool isInvisibleToFriends() const { return m_personal.isInvisibleToFriends(); }
+    void setIsInvisibleToFriends(bool v) { m_personal.setIsInvisibleToFriends(v); }
+    bool isStandalone() const { return m_personal.isStandalone(); }
     // Names without repeats (order not significant); empty when there are none.
-    QStringList categories() const;
-    void setCategories(const std::optional<QStringList> &names);
+    QStringList categories() const { return m_personal.categories(); }
+    void setCategories(const std::optional<QStringList> &names) { m_personal.setCategories(names); }
     int discType() const;
 
     // Display values; an empty text stands for none.
@@ -343,7 +344,10 @@ public:
     bool isDataCompleted() const { return completenessValue().toLongLong() == 100; }
 
     // Personal-data upload: XML key -> text or list of one-entry maps. `keys` none: every field.
-    QVariantMap personalDataToUpload(const std::optional<QStringList> &keys) const;
+    QVariantMap personalDataToUpload(const std::optional<QStringList> &keys) const
+    {
+        return m_personal.personalDataToUpload(keys);
+    }
 
     // Covers (CoverFiles: the record's files; CoverDisplay: display covers, class-wide) and
     // backdrops (CollectionItemBackdrops.cpp). Files lie in the record's folder under the covers
@@ -491,7 +495,7 @@ protected:
     // The stored text under `key`, or "Release Country" when none is stored.
     QString storedCountryOrReleaseCountry(const QString &key) const;
     // A loan needs both the borrower and the due date.
-    bool hasLoan() const;
+    bool hasLoan() const { return m_personal.hasLoan(); }
     // The "creationDiscTitle" property of the kinds a disc title makes: sets their weak link.
     static bool setCreationDiscTitleProperty(const QString &name, const CollectionItemPtr &record,
                                              std::weak_ptr<DiscItem> &link);
@@ -500,6 +504,9 @@ protected:
     void setDateValue(const QDateTime &date, const QString &key);
 
 private:
+    // The personal fields keep to the record's own conversions and lock.
+    friend class PersonalData;
+
     // Turns a row into the data map; callers hold the lock.
     void materializeRow() const;
 
@@ -510,6 +517,7 @@ private:
     mutable QVariantMap m_data;
     QVariantMap m_userInfo;
     CoverFiles m_covers{*this};
+    PersonalData m_personal{*this};
     bool m_isCloud = false;
     mutable std::shared_ptr<User> m_user;
     ThumbnailLoadedCallback m_thumbnailLoadedCallback;

@@ -241,3 +241,44 @@ insert into watched_events (date, disc_item_id, episode_item_id, movie_item_id) 
 }
 
 } // namespace
+
+// Searches keep the titles' rows between them: a change reads again only the titles it touched
+// (or all, where it cannot tell which), and every answer shows the catalogue as it is now.
+TEST_F(LocalSearchTest, ASearchAfterAChangeShowsItAndReadsOnlyTheTouchedTitles)
+{
+    const auto valueOf = [](const QString &id, const char *key) {
+        const auto records = db().getCollectionItemsForSearchString(QString(), false, false);
+        if (!records)
+            return QStringLiteral("none");
+        for (const CollectionItemPtr &record : *records) {
+            if (record->serviceId() == id)
+                return record->value(QString::fromLatin1(key)).toString();
+        }
+        return QStringLiteral("absent");
+    };
+    ASSERT_EQ(found(QString()), everyTitle);
+    struct Case {
+        const char *change;
+        const char *id;
+        const char *key;
+        const char *shown;
+        qint64 reread; // -1: not counted
+    };
+    const Case cases[] = {
+        {"update disc_items set title = 'Aliens' where rowid = 1", "D1", "title", "Aliens", 1},
+        {"insert into categories (name, movie_item_id) values ('Space', 2)", "M2", "conc_categories", "Space", 1},
+        {"insert into watched_events (date, movie_item_id) values (1700000000, 2)", "M2", "conc_watched_dates", "1700000000", 1},
+        {"update groups set name = 'Mine' where rowid = 1", "D2", "group_name", "Mine", -1},
+        {"delete from movie_items where rowid = 3", "M3", "title", "absent", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_FALSE(valueOf(QString::fromLatin1(c.id), "rowid").isEmpty());
+        const qint64 readBefore = db().collectionListRowsRead();
+        ASSERT_TRUE(exec(QString::fromUtf8(c.change)).ok());
+        EXPECT_EQ(valueOf(QString::fromLatin1(c.id), c.key), QString::fromUtf8(c.shown));
+        if (c.reread >= 0) {
+            EXPECT_EQ(db().collectionListRowsRead() - readBefore, c.reread);
+        }
+    }
+}

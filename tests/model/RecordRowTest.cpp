@@ -1,7 +1,10 @@
-#include "model/DiscItem.h"
 #include "database/RecordPersistence.h"
+#include "database/RecordRow.h"
+#include "model/DiscItem.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -99,4 +102,46 @@ TEST(RecordRowTest, SameValuesAndLayouts)
     EXPECT_TRUE(*layout == RecordRow::Layout(QStringList{"a", "b"}));
     EXPECT_FALSE(*layout == RecordRow::Layout(QStringList{"b", "a"}));
     EXPECT_FALSE(*layout == RecordRow::Layout(QStringList{"a", "b", "c"}));
+}
+
+// A sort's extra fields join a held row without copying it: the held columns read through it,
+// a name both give reads the added column, and only values made from the held row's own columns
+// may be left to it.
+TEST(RecordRowTest, RowsJoinedToAHeldRow)
+{
+    const auto heldLayout = std::make_shared<const RecordRow::Layout>(QStringList{"rowid", "title", "conc_directors"});
+    const auto heldRow = [&](const char *title) {
+        auto row = std::make_shared<RecordRow>(heldLayout);
+        row->appendInteger(7);
+        row->appendText(title, int(std::strlen(title)));
+        row->appendNull();
+        return std::shared_ptr<const RecordRow>(row);
+    };
+    const auto held = heldRow("Alien");
+    const auto joinedLayout =
+        std::make_shared<const RecordRow::Layout>(heldLayout->names() + QStringList{"conc_directors", "conc_groups"});
+    const auto joined = [&](const std::shared_ptr<const RecordRow> &base, const char *director) {
+        auto row = std::make_shared<RecordRow>(joinedLayout, base);
+        row->appendText(director, int(std::strlen(director)));
+        row->appendNull();
+        return row;
+    };
+    const auto scott = joined(held, "Scott");
+    const RecordRow &row = *scott;
+    EXPECT_EQ(row.value("rowid"), QVariant(qint64(7)));
+    EXPECT_EQ(row.value("title"), QVariant("Alien"));
+    EXPECT_EQ(row.value("conc_directors"), QVariant("Scott"));
+    EXPECT_FALSE(row.value("conc_groups").isValid());
+    EXPECT_FALSE(row.value("absent").isValid());
+    EXPECT_EQ(row.toMap(), (QVariantMap{{"rowid", qint64(7)}, {"title", "Alien"}, {"conc_directors", "Scott"}}));
+
+    EXPECT_TRUE(row.baseAnswers({"title", "rowid", "absent"}));
+    EXPECT_FALSE(row.baseAnswers({"title", "conc_directors"}));
+    EXPECT_FALSE(held->baseAnswers({"title"}));
+
+    EXPECT_TRUE(row.sameValues(*joined(held, "Scott")));
+    EXPECT_TRUE(row.sameValues(*joined(heldRow("Alien"), "Scott")));
+    EXPECT_FALSE(row.sameValues(*joined(heldRow("Aliens"), "Scott")));
+    EXPECT_FALSE(row.sameValues(*joined(held, "Cameron")));
+    EXPECT_FALSE(row.sameValues(*held));
 }
