@@ -122,8 +122,10 @@ void FVReportMissElementViewController::applicationThemeDidChange()
 platform::TableViewCell *FVReportMissElementViewController::cellForRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
 {
     const QString row = rows().value(indexPath.row());
+    const QColor captionColor = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme());
     if (row == countryRow) {
         auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, row, applicationTheme());
+        cell->textLabel()->setTextColor(captionColor);
         cell->textLabel()->setText(localized("Country"));
         const QVariantMap chosen = country();
         cell->detailTextLabel()->setText(chosen.isEmpty() ? localized("(required)")
@@ -136,10 +138,13 @@ platform::TableViewCell *FVReportMissElementViewController::cellForRowAtIndexPat
     }
     auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, row, applicationTheme());
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+    // Laid out at the table's width, so the field's flexible width starts right.
+    cell->setFrame(QRectF(0, 0, tableView()->bounds().width(), 44));
+    cell->textLabel()->setTextColor(captionColor);
     cell->textLabel()->setText(row == titleRow ? localized("Title") : row == yearRow ? localized("Year") : localized("WebSite"));
     platform::TextField *field = textField(row);
     cell->contentView()->addSubview(field);
-    field->setFrame(QRectF(captionWidth + 15, 5, cell->contentView()->bounds().width() - captionWidth - 25, 34));
+    field->setFrame(QRectF(captionWidth + 15, 5, qMax(0.0, tableView()->bounds().width() - captionWidth - 25), 34));
     field->setAutoresizingMask(platform::View::FlexibleWidth);
     return cell;
 }

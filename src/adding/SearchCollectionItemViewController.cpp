@@ -5,6 +5,7 @@
 #include "adding/FVReportMissTvSeriesViewController.h"
 #include "database/VOVovazuduZeridav.h"
 #include "personal/FVPersonalizationSettingsViewController.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/views/BarButtonItem.h"
@@ -193,7 +194,9 @@ void SearchCollectionItemViewController::viewDidLoad()
             &SearchCollectionItemViewController::collectionItemSyncOperationDidStop);
 
     platform::View *container = nullptr;
-    m_searchBar = SearchBarCustoms::makeTitleSearchBar(view()->bounds().width(), this, &container);
+    // The bar places its title view by the view's own size, clamped to the room it has.
+    const double width = std::max(0.0, (view()->bounds().width() > 0 ? view()->bounds().width() : platform::Device::screenSize().width()) - 16);
+    m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
     m_searchBarContainerView = container;
     navigationItem()->setTitleView(m_searchBarContainerView);
     m_isSearchBarFirstResponder = true;
@@ -263,9 +266,7 @@ void SearchCollectionItemViewController::viewWillAppear(bool animated)
         navigation->setNavigationBarHidden(false, animated);
         navigation->setToolbarHidden(false, animated);
     }
-    const platform::IndexPath selected = m_table->indexPathForSelectedRow();
-    if (selected.isValid())
-        m_table->deselectRowAtIndexPath(selected, true);
+    deselectSelectedRow();
     if (m_isSearchBarFirstResponder)
         m_searchBar->textField()->becomeFirstResponder();
     setKeyboardHandlerActive(true);
@@ -295,8 +296,6 @@ void SearchCollectionItemViewController::viewDidLayoutSubviews()
     m_table->setFrame(bounds);
     m_noResultsLabel->setFrame(QRectF(0, 60, bounds.width(), 30));
     m_blackView->setFrame(bounds);
-    if (m_searchBarContainerView)
-        m_searchBarContainerView->setFrame(QRectF(0, 0, bounds.width() - 16, m_searchBarContainerView->bounds().height()));
     layoutPanel();
     updateAccessoryPlacement();
 }
@@ -345,6 +344,13 @@ void SearchCollectionItemViewController::updateAccessoryPlacement()
     m_accessoryLeftButton->setFrame(QRectF(0, 0, half, height));
     m_accessoryRightButton->setFrame(QRectF(half, 0, half, height));
     updateBottomToolbar();
+}
+
+void SearchCollectionItemViewController::deselectSelectedRow()
+{
+    const platform::IndexPath selected = m_table->indexPathForSelectedRow();
+    if (selected.isValid())
+        m_table->deselectRowAtIndexPath(selected, true);
 }
 
 // ---- the panel
@@ -670,9 +676,7 @@ void SearchCollectionItemViewController::showReportMissingHelp()
     auto *navigation = new FVBaseNavigationController(browser);
     navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     present(navigation, true);
-    const platform::IndexPath selected = m_table->indexPathForSelectedRow();
-    if (selected.isValid())
-        m_table->deselectRowAtIndexPath(selected, true);
+    deselectSelectedRow();
 }
 
 void SearchCollectionItemViewController::openSearchInIMDBWebBrowserViewControllerForCollectionItemType(CollectionItemType type)
@@ -686,9 +690,7 @@ void SearchCollectionItemViewController::openSearchInIMDBWebBrowserViewControlle
     auto *navigation = new FVBaseNavigationController(browser);
     navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     present(navigation, true);
-    const platform::IndexPath selected = m_table->indexPathForSelectedRow();
-    if (selected.isValid())
-        m_table->deselectRowAtIndexPath(selected, true);
+    deselectSelectedRow();
 }
 
 void SearchCollectionItemViewController::searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *,

@@ -191,6 +191,7 @@ private:
     void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
     void addWithPersonalizationType(const CollectionItemList &items);
     void askWhetherOnIMDb(CollectionItemType type);
+    void deselectSelectedRow();
     CollectionItemList checkedItems() const;
 
     std::shared_ptr<Answers> m_answers;

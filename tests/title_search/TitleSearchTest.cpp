@@ -4,6 +4,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
+#include "ui/Chooser.h"
 #include "model/MovieItem.h"
 #include "sync/FVNetworkOperation.h"
 #include "ui/FVInfinityScrollView.h"
@@ -107,6 +108,27 @@ TEST_F(SearchScreenTest, OneSearchShowsAtMostTwentyFiveTitlesOfTheChosenDiscType
     EXPECT_EQ(resultCount(screen), 0);
 }
 
+TEST_F(SearchScreenTest, ARefillWorksOnCopiesAndKeepsACheckMadeMeanwhile)
+{
+    SearchCollectionItemViewController *screen = openSearch();
+    search(screen, 1, QStringLiteral("Quiet Water"));
+    ASSERT_EQ(resultCount(screen), 1);
+    const CollectionItemPtr shown = screen->items()->first();
+    storeDisc(QStringLiteral("D5002"));
+    std::optional<CollectionItemList> filled;
+    screen->fillItems({shown}, [&filled](const CollectionItemList &records) { filled = records; });
+    screen->waitUntilFillsFinished();
+    // The refill has run but not come back to the main thread: the shown record is untouched.
+    EXPECT_FALSE(TitleSearchRules::userInfoFlag(shown, TitleSearchRules::isInDatabaseKey));
+    screen->checkButtonDidPress(0);
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+    ASSERT_TRUE(filled);
+    const CollectionItemPtr now = screen->items()->first();
+    EXPECT_NE(now, shown);
+    EXPECT_EQ(filled->first(), now);
+    EXPECT_TRUE(TitleSearchRules::userInfoFlag(now, TitleSearchRules::isCheckedKey));
+}
+
 TEST_F(SearchScreenTest, ACountryThatFindsNothingOffersTheOtherCountries)
 {
     SearchCollectionItemViewController *screen = openSearch();
@@ -147,9 +169,27 @@ TEST_F(SearchScreenTest, ChoicesThatChangeTheSearchEmptyTheList)
          }},
         {"disc type", [&] { screen->discTypeSegmentedControlDidPress(); }},
         {"text deleted", [&] { screen->searchBarTextDidChange(screen->searchBar(), QString()); }},
+        {"country chosen", [&] {
+             screen->addItemCountrySegmentedControlDidPress();
+             harness->settle();
+             auto *chooser = dynamic_cast<Chooser *>(screen->navigationController()->topViewController());
+             ASSERT_TRUE(chooser);
+             EXPECT_EQ(chooser->title(), u"Country");
+             const int section = chooser->numberOfSections(chooser->tableView()) - 1;
+             ASSERT_GT(chooser->numberOfRowsInSection(chooser->tableView(), section), 0);
+             chooser->didSelectRowAtIndexPath(chooser->tableView(), platform::IndexPath(section, 0));
+             if (screen->navigationController()->topViewController() == chooser)
+                 chooser->doneAction();
+             harness->settle();
+             EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+             const QVariantMap chosen = settings().addItemCountry();
+             EXPECT_FALSE(chosen.isEmpty());
+             EXPECT_EQ(screen->discCountrySegmentedControl()->titleForSegment(0), chosen.value("name_localized").toString());
+         }},
     };
     for (const auto &[name, clear] : clearers) {
         SCOPED_TRACE(name);
+        settings().setAddItemCountry({});
         search(screen, 0, QStringLiteral("5012345678900"), 1);
         ASSERT_EQ(resultCount(screen), 1);
         clear();
