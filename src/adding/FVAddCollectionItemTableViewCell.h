@@ -1,36 +1,10 @@
 #pragma once
 
-// MERGE-PENDING: stand-in until the search result cell lands on main.
-#include "ui/FVBaseTableViewCell.h"
+#include "adding/TitleResultCell.h"
 
-namespace platform {
-class ActivityIndicator;
-class Button;
-class ImageView;
-class Label;
-} // namespace platform
-
-class FVAddCollectionItemTableViewCell : public FVBaseTableViewCell {
+// The row of the title search results; a spinner stands in for the check button while its title is added.
+class FVAddCollectionItemTableViewCell : public TitleResultCell {
     Q_OBJECT
 public:
-    static constexpr double rowHeight = 88;
-    explicit FVAddCollectionItemTableViewCell(const QString &reuseIdentifier = {}, QWidget *parent = nullptr);
-
-    platform::Label *mainLabel() const { return m_mainLabel; }
-    platform::Label *subLabel1() const { return m_subLabel1; }
-    platform::Label *subLabel2() const { return m_subLabel2; }
-    platform::ImageView *coverImageView() const { return m_cover; }
-    platform::Button *checkButton() const { return m_check; }
-    platform::ActivityIndicator *activityView() const { return m_activity; }
-
-protected:
-    void layoutSubviews() override;
-
-private:
-    platform::Label *m_mainLabel;
-    platform::Label *m_subLabel1;
-    platform::Label *m_subLabel2;
-    platform::ImageView *m_cover;
-    platform::Button *m_check;
-    platform::ActivityIndicator *m_activity;
+    explicit FVAddCollectionItemTableViewCell(const QString &reuseIdentifier = {}) : TitleResultCell(true, reuseIdentifier) {}
 };

@@ -8,6 +8,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/InteractionBlock.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 #include "service/APIRequest.h"
@@ -20,6 +21,8 @@
 #include "ui/ProgressView.h"
 #include "ui/TextFieldRow.h"
 
+#include <memory>
+
 namespace {
 
 QString localized(const char *key)
@@ -28,12 +31,6 @@ QString localized(const char *key)
 }
 
 constexpr double captionWidth = 90;
-
-// MERGE-PENDING: the application-wide input block.
-namespace InputBlock {
-void begin() {}
-void end() {}
-} // namespace InputBlock
 
 } // namespace
 
@@ -229,14 +226,15 @@ void FVReportMissElementViewController::submitPressed()
 void FVReportMissElementViewController::send(const QVariantMap &params)
 {
     ProgressView::showInView(view(), localized("Sending..."));
-    InputBlock::begin();
+    // The whole application takes no input while the report is on its way.
+    auto block = std::make_shared<platform::InteractionBlock>();
     QPointer<FVReportMissElementViewController> guard(this);
     const QString command = m_texts.command;
-    platform::DispatchQueue::global().async([guard, command, params] {
+    platform::DispatchQueue::global().async([guard, command, params, block] {
         const platform::Result<QVariant> reply = APIRequest::synchronousRequestWithCmd(command, params, true);
         const platform::Error error = reply.ok() ? platform::Error() : reply.error();
-        platform::DispatchQueue::main().async([guard, error] {
-            InputBlock::end();
+        platform::DispatchQueue::main().async([guard, error, block] {
+            block->release();
             if (!guard)
                 return;
             ProgressView::removeFromView(guard->view());

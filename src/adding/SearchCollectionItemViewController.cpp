@@ -2,6 +2,7 @@
 
 #include "adding/AddingConfiguration.h"
 #include "adding/FVReportMissMovieViewController.h"
+#include "adding/FVReportMissTitleViewController.h"
 #include "adding/FVReportMissTvSeriesViewController.h"
 #include "database/VOVovazuduZeridav.h"
 #include "personal/FVPersonalizationSettingsViewController.h"
@@ -625,7 +626,8 @@ void SearchCollectionItemViewController::reportMissingItemBarButtonItemDidPress(
                 return;
             switch (index) {
             case 0:
-                // MERGE-PENDING: the disc title report form.
+                if (platform::NavigationController *navigation = guard->navigationController())
+                    navigation->pushViewController(new FVReportMissTitleViewController, true);
                 break;
             case 1: guard->showReportMissingMovieDialog(); break;
             case 2: guard->showReportMissingTvSeriesDialog(); break;

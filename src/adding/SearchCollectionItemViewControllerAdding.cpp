@@ -1,5 +1,6 @@
 #include "adding/SearchCollectionItemViewController.h"
 
+#include "adding/AddingEditorSetup.h"
 #include "app/AnalyticsHelper.h"
 #include "app/FilvanoAppDelegate.h"
 #include "groups/GroupsViewController.h"
@@ -359,15 +360,7 @@ void SearchCollectionItemViewController::addToCollectionDidFail(const QStringLis
 void SearchCollectionItemViewController::setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
                                                                               const CollectionItemList &items)
 {
-    if (!editor || items.isEmpty() || !items.first())
-        return;
-    const std::optional<QString> key = PersonalDataEditorContentProviderHelper::userDefaultsKey(items.first()->itemType());
-    if (!key)
-        return;
-    editor->setOptions(PersonalDataEditorViewControllerOptions::addItems());
-    editor->setDelegate(std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_answers));
-    editor->setPersonalDataFieldTypesUserDefaultsKey(*key);
-    editor->setCollectionItems(items);
+    setupPersonalDataEditorForAdding(editor, items, std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_answers));
 }
 
 void SearchCollectionItemViewController::personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor,

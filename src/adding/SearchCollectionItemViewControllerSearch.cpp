@@ -6,7 +6,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Operation.h"
-#include "platform/views/ActivityIndicator.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -19,7 +18,6 @@
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVThemeManager.h"
-#include "ui/ImageUtilities.h"
 #include "ui/ProgressView.h"
 #include "ui/SearchBarCustoms.h"
 
@@ -221,11 +219,7 @@ bool SearchCollectionItemViewController::isBusy(const CollectionItemPtr &item) c
 
 platform::Image SearchCollectionItemViewController::imageForCollectionItem(const CollectionItemPtr &item) const
 {
-    const Mark mark = markForItem(item);
-    const platform::Image image = platform::Image::named(mark.imageName);
-    if (mark.warningTint)
-        return ImageUtilities::tintedImage(image, warningColor()).withRenderingMode(platform::Image::RenderingMode::AlwaysOriginal);
-    return image.withRenderingMode(platform::Image::RenderingMode::AlwaysOriginal);
+    return markImage(item);
 }
 
 int SearchCollectionItemViewController::numberOfRowsInSection(platform::TableView *, int)
@@ -246,11 +240,11 @@ platform::TableViewCell *SearchCollectionItemViewController::cellForRowAtIndexPa
     if (!cell) {
         cell = new FVAddCollectionItemTableViewCell(identifier);
         QPointer<SearchCollectionItemViewController> guard(this);
-        QPointer<FVAddCollectionItemTableViewCell> cellGuard(cell);
-        cell->checkButton()->addAction(platform::Control::TouchUpInside, [guard, cellGuard](platform::Control *) {
-            if (!guard || !cellGuard)
+        // The row is found from where in the table the button was pressed.
+        cell->setCheckAction(tableView, [guard](const QPointF &pointInTable) {
+            if (!guard)
                 return;
-            const platform::IndexPath path = guard->m_table->indexPathForCell(cellGuard);
+            const platform::IndexPath path = guard->m_table->indexPathForRowAtPoint(pointInTable);
             if (path.isValid())
                 guard->checkButtonDidPress(path.row());
         });
@@ -261,13 +255,7 @@ platform::TableViewCell *SearchCollectionItemViewController::cellForRowAtIndexPa
     cell->mainLabel()->setText(texts.main);
     cell->subLabel1()->setText(texts.detail1);
     cell->subLabel2()->setText(texts.detail2);
-    const bool busy = isBusy(item);
-    if (busy)
-        cell->activityView()->startAnimating();
-    else
-        cell->activityView()->stopAnimating();
-    cell->checkButton()->setHidden(busy);
-    cell->checkButton()->setEnabled(!busy);
+    cell->setBusy(isBusy(item));
     cell->checkButton()->setImage(imageForCollectionItem(item));
     return cell;
 }
@@ -286,15 +274,15 @@ void SearchCollectionItemViewController::willDisplayCell(platform::TableView *, 
                                                          const platform::IndexPath &indexPath)
 {
     auto *row = dynamic_cast<FVAddCollectionItemTableViewCell *>(cell);
-    if (!row || !m_items || indexPath.row() >= m_items->size())
-        return;
-    // MERGE-PENDING: list thumbnails of the records.
+    if (row && m_items && indexPath.row() < m_items->size())
+        TitleResultCell::showThumbnail(m_items->at(indexPath.row()), row);
 }
 
 void SearchCollectionItemViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *,
-                                                              const platform::IndexPath &)
+                                                              const platform::IndexPath &indexPath)
 {
-    // MERGE-PENDING: list thumbnails of the records.
+    if (m_items && indexPath.row() < m_items->size())
+        TitleResultCell::stopThumbnail(m_items->at(indexPath.row()));
 }
 
 void SearchCollectionItemViewController::didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/views/InteractionBlock.h"
 #include "platform/views/NavigationItem.h"
 #include "service/APIRequest.h"
 #include "settings/ErrorAlert.h"
@@ -11,6 +12,7 @@
 #include "ui/ProgressView.h"
 
 #include <QRegularExpression>
+#include <memory>
 #include <QVariantMap>
 
 namespace {
@@ -19,12 +21,6 @@ QString localized(const char *key)
 {
     return platform::localized(QString::fromLatin1(key));
 }
-
-// MERGE-PENDING: the application-wide input block.
-namespace InputBlock {
-void begin() {}
-void end() {}
-} // namespace InputBlock
 
 } // namespace
 
@@ -184,13 +180,14 @@ void SearchInIMDBWebBrowserViewController::reportMissingItem()
     else
         return; // no command reports another kind
     ProgressView::showInView(view(), localized("Sending..."));
-    InputBlock::begin();
+    // The whole application takes no input while the report is on its way.
+    auto block = std::make_shared<platform::InteractionBlock>();
     const QVariantMap params{{QStringLiteral("imdbid"), *m_imdbId},
                              {QStringLiteral("informexists"), Toolbox::serviceStringWithBool(true)}};
     QPointer<SearchInIMDBWebBrowserViewController> guard(this);
     const QString imdbId = *m_imdbId;
-    APIRequest::performRequestWithCmd(command, params, false, [guard, imdbId](const QVariant &result, const platform::Error &error) {
-        InputBlock::end();
+    APIRequest::performRequestWithCmd(command, params, false, [guard, imdbId, block](const QVariant &result, const platform::Error &error) {
+        block->release();
         if (!guard)
             return;
         ProgressView::removeFromView(guard->view());

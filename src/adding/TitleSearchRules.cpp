@@ -4,7 +4,6 @@
 #include "platform/foundation/Log.h"
 #include "settings/StringCustoms.h"
 
-#include <QColor>
 
 namespace TitleSearchRules {
 
@@ -134,16 +133,17 @@ bool isCountable(const CollectionItemPtr &item)
 Mark markForItem(const CollectionItemPtr &item)
 {
     if (!isCheckable(item))
-        return {QStringLiteral("ScannerMarkDenied"), false};
+        return {ResultMarks::deniedImage, false};
     const bool checked = userInfoFlag(item, isCheckedKey);
     if (userInfoFlag(item, sameImdbKey))
-        return checked ? Mark{QStringLiteral("ScannerMarkSelectedYellow"), false} : Mark{QStringLiteral("ScannerMarkNotSelected"), true};
-    return {checked ? QStringLiteral("ScannerMarkSelected") : QStringLiteral("ScannerMarkNotSelected"), false};
+        return checked ? Mark{ResultMarks::selectedYellowImage, false} : Mark{ResultMarks::notSelectedImage, true};
+    return {checked ? ResultMarks::selectedImage : ResultMarks::notSelectedImage, false};
 }
 
-QColor warningColor()
+platform::Image markImage(const CollectionItemPtr &item)
 {
-    return QColor::fromRgbF(0.85f, 0.6f, 0.13f, 1.0f);
+    const Mark mark = markForItem(item);
+    return ResultMarks::markImage(mark.imageName, mark.warningTint ? warningColor() : QColor());
 }
 
 RowTexts rowTexts(const CollectionItemPtr &item)

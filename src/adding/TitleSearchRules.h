@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adding/ResultMarks.h"
 #include "model/CollectionItem.h"
 
 #include <QString>
@@ -31,9 +32,9 @@ struct Request {
 std::optional<Request> makeRequest(SearchKind kind, const QString &text, int discType, const QVariantMap &country);
 
 // Row marks kept in the records' userInfo.
-inline const QString isCheckedKey = QStringLiteral("isChecked");
-inline const QString isInDatabaseKey = QStringLiteral("isInDatabase");
-inline const QString sameImdbKey = QStringLiteral("isThereNonTVSeriesItemsWithSameImdb");
+inline const QString &isCheckedKey = ResultMarks::isChecked;
+inline const QString &isInDatabaseKey = ResultMarks::isInDatabase;
+inline const QString &sameImdbKey = ResultMarks::isSecondEdition;
 inline const QString onlyOnDiscKey = QStringLiteral("_only_on_disc_item");
 
 bool userInfoFlag(const CollectionItemPtr &item, const QString &key);
@@ -51,7 +52,8 @@ struct Mark {
     bool warningTint = false;
 };
 Mark markForItem(const CollectionItemPtr &item);
-QColor warningColor();
+platform::Image markImage(const CollectionItemPtr &item);
+inline QColor warningColor() { return ResultMarks::warningColor(); }
 
 // The three texts of a result row.
 struct RowTexts {

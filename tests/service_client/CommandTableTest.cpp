@@ -106,6 +106,8 @@ TEST(CommandTable, ParsersTheCallersRelyOn)
         // The IMDb browser reads the reply's "exists".
         {"ReportMissingMovie", "parseResponseAtributes:"},
         {"ReportMissingTVSeries", "parseResponseAtributes:"},
+        // The sticker check reads "Response"; the bare document could never warn.
+        {"IsDiscTitleBarcodeOnSticker", "parseResponseAtributes:"},
         {"CheckMessages", "parseMessages:"},
         {"CheckPreferences", "parseApplicationPreferences:"},
         {"LoadElementRating", "parseElementRating:"},

@@ -110,9 +110,9 @@ std::optional<FakeResponse> FakeTitleService::dispatchSearchCommand(const QStrin
             || title.attribute(QStringLiteral("country")) == param("country");
     };
     if (command == QLatin1String("SearchDiscTitleByBarcodeV2")) {
-        const QString barcode = param("barcode");
+        const QString barcode = barcodeKey(param("barcode"));
         return capped(m_discTitles, QStringLiteral("Titles"), [&](const Node &t) {
-            return !barcode.isEmpty() && t.attribute(QStringLiteral("barcode")) == barcode && discMatches(t);
+            return !barcode.isEmpty() && barcodeKey(t.attribute(QStringLiteral("barcode"))) == barcode && discMatches(t);
         });
     }
     if (command == QLatin1String("SearchDiscTitleByTitleV2")) {

@@ -3,11 +3,13 @@
 #include "adding/AddCollectionItemHelpViewController.h"
 #include "adding/AddingScreens.h"
 #include "adding/TitleSearchRules.h"
+#include "collection-ui/FVCollectionViewController.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/views/Registry.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Switch.h"
+#include "ui/Storyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -203,8 +205,10 @@ TEST_F(AddingTest, TheAddPanelSceneIsAFormSheetOnTheTabletAndFullScreenOnThePhon
                                                             ? platform::ViewController::ModalPresentationStyle::FormSheet
                                                             : platform::ViewController::ModalPresentationStyle::FullScreen);
     }
-    // The scene is made by its name.
-    auto *scene = platform::Registry::shared().makeController(SearchCollectionItemViewController::storyboardIdentifier, {});
+    // The scene is made by its name; the add panel's stand-in does not replace it.
+    FVCollectionViewController::registerAddingScenes(platform::Registry::shared());
+    auto *scene = platform::Registry::shared().makeController(SearchCollectionItemViewController::storyboardIdentifier,
+                                                              Storyboard::mainForDevice().name());
     auto *navigation = dynamic_cast<platform::NavigationController *>(scene);
     ASSERT_TRUE(navigation);
     EXPECT_TRUE(dynamic_cast<SearchCollectionItemViewController *>(navigation->topViewController()));
