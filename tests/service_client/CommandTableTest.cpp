@@ -103,6 +103,9 @@ TEST(CommandTable, ParsersTheCallersRelyOn)
         {"AuthenticateFacebookUser", "parseResponseAtributes:"},
         {"AuthenticateAppleSignInUser", "parseResponseAtributes:"},
         {"RemoveTitleFromCollection", "parseResponseAtributes:"},
+        // The IMDb browser reads the reply's "exists".
+        {"ReportMissingMovie", "parseResponseAtributes:"},
+        {"ReportMissingTVSeries", "parseResponseAtributes:"},
         // The sticker check reads "Response"; the bare document could never warn.
         {"IsDiscTitleBarcodeOnSticker", "parseResponseAtributes:"},
         {"CheckMessages", "parseMessages:"},

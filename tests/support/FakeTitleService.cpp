@@ -108,6 +108,7 @@ FakeTitleService::FakeTitleService(const QString &fixture)
     if (const QList<Node> accounts = readFixture(fixture, QStringLiteral("Accounts")); !accounts.isEmpty())
         restoreAccounts(Node{QStringLiteral("Accounts"), {}, {}, accounts});
     serveCatalogueImages();
+    serveImdbSite();
     m_peer.route(QStringLiteral("*"), QStringLiteral("/Default.aspx"),
                  [this](const RecordedRequest &request) { return handle(request); });
 }
@@ -429,6 +430,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchAddingCommand(command, request, username))
         return *reply;
+    if (auto reply = dispatchSearchCommand(command, request))
+        return *reply;
     if (auto reply = dispatchRecordCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchAccountCommand(command, request, username))
@@ -455,30 +458,6 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
     }
     if (command == QLatin1String("GetElementsInCollectionSimpleV2"))
         return collectionList(username);
-    if (command == QLatin1String("SearchDiscTitleByBarcodeV2")) {
-        const QString barcode = barcodeKey(param("barcode"));
-        return search(m_discTitles, QStringLiteral("Titles"), [&](const Node &t) {
-            return !barcode.isEmpty() && barcodeKey(t.attribute(QStringLiteral("barcode"))) == barcode;
-        });
-    }
-    if (command == QLatin1String("SearchDiscTitleByTitleV2")) {
-        const QString title = param("title");
-        return search(m_discTitles, QStringLiteral("Titles"), [&](const Node &t) {
-            return !title.isEmpty() && t.attribute(QStringLiteral("title")).contains(title, Qt::CaseInsensitive);
-        });
-    }
-    if (command == QLatin1String("SearchMovieByTitleV2")) {
-        const QString title = param("title");
-        return search(m_movies, QStringLiteral("Movies"), [&](const Node &t) {
-            return !title.isEmpty() && t.attribute(QStringLiteral("Title")).contains(title, Qt::CaseInsensitive);
-        });
-    }
-    if (command == QLatin1String("SearchSeries")) {
-        const QString name = param("name");
-        return search(m_series, QStringLiteral("Series"), [&](const Node &t) {
-            return !name.isEmpty() && t.attribute(QStringLiteral("Name")).contains(name, Qt::CaseInsensitive);
-        });
-    }
     if (command == QLatin1String("LoadDiscTitleAndPersonalDataById"))
         return load(m_discTitles, QStringLiteral("Title"), param("id"), username, true);
     if (command == QLatin1String("LoadMovieWithPersonalData"))

@@ -250,6 +250,19 @@ public:
     // Called after every command has been answered, on the server's thread.
     void setCommandObserver(std::function<void(const QString &command)> observer);
 
+    // Reports of a missing movie or series ("ReportMissingMovie", "ReportMissingTVSeries"), by
+    // the forms ("title", "year", "country", "weblink") or by IMDb id ("imdbid", "informexists";
+    // the reply's "exists" says whether a catalogue title has that id), in order.
+    struct MissingTitleReport {
+        QString command;
+        QMap<QString, QString> params;
+    };
+    static QStringList missingTitleReportCommands();
+    QList<MissingTitleReport> missingTitleReports() const;
+    // The IMDb-like site on the same peer: "/" links every catalogue title with an IMDb id
+    // ("/title/<id>/") and "/chart/top/", a page whose address holds no id.
+    QString imdbPageUrl(const QString &path) const;
+
     const QList<Node> &discTitles() const { return m_discTitles; }
     const QList<Node> &movies() const { return m_movies; }
     const QList<Node> &series() const { return m_series; }
@@ -273,6 +286,9 @@ private:
     std::optional<FakeResponse> dispatchRecordCommand(const QString &command, const RecordedRequest &request,
                                                       const QString &username);
     void serveCatalogueImages();
+    void serveImdbSite();
+    // The four title searches and the missing-title reports (FakeTitleServiceSearch.cpp).
+    std::optional<FakeResponse> dispatchSearchCommand(const QString &command, const RecordedRequest &request);
     // addImage() with the lock held.
     void serveImage(const QString &name, const QByteArray &bytes, const QString &contentType);
     std::optional<FakeResponse> dispatchContributionCommand(const QString &command, const RecordedRequest &request,
@@ -313,6 +329,7 @@ private:
     static FakeResponse damaged(FakeResponse reply, CommandFault fault);
     QDateTime m_clock;
     QMap<QString, QPair<QByteArray, QString>> m_images; // name -> bytes, content type
+    QList<MissingTitleReport> m_missingTitleReports;
     QMap<QString, QList<Node>> m_backdrops;             // IMDb or series id -> Backdrop elements
     QMap<QString, QString> m_stickerBarcodes;           // barcode -> "Response" text, null for none
     QMap<QString, FacebookUser> m_facebookUsers;        // access token -> user

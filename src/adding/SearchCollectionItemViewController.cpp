@@ -1,0 +1,724 @@
+#include "adding/SearchCollectionItemViewController.h"
+
+#include "adding/AddingConfiguration.h"
+#include "adding/FVReportMissMovieViewController.h"
+#include "adding/FVReportMissTitleViewController.h"
+#include "adding/FVReportMissTvSeriesViewController.h"
+#include "database/VOVovazuduZeridav.h"
+#include "personal/FVPersonalizationSettingsViewController.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/DimmingView.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TextField.h"
+#include "settings-ui/LockForEditing.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/FVNetworkOperationQueue.h"
+#include "ui/Chooser.h"
+#include "ui/FVActionSheetViewController.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/FVInfinityScrollViewDecoration.h"
+#include "ui/FVThemeManager.h"
+#include "ui/FVWebBrowserViewController.h"
+#include "ui/NamedFonts.h"
+#include "ui/SearchBarCustoms.h"
+#include "ui/TextEditor.h"
+
+#include <QCollator>
+#include <QFontMetricsF>
+#include <algorithm>
+
+namespace {
+
+QString localized(const char *key)
+{
+    return platform::localized(QString::fromLatin1(key));
+}
+
+constexpr double panelControlHeight = 46;
+constexpr double containerHeight = 92;
+
+} // namespace
+
+// ---- creation
+
+SearchCollectionItemViewController::SearchCollectionItemViewController(QObject *parent) : FVBaseViewController(parent)
+{
+    initialSetup();
+}
+
+SearchCollectionItemViewController::~SearchCollectionItemViewController()
+{
+    m_queue.cancelAllOperations();
+    m_queue.waitUntilAllOperationsAreFinished();
+}
+
+platform::ViewController *SearchCollectionItemViewController::makeNavigationController()
+{
+    return new FVBaseNavigationController(new SearchCollectionItemViewController);
+}
+
+void SearchCollectionItemViewController::presentFrom(platform::ViewController *presenter)
+{
+    platform::ViewController *navigation = makeNavigationController();
+    navigation->setModalPresentationStyle(Toolbox::isIPad() ? platform::ViewController::ModalPresentationStyle::FormSheet
+                                                            : platform::ViewController::ModalPresentationStyle::FullScreen);
+    presenter->present(navigation, true);
+}
+
+void SearchCollectionItemViewController::initialSetup()
+{
+    makeInteractor();
+    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    m_settingsCountry = settings.settingsCountry();
+    m_settingsLanguage = settings.settingsLanguage();
+    m_queue.setMaxConcurrentOperationCount(1);
+}
+
+TitleSearchRules::SearchKind SearchCollectionItemViewController::currentCollectionItemType() const
+{
+    return TitleSearchRules::searchKindForSegment(m_kindControl ? m_kindControl->selectedSegmentIndex() : 0);
+}
+
+int SearchCollectionItemViewController::currentDiscType() const
+{
+    return TitleSearchRules::discTypeForSegment(m_discTypeControl ? m_discTypeControl->selectedSegmentIndex() : 0);
+}
+
+QVariantMap SearchCollectionItemViewController::addItemCountry() const
+{
+    return UserDefaultsManager::sharedManager().addItemCountry();
+}
+
+void SearchCollectionItemViewController::setAddItemCountry(const QVariantMap &country)
+{
+    UserDefaultsManager::sharedManager().setAddItemCountry(country);
+}
+
+platform::View *SearchCollectionItemViewController::currentCollectionItemContainerView() const
+{
+    return m_containers.value(int(currentCollectionItemType()));
+}
+
+platform::View *SearchCollectionItemViewController::blackView() const
+{
+    return m_blackView;
+}
+
+// ---- view
+
+void SearchCollectionItemViewController::loadView()
+{
+    auto *root = new platform::View();
+    m_table = new platform::TableView(platform::TableView::Style::Plain, root);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    setTableView(m_table);
+    m_noResultsLabel = new platform::Label(root);
+    m_noResultsLabel->setTextAlignment(Qt::AlignCenter);
+    m_noResultsLabel->setHidden(true);
+    m_blackView = new platform::DimmingView(root);
+    m_blackView->setBackgroundColor(Qt::black);
+    m_blackView->setAlpha(0);
+    m_settingsContainerView = new platform::View(root);
+    buildPanel();
+    buildAccessory();
+    setView(root);
+}
+
+void SearchCollectionItemViewController::buildPanel()
+{
+    m_kindControl = new platform::SegmentedControl({}, m_settingsContainerView);
+    for (int index = 0; index < 3; ++index) {
+        auto *container = new platform::View(m_settingsContainerView);
+        m_containers.append(container);
+    }
+    platform::View *disc = m_containers.at(0);
+    m_discTypeLabel = new platform::Label(disc);
+    m_discTypeControl = new platform::SegmentedControl({QStringLiteral("DVD"), QStringLiteral("Blu-ray"),
+                                                        QStringLiteral("4K Ultra HD"), QStringLiteral("HD DVD")}, disc);
+    m_discTypeControl->setSelectedSegmentIndex(0);
+    m_discCountryLabel = new platform::Label(disc);
+    m_countryControl = new platform::SegmentedControl({QString(), QString()}, disc);
+    m_countryControl->setMomentary(true);
+    for (int index = 1; index < 3; ++index) {
+        platform::View *container = m_containers.at(index);
+        auto *label = new platform::Label(container);
+        m_typeLabels.append(label);
+        auto *decoration = new FVInfinityScrollViewDecoration(container);
+        decoration->setObjectName(QStringLiteral("infinityScrollViewDecoration"));
+        auto *strip = new FVInfinityScrollView(QRectF(), container);
+        strip->setContainerView(new platform::View(QRectF(0, 0, 6000, 44)));
+        m_infinityScrollViews.append(strip);
+        auto *button = new platform::Button(platform::Button::Type::System, container);
+        m_addTypeButtons.append(button);
+        auto *line = new platform::View(container);
+        m_lineViews.append(line);
+    }
+}
+
+void SearchCollectionItemViewController::buildAccessory()
+{
+    m_keyboardAccessoryView = new platform::View();
+    m_accessoryLeftButton = new platform::Button(platform::Button::Type::System, m_keyboardAccessoryView);
+    m_accessoryRightButton = new platform::Button(platform::Button::Type::System, m_keyboardAccessoryView);
+    m_keyboardAccessoryView->setHidden(true);
+}
+
+void SearchCollectionItemViewController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    const auto observe = [this](const QString &name, void (SearchCollectionItemViewController::*handler)(const QVariantMap &)) {
+        QPointer<SearchCollectionItemViewController> guard(this);
+        m_observers.append(platform::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [guard, handler](const platform::Notification &notification) {
+                // The synchroniser may post from any thread; the work is the main thread's.
+                const QVariantMap userInfo = notification.userInfo;
+                platform::DispatchQueue::main().async([guard, handler, userInfo] {
+                    if (guard)
+                        (guard.data()->*handler)(userInfo);
+                });
+            }));
+    };
+    observe(FVNetworkOperationQueue::didAddToSyncQueueNotification,
+            &SearchCollectionItemViewController::collectionItemDidAddToSyncQueue);
+    observe(FVNetworkManager::syncOperationDidStopNotification,
+            &SearchCollectionItemViewController::collectionItemSyncOperationDidStop);
+
+    platform::View *container = nullptr;
+    // The bar places its title view by the view's own size, clamped to the room it has.
+    const double width = std::max(0.0, (view()->bounds().width() > 0 ? view()->bounds().width() : platform::Device::screenSize().width()) - 16);
+    m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
+    m_searchBarContainerView = container;
+    navigationItem()->setTitleView(m_searchBarContainerView);
+    m_isSearchBarFirstResponder = true;
+
+    m_searchBar->cancelButton()->setTitle(localized("Cancel"));
+    m_searchBar->cancelButton()->setTitleFont(NamedFonts::tableViewTitleFont());
+    m_noResultsLabel->setText(localized("No Results"));
+    m_noResultsLabel->setFont(NamedFonts::labelFont());
+    m_discTypeLabel->setText(localized("Type"));
+    m_discCountryLabel->setText(localized("Country"));
+    for (platform::Label *label : {m_discTypeLabel.data(), m_discCountryLabel.data()})
+        label->setFont(NamedFonts::labelSmallFont());
+    for (platform::Label *label : std::as_const(m_typeLabels))
+        label->setFont(NamedFonts::labelSmallFont());
+    for (platform::Button *button : std::as_const(m_addTypeButtons)) {
+        button->setTitle(localized("Add Type"));
+        button->setTitleFont(NamedFonts::labelSmallFont());
+        button->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { addTypeButtonDidPress(); });
+    }
+    for (const char *title : {"Disc Title", "Movie", "TV Series"})
+        m_kindControl->insertSegment(localized(title), m_kindControl->numberOfSegments());
+    m_kindControl->setSelectedSegmentIndex(0);
+    m_kindControl->addAction(platform::Control::ValueChanged, [this](platform::Control *) { collectionItemTypeSCDidPress(); });
+    m_discTypeControl->addAction(platform::Control::ValueChanged, [this](platform::Control *) { discTypeSegmentedControlDidPress(); });
+    m_countryControl->addAction(platform::Control::ValueChanged, [this](platform::Control *) { addItemCountrySegmentedControlDidPress(); });
+
+    for (FVInfinityScrollView *strip : std::as_const(m_infinityScrollViews)) {
+        strip->setInfinityScrollViewDataSource(this);
+        strip->setInfinityScrollViewDelegate(this);
+    }
+    // The country control shows the chosen country in its one segment.
+    m_countryControl->removeAllSegments();
+    m_countryControl->insertSegment(QString(), 0);
+    m_blackView->setTapHandler([this] { blackViewDidPress(); });
+    m_searchBar->textField()->setKeyboardAppearance(platform::TextField::KeyboardAppearance::Dark);
+
+    generateAwailableTypes();
+    const QString stored = UserDefaultsManager::sharedManager().addItemStoreType();
+    if (!stored.isEmpty() && !m_awailableTypes.contains(stored)) {
+        m_customTypes.append(stored);
+        generateAwailableTypes();
+    }
+    setScopeViewHidden(true, false);
+    showCurrentCollectionItemContainerViewAnimated(false);
+    updateUI();
+
+    setupKeyboardHandler();
+    m_accessoryLeftButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { createDiscItemBarButtonItemDidPress(); });
+    m_accessoryRightButton->addAction(platform::Control::TouchUpInside,
+                                      [this](platform::Control *) { reportMissingItemBarButtonItemDidPress(); });
+    m_searchBar->textField()->addAction(platform::Control::EditingDidBegin | platform::Control::EditingDidEnd,
+                                        [this](platform::Control *) { updateAccessoryPlacement(); });
+    view()->addSubview(m_keyboardAccessoryView);
+    applicationThemeDidChange();
+}
+
+void SearchCollectionItemViewController::viewWillAppear(bool animated)
+{
+    FVBaseViewController::viewWillAppear(animated);
+    if (!m_isFirstAppear) {
+        sendScreenPresentedAnalyticsEvent();
+        if (!showAddCollectionItemHelpIfRequired())
+            sendScreenPresentedForItemTypeAnalyticsEvent();
+        m_isFirstAppear = true;
+    }
+    if (platform::NavigationController *navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, animated);
+        navigation->setToolbarHidden(false, animated);
+    }
+    deselectSelectedRow();
+    if (m_isSearchBarFirstResponder)
+        m_searchBar->textField()->becomeFirstResponder();
+    setKeyboardHandlerActive(true);
+}
+
+void SearchCollectionItemViewController::viewDidAppear(bool animated)
+{
+    FVBaseViewController::viewDidAppear(animated);
+    updateBottomToolbar();
+}
+
+void SearchCollectionItemViewController::viewWillDisappear(bool animated)
+{
+    FVBaseViewController::viewWillDisappear(animated);
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->setToolbarHidden(true, animated);
+    setKeyboardHandlerActive(false);
+    m_isSearchBarFirstResponder = m_searchBar->textField()->isFirstResponder();
+    if (m_isSearchBarFirstResponder)
+        m_searchBar->textField()->resignFirstResponder();
+}
+
+void SearchCollectionItemViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    const QRectF bounds = view()->bounds();
+    m_table->setFrame(bounds);
+    m_noResultsLabel->setFrame(QRectF(0, 60, bounds.width(), 30));
+    m_blackView->setFrame(bounds);
+    layoutPanel();
+    updateAccessoryPlacement();
+}
+
+double SearchCollectionItemViewController::panelHeight() const
+{
+    return panelControlHeight + containerHeight;
+}
+
+void SearchCollectionItemViewController::layoutPanel()
+{
+    const double width = view()->bounds().width();
+    const double top = m_scopeViewHidden ? -(panelHeight() + 1) : 0;
+    m_settingsContainerView->setFrame(QRectF(0, top, width, panelHeight()));
+    m_kindControl->setFrame(QRectF(10, 8, width - 20, 30));
+    for (platform::View *container : std::as_const(m_containers))
+        container->setFrame(QRectF(0, panelControlHeight, width, containerHeight));
+    m_discTypeLabel->setFrame(QRectF(10, 4, 70, 30));
+    m_discTypeControl->setFrame(QRectF(80, 4, width - 90, 30));
+    m_discCountryLabel->setFrame(QRectF(10, 46, 70, 30));
+    m_countryControl->setFrame(QRectF(80, 46, width - 90, 30));
+    for (int index = 0; index < m_typeLabels.size(); ++index) {
+        m_typeLabels.at(index)->setFrame(QRectF(10, 2, width - 20, 24));
+        const double buttonWidth = m_addTypeButtons.at(index)->sizeThatFits(QSizeF(200, 44)).width() + 16;
+        m_infinityScrollViews.at(index)->setFrame(QRectF(0, 30, width - buttonWidth - 10, 44));
+        if (auto *decoration = m_containers.at(index + 1)->findChild<FVInfinityScrollViewDecoration *>())
+            decoration->setFrame(QRectF(0, 30, width - buttonWidth - 10, 50));
+        m_addTypeButtons.at(index)->setFrame(QRectF(width - buttonWidth - 5, 30, buttonWidth, 44));
+        m_lineViews.at(index)->setFrame(QRectF(0, containerHeight - 1, width, 1));
+    }
+}
+
+// Without a soft keyboard, the accessory docks above the bottom edge while the search field has
+// the focus, where the keyboard's top would be.
+void SearchCollectionItemViewController::updateAccessoryPlacement()
+{
+    if (!m_keyboardAccessoryView || !isViewLoaded())
+        return;
+    const bool focused = m_searchBar && m_searchBar->textField()->isFirstResponder();
+    const QRectF bounds = view()->bounds();
+    constexpr double height = 44;
+    m_keyboardAccessoryView->setFrame(QRectF(0, bounds.height() - height, bounds.width(), height));
+    m_keyboardAccessoryView->setHidden(!focused);
+    m_keyboardAccessoryView->raise();
+    const double half = bounds.width() / 2;
+    m_accessoryLeftButton->setFrame(QRectF(0, 0, half, height));
+    m_accessoryRightButton->setFrame(QRectF(half, 0, half, height));
+    updateBottomToolbar();
+}
+
+void SearchCollectionItemViewController::deselectSelectedRow()
+{
+    const platform::IndexPath selected = m_table->indexPathForSelectedRow();
+    if (selected.isValid())
+        m_table->deselectRowAtIndexPath(selected, true);
+}
+
+// ---- the panel
+
+void SearchCollectionItemViewController::setScopeViewHidden(bool hidden, bool animated)
+{
+    m_scopeViewHidden = hidden;
+    const auto changes = [this, hidden] {
+        m_blackView->setAlpha(hidden ? 0 : 0.6);
+        m_blackView->setUserInteractionEnabled(!hidden);
+        layoutPanel();
+    };
+    if (animated)
+        platform::View::animate(0.1, changes);
+    else
+        changes();
+    m_blackView->raise();
+    m_settingsContainerView->raise();
+    if (m_keyboardAccessoryView)
+        m_keyboardAccessoryView->raise();
+}
+
+void SearchCollectionItemViewController::showCurrentCollectionItemContainerViewAnimated(bool animated)
+{
+    platform::View *current = currentCollectionItemContainerView();
+    const auto changes = [this, current] {
+        for (platform::View *container : std::as_const(m_containers)) {
+            container->setAlpha(container == current ? 1 : 0);
+            container->setUserInteractionEnabled(container == current);
+        }
+    };
+    if (animated)
+        platform::View::animate(0.1, changes);
+    else
+        changes();
+}
+
+void SearchCollectionItemViewController::clearResults()
+{
+    m_items.reset();
+    m_table->reloadData();
+}
+
+void SearchCollectionItemViewController::searchBarTextDidBeginEditing(platform::SearchBar *)
+{
+    setScopeViewHidden(false, true);
+    updateAccessoryPlacement();
+}
+
+void SearchCollectionItemViewController::searchBarTextDidEndEditing(platform::SearchBar *searchBar)
+{
+    if (searchBar->text().isEmpty())
+        updateUI();
+    setScopeViewHidden(true, true);
+    updateAccessoryPlacement();
+}
+
+void SearchCollectionItemViewController::searchBarTextDidChange(platform::SearchBar *, const QString &text)
+{
+    if (text.isEmpty())
+        clearResults();
+}
+
+void SearchCollectionItemViewController::searchBarCancelButtonDidPress()
+{
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->dismiss(true);
+    else
+        dismiss(true);
+}
+
+void SearchCollectionItemViewController::collectionItemTypeSCDidPress()
+{
+    sendScreenPresentedForItemTypeAnalyticsEvent();
+    clearResults();
+    showCurrentCollectionItemContainerViewAnimated(false);
+    updateUI();
+}
+
+void SearchCollectionItemViewController::discTypeSegmentedControlDidPress()
+{
+    clearResults();
+}
+
+void SearchCollectionItemViewController::blackViewDidPress()
+{
+    m_searchBar->textField()->resignFirstResponder();
+    SearchBarCustoms::enableCancelButton(m_searchBar);
+}
+
+void SearchCollectionItemViewController::addItemCountrySegmentedControlDidPress()
+{
+    const QVariantMap stored = addItemCountry();
+    const QVariantList chosen = stored.isEmpty() ? QVariantList() : QVariantList{stored};
+    QPointer<SearchCollectionItemViewController> guard(this);
+    auto *chooser = new Chooser(VOVovazuduZeridav::sharedManager().getAllCountries(), QStringLiteral("name_localized"),
+                                QStringLiteral("icon_name"), chosen, stored.isEmpty(),
+                                [guard](const QVariantList &choosedItems, bool) {
+                                    if (!guard)
+                                        return;
+                                    guard->clearResults();
+                                    guard->setAddItemCountry(choosedItems.isEmpty() ? QVariantMap() : choosedItems.last().toMap());
+                                    guard->updateUI();
+                                    if (platform::NavigationController *navigation = guard->navigationController())
+                                        navigation->popViewController(true);
+                                });
+    chooser->setShouldComputePreferredContentSize(false);
+    chooser->setCanSelectAny(currentCollectionItemType() == TitleSearchRules::SearchKind::discTitle);
+    chooser->setTitle(localized("Country"));
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(chooser, true);
+}
+
+// ---- store types
+
+void SearchCollectionItemViewController::generateAwailableTypes()
+{
+    QStringList types;
+    const auto add = [&types](const QString &type) {
+        if (!type.isEmpty() && !types.contains(type))
+            types.append(type);
+    };
+    for (const QVariant &entry : VOVovazuduZeridav::sharedManager().getAllMovieItemTypes())
+        add(entry.toMap().value(QStringLiteral("name")).toString());
+    const auto defaults = platform::PropertyList::readResource(QStringLiteral("DefaultValues"));
+    if (defaults.ok())
+        for (const QVariant &type : defaults.value().toMap().value(QStringLiteral("movieTypes")).toList())
+            add(type.toString());
+    for (const QString &type : std::as_const(m_customTypes))
+        add(type);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(types.begin(), types.end(), [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    m_awailableTypes = types;
+}
+
+std::optional<int> SearchCollectionItemViewController::numberOfViewsInScrollView(FVInfinityScrollView *)
+{
+    return int(m_awailableTypes.size()) + 1;
+}
+
+platform::View *SearchCollectionItemViewController::scrollViewViewForIndex(FVInfinityScrollView *scrollView, int index)
+{
+    auto *label = new platform::Label(index == 0 ? localized("None") : m_awailableTypes.value(index - 1));
+    label->setFont(NamedFonts::labelFont());
+    label->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTintColor")));
+    label->setTextAlignment(Qt::AlignCenter);
+    const QSizeF size = label->sizeThatFits(QSizeF(1000, scrollView->bounds().height()));
+    auto *holder = new platform::View(QRectF(0, 0, size.width() + 20, scrollView->bounds().height()));
+    label->setFrame(QRectF(10, (holder->bounds().height() - size.height()) / 2, size.width(), size.height()));
+    holder->addSubview(label);
+    return holder;
+}
+
+std::optional<int> SearchCollectionItemViewController::currentViewIndexInScrollView(FVInfinityScrollView *)
+{
+    const QString stored = UserDefaultsManager::sharedManager().addItemStoreType();
+    const qsizetype at = stored.isEmpty() ? -1 : m_awailableTypes.indexOf(stored);
+    return at < 0 ? 0 : int(at) + 1;
+}
+
+void SearchCollectionItemViewController::scrollViewDidSelectViewWithIndex(FVInfinityScrollView *scrollView, int index)
+{
+    if (index > m_awailableTypes.size())
+        return;
+    UserDefaultsManager::sharedManager().setAddItemStoreType(index == 0 ? QString() : m_awailableTypes.at(index - 1));
+    reloadPickers(scrollView);
+    updateUI();
+}
+
+void SearchCollectionItemViewController::reloadPickers(FVInfinityScrollView *except)
+{
+    for (FVInfinityScrollView *strip : std::as_const(m_infinityScrollViews))
+        if (strip != except)
+            strip->reloadData();
+}
+
+void SearchCollectionItemViewController::addTypeButtonDidPress()
+{
+    QPointer<SearchCollectionItemViewController> guard(this);
+    auto *editor = new TextEditor(QString(), [guard](const QString &text) {
+        if (!guard || text.isEmpty())
+            return;
+        UserDefaultsManager::sharedManager().setAddItemStoreType(text);
+        guard->m_customTypes.append(text);
+        guard->generateAwailableTypes();
+        guard->reloadPickers();
+        guard->updateUI();
+        if (platform::NavigationController *navigation = guard->navigationController())
+            navigation->popViewController(true);
+    });
+    editor->setTitle(localized("Add Type"));
+    editor->setIsMultiline(false);
+    editor->setIsNumeric(false);
+    editor->setPlaceholder(localized("Custom Type"));
+    editor->setPreferredContentSize(QSizeF());
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(editor, true);
+}
+
+// ---- updateUI and theme
+
+void SearchCollectionItemViewController::updateUI()
+{
+    if (!isViewLoaded())
+        return;
+    switch (currentCollectionItemType()) {
+    case TitleSearchRules::SearchKind::discTitle: m_searchBar->setPlaceholder(localized("Title or Barcode")); break;
+    case TitleSearchRules::SearchKind::movie: m_searchBar->setPlaceholder(localized("Movie Name")); break;
+    case TitleSearchRules::SearchKind::tvSeries: m_searchBar->setPlaceholder(localized("TV Serie Name")); break;
+    }
+    const QVariantMap country = addItemCountry();
+    m_countryControl->setTitleForSegment(country.isEmpty() ? localized("Any") : country.value(QStringLiteral("name_localized")).toString(), 0);
+    const QString storeType = UserDefaultsManager::sharedManager().addItemStoreType();
+    for (platform::Label *label : std::as_const(m_typeLabels))
+        label->setText(storeType.isEmpty() ? localized("Type not Selected")
+                                           : localized("Add as '%@' title").replace(QStringLiteral("%@"), storeType));
+    updateToolbarAndAccessory();
+}
+
+void SearchCollectionItemViewController::applicationThemeDidChange()
+{
+    FVBaseViewController::applicationThemeDidChange();
+    if (!isViewLoaded())
+        return;
+    FVThemeManager &themes = FVThemeManager::sharedManager();
+    const auto color = [&themes](const char *key) { return themes.colorForKey(QString::fromLatin1(key)); };
+    for (platform::Label *label : {m_discTypeLabel.data(), m_discCountryLabel.data(), m_noResultsLabel.data()})
+        label->setTextColor(color("kFVMainDetailColor"));
+    for (platform::Label *label : std::as_const(m_typeLabels))
+        label->setTextColor(color("kFVMainDetailColor"));
+    m_settingsContainerView->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
+    for (platform::View *container : std::as_const(m_containers))
+        container->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
+    for (FVInfinityScrollView *strip : std::as_const(m_infinityScrollViews)) {
+        strip->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
+        strip->reloadData();
+    }
+    for (platform::View *container : std::as_const(m_containers))
+        if (auto *decoration = container->findChild<FVInfinityScrollViewDecoration *>()) {
+            decoration->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
+            decoration->setLineColor(color("kFVLineSeparatorColor"));
+        }
+    for (platform::View *line : std::as_const(m_lineViews))
+        line->setBackgroundColor(color("kFVLineSeparatorColor"));
+    m_table->setSeparatorColor(color("kFVLineSeparatorColor"));
+    m_table->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+    view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+    m_table->reloadData();
+    m_keyboardAccessoryView->setBackgroundColor(color("kFVNoticeViewBackgroundColor"));
+    for (platform::Button *button : {m_accessoryLeftButton.data(), m_accessoryRightButton.data()})
+        button->setTitleColor(color("kFVMainTitleColor"));
+    for (platform::SegmentedControl *control : {m_kindControl.data(), m_discTypeControl.data(), m_countryControl.data()}) {
+        control->setFont(NamedFonts::addToCollectionSegmentedControlFont());
+        control->setTitleColor(color("kFVMainTintColor"), platform::Control::Normal);
+    }
+}
+
+// ---- report menu, help page, IMDb browser, create title, settings
+
+void SearchCollectionItemViewController::reportMissingItemBarButtonItemDidPress(platform::View *sender)
+{
+    QPointer<SearchCollectionItemViewController> guard(this);
+    platform::View *anchor = Toolbox::isIPad() && sender ? sender : view();
+    auto *sheet = FVActionSheetViewController::currentActionSheetWithTitle(
+        localized("Please select the profile type you would like to report missing. If you are unsure of the differences, "
+                  "click the help button for details"),
+        localized("Cancel"), QString(), {localized("Disc Title"), localized("Movie"), localized("TV Series"), localized("Help")},
+        this, anchor, anchor->bounds(), FVActionSheetMode::FVActionSheetModeDefault, platform::PopoverPresentation::ArrowAny,
+        FVActionSheetViewController::styleByDevice(), [guard](qint64 index) {
+            if (!guard)
+                return;
+            switch (index) {
+            case 0:
+                if (platform::NavigationController *navigation = guard->navigationController())
+                    navigation->pushViewController(new FVReportMissTitleViewController, true);
+                break;
+            case 1: guard->showReportMissingMovieDialog(); break;
+            case 2: guard->showReportMissingTvSeriesDialog(); break;
+            case 3: guard->showReportMissingHelp(); break;
+            default: break;
+            }
+        });
+    (void)sheet;
+}
+
+void SearchCollectionItemViewController::showReportMissingMovieDialog()
+{
+    askWhetherOnIMDb(CollectionItemType::Movie);
+}
+
+void SearchCollectionItemViewController::showReportMissingTvSeriesDialog()
+{
+    askWhetherOnIMDb(CollectionItemType::TVSeries);
+}
+
+// "Yes" opens the IMDb browser for the kind, "No" the kind's report form.
+void SearchCollectionItemViewController::askWhetherOnIMDb(CollectionItemType type)
+{
+    const bool movie = type == CollectionItemType::Movie;
+    QPointer<SearchCollectionItemViewController> guard(this);
+    FVActionSheetViewController::currentActionSheetWithTitle(
+        movie ? localized("Can you locate the movie on the IMDb website?") : localized("Can you locate the TV series on the IMDb website?"),
+        localized("Cancel"), QString(), {localized("Yes"), localized("No")}, this, view(), view()->bounds(), [guard, type, movie](qint64 index) {
+            if (!guard)
+                return;
+            if (index == 0) {
+                guard->openSearchInIMDBWebBrowserViewControllerForCollectionItemType(type);
+            } else if (index == 1) {
+                platform::ViewController *form = movie ? static_cast<platform::ViewController *>(new FVReportMissMovieViewController)
+                                                       : new FVReportMissTvSeriesViewController;
+                if (platform::NavigationController *navigation = guard->navigationController())
+                    navigation->pushViewController(form, true);
+                else
+                    delete form;
+            }
+        });
+}
+
+void SearchCollectionItemViewController::showReportMissingHelp()
+{
+    auto *browser = new FVWebBrowserViewController;
+    browser->setUrlString(AddingConfiguration::reportMissingHelpURLString());
+    auto *navigation = new FVBaseNavigationController(browser);
+    navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    present(navigation, true);
+    deselectSelectedRow();
+}
+
+void SearchCollectionItemViewController::openSearchInIMDBWebBrowserViewControllerForCollectionItemType(CollectionItemType type)
+{
+    auto *browser = new SearchInIMDBWebBrowserViewController;
+    browser->setDelegate(this);
+    browser->setUrlString(AddingConfiguration::imdbStartURLString());
+    browser->setShowInstructionsDialogAtStart(true);
+    browser->setOverlayButtonAction(SearchInIMDBWebBrowserViewController::reportMissing);
+    browser->setCollectionItemType(type);
+    auto *navigation = new FVBaseNavigationController(browser);
+    navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    present(navigation, true);
+    deselectSelectedRow();
+}
+
+void SearchCollectionItemViewController::searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *,
+                                                                              const QString &imdbId, CollectionItemType type)
+{
+    clearResults();
+    const TitleSearchRules::SearchKind kind = type == CollectionItemType::Movie      ? TitleSearchRules::SearchKind::movie
+                                             : type == CollectionItemType::TVSeries ? TitleSearchRules::SearchKind::tvSeries
+                                                                                    : TitleSearchRules::SearchKind::discTitle;
+    m_kindControl->setSelectedSegmentIndex(collectionItemTypeSegmentedControlIndexFor(kind));
+    showCurrentCollectionItemContainerViewAnimated(false);
+    updateUI();
+    m_searchBar->setText(imdbId);
+    m_isSearchBarFirstResponder = false;
+    searchBarSearchButtonClicked(m_searchBar);
+}
+
+void SearchCollectionItemViewController::createDiscItemBarButtonItemDidPress()
+{
+    // The user-made title form is not built yet: its buttons stay disabled.
+}
+
+void SearchCollectionItemViewController::settingsBarButtonItemDidPress()
+{
+    auto *settings = new FVPersonalizationSettingsViewController;
+    settings->setTitle(localized("Prompt for Personalization"));
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(settings, true);
+}

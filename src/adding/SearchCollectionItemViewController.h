@@ -1,0 +1,231 @@
+#pragma once
+
+#include "adding/AddCollectionItemHelpViewController.h"
+#include "adding/CollectionActionsInteractor.h"
+#include "adding/CollectionActionsPresenter.h"
+#include "adding/SearchInIMDBWebBrowserViewController.h"
+#include "adding/TitleSearchRules.h"
+#include "model/CollectionItem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/views/Button.h"
+#include "platform/views/DimmingView.h"
+#include "platform/views/Label.h"
+#include "platform/views/SearchBar.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TableViewDataSource.h"
+#include "platform/views/TableViewDelegate.h"
+#include "ui/FVBaseViewController.h"
+#include "ui/FVInfinityScrollView.h"
+#include "ui/KeyboardHandler.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PersonalDataEditorViewController;
+
+// The online title search: finds disc titles, movies or TV series on the title service by name
+// or barcode, shows them with their marks, and adds the checked ones to the collection. Also the
+// way to report a missing title, to the IMDb id browser and to the personalization settings.
+class SearchCollectionItemViewController : public FVBaseViewController,
+                                           public platform::SearchBarDelegate,
+                                           public platform::TableViewDataSource,
+                                           public platform::TableViewDelegate,
+                                           public FVinfinityScrollViewDataSource,
+                                           public FVinfinityScrollViewDelegate,
+                                           public SearchInIMDBWebBrowserViewControllerDelegate,
+                                           public AddCollectionItemHelpViewControllerDelegate {
+    Q_OBJECT
+public:
+    static inline const QString storyboardIdentifier = QStringLiteral("FVAddCollectionItemNCStoryboardIdentifier");
+    static inline const QString dontShowHelpKey = QStringLiteral("DontShowAddToCollectionHelpKey");
+    // The scene: the screen as the root of a navigation controller of its own.
+    static platform::ViewController *makeNavigationController();
+    // Presents the scene from `presenter`: a form sheet on the tablet, full screen on the phone.
+    static void presentFrom(platform::ViewController *presenter);
+
+    explicit SearchCollectionItemViewController(QObject *parent = nullptr);
+    ~SearchCollectionItemViewController() override;
+
+    // Search state.
+    std::optional<CollectionItemList> items() const { return m_items; }
+    TitleSearchRules::SearchKind currentCollectionItemType() const;
+    static int collectionItemTypeSegmentedControlIndexFor(TitleSearchRules::SearchKind kind) { return int(kind); }
+    int currentDiscType() const;
+    QVariantMap addItemCountry() const;
+    void setAddItemCountry(const QVariantMap &country);
+    QStringList awailableTypes() const { return m_awailableTypes; }
+    QStringList customTypes() const { return m_customTypes; }
+    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
+    const std::unique_ptr<CollectionActionsPresenter> &presenter() const { return m_presenter; }
+    bool isFirstAppear() const { return m_isFirstAppear; }
+    bool isSearchBarFirstResponder() const { return m_isSearchBarFirstResponder; }
+
+    // Views.
+    platform::SearchBar *searchBar() const { return m_searchBar; }
+    platform::View *searchBarContainerView() const { return m_searchBarContainerView; }
+    platform::View *settingsContainerView() const { return m_settingsContainerView; }
+    platform::SegmentedControl *collectionItemTypeSegmentedControl() const { return m_kindControl; }
+    platform::SegmentedControl *discTypeSegmentedControl() const { return m_discTypeControl; }
+    platform::SegmentedControl *discCountrySegmentedControl() const { return m_countryControl; }
+    QList<platform::Label *> typeLabels() const { return m_typeLabels; }
+    QList<FVInfinityScrollView *> infinityScrollViews() const { return m_infinityScrollViews; }
+    QList<platform::Button *> addTypeButtons() const { return m_addTypeButtons; }
+    platform::View *currentCollectionItemContainerView() const;
+    platform::View *blackView() const;
+    platform::Label *noResultsLabel() const { return m_noResultsLabel; }
+    platform::View *keyboardAccessoryView() const { return m_keyboardAccessoryView; }
+    platform::Button *keyboardAccessoryLeftButton() const { return m_accessoryLeftButton; }
+    platform::Button *keyboardAccessoryRightButton() const { return m_accessoryRightButton; }
+    bool isScopeViewHidden() const { return m_scopeViewHidden; }
+
+    void updateUI();
+    void applicationThemeDidChange() override;
+
+    // Control actions.
+    void searchBarCancelButtonDidPress();
+    void collectionItemTypeSCDidPress();
+    void discTypeSegmentedControlDidPress();
+    void addItemCountrySegmentedControlDidPress();
+    void addTypeButtonDidPress();
+    void blackViewDidPress();
+    void createDiscItemBarButtonItemDidPress();
+    void reportMissingItemBarButtonItemDidPress(platform::View *sender = nullptr);
+    void settingsBarButtonItemDidPress();
+    void addCollectionItemsBarButtonItemDidPress();
+    void uncheckBarButtonItemDidPress() { resetCheckedStateForAllCollectionItems(); }
+    void showReportMissingMovieDialog();
+    void showReportMissingTvSeriesDialog();
+    void showReportMissingHelp();
+    void openSearchInIMDBWebBrowserViewControllerForCollectionItemType(CollectionItemType type);
+
+    // Search (results, rows, checks).
+    void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
+    // Brings records up to date with the catalogue on the screen's queue, on copies swapped in on
+    // the main thread, then completes there. A newer fill drops one still waiting.
+    void fillItems(const CollectionItemList &items, std::function<void(const CollectionItemList &filled)> completion);
+    bool isBusy(const CollectionItemPtr &item) const;
+    void checkButtonDidPress(int row);
+    platform::Image imageForCollectionItem(const CollectionItemPtr &item) const;
+
+    // Adding.
+    void addCollectionItems(const CollectionItemList &items);
+    void resetCheckedStateForAllCollectionItems();
+    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
+    void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items);
+    bool showAddCollectionItemHelpIfRequired();
+    void setupKeyboardHandler();
+    void setKeyboardHandlerActive(bool active);
+    void updateBottomToolbar();
+    void sendScreenPresentedAnalyticsEvent();
+    void sendScreenPresentedForItemTypeAnalyticsEvent();
+
+    // Interactor output.
+    void addToCollectionDidStart(const QStringList &serviceIDs);
+    void addToCollectionDidFinish(const QStringList &serviceIDs);
+    void addToCollectionDidSucceed(const QStringList &serviceIDs);
+    void addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error);
+
+    // Delegates.
+    void searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *browser, const QString &imdbId,
+                                              CollectionItemType collectionItemType) override;
+    void addCollectionItemHelpViewController(AddCollectionItemHelpViewController *help,
+                                             AddCollectionItemHelpViewController::ProfileType profileType,
+                                             bool dontShowAgain) override;
+    bool searchBarShouldBeginEditing(platform::SearchBar *) override { return true; }
+    void searchBarTextDidBeginEditing(platform::SearchBar *searchBar) override;
+    void searchBarTextDidEndEditing(platform::SearchBar *searchBar) override;
+    void searchBarTextDidChange(platform::SearchBar *searchBar, const QString &text) override;
+    void searchBarCancelButtonClicked(platform::SearchBar *) override { searchBarCancelButtonDidPress(); }
+
+    int numberOfRowsInSection(platform::TableView *tableView, int section) override;
+    platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override;
+    void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, const platform::IndexPath &indexPath) override;
+    void didEndDisplayingCell(platform::TableView *tableView, platform::TableViewCell *cell, const platform::IndexPath &indexPath) override;
+
+    std::optional<int> numberOfViewsInScrollView(FVInfinityScrollView *scrollView) override;
+    platform::View *scrollViewViewForIndex(FVInfinityScrollView *scrollView, int index) override;
+    std::optional<int> currentViewIndexInScrollView(FVInfinityScrollView *scrollView) override;
+    void scrollViewDidSelectViewWithIndex(FVInfinityScrollView *scrollView, int index) override;
+
+    // Tests: runs until the fill queue is idle.
+    void waitUntilFillsFinished() { m_queue.waitUntilAllOperationsAreFinished(); }
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    class Answers;
+
+    void initialSetup();
+    void makeInteractor();
+    void buildPanel();
+    void buildAccessory();
+    void generateAwailableTypes();
+    void clearResults();
+    void setScopeViewHidden(bool hidden, bool animated);
+    void showCurrentCollectionItemContainerViewAnimated(bool animated);
+    void layoutPanel();
+    double panelHeight() const;
+    void updateToolbarAndAccessory();
+    void updateAccessoryPlacement();
+    void reloadPickers(FVInfinityScrollView *except = nullptr);
+    void handleSearchReply(const TitleSearchRules::Request &request, const QVariant &result, bool failed);
+    void searchItemsForOtherCountres(const TitleSearchRules::Request &request, const QVariantMap &currentCountry);
+    void showItems(const CollectionItemList &items);
+    void refillAndReload(const CollectionItemList &items);
+    void uncheckAndRefill(const QStringList &serviceIDs);
+    void collectionItemDidAddToSyncQueue(const QVariantMap &userInfo);
+    void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
+    void addWithPersonalizationType(const CollectionItemList &items);
+    void askWhetherOnIMDb(CollectionItemType type);
+    void deselectSelectedRow();
+    CollectionItemList checkedItems() const;
+
+    std::shared_ptr<Answers> m_answers;
+    std::shared_ptr<CollectionActionsInteractor> m_interactor;
+    std::unique_ptr<CollectionActionsPresenter> m_presenter;
+    std::optional<CollectionItemList> m_items;
+    QVariantMap m_settingsCountry;
+    QVariantMap m_settingsLanguage;
+    platform::OperationQueue m_queue;
+    QStringList m_awailableTypes;
+    QStringList m_customTypes;
+    bool m_isFirstAppear = false;
+    bool m_isSearchBarFirstResponder = false;
+    bool m_scopeViewHidden = true;
+    std::unique_ptr<KeyboardHandler> m_keyboardHandler;
+    QList<platform::NotificationToken> m_observers;
+
+    QPointer<platform::View> m_searchBarContainerView;
+    QPointer<platform::SearchBar> m_searchBar;
+    QPointer<platform::TableView> m_table;
+    QPointer<platform::View> m_settingsContainerView;
+    QPointer<platform::SegmentedControl> m_kindControl;
+    QList<platform::View *> m_containers; // disc, movie, series
+    QPointer<platform::Label> m_discTypeLabel;
+    QPointer<platform::SegmentedControl> m_discTypeControl;
+    QPointer<platform::Label> m_discCountryLabel;
+    QPointer<platform::SegmentedControl> m_countryControl;
+    QList<platform::Label *> m_typeLabels;
+    QList<FVInfinityScrollView *> m_infinityScrollViews;
+    QList<platform::Button *> m_addTypeButtons;
+    QList<platform::View *> m_lineViews;
+    QPointer<platform::DimmingView> m_blackView;
+    QPointer<platform::Label> m_noResultsLabel;
+    QPointer<platform::View> m_keyboardAccessoryView;
+    QPointer<platform::Button> m_accessoryLeftButton;
+    QPointer<platform::Button> m_accessoryRightButton;
+};

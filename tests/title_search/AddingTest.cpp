@@ -1,0 +1,219 @@
+#include "TitleSearchFixture.h"
+
+#include "adding/AddCollectionItemHelpViewController.h"
+#include "adding/AddingScreens.h"
+#include "adding/TitleSearchRules.h"
+#include "collection-ui/FVCollectionViewController.h"
+#include "groups/GroupsViewController.h"
+#include "personal/PersonalDataEditorViewController.h"
+#include "platform/views/Registry.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Switch.h"
+#include "ui/Storyboard.h"
+
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+namespace {
+
+using TitleSearchRules::isCheckedKey;
+using TitleSearchRules::isInDatabaseKey;
+using TitleSearchRules::userInfoFlag;
+
+class AddingTest : public TitleSearchTest {
+protected:
+    void SetUp() override
+    {
+        TitleSearchTest::SetUp();
+        registerAddingScreens();
+        platform::Registry::shared().registerController(GroupsViewController::storyboardIdentifier,
+                                                        [] { return new GroupsViewController; }, QStringLiteral("Main"));
+        platform::Registry::shared().registerController(PersonalDataEditorViewController::identifier,
+                                                        [] { return new PersonalDataEditorViewController; }, QStringLiteral("Main"));
+    }
+    void TearDown() override
+    {
+        platform::Registry::shared().clear();
+        TitleSearchTest::TearDown();
+    }
+    platform::ViewController *top(SearchCollectionItemViewController *screen) const
+    {
+        return screen->navigationController()->topViewController();
+    }
+    // Searches the movie "Quiet Water" (not stored) and checks it.
+    SearchCollectionItemViewController *checkedQuietWater()
+    {
+        SearchCollectionItemViewController *screen = openSearch();
+        search(screen, 1, QStringLiteral("Quiet Water"));
+        EXPECT_EQ(resultCount(screen), 1);
+        screen->checkButtonDidPress(0);
+        return screen;
+    }
+    void finishAdd(SearchCollectionItemViewController *screen)
+    {
+        EXPECT_TRUE(waitFor([&] { return !screen->interactor()->isAdding(); }));
+        waitForIdle();
+        settleSearch(screen);
+    }
+};
+
+TEST_F(AddingTest, EachPersonalizationAddsThroughTheInteractorAndOnlyAddedRowsLoseTheirChecks)
+{
+    struct Case {
+        qint64 personalization;
+        int kind;
+        const char *text;
+        const char *id;
+    };
+    // One title not stored yet per way of adding.
+    const Case cases[] = {{0, 1, "Quiet Water", "M7002"}, {1, 2, "Harbour Lights", "S6001"}, {2, 0, "Quiet Water", "D5002"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        settings().setPersonalizationType(c.personalization);
+        SearchCollectionItemViewController *screen = openSearch();
+        search(screen, c.kind, QLatin1String(c.text));
+        ASSERT_EQ(resultCount(screen), 1);
+        screen->checkButtonDidPress(0);
+        const CollectionItemPtr handed = screen->items()->first();
+        ASSERT_TRUE(userInfoFlag(handed, isCheckedKey));
+        screen->addCollectionItemsBarButtonItemDidPress();
+        harness->settle();
+        if (c.personalization == 1) {
+            auto *groups = dynamic_cast<GroupsViewController *>(top(screen));
+            ASSERT_TRUE(groups);
+            EXPECT_EQ(groups->title(), u"Add to Group");
+            groups->selectionCallback()(std::make_shared<GroupsViewController::GroupModel>(
+                QStringLiteral("Wishlist"), QStringLiteral("Wishlist"), QStringLiteral("Wishlist"), std::nullopt, 0, std::nullopt,
+                false, false));
+        } else if (c.personalization == 2) {
+            auto *editor = dynamic_cast<PersonalDataEditorViewController *>(top(screen));
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(editor->collectionItems().size(), 1);
+            screen->personalDataEditorDidFinishEditingItems(editor, editor->collectionItems());
+        }
+        finishAdd(screen);
+        const FakeTitleService::Account account = service->account(username);
+        EXPECT_TRUE(account.movies.contains(QLatin1String(c.id)) || account.series.contains(QLatin1String(c.id))
+                    || account.discTitles.contains(QLatin1String(c.id)));
+        EXPECT_EQ(top(screen), screen);
+        ASSERT_EQ(resultCount(screen), 1);
+        EXPECT_FALSE(userInfoFlag(screen->items()->first(), isCheckedKey));
+        EXPECT_TRUE(userInfoFlag(screen->items()->first(), isInDatabaseKey));
+        if (c.personalization == 1) {
+            EXPECT_EQ(handed->groupNameInternal(), u"Wishlist");
+        }
+        screen->searchBarCancelButtonDidPress();
+        harness->settle();
+    }
+}
+
+TEST_F(AddingTest, ASecondEditionTintsTheAddButtonAndAsksFirst)
+{
+    SearchCollectionItemViewController *screen = openSearch();
+    search(screen, 1, QStringLiteral("Quiet Water"));
+    ASSERT_EQ(resultCount(screen), 1);
+    // The catalogue holds another disc title with this movie's IMDb id.
+    screen->items()->first()->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
+    EXPECT_TRUE(TitleSearchRules::markForItem(screen->items()->first()).warningTint);
+    screen->checkButtonDidPress(0);
+    EXPECT_EQ(TitleSearchRules::markForItem(screen->items()->first()).imageName, u"ScannerMarkSelectedYellow");
+    platform::BarButtonItem *add = nullptr;
+    for (platform::BarButtonItem *item : screen->toolbarItems())
+        if (item->title() == u"Add (1)")
+            add = item;
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->tintColor(), TitleSearchRules::warningColor());
+    settings().setPersonalizationType(0);
+    screen->addCollectionItemsBarButtonItemDidPress();
+    harness->settle();
+    EXPECT_TRUE(alertTexts().contains(QStringLiteral("One or more selected movies are already in your collection as another title, add anyway?")));
+    harness->tap(alertButton(QStringLiteral("No")));
+    EXPECT_FALSE(screen->interactor()->isAdding());
+    EXPECT_TRUE(userInfoFlag(screen->items()->first(), isCheckedKey));
+    screen->uncheckBarButtonItemDidPress();
+    QStringList titles;
+    for (platform::BarButtonItem *item : screen->toolbarItems())
+        titles << item->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Create Title")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Report Missing Title")));
+}
+
+TEST_F(AddingTest, AnEditorAnswerWithoutAGroupStillAdds)
+{
+    // A first record without a group used to add nothing.
+    SearchCollectionItemViewController *screen = checkedQuietWater();
+    screen->personalDataEditorDidFinishEditingItems(nullptr, {screen->items()->first()});
+    finishAdd(screen);
+    EXPECT_TRUE(service->account(username).movies.contains(QStringLiteral("M7002")));
+}
+
+TEST_F(AddingTest, TheHelpShowsOnTheFirstAppearanceAndSwitchesTheSearch)
+{
+    settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, false);
+    SearchCollectionItemViewController *screen = openSearch(true);
+    auto *navigation = dynamic_cast<platform::NavigationController *>(screen->navigationController()->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto *help = dynamic_cast<AddCollectionItemHelpViewController *>(navigation->topViewController());
+    ASSERT_TRUE(help);
+    EXPECT_EQ(reportedScreens(), QStringList({"searchInService"}));
+    EXPECT_FALSE(screen->searchBar()->textField()->isFirstResponder());
+
+    // Cancel stores nothing.
+    help->dontShowAgainSwitch()->setOn(true);
+    help->cancelButtonDidPress();
+    harness->settle();
+    EXPECT_FALSE(settings().defs().contains(SearchCollectionItemViewController::dontShowHelpKey)
+                 && settings().defs().value(SearchCollectionItemViewController::dontShowHelpKey).toBool());
+
+    ASSERT_TRUE(screen->showAddCollectionItemHelpIfRequired());
+    harness->settle();
+    help = dynamic_cast<AddCollectionItemHelpViewController *>(
+        dynamic_cast<platform::NavigationController *>(screen->navigationController()->presentedViewController())->topViewController());
+    ASSERT_TRUE(help);
+    help->dontShowAgainSwitch()->setOn(true);
+    harness->tap(help->movieButton());
+    harness->settle();
+    EXPECT_TRUE(settings().defs().value(SearchCollectionItemViewController::dontShowHelpKey).toBool());
+    EXPECT_EQ(screen->collectionItemTypeSegmentedControl()->selectedSegmentIndex(), 1);
+    EXPECT_EQ(screen->searchBar()->placeholder(), u"Movie Name");
+    EXPECT_TRUE(screen->searchBar()->textField()->isFirstResponder());
+    EXPECT_FALSE(screen->navigationController()->presentedViewController());
+    EXPECT_EQ(reportedScreens(), QStringList({"searchInService", "searchInServiceMovies"}));
+
+    // With the help switched off, the first appearance reports both screens.
+    screen->searchBarCancelButtonDidPress();
+    harness->settle();
+    openSearch(true);
+    EXPECT_EQ(reportedScreens().mid(2), QStringList({"searchInService", "searchInServiceDiscs"}));
+}
+
+TEST_F(AddingTest, TheAddPanelSceneIsAFormSheetOnTheTabletAndFullScreenOnThePhone)
+{
+    for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        showRoot(device);
+        platform::Device::setIdiom(device == ScreenHarness::Device::Tablet ? platform::Device::Idiom::Pad
+                                                                          : platform::Device::Idiom::Phone);
+        settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, true);
+        SearchCollectionItemViewController::presentFrom(root);
+        harness->settle();
+        platform::ViewController *presented = root->presentedViewController();
+        ASSERT_TRUE(presented);
+        auto *navigation = dynamic_cast<platform::NavigationController *>(presented);
+        ASSERT_TRUE(navigation);
+        EXPECT_TRUE(dynamic_cast<SearchCollectionItemViewController *>(navigation->topViewController()));
+        EXPECT_EQ(presented->modalPresentationStyle(), device == ScreenHarness::Device::Tablet
+                                                            ? platform::ViewController::ModalPresentationStyle::FormSheet
+                                                            : platform::ViewController::ModalPresentationStyle::FullScreen);
+    }
+    // The scene is made by its name; the add panel's stand-in does not replace it.
+    FVCollectionViewController::registerAddingScenes(platform::Registry::shared());
+    auto *scene = platform::Registry::shared().makeController(SearchCollectionItemViewController::storyboardIdentifier,
+                                                              Storyboard::mainForDevice().name());
+    auto *navigation = dynamic_cast<platform::NavigationController *>(scene);
+    ASSERT_TRUE(navigation);
+    EXPECT_TRUE(dynamic_cast<SearchCollectionItemViewController *>(navigation->topViewController()));
+    delete scene;
+}
+
+} // namespace
+} // namespace filvano::test
