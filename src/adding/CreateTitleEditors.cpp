@@ -173,9 +173,9 @@ void CreateTitle::searchImdbPressed()
 
 void CreateTitle::searchInIMDBWebBrowserViewControllerDidSelectExistingTitleWithIMDBID(const QString &imdbId)
 {
-    if (!m_imdbIdInputField)
-        return;
-    m_imdbIdInputField->setText(imdbId);
+    // The row's field may be off screen; the stored value is what the rows are built from.
+    if (m_imdbIdInputField)
+        m_imdbIdInputField->setText(imdbId);
     m_imdbIDChanged = !imdbId.isEmpty();
     if (imdbId.isEmpty())
         m_dataToSend.remove(QStringLiteral("imdb"));
