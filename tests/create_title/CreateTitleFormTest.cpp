@@ -3,6 +3,7 @@
 #include "adding/CreateTitleHeader.h"
 #include "adding/CreateTitleSend.h"
 #include "database/VOVovazuduZeridav.h"
+#include "details/DetailsCollaborators.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "ui/ProgressView.h"
@@ -288,8 +289,25 @@ TEST_F(CreateTitleFormTest, AStoredPersonalTitleOpensWithItsValuesAndUpdateStays
     CreateTitleSend::applyReply(created, reply.value());
     waitForIdle();
 
+    // The details screen's edit: on a tablet a form sheet with Cancel that dismisses itself.
+    DetailsCollaborators::reset();
+    const auto stored = DiscItem::discTitleWithServiceId(reply.value().titleId);
+    auto *sheet = qobject_cast<CreateTitle *>(DetailsCollaborators::shared().titleForm(stored, true, true));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->cancelButton());
+    EXPECT_TRUE(sheet->dismissAfterDone());
+    EXPECT_EQ(sheet->dataToSend().value("title").toString(), u"Wedding");
+    delete sheet;
+
     ScreenHarness harness;
-    CreateTitle *form = open(harness, DiscItem::discTitleWithServiceId(reply.value().titleId));
+    auto *form = qobject_cast<CreateTitle *>(DetailsCollaborators::shared().titleForm(stored, false, false));
+    ASSERT_TRUE(form);
+    auto *navigation = new platform::NavigationController(new platform::ViewController());
+    harness.show(navigation);
+    navigation->pushViewController(form, false);
+    harness.settle();
+    EXPECT_FALSE(form->cancelButton());
+    EXPECT_EQ(form->navigationItem()->leftBarButtonItem(), nullptr);
     EXPECT_EQ(form->navigationItem()->title(), u"Edit Title");
     EXPECT_EQ(form->submitButton()->title(), u"Update");
     const QVariantMap values = form->dataToSend();
