@@ -491,17 +491,16 @@ std::optional<QVariantMap> CreateTitle::makeSendRequest()
 
 void CreateTitle::submitPressed()
 {
-    if (m_sending)
+    if (m_inputBlock)
         return;
     // The end-of-editing rules (the discs limit, the IMDb question) apply before anything is written.
     resignActiveTextField();
     const std::optional<QVariantMap> request = makeSendRequest();
     if (!request)
         return;
-    m_sending = true;
+    m_inputBlock.emplace();
     _sendData(*request);
     ProgressView::showInView(view(), isExistingTitle() ? text("Updating title...") : text("Creating title..."));
-    blockInput(true);
 }
 
 void CreateTitle::_sendData(const QVariantMap &request)
@@ -525,9 +524,8 @@ void CreateTitle::_sendData(const QVariantMap &request)
 
 void CreateTitle::dataSent(const std::optional<platform::Error> &error)
 {
-    m_sending = false;
     ProgressView::removeFromView(view());
-    blockInput(false);
+    m_inputBlock.reset();
     if (error) {
         ErrorAlert::showInAlertView(*error);
         return;
@@ -542,11 +540,4 @@ void CreateTitle::dataSent(const std::optional<platform::Error> &error)
 void CreateTitle::cancelPressed()
 {
     dismiss(true);
-}
-
-void CreateTitle::blockInput(bool block)
-{
-    // Replaced by the application-wide input block.
-    if (isViewLoaded())
-        view()->setUserInteractionEnabled(!block);
 }

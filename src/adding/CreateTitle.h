@@ -2,6 +2,7 @@
 
 #include "model/DiscItem.h"
 #include "platform/foundation/Error.h"
+#include "platform/views/InteractionBlock.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,6 +87,11 @@ public:
     // The IMDb browser handed back the id shown on its page.
     void searchInIMDBWebBrowserViewControllerDidSelectExistingTitleWithIMDBID(const QString &imdbId);
     void showInheritCastAndCrewAlertIfNeeded();
+    // Makes the IMDb browser on the IMDb start page, with its instructions, for a disc title,
+    // handing the id shown on its page to `didSelect`; it closes itself. The online search
+    // installs it; without it the IMDb button does nothing.
+    using IMDbBrowserMaker = std::function<platform::ViewController *(std::function<void(const QString &imdbId)> didSelect)>;
+    static void setIMDbBrowserMaker(IMDbBrowserMaker maker);
 
     // Covers.
     QImage frontCover() const { return m_frontCover; }
@@ -100,9 +107,6 @@ public:
     void imagePickerDidFinishPickingImage(const QImage &image);
     bool splitFrontAndBackCoverImageFrom(const QImage &image);
     void updateImages();
-
-    // Whether the device has a camera; the platform's answer unless a test sets one.
-    static void setCameraAvailableOverride(std::optional<bool> available);
 
     void applicationThemeDidChange() override;
 
@@ -131,10 +135,9 @@ private:
     void pushEditor(platform::ViewController *editor, const QString &title);
     void popEditor();
     void showCoverSources(platform::Button *button);
-    void presentImagePicker(bool camera, platform::Button *anchor);
+    void presentImagePicker(bool camera);
     void showAlert(const QString &title, const QString &message = {});
     void showCreateTitleAlertIfNeeded();
-    void blockInput(bool block);
     void _sendData(const QVariantMap &request);
 
     std::shared_ptr<DiscItem> m_titleObj;
@@ -144,7 +147,8 @@ private:
     bool m_imdbIDChanged = false;
     bool m_cancelButton = false;
     bool m_dismissAfterDone = false;
-    bool m_sending = false;
+    // Held from the start of a send until its outcome arrives (or the form goes).
+    std::optional<platform::InteractionBlock> m_inputBlock;
     QImage m_frontCover;
     QImage m_backCover;
     int m_pickerType = 0;

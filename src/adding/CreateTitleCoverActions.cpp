@@ -4,59 +4,49 @@
 
 #include "adding/CreateTitleCovers.h"
 #include "adding/CreateTitleHeader.h"
+#include "platform/devices/ImagePicker.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
 #include "ui/AlertMessages.h"
+#include "ui/CustomAlertController.h"
 
 #include <QPointer>
-
-namespace {
-
-std::optional<bool> &cameraOverride()
-{
-    static std::optional<bool> available;
-    return available;
-}
-
-bool cameraAvailable()
-{
-    if (cameraOverride())
-        return *cameraOverride();
-    return false;
-}
-
-} // namespace
-
-void CreateTitle::setCameraAvailableOverride(std::optional<bool> available)
-{
-    cameraOverride() = available;
-}
 
 void CreateTitle::coverPressed(platform::Button *button)
 {
     if (button->tag() >= 1 && button->tag() <= 3)
         m_pickerType = button->tag() - 1;
-    if (!cameraAvailable()) {
-        presentImagePicker(false, button);
+    if (!platform::ImagePicker::shared().isSourceTypeAvailable(platform::ImagePicker::SourceType::Camera)) {
+        presentImagePicker(false);
         return;
     }
     QPointer<CreateTitle> self(this);
-    QPointer<platform::Button> anchor(button);
     m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
         platform::localized(QStringLiteral("Get cover from")), platform::localized(QStringLiteral("Cancel")), QString(),
         {platform::localized(QStringLiteral("Camera")), platform::localized(QStringLiteral("Photo Library"))}, this, view(), QRectF(),
-        [self, anchor](qint64 index) {
+        [self](qint64 index) {
             if (!self)
                 return;
             self->m_currentActionSheet = nullptr;
             if (index == 0 || index == 1)
-                self->presentImagePicker(index == 0, anchor);
+                self->presentImagePicker(index == 0);
         });
 }
 
-void CreateTitle::presentImagePicker(bool, platform::Button *)
+void CreateTitle::presentImagePicker(bool camera)
 {
+    QPointer<CreateTitle> self(this);
+    platform::ImagePicker::shared().pickImage(
+        camera ? platform::ImagePicker::SourceType::Camera : platform::ImagePicker::SourceType::PhotoLibrary,
+        platform::ImagePicker::CameraDevice::Rear, this, [self](const platform::ImagePicker::Result &result) {
+            if (!result.problem.isEmpty()) {
+                CustomAlertController::makeWithTitle(result.problem, QString())->show();
+                return;
+            }
+            if (self && result.image)
+                self->imagePickerDidFinishPickingImage(*result.image);
+        });
 }
 
 void CreateTitle::imagePickerDidFinishPickingImage(const QImage &image)

@@ -3,18 +3,10 @@
 #include "settings/ImageResize.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QRect>
 #include <cmath>
 
 namespace CreateTitleCovers {
-
-QImage readPickedImage(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
 
 QImage resizeImage(const QImage &image)
 {

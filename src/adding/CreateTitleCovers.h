@@ -16,9 +16,6 @@ struct FrontAndBack {
     QImage back;
 };
 
-// A picked image file, turned upright by its EXIF orientation: the ratio test and the cut then
-// see what the user saw. Null when it cannot be read.
-QImage readPickedImage(const QString &path);
 // Exactly 563 x 750, or 750 x 563 for an image wider than high; the aspect ratio is not kept.
 QImage resizeImage(const QImage &image);
 // The raw front and back parts of a full cover scan; none for a ratio that is not one.

@@ -11,6 +11,7 @@
 #include "ui/AlertAction.h"
 #include "ui/Chooser.h"
 #include "ui/CustomAlertController.h"
+#include "ui/FVBaseNavigationController.h"
 #include "ui/FVDateChooserViewController.h"
 #include "ui/Storyboard.h"
 #include "ui/TextEditor.h"
@@ -205,6 +206,33 @@ void CreateTitle::showInheritCastAndCrewAlertIfNeeded()
         ->show();
 }
 
+namespace {
+
+CreateTitle::IMDbBrowserMaker &imdbBrowserMaker()
+{
+    static CreateTitle::IMDbBrowserMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void CreateTitle::setIMDbBrowserMaker(IMDbBrowserMaker maker)
+{
+    imdbBrowserMaker() = std::move(maker);
+}
+
 void CreateTitle::openSearchInIMDBWebBrowserViewController()
 {
+    if (!imdbBrowserMaker())
+        return;
+    QPointer<CreateTitle> self(this);
+    platform::ViewController *browser = imdbBrowserMaker()([self](const QString &imdbId) {
+        if (self)
+            self->searchInIMDBWebBrowserViewControllerDidSelectExistingTitleWithIMDBID(imdbId);
+    });
+    if (!browser)
+        return;
+    auto *navigation = new FVBaseNavigationController(browser);
+    navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    present(navigation, true);
 }

@@ -1,10 +1,10 @@
 #include "adding/CreateTitleCovers.h"
+#include "platform/devices/ImagePicker.h"
 
 #include <QColor>
 #include <QFile>
 #include <QTransform>
 #include <QImage>
-#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST(CreateTitleCovers, SingleCoversAndThumbnailsTakeFixedSizes)
     }
 }
 
-TEST(CreateTitleCovers, APhotoTakenSidewaysIsTurnedUprightBeforeTheRatioTest)
+TEST(CreateTitleCovers, APhotoTakenSidewaysReachesTheRatioTestUpright)
 {
     // Stored 1840 wide and 2740 high with EXIF orientation 6 (turn clockwise to show): the
     // scan the user sees is 2740 x 1840, back on the left.
@@ -107,7 +107,9 @@ TEST(CreateTitleCovers, APhotoTakenSidewaysIsTurnedUprightBeforeTheRatioTest)
     file.write(bytes);
     file.close();
 
-    const QImage picked = CreateTitleCovers::readPickedImage(path);
+    const platform::ImagePicker::Result read = platform::ImagePicker::decodeFile(path);
+    ASSERT_TRUE(read.image);
+    const QImage picked = *read.image;
     ASSERT_EQ(picked.size(), QSize(2740, 1840));
     const auto parts = CreateTitleCovers::splitFrontAndBackCover(picked);
     ASSERT_TRUE(parts);

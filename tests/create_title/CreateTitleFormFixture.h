@@ -5,6 +5,7 @@
 
 #include "adding/CreateTitle.h"
 #include "adding/CreateTitleCell.h"
+#include "platform/devices/ImagePicker.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Appearance.h"
 #include "platform/views/BarButtonItem.h"
@@ -22,6 +23,23 @@
 
 namespace filvano::test {
 
+// Hands back the prepared picture from whichever source is asked for, and says which was.
+class PreparedCoverPicker : public platform::ImagePicker {
+public:
+    bool isSourceTypeAvailable(SourceType source, CameraDevice) const override
+    {
+        return source == SourceType::PhotoLibrary || camera;
+    }
+    void pickImage(SourceType source, CameraDevice, platform::ViewController *, Completion completion) override
+    {
+        sources << source;
+        completion({image, {}});
+    }
+    bool camera = false;
+    QImage image;
+    QList<SourceType> sources;
+};
+
 // The title form on a signed-in, synchronised account of the fake service, in a Danish
 // English locale (its region names the country "Denmark"), pushed on a navigation stack.
 class CreateTitleFormTest : public SyncTest {
@@ -33,6 +51,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Denmark));
         FVThemeManager::resetSharedManager();
         FVThemeManager::sharedManager().setupAppearance();
+        picker = std::make_shared<PreparedCoverPicker>();
+        platform::ImagePicker::install(picker);
         // The one-time notice has its own test.
         noticeSeen(true);
     }
@@ -41,7 +61,7 @@ protected:
         platform::EventSimulator::drainMainQueue();
         platform::Appearance::shared().reset();
         FVThemeManager::resetSharedManager();
-        CreateTitle::setCameraAvailableOverride(std::nullopt);
+        platform::ImagePicker::install(nullptr);
         QLocale::setDefault(m_previousLocale);
         SyncTest::TearDown();
     }
@@ -101,6 +121,8 @@ protected:
             }
         return false;
     }
+
+    std::shared_ptr<PreparedCoverPicker> picker;
 
 private:
     QLocale m_previousLocale;

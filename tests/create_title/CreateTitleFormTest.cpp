@@ -131,13 +131,21 @@ TEST_F(CreateTitleFormTest, AnIdFromTheBrowserAsksAboutCastAndCrewWhenTheFormRea
     ScreenHarness harness;
     CreateTitle *form = open(harness);
     const QString question = QStringLiteral("We recommend that the title is set to inherit cast and crew");
-    form->searchInIMDBWebBrowserViewControllerDidSelectExistingTitleWithIMDBID(QStringLiteral("tt0111161"));
+    std::function<void(const QString &)> handBack;
+    CreateTitle::setIMDbBrowserMaker([&handBack](std::function<void(const QString &)> didSelect) {
+        handBack = std::move(didSelect);
+        return new platform::ViewController();
+    });
+    harness.tap(cellOf(form, QStringLiteral("imdb"))->searchButton());
+    harness.settle();
+    CreateTitle::setIMDbBrowserMaker({});
+    ASSERT_TRUE(handBack);
+    EXPECT_NE(form->presentedViewController(), nullptr);
+    handBack(QStringLiteral("tt0111161"));
+    form->dismiss(false);
+    harness.settle();
     EXPECT_EQ(form->dataToSend().value("imdb").toString(), u"tt0111161");
     EXPECT_EQ(fieldOf(form, QStringLiteral("imdb"))->text(), u"tt0111161");
-    EXPECT_FALSE(harness.overlayShows(question));
-    form->navigationController()->pushViewController(new platform::ViewController(), false);
-    form->navigationController()->popViewController(false);
-    harness.settle();
     ASSERT_TRUE(harness.overlayShows(question));
     ASSERT_TRUE(tapOverlayButtonTitled(harness, QStringLiteral("Yes")));
     EXPECT_EQ(form->dataToSend().value("isPersonsInherited").toMap().value("value"), QVariant(true));
@@ -189,21 +197,24 @@ TEST_F(CreateTitleFormTest, CoversFromPicksAndScansChangeTheHeader)
     CreateTitle *form = open(harness);
     CreateTitleHeader *header = form->header();
     // No camera here: the library opens at once, no source sheet.
-    CreateTitle::setCameraAvailableOverride(false);
+    picker->image = photo(1000, 1000);
     form->coverPressed(header->coverFrontButton());
     EXPECT_EQ(form->currentActionSheet(), nullptr);
+    EXPECT_EQ(picker->sources, QList<platform::ImagePicker::SourceType>{platform::ImagePicker::SourceType::PhotoLibrary});
     EXPECT_EQ(form->pickerType(), 0);
-    form->imagePickerDidFinishPickingImage(photo(1000, 1000));
     EXPECT_EQ(form->frontCover().size(), QSize(563, 750));
     EXPECT_FALSE(header->coverFrontRemoveButton()->isHidden());
     EXPECT_TRUE(header->coverBackRemoveButton()->isHidden());
     EXPECT_EQ(header->coverFrontButton()->currentImage().image().size(), QSize(100, 140));
 
-    CreateTitle::setCameraAvailableOverride(true);
+    // With a camera the sheet offers both sources.
+    picker->camera = true;
     form->coverPressed(header->importFullCoverButton());
     harness.settle();
     EXPECT_NE(form->currentActionSheet(), nullptr);
     EXPECT_EQ(form->pickerType(), 2);
+    form->currentActionSheet()->dismissWithClickedButtonIndex(form->currentActionSheet()->cancelButtonIndex(), false);
+    harness.settle();
     // A photo of no scan ratio: covers stay, the alert says what a scan is, and the covers count as changed.
     form->imagePickerDidFinishPickingImage(photo(1760, 1000));
     harness.settle();
@@ -247,12 +258,13 @@ TEST_F(CreateTitleFormTest, CreatingSendsLoadsTheTitleBackAndClosesTheForm)
     form->submitPressed();
     const auto progress = form->view()->findChildren<ProgressView *>();
     ASSERT_EQ(progress.size(), 1);
+    EXPECT_TRUE(platform::InteractionBlock::isIgnoringInteractionEvents());
     EXPECT_EQ(progress.first()->label()->text(), u"Creating title...");
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [this] { return !alerts.isEmpty(); }));
     harness.settle();
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Synchronization Required")});
     EXPECT_EQ(navigation->topViewController(), form);
-    EXPECT_TRUE(form->view()->isUserInteractionEnabled());
+    EXPECT_FALSE(platform::InteractionBlock::isIgnoringInteractionEvents());
     EXPECT_EQ(form->dataToSend().value("title").toString(), u"Summer & Friends");
     EXPECT_TRUE(service->account(username).uploads.isEmpty());
 
@@ -261,6 +273,7 @@ TEST_F(CreateTitleFormTest, CreatingSendsLoadsTheTitleBackAndClosesTheForm)
     form->submitPressed();
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return navigation->topViewController() != alive; }));
     waitForIdle();
+    EXPECT_FALSE(platform::InteractionBlock::isIgnoringInteractionEvents());
     const QStringList commands = commandsSince(from);
     ASSERT_GE(commands.size(), 5);
     EXPECT_EQ(commands.mid(0, 4), (QStringList{QStringLiteral("CheckCollectionSyncDate"), QStringLiteral("UploadFileV2"),
