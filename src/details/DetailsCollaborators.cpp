@@ -1,5 +1,6 @@
 #include "details/DetailsCollaborators.h"
 
+#include "adding/CreateTitle.h"
 #include "app/FVExternalLaunchManager.h"
 #include "media/FVBackdropViewController.h"
 #include "service/APIRequest.h"
@@ -13,6 +14,12 @@ DetailsCollaborators defaults()
     collaborators.openApplicationURL = [](const QUrl &) { return false; };
     collaborators.openExternalURL = [](const QUrl &url) { return FVExternalLaunchManager::openURL(url); };
     collaborators.internetConnectionAvailable = [] { return APIRequest::internetConnectionAvailable(); };
+    collaborators.titleForm = [](const CollectionItemPtr &item, bool cancelButton, bool dismissAfterDone) -> platform::ViewController * {
+        auto *form = new CreateTitle(std::dynamic_pointer_cast<DiscItem>(item));
+        form->setCancelButton(cancelButton);
+        form->setDismissAfterDone(dismissAfterDone);
+        return form;
+    };
     collaborators.backdropViewer = [](const QImage &backdrop, bool customTransition) -> platform::ViewController * {
         auto *viewer = new FVBackdropViewController(backdrop);
         viewer->setCustomTransitionEnabled(customTransition);

@@ -426,6 +426,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
     Account *account = username.isEmpty() ? nullptr : &m_accounts[username];
     if (auto reply = dispatchContributionCommand(command, request, username))
         return *reply;
+    if (auto reply = dispatchPersonalTitleCommand(command, request, username))
+        return *reply;
     if (auto reply = dispatchDetailsCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchAddingCommand(command, request, username))

@@ -75,6 +75,9 @@ public:
         QMap<QString, QString> dataCountry;              // title id -> country asked by a change
         QMap<QString, QString> dataLanguage;
         QList<Contribution> contributions; // FakeTitleServiceContribution.cpp
+        // User-made disc titles (FakeTitleServicePersonalTitle.cpp): id -> the last title
+        // document sent for it.
+        QMap<QString, QByteArray> personalTitles;
         // Account commands (FakeTitleServiceAccount.cpp).
         QString name;
         QString email;
@@ -293,6 +296,8 @@ private:
     void serveImage(const QString &name, const QByteArray &bytes, const QString &contentType);
     std::optional<FakeResponse> dispatchContributionCommand(const QString &command, const RecordedRequest &request,
                                                             const QString &username);
+    std::optional<FakeResponse> dispatchPersonalTitleCommand(const QString &command, const RecordedRequest &request,
+                                                             const QString &username);
     // Commands answered before any credential check (the caller has no account yet).
     std::optional<FakeResponse> dispatchOpenAccountCommand(const QString &command, const RecordedRequest &request);
     std::optional<FakeResponse> dispatchSyncCommand(const QString &command, const RecordedRequest &request,

@@ -540,7 +540,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchRecordCommand(const QStrin
     const QString collectionNumber = QString::number(owned ? ownerAccount->collectionNumbers.value(id) : 0);
     if (kind == Kind::Title) {
         Node personal{QStringLiteral("PersonalData"), {{QStringLiteral("CollectionNumber"), collectionNumber}}, {}, {ownedEvents}};
-        for (const char *key : {"Group", "Location", "Notes", "Rating", "Categories", "PersonalTitle"})
+        for (const char *key : {"Group", "Location", "Notes", "Rating", "Categories", "PersonalTitle", "Personal"})
             if (!ownedValue(key).isEmpty())
                 personal.setAttribute(QLatin1String(key), ownedValue(key));
         if (!ownedStamp.isEmpty())
