@@ -232,6 +232,42 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
     EXPECT_GT(all->count, 12);
 }
 
+TEST_F(CollectionMenusTest, KeysTypedTogetherBuildOneListOnceTheyPause)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(12));
+    const auto all = rebuildList();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    int built = 0;
+    const platform::NotificationToken token = platform::NotificationCenter::defaultCenter().addObserver(
+        CollectionList::loadingDidStopNotification, nullptr, [&](const platform::Notification &) { ++built; });
+    const auto idle = [] { return VOVovazuduZeridav::sharedManager().reloadQueue().operationCount() == 0; };
+
+    c->searchBarButtonDidPress();
+    QLineEdit *editor = c->searchBar()->textField()->editor();
+    screen.type(editor, QStringLiteral("Title"));
+    screen.advance(40);
+    screen.type(editor, QStringLiteral(" 1"));
+    EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("Title 1"))) << "stored at once";
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), idle));
+    EXPECT_EQ(built, 0) << "no list while the keys come";
+
+    screen.advance(80);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return built > 0 && idle(); }));
+    EXPECT_EQ(built, 1);
+    const qint64 found = db().collectionItems()->count;
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, all->count);
+
+    // Emptying the field brings the whole list back without waiting for a pause.
+    for (int i = 0; i < 7; ++i)
+        screen.pressKey(editor, Qt::Key_Backspace);
+    EXPECT_EQ(db().searchString(), std::nullopt);
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] {
+        return idle() && db().collectionItems()->count == all->count;
+    }));
+}
+
 TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
 {
     settings().setCollectionViewType(2);
