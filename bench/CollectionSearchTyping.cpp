@@ -47,22 +47,27 @@ void typeBurst(platform::Window &window, FVCollectionViewController *screen, con
     int completed = 0;
     QElapsedTimer sinceLastKey;
     double lastKeyToRedraw = 0;
+    bool lastKeyTyped = false;
+    bool redrawnAfterLastKey = false;
     const platform::NotificationToken token = platform::NotificationCenter::defaultCenter().addObserver(
         CollectionList::loadingDidStopNotification, nullptr, [&](const platform::Notification &) {
             ++completed;
             // The browse controller redraws on the new list; the window paints it now.
             window.repaint();
             lastKeyToRedraw = double(sinceLastKey.nsecsElapsed()) / 1e6;
+            redrawnAfterLastKey = lastKeyTyped;
         });
     screen->searchBarButtonDidPress();
     QLineEdit *editor = screen->searchBar()->textField()->editor();
     double longestStall = 0;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         QElapsedTimer stall;
         stall.start();
         platform::EventSimulator::pressKey(editor, c.unicode(), Qt::NoModifier, QString(c));
         longestStall = std::max(longestStall, double(stall.nsecsElapsed()) / 1e6);
         sinceLastKey.start();
+        lastKeyTyped = i == text.size() - 1;
         // The pause is real time, with the main queue served meanwhile.
         QElapsedTimer pause;
         pause.start();
@@ -71,8 +76,9 @@ void typeBurst(platform::Window &window, FVCollectionViewController *screen, con
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    const auto settled = [] {
-        return VOVovazuduZeridav::sharedManager().reloadQueue().operationCount() == 0;
+    // Settled once the list for the whole text is drawn and nothing more is queued.
+    const auto settled = [&] {
+        return redrawnAfterLastKey && VOVovazuduZeridav::sharedManager().reloadQueue().operationCount() == 0;
     };
     platform::DispatchQueue::drainMain(std::chrono::seconds(30), settled);
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));

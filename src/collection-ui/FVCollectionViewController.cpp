@@ -183,6 +183,14 @@ void FVCollectionViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (isViewLoaded())
         view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
+    // The bar's own tints, the search field and the index strip do not follow the appearance.
+    if (m_actionBBI)
+        updateUI();
+    if (m_searchBar)
+        m_searchBar->textField()->setBackgroundColor(
+            FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
+    if (m_sectionIndexView)
+        m_sectionIndexView->setupThemeColors();
 }
 
 void FVCollectionViewController::buildBrowseControllers()

@@ -11,7 +11,9 @@
 #include "groups/GroupChooser.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/EventClock.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/SlidingViewController.h"
@@ -26,6 +28,17 @@
 namespace {
 
 namespace Row = CollectionDropdownMenuRow;
+
+// Keys typed closer together than this build one list; a key stores its text at once. A
+// rebuild takes 10 to 50 ms on 10,000 titles, so with keys 80 ms apart a shorter pause lets
+// lists for passing texts finish, and a longer one only delays the last list.
+constexpr int searchRebuildDelayMs = 80;
+const QString searchRebuildTimerName = QStringLiteral("searchRebuildTimer");
+
+platform::ClockTimer *searchRebuildTimer(QObject *screen)
+{
+    return screen->findChild<platform::ClockTimer *>(searchRebuildTimerName, Qt::FindDirectChildrenOnly);
+}
 
 platform::BarButtonItem *makeItem(const QString &imageName, QObject *owner, platform::BarButtonItem::Action action)
 {
@@ -68,6 +81,8 @@ void FVCollectionViewController::makeSearchBar()
     platform::View *container = nullptr;
     m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
     m_searchBarContainerView = container;
+    m_searchBar->textField()->setBackgroundColor(
+        FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
     if (const std::optional<QString> text = VOVovazuduZeridav::sharedManager().searchString())
         m_searchBar->setText(*text);
 }
@@ -198,10 +213,15 @@ void FVCollectionViewController::showSearchBarAnimated(bool animated)
 
 void FVCollectionViewController::hideSearchBarAnimated(bool animated)
 {
-    if (m_searchBar && !m_searchBar->text().isEmpty()) {
+    const bool typed = m_searchBar && !m_searchBar->text().isEmpty();
+    if (typed)
         m_searchBar->setText({});
+    platform::ClockTimer *timer = searchRebuildTimer(this);
+    const bool pending = timer && timer->isActive();
+    if (timer)
+        timer->stop();
+    if (typed || pending)
         VOVovazuduZeridav::sharedManager().setSearchString(std::nullopt);
-    }
     m_isSearchBarActive = false;
     if (m_searchBar)
         m_searchBar->textField()->resignFirstResponder();
@@ -210,8 +230,29 @@ void FVCollectionViewController::hideSearchBarAnimated(bool animated)
 
 void FVCollectionViewController::searchBarTextDidChange(platform::SearchBar *, const QString &text)
 {
-    // Only stores the text: the catalogue rebuilds off the main thread and keeps the newest request.
-    VOVovazuduZeridav::sharedManager().setSearchString(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+    platform::ClockTimer *timer = searchRebuildTimer(this);
+    if (text.isEmpty()) {
+        // The whole list comes back at once, with the check marks the search hid.
+        if (timer)
+            timer->stop();
+        db.setSearchString(std::nullopt);
+        return;
+    }
+    // The text (with the check marks it hides) is stored at once; the list is built once the
+    // keys pause, so the rebuild asked for here is dropped with any still running for an older text.
+    db.setSearchString(text);
+    db.reloadQueue().cancelAllOperations();
+    if (!timer) {
+        timer = new platform::ClockTimer(
+            [] {
+                VOVovazuduZeridav &manager = VOVovazuduZeridav::sharedManager();
+                manager.setSearchString(manager.searchString());
+            },
+            this);
+        timer->setObjectName(searchRebuildTimerName);
+    }
+    timer->start(searchRebuildDelayMs);
 }
 
 void FVCollectionViewController::searchBarSearchButtonClicked(platform::SearchBar *searchBar)

@@ -385,6 +385,10 @@ private:
     void askForLentReturn(platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row);
     void openLendScreen(const std::optional<platform::IndexPath> &row);
     void checkFreshnessThen(platform::View *frozen, std::function<void()> upToDate);
+    // The lock and freshness checks, then `screen` of the contribution storyboard, wrapped for
+    // presenting with the shown record.
+    void presentContribution(const QString &screen,
+                             std::function<platform::NavigationController *(platform::ViewController *, const CollectionItemPtr &)> wrap);
     void sendReport(const QString &text);
     void removeAndGoBack();
     void handlePlayItem(const std::optional<FVPlayItem> &item);

@@ -236,44 +236,48 @@ void FVCollectionItemDetailsViewController::sendReport(const QString &text)
 
 // ---- contribute
 
-void FVCollectionItemDetailsViewController::addMissingData()
+void FVCollectionItemDetailsViewController::presentContribution(
+    const QString &screen, std::function<platform::NavigationController *(platform::ViewController *, const CollectionItemPtr &)> wrap)
 {
     if (refusedAsLocked())
         return;
     QPointer<FVCollectionItemDetailsViewController> guard(this);
-    checkFreshnessThen(findDetailsTopViewCollectionViewCell(), [guard] {
+    checkFreshnessThen(findDetailsTopViewCollectionViewCell(), [guard, screen, wrap = std::move(wrap)] {
         if (!guard)
             return;
         const Storyboard storyboard = Storyboard::contribution();
-        if (!platform::Registry::shared().hasController(DetailsLinkedScreens::contributionMainNavigation, storyboard.name()))
+        if (!platform::Registry::shared().hasController(screen, storyboard.name()))
             return;
-        auto *navigation =
-            storyboard.instantiateViewController<platform::NavigationController>(DetailsLinkedScreens::contributionMainNavigation);
+        platform::NavigationController *navigation =
+            wrap(storyboard.instantiateViewController<platform::ViewController>(screen), guard->itemObj());
+        if (!navigation)
+            return;
         navigation->setModalPresentationStyle(Toolbox::isIPad() ? ModalPresentationStyle::FormSheet : ModalPresentationStyle::FullScreen);
-        if (auto *screen = dynamic_cast<CollectionItemScreen *>(navigation->topViewController()))
-            screen->setCollectionItem(guard->itemObj());
         guard->present(navigation, true);
     });
 }
 
+void FVCollectionItemDetailsViewController::addMissingData()
+{
+    presentContribution(DetailsLinkedScreens::contributionMainNavigation,
+                        [](platform::ViewController *controller, const CollectionItemPtr &item) {
+                            auto *navigation = dynamic_cast<platform::NavigationController *>(controller);
+                            if (!navigation)
+                                return navigation;
+                            if (auto *screen = dynamic_cast<CollectionItemScreen *>(navigation->topViewController()))
+                                screen->setCollectionItem(item);
+                            return navigation;
+                        });
+}
+
 void FVCollectionItemDetailsViewController::contributeToServiceDidPress(platform::BarButtonItem *)
 {
-    if (refusedAsLocked())
-        return;
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    checkFreshnessThen(findDetailsTopViewCollectionViewCell(), [guard] {
-        if (!guard)
-            return;
-        const Storyboard storyboard = Storyboard::contribution();
-        if (!platform::Registry::shared().hasController(DetailsLinkedScreens::contributionConfirmation, storyboard.name()))
-            return;
-        auto *confirmation = storyboard.instantiateViewController<platform::ViewController>(DetailsLinkedScreens::contributionConfirmation);
-        if (auto *screen = dynamic_cast<CollectionItemScreen *>(confirmation))
-            screen->setCollectionItem(guard->itemObj()->copy());
-        auto *navigation = new FVBaseNavigationController(confirmation);
-        navigation->setModalPresentationStyle(Toolbox::isIPad() ? ModalPresentationStyle::FormSheet : ModalPresentationStyle::FullScreen);
-        guard->present(navigation, true);
-    });
+    presentContribution(DetailsLinkedScreens::contributionConfirmation,
+                        [](platform::ViewController *confirmation, const CollectionItemPtr &item) -> platform::NavigationController * {
+                            if (auto *screen = dynamic_cast<CollectionItemScreen *>(confirmation))
+                                screen->setCollectionItem(item->copy());
+                            return new FVBaseNavigationController(confirmation);
+                        });
 }
 
 // ---- add

@@ -15,15 +15,19 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/PopoverPresentation.h"
 #include "platform/views/TextField.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "account/LoginManager.h"
 #include "app/FVExternalLaunchManager.h"
+#include "personal/PersonalDataEditorViewController.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Registry.h"
 #include "settings-ui/PasscodeChecker.h"
+#include "sync/FVNetworkManager.h"
 #include "ui/SharedWidgetScreens.h"
+#include "groups/GroupChooser.h"
 #include "ui/Chooser.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
@@ -32,6 +36,7 @@
 
 #include <QLineEdit>
 #include <QMutex>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -86,7 +91,8 @@ protected:
         const CollectionItemPtr stored = item->copy();
         ASSERT_TRUE(stored->loadFromDatabase().ok());
         stored->setDataValue(value, key);
-        ASSERT_TRUE(stored->saveToDatabase().ok());
+        const auto saved = stored->saveToDatabase();
+        ASSERT_TRUE(saved.ok()) << saved.error().toString().toStdString();
     }
     // Two disc titles and a movie on the service and in the catalogue; the list also holds the
     // discs' connected titles.
@@ -98,6 +104,35 @@ protected:
         ASSERT_TRUE(added.ok());
         markSynchronized();
         rebuildList();
+    }
+    // The shot in the white theme, then in the black one; the screen goes back to white.
+    static void shootBothThemes(ScreenHarness &screen, const QString &name)
+    {
+        screen.saveScreenshot(name);
+        screen.setTheme(ScreenHarness::Theme::Black);
+        screen.saveScreenshot(name);
+        screen.setTheme(ScreenHarness::Theme::White);
+        screen.settle();
+    }
+    // Opens the menu's sort chooser on the collection screen's navigation.
+    Chooser *openSortChooser(ScreenHarness &screen, FVCollectionViewController *c)
+    {
+        c->actionBBI()->trigger();
+        c->menuRowSelected(Row::sortByType);
+        screen.settle();
+        return dynamic_cast<Chooser *>(m_navigation->topViewController());
+    }
+    // Answers the reset's question with its destructive button and lets the uploads finish.
+    bool confirmReset(ScreenHarness &screen, FVCollectionViewController *c)
+    {
+        c->resetCollectionNumbers();
+        screen.settle();
+        FVActionSheetViewController *sheet = c->currentActionSheet();
+        if (!sheet)
+            return false;
+        sheet->dismissWithClickedButtonIndex(sheet->destructiveButtonIndex(), false);
+        finishUploads(screen);
+        return true;
     }
     void finishUploads(ScreenHarness &screen)
     {
@@ -178,7 +213,7 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
     screen.settle();
     EXPECT_TRUE(field->isFirstResponder()) << "the loading overlay came and went";
     EXPECT_TRUE(c->isSearchBarActive());
-    screen.saveScreenshot(QStringLiteral("collection-search"));
+    shootBothThemes(screen, QStringLiteral("collection-search"));
 
     c->openDetailsForItem(db().collectionItemsQueue().first());
     screen.settle();
@@ -195,6 +230,42 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
     EXPECT_EQ(db().searchString(), std::nullopt);
     const auto all = rebuildList();
     EXPECT_GT(all->count, 12);
+}
+
+TEST_F(CollectionMenusTest, KeysTypedTogetherBuildOneListOnceTheyPause)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(12));
+    const auto all = rebuildList();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    int built = 0;
+    const platform::NotificationToken token = platform::NotificationCenter::defaultCenter().addObserver(
+        CollectionList::loadingDidStopNotification, nullptr, [&](const platform::Notification &) { ++built; });
+    const auto idle = [] { return VOVovazuduZeridav::sharedManager().reloadQueue().operationCount() == 0; };
+
+    c->searchBarButtonDidPress();
+    QLineEdit *editor = c->searchBar()->textField()->editor();
+    screen.type(editor, QStringLiteral("Title"));
+    screen.advance(40);
+    screen.type(editor, QStringLiteral(" 1"));
+    EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("Title 1"))) << "stored at once";
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), idle));
+    EXPECT_EQ(built, 0) << "no list while the keys come";
+
+    screen.advance(80);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return built > 0 && idle(); }));
+    EXPECT_EQ(built, 1);
+    const qint64 found = db().collectionItems()->count;
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, all->count);
+
+    // Emptying the field brings the whole list back without waiting for a pause.
+    for (int i = 0; i < 7; ++i)
+        screen.pressKey(editor, Qt::Key_Backspace);
+    EXPECT_EQ(db().searchString(), std::nullopt);
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] {
+        return idle() && db().collectionItems()->count == all->count;
+    }));
 }
 
 TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
@@ -243,7 +314,7 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         if (items->count == 26) {
             saw26 = true;
             EXPECT_EQ(c->sectionIndexView()->indexes(), items->sectionSequence);
-            screen.saveScreenshot(QStringLiteral("collection-index"));
+            shootBothThemes(screen, QStringLiteral("collection-index"));
         }
     }
     EXPECT_TRUE(saw26);
@@ -260,17 +331,18 @@ TEST_F(CollectionMenusTest, MenuOpensClosesAndFollowsTheCheckMarks)
     ASSERT_TRUE(c->dropdownMenuViewController());
     EXPECT_TRUE(c->dropdownMenuViewController()->isShown());
     EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows());
-    screen.saveScreenshot(QStringLiteral("collection-menu"));
+    shootBothThemes(screen, QStringLiteral("collection-menu"));
     c->actionBBI()->trigger();
     screen.settle();
     EXPECT_FALSE(c->isMenuShown());
 
     check(db().collectionItemsQueue().mid(0, 2));
+    c->updateBarButtonItems(false);
     c->actionBBI()->trigger();
     screen.settle();
     EXPECT_EQ(c->dropdownMenuViewController()->menuRows().first(), Row::selectAll);
     EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
-    screen.saveScreenshot(QStringLiteral("collection-checked-menu"));
+    shootBothThemes(screen, QStringLiteral("collection-checked-menu"));
 
     c->menuRowSelected(Row::selectAll);
     screen.settle();
@@ -288,15 +360,16 @@ TEST_F(CollectionMenusTest, MenuScreenshotsOnTheTablet)
     c->actionBBI()->trigger();
     screen.settle();
     EXPECT_TRUE(c->isMenuShown());
-    screen.saveScreenshot(QStringLiteral("collection-menu"));
+    shootBothThemes(screen, QStringLiteral("collection-menu"));
     c->closeMenuAnimated(true);
     screen.settle();
     EXPECT_FALSE(c->isMenuShown());
     check(db().collectionItemsQueue());
+    c->updateBarButtonItems(false);
     c->actionBBI()->trigger();
     screen.settle();
     EXPECT_FALSE(c->dropdownMenuViewController()->menuRows().contains(Row::selectAll));
-    screen.saveScreenshot(QStringLiteral("collection-checked-menu"));
+    shootBothThemes(screen, QStringLiteral("collection-checked-menu"));
 }
 
 TEST_F(CollectionMenusTest, SortChooserStoresTheTypeWithItsDefaultDirection)
@@ -305,10 +378,7 @@ TEST_F(CollectionMenusTest, SortChooserStoresTheTypeWithItsDefaultDirection)
     settings().setCollectionSortDirection(0);
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    c->actionBBI()->trigger();
-    c->menuRowSelected(Row::sortByType);
-    screen.settle();
-    auto *chooser = dynamic_cast<Chooser *>(m_navigation->topViewController());
+    Chooser *chooser = openSortChooser(screen, c);
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->title(), QStringLiteral("Sort titles by"));
     EXPECT_EQ(chooser->choosed().size(), 1);
@@ -450,19 +520,29 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
 
     // One group shown while every other group is empty: nothing is hidden.
     const QVariantList groups = db().getAllGroupsWithCount(false, false, false);
-    ASSERT_FALSE(groups.isEmpty());
+    ASSERT_GE(groups.size(), 2);
     db().setCollectionContentGroups(QVariantList{groups.first()});
     EXPECT_FALSE(c->hasInvisibleItemsInInactiveGroup());
+    // A title in another group, set by its group's internal name as the synchronisation does.
+    db().setCollectionContentGroups(std::nullopt);
+    rebuildList();
+    storeChange(QStringLiteral("M7002"), QStringLiteral("group_name_internal"),
+                groups.at(1).toMap().value(QStringLiteral("name")));
+    db().setCollectionContentGroups(QVariantList{groups.first()});
+    EXPECT_TRUE(c->hasInvisibleItemsInInactiveGroup());
+    c->resetCollectionNumbers();
+    screen.settle();
+    EXPECT_TRUE(screen.overlayTexts().contains(
+        QStringLiteral("Since you have titles in one or more groups which are currently not displayed, you must change group "
+                       "to \"All Groups\" before using this function")))
+        << screen.overlayTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(screen.tapOverlayButton());
+    EXPECT_FALSE(c->currentActionSheet());
     db().setCollectionContentGroups(std::nullopt);
     EXPECT_FALSE(c->hasInvisibleItemsInInactiveGroup());
 
     const auto items = rebuildList();
-    c->resetCollectionNumbers();
-    screen.settle();
-    FVActionSheetViewController *sheet = c->currentActionSheet();
-    ASSERT_TRUE(sheet);
-    sheet->dismissWithClickedButtonIndex(sheet->destructiveButtonIndex(), false);
-    finishUploads(screen);
+    ASSERT_TRUE(confirmReset(screen, c));
     const auto numbers = service->account(username).collectionNumbers;
     const CollectionItemList order = CollectionNumbering::distinctTitles(items->queue);
     for (qsizetype i = 0; i < order.size(); ++i)
@@ -470,6 +550,104 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     const QStringList sent = commandsSince(0);
     EXPECT_TRUE(sent.contains(QStringLiteral("ChangeTitleCollectionNumber")));
     EXPECT_TRUE(sent.contains(QStringLiteral("ChangeMovieCollectionNumber")));
+}
+
+TEST_F(CollectionMenusTest, ResetNumbersABoxSetWithItsPartsAndEachTitleOnce)
+{
+    for (const QString &id : {QStringLiteral("D5101"), QStringLiteral("D5102"), QStringLiteral("D5103")})
+        storeDisc(id);
+    const auto added = offMain([] { return MovieItem::movieItemWithServiceId(QStringLiteral("M7002"))->addToCollection(); });
+    ASSERT_TRUE(added.ok());
+    markSynchronized();
+    // By genre: each part of the box set is listed under both of its genres.
+    settings().setCollectionSortByType(9);
+    settings().setCollectionSortDirection(0);
+    rebuildList();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    const qsizetype from = logSize();
+    ASSERT_TRUE(confirmReset(screen, c));
+
+    const auto numbers = service->account(username).collectionNumbers;
+    QList<int> given;
+    for (const QString &id : {QStringLiteral("D5101"), QStringLiteral("D5102"), QStringLiteral("D5103"), QStringLiteral("M7002")})
+        given.append(numbers.value(id));
+    QList<int> sorted = given;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (QList<int>{1, 2, 3, 4})) << "one number each, the box set's included";
+    EXPECT_EQ(given[1], given[0] + 1) << "the parts follow their box set";
+    EXPECT_EQ(given[2], given[0] + 2);
+    const QStringList sent = commandsSince(from);
+    EXPECT_EQ(sent.count(QStringLiteral("ChangeTitleCollectionNumber")), 3);
+    EXPECT_EQ(sent.count(QStringLiteral("ChangeMovieCollectionNumber")), 1);
+}
+
+TEST_F(CollectionMenusTest, AnEmptySortChoiceChangesNothing)
+{
+    storeAndCheckThree();
+    // A stored sorting the list does not offer: the chooser opens with nothing chosen.
+    settings().setCollectionSortByType(99);
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    Chooser *chooser = openSortChooser(screen, c);
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(chooser->choosed().isEmpty());
+    const int asked = m_rebuildsAsked;
+    chooser->doneAction();
+    screen.settle();
+    EXPECT_EQ(settings().collectionSortByType(), 99);
+    EXPECT_EQ(m_rebuildsAsked, asked);
+    EXPECT_TRUE(c->isMenuShown());
+    settings().setCollectionSortByType(0);
+}
+
+TEST_F(CollectionMenusTest, TabletGroupButtonOpensTheGroupChooserInAPopover)
+{
+    storeAndCheckThree();
+    ScreenHarness screen(Device::Tablet);
+    FVCollectionViewController *c = showScreen(screen);
+    ASSERT_TRUE(c->groupBBI());
+    c->groupBBI()->trigger();
+    screen.settle();
+    auto *navigation = dynamic_cast<platform::NavigationController *>(c->presentedViewController());
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(navigation->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
+    EXPECT_EQ(navigation->popoverPresentationController()->barButtonItem(), c->groupBBI());
+    auto *chooser = dynamic_cast<GroupChooser *>(navigation->topViewController());
+    ASSERT_TRUE(chooser);
+    ASSERT_GE(chooser->tableContent().size(), 2);
+    // Choosing a group sets the grouping and closes the popover.
+    ASSERT_TRUE(screen.tapRow(chooser->tableView(), 1, 0));
+    screen.settle();
+    EXPECT_TRUE(db().collectionContentGroups().has_value());
+    EXPECT_FALSE(c->presentedViewController());
+    db().setCollectionContentGroups(std::nullopt);
+}
+
+TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
+{
+    storeAndCheckThree();
+    ScreenHarness screen;
+    FVCollectionViewController *c = showScreen(screen);
+    check(db().collectionItemsQueue());
+    const auto editorShown = [&] { return dynamic_cast<PersonalDataEditorViewController *>(m_navigation->topViewController()) != nullptr; };
+
+    // Another device changed the collection: the synchronise question instead of the editor.
+    addOnServiceOnly(QStringLiteral("D5101"));
+    c->actionBBI()->trigger();
+    screen.settle();
+    c->menuRowSelected(Row::editPersonalData);
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
+                                                   [&] { return screen.overlayShows(QStringLiteral("Synchronize?")); }));
+    EXPECT_FALSE(editorShown());
+    FVNetworkManager::sharedManager().hideSynchronizeRequestAlert();
+    screen.settle();
+
+    // In step with the service: the editor goes onto the menu.
+    markSynchronized();
+    c->menuRowSelected(Row::editPersonalData);
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), editorShown));
+    EXPECT_FALSE(screen.overlayShows(QStringLiteral("Synchronize?")));
 }
 
 TEST_F(CollectionMenusTest, ThrowAwayAccountGetsTheAccountAlertInsteadOfAReport)

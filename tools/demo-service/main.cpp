@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -101,6 +102,49 @@ void serveHelpPages(FakeTitleService &service)
     });
 }
 
+// The report site's login page: "Create PDF Report" posts the chosen ids and the sorting to
+// "/users/login" with the account in the query. The demo answers with the titles as a page.
+void serveReportPage(FakeTitleService &service)
+{
+    service.peer().route(QStringLiteral("POST"), QStringLiteral("/users/login"), [&service](const RecordedRequest &request) {
+        FakeResponse response;
+        response.contentType = QStringLiteral("text/html; charset=utf-8");
+        const QString username = request.query.value(QStringLiteral("username"));
+        // An unknown user has no password.
+        const QString password = service.account(username).password;
+        if (password.isEmpty() || password != request.query.value(QStringLiteral("password"))) {
+            response.status = 403;
+            response.body = "<!DOCTYPE html><html><body style=\"font-family:sans-serif;margin:24px\">"
+                            "<h1>Report</h1><p>The user name or password is wrong.</p></body></html>";
+            return response;
+        }
+        const auto names = [&](const QList<Node> &pool, const QString &key) {
+            QMap<QString, QString> byId;
+            for (const Node &title : pool)
+                byId.insert(title.attribute(QStringLiteral("ID")), title.attribute(key));
+            return byId;
+        };
+        QMap<QString, QString> titles = names(service.discTitles(), QStringLiteral("title"));
+        titles.insert(names(service.movies(), QStringLiteral("Title")));
+        titles.insert(names(service.series(), QStringLiteral("Name")));
+        const QString ids = request.form.value(QStringLiteral("ItemIds"));
+        QString rows;
+        int number = 0;
+        for (const QString &id : ids.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                        .arg(++number)
+                        .arg(titles.value(id, id).toHtmlEscaped());
+        response.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Collection Report</title></head>"
+                                       "<body style=\"font-family:sans-serif;margin:24px\"><h1>Collection Report</h1>"
+                                       "<p>%1 &middot; sorted by %2, %3</p><table cellpadding=\"4\">%4</table></body></html>")
+                            .arg(username.toHtmlEscaped(),
+                                 request.form.value(QStringLiteral("SortBy")).toHtmlEscaped(),
+                                 request.form.value(QStringLiteral("SortDirection")).toLower().toHtmlEscaped(), rows)
+                            .toUtf8();
+        return response;
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -146,6 +190,7 @@ int main(int argc, char *argv[])
     }
     drawCovers(*service);
     serveHelpPages(*service);
+    serveReportPage(*service);
     // A service message for every account; answered, it is gone until the state is reset (the
     // state file keeps what each account answered). Still pending, it is made again to point
     // at this run's port.
@@ -183,6 +228,7 @@ int main(int argc, char *argv[])
                         qPrintable(account.attribute(QStringLiteral("password"))));
     std::printf("help: %s/help/%%@/topics\n", qPrintable(service->peer().baseUrl()));
     std::printf("guide: %s/help/%%@/guide\n", qPrintable(service->peer().baseUrl()));
+    std::printf("report site: %s\n", qPrintable(service->peer().baseUrl()));
     std::printf("state: %s\n", qPrintable(stateFolder));
     std::fflush(stdout);
 
