@@ -35,17 +35,6 @@ void holdIdleTimer(bool &held, bool hold)
         application->setIdleTimerDisabled(hold);
 }
 
-platform::Label *guideLabel(int lines)
-{
-    auto *label = new platform::Label();
-    label->setTextColor(Qt::white);
-    label->setFont(NamedFonts::labelFont());
-    label->setTextAlignment(Qt::AlignCenter);
-    label->setNumberOfLines(lines);
-    label->setBackgroundColor(QColor(0, 0, 0, 90));
-    return label;
-}
-
 } // namespace
 
 FVBarcodeScannerViewController::FVBarcodeScannerViewController(QObject *parent)
@@ -75,10 +64,9 @@ void FVBarcodeScannerViewController::loadView()
         arrow->setContentMode(platform::ImageView::ContentMode::ScaleToFill);
         root->addSubview(arrow);
     }
-    m_topLabel = guideLabel(1);
-    m_bottomLabel = guideLabel(2);
-    m_statusLabel = guideLabel(2);
-    m_statusLabel->setFont(NamedFonts::tableViewTitleBoldFont());
+    m_topLabel = ScannerFlow::makeGuideLabel(NamedFonts::labelFont(), 1);
+    m_bottomLabel = ScannerFlow::makeGuideLabel(NamedFonts::labelFont(), 2);
+    m_statusLabel = ScannerFlow::makeGuideLabel(NamedFonts::tableViewTitleBoldFont(), 2);
     for (platform::Label *label : {m_topLabel, m_bottomLabel, m_statusLabel})
         root->addSubview(label);
     setView(root);
@@ -185,15 +173,12 @@ void FVBarcodeScannerViewController::viewDidLayoutSubviews()
     m_topArrowImageView->setFrame(QRectF(x, middle - gap - 24, width, 24));
     m_bottomArrowImageView->setFrame(QRectF(x, middle + gap, width, 24));
     const double labelWidth = area.width() - 40;
-    const QSizeF top = m_topLabel->sizeThatFits(QSizeF(labelWidth, 1000));
-    m_topLabel->setFrame(QRectF((area.width() - top.width() - 16) / 2, middle - gap - 40 - top.height(),
-                                top.width() + 16, top.height() + 8));
-    const QSizeF bottom = m_bottomLabel->sizeThatFits(QSizeF(labelWidth, 1000));
-    m_bottomLabel->setFrame(QRectF((area.width() - bottom.width() - 16) / 2, middle + gap + 40, bottom.width() + 16,
-                                   bottom.height() + 8));
-    const QSizeF status = m_statusLabel->sizeThatFits(QSizeF(labelWidth, 1000));
-    m_statusLabel->setFrame(QRectF((area.width() - status.width() - 16) / 2, middle - status.height() / 2 - 4,
-                                   status.width() + 16, status.height() + 8));
+    const double center = area.width() / 2;
+    const double topHeight = ScannerFlow::placeGuideLabel(m_topLabel, center, 0, labelWidth);
+    m_topLabel->setFrame(m_topLabel->frame().translated(0, middle - gap - 32 - topHeight));
+    ScannerFlow::placeGuideLabel(m_bottomLabel, center, middle + gap + 32, labelWidth);
+    const double statusHeight = ScannerFlow::placeGuideLabel(m_statusLabel, center, 0, labelWidth);
+    m_statusLabel->setFrame(m_statusLabel->frame().translated(0, middle - statusHeight / 2));
 }
 
 bool FVBarcodeScannerViewController::isScanTimerPending() const

@@ -6,6 +6,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
+#include "platform/views/Image.h"
+#include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
@@ -18,7 +20,10 @@
 #include "ui/FVBaseNavigationController.h"
 #include "ui/ProgressView.h"
 
-#include <QFont>
+#include <QColor>
+#include <QImage>
+#include <QMarginsF>
+#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -44,15 +49,44 @@ platform::Button *barTextButton(const QString &title, std::function<void()> acti
 {
     auto *button = new platform::Button(platform::Button::Type::System);
     button->setTitle(platform::localized(title));
-    QFont font = button->titleFont();
-    font.setPointSizeF(17);
-    button->setTitleFont(font);
+    button->setTitleFont(platform::Label::systemFont(17));
+    button->setContentEdgeInsets(QMarginsF(6, 2, 6, 2));
+    // A switched-on control shows a soft plate behind its title.
+    QImage plate(QSize(24, 24), QImage::Format_ARGB32_Premultiplied);
+    plate.fill(Qt::transparent);
+    {
+        QPainter painter(&plate);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(128, 128, 128, 90));
+        painter.drawRoundedRect(QRectF(0, 2, 24, 20), 6, 6);
+    }
+    button->setBackgroundImage(platform::Image(plate), platform::Control::Selected);
     button->addAction(platform::Control::TouchUpInside, [action = std::move(action)](platform::Control *) { action(); });
     button->setFrame(QRectF(QPointF(), button->sizeThatFits({})));
     return button;
 }
 
 } // namespace
+
+platform::Label *ScannerFlow::makeGuideLabel(const QFont &font, int lines)
+{
+    auto *label = new platform::Label();
+    label->setTextColor(Qt::white);
+    label->setFont(font);
+    label->setTextAlignment(Qt::AlignCenter);
+    label->setNumberOfLines(lines);
+    label->setBackgroundColor(QColor(0, 0, 0, 110));
+    return label;
+}
+
+double ScannerFlow::placeGuideLabel(platform::Label *label, double centerX, double top, double maxWidth)
+{
+    const QSizeF size = label->sizeThatFits(QSizeF(maxWidth - 16, 1000));
+    const double width = label->text().isEmpty() ? 0 : size.width() + 16;
+    label->setFrame(QRectF(centerX - width / 2, top, width, size.height() + 8));
+    return size.height() + 8;
+}
 
 ScannerFlow::ScannerFlow(Kind kind, platform::ViewController *screen) : QObject(screen), m_kind(kind), m_screen(screen) {}
 

@@ -11,8 +11,11 @@
 
 class APIRequest;
 
+class QFont;
+
 namespace platform {
 class BarButtonItem;
+class Label;
 class Button;
 class ViewController;
 } // namespace platform
@@ -50,6 +53,12 @@ public:
 class ScannerFlow : public QObject {
     Q_OBJECT
 public:
+    // A guide text over the camera picture: white on a dim plate, so it reads on any picture.
+    static platform::Label *makeGuideLabel(const QFont &font, int lines);
+    // Sizes the label to its text (at most `maxWidth` wide) and centres it on `centerX`, its top
+    // at `top`; gives its height.
+    static double placeGuideLabel(platform::Label *label, double centerX, double top, double maxWidth);
+
     enum class Kind { Camera, Kit };
     // The key the add panel reads: 1 the camera scanner, anything else the kit scanner.
     static inline const QString scannerTypeKey = QStringLiteral("BarcodeScannerTypeDefaultsKey");

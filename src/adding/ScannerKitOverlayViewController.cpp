@@ -26,16 +26,6 @@ UserDefaultsManager &settings()
     return UserDefaultsManager::sharedManager();
 }
 
-platform::Label *overlayLabel(const QFont &font, int lines)
-{
-    auto *label = new platform::Label();
-    label->setTextColor(Qt::white);
-    label->setFont(font);
-    label->setTextAlignment(Qt::AlignCenter);
-    label->setNumberOfLines(lines);
-    return label;
-}
-
 } // namespace
 
 ScannerKitOverlayViewController::ScannerKitOverlayViewController(QObject *parent) : platform::BarcodePickerOverlay(parent)
@@ -59,9 +49,9 @@ void ScannerKitOverlayViewController::loadView()
     platform::View *root = view();
     m_topArrowImageView = new platform::ImageView(platform::Image::named(QStringLiteral("ScannerTopArrow")));
     m_bottomArrowImageView = new platform::ImageView(platform::Image::named(QStringLiteral("ScannerBottomArrow")));
-    m_topLabel = overlayLabel(NamedFonts::labelFont(), 1);
-    m_bottomLabel = overlayLabel(NamedFonts::labelFont(), 2);
-    m_noticeLabel = overlayLabel(NamedFonts::noticeLabelFont(), 2);
+    m_topLabel = ScannerFlow::makeGuideLabel(NamedFonts::labelFont(), 1);
+    m_bottomLabel = ScannerFlow::makeGuideLabel(NamedFonts::labelFont(), 2);
+    m_noticeLabel = ScannerFlow::makeGuideLabel(NamedFonts::noticeLabelFont(), 2);
     m_statusesTableView = new platform::TableView(platform::TableView::Style::Plain);
     for (platform::View *subview : std::initializer_list<platform::View *>{
              m_statusesTableView, m_topArrowImageView, m_bottomArrowImageView, m_topLabel, m_bottomLabel, m_noticeLabel})
@@ -122,13 +112,12 @@ void ScannerKitOverlayViewController::viewDidLayoutSubviews()
     m_topArrowImageView->setFrame(QRectF(x, middle - gap - 24, width, 24));
     m_bottomArrowImageView->setFrame(QRectF(x, middle + gap, width, 24));
     const double labelWidth = area.width() - 40;
-    const double topHeight = m_topLabel->sizeThatFits(QSizeF(labelWidth, 1000)).height();
-    m_topLabel->setFrame(QRectF(20, middle - gap - 34 - topHeight, labelWidth, topHeight));
-    const double bottomHeight = m_bottomLabel->sizeThatFits(QSizeF(labelWidth, 1000)).height();
-    m_bottomLabel->setFrame(QRectF(20, middle + gap + 34, labelWidth, bottomHeight));
-    const double noticeHeight = m_noticeLabel->sizeThatFits(QSizeF(labelWidth, 1000)).height();
-    m_noticeLabel->setFrame(QRectF(20, 12, labelWidth, noticeHeight));
-    // The status lines fill the space between the top guide and the top arrow, newest lowest.
+    const double center = area.width() / 2;
+    const double topHeight = ScannerFlow::placeGuideLabel(m_topLabel, center, 0, labelWidth);
+    m_topLabel->setFrame(m_topLabel->frame().translated(0, middle - gap - 32 - topHeight));
+    ScannerFlow::placeGuideLabel(m_bottomLabel, center, middle + gap + 32, labelWidth);
+    ScannerFlow::placeGuideLabel(m_noticeLabel, center, 12, labelWidth);
+    // The status lines fill the space between the notice and the top guide, newest lowest.
     const double tableTop = m_noticeLabel->frame().bottom() + 8;
     const double tableBottom = m_topLabel->frame().top() - 8;
     m_statusesTableView->setFrame(QRectF(20, tableTop, labelWidth, std::max(0.0, tableBottom - tableTop)));

@@ -13,6 +13,7 @@
 #include "platform/devices/SystemSound.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SettingsStore.h"
+#include "platform/views/Appearance.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/NavigationController.h"
@@ -103,6 +104,7 @@ protected:
     {
         harness.reset();
         platform::EventSimulator::drainMainQueue();
+        platform::Appearance::shared().reset();
         platform::SystemSound::setFactory({});
         platform::CodeCaptureSession::setCameraMode(platform::CodeCaptureSession::CameraMode::Device);
         APIRequest::setTimeoutOverride(std::nullopt);
