@@ -49,6 +49,7 @@ FVCollectionViewController::FVCollectionViewController(QObject *parent)
     m_interactor = instantiateInteractor();
     registerObservers();
     addGroupsConfigurationsObserverToNotificationCenter();
+    registerAddingObservers();
 }
 
 FVCollectionViewController::~FVCollectionViewController()
@@ -114,6 +115,7 @@ void FVCollectionViewController::loadView()
     m_chromecastBarContainer->setAutoresizingMask(platform::View::FlexibleWidth);
     m_sectionIndexView = new FVSectionIndexView(view);
     m_sectionIndexView->setHidden(true);
+    loadAddingAndStateViews(view);
     setView(view);
 }
 
@@ -139,6 +141,7 @@ void FVCollectionViewController::viewDidLoad()
     updateUI();
     updateSectionIndexView();
     applicationThemeDidChange();
+    showAddToCollectionViewAnimated(false);
 }
 
 void FVCollectionViewController::viewWillAppear(bool animated)
@@ -147,6 +150,7 @@ void FVCollectionViewController::viewWillAppear(bool animated)
     if (m_isSearchBarActive && m_isSearchBarFirstResponder && m_searchBar)
         m_searchBar->textField()->becomeFirstResponder();
     setKeyboardHandlerActive(true);
+    showAddTocollectionViewIfNeededWithDuration(0.3);
 }
 
 void FVCollectionViewController::viewDidAppear(bool animated)
@@ -170,6 +174,7 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     if (m_currentMovieController)
         m_currentMovieController->view()->setFrame(view()->bounds());
     m_infoView->setFrame(view()->bounds());
+    layoutAddingAndStateViews();
     layoutSectionIndexView();
 }
 
@@ -318,4 +323,5 @@ void FVCollectionViewController::collectionItemsLoadingDidStop()
         ProgressView::removeFromView(view(), loadingOverlayTag);
     updateBarButtonItems(true);
     updateUI();
+    showAddHelpAfterRebuildIfNeeded();
 }

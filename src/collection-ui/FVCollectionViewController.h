@@ -10,10 +10,14 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CollectionActionsInteractor;
+class FVAddToCollectionView;
+class FVHelpView;
+class NoticeView;
 class FVActionSheetViewController;
 class FVChromecastBarController;
 class FVSectionIndexView;
@@ -24,6 +28,8 @@ class NotificationToken;
 namespace platform {
 class BarButtonItem;
 class Button;
+class Control;
+class Registry;
 class NavigationController;
 class View;
 }
@@ -67,7 +73,6 @@ public:
     void setCurrentControllerVisible(bool visible);
     void reloadCurrentControllerData();
     void openDetailsForItem(const CollectionItemPtr &item);
-    void updateAddToCollectionViewOrigin() {}
     // The one-time selection notice; true when it was shown now.
     bool showSelectionAndLongTouchHelpIfNeeded();
 
@@ -152,10 +157,7 @@ public:
     void collectionMovieTouched(const CollectionItemPtr &item) override;
     void collectionMovieLongTouched(const CollectionItemPtr &item) override;
     void deleteCollectionItem(const CollectionItemPtr &item) override;
-    void currentControllerViewDidScrollToTop(platform::ScrollView *) override {}
     void currentControllerViewDidScroll(platform::ScrollView *) override {}
-    void currentControllerViewWillBeginDragging(platform::ScrollView *) override {}
-    void currentControllerViewWillEndDragging(platform::ScrollView *, const QPointF &, QPointF *) override {}
 
     void applicationThemeDidChange() override;
 
@@ -220,4 +222,68 @@ private:
     std::unique_ptr<KeyboardHandler> m_keyboardHandler;
     double m_keyboardHeight = 0;
     std::unique_ptr<NotificationToken> m_groupsConfigurationsDidChangeToken;
+
+    // --- Add panel and help bubbles (FVCollectionViewControllerAdding.cpp) ---
+public:
+    // The adding scenes of the screen's storyboard.
+    static inline const QString addCollectionItemNCStoryboardIdentifier = QStringLiteral("FVAddCollectionItemNCStoryboardIdentifier");
+    static inline const QString appleBarcodeScannerNCStoryboardIdentifier = QStringLiteral("FVAppleBarcodeScannerNCStoryboardIdentifier");
+    static inline const QString scannerKitViewControllerNCStoryboardIdentifier = QStringLiteral("ScannerKitViewControllerNCStoryboardIdentifier");
+    static constexpr int checkingSyncStateOverlayTag = 903;
+    enum HelpViewType : qint64 { addHelp = 0, searchHelp = 1, barcodeHelp = 2 };
+    // Until the adding screens exist each scene is an empty navigation controller titled with its name.
+    static void registerAddingScenes(platform::Registry &registry);
+    // Answers whether the internet can be reached; tests replace it.
+    static std::function<bool()> &internetConnectionAvailable();
+
+    FVAddToCollectionView *addToCollectionView() const { return m_addToCollectionView; }
+    double addToCollectionViewBottomConstraint() const { return m_addToCollectionViewBottomConstraint; }
+    bool isAddToCollectionViewActive() const { return m_isAddToCollectionViewActive; }
+    FVHelpView *helpView(qint64 type) const;
+    void showAddToCollectionViewAnimated(bool animated);
+    void hideAddToCollectionViewAnimated(bool animated);
+    double addToCollectionViewBottomOffset();
+    void updateAddToCollectionViewOrigin();
+    void showAddTocollectionViewIfNeededWithDuration(double duration);
+    void hideAddTocollectionViewIfNeededWithDuration(double duration);
+    void addToCollectionButtonDidPress();
+    void addToCollectionByTitleDidPress();
+    void addToCollectionByBarcodeDidPress();
+    void addToCollectionByTitle(bool byTitle, platform::Control *sender);
+    void showHelpViewIfNeededWithType(qint64 type, bool animated);
+    void hideHelpViewWithType(qint64 type, bool animated);
+    void checkHelpViewConditionsWithCompletion(std::function<void(bool)> completion);
+    void currentControllerViewDidScrollToTop(platform::ScrollView *scrollView) override;
+    void currentControllerViewWillBeginDragging(platform::ScrollView *scrollView) override;
+    void currentControllerViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity,
+                                              QPointF *targetContentOffset) override;
+
+    // --- State notice and info views (FVCollectionViewControllerStateViews.cpp) ---
+    static inline const QString filteredCollectionNoticeDisabledKey = QStringLiteral("FilteredCollectionNoticeDisabled");
+    NoticeView *noticeView() const { return m_noticeView; }
+    double sectionIndexViewBottomConstraint() const { return m_sectionIndexViewBottomConstraint; }
+    void updateCollectionStateViews();
+    void disableFilteredCollectionNotice();
+    void resetButtonClicked();
+
+private:
+    void loadAddingAndStateViews(platform::View *view);
+    void layoutAddingAndStateViews();
+    void registerAddingObservers();
+    void showAddHelpAfterRebuildIfNeeded();
+    void placeAddToCollectionView();
+    void startAddingFromPanel(bool byTitle);
+    void presentAddingScene(bool byTitle);
+    // Any help bubble on screen.
+    bool isHelpViewShown() const;
+
+    QPointer<FVAddToCollectionView> m_addToCollectionView;
+    double m_addToCollectionViewBottomConstraint = 0;
+    bool m_isAddToCollectionViewActive = false;
+    QPointer<FVHelpView> m_addHelpView;
+    QPointer<FVHelpView> m_searchHelpView;
+    QPointer<FVHelpView> m_barcodeHelpView;
+    NoticeView *m_noticeView = nullptr;
+    double m_sectionIndexViewBottomConstraint = 0;
+    std::vector<platform::NotificationToken> m_addingObservers;
 };
