@@ -1,5 +1,7 @@
 #include "adding/ScannerFlow.h"
 
+#include "adding/FVMultipleResultsSelectionViewController.h"
+#include "adding/FVReportMissTitleViewController.h"
 #include "app/StartupScreens.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
@@ -243,7 +245,7 @@ void ScannerFlow::showMultipleResultsSelection(std::function<void(const Collecti
     platform::ViewController *made = platform::Registry::shared().makeController(ScannerIdentifiers::multipleResults);
     if (!made || !m_screen)
         return;
-    if (auto *selection = dynamic_cast<MultipleResultsSelection *>(made)) {
+    if (auto *selection = qobject_cast<FVMultipleResultsSelectionViewController *>(made)) {
         selection->setDiscItems(m_foundedDiscItems);
         selection->setCallback(std::move(chosen));
     }
@@ -253,15 +255,13 @@ void ScannerFlow::showMultipleResultsSelection(std::function<void(const Collecti
 
 void ScannerFlow::showReportMissingTitleControllerForBarcode(const QString &code)
 {
-    platform::ViewController *made = platform::Registry::shared().makeController(ScannerIdentifiers::reportMissingTitle);
-    if (!made || !m_screen)
+    platform::NavigationController *navigation = m_screen ? m_screen->navigationController() : nullptr;
+    if (!navigation)
         return;
-    if (auto *report = dynamic_cast<MissingTitleReport *>(made)) {
-        report->setCountry(settings().scannerCountry());
-        report->setBarcode(code);
-    }
-    if (platform::NavigationController *navigation = m_screen->navigationController())
-        navigation->pushViewController(made, true);
+    auto *report = new FVReportMissTitleViewController();
+    report->setCountry(settings().scannerCountry());
+    report->setBarcode(code);
+    navigation->pushViewController(report, true);
 }
 
 bool ScannerFlow::finishMultiscan()

@@ -27,25 +27,7 @@ inline const QString kitScanner = QStringLiteral("ScannerKitViewControllerNCStor
 inline const QString kitOverlay = QStringLiteral("ScannerKitOverlayViewControllerStoryboardIdentifier");
 inline const QString scanResults = QStringLiteral("ScanResultsViewControllerStoryboardIdentifier");
 inline const QString multipleResults = QStringLiteral("FVMultipleResultsSelectionViewControllerStoryboardIdentifier");
-inline const QString reportMissingTitle = QStringLiteral("FVReportMissTitleViewControllerStoryboardIdentifier");
-inline const QString scannerHelp = QStringLiteral("FVScannerHelpViewControllerStoryboardIdentifier");
 } // namespace ScannerIdentifiers
-
-// The choice among several titles found for one code, as the scanners hand it over.
-class MultipleResultsSelection {
-public:
-    virtual ~MultipleResultsSelection() = default;
-    virtual void setDiscItems(const CollectionItemList &items) = 0;
-    virtual void setCallback(std::function<void(const CollectionItemList &chosen)> callback) = 0;
-};
-
-// The missing-title report as the scanners open it.
-class MissingTitleReport {
-public:
-    virtual ~MissingTitleReport() = default;
-    virtual void setCountry(const QVariantMap &country) = 0;
-    virtual void setBarcode(const QString &barcode) = 0;
-};
 
 // What both scanners share: the lookup of a code with its alerts and country filter, the marks
 // written into the titles, the hand-over to the next screens and the settings controls of the

@@ -1,6 +1,7 @@
 #include "ScannerFixture.h"
 
 #include "adding/FVBarcodeScannerViewController.h"
+#include "adding/FVReportMissTitleViewController.h"
 #include "model/DiscItem.h"
 #include "platform/devices/CodeDecoder.h"
 #include "platform/foundation/Log.h"
@@ -118,21 +119,19 @@ TEST_F(CameraScannerTest, SeveralTitlesInMultiScanGoToTheChoiceUncheckedAndTheCh
     FVBarcodeScannerViewController *scanner = open();
     ASSERT_TRUE(scanner);
     see(scanner, barcodeFrame(ean13, QStringLiteral("4006381333931")));
-    RecordingHandOver *choice = pushedHandOver(navigation);
+    FVMultipleResultsSelectionViewController *choice = pushedChoice(navigation);
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->identifier, ScannerIdentifiers::multipleResults);
-    ASSERT_EQ(choice->items.size(), 2);
-    for (const CollectionItemPtr &item : choice->items)
-        EXPECT_FALSE(item->userInfo().value(QStringLiteral("isChecked")).toBool());
-    ASSERT_TRUE(choice->callback);
-    choice->callback({});
-    EXPECT_TRUE(scanner->flow().multiscanDiscItems().isEmpty());
-    choice->callback({choice->items.last()});
-    EXPECT_EQ(scanner->flow().multiscanDiscItems().size(), 1);
+    ASSERT_EQ(choice->discItems().size(), 2);
+    for (const CollectionItemPtr &item : choice->discItems())
+        EXPECT_FALSE(isChecked(item));
+    choice->discItems().last()->setUserInfoValue(true, QStringLiteral("isChecked"));
+    choice->selectDidPress();
+    harness->settle();
+    ASSERT_EQ(scanner->flow().multiscanDiscItems().size(), 1);
+    EXPECT_EQ(scanner->flow().multiscanDiscItems().first()->serviceId(), QStringLiteral("D1002"));
 
     // Done hands the list to the scan results, to be kept until added.
-    navigation->popViewController(false);
-    harness->settle();
+    ASSERT_EQ(navigation->topViewController(), scanner);
     scanner->doneDidPress();
     harness->settle();
     RecordingHandOver *results = pushedHandOver(navigation);
@@ -170,11 +169,10 @@ TEST_F(CameraScannerTest, NoTitleForACodeOffersTheReportWithTheCodeAndCountry)
     EXPECT_TRUE(scanner->isScannerBlocked()) << "the alert holds the scanner";
     ASSERT_TRUE(tapAlertButton(QStringLiteral("Yes")));
     EXPECT_FALSE(scanner->isScannerBlocked());
-    RecordingHandOver *report = pushedHandOver(navigation);
+    auto *report = dynamic_cast<FVReportMissTitleViewController *>(navigation->topViewController());
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->identifier, ScannerIdentifiers::reportMissingTitle);
-    EXPECT_EQ(report->barcode, upcAs13);
-    EXPECT_EQ(report->country.value(QStringLiteral("name")).toString(), QStringLiteral("Germany"));
+    EXPECT_EQ(report->barcode(), upcAs13);
+    EXPECT_EQ(report->country().value(QStringLiteral("name")).toString(), QStringLiteral("Germany"));
 }
 
 TEST_F(CameraScannerTest, MuteSilencesTheBeepAndMultiScanSwitchesMuteOff)

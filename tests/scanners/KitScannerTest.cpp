@@ -119,18 +119,29 @@ TEST_F(KitScannerTest, SeveralTitlesInMultiScanGoToTheChoiceChecked)
     ScannerKitViewController *scanner = open();
     ASSERT_TRUE(scanner);
     see(scanner, barcodeFrame(ean13, QStringLiteral("4006381333931")));
-    RecordingHandOver *choice = pushedHandOver(navigation);
+    FVMultipleResultsSelectionViewController *choice = pushedChoice(navigation);
     ASSERT_TRUE(choice);
-    EXPECT_EQ(choice->identifier, ScannerIdentifiers::multipleResults);
-    ASSERT_EQ(choice->items.size(), 2);
-    for (const CollectionItemPtr &item : choice->items)
-        EXPECT_TRUE(item->userInfo().value(QStringLiteral("isChecked")).toBool());
-    choice->callback({});
-    EXPECT_TRUE(scanner->overlay()->statuses().isEmpty()) << "an empty choice changes nothing";
-    choice->callback({choice->items.first()});
-    EXPECT_EQ(scanner->flow().multiscanDiscItems().size(), 1);
+    ASSERT_EQ(choice->discItems().size(), 2);
+    for (const CollectionItemPtr &item : choice->discItems())
+        EXPECT_TRUE(isChecked(item));
+    choice->discItems().last()->setUserInfoValue(false, QStringLiteral("isChecked"));
+    choice->selectDidPress();
+    harness->settle();
+    ASSERT_EQ(scanner->flow().multiscanDiscItems().size(), 1);
     ASSERT_EQ(scanner->overlay()->statuses().size(), 1);
     EXPECT_TRUE(scanner->overlay()->statuses().first().startsWith(QStringLiteral("4006381333931: The Long Night")));
+
+    // Back on the scanner the code counts again; choosing nothing changes nothing.
+    ASSERT_EQ(navigation->topViewController(), scanner);
+    see(scanner, barcodeFrame(ean13, QStringLiteral("4006381333931")));
+    choice = pushedChoice(navigation);
+    ASSERT_TRUE(choice);
+    for (const CollectionItemPtr &item : choice->discItems())
+        item->setUserInfoValue(false, QStringLiteral("isChecked"));
+    choice->selectDidPress();
+    harness->settle();
+    EXPECT_EQ(scanner->flow().multiscanDiscItems().size(), 1);
+    EXPECT_EQ(scanner->overlay()->statuses().size(), 1);
 }
 
 TEST_F(KitScannerTest, TheStatusListShowsFiveLinesNewestLowestAndFading)

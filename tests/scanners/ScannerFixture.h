@@ -5,6 +5,8 @@
 #include "support/ScreenHarness.h"
 #include "generator/BarcodeImages.h"
 
+#include "adding/AddingScreens.h"
+#include "adding/FVMultipleResultsSelectionViewController.h"
 #include "adding/ScannerFlow.h"
 #include "adding/ScannerScreens.h"
 #include "app/StartupScreens.h"
@@ -36,25 +38,16 @@ namespace filvano::test {
 inline const QString upcText = QStringLiteral("036000291452");
 inline const QString upcAs13 = QStringLiteral("0036000291452");
 
-// The screens the scanners hand over to, recording what they were given.
-class RecordingHandOver : public FVBaseViewController,
-                          public StartupScanResults,
-                          public MultipleResultsSelection,
-                          public MissingTitleReport {
+// The scan results as the scanners hand titles to it, recording what it was given.
+class RecordingHandOver : public FVBaseViewController, public StartupScanResults {
 public:
     explicit RecordingHandOver(QString identifier) : identifier(std::move(identifier)) { setTitle(this->identifier); }
     void setShouldSaveScanResults(bool save) override { shouldSave = save; }
     void setDiscItems(const CollectionItemList &items) override { this->items = items; }
-    void setCallback(std::function<void(const CollectionItemList &)> callback) override { this->callback = std::move(callback); }
-    void setCountry(const QVariantMap &country) override { this->country = country; }
-    void setBarcode(const QString &barcode) override { this->barcode = barcode; }
 
     QString identifier;
     bool shouldSave = false;
     CollectionItemList items;
-    std::function<void(const CollectionItemList &)> callback;
-    QVariantMap country;
-    QString barcode;
 };
 
 // A details screen that shows nothing: the scanners only push it.
@@ -92,10 +85,10 @@ protected:
             return std::make_unique<CountingSound>(name == QLatin1String("beep.wav") ? beeps : nullptr);
         });
         registerScannerScreens();
+        registerAddingScreens();
         auto &registry = platform::Registry::shared();
-        for (const QString &identifier : {ScannerIdentifiers::scanResults, ScannerIdentifiers::multipleResults,
-                                          ScannerIdentifiers::reportMissingTitle})
-            registry.registerController(identifier, [identifier] { return new RecordingHandOver(identifier); });
+        registry.registerController(ScannerIdentifiers::scanResults,
+                                    [] { return new RecordingHandOver(ScannerIdentifiers::scanResults); });
         registry.registerController(FVCollectionItemDetailsViewController::storyboardIdentifier,
                                     [] { return new RecordingDetails; }, QStringLiteral("Main"));
     }
@@ -187,6 +180,11 @@ protected:
     {
         return dynamic_cast<RecordingHandOver *>(navigation->topViewController());
     }
+    FVMultipleResultsSelectionViewController *pushedChoice(platform::NavigationController *navigation) const
+    {
+        return qobject_cast<FVMultipleResultsSelectionViewController *>(navigation->topViewController());
+    }
+    static bool isChecked(const CollectionItemPtr &item) { return item->userInfo().value(QStringLiteral("isChecked")).toBool(); }
 
     class CountingSound : public platform::SystemSound {
     public:
