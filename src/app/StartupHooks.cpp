@@ -2,6 +2,7 @@
 
 #include "account/AccountServices.h"
 #include "adding/CollectionActionsInteractor.h"
+#include "adding/ScannerScreens.h"
 #include "app/AnalyticsHelper.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupScreens.h"
@@ -75,4 +76,5 @@ void StartupHooks::install()
     CollectionActionsInteractor::setUserPropertySender(
         [](const QString &name, const QString &value) { AnalyticsHelper::setUserProperty(name, value); });
     registerStartupScreens();
+    registerScannerScreens();
 }

@@ -319,7 +319,7 @@ bool TableView::layoutCells(double top, double bottom)
         const double rowBottom = span.second;
         if (cell) {
             if (cell != m_reorderCell)
-                cell->setFrame(QRectF(0, rowTop, width, rowBottom - rowTop));
+                cell->setFrame(drawnRow(rowTop, rowBottom, width));
             continue;
         }
         cell = m_dataSource->cellForRowAtIndexPath(this, path);
@@ -335,7 +335,7 @@ bool TableView::layoutCells(double top, double bottom)
         cell->setShowingDeleteConfirmation(false, {});
         const bool fadeIn = m_appliedUpdate && m_appliedUpdate->isNew(path);
         View::performWithoutAnimation([&] {
-            cell->setFrame(QRectF(0, rowTop, width, rowBottom - rowTop));
+            cell->setFrame(drawnRow(rowTop, rowBottom, width));
             cell->setAlpha(fadeIn ? 0.0 : 1.0);
             cell->setHidden(false);
             cell->layoutIfNeeded();
@@ -491,7 +491,7 @@ IndexPath TableView::indexPathForRowAtPoint(const QPointF &point)
     if (!m_dataSource)
         return {};
     ensureGeometry();
-    return m_geometry.rowAt(point.y());
+    return m_geometry.rowAt(drawnY(point.y()));
 }
 
 IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
@@ -535,7 +535,26 @@ QRectF TableView::rectForRowAtIndexPath(const IndexPath &indexPath)
         return {};
     ensureGeometry();
     const auto [top, bottom] = m_geometry.rowSpan(indexPath);
-    return bottom > top ? QRectF(0, top, bounds().width(), bottom - top) : QRectF();
+    return bottom > top ? drawnRow(top, bottom, bounds().width()) : QRectF();
+}
+
+void TableView::setDrawsRowsBottomUp(bool bottomUp)
+{
+    if (m_bottomUp == bottomUp)
+        return;
+    m_bottomUp = bottomUp;
+    setNeedsLayout();
+}
+
+double TableView::drawnY(double y) const
+{
+    // Mirrored about the middle of the visible area, which lies at the content offset.
+    return m_bottomUp ? 2 * contentOffset().y() + bounds().height() - y : y;
+}
+
+QRectF TableView::drawnRow(double top, double bottom, double width) const
+{
+    return m_bottomUp ? QRectF(0, drawnY(bottom), width, bottom - top) : QRectF(0, top, width, bottom - top);
 }
 
 QRectF TableView::rectForSection(int section)

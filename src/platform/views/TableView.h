@@ -72,6 +72,10 @@ public:
 
     bool allowsSelection() const { return m_allowsSelection; }
     void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
+    // Rows drawn from the bottom of the visible area upwards: row 0 lowest, as a status list
+    // whose newest line sits at the bottom. Rows only; headers and footers stay in place.
+    bool drawsRowsBottomUp() const { return m_bottomUp; }
+    void setDrawsRowsBottomUp(bool bottomUp);
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
     void setAllowsMultipleSelection(bool allows) { m_allowsMultipleSelection = allows; }
     bool allowsSelectionDuringEditing() const { return m_allowsSelectionDuringEditing; }
@@ -185,6 +189,10 @@ private:
     SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
     QColor m_separatorColor{200, 199, 204};
     bool m_allowsSelection = true;
+    bool m_bottomUp = false;
+    // A row's place as drawn: mirrored within the visible area when rows go bottom-up.
+    QRectF drawnRow(double top, double bottom, double width) const;
+    double drawnY(double y) const;
     bool m_allowsMultipleSelection = false;
     bool m_allowsSelectionDuringEditing = false;
     bool m_editing = false;
