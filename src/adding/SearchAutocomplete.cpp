@@ -22,6 +22,11 @@ SearchAutocomplete::~SearchAutocomplete()
     m_queue.cancelAllOperations();
 }
 
+platform::Label *SearchAutocomplete::noResultsLabel() const
+{
+    return m_noResultsLabel;
+}
+
 void SearchAutocomplete::viewDidLoad()
 {
     FVBaseTableViewController::viewDidLoad();

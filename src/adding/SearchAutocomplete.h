@@ -45,7 +45,7 @@ public:
     // Where the titles come from without a source; the shared manager unless a test sets one.
     void setDatabase(VOVovazuduZeridav *database) { m_database = database; }
     // The label over an empty list, once made.
-    platform::Label *noResultsLabel() const { return m_noResultsLabel; }
+    platform::Label *noResultsLabel() const;
     // Waits until the catalogue search running or waiting has ended (tests, benchmark).
     void waitUntilSearchesFinished() { m_queue.waitUntilAllOperationsAreFinished(); }
 

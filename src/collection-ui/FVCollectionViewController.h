@@ -236,7 +236,7 @@ public:
     // Answers whether the internet can be reached; tests replace it.
     static std::function<bool()> &internetConnectionAvailable();
 
-    FVAddToCollectionView *addToCollectionView() const { return m_addToCollectionView; }
+    FVAddToCollectionView *addToCollectionView() const;
     double addToCollectionViewBottomConstraint() const { return m_addToCollectionViewBottomConstraint; }
     bool isAddToCollectionViewActive() const { return m_isAddToCollectionViewActive; }
     FVHelpView *helpView(qint64 type) const;

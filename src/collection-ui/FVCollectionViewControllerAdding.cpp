@@ -62,6 +62,11 @@ void FVCollectionViewController::registerAddingScenes(platform::Registry &regist
     }
 }
 
+FVAddToCollectionView *FVCollectionViewController::addToCollectionView() const
+{
+    return m_addToCollectionView;
+}
+
 std::function<bool()> &FVCollectionViewController::internetConnectionAvailable()
 {
     static std::function<bool()> available = [] { return APIRequest::internetConnectionAvailable(); };
