@@ -128,6 +128,7 @@ void FVCollectionViewController::viewDidLoad()
     bar->setFrame(m_chromecastBarContainer->bounds());
     bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_chromecastBarContainer->addSubview(bar);
+    setupChrome();
     // The index strip takes no room yet (see updateSectionIndexView).
     SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(sectionIndexViewWidth);
     m_currentControllerIndex = currentControllerIndexFromUsersDefaults();
@@ -161,6 +162,7 @@ void FVCollectionViewController::viewWillDisappear(bool animated)
     FVBaseViewController::viewWillDisappear(animated);
     m_isViewOnScreen = false;
     setKeyboardHandlerActive(false);
+    updateHidesBarsOnSwipe();
 }
 
 void FVCollectionViewController::viewDidLayoutSubviews()
@@ -171,6 +173,7 @@ void FVCollectionViewController::viewDidLayoutSubviews()
         m_currentMovieController->view()->setFrame(view()->bounds());
     m_infoView->setFrame(view()->bounds());
     layoutSectionIndexView();
+    updateCurrentMovieControllerMainViewInset();
 }
 
 void FVCollectionViewController::applicationThemeDidChange()
@@ -178,6 +181,7 @@ void FVCollectionViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (isViewLoaded())
         view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
+    applyChromeTheme();
 }
 
 void FVCollectionViewController::buildBrowseControllers()

@@ -7,7 +7,7 @@
 namespace platform {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kSearchBarMargin = 8;
 constexpr double kFieldHeight = 30;
 } // namespace
 
@@ -113,13 +113,13 @@ void SearchBar::setShowsCancelButton(bool shows, bool animated)
 void SearchBar::layoutSubviews()
 {
     const QRectF area = bounds();
-    double right = area.width() - kMargin;
+    double right = area.width() - kSearchBarMargin;
     if (m_showsCancel) {
         const double w = m_cancel->sizeThatFits(QSizeF()).width();
         m_cancel->setFrame(QRectF(right - w, 0, w, area.height()));
-        right -= w + kMargin;
+        right -= w + kSearchBarMargin;
     }
-    m_field->setFrame(QRectF(kMargin, (area.height() - kFieldHeight) / 2, qMax(0.0, right - kMargin), kFieldHeight));
+    m_field->setFrame(QRectF(kSearchBarMargin, (area.height() - kFieldHeight) / 2, qMax(0.0, right - kSearchBarMargin), kFieldHeight));
 }
 
 } // namespace platform

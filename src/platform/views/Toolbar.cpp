@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace {
-constexpr double kMargin = 8;
+constexpr double kToolbarMargin = 8;
 constexpr double kSpacing = 8;
 } // namespace
 
@@ -117,9 +117,9 @@ void Toolbar::layoutSubviews()
         fixed += w;
     }
     const double gaps = kSpacing * qMax(0, int(m_entries.size()) - 1);
-    const double free = qMax(0.0, area.width() - 2 * kMargin - fixed - gaps);
+    const double free = qMax(0.0, area.width() - 2 * kToolbarMargin - fixed - gaps);
     const double share = flexible > 0 ? free / flexible : 0;
-    double x = kMargin;
+    double x = kToolbarMargin;
     for (int i = 0; i < m_entries.size(); ++i) {
         const Entry &entry = m_entries[i];
         const bool flex = entry.item && entry.item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace;

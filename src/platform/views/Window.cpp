@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/views/Appearance.h"
+#include "platform/views/DeviceOrientation.h"
 #include "platform/views/ViewController.h"
 
 #include <QEvent>
@@ -207,6 +208,7 @@ void Window::setSize(const QSizeF &size)
     if (isVisible())
         resize(size.toSize());
     Q_EMIT sizeChanged(size);
+    DeviceOrientation::windowSizeDidChange(size);
 }
 
 void Window::applyDeviceSize()
