@@ -308,5 +308,25 @@ TEST_F(CollectionChromeTest, PanBeginsOnlyRightwardsAwayFromTheEdgeAndPresentati
     EXPECT_FALSE(static_cast<FVViewControllerTransitionFade *>(out.get())->presenting());
 }
 
+TEST_F(CollectionChromeTest, UnwindOnATabletDismissesAndDeselectsAndOnAPhoneDoesNothing)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(5));
+    rebuildList();
+    for (auto device : {ScreenHarness::Device::Tablet, ScreenHarness::Device::Phone}) {
+        const bool tablet = device == ScreenHarness::Device::Tablet;
+        SCOPED_TRACE(tablet);
+        ScreenHarness screen(device);
+        showScreen(screen);
+        platform::TableView *table = list()->tableView();
+        table->selectRowAtIndexPath(platform::IndexPath(0, 1), false, platform::TableView::ScrollPosition::None);
+        m_collection->present(new FVBaseNavigationController, false);
+        screen.settle();
+        m_collection->unwindToThisViewController();
+        screen.settle();
+        EXPECT_EQ(m_collection->presentedViewController() == nullptr, tablet);
+        EXPECT_EQ(table->indexPathForSelectedRow().isValid(), !tablet);
+    }
+}
+
 } // namespace
 } // namespace filvano::test

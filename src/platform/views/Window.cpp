@@ -38,6 +38,15 @@ Window::Window(QWidget *parent) : View(parent)
     shake->setContext(Qt::WindowShortcut);
     connect(shake, &QShortcut::activated, this,
             [this] { sendMotionEnded(Event{EventType::Motion, EventSubtype::MotionShake}); });
+    // Turning the device: the window swaps its sides, which the orientation stand-in hears.
+    auto *rotate = new QShortcut(rotateShortcut(), this);
+    rotate->setContext(Qt::WindowShortcut);
+    connect(rotate, &QShortcut::activated, this, [this] { setSize(frame().size().transposed()); });
+}
+
+QKeySequence Window::rotateShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
 }
 
 QKeySequence Window::shakeShortcut()
