@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,8 +9,8 @@ namespace platform {
 class ViewController;
 }
 
-// Where the account forms get a new avatar from: a photo file or the camera, then our square
-// crop. Tests install their own picker.
+// Where the account forms get a new avatar from: the image picker's photo library or camera,
+// then our square crop. Tests install their own picker.
 class AvatarPicker {
 public:
     enum class Source { Camera, PhotoLibrary };
@@ -28,11 +27,4 @@ public:
     static AvatarPicker &shared();
     // Null restores the desktop picker.
     static void install(std::shared_ptr<AvatarPicker> picker);
-
-    // Largest side and pixel count of a photo file the picker decodes; bigger files are refused
-    // before they are decoded.
-    static constexpr int maximumSide = 8192;
-    static constexpr qint64 maximumPixels = qint64(40) * 1000 * 1000;
-    // The decoded picture, or a message for the user.
-    static std::optional<QImage> decodeFile(const QString &path, QString *problem);
 };

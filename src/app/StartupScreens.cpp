@@ -1,6 +1,7 @@
 #include "app/StartupScreens.h"
 
 #include "accountui/AccountScreens.h"
+#include "adding/AddingScreens.h"
 #include "collection-ui/CollectionScreens.h"
 #include "details/DetailsScreens.h"
 #include "groups/GroupsScreens.h"
@@ -123,6 +124,7 @@ void registerStartupScreens()
     registerCollectionScreens();
     registerGroupsScreens();
     registerDetailsScreens();
+    registerAddingScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

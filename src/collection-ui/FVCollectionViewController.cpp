@@ -49,6 +49,7 @@ FVCollectionViewController::FVCollectionViewController(QObject *parent)
     m_interactor = instantiateInteractor();
     registerObservers();
     addGroupsConfigurationsObserverToNotificationCenter();
+    registerAddingObservers();
 }
 
 FVCollectionViewController::~FVCollectionViewController()
@@ -114,6 +115,7 @@ void FVCollectionViewController::loadView()
     m_chromecastBarContainer->setAutoresizingMask(platform::View::FlexibleWidth);
     m_sectionIndexView = new FVSectionIndexView(view);
     m_sectionIndexView->setHidden(true);
+    loadAddingAndStateViews(view);
     setView(view);
 }
 
@@ -140,6 +142,7 @@ void FVCollectionViewController::viewDidLoad()
     updateUI();
     updateSectionIndexView();
     applicationThemeDidChange();
+    showAddToCollectionViewAnimated(false);
 }
 
 void FVCollectionViewController::viewWillAppear(bool animated)
@@ -148,6 +151,7 @@ void FVCollectionViewController::viewWillAppear(bool animated)
     if (m_isSearchBarActive && m_isSearchBarFirstResponder && m_searchBar)
         m_searchBar->textField()->becomeFirstResponder();
     setKeyboardHandlerActive(true);
+    showAddTocollectionViewIfNeededWithDuration(0.3);
 }
 
 void FVCollectionViewController::viewDidAppear(bool animated)
@@ -172,6 +176,7 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     if (m_currentMovieController)
         m_currentMovieController->view()->setFrame(view()->bounds());
     m_infoView->setFrame(view()->bounds());
+    layoutAddingAndStateViews();
     layoutSectionIndexView();
     updateCurrentMovieControllerMainViewInset();
 }
@@ -322,4 +327,5 @@ void FVCollectionViewController::collectionItemsLoadingDidStop()
         ProgressView::removeFromView(view(), loadingOverlayTag);
     updateBarButtonItems(true);
     updateUI();
+    showAddHelpAfterRebuildIfNeeded();
 }

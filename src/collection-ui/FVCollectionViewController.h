@@ -16,6 +16,9 @@
 
 class ChromeDelegates;
 class CollectionActionsInteractor;
+class FVAddToCollectionView;
+class FVHelpView;
+class NoticeView;
 class FVActionSheetViewController;
 class FVChromecastBarController;
 class FVSectionIndexView;
@@ -26,10 +29,12 @@ class NotificationToken;
 namespace platform {
 class BarButtonItem;
 class Button;
+class Control;
 class GestureRecognizer;
 class GestureRecognizerDelegate;
 class NavigationController;
 class ProgressBar;
+class Registry;
 class View;
 class ViewControllerAnimatedTransitioning;
 class ViewControllerTransitioningDelegate;
@@ -74,7 +79,6 @@ public:
     void setCurrentControllerVisible(bool visible);
     void reloadCurrentControllerData();
     void openDetailsForItem(const CollectionItemPtr &item);
-    void updateAddToCollectionViewOrigin() {}
     // The one-time selection notice; true when it was shown now.
     bool showSelectionAndLongTouchHelpIfNeeded();
 
@@ -159,10 +163,7 @@ public:
     void collectionMovieTouched(const CollectionItemPtr &item) override;
     void collectionMovieLongTouched(const CollectionItemPtr &item) override;
     void deleteCollectionItem(const CollectionItemPtr &item) override;
-    void currentControllerViewDidScrollToTop(platform::ScrollView *) override {}
     void currentControllerViewDidScroll(platform::ScrollView *) override {}
-    void currentControllerViewWillBeginDragging(platform::ScrollView *) override {}
-    void currentControllerViewWillEndDragging(platform::ScrollView *, const QPointF &, QPointF *) override {}
 
     void applicationThemeDidChange() override;
 
@@ -228,6 +229,70 @@ private:
     double m_keyboardHeight = 0;
     std::unique_ptr<NotificationToken> m_groupsConfigurationsDidChangeToken;
 
+    // --- Add panel and help bubbles (FVCollectionViewControllerAdding.cpp) ---
+public:
+    // The adding scenes of the screen's storyboard.
+    static inline const QString addCollectionItemNCStoryboardIdentifier = QStringLiteral("FVAddCollectionItemNCStoryboardIdentifier");
+    static inline const QString appleBarcodeScannerNCStoryboardIdentifier = QStringLiteral("FVAppleBarcodeScannerNCStoryboardIdentifier");
+    static inline const QString scannerKitViewControllerNCStoryboardIdentifier = QStringLiteral("ScannerKitViewControllerNCStoryboardIdentifier");
+    static constexpr int checkingSyncStateOverlayTag = 903;
+    enum HelpViewType : qint64 { addHelp = 0, searchHelp = 1, barcodeHelp = 2 };
+    // Until the adding screens exist each scene is an empty navigation controller titled with its name.
+    static void registerAddingScenes(platform::Registry &registry);
+    // Answers whether the internet can be reached; tests replace it.
+    static std::function<bool()> &internetConnectionAvailable();
+
+    FVAddToCollectionView *addToCollectionView() const { return m_addToCollectionView; }
+    double addToCollectionViewBottomConstraint() const { return m_addToCollectionViewBottomConstraint; }
+    bool isAddToCollectionViewActive() const { return m_isAddToCollectionViewActive; }
+    FVHelpView *helpView(qint64 type) const;
+    void showAddToCollectionViewAnimated(bool animated);
+    void hideAddToCollectionViewAnimated(bool animated);
+    double addToCollectionViewBottomOffset();
+    void updateAddToCollectionViewOrigin();
+    void showAddTocollectionViewIfNeededWithDuration(double duration);
+    void hideAddTocollectionViewIfNeededWithDuration(double duration);
+    void addToCollectionButtonDidPress();
+    void addToCollectionByTitleDidPress();
+    void addToCollectionByBarcodeDidPress();
+    void addToCollectionByTitle(bool byTitle, platform::Control *sender);
+    void showHelpViewIfNeededWithType(qint64 type, bool animated);
+    void hideHelpViewWithType(qint64 type, bool animated);
+    void checkHelpViewConditionsWithCompletion(std::function<void(bool)> completion);
+    void currentControllerViewDidScrollToTop(platform::ScrollView *scrollView) override;
+    void currentControllerViewWillBeginDragging(platform::ScrollView *scrollView) override;
+    void currentControllerViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity,
+                                              QPointF *targetContentOffset) override;
+
+    // --- State notice and info views (FVCollectionViewControllerStateViews.cpp) ---
+    static inline const QString filteredCollectionNoticeDisabledKey = QStringLiteral("FilteredCollectionNoticeDisabled");
+    NoticeView *noticeView() const { return m_noticeView; }
+    double sectionIndexViewBottomConstraint() const { return m_sectionIndexViewBottomConstraint; }
+    void updateCollectionStateViews();
+    void disableFilteredCollectionNotice();
+    void resetButtonClicked();
+
+private:
+    void loadAddingAndStateViews(platform::View *view);
+    void layoutAddingAndStateViews();
+    void registerAddingObservers();
+    void showAddHelpAfterRebuildIfNeeded();
+    void placeAddToCollectionView();
+    void startAddingFromPanel(bool byTitle);
+    void presentAddingScene(bool byTitle);
+    // Any help bubble on screen.
+    bool isHelpViewShown() const;
+
+    QPointer<FVAddToCollectionView> m_addToCollectionView;
+    double m_addToCollectionViewBottomConstraint = 0;
+    bool m_isAddToCollectionViewActive = false;
+    QPointer<FVHelpView> m_addHelpView;
+    QPointer<FVHelpView> m_searchHelpView;
+    QPointer<FVHelpView> m_barcodeHelpView;
+    NoticeView *m_noticeView = nullptr;
+    double m_sectionIndexViewBottomConstraint = 0;
+    std::vector<platform::NotificationToken> m_addingObservers;
+
     // --- Chrome: progress and cast bars, insets, shake, landscape cover flow
     //     (FVCollectionViewControllerChrome.cpp) ---
 public:
@@ -261,7 +326,7 @@ public:
     // The titles a shake chooses from: each once, in list order.
     static CollectionItemList shakeCandidates(const CollectionItemList &queue);
     // The room the add panel and the notice banner take at the bottom; 0 without them.
-    double addPanelBottomRoom() const;
+    double addPanelBottomRoom();
     double noticeViewBottomRoom() const;
 
 private:

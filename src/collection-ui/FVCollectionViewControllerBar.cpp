@@ -114,12 +114,11 @@ void FVCollectionViewController::updateUI()
     }
     m_actionBBI->setTintColor(currentActionButtonTintColor());
     const bool searching = VOVovazuduZeridav::sharedManager().searchString().has_value();
-    if (!searching && m_isSearchBarActive) {
+    if (!searching && m_isSearchBarActive)
         hideSearchBarAnimated(false);
-        return;
-    }
-    if (searching && !m_isSearchBarActive)
+    else if (searching && !m_isSearchBarActive)
         showSearchBarAnimated(false);
+    updateCollectionStateViews();
 }
 
 void FVCollectionViewController::updateIPadCollectionViewTypeBBIIcon()
@@ -183,6 +182,8 @@ void FVCollectionViewController::layoutSectionIndexView()
         top = browse->mainView()->contentInset().top();
         bottom = browse->mainView()->contentInset().bottom();
     }
+    // The index ends above the notice banner.
+    bottom = std::max(bottom, m_sectionIndexViewBottomConstraint);
     m_sectionIndexView->setFrame(QRectF(bounds.width() - sectionIndexViewWidth, top, sectionIndexViewWidth,
                                         std::max(0.0, bounds.height() - top - bottom)));
 }

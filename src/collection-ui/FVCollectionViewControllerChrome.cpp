@@ -4,6 +4,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 
 #include "app/MotionWindow.h"
+#include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
@@ -25,6 +26,7 @@
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVThemeManager.h"
 #include "ui/FVViewControllerTransitionFade.h"
+#include "ui/NoticeView.h"
 #include "ui/NotificationObserving.h"
 
 #include <QRandomGenerator>
@@ -188,14 +190,20 @@ void FVCollectionViewController::updateChromecastBar()
 
 // ---- insets
 
-double FVCollectionViewController::addPanelBottomRoom() const
+double FVCollectionViewController::addPanelBottomRoom()
 {
-    return 0;
+    // What the panel takes below the top of its "+" button.
+    FVAddToCollectionView *panel = m_addToCollectionView;
+    platform::View *plus = panel ? panel->addToCollectionButton() : nullptr;
+    if (!plus || !isViewLoaded())
+        return 0;
+    const double plusTop = plus->convertPointTo(QPointF(0, 0), view()).y();
+    return view()->frame().height() - plusTop + (panel->bounds().height() - plus->frame().bottom());
 }
 
 double FVCollectionViewController::noticeViewBottomRoom() const
 {
-    return 0;
+    return m_noticeView && !m_noticeView->isHidden() ? m_noticeView->calculatedNoticeViewHeight() : 0;
 }
 
 void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()

@@ -4,6 +4,7 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "details/DetailsTexts.h"
+#include "adding/AddingEditorSetup.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "app/AnalyticsHelper.h"
 #include "app/FilvanoAppDelegate.h"
@@ -112,20 +113,8 @@ void FVCollectionItemDetailsViewController::setupPurchasedAndValuePerPersonalDat
 void FVCollectionItemDetailsViewController::setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
                                                                                        const CollectionItemList &items)
 {
-    if (items.isEmpty() || !items.first())
-        return;
-    QString key;
-    switch (items.first()->itemType()) {
-    case CollectionItemType::DiscTitle: key = QStringLiteral("PersonalDataFieldTypesAddDiscItemDefaultsKey"); break;
-    case CollectionItemType::TVSeries: key = QStringLiteral("PersonalDataFieldTypesAddSerieItemDefaultsKey"); break;
-    case CollectionItemType::Movie: key = QStringLiteral("PersonalDataFieldTypesAddMovieItemDefaultsKey"); break;
-    default: return;
-    }
     actionAnswers();
-    editor->setOptions(PersonalDataEditorViewControllerOptions{54});
-    editor->setDelegate(std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers));
-    editor->setPersonalDataFieldTypesUserDefaultsKey(key);
-    editor->setCollectionItems(items);
+    setupPersonalDataEditorForAdding(editor, items, std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers));
 }
 
 void FVCollectionItemDetailsViewController::personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor,

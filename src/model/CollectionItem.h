@@ -224,6 +224,16 @@ public:
     bool isChecked() const;
     void setIsChecked(bool checked);
 
+    // The small list image of a search or friend result (CollectionItemThumbnail.cpp), kept in
+    // `userInfo` under thumbnailKey once loaded. The callback runs on the main queue with the
+    // image (null when none could be had) and whether it was already loaded; it is not copied.
+    static inline const QString thumbnailKey = QStringLiteral("FVCollectionItemUserInfoKeyImageThumbnail");
+    using ThumbnailLoadedCallback = std::function<void(const QImage &image, bool cached)>;
+    void setThumbnailLoadedCallback(ThumbnailLoadedCallback callback);
+    // 47 x 60 points, or 94 x 120 with doubleSize, at the screen's scale; one download at a
+    // time per record, from the reply's big image address, else its small one.
+    void loadThumbnailIfNeeded(bool doubleSize);
+
     // Offline titles: ids beginning with "OFFLINE". With show, the error goes to the presenter.
     bool isOfflineShowError(bool show) const;
     bool isOffline() const { return isOfflineShowError(false); }
@@ -504,6 +514,7 @@ private:
     CoverFiles m_covers{*this};
     bool m_isCloud = false;
     mutable std::shared_ptr<User> m_user;
+    ThumbnailLoadedCallback m_thumbnailLoadedCallback;
 };
 
 Q_DECLARE_METATYPE(CollectionItemPtr)

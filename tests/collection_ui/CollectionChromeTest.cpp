@@ -25,6 +25,7 @@
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVViewControllerTransitionFade.h"
 
+#include <algorithm>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -214,7 +215,10 @@ TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
     showScreen(screen);
     platform::ScrollView *main = list()->mainView();
     ASSERT_TRUE(main);
-    EXPECT_EQ(main->contentInset().bottom(), 34);
+    // The add panel's "+" may reach higher than the safe area.
+    const double panel = m_collection->addPanelBottomRoom();
+    EXPECT_GT(panel, 0);
+    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
     EXPECT_EQ(main->contentInset().top(), 0);
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(platform::Keyboard::willShowNotification(), nullptr,
@@ -226,7 +230,7 @@ TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
                 {{platform::Keyboard::frameEndUserInfoKey(), QRectF(0, 844, 390, 300)},
                  {platform::Keyboard::animationDurationUserInfoKey(), 0.25}});
     screen.settle();
-    EXPECT_EQ(main->contentInset().bottom(), 34);
+    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
 }
 
 TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollowsTheSync)

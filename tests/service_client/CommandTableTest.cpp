@@ -103,6 +103,8 @@ TEST(CommandTable, ParsersTheCallersRelyOn)
         {"AuthenticateFacebookUser", "parseResponseAtributes:"},
         {"AuthenticateAppleSignInUser", "parseResponseAtributes:"},
         {"RemoveTitleFromCollection", "parseResponseAtributes:"},
+        // The sticker check reads "Response"; the bare document could never warn.
+        {"IsDiscTitleBarcodeOnSticker", "parseResponseAtributes:"},
         {"CheckMessages", "parseMessages:"},
         {"CheckPreferences", "parseApplicationPreferences:"},
         {"LoadElementRating", "parseElementRating:"},

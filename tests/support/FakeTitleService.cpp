@@ -427,6 +427,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchDetailsCommand(command, request, username))
         return *reply;
+    if (auto reply = dispatchAddingCommand(command, request, username))
+        return *reply;
     if (auto reply = dispatchRecordCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchAccountCommand(command, request, username))
@@ -454,9 +456,10 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
     if (command == QLatin1String("GetElementsInCollectionSimpleV2"))
         return collectionList(username);
     if (command == QLatin1String("SearchDiscTitleByBarcodeV2")) {
-        const QString barcode = param("barcode");
-        return search(m_discTitles, QStringLiteral("Titles"),
-                      [&](const Node &t) { return !barcode.isEmpty() && t.attribute(QStringLiteral("barcode")) == barcode; });
+        const QString barcode = barcodeKey(param("barcode"));
+        return search(m_discTitles, QStringLiteral("Titles"), [&](const Node &t) {
+            return !barcode.isEmpty() && barcodeKey(t.attribute(QStringLiteral("barcode"))) == barcode;
+        });
     }
     if (command == QLatin1String("SearchDiscTitleByTitleV2")) {
         const QString title = param("title");

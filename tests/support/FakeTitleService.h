@@ -102,6 +102,9 @@ public:
         // Reports of incorrect data ("Report...IncorrectData"): the command and its parameters
         // (credentials left out), in order.
         QList<QPair<QString, QMap<QString, QString>>> incorrectDataReports;
+        // Reports of missing disc titles ("ReportMissingDiscTitle"): their parameters
+        // (credentials left out), in order (FakeTitleServiceAdding.cpp).
+        QList<QMap<QString, QString>> missingTitleReports;
     };
     // A Facebook user the fake's Facebook accepts by access token.
     struct FacebookUser {
@@ -231,6 +234,13 @@ public:
     // stamp set, so a synchronised device compares them equal.
     QStringList addGeneratedDiscTitles(const QString &prefix, int count);
 
+    // Adding commands (FakeTitleServiceAdding.cpp). What "IsDiscTitleBarcodeOnSticker" answers
+    // for a barcode: the text of "Response" ("True", "False"), or with a null text a reply
+    // without one; a barcode not set answers "False". A failure comes from setCommandFault().
+    void setBarcodeOnSticker(const QString &barcode, const QString &response);
+    // Barcode searches match either form of a UPC-A code: 12 digits, or 13 with a leading 0.
+    static QString barcodeKey(const QString &barcode);
+
     // State across runs (FakeTitleServiceState.cpp): the accounts and the handshakes issued, as
     // an "Accounts" element; restoring replaces the accounts.
     Node accountsNode() const;
@@ -275,6 +285,8 @@ private:
                                                      const QString &username);
     // Whole-collection commands (FakeTitleServiceJobs.cpp): clearing an account's collection.
     std::optional<FakeResponse> dispatchJobsCommand(const QString &command, const QString &username);
+    std::optional<FakeResponse> dispatchAddingCommand(const QString &command, const RecordedRequest &request,
+                                                      const QString &username);
     std::optional<FakeResponse> dispatchDetailsCommand(const QString &command, const RecordedRequest &request,
                                                        const QString &username);
     // The add or remove command another device of the account sends for a title.
@@ -302,6 +314,7 @@ private:
     QDateTime m_clock;
     QMap<QString, QPair<QByteArray, QString>> m_images; // name -> bytes, content type
     QMap<QString, QList<Node>> m_backdrops;             // IMDb or series id -> Backdrop elements
+    QMap<QString, QString> m_stickerBarcodes;           // barcode -> "Response" text, null for none
     QMap<QString, FacebookUser> m_facebookUsers;        // access token -> user
     QString m_facebookValidationText;
     QString m_appleSignInValidationText;

@@ -150,6 +150,8 @@ void View::updateGeometryFromPresentation()
     setGeometry(pixelRect(shown));
     m_applyingGeometry = false;
     updateClipMask();
+    if (View *superview = this->superview())
+        superview->subviewDrawnStateDidChange(this);
 }
 
 void View::repositionSubviews()
@@ -241,6 +243,8 @@ void View::applyPresentationAlpha(double alpha)
     }
     // A view that is practically transparent lets touches through, as does a disabled one.
     setAttribute(Qt::WA_TransparentForMouseEvents, !m_userInteractionEnabled || alpha < 0.01);
+    if (View *superview = this->superview())
+        superview->subviewDrawnStateDidChange(this);
 }
 
 void View::setHidden(bool hidden)
@@ -634,14 +638,26 @@ bool View::pointInside(const QPointF &point) const
     return bounds().contains(point);
 }
 
+QPointF View::convertPointFromSuperviewAsDrawn(const QPointF &point) const
+{
+    QPointF p = point;
+    if (!m_presentationTransform.isIdentity()) {
+        // The transform acts around the drawn frame's centre.
+        const QPointF c = m_presentationFrame.center();
+        const QTransform around = QTransform::fromTranslate(-c.x(), -c.y()) * m_presentationTransform
+                                  * QTransform::fromTranslate(c.x(), c.y());
+        p = around.inverted().map(p);
+    }
+    return p - m_presentationFrame.topLeft() + m_boundsOrigin;
+}
+
 View *View::hitTest(const QPointF &point)
 {
     if (m_hidden || !m_userInteractionEnabled || m_presentationAlpha < 0.01 || !pointInside(point))
         return nullptr;
     for (auto it = m_subviews.crbegin(); it != m_subviews.crend(); ++it) {
         View *sub = *it;
-        const QPointF local = point - sub->m_presentationFrame.topLeft() + sub->m_boundsOrigin;
-        if (View *hit = sub->hitTest(local))
+        if (View *hit = sub->hitTest(sub->convertPointFromSuperviewAsDrawn(point)))
             return hit;
     }
     return this;

@@ -143,8 +143,11 @@ public:
     QRectF convertRectTo(const QRectF &rect, const View *view) const;
     QRectF convertRectFrom(const QRectF &rect, const View *view) const;
     virtual bool pointInside(const QPointF &point) const;
-    // The deepest visible, interactive view containing the point (in this view's bounds).
-    View *hitTest(const QPointF &point);
+    // The deepest visible, interactive view containing the point (in this view's bounds),
+    // judged by where the views are drawn (presentation frame, transform and alpha).
+    virtual View *hitTest(const QPointF &point);
+    // The point of the superview's bounds in this view's bounds as the view is drawn now.
+    QPointF convertPointFromSuperviewAsDrawn(const QPointF &point) const;
 
     // Gestures: the view owns the recognisers attached to it.
     void addGestureRecognizer(GestureRecognizer *recognizer);
@@ -186,6 +189,7 @@ public:
     QRectF presentationFrame() const { return m_presentationFrame; }
     double presentationAlpha() const { return m_presentationAlpha; }
     QColor presentationBackgroundColor() const { return m_presentationBackground; }
+    QTransform presentationTransform() const { return m_presentationTransform; }
 
 Q_SIGNALS:
     void tintColorChanged();
@@ -200,6 +204,8 @@ protected:
     // Tells this view and the subviews that follow its tint that the tint changed.
     void notifyTintChanged();
     virtual void didMoveToSuperview() {}
+    // A subview's drawn geometry or alpha changed (an animation step among them).
+    virtual void subviewDrawnStateDidChange(View *) {}
     virtual void boundsOriginDidChange() {}
 
     void paintEvent(QPaintEvent *event) override;
@@ -208,6 +214,7 @@ protected:
 
 private:
     friend class ViewAnimatorAccess;
+    friend class LayerAnimationAccess;
     void applyPresentationFrame(const QRectF &frame);
     void applyPresentationAlpha(double alpha);
     void applyPresentationBackground(const QColor &color);

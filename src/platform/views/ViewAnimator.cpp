@@ -17,10 +17,7 @@ namespace {
 
 QVariant interpolateTransform(const QTransform &from, const QTransform &to, qreal progress)
 {
-    auto mix = [progress](qreal a, qreal b) { return a + (b - a) * progress; };
-    return QVariant::fromValue(QTransform(mix(from.m11(), to.m11()), mix(from.m12(), to.m12()), mix(from.m13(), to.m13()),
-                                          mix(from.m21(), to.m21()), mix(from.m22(), to.m22()), mix(from.m23(), to.m23()),
-                                          mix(from.m31(), to.m31()), mix(from.m32(), to.m32()), mix(from.m33(), to.m33())));
+    return QVariant::fromValue(ViewAnimator::mix(from, to, progress));
 }
 
 struct Record {
@@ -287,6 +284,19 @@ void ViewAnimator::setEnabled(bool enabled)
 bool ViewAnimator::isEnabled()
 {
     return state().enabled;
+}
+
+QEasingCurve ViewAnimator::easingCurve(View::AnimationCurve curve, double damping)
+{
+    return easingFor(curve, damping);
+}
+
+QTransform ViewAnimator::mix(const QTransform &from, const QTransform &to, double progress)
+{
+    auto mix = [progress](qreal a, qreal b) { return a + (b - a) * progress; };
+    return QTransform(mix(from.m11(), to.m11()), mix(from.m12(), to.m12()), mix(from.m13(), to.m13()),
+                      mix(from.m21(), to.m21()), mix(from.m22(), to.m22()), mix(from.m23(), to.m23()),
+                      mix(from.m31(), to.m31()), mix(from.m32(), to.m32()), mix(from.m33(), to.m33()));
 }
 
 void ViewAnimatorAccess::apply(View *view, ViewAnimator::Property property, const QVariant &value)

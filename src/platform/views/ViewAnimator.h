@@ -2,6 +2,8 @@
 
 #include "platform/views/View.h"
 
+#include <QEasingCurve>
+#include <QTransform>
 #include <QVariant>
 
 namespace platform {
@@ -28,6 +30,9 @@ public:
 
     static void setEnabled(bool enabled);
     static bool isEnabled();
+    // Element-wise mix of two transforms; `progress` 0 gives `from`, 1 gives `to`.
+    static QTransform mix(const QTransform &from, const QTransform &to, double progress);
+    static QEasingCurve easingCurve(View::AnimationCurve curve, double damping = 1.0);
 };
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "accountui/CameraCaptureViewController.h"
+#include "platform/devices/CameraCaptureViewController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -8,24 +8,13 @@
 #include <QCamera>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QVideoWidget>
 
-QCameraDevice CameraCaptureViewController::userFacingCamera()
-{
-    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
-    for (const QCameraDevice &camera : cameras)
-        if (camera.position() == QCameraDevice::FrontFace)
-            return camera;
-    for (const QCameraDevice &camera : cameras)
-        if (camera.position() == QCameraDevice::UnspecifiedPosition)
-            return camera;
-    return {};
-}
+namespace platform {
 
 CameraCaptureViewController::CameraCaptureViewController(const QCameraDevice &device, Completion completion,
                                                          QObject *parent)
-    : platform::ViewController(parent), m_device(device), m_completion(std::move(completion))
+    : ViewController(parent), m_device(device), m_completion(std::move(completion))
 {
 }
 
@@ -37,21 +26,21 @@ CameraCaptureViewController::~CameraCaptureViewController()
 
 void CameraCaptureViewController::loadView()
 {
-    auto *root = new platform::View();
+    auto *root = new View();
     m_preview = new QVideoWidget(root);
     setView(root);
 }
 
 void CameraCaptureViewController::viewDidLoad()
 {
-    platform::ViewController::viewDidLoad();
+    ViewController::viewDidLoad();
     view()->setBackgroundColor(Qt::black);
-    setTitle(platform::localized(QStringLiteral("Take Photo")));
+    setTitle(localized(QStringLiteral("Take Photo")));
     navigationItem()->setTitle(title());
-    navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(
-        platform::BarButtonItem::SystemItem::Cancel, [this](platform::BarButtonItem *) { finish(std::nullopt); }));
-    auto *take = new platform::BarButtonItem(platform::localized(QStringLiteral("Take Photo")),
-                                             platform::BarButtonItem::Style::Done, [this](platform::BarButtonItem *item) {
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(
+        BarButtonItem::SystemItem::Cancel, [this](BarButtonItem *) { finish(std::nullopt); }));
+    auto *take = new BarButtonItem(localized(QStringLiteral("Take Photo")),
+                                             BarButtonItem::Style::Done, [this](BarButtonItem *item) {
                                                  item->setEnabled(false);
                                                  if (m_capture && m_capture->isReadyForCapture())
                                                      m_capture->capture();
@@ -73,7 +62,7 @@ void CameraCaptureViewController::viewDidLoad()
 
 void CameraCaptureViewController::viewDidLayoutSubviews()
 {
-    platform::ViewController::viewDidLayoutSubviews();
+    ViewController::viewDidLayoutSubviews();
     if (m_preview)
         m_preview->setGeometry(view()->rect());
 }
@@ -87,3 +76,5 @@ void CameraCaptureViewController::finish(const std::optional<QImage> &image)
     if (completion)
         completion(image);
 }
+
+} // namespace platform

@@ -14,16 +14,14 @@ class QImageCapture;
 class QMediaCaptureSession;
 class QVideoWidget;
 
-// A small capture screen over the camera that faces the user: the live picture and a button
-// that takes it. Gives the photo, or nothing when cancelled or when the camera failed.
-class CameraCaptureViewController : public platform::ViewController {
+namespace platform {
+
+// A small capture screen over one camera: the live picture and a button that takes a still.
+// Gives the photo, or nothing when cancelled or when the camera failed.
+class CameraCaptureViewController : public ViewController {
     Q_OBJECT
 public:
     using Completion = std::function<void(const std::optional<QImage> &image)>;
-
-    // The camera to use: a front camera, else one that does not tell its position; null
-    // device when there is none.
-    static QCameraDevice userFacingCamera();
 
     CameraCaptureViewController(const QCameraDevice &device, Completion completion, QObject *parent = nullptr);
     ~CameraCaptureViewController() override;
@@ -43,3 +41,5 @@ private:
     std::unique_ptr<QImageCapture> m_capture;
     QPointer<QVideoWidget> m_preview;
 };
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "adding/TitleResultCell.h"
+
+// The row of the title search results; a spinner stands in for the check button while its title is added.
+class FVAddCollectionItemTableViewCell : public TitleResultCell {
+    Q_OBJECT
+public:
+    explicit FVAddCollectionItemTableViewCell(const QString &reuseIdentifier = {}) : TitleResultCell(true, reuseIdentifier) {}
+};

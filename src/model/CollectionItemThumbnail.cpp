@@ -1,0 +1,100 @@
+// The list thumbnail of a search or friend result: downloaded once, resized for the list row and
+// kept in the record's transient map.
+#include "model/CollectionItem.h"
+
+#include "model/CoverDownload.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "settings/ImageResize.h"
+
+#include <QMutexLocker>
+#include <QSize>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+const QString imageURLBigKey = QStringLiteral("FVCollectionItemUserInfoKeyImageURLBig");
+const QString imageURLSmallKey = QStringLiteral("FVCollectionItemUserInfoKeyImageURLSmall");
+
+// The null marker: a load is under way.
+bool isLoadMarker(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::Nullptr;
+}
+
+QImage thumbnailFromBytes(const QByteArray &bytes, bool doubleSize)
+{
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
+        return {};
+    const double scale = platform::Device::scale();
+    const QSize points = doubleSize ? QSize(94, 120) : QSize(47, 60);
+    const QSize pixels(int(std::lround(points.width() * scale)), int(std::lround(points.height() * scale)));
+    return ImageResize::resizedImageWithSize(image, pixels, ImageResize::InterpolationHigh, scale,
+                                             ImageResize::ScaleAspectFill);
+}
+
+} // namespace
+
+void CollectionItem::setThumbnailLoadedCallback(ThumbnailLoadedCallback callback)
+{
+    QMutexLocker lock(&m_lock);
+    m_thumbnailLoadedCallback = std::move(callback);
+}
+
+void CollectionItem::loadThumbnailIfNeeded(bool doubleSize)
+{
+    const std::weak_ptr<CollectionItem> weakSelf = weak_from_this();
+    // Calls the callback set at that moment, on the main queue.
+    const auto report = [weakSelf](const QImage &image, bool cached) {
+        platform::DispatchQueue::main().async([weakSelf, image, cached] {
+            const auto self = weakSelf.lock();
+            if (!self)
+                return;
+            ThumbnailLoadedCallback callback;
+            {
+                QMutexLocker lock(&self->m_lock);
+                callback = self->m_thumbnailLoadedCallback;
+            }
+            if (callback)
+                callback(image, cached);
+        });
+    };
+
+    QString source;
+    {
+        QMutexLocker lock(&m_lock);
+        source = m_userInfo.value(imageURLBigKey).toString();
+        if (source.isEmpty())
+            source = m_userInfo.value(imageURLSmallKey).toString();
+        if (source.isEmpty()) {
+            lock.unlock();
+            report({}, false);
+            return;
+        }
+        const QVariant current = m_userInfo.value(thumbnailKey);
+        if (isLoadMarker(current))
+            return;
+        if (current.canConvert<QImage>() && !current.value<QImage>().isNull()) {
+            const QImage image = current.value<QImage>();
+            lock.unlock();
+            report(image, true);
+            return;
+        }
+        m_userInfo.insert(thumbnailKey, QVariant::fromValue(nullptr));
+    }
+
+    platform::DispatchQueue::global().async([weakSelf, source, doubleSize, report] {
+        if (weakSelf.expired())
+            return;
+        const auto bytes = CoverDownload::coverData(QUrl(source));
+        const QImage image = bytes ? thumbnailFromBytes(bytes.value(), doubleSize) : QImage();
+        const auto self = weakSelf.lock();
+        if (!self)
+            return;
+        // Nothing loaded leaves no value behind, so a later call tries again.
+        self->setUserInfoValue(image.isNull() ? QVariant() : QVariant::fromValue(image), thumbnailKey);
+        report(image, false);
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class ViewController;
+
+// Where screens get a picture from: a still from a camera, or a picture file from the photo
+// library (a file dialog of images; the desktop has no other library). Files are read upright
+// (their orientation tag applied) and checked for size before they are decoded. Tests install
+// their own picker.
+class ImagePicker {
+public:
+    enum class SourceType { PhotoLibrary, Camera };
+    // Which camera a camera pick prefers; a desktop camera that does not tell where it faces
+    // serves either.
+    enum class CameraDevice { Rear, Front };
+
+    // What a pick gave: the picture, or none when the user cancelled (problem empty) or the
+    // picture could not be used (problem says why, for the caller to show).
+    struct Result {
+        std::optional<QImage> image;
+        QString problem;
+        bool isCancelled() const { return !image && problem.isEmpty(); }
+    };
+    using Completion = std::function<void(const Result &result)>;
+
+    virtual ~ImagePicker() = default;
+    virtual bool isSourceTypeAvailable(SourceType source, CameraDevice camera = CameraDevice::Rear) const;
+    // Presents the camera screen full screen over `presenter`, or opens the file dialog; the
+    // completion runs once on the main thread (not at all when the presenter went away first).
+    virtual void pickImage(SourceType source, CameraDevice camera, ViewController *presenter, Completion completion);
+
+    static ImagePicker &shared();
+    // Null restores the desktop picker.
+    static void install(std::shared_ptr<ImagePicker> picker);
+
+    // Largest side and pixel count of a picture file the picker decodes; bigger files are
+    // refused before they are decoded.
+    static constexpr int maximumSide = 8192;
+    static constexpr qint64 maximumPixels = qint64(40) * 1000 * 1000;
+    static Result decodeFile(const QString &path);
+};
+
+} // namespace platform

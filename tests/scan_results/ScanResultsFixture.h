@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ScreenHarness.h"
+#include "collection_ui/CollectionUiFixture.h"
+
+#include "adding/ResultMarks.h"
+#include "model/DiscItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/Window.h"
+
+#include <memory>
+
+namespace filvano::test {
+
+// A signed-in account on the fake service, the catalogue and the theme, with a phone window.
+class ScanResultsTest : public CollectionUiTest {
+protected:
+    void SetUp() override
+    {
+        CollectionUiTest::SetUp();
+        harness = std::make_unique<ScreenHarness>();
+    }
+    void TearDown() override
+    {
+        harness.reset();
+        CollectionUiTest::TearDown();
+    }
+
+    // A disc title as a scan reply gives it, with its row marks.
+    static CollectionItemPtr scanned(const QString &id, const QString &title, bool stored = false,
+                                     bool secondEdition = false, bool checked = false)
+    {
+        auto item = DiscItem::discTitleWithServiceId(id);
+        item->setDataValue(title, QStringLiteral("title"));
+        item->setUserInfoValue(stored, ResultMarks::isInDatabase);
+        item->setUserInfoValue(secondEdition, ResultMarks::isSecondEdition);
+        item->setUserInfoValue(checked, ResultMarks::isChecked);
+        return item;
+    }
+
+    // Taps the button of that title on the topmost overlay (an alert); false when none.
+    bool tapAlertButton(const QString &title)
+    {
+        harness->settle();
+        platform::View *layer = harness->window().topOverlay();
+        if (!layer)
+            return false;
+        for (platform::Button *button : layer->findChildren<platform::Button *>()) {
+            if (!button->isHidden() && button->titleForState(platform::Control::Normal) == title) {
+                harness->tap(button);
+                harness->settle();
+                return true;
+            }
+        }
+        return false;
+    }
+    // The labels of the topmost overlay joined, or empty when none is shown.
+    QString alertText() const
+    {
+        harness->settle();
+        return harness->overlayTexts().join(QLatin1Char('|'));
+    }
+
+    std::unique_ptr<ScreenHarness> harness;
+};
+
+} // namespace filvano::test
