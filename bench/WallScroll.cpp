@@ -5,6 +5,7 @@
 // after 100 screens in one second, and the main-thread time of a single-title refresh and of a
 // delivered cover. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_WallScroll [titles]
+#include "CoverScrollSupport.h"
 #include "generator/CatalogueGenerator.h"
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
@@ -27,44 +28,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-double percentile(std::vector<double> samples, double share)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, size_t(double(samples.size()) * share))];
-}
+using namespace cover_scroll;
 
 void print(const char *name, const char *what, const std::vector<double> &samples)
 {
     std::printf("%-26s %-34s n %5zu  median %7.3f ms  p95 %7.3f ms\n", name, what, samples.size(),
                 percentile(samples, 0.5), percentile(samples, 0.95));
-}
-
-void drainCovers()
-{
-    CollectionItem::coversCreateOperationQueue().waitUntilAllOperationsAreFinished();
-    platform::DispatchQueue::drainMain(std::chrono::seconds(5));
-}
-
-std::shared_ptr<const CollectionItems> rebuild()
-{
-    bool done = false;
-    VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
-    platform::DispatchQueue::drainMain(std::chrono::seconds(60), [&done] { return done; });
-    return VOVovazuduZeridav::sharedManager().collectionItems();
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void scrollWall(bool tablet, qint64 perRow)
@@ -194,19 +169,13 @@ void scrollWall(bool tablet, qint64 perRow)
     print(name, "single-title refresh (main thread)", refreshes);
 
     // Delivered covers: made off the main thread, then handed to the cells on it.
-    CollectionItem::clearCoversCache();
-    platform::OperationQueue &queue = CollectionItem::coversCreateOperationQueue();
-    queue.setSuspended(true);
-    wall->reloadData();
-    grid->layoutIfNeeded();
-    const int asked = wall->pendingCoverRequests();
-    queue.setSuspended(false);
-    queue.waitUntilAllOperationsAreFinished();
-    timer.start();
-    platform::DispatchQueue::drainMain(std::chrono::milliseconds(0));
-    const double deliveries = msSince(timer);
-    std::printf("%-26s delivered covers %d, main thread %.4f ms per cover\n", name, asked - wall->pendingCoverRequests(),
-                asked > 0 ? deliveries / asked : 0.0);
+    printDeliveries(
+        name,
+        [&] {
+            wall->reloadData();
+            grid->layoutIfNeeded();
+        },
+        [&] { return wall->pendingCoverRequests(); });
 
     view->removeFromSuperview();
     delete wall;
@@ -222,16 +191,9 @@ int main(int argc, char *argv[])
     platform::View::setAnimationsEnabled(false);
     catalogue_generator::TemporaryDataRoot root;
     FVThemeManager::sharedManager().setupAppearance();
-    if (!catalogue_generator::saveGeneratedCatalogue(count))
-        return 1;
-    const auto items = rebuild();
+    const auto items = catalogueWithCoverFiles(count);
     if (!items)
         return 1;
-    QImage cover(300, 420, QImage::Format_RGB32);
-    for (const CollectionItemPtr &item : items->queue) {
-        cover.fill(QColor::fromHsv(int(qHash(item->serviceId()) % 360), 160, 200));
-        (void)item->setFrontCover(cover);
-    }
     std::printf("%lld titles in %lld sections\n", static_cast<long long>(items->count),
                 static_cast<long long>(items->sectionSequence.size()));
     scrollWall(false, 3);

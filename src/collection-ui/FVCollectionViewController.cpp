@@ -130,6 +130,7 @@ void FVCollectionViewController::viewDidLoad()
     bar->setFrame(m_chromecastBarContainer->bounds());
     bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_chromecastBarContainer->addSubview(bar);
+    setupChrome();
     // The index strip takes no room yet (see updateSectionIndexView).
     SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(sectionIndexViewWidth);
     m_currentControllerIndex = currentControllerIndexFromUsersDefaults();
@@ -165,6 +166,7 @@ void FVCollectionViewController::viewWillDisappear(bool animated)
     FVBaseViewController::viewWillDisappear(animated);
     m_isViewOnScreen = false;
     setKeyboardHandlerActive(false);
+    updateHidesBarsOnSwipe();
 }
 
 void FVCollectionViewController::viewDidLayoutSubviews()
@@ -176,6 +178,7 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     m_infoView->setFrame(view()->bounds());
     layoutAddingAndStateViews();
     layoutSectionIndexView();
+    updateCurrentMovieControllerMainViewInset();
 }
 
 void FVCollectionViewController::applicationThemeDidChange()
@@ -191,6 +194,7 @@ void FVCollectionViewController::applicationThemeDidChange()
             FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
     if (m_sectionIndexView)
         m_sectionIndexView->setupThemeColors();
+    applyChromeTheme();
 }
 
 void FVCollectionViewController::buildBrowseControllers()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class ChromeDelegates;
 class CollectionActionsInteractor;
 class FVAddToCollectionView;
 class FVHelpView;
@@ -29,9 +30,14 @@ namespace platform {
 class BarButtonItem;
 class Button;
 class Control;
-class Registry;
+class GestureRecognizer;
+class GestureRecognizerDelegate;
 class NavigationController;
+class ProgressBar;
+class Registry;
 class View;
+class ViewControllerAnimatedTransitioning;
+class ViewControllerTransitioningDelegate;
 }
 
 // The collection screen: shows the current collection list through one of its browse
@@ -286,4 +292,55 @@ private:
     NoticeView *m_noticeView = nullptr;
     double m_sectionIndexViewBottomConstraint = 0;
     std::vector<platform::NotificationToken> m_addingObservers;
+
+    // --- Chrome: progress and cast bars, insets, shake, landscape cover flow
+    //     (FVCollectionViewControllerChrome.cpp) ---
+public:
+    static inline const QString shakeToOpenKey = QStringLiteral("ShakeToOpen");
+    static inline const QString enableCoverFlowKey = QStringLiteral("EnableCoverFlow");
+    using RandomSource = std::function<quint32()>;
+
+    platform::ProgressBar *progressView() const;
+    platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
+    double chromecastBarTopOffset() const { return m_chromecastBarTopOffset; }
+    platform::NavigationController *coverFlowNC() const { return m_coverFlowNC; }
+    bool isCoverFlowAnimationRunning() const { return m_isCoverFlowAnimationRunning; }
+    bool isViewOnScreen() const { return m_isViewOnScreen; }
+    bool isNavigationBarHidden() const { return m_isNavigationBarHidden; }
+    void updateProgressView();
+    void updateChromecastBar();
+    void deviceShaken();
+    void deviceRotated(int orientation);
+    bool gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer);
+    void unwindToThisViewController();
+    void setHidesBarsOnSwipe(bool hides);
+    void updateHidesBarsOnSwipe();
+    // The presenter's fade animators; the layer owns what these return.
+    platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController();
+    platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController();
+    // Answers as transitioning and gesture delegate of what this screen presents or holds.
+    platform::GestureRecognizerDelegate *chromeGestureDelegate() const;
+    platform::ViewControllerTransitioningDelegate *chromeTransitioningDelegate() const;
+    // The shake's random numbers: the system's source unless a test sets one.
+    static void setRandomSource(RandomSource source);
+    // The titles a shake chooses from: each once, in list order.
+    static CollectionItemList shakeCandidates(const CollectionItemList &queue);
+    // The room the add panel and the notice banner take at the bottom; 0 without them.
+    double addPanelBottomRoom();
+    double noticeViewBottomRoom() const;
+
+private:
+    void setupChrome();
+    void applyChromeTheme();
+    void reloadOpenCoverFlow();
+
+    QPointer<platform::ProgressBar> m_progressView;
+    QPointer<platform::View> m_statusBarBackgroundView;
+    double m_chromecastBarTopOffset = -1;
+    QPointer<platform::NavigationController> m_coverFlowNC;
+    bool m_isCoverFlowAnimationRunning = false;
+    bool m_isNavigationBarHidden = false;
+    // Shared, so this header needs no definition of it.
+    std::shared_ptr<ChromeDelegates> m_chromeDelegates;
+    std::vector<platform::NotificationToken> m_chromeObservers;
 };

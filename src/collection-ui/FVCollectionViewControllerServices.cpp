@@ -10,7 +10,6 @@
 #include "personal/PersonalDataFieldType.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "platform/views/ScrollView.h"
 #include "service/NotificationToken.h"
 #include "service/ServiceConfiguration.h"
 #include "settings/AppError.h"
@@ -135,16 +134,6 @@ void FVCollectionViewController::setKeyboardHandlerActive(bool active)
 {
     if (m_keyboardHandler)
         m_keyboardHandler->setIsActive(active);
-}
-
-void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
-{
-    FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
-    if (!browse || !browse->mainView())
-        return;
-    QMarginsF insets = browse->mainView()->contentInset();
-    insets.setBottom(m_keyboardHeight);
-    browse->updateContentInset(insets);
 }
 
 void FVCollectionViewController::addGroupsConfigurationsObserverToNotificationCenter()

@@ -109,6 +109,8 @@ public:
     // "productionYear", "barcode" ...), or "data.<key>" / "userInfo.<key>" for a raw map entry.
     // A name the record's kind does not answer gives an invalid QVariant.
     QVariant valueForKey(const QString &key) const;
+    // Whether valueForKey knows the property (the "data." and "userInfo." paths always are).
+    static bool isKnownValueKey(const QString &key);
 
     // Kind facts.
     virtual CollectionItemType itemType() const { return CollectionItemType::None; }

@@ -125,6 +125,12 @@ QVariant CollectionItem::valueForKey(const QString &key) const
     return getter(*this);
 }
 
+bool CollectionItem::isKnownValueKey(const QString &key)
+{
+    return key.startsWith(QLatin1String("data.")) || key.startsWith(QLatin1String("userInfo."))
+        || registry().contains(key);
+}
+
 std::optional<QString> CollectionItem::getDataTypeForKey(const QString &) const
 {
     // Every record class overrides it; only a new class that forgot to reaches here.

@@ -4,6 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/Button.h"
+#include "platform/views/DeviceOrientation.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
@@ -71,6 +72,8 @@ ScreenHarness::~ScreenHarness()
     platform::View::setAnimationsEnabled(m_animationsWereEnabled);
     platform::Device::resetIdiom();
     platform::Device::setPhoneScreen(platform::Device::PhoneScreen::Default);
+    platform::DeviceOrientation::reset();
+    platform::ScreenMetrics::reset();
 }
 
 void ScreenHarness::setDevice(Device device)

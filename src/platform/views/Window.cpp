@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/views/Appearance.h"
+#include "platform/views/DeviceOrientation.h"
 #include "platform/views/ViewController.h"
 
 #include <QEvent>
@@ -37,6 +38,15 @@ Window::Window(QWidget *parent) : View(parent)
     shake->setContext(Qt::WindowShortcut);
     connect(shake, &QShortcut::activated, this,
             [this] { sendMotionEnded(Event{EventType::Motion, EventSubtype::MotionShake}); });
+    // Turning the device: the window swaps its sides, which the orientation stand-in hears.
+    auto *rotate = new QShortcut(rotateShortcut(), this);
+    rotate->setContext(Qt::WindowShortcut);
+    connect(rotate, &QShortcut::activated, this, [this] { setSize(frame().size().transposed()); });
+}
+
+QKeySequence Window::rotateShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
 }
 
 QKeySequence Window::shakeShortcut()
@@ -207,6 +217,7 @@ void Window::setSize(const QSizeF &size)
     if (isVisible())
         resize(size.toSize());
     Q_EMIT sizeChanged(size);
+    DeviceOrientation::windowSizeDidChange(size);
 }
 
 void Window::applyDeviceSize()

@@ -33,6 +33,8 @@ public:
         EventSubtype subtype = EventSubtype::None;
     };
     static QKeySequence shakeShortcut();
+    // Swaps the window's width and height, as turning the device would.
+    static QKeySequence rotateShortcut();
     // Feeds the end of a motion, as the shake key does.
     void sendMotionEnded(const Event &event) { motionEnded(event.subtype, event); }
 

@@ -1,0 +1,148 @@
+// Scrolls the titles flow of a generated catalogue with a cover file for every title, one screen
+// per step from end to end, with 1, 3 and 5 rows on a landscape phone and on a tablet. Prints per
+// step layout plus paint (median, 95th percentile) while covers are made and with covers cached,
+// the cells alive, the cover creations pending after a fling of 100 screens in one second
+// against the covers visible, and the main-thread time of a delivered cover. Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_CoverFlowScroll [titles]
+#include "CoverScrollSupport.h"
+#include "generator/CatalogueGenerator.h"
+
+#include "collection-ui/FVCoverFlowCell.h"
+#include "collection-ui/FVCoverFlowViewController.h"
+#include "collection-ui/FVCoverFlowViewFlowLayout.h"
+#include "database/CollectionList.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/CollectionItem.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/View.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/FVThemeManager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace cover_scroll;
+
+void print(const char *name, const char *what, const std::vector<double> &samples)
+{
+    std::printf("%-26s %-34s n %5zu  median %7.3f ms  p95 %7.3f ms\n", name, what, samples.size(),
+                percentile(samples, 0.5), percentile(samples, 0.95));
+}
+
+void scrollFlow(bool tablet, qint64 rows)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "%s, %lld rows", tablet ? "tablet" : "phone", static_cast<long long>(rows));
+    platform::Device::setIdiom(tablet ? platform::Device::Idiom::Pad : platform::Device::Idiom::Phone);
+    UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(rows);
+    const QSizeF portrait = platform::Device::screenSize();
+    // Landscape on the phone; on the tablet the band fills the screen's width.
+    const QSizeF screenSize = tablet ? portrait : QSizeF(portrait.height(), portrait.width());
+    platform::View screen(QRectF(QPointF(), screenSize));
+    auto *flow = new FVCoverFlowViewController;
+    platform::View *view = flow->view();
+    view->setFrame(screen.bounds());
+    screen.addSubview(view);
+    screen.show();
+    platform::CollectionView *band = flow->collectionView();
+    const auto liveCells = [&] { return band->findChildren<FVCoverFlowCell *>().size(); };
+    const auto visibleCovers = [&] { return band->indexPathsForVisibleItems().size(); };
+
+    CollectionItem::clearCoversCache();
+    QElapsedTimer timer;
+    timer.start();
+    view->layoutIfNeeded();
+    band->layoutIfNeeded();
+    screen.repaint();
+    drainCovers();
+    screen.repaint();
+    std::printf("%-26s cold first screen %.1f ms (%lld covers of %.0f x %.0f)\n", name, msSince(timer),
+                static_cast<long long>(visibleCovers()), flow->layout()->itemSize().width(),
+                flow->layout()->itemSize().height());
+
+    const double maxOffset = std::max(0.0, band->contentSize().width() - screenSize.width());
+    const auto pass = [&](const char *label, bool made) {
+        if (made)
+            CollectionItem::clearCoversCache();
+        std::vector<double> samples;
+        qsizetype mostLive = 0;
+        for (double x = 0; x <= maxOffset; x += screenSize.width()) {
+            if (!made) {
+                band->setContentOffset(QPointF(x, 0));
+                band->layoutIfNeeded();
+                screen.repaint();
+                drainCovers();
+                band->setContentOffset(QPointF(std::max(0.0, x - screenSize.width()), 0));
+                band->layoutIfNeeded();
+            }
+            timer.start();
+            band->setContentOffset(QPointF(x, 0));
+            band->layoutIfNeeded();
+            screen.repaint();
+            samples.push_back(msSince(timer));
+            mostLive = std::max(mostLive, liveCells());
+            if (made)
+                platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
+        }
+        print(name, label, samples);
+        std::printf("%-26s   live cells at most %lld\n", name, static_cast<long long>(mostLive));
+        drainCovers();
+    };
+    pass("layout+paint, covers being made", true);
+    pass("layout+paint, covers cached", false);
+
+    // A fling: 100 screens in one second, the main thread too busy to take answers in between.
+    CollectionItem::clearCoversCache();
+    band->setContentOffset(QPointF(0, 0));
+    band->layoutIfNeeded();
+    drainCovers();
+    CollectionItem::clearCoversCache();
+    double x = 0;
+    for (int i = 0; i < 100; ++i) {
+        x = x + screenSize.width() > maxOffset ? 0 : x + screenSize.width();
+        band->setContentOffset(QPointF(x, 0));
+        band->layoutIfNeeded();
+    }
+    std::printf("%-26s after a fling: pending creations %d, visible covers %lld\n", name, flow->pendingCoverRequests(),
+                static_cast<long long>(visibleCovers()));
+    drainCovers();
+
+    // Delivered covers: decoded and scaled off the main thread, handed to the cells on it.
+    printDeliveries(
+        name,
+        [&] {
+            flow->reloadData();
+            band->layoutIfNeeded();
+        },
+        [&] { return flow->pendingCoverRequests(); });
+
+    view->removeFromSuperview();
+    delete flow;
+    drainCovers();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int count = catalogue_generator::countArgument(argc, argv, 10000);
+    QApplication app(argc, argv);
+    platform::View::setAnimationsEnabled(false);
+    catalogue_generator::TemporaryDataRoot root;
+    FVThemeManager::sharedManager().setupAppearance();
+    const auto items = catalogueWithCoverFiles(count);
+    if (!items)
+        return 1;
+    std::printf("%lld titles\n", static_cast<long long>(items->queue.size()));
+    for (bool tablet : {false, true})
+        for (qint64 rows : {1, 3, 5})
+            scrollFlow(tablet, rows);
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
+
+#include "app/AnalyticsHelper.h"
+#include "collection-ui/FVCoverFlowViewController.h"
+#include "collection-ui/FVCoverFlowViewFlowLayout.h"
+#include "database/CollectionList.h"
+#include "database/VOVovazuduZeridav.h"
+#include "details/FVCollectionItemDetailsViewController.h"
+#include "platform/views/View.h"
+#include "ui/ContainerPlacement.h"
+#include "ui/NotificationObserving.h"
+
+#include <algorithm>
+
+FVCollectionItemsCoverFlowViewController::FVCollectionItemsCoverFlowViewController(QObject *parent)
+    : FVBaseViewController(parent)
+{
+}
+
+FVCollectionItemsCoverFlowViewController::~FVCollectionItemsCoverFlowViewController() = default;
+
+void FVCollectionItemsCoverFlowViewController::loadView()
+{
+    auto *view = new platform::View;
+    m_coverFlowContainerView = new platform::View(view);
+    m_detailsContainerView = new platform::View(view);
+    setView(view);
+}
+
+void FVCollectionItemsCoverFlowViewController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    m_coverFlow = new FVCoverFlowViewController(this);
+    ContainerPlacement::addToContainerChildViewController(this, m_coverFlow, m_coverFlowContainerView);
+
+    QPointer<FVCollectionItemsCoverFlowViewController> self(this);
+    m_itemsToken = observeWithName(platform::NotificationCenter::defaultCenter(), CollectionList::itemsDidChangeNotification,
+                                   nullptr, nullptr, [self](const platform::Notification &) {
+                                       if (self)
+                                           self->reloadData();
+                                   });
+    m_details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
+    if (m_details) {
+        m_details->setParent(this);
+        m_details->setCustomNavigationController(navigationController());
+        m_details->setEmbededMode(true);
+        ContainerPlacement::addToContainerChildViewController(this, m_details, m_detailsContainerView);
+    }
+    QPointer<FVCollectionItemDetailsViewController> details = m_details;
+    m_coverFlow->setCallback([details](const CollectionItemPtr &item) {
+        if (details)
+            details->setItemObj(item);
+    });
+    reloadData();
+    applicationThemeDidChange();
+}
+
+void FVCollectionItemsCoverFlowViewController::viewDidAppear(bool animated)
+{
+    FVBaseViewController::viewDidAppear(animated);
+    sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::collectionCoverFlow);
+}
+
+double FVCollectionItemsCoverFlowViewController::bandHeight()
+{
+    // One row of covers; the details keep at least half of the screen.
+    const double row = m_coverFlow && m_coverFlow->layout() ? m_coverFlow->layout()->itemSize().height() : 0;
+    const double wanted = row > 0 ? row : FVCoverFlowViewFlowLayout::itemSizeForRowsCount(5).height();
+    return std::min(wanted + 2, std::max(0.0, view()->bounds().height() * 0.5));
+}
+
+void FVCollectionItemsCoverFlowViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    const QRectF bounds = view()->bounds();
+    const double band = bandHeight();
+    m_coverFlowContainerView->setFrame(QRectF(0, 0, bounds.width(), band));
+    m_detailsContainerView->setFrame(QRectF(0, band, bounds.width(), bounds.height() - band));
+    for (platform::View *container : {m_coverFlowContainerView.data(), m_detailsContainerView.data()})
+        for (platform::View *child : container->subviews())
+            child->setFrame(container->bounds());
+}
+
+void FVCollectionItemsCoverFlowViewController::applicationThemeDidChange()
+{
+    FVBaseViewController::applicationThemeDidChange();
+    if (isViewLoaded())
+        view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+}
+
+void FVCollectionItemsCoverFlowViewController::reloadData()
+{
+    if (!m_coverFlow)
+        return;
+    m_coverFlow->reloadData();
+    if (isViewLoaded())
+        view()->setNeedsLayout();
+    if (!m_details)
+        return;
+    const auto items = VOVovazuduZeridav::sharedManager().collectionItems();
+    const CollectionItemList queue = items ? items->queue : CollectionItemList();
+    const CollectionItemPtr shown = m_details->itemObj();
+    if (shown) {
+        const QString serviceId = shown->serviceId();
+        const bool stillListed = std::any_of(queue.cbegin(), queue.cend(),
+                                             [&serviceId](const CollectionItemPtr &item) { return item->serviceId() == serviceId; });
+        if (stillListed)
+            return;
+    }
+    const CollectionItemPtr first = queue.isEmpty() ? nullptr : queue.first();
+    if (first != shown)
+        m_details->setItemObj(first);
+}
+
+QPointF FVCollectionItemsCoverFlowViewController::addToCollectionViewOrigin()
+{
+    view();
+    const double offset = m_coverFlow ? m_coverFlow->collectionViewCellBottomOffset() : 0;
+    return QPointF(0, m_coverFlowContainerView->frame().bottom() - offset);
+}

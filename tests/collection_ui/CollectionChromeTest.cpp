@@ -1,0 +1,336 @@
+// The collection screen's chrome: the landscape titles flow on phones, shake to open, the
+// insets handed to the list, the cast and progress bars, the pan gate and the fade animators.
+#include "CollectionUiFixture.h"
+
+#include "app/MotionWindow.h"
+#include "collection-ui/FVCollectionItemsListTableViewController.h"
+#include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/FVCollectionViewController.h"
+#include "collection-ui/FVCoverFlowViewController.h"
+#include "details/DetailsPlayMenu.h"
+#include "details/FVCollectionItemDetailsViewController.h"
+#include "generator/CatalogueGenerator.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/DeviceOrientation.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/PanGestureRecognizer.h"
+#include "platform/views/ProgressBar.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TapGestureRecognizer.h"
+#include "platform/views/ViewControllerTransitioning.h"
+#include "sync/FVNetworkManager.h"
+#include "ui/FVBaseNavigationController.h"
+#include "ui/FVViewControllerTransitionFade.h"
+
+#include <algorithm>
+#include <memory>
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+namespace {
+
+using Orientation = platform::DeviceOrientation::Value;
+
+class CollectionChromeTest : public CollectionUiTest {
+protected:
+    void TearDown() override
+    {
+        FVCollectionViewController::setRandomSource({});
+        DetailsCastState::setProvider({});
+        platform::ScreenMetrics::reset();
+        CollectionUiTest::TearDown();
+    }
+    FVCollectionViewController *showScreen(ScreenHarness &screen, qint64 viewType = 2)
+    {
+        settings().setCollectionViewType(viewType);
+        m_collection = new FVCollectionViewController;
+        m_navigation = new FVBaseNavigationController(m_collection);
+        screen.show(m_navigation);
+        return m_collection;
+    }
+    FVCollectionItemsListTableViewController *list() const
+    {
+        return dynamic_cast<FVCollectionItemsListTableViewController *>(m_collection->currentMovieController());
+    }
+    FVCoverFlowViewController *openFlow() const
+    {
+        platform::NavigationController *nc = m_collection->coverFlowNC();
+        return nc ? dynamic_cast<FVCoverFlowViewController *>(nc->topViewController()) : nullptr;
+    }
+    FVCollectionItemDetailsViewController *pushedDetails() const
+    {
+        return dynamic_cast<FVCollectionItemDetailsViewController *>(m_navigation->topViewController());
+    }
+
+    FVCollectionViewController *m_collection = nullptr;
+    platform::NavigationController *m_navigation = nullptr;
+};
+
+TEST_F(CollectionChromeTest, LandscapeOpensTheFlowAtTheTitleInViewAndPortraitClosesItAtItsLast)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(60));
+    rebuildList();
+    platform::SettingsStore::standard().setValue(FVCollectionViewController::enableCoverFlowKey, true);
+    ScreenHarness screen;
+    showScreen(screen);
+    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    list()->scrollToCollectionItem(queue.at(20));
+    screen.settle();
+    const CollectionItemPtr inView = list()->currentCollectionItem();
+    ASSERT_TRUE(inView);
+
+    // The window turning wider than high is the turn to landscape.
+    screen.window().setSize(QSizeF(844, 390));
+    screen.settle();
+    FVCoverFlowViewController *flow = openFlow();
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(m_collection->presentedViewController(), m_collection->coverFlowNC());
+    EXPECT_FALSE(m_collection->isCoverFlowAnimationRunning());
+    EXPECT_EQ(flow->currentCollectionItem(), inView);
+    EXPECT_EQ(flow->visibleCollectionItem(), inView);
+
+    // Face up changes nothing, open or closed.
+    platform::DeviceOrientation::setOrientation(Orientation::FaceUp);
+    screen.settle();
+    EXPECT_EQ(openFlow(), flow);
+
+    flow->collectionView()->scrollToItemAtIndexPath(platform::IndexPath(0, 32), platform::CollectionView::ScrollPosition::Left,
+                                                    false);
+    screen.settle();
+    const CollectionItemPtr last = flow->visibleCollectionItem();
+    ASSERT_TRUE(last);
+    ASSERT_NE(last, inView);
+    screen.window().setSize(QSizeF(390, 844));
+    screen.settle();
+    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    EXPECT_EQ(m_collection->presentedViewController(), nullptr);
+    EXPECT_FALSE(m_collection->isCoverFlowAnimationRunning());
+    // The list puts it at the top, where the row before may still peek out under the header.
+    const qsizetype top = queue.indexOf(list()->currentCollectionItem());
+    EXPECT_TRUE(top == queue.indexOf(last) || top == queue.indexOf(last) - 1) << top << " " << queue.indexOf(last);
+    platform::DeviceOrientation::setOrientation(Orientation::FaceDown);
+    screen.settle();
+    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+}
+
+TEST_F(CollectionChromeTest, APickClosesTheFlowThenOpensTheDetailsAndGuardsKeepItShut)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(10));
+    rebuildList();
+    platform::SettingsStore &store = platform::SettingsStore::standard();
+    // Tapping titles opens details only once the notice has been shown.
+    store.setValue(FVCollectionViewController::selectionMessageShownKey, true);
+    ScreenHarness screen;
+    showScreen(screen);
+
+    // The setting off: nothing.
+    store.setValue(FVCollectionViewController::enableCoverFlowKey, false);
+    platform::DeviceOrientation::setOrientation(Orientation::LandscapeRight);
+    screen.settle();
+    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    platform::DeviceOrientation::setOrientation(Orientation::Portrait);
+    store.setValue(FVCollectionViewController::enableCoverFlowKey, true);
+
+    // Another screen presented over the collection (an adding scene): nothing.
+    m_collection->present(new FVBaseNavigationController, false);
+    screen.settle();
+    platform::DeviceOrientation::setOrientation(Orientation::LandscapeLeft);
+    screen.settle();
+    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    platform::DeviceOrientation::setOrientation(Orientation::Portrait);
+    m_collection->dismiss(false);
+    screen.settle();
+
+    platform::DeviceOrientation::setOrientation(Orientation::LandscapeLeft);
+    screen.settle();
+    FVCoverFlowViewController *flow = openFlow();
+    ASSERT_TRUE(flow);
+    const CollectionItemPtr picked = VOVovazuduZeridav::sharedManager().collectionItemsQueue().at(3);
+    flow->didSelectItemAtIndexPath(flow->collectionView(), platform::IndexPath(0, 3));
+    screen.settle();
+    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    EXPECT_FALSE(m_collection->isCoverFlowAnimationRunning());
+    ASSERT_TRUE(pushedDetails());
+    EXPECT_EQ(pushedDetails()->itemObj(), picked);
+
+    // The collection is not on screen under the details: turning opens nothing.
+    platform::DeviceOrientation::setOrientation(Orientation::Portrait);
+    platform::DeviceOrientation::setOrientation(Orientation::LandscapeLeft);
+    screen.settle();
+    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+}
+
+TEST_F(CollectionChromeTest, ShakeOpensADistinctRandomTitleOnlyOnTheTopScreen)
+{
+    platform::SettingsStore &store = platform::SettingsStore::standard();
+    quint32 random = 0;
+    FVCollectionViewController::setRandomSource([&random] { return random; });
+    const auto shake = [](ScreenHarness &screen) {
+        platform::NotificationCenter::defaultCenter().post(MotionWindow::deviceShakenNotification);
+        screen.settle();
+    };
+    ScreenHarness screen;
+    showScreen(screen);
+    store.setValue(FVCollectionViewController::shakeToOpenKey, true);
+    shake(screen); // an empty list
+    EXPECT_EQ(pushedDetails(), nullptr);
+
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(7));
+    rebuildList();
+    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    store.setValue(FVCollectionViewController::shakeToOpenKey, false);
+    shake(screen);
+    EXPECT_EQ(pushedDetails(), nullptr);
+    store.setValue(FVCollectionViewController::shakeToOpenKey, true);
+    m_collection->present(new FVBaseNavigationController, false);
+    screen.settle();
+    shake(screen);
+    EXPECT_EQ(pushedDetails(), nullptr);
+    m_collection->dismiss(false);
+    screen.settle();
+
+    random = 7u * 1000u + 5u; // r mod 7 = 5
+    shake(screen);
+    ASSERT_TRUE(pushedDetails());
+    EXPECT_EQ(pushedDetails()->itemObj(), queue.at(5));
+    // With the details on top the collection opens nothing more.
+    const qsizetype depth = m_navigation->viewControllers().size();
+    shake(screen);
+    EXPECT_EQ(m_navigation->viewControllers().size(), depth);
+
+    // A title filed under two sections counts once.
+    const CollectionItemList twice{queue.at(0), queue.at(1), queue.at(0), queue.at(2), queue.at(0)};
+    EXPECT_EQ(FVCollectionViewController::shakeCandidates(twice), (CollectionItemList{queue.at(0), queue.at(1), queue.at(2)}));
+}
+
+TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(30));
+    rebuildList();
+    ScreenHarness screen;
+    platform::ScreenMetrics::setBottomSafeAreaInset(34);
+    showScreen(screen);
+    platform::ScrollView *main = list()->mainView();
+    ASSERT_TRUE(main);
+    // The add panel's "+" may reach higher than the safe area.
+    const double panel = m_collection->addPanelBottomRoom();
+    EXPECT_GT(panel, 0);
+    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
+    EXPECT_EQ(main->contentInset().top(), 0);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(platform::Keyboard::willShowNotification(), nullptr,
+                {{platform::Keyboard::frameEndUserInfoKey(), QRectF(0, 844 - 300, 390, 300)},
+                 {platform::Keyboard::animationDurationUserInfoKey(), 0.25}});
+    screen.settle();
+    EXPECT_EQ(main->contentInset().bottom(), 300);
+    center.post(platform::Keyboard::willHideNotification(), nullptr,
+                {{platform::Keyboard::frameEndUserInfoKey(), QRectF(0, 844, 390, 300)},
+                 {platform::Keyboard::animationDurationUserInfoKey(), 0.25}});
+    screen.settle();
+    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
+}
+
+TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollowsTheSync)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(10));
+    rebuildList();
+    DetailsCastState::State cast;
+    DetailsCastState::setProvider([&cast] { return cast; });
+    ScreenHarness screen;
+    showScreen(screen, 0);
+    auto *wall = dynamic_cast<FVCollectionItemsWallViewController *>(m_collection->currentMovieController());
+    ASSERT_TRUE(wall);
+    const auto castChanged = [&] {
+        platform::NotificationCenter::defaultCenter().post(QStringLiteral("nChromecastManagerMediaInformationDidChange"));
+        screen.settle();
+        return m_collection->chromecastBarTopOffset() == 0 && m_collection->chromecastBarContainer()->alpha() == 1;
+    };
+    EXPECT_FALSE(castChanged());
+    cast = {true, true, false};
+    EXPECT_TRUE(castChanged());
+    EXPECT_EQ(m_collection->chromecastBarContainer()->frame().top(), 0);
+    cast.isChromecastControlVisible = true;
+    EXPECT_FALSE(castChanged());
+    cast.isChromecastControlVisible = false;
+    wall->showWallSettingsPanelAnimated(false);
+    screen.settle();
+    ASSERT_TRUE(wall->isSettingsModeActive());
+    EXPECT_FALSE(castChanged());
+    EXPECT_LT(m_collection->chromecastBarContainer()->frame().top(), 0);
+    wall->hideWallSettingsPanelAnimated(false);
+    screen.settle();
+    EXPECT_TRUE(castChanged());
+
+    FVNetworkManager &sync = FVNetworkManager::sharedManager();
+    struct Case { const char *activity; qint64 item; qint64 of; bool shown; double progress; };
+    const Case cases[] = {{"Syncing", 3, 4, true, 0.75}, {"Syncing", 3, 0, true, 0}, {"", 3, 4, false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.activity);
+        sync.setActivity(QString::fromLatin1(c.activity));
+        sync.setItem(c.item);
+        sync.setOfItems(c.of);
+        platform::NotificationCenter::defaultCenter().post(FVNetworkManager::activityChangedNotification);
+        screen.settle();
+        EXPECT_EQ(!m_collection->progressView()->isHidden(), c.shown);
+        if (c.shown) {
+            EXPECT_DOUBLE_EQ(m_collection->progressView()->progress(), c.progress);
+        }
+    }
+}
+
+TEST_F(CollectionChromeTest, PanBeginsOnlyRightwardsAwayFromTheEdgeAndPresentationsFade)
+{
+    ScreenHarness screen;
+    showScreen(screen);
+    int began = 0;
+    auto *pan = new platform::PanGestureRecognizer([&began](platform::GestureRecognizer *g) {
+        if (g->state() == platform::GestureRecognizer::State::Began)
+            ++began;
+    });
+    pan->setDelegate(m_collection->chromeGestureDelegate());
+    m_collection->view()->addGestureRecognizer(pan);
+    struct Case { double fromX; double toX; bool begins; };
+    const Case cases[] = {{60, 200, true}, {10, 200, false}, {200, 60, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fromX);
+        began = 0;
+        screen.drag(m_collection->view(), QPointF(c.fromX, 400), QPointF(c.toX, 400));
+        EXPECT_EQ(began > 0, c.begins);
+    }
+    // Any recogniser of another class is refused.
+    platform::TapGestureRecognizer tap;
+    EXPECT_FALSE(m_collection->chromeGestureDelegate()->gestureRecognizerShouldBegin(&tap));
+
+    std::unique_ptr<platform::ViewControllerAnimatedTransitioning> in(m_collection->animationControllerForPresentedController());
+    std::unique_ptr<platform::ViewControllerAnimatedTransitioning> out(m_collection->animationControllerForDismissedController());
+    ASSERT_TRUE(dynamic_cast<FVViewControllerTransitionFade *>(in.get()));
+    ASSERT_TRUE(dynamic_cast<FVViewControllerTransitionFade *>(out.get()));
+    EXPECT_TRUE(static_cast<FVViewControllerTransitionFade *>(in.get())->presenting());
+    EXPECT_FALSE(static_cast<FVViewControllerTransitionFade *>(out.get())->presenting());
+}
+
+TEST_F(CollectionChromeTest, UnwindOnATabletDismissesAndDeselectsAndOnAPhoneDoesNothing)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(5));
+    rebuildList();
+    for (auto device : {ScreenHarness::Device::Tablet, ScreenHarness::Device::Phone}) {
+        const bool tablet = device == ScreenHarness::Device::Tablet;
+        SCOPED_TRACE(tablet);
+        ScreenHarness screen(device);
+        showScreen(screen);
+        platform::TableView *table = list()->tableView();
+        table->selectRowAtIndexPath(platform::IndexPath(0, 1), false, platform::TableView::ScrollPosition::None);
+        m_collection->present(new FVBaseNavigationController, false);
+        screen.settle();
+        m_collection->unwindToThisViewController();
+        screen.settle();
+        EXPECT_EQ(m_collection->presentedViewController() == nullptr, tablet);
+        EXPECT_EQ(table->indexPathForSelectedRow().isValid(), !tablet);
+    }
+}
+
+} // namespace
+} // namespace filvano::test
