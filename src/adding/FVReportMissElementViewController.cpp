@@ -116,7 +116,7 @@ void FVReportMissElementViewController::applicationThemeDidChange()
     }
 }
 
-platform::TableViewCell *FVReportMissElementViewController::cellForRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
+platform::TableViewCell *FVReportMissElementViewController::cellForRowAtIndexPath(platform::TableView *table, const platform::IndexPath &indexPath)
 {
     const QString row = rows().value(indexPath.row());
     const QColor captionColor = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme());
@@ -136,12 +136,12 @@ platform::TableViewCell *FVReportMissElementViewController::cellForRowAtIndexPat
     auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, row, applicationTheme());
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
     // Laid out at the table's width, so the field's flexible width starts right.
-    cell->setFrame(QRectF(0, 0, tableView()->bounds().width(), 44));
+    cell->setFrame(QRectF(0, 0, table->bounds().width(), 44));
     cell->textLabel()->setTextColor(captionColor);
     cell->textLabel()->setText(row == titleRow ? localized("Title") : row == yearRow ? localized("Year") : localized("WebSite"));
     platform::TextField *field = textField(row);
     cell->contentView()->addSubview(field);
-    field->setFrame(QRectF(captionWidth + 15, 5, qMax(0.0, tableView()->bounds().width() - captionWidth - 25), 34));
+    field->setFrame(QRectF(captionWidth + 15, 5, qMax(0.0, table->bounds().width() - captionWidth - 25), 34));
     field->setAutoresizingMask(platform::View::FlexibleWidth);
     return cell;
 }

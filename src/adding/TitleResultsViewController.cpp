@@ -9,6 +9,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "ui/FVThemeManager.h"
+#include "ui/FVViewControllerTransitionFade.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ QString resultCellIdentifier(const QString &theme)
 
 TitleResultsViewController::TitleResultsViewController(QObject *parent) : FVBaseViewController(parent)
 {
-    m_fadeIn.setPresenting(true);
 }
 
 void TitleResultsViewController::loadView()
@@ -100,13 +100,16 @@ void TitleResultsViewController::helpBarButtonItemDidPress()
 platform::ViewControllerAnimatedTransitioning *TitleResultsViewController::animationControllerForPresentedController(
     platform::ViewController *, platform::ViewController *, platform::ViewController *)
 {
-    return &m_fadeIn;
+    // The transition owns and deletes the animator it is handed.
+    auto *fade = new FVViewControllerTransitionFade;
+    fade->setPresenting(true);
+    return fade;
 }
 
 platform::ViewControllerAnimatedTransitioning *TitleResultsViewController::animationControllerForDismissedController(
     platform::ViewController *)
 {
-    return &m_fadeOut;
+    return new FVViewControllerTransitionFade;
 }
 
 int TitleResultsViewController::numberOfRowsInSection(platform::TableView *, int)

@@ -7,7 +7,6 @@
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/ViewControllerTransitioning.h"
 #include "ui/FVBaseViewController.h"
-#include "ui/FVViewControllerTransitionFade.h"
 
 #include <QPointer>
 
@@ -65,6 +64,4 @@ protected:
     QPointer<platform::BarButtonItem> m_helpBarButton;
 
 private:
-    FVViewControllerTransitionFade m_fadeIn;
-    FVViewControllerTransitionFade m_fadeOut;
 };

@@ -218,7 +218,9 @@ void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
     }
     const double notice = noticeViewBottomRoom();
     const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
-    insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
+    // The add panel's room stays out of the inset until the wall pads its last section for it:
+    // with it, the last section's header can no longer reach the top.
+    insets.setBottom(std::max(b, m_keyboardHeight));
     browse->updateContentInset(insets);
 }
 

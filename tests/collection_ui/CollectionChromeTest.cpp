@@ -215,10 +215,8 @@ TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
     showScreen(screen);
     platform::ScrollView *main = list()->mainView();
     ASSERT_TRUE(main);
-    // The add panel's "+" may reach higher than the safe area.
-    const double panel = m_collection->addPanelBottomRoom();
-    EXPECT_GT(panel, 0);
-    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
+    EXPECT_GT(m_collection->addPanelBottomRoom(), 0);
+    EXPECT_EQ(main->contentInset().bottom(), 34);
     EXPECT_EQ(main->contentInset().top(), 0);
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(platform::Keyboard::willShowNotification(), nullptr,
@@ -230,7 +228,7 @@ TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
                 {{platform::Keyboard::frameEndUserInfoKey(), QRectF(0, 844, 390, 300)},
                  {platform::Keyboard::animationDurationUserInfoKey(), 0.25}});
     screen.settle();
-    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
+    EXPECT_EQ(main->contentInset().bottom(), 34);
 }
 
 TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollowsTheSync)
@@ -325,10 +323,12 @@ TEST_F(CollectionChromeTest, UnwindOnATabletDismissesAndDeselectsAndOnAPhoneDoes
         table->selectRowAtIndexPath(platform::IndexPath(0, 1), false, platform::TableView::ScrollPosition::None);
         m_collection->present(new FVBaseNavigationController, false);
         screen.settle();
+        const bool selectedBefore = table->indexPathForSelectedRow().isValid();
         m_collection->unwindToThisViewController();
         screen.settle();
         EXPECT_EQ(m_collection->presentedViewController() == nullptr, tablet);
-        EXPECT_EQ(table->indexPathForSelectedRow().isValid(), !tablet);
+        // A phone leaves the selection as it was; a tablet clears it.
+        EXPECT_EQ(table->indexPathForSelectedRow().isValid(), tablet ? false : selectedBefore);
     }
 }
 

@@ -238,10 +238,12 @@ TEST_F(CollectionMenusTest, KeysTypedTogetherBuildOneListOnceTheyPause)
     const auto all = rebuildList();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
+    const auto idle = [] { return VOVovazuduZeridav::sharedManager().reloadQueue().operationCount() == 0; };
+    // Rebuilds the screen asked for on its way up end first, so only the typed ones count.
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), idle));
     int built = 0;
     const platform::NotificationToken token = platform::NotificationCenter::defaultCenter().addObserver(
         CollectionList::loadingDidStopNotification, nullptr, [&](const platform::Notification &) { ++built; });
-    const auto idle = [] { return VOVovazuduZeridav::sharedManager().reloadQueue().operationCount() == 0; };
 
     c->searchBarButtonDidPress();
     QLineEdit *editor = c->searchBar()->textField()->editor();
@@ -567,6 +569,11 @@ TEST_F(CollectionMenusTest, ResetNumbersABoxSetWithItsPartsAndEachTitleOnce)
     FVCollectionViewController *c = showScreen(screen);
     const qsizetype from = logSize();
     ASSERT_TRUE(confirmReset(screen, c));
+    // The commands reach the fake's log from its own thread: wait for all four.
+    platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
+        const QStringList sent = commandsSince(from);
+        return sent.count(QStringLiteral("ChangeTitleCollectionNumber")) + sent.count(QStringLiteral("ChangeMovieCollectionNumber")) >= 4;
+    });
 
     const auto numbers = service->account(username).collectionNumbers;
     QList<int> given;

@@ -102,12 +102,12 @@ std::optional<FakeResponse> FakeTitleService::dispatchSearchCommand(const QStrin
             return true;
         });
     };
-    // Disc titles of the asked type, and of the asked country when one is sent.
+    // Disc titles of the asked type, and of the asked country when one is named (the scanners
+    // send an empty one for any country).
     const auto discMatches = [&](const Node &title) {
         if (!param("type").isEmpty() && title.attribute(QStringLiteral("type")) != param("type"))
             return false;
-        return !request.query.contains(QStringLiteral("country"))
-            || title.attribute(QStringLiteral("country")) == param("country");
+        return param("country").isEmpty() || title.attribute(QStringLiteral("country")) == param("country");
     };
     if (command == QLatin1String("SearchDiscTitleByBarcodeV2")) {
         const QString barcode = barcodeKey(param("barcode"));
