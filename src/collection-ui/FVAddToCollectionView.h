@@ -2,13 +2,13 @@
 
 #include "platform/views/LayerAnimation.h"
 #include "platform/views/View.h"
+#include "ui/FVCircleButton.h"
 
 #include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <functional>
 
-class FVCircleButton;
 
 // The floating add button of the collection screen. Pressed, it fans out two smaller buttons,
 // add by barcode and add by title, which rest under it, transparent, and reach their places

@@ -3,13 +3,13 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/FVBaseTableViewController.h"
+#include "ui/FVMoviesTableView.h"
 
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
-class FVMoviesTableView;
 
 // "List customization": per record kind, what the two small lines of a list row show. A live
 // preview of one row per kind heads the table; each row opens a choice list, and a pick is

@@ -17,6 +17,16 @@ FVCollectionItemsCoverFlowViewController::FVCollectionItemsCoverFlowViewControll
 {
 }
 
+FVCoverFlowViewController *FVCollectionItemsCoverFlowViewController::coverFlowViewController() const
+{
+    return m_coverFlow;
+}
+
+FVCollectionItemDetailsViewController *FVCollectionItemsCoverFlowViewController::detailsViewController() const
+{
+    return m_details;
+}
+
 FVCollectionItemsCoverFlowViewController::~FVCollectionItemsCoverFlowViewController() = default;
 
 void FVCollectionItemsCoverFlowViewController::loadView()

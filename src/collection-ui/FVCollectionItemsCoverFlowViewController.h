@@ -18,8 +18,8 @@ public:
     explicit FVCollectionItemsCoverFlowViewController(QObject *parent = nullptr);
     ~FVCollectionItemsCoverFlowViewController() override;
 
-    FVCoverFlowViewController *coverFlowViewController() const { return m_coverFlow; }
-    FVCollectionItemDetailsViewController *detailsViewController() const { return m_details; }
+    FVCoverFlowViewController *coverFlowViewController() const;
+    FVCollectionItemDetailsViewController *detailsViewController() const;
     platform::View *detailsContainerView() const { return m_detailsContainerView; }
     platform::View *coverFlowContainerView() const { return m_coverFlowContainerView; }
 

@@ -303,7 +303,7 @@ public:
     platform::ProgressBar *progressView() const;
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
     double chromecastBarTopOffset() const { return m_chromecastBarTopOffset; }
-    platform::NavigationController *coverFlowNC() const { return m_coverFlowNC; }
+    platform::NavigationController *coverFlowNC() const;
     bool isCoverFlowAnimationRunning() const { return m_isCoverFlowAnimationRunning; }
     bool isViewOnScreen() const { return m_isViewOnScreen; }
     bool isNavigationBarHidden() const { return m_isNavigationBarHidden; }

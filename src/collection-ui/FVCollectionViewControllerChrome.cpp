@@ -188,6 +188,11 @@ void FVCollectionViewController::updateChromecastBar()
     view()->setNeedsLayout();
 }
 
+platform::NavigationController *FVCollectionViewController::coverFlowNC() const
+{
+    return m_coverFlowNC;
+}
+
 // ---- insets
 
 double FVCollectionViewController::addPanelBottomRoom()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/Image.h"
+#include "platform/views/View.h"
 
 #include <QColor>
 #include <QObject>
