@@ -44,9 +44,15 @@ int main(int argc, char *argv[])
     std::printf("%d titles generated\n", count);
 
     platform::Window window;
+    QElapsedTimer opening;
+    opening.start();
     auto *list = new SearchAutocomplete;
     window.setRootViewController(new FVBaseNavigationController(list));
     window.makeKeyAndVisible();
+    // The list reads the titles' rows while it opens; the keys come after that, as after a
+    // user's first look at the field.
+    list->waitUntilSearchesFinished();
+    std::printf("titles' rows read while the list opens: %.2f ms (off the main thread)\n", milliseconds(opening));
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
 
     const QString word = QStringLiteral("title 12");
@@ -56,11 +62,6 @@ int main(int argc, char *argv[])
     double totalLocal = 0;
     for (qsizetype length = 1; length <= word.size(); ++length) {
         const QString text = word.left(length);
-        QElapsedTimer local;
-        local.start();
-        const auto direct = VOVovazuduZeridav::sharedManager().getCollectionItemsForSearchString(text, false, true, true);
-        const double localMs = milliseconds(local);
-
         QElapsedTimer answer;
         answer.start();
         QElapsedTimer onMain;
@@ -70,6 +71,11 @@ int main(int argc, char *argv[])
         list->waitUntilSearchesFinished();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(0));
         const double answerMs = milliseconds(answer);
+        // The local search alone, as the list's operation ran it.
+        QElapsedTimer local;
+        local.start();
+        const auto direct = VOVovazuduZeridav::sharedManager().getCollectionItemsForSearchString(text, false, true, true);
+        const double localMs = milliseconds(local);
         std::printf("key %2lld \"%-8s\"  main thread %6.3f ms  answer shown %7.2f ms  local search %7.2f ms  rows %lld\n",
                     static_cast<long long>(length), qPrintable(text), mainMs, answerMs, localMs,
                     static_cast<long long>(list->content().size()));

@@ -14,6 +14,23 @@ SearchAutocomplete::SearchAutocomplete(QObject *parent) : FVBaseTableViewControl
 {
     setShouldComputePreferredContentSize(true);
     m_queue.setMaxConcurrentOperationCount(1);
+    // The catalogue's first search of a process reads every title's row; reading them now, while
+    // the owner's screen opens, lets the first keys be answered from the held rows. A key typed
+    // before this has started cancels it and searches itself.
+    m_queue.addOperation(platform::Operation::fromBlock([database = m_database, alive = std::weak_ptr<bool>(m_alive)] {
+        if (const auto shown = alive.lock(); !shown || !*shown)
+            return;
+        VOVovazuduZeridav &catalogue = database ? *database : VOVovazuduZeridav::sharedManager();
+        (void)catalogue.getCollectionItemsForSearchString(QString(), false, true, true);
+    }));
+}
+
+void SearchAutocomplete::setSource(const std::optional<QVariantList> &source)
+{
+    m_source = source;
+    // Entries of the owner's: the catalogue's rows are not needed.
+    if (m_source)
+        m_queue.cancelAllOperations();
 }
 
 SearchAutocomplete::~SearchAutocomplete()

@@ -36,7 +36,7 @@ public:
     QString searchString() const { return m_searchString; }
     void setSearchString(const QString &searchString);
     std::optional<QVariantList> source() const { return m_source; }
-    void setSource(const std::optional<QVariantList> &source) { m_source = source; }
+    void setSource(const std::optional<QVariantList> &source);
     QVariantList content() const { return m_content; }
     void setContent(const QVariantList &content) { m_content = content; }
     // The target is held until it is replaced; with either one missing a choice does nothing.

@@ -82,9 +82,9 @@ struct SearchStatement {
     // Where every join is to one row by rowid: the matching titles' ids, whose fields are then
     // read by ranges with each aggregated child table walked once instead of once per title.
     QString idsSql;
-    std::shared_ptr<const TitleRowsReader> reader;
     // The same in the form of the held rows, which keep the fields of titles read before.
     CatalogueQuery held;
+    bool byRowIds() const { return !idsSql.isEmpty(); }
 };
 
 // A join that adds at most one row per title: "left join groups on groups.rowid = disc_items._group_id".
@@ -119,7 +119,6 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
         && std::all_of(joins.begin(), joins.end(), [&](const QString &join) { return joinsOneRow(join, s.table); })) {
         s.idsSql = QStringLiteral("select ") + s.table + QStringLiteral(".rowid ") + rest;
         const QString from = s.table + QLatin1Char(' ') + joins.join(QLatin1Char(' '));
-        s.reader = std::make_shared<const TitleRowsReader>(s.table, fetchFields, from);
         s.held.rowsTable = s.table;
         s.held.rowsFields = fetchFields;
         s.held.rowsFrom = from;
@@ -175,7 +174,7 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
         if (!s.idsSql.isEmpty())
             s.idsSql += having;
     }
-    if (s.reader) {
+    if (s.byRowIds()) {
         s.held.idsSql = s.idsSql + QStringLiteral(" order by ") + s.table + QStringLiteral(".rowid");
         s.held.values = s.values;
     }
@@ -227,7 +226,7 @@ std::optional<QList<CollectionItemPtr>> CatalogueSearch::getCollectionItemsForSe
     const TitleRowsReader::StatementFor statementFor = [this](const QString &sql) { return m_catalogue.cachedStatement(sql); };
     m_catalogue.executeSQLQuery([&] {
         for (const SearchStatement &statement : std::as_const(statements)) {
-            if (statement.reader) {
+            if (statement.byRowIds()) {
                 Rows rows{statement.table, {}};
                 if (m_heldRows.fetchHeldRows(statement.held, rows.rows)) {
                     found << rows;
@@ -244,8 +243,10 @@ std::optional<QList<CollectionItemPtr>> CatalogueSearch::getCollectionItemsForSe
                 while ((rc = sqlite3_step(ids)) == SQLITE_ROW)
                     rowIds.push_back(sqlite3_column_int64(ids, 0));
                 sqlite3_reset(ids);
+                // Made here only: its statements are worked out from the template's fields.
+                const TitleRowsReader reader(statement.held.rowsTable, statement.held.rowsFields, statement.held.rowsFrom);
                 TitleRowsReader::Rows read;
-                if (rc != SQLITE_DONE || !statement.reader->read(statementFor, rowIds.data(), rowIds.size(), read)) {
+                if (rc != SQLITE_DONE || !reader.read(statementFor, rowIds.data(), rowIds.size(), read)) {
                     failed = true;
                     return;
                 }

@@ -1,4 +1,5 @@
 #include "database/RecordRow.h"
+#include "generator/CatalogueGenerator.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/SettingsStore.h"
 #include "support/CatalogueTestFixture.h"
@@ -280,5 +281,35 @@ TEST_F(LocalSearchTest, ASearchAfterAChangeShowsItAndReadsOnlyTheTouchedTitles)
         if (c.reread >= 0) {
             EXPECT_EQ(db().collectionListRowsRead() - readBefore, c.reread);
         }
+    }
+}
+
+// Rows read again after a change nothing can be attributed to, rows held from before and rows
+// read for the first time give the same records, field for field.
+TEST_F(LocalSearchTest, HeldAndFreshlyReadRowsGiveTheSameRecords)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(60));
+    const auto dataById = [] {
+        QHash<QString, QVariantMap> data;
+        const auto records = db().getCollectionItemsForSearchString(QString(), false, false);
+        if (records) {
+            for (const CollectionItemPtr &record : *records)
+                data.insert(record->serviceId(), record->data());
+        }
+        return data;
+    };
+    const qint64 readBefore = db().collectionListRowsRead();
+    const QHash<QString, QVariantMap> first = dataById();
+    ASSERT_GT(first.size(), 60);
+    EXPECT_EQ(db().collectionListRowsRead() - readBefore, first.size());
+    const QHash<QString, QVariantMap> held = dataById();
+    EXPECT_EQ(db().collectionListRowsRead() - readBefore, first.size());
+    ASSERT_TRUE(exec(QStringLiteral("update region_codes set name = name || 'x' where rowid = 1")).ok());
+    const QHash<QString, QVariantMap> readAgain = dataById();
+    EXPECT_EQ(db().collectionListRowsRead() - readBefore, 2 * first.size());
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(held.value(it.key()), it.value());
+        EXPECT_EQ(readAgain.value(it.key()), it.value());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "adding/SearchAutocomplete.h"
 #include "adding/SearchAutocompleteCell.h"
+#include "database/VOVovazuduZeridav.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
 
@@ -87,6 +88,22 @@ TEST_F(AutocompleteTest, ASourceIsFilteredOnlyWhenItsEntriesHaveNames)
         list->setSearchString(QStringLiteral("dvd"));
         EXPECT_EQ(texts(list), QStringList({"Blu-ray"}));
     }
+}
+
+// The titles' rows are read while the list opens, so the first key is answered from them.
+TEST_F(AutocompleteTest, TheCatalogueIsReadWhenTheListIsMadeNotAtTheFirstKey)
+{
+    storeDisc(QStringLiteral("D5002"));
+    auto &catalogue = VOVovazuduZeridav::sharedManager();
+    const qint64 readBefore = catalogue.collectionListRowsRead();
+    SearchAutocomplete *list = openList();
+    list->waitUntilSearchesFinished();
+    const qint64 readWhenMade = catalogue.collectionListRowsRead();
+    EXPECT_GT(readWhenMade, readBefore);
+    list->setSearchString(QStringLiteral("water"));
+    settle(list);
+    EXPECT_EQ(texts(list), QStringList({"Quiet Water"}));
+    EXPECT_EQ(catalogue.collectionListRowsRead(), readWhenMade);
 }
 
 } // namespace
