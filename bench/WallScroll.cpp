@@ -188,6 +188,9 @@ int main(int argc, char *argv[])
 {
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     QApplication app(argc, argv);
+    // Covers are made at the pixels per point of the screen they are drawn on, so drawing them
+    // scales nothing.
+    platform::Device::setScale(app.devicePixelRatio());
     platform::View::setAnimationsEnabled(false);
     catalogue_generator::TemporaryDataRoot root;
     FVThemeManager::sharedManager().setupAppearance();

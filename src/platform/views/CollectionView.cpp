@@ -246,7 +246,11 @@ void CollectionView::contentOffsetDidChange()
         return;
     if (m_layout && m_layoutValid && m_layout->shouldInvalidateLayoutForBoundsChange(bounds()))
         m_layoutValid = false;
+    // Only plain scrolling defers hiding: views let go of by batch updates and reloads hide at
+    // once, as they may still show what changed.
+    m_pool.beginDeferringHide();
     updateVisibleViews();
+    m_pool.endDeferringHide();
 }
 
 // ---- live views
@@ -379,19 +383,45 @@ void CollectionView::updateVisibleViews()
 
 void CollectionView::restackLiveViews()
 {
-    // Decorations behind cells behind supplementary views, then by the layout's zIndex.
-    struct Entry { int z; int rank; ReusableView *view; };
+    // Decorations behind cells behind supplementary views, then by the layout's zIndex; views
+    // that tie keep the order they have. Raising moves a view to the top, so only the views from
+    // the first one out of place on are raised: usually none.
+    struct Entry { int z; int rank; qsizetype at; ReusableView *view; };
+    QHash<const QObject *, qsizetype> stacked;
+    const QObjectList &children = this->children();
+    stacked.reserve(children.size());
+    for (qsizetype i = 0; i < children.size(); ++i)
+        stacked.insert(children.at(i), i);
     QList<Entry> entries;
     entries.reserve(m_cells.size() + m_otherViews.size());
     for (CollectionViewCell *cell : std::as_const(m_cells))
-        entries.append({m_zIndexes.value(cell), 1, cell});
+        entries.append({m_zIndexes.value(cell), 1, stacked.value(cell), cell});
     for (auto it = m_otherViews.cbegin(); it != m_otherViews.cend(); ++it)
         entries.append({m_zIndexes.value(it.value()),
-                        it.key().category == LayoutAttributes::Category::DecorationView ? 0 : 2, it.value()});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return std::tie(a.z, a.rank) < std::tie(b.z, b.rank); });
+                        it.key().category == LayoutAttributes::Category::DecorationView ? 0 : 2,
+                        stacked.value(it.value()), it.value()});
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return std::tie(a.z, a.rank, a.at) < std::tie(b.z, b.rank, b.at);
+    });
+    qsizetype firstOutOfPlace = entries.size();
+    for (qsizetype i = 1; i < entries.size(); ++i)
+        if (entries.at(i).at < entries.at(i - 1).at) {
+            firstOutOfPlace = i;
+            break;
+        }
+    // Other shown views above the live ones go below them, as when all are raised.
+    qsizetype highest = -1;
     for (const Entry &e : std::as_const(entries))
-        e.view->raise();
+        highest = std::max(highest, e.at);
+    for (qsizetype i = highest + 1; i < children.size() && firstOutOfPlace > 0; ++i) {
+        const auto *other = qobject_cast<const View *>(children.at(i));
+        const auto *reusable = qobject_cast<const ReusableView *>(children.at(i));
+        if (other && !other->QWidget::isHidden() && other != m_backgroundView
+            && !(reusable && m_poolKeys.contains(reusable)))
+            firstOutOfPlace = 0;
+    }
+    for (qsizetype i = firstOutOfPlace; i < entries.size(); ++i)
+        entries.at(i).view->raise();
     if (m_backgroundView)
         m_backgroundView->lower();
 }

@@ -36,6 +36,7 @@ void ImageView::setContentMode(ContentMode mode)
 void ImageView::setMaskImage(const Image &mask)
 {
     m_mask = mask;
+    updateOpaquePainting();
     update();
 }
 

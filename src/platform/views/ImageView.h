@@ -36,6 +36,8 @@ protected:
     void draw(QPainter &painter, const QRectF &rect) override;
     void paintEvent(QPaintEvent *event) override;
     void tintColorDidChange() override { update(); }
+    // The mask cuts the background out.
+    bool paintsOpaqueBackground() const override { return m_mask.isNull(); }
 
 private:
     Image m_image;

@@ -26,6 +26,7 @@ Label::Label(const QString &text, QWidget *parent) : Label(parent)
 
 void Label::changed()
 {
+    m_drawn.invalidate();
     updateGeometry();
     update();
 }
@@ -108,7 +109,7 @@ QFont Label::effectiveFont() const
 void Label::draw(QPainter &painter, const QRectF &rect)
 {
     const QColor color = isEnabled() ? m_textColor : QColor(m_textColor.red(), m_textColor.green(), m_textColor.blue(), 110);
-    TextMeasure::draw(painter, rect, m_text, effectiveFont(), color, m_alignment, m_lines);
+    m_drawn.draw(painter, rect, m_text, effectiveFont(), color, m_alignment, m_lines);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/AttributedString.h"
+#include "platform/views/TextMeasure.h"
 #include "platform/views/View.h"
 
 #include <QFont>
@@ -53,6 +54,7 @@ private:
     bool m_adjustsFont = false;
     double m_minimumScale = 0.5;
     double m_preferredMaxWidth = 0;
+    TextDrawCache m_drawn;
 };
 
 } // namespace platform

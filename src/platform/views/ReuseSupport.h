@@ -13,6 +13,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -54,17 +55,32 @@ public:
         if (it == m_pools.end() || it->isEmpty())
             return nullptr;
         ViewType *view = it->takeLast();
+        m_shown.removeOne(view);
         view->prepareForReuse();
         return view;
     }
     void put(const QString &key, ViewType *view)
     {
-        View::performWithoutAnimation([view] {
-            view->setHidden(true);
+        const bool defer = m_deferHiding > 0;
+        View::performWithoutAnimation([view, defer] {
+            if (!defer)
+                view->setHidden(true);
             view->setAlpha(1.0);
             view->setTransform(QTransform());
         });
+        if (defer)
+            m_shown.append(view);
         m_pools[key].append(view);
+    }
+    // While scrolling, views let go of are mostly taken again at once: they are hidden only
+    // when the pass ends without taking them, so a reused view is never hidden and shown again.
+    void beginDeferringHide() { ++m_deferHiding; }
+    void endDeferringHide()
+    {
+        if (--m_deferHiding > 0)
+            return;
+        for (ViewType *view : std::exchange(m_shown, {}))
+            view->setHidden(true);
     }
     qsizetype size() const
     {
@@ -76,6 +92,8 @@ public:
 
 private:
     QHash<QString, QList<ViewType *>> m_pools;
+    QList<ViewType *> m_shown;
+    int m_deferHiding = 0;
 };
 
 // The selected index paths of a table or grid.

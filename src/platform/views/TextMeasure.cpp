@@ -13,6 +13,7 @@ constexpr double kUnlimited = 1e7;
 struct Laid {
     QList<QTextLine> lines;
     QString elidedLast; // set when the last shown line was cut
+    double elidedWidth = 0;
     double width = 0;
     double height = 0;
 };
@@ -60,10 +61,11 @@ Laid layOut(QTextLayout &layout, const AttributedString &text, const QFont &font
             shown = shown.trimmed() + ellipsis;
         }
         laid.elidedLast = shown;
+        laid.elidedWidth = metrics.horizontalAdvance(shown);
     }
     for (int i = 0; i < laid.lines.size(); ++i) {
         const bool cut = i == laid.lines.size() - 1 && !laid.elidedLast.isEmpty();
-        const double w = cut ? QFontMetricsF(font).horizontalAdvance(laid.elidedLast) : laid.lines[i].naturalTextWidth();
+        const double w = cut ? laid.elidedWidth : laid.lines[i].naturalTextWidth();
         laid.width = qMax(laid.width, w);
         laid.height += laid.lines[i].height();
     }
@@ -104,10 +106,38 @@ QStringList TextMeasure::lines(const AttributedString &text, const QFont &font, 
 void TextMeasure::draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
                        const QColor &color, Qt::Alignment alignment, int lines)
 {
+    TextDrawCache().draw(painter, rect, text, font, color, alignment, lines);
+}
+
+struct TextDrawCache::State {
+    QTextLayout layout;
+    Laid laid;
+    QFont font;
+    double width = 0;
+    int lines = 0;
+};
+
+TextDrawCache::TextDrawCache() = default;
+TextDrawCache::~TextDrawCache() = default;
+
+void TextDrawCache::invalidate()
+{
+    m_state.reset();
+}
+
+void TextDrawCache::draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
+                         const QColor &color, Qt::Alignment alignment, int lines)
+{
     if (text.isEmpty())
         return;
-    QTextLayout layout;
-    const Laid laid = layOut(layout, text, font, rect.width(), lines);
+    if (!m_state || m_state->width != rect.width() || m_state->lines != lines || m_state->font != font) {
+        m_state = std::make_unique<State>();
+        m_state->laid = layOut(m_state->layout, text, font, rect.width(), lines);
+        m_state->font = font;
+        m_state->width = rect.width();
+        m_state->lines = lines;
+    }
+    const Laid &laid = m_state->laid;
     painter.save();
     painter.setPen(color);
     painter.setFont(font);
@@ -115,7 +145,7 @@ void TextMeasure::draw(QPainter &painter, const QRectF &rect, const AttributedSt
     for (int i = 0; i < laid.lines.size(); ++i) {
         const QTextLine &line = laid.lines[i];
         const bool cut = i == laid.lines.size() - 1 && !laid.elidedLast.isEmpty();
-        const double w = cut ? QFontMetricsF(font).horizontalAdvance(laid.elidedLast) : line.naturalTextWidth();
+        const double w = cut ? laid.elidedWidth : line.naturalTextWidth();
         double x = rect.left();
         if (alignment & Qt::AlignHCenter)
             x += (rect.width() - w) / 2;

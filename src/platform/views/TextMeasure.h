@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QRectF>
+#include <memory>
 #include <QSizeF>
 #include <QStringList>
 
@@ -21,6 +22,22 @@ public:
     // Draws into `rect`; the block is centred vertically, each line aligned horizontally.
     static void draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
                      const QColor &color, Qt::Alignment alignment, int lines = 0);
+};
+
+// The laid-out text of one view, kept between paints: laid out again only when the font, the
+// width or the line limit differ from the last paint, or after invalidate() for new text.
+class TextDrawCache {
+public:
+    TextDrawCache();
+    ~TextDrawCache();
+    void invalidate();
+    // As TextMeasure::draw.
+    void draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
+              const QColor &color, Qt::Alignment alignment, int lines);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace platform

@@ -119,6 +119,7 @@ void View::beginSnapshot()
             child->setVisible(false);
         }
     }
+    updateOpaquePainting();
     update();
 }
 
@@ -132,6 +133,7 @@ void View::endSnapshot()
             child->setVisible(true);
     }
     m_hiddenForSnapshot.clear();
+    updateOpaquePainting();
     update();
 }
 
@@ -241,6 +243,7 @@ void View::applyPresentationAlpha(double alpha)
         }
         effect->setOpacity(alpha);
     }
+    updateOpaquePainting();
     // A view that is practically transparent lets touches through, as does a disabled one.
     setAttribute(Qt::WA_TransparentForMouseEvents, !m_userInteractionEnabled || alpha < 0.01);
     if (View *superview = this->superview())
@@ -265,6 +268,7 @@ void View::setBackgroundColor(const QColor &color)
 void View::applyPresentationBackground(const QColor &color)
 {
     m_presentationBackground = color;
+    updateOpaquePainting();
     update();
 }
 
@@ -328,7 +332,19 @@ void View::setCornerRadius(double radius)
 {
     m_cornerRadius = qMax(0.0, radius);
     updateClipMask();
+    updateOpaquePainting();
     update();
+}
+
+void View::updateOpaquePainting()
+{
+    // A view that covers its whole rectangle with an opaque colour lets Qt leave out what lies
+    // beneath it: a full-screen background under the grid's own is then never filled.
+    const bool opaque = m_snapshot.isNull() && m_presentationBackground.isValid()
+                        && m_presentationBackground.alpha() == 255 && m_cornerRadius <= 0
+                        && m_presentationAlpha >= 1.0 && paintsOpaqueBackground();
+    if (opaque != testAttribute(Qt::WA_OpaquePaintEvent))
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void View::setShadow(const Shadow &shadow)

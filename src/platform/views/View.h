@@ -207,6 +207,10 @@ protected:
     // A subview's drawn geometry or alpha changed (an animation step among them).
     virtual void subviewDrawnStateDidChange(View *) {}
     virtual void boundsOriginDidChange() {}
+    // False when the view's own painting can leave pixels of its background uncovered;
+    // subclasses that paint differently ask again with updateOpaquePainting().
+    virtual bool paintsOpaqueBackground() const { return true; }
+    void updateOpaquePainting();
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

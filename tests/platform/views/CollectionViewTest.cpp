@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -20,6 +21,12 @@ namespace {
 struct NumberCell : CollectionViewCell {
     QString value;
     int reuses = 0;
+    int hides = 0;
+    void hideEvent(QHideEvent *event) override
+    {
+        CollectionViewCell::hideEvent(event);
+        ++hides;
+    }
     void prepareForReuse() override
     {
         CollectionViewCell::prepareForReuse();
@@ -198,6 +205,49 @@ TEST_F(CollectionViewTest, TenThousandItemsKeepLiveCellsBounded)
     EXPECT_EQ(visible.last(), IndexPath(0, 9999));
     for (const IndexPath &path : visible)
         EXPECT_EQ(valueAt(path), "0:" + QString::number(path.item()));
+}
+
+TEST_F(CollectionViewTest, ScrollingHandsCellsOnWithoutHidingThem)
+{
+    load({Grid::numbers(10000)});
+    view.setContentOffset(QPointF(0, 2000));
+    const auto hides = [this] {
+        int count = 0;
+        for (NumberCell *cell : view.findChildren<NumberCell *>())
+            count += cell->hides;
+        return count;
+    };
+    const int before = hides();
+    const qsizetype live = grid.displayed.size();
+    // A screen further on every cell shows another item: each goes straight to its new place.
+    view.setContentOffset(QPointF(0, 2000 + 480 + 2 * 110));
+    EXPECT_EQ(grid.displayed.size(), live);
+    EXPECT_EQ(hides(), before);
+    for (CollectionViewCell *cell : view.visibleCells())
+        EXPECT_TRUE(cell->isVisibleTo(&view));
+    const IndexPath first = view.indexPathsForVisibleItems().first();
+    EXPECT_EQ(valueAt(first), "0:" + QString::number(first.item()));
+}
+
+TEST_F(CollectionViewTest, HeadersStayAboveCellsWhileScrolling)
+{
+    grid.headers = true;
+    load(QList<QList<int>>(40, Grid::numbers(7)));
+    for (double y = 0; y <= view.maximumContentOffset().y(); y += 230) {
+        view.setContentOffset(QPointF(0, y));
+        qsizetype highestCell = -1, lowestHeader = view.children().size();
+        const QObjectList &stack = view.children();
+        for (qsizetype i = 0; i < stack.size(); ++i) {
+            const auto *shown = qobject_cast<const ReusableView *>(stack.at(i));
+            if (!shown || shown->isHidden())
+                continue;
+            if (qobject_cast<const CollectionViewCell *>(shown))
+                highestCell = i;
+            else
+                lowestHeader = std::min(lowestHeader, i);
+        }
+        ASSERT_LT(highestCell, lowestHeader) << "at offset " << y;
+    }
 }
 
 TEST_F(CollectionViewTest, ItemAtPoint)

@@ -1,9 +1,14 @@
 #include "platform/views/EventSimulator.h"
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/View.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace platform;
 
@@ -267,4 +272,80 @@ TEST(View, ScaledSubtreeShowsASnapshotAndTheLiveSubviewsAtIdentity)
     const QImage live = screen.grab().toImage();
     EXPECT_EQ(live.pixelColor(100, 95), QColor(Qt::red));
     EXPECT_EQ(live.pixelColor(100, 130), QColor(Qt::blue));
+}
+
+TEST(View, WhatLiesBeneathShowsWhereAViewDoesNotCoverItAll)
+{
+    // A view painting all of its rectangle in an opaque colour hides its superview there; one
+    // with round corners, transparency or a mask lets it show through.
+    QImage halfMask(20, 20, QImage::Format_ARGB32_Premultiplied);
+    halfMask.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            halfMask.setPixelColor(x, y, Qt::black);
+    struct Case { const char *name; bool opaque; QPoint probe; QColor seen; };
+    const Case cases[] = {
+        {"plain", true, QPoint(12, 12), QColor(Qt::red)},
+        {"round corners", false, QPoint(10, 10), QColor(Qt::white)},
+        {"half transparent", false, QPoint(20, 20), QColor(255, 127, 127)},
+        {"masked", false, QPoint(15, 20), QColor(Qt::white)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        View screen(QRectF(0, 0, 60, 60));
+        screen.setBackgroundColor(QColor(Qt::white));
+        auto *cover = new ImageView;
+        cover->setFrame(QRectF(10, 10, 40, 40));
+        cover->setBackgroundColor(QColor(Qt::red));
+        screen.addSubview(cover);
+        if (QByteArray(c.name) == "round corners")
+            cover->setCornerRadius(12);
+        else if (QByteArray(c.name) == "half transparent")
+            cover->setAlpha(0.5);
+        else if (QByteArray(c.name) == "masked")
+            cover->setMaskImage(Image(halfMask));
+        EXPECT_EQ(cover->testAttribute(Qt::WA_OpaquePaintEvent), c.opaque);
+        const QColor seen = screen.grab().toImage().pixelColor(c.probe);
+        EXPECT_NEAR(seen.red(), c.seen.red(), 2);
+        EXPECT_NEAR(seen.green(), c.seen.green(), 2);
+        EXPECT_EQ(seen.alpha(), 255);
+    }
+}
+
+TEST(View, LabelDrawsItsCurrentTextFontAndWidth)
+{
+    // A label keeps its laid-out text between paints; after every change it must look as a
+    // new label with the same settings does.
+    Label label;
+    label.setNumberOfLines(2);
+    label.setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label.setFrame(QRectF(0, 0, 120, 40));
+    const auto picture = [](Label &shown) {
+        View screen(QRectF(0, 0, 120, 40));
+        screen.setBackgroundColor(QColor(Qt::white));
+        shown.setFrame(QRectF(QPointF(), shown.frame().size()));
+        screen.addSubview(&shown);
+        const QImage image = screen.grab().toImage();
+        shown.removeFromSuperview();
+        return image;
+    };
+    const std::function<void(Label &)> steps[] = {
+        [](Label &l) { l.setText(QStringLiteral("Alpha")); },
+        [](Label &l) { l.setText(QStringLiteral("Alpha Beta Gamma Delta")); },
+        [](Label &l) { l.setFrame(QRectF(0, 0, 60, 40)); },
+        [](Label &l) { l.setFont(Label::systemFont(9)); },
+        [](Label &l) { l.setNumberOfLines(1); },
+    };
+    std::vector<std::function<void(Label &)>> applied;
+    for (const auto &step : steps) {
+        step(label);
+        applied.push_back(step);
+        Label fresh;
+        fresh.setNumberOfLines(2);
+        fresh.setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        fresh.setFrame(QRectF(0, 0, 120, 40));
+        for (const auto &change : applied)
+            change(fresh);
+        EXPECT_EQ(picture(label), picture(fresh)) << "after step " << applied.size();
+    }
 }
