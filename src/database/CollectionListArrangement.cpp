@@ -94,17 +94,14 @@ private:
     std::vector<std::pair<const RecordRow::Layout *, bool>> m_known;
 };
 
-// The value kept with the record's row under `context`, made by `make` when there is none (or
+// The value kept with a record's row under `context`, made by `make` when there is none (or
 // no context, or no row: a record whose data changed).
 template <typename T, typename Make>
-T keptWithRow(const CollectionItem &record, const QString &context, RowKeeper &keeper, Make make)
+T keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper &keeper, Make make)
 {
-    if (context.isEmpty())
+    if (context.isEmpty() || !row)
         return make();
-    const auto row = record.row();
-    if (!row)
-        return make();
-    const RecordRow *kept = keeper.of(row.get());
+    const RecordRow *kept = keeper.of(row);
     if (const auto value = kept->derived(context))
         return *static_cast<const T *>(value.get());
     T value = make();
@@ -122,14 +119,13 @@ struct SortPlace {
 
 // The places of every record from one sort, or none when a record has none (a new or changed
 // row) or they come from different sorts.
-std::optional<std::vector<quint32>> keptPlaces(const CollectionItemList &records, const QString &context,
-                                               RowKeeper &keeper)
+std::optional<std::vector<quint32>> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
+                                               const RecordRow::Context &context, RowKeeper &keeper)
 {
     std::vector<quint32> places;
-    places.reserve(size_t(records.size()));
+    places.reserve(rows.size());
     std::optional<quint64> sorting;
-    for (const CollectionItemPtr &record : records) {
-        const auto row = record->row();
+    for (const auto &row : rows) {
         const auto kept = row ? keeper.of(row.get())->derived(context) : nullptr;
         if (!kept)
             return std::nullopt;
@@ -143,8 +139,8 @@ std::optional<std::vector<quint32>> keptPlaces(const CollectionItemList &records
 }
 
 template <typename Before>
-void keepPlaces(const CollectionItemList &records, const std::vector<quint32> &order, const QString &context,
-                RowKeeper &keeper, Before before)
+void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &order,
+                const RecordRow::Context &context, RowKeeper &keeper, Before before)
 {
     static std::atomic<quint64> sortings{0};
     const quint64 sorting = ++sortings;
@@ -152,8 +148,8 @@ void keepPlaces(const CollectionItemList &records, const std::vector<quint32> &o
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && before(order[i - 1], order[i]))
             ++place;
-        if (const auto row = records.at(qsizetype(order[i]))->row())
-            keeper.of(row.get())->keepDerived(context, std::make_shared<const SortPlace>(SortPlace{sorting, place}));
+        if (const RecordRow *row = rows[order[i]].get())
+            keeper.of(row)->keepDerived(context, std::make_shared<const SortPlace>(SortPlace{sorting, place}));
     }
 }
 
@@ -173,14 +169,16 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         secondary.emplace(secondaryKey, ascending, selector);
 
     using SortValue = FVCustomSortDescriptor::SortValue;
-    const QString primaryContext = rowContext("sort", key, selector);
-    const QString secondaryContext = secondary ? rowContext("sort", secondaryKey, selector) : QString();
-    const bool placesKept = !primaryContext.isEmpty() && (!secondary || !secondaryContext.isEmpty());
-    const QString placeContext = placesKept
-        ? QStringLiteral("place|") + primaryContext + QLatin1Char('|') + secondaryContext
-            + (ascending ? QLatin1String("|ascending") : QLatin1String("|descending"))
-            + (primary.zeroAndNegativeValueLast() ? QLatin1String("|last") : QLatin1String("|first"))
-        : QString();
+    const QString primaryText = rowContext("sort", key, selector);
+    const QString secondaryText = secondary ? rowContext("sort", secondaryKey, selector) : QString();
+    const bool placesKept = !primaryText.isEmpty() && (!secondary || !secondaryText.isEmpty());
+    const RecordRow::Context primaryContext(primaryText);
+    const RecordRow::Context secondaryContext(secondaryText);
+    const RecordRow::Context placeContext(
+        placesKept ? QStringLiteral("place|") + primaryText + QLatin1Char('|') + secondaryText
+                + (ascending ? QLatin1String("|ascending") : QLatin1String("|descending"))
+                + (primary.zeroAndNegativeValueLast() ? QLatin1String("|last") : QLatin1String("|first"))
+                   : QString());
 
     RowKeeper primaryKeeper(primaryContext.isEmpty() ? QStringList() : columnsRead(key));
     RowKeeper secondaryKeeper(secondaryContext.isEmpty() ? QStringList() : columnsRead(secondaryKey));
@@ -190,18 +188,27 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     const auto reorder = [&records](const std::vector<quint32> &order) {
         CollectionItemList sorted;
         sorted.reserve(records.size());
+        CollectionItemPtr *unsorted = records.data();
         for (const quint32 i : order)
-            sorted.append(records.at(qsizetype(i)));
+            sorted.append(std::move(unsorted[i]));
         records = std::move(sorted);
     };
     std::vector<quint32> order(size_t(records.size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = quint32(i);
+    // Each record's row, asked for once (the record locks to hand it out), when a value is kept
+    // with it.
+    std::vector<std::shared_ptr<const RecordRow>> rows;
+    if (!primaryContext.isEmpty() || !secondaryContext.isEmpty()) {
+        rows.reserve(size_t(records.size()));
+        for (const CollectionItemPtr &record : std::as_const(records))
+            rows.push_back(record->row());
+    }
 
     // A search or a filter lists some of the rows the last sort placed: ordering by those places
     // (stable) gives the comparison's order without comparing texts again.
     if (placesKept) {
-        if (const auto places = keptPlaces(records, placeContext, placeKeeper)) {
+        if (const auto places = keptPlaces(rows, placeContext, placeKeeper)) {
             std::stable_sort(order.begin(), order.end(),
                              [&places](quint32 a, quint32 b) { return (*places)[a] < (*places)[b]; });
             reorder(order);
@@ -213,12 +220,14 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // moves plain indices.
     std::vector<SortEntry> entries;
     entries.reserve(size_t(records.size()));
-    for (const CollectionItemPtr &record : std::as_const(records)) {
-        SortEntry entry{keptWithRow<SortValue>(*record, primaryContext, primaryKeeper,
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const CollectionItemPtr &record = std::as_const(records).at(i);
+        const RecordRow *row = rows.empty() ? nullptr : rows[size_t(i)].get();
+        SortEntry entry{keptWithRow<SortValue>(row, primaryContext, primaryKeeper,
                                                [&] { return primary.sortValue(record->valueForKey(key)); }),
                         {}};
         if (secondary) {
-            entry.secondary = keptWithRow<SortValue>(*record, secondaryContext, secondaryKeeper, [&] {
+            entry.secondary = keptWithRow<SortValue>(row, secondaryContext, secondaryKeeper, [&] {
                 return secondary->sortValue(record->valueForKey(secondaryKey));
             });
         }
@@ -234,7 +243,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     };
     std::stable_sort(order.begin(), order.end(), before);
     if (placesKept)
-        keepPlaces(records, order, placeContext, placeKeeper, before);
+        keepPlaces(rows, order, placeContext, placeKeeper, before);
     reorder(order);
 }
 
@@ -288,10 +297,11 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
     CollectionItemList notSpecified;
-    const QString sectionContext = sectionRowContext(mode, sectionKey);
+    const RecordRow::Context sectionContext(sectionRowContext(mode, sectionKey));
     RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : columnsRead(sectionKey));
     for (const CollectionItemPtr &record : records) {
-        const auto titles = keptWithRow<std::optional<QStringList>>(*record, sectionContext, sectionKeeper, [&] {
+        const auto row = sectionContext.isEmpty() ? nullptr : record->row();
+        const auto titles = keptWithRow<std::optional<QStringList>>(row.get(), sectionContext, sectionKeeper, [&] {
             const QVariant value = sectionKey.isEmpty() ? QVariant() : record->valueForKey(sectionKey);
             return titler.titlesFor(*record, value);
         });

@@ -1,7 +1,9 @@
 #include "database/RecordRow.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size())), m_names(columnNames)
 {
@@ -131,7 +133,18 @@ QVariantMap RecordRow::toMap() const
     return map;
 }
 
-std::shared_ptr<const void> RecordRow::derived(const QString &context) const
+RecordRow::Context::Context(const QString &text)
+{
+    static std::mutex mutex;
+    static auto *const known = new QSet<QString>; // a few texts per sort and setting, kept until exit
+    std::lock_guard lock(mutex);
+    auto found = known->constFind(text);
+    if (found == known->constEnd())
+        found = known->insert(text);
+    m_text = *found;
+}
+
+std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     std::lock_guard lock(m_derivedMutex);
     for (auto it = m_derived.begin(); it != m_derived.end(); ++it) {
@@ -145,7 +158,7 @@ std::shared_ptr<const void> RecordRow::derived(const QString &context) const
     return nullptr;
 }
 
-void RecordRow::keepDerived(const QString &context, std::shared_ptr<const void> value) const
+void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
 {
     // A few contexts at a time (sort values, a section title, places in both directions); the
     // least recently used go.

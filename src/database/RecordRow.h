@@ -38,6 +38,19 @@ public:
         std::vector<std::pair<QString, int>> m_sorted; // unique names in key order
     };
 
+    // The name of a value worked out from rows and the settings it was made under. Equal texts
+    // share one copy, so rows tell names apart by identity without comparing their texts.
+    class Context {
+    public:
+        Context() = default;
+        explicit Context(const QString &text);
+        bool isEmpty() const { return m_text.isEmpty(); }
+        bool operator==(const Context &other) const { return m_text.constData() == other.m_text.constData(); }
+
+    private:
+        QString m_text;
+    };
+
     explicit RecordRow(std::shared_ptr<const Layout> layout);
     // A row whose first columns are `base`'s, read through it rather than copied; the rest are
     // appended. A sort's extra fields join the held row of a title this way.
@@ -68,8 +81,8 @@ public:
     // Values worked out from this row alone (sort values, section titles), kept so that later
     // lists of the same row need not work them out again. `context` names the value and every
     // setting it was made under; a value made under other settings has another context.
-    std::shared_ptr<const void> derived(const QString &context) const;
-    void keepDerived(const QString &context, std::shared_ptr<const void> value) const;
+    std::shared_ptr<const void> derived(const Context &context) const;
+    void keepDerived(const Context &context, std::shared_ptr<const void> value) const;
     // The row whose columns this one reads first, or null.
     const std::shared_ptr<const RecordRow> &base() const { return m_base; }
     // Whether what is worked out from the columns `names` alone is the same on the base row:
@@ -96,5 +109,5 @@ private:
     std::vector<Cell> m_cells;
     QByteArray m_texts;
     mutable std::mutex m_derivedMutex;
-    mutable std::vector<std::pair<QString, std::shared_ptr<const void>>> m_derived;
+    mutable std::vector<std::pair<Context, std::shared_ptr<const void>>> m_derived;
 };
