@@ -263,8 +263,9 @@ TEST_F(DetailsActionsTest, ChoosersStoreOnlyAChange)
     EXPECT_EQ(topOf<Chooser>(details), switchRow);
     EXPECT_EQ(heard().size(), heardBefore);
     pick(switchRow, QStringLiteral("value"), true);
-    screen().settle();
+    // Read before the upload's answer loads the record again from what the fake holds.
     EXPECT_EQ(details->itemObj()->value(QStringLiteral("_invisible_to_friends")).toLongLong(), 1);
+    screen().settle();
     EXPECT_EQ(details->navigationController()->topViewController(), details);
     waitForIdle();
 
@@ -306,8 +307,7 @@ TEST_F(DetailsActionsTest, ABoxSetTakesItsStoredChildrenAndTheMoviesOfItsOldGrou
     groups->selectionCallback()(GroupsViewController::GroupModel::fromGroupEntry(
         {{QStringLiteral("name"), QStringLiteral("digital")}, {QStringLiteral("name_localized"), QStringLiteral("Digital")},
          {QStringLiteral("original_name_localized"), QStringLiteral("Digital")}}));
-    screen().settle();
-    EXPECT_EQ(details->navigationController()->topViewController(), details);
+    // Read before the upload's answer can load the record again from what the service holds.
     const auto *disc = dynamic_cast<DiscItem *>(boxSet.get());
     QStringList groupsAfter;
     for (const CollectionItemPtr &child : recordList(disc->value(QStringLiteral("child_disc_items"))))
@@ -316,6 +316,8 @@ TEST_F(DetailsActionsTest, ABoxSetTakesItsStoredChildrenAndTheMoviesOfItsOldGrou
         groupsAfter << movie->groupNameInternal();
     EXPECT_EQ(boxSet->groupNameInternal(), QStringLiteral("digital"));
     EXPECT_EQ(groupsAfter, (QStringList{"digital", "", "digital", "rented"}));
+    screen().settle();
+    EXPECT_EQ(details->navigationController()->topViewController(), details);
     waitForIdle();
     EXPECT_EQ(ranOf(heard(), 8).size(), 1) << describe(heard()); // only the stored box set is sent
 }
