@@ -5,7 +5,6 @@
 // against the covers visible, and the main-thread time of a delivered cover. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_CoverFlowScroll [titles]
 #include "CoverScrollSupport.h"
-#include "generator/CatalogueGenerator.h"
 
 #include "collection-ui/FVCoverFlowCell.h"
 #include "collection-ui/FVCoverFlowViewController.h"
@@ -18,9 +17,7 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -29,12 +26,6 @@
 namespace {
 
 using namespace cover_scroll;
-
-void print(const char *name, const char *what, const std::vector<double> &samples)
-{
-    std::printf("%-26s %-34s n %5zu  median %7.3f ms  p95 %7.3f ms\n", name, what, samples.size(),
-                percentile(samples, 0.5), percentile(samples, 0.95));
-}
 
 void scrollFlow(bool tablet, qint64 rows)
 {
@@ -98,51 +89,27 @@ void scrollFlow(bool tablet, qint64 rows)
     pass("layout+paint, covers being made", true);
     pass("layout+paint, covers cached", false);
 
-    // A fling: 100 screens in one second, the main thread too busy to take answers in between.
-    CollectionItem::clearCoversCache();
-    band->setContentOffset(QPointF(0, 0));
-    band->layoutIfNeeded();
-    drainCovers();
-    CollectionItem::clearCoversCache();
-    double x = 0;
-    for (int i = 0; i < 100; ++i) {
-        x = x + screenSize.width() > maxOffset ? 0 : x + screenSize.width();
+    // A fling: 100 screens in one second.
+    fling([&](double x) {
         band->setContentOffset(QPointF(x, 0));
         band->layoutIfNeeded();
-    }
+    }, 0, maxOffset, screenSize.width());
     std::printf("%-26s after a fling: pending creations %d, visible covers %lld\n", name, flow->pendingCoverRequests(),
                 static_cast<long long>(visibleCovers()));
     drainCovers();
 
     // Delivered covers: decoded and scaled off the main thread, handed to the cells on it.
-    printDeliveries(
-        name,
-        [&] {
-            flow->reloadData();
-            band->layoutIfNeeded();
-        },
-        [&] { return flow->pendingCoverRequests(); });
-
-    view->removeFromSuperview();
-    delete flow;
-    drainCovers();
+    deliverAndClose(name, flow, view, [&] { band->layoutIfNeeded(); });
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int count = catalogue_generator::countArgument(argc, argv, 10000);
-    QApplication app(argc, argv);
-    platform::View::setAnimationsEnabled(false);
-    catalogue_generator::TemporaryDataRoot root;
-    FVThemeManager::sharedManager().setupAppearance();
-    const auto items = catalogueWithCoverFiles(count);
-    if (!items)
-        return 1;
-    std::printf("%lld titles\n", static_cast<long long>(items->queue.size()));
-    for (bool tablet : {false, true})
-        for (qint64 rows : {1, 3, 5})
-            scrollFlow(tablet, rows);
-    return 0;
+    return runWithCatalogue(argc, argv, [](const CollectionItems &items) {
+        std::printf("%lld titles\n", static_cast<long long>(items.queue.size()));
+        for (bool tablet : {false, true})
+            for (qint64 rows : {1, 3, 5})
+                scrollFlow(tablet, rows);
+    });
 }

@@ -1,19 +1,25 @@
 #pragma once
 
 // What the cover scrolling benchmarks share: the generated catalogue with a cover file for every
-// title, the rebuild, waiting for covers, and the figures.
+// title, the rebuild, waiting for covers, a fling, the deliveries and the figures.
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Device.h"
+#include "platform/views/View.h"
+#include "ui/FVThemeManager.h"
 
 #include "generator/CatalogueGenerator.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointF>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -28,6 +34,29 @@ inline double percentile(std::vector<double> samples, double share)
         return 0;
     std::sort(samples.begin(), samples.end());
     return samples[std::min(samples.size() - 1, size_t(double(samples.size()) * share))];
+}
+
+inline void print(const char *name, const char *what, const std::vector<double> &samples)
+{
+    std::printf("%-26s %-34s n %5zu  median %7.3f ms  p95 %7.3f ms\n", name, what, samples.size(),
+                percentile(samples, 0.5), percentile(samples, 0.95));
+}
+
+// Covers decoded since the last report, in all and on the main thread (which must stay 0).
+inline std::atomic<int> &decodes(bool onMainThread)
+{
+    static std::atomic<int> all{0};
+    static std::atomic<int> main{0};
+    return onMainThread ? main : all;
+}
+
+inline void countDecodes()
+{
+    CollectionItem::setCoverDecodeObserver([] {
+        ++decodes(false);
+        if (platform::DispatchQueue::isMainThread())
+            ++decodes(true);
+    });
 }
 
 inline double msSince(const QElapsedTimer &timer)
@@ -83,6 +112,62 @@ inline void printDeliveries(const char *name, const std::function<void()> &reque
     const double deliveries = msSince(timer);
     std::printf("%-26s delivered covers %d, main thread %.4f ms per cover\n", name, asked - pending(),
                 asked > 0 ? deliveries / asked : 0.0);
+}
+
+// A fling: `steps` screens of `screen` points along the scroll axis between `from` and `to`,
+// wrapping at the end, with the main thread too busy to take answers in between. Starts with
+// nothing cached and the first screen's covers made.
+inline void fling(const std::function<void(double)> &scrollTo, double from, double to, double screen, int steps = 100)
+{
+    CollectionItem::clearCoversCache();
+    scrollTo(from);
+    drainCovers();
+    CollectionItem::clearCoversCache();
+    double at = from;
+    for (int i = 0; i < steps; ++i) {
+        at = at + screen > to ? from : at + screen;
+        scrollTo(at);
+    }
+}
+
+// Prints the delivered covers of a reload, takes the controller's view off the screen, deletes
+// the controller and prints the decodes since the last report.
+template <typename Controller>
+void deliverAndClose(const char *name, Controller *controller, platform::View *view, const std::function<void()> &layout)
+{
+    printDeliveries(
+        name,
+        [&] {
+            controller->reloadData();
+            layout();
+        },
+        [&] { return controller->pendingCoverRequests(); });
+    view->removeFromSuperview();
+    delete controller;
+    drainCovers();
+    std::printf("%-26s covers decoded %d, on the main thread %d\n", name, decodes(false).exchange(0), decodes(true).exchange(0));
+}
+
+// Runs `scroll` in an application with animations off, the theme set up, cover decodes counted
+// and a generated catalogue of `count` titles with cover files in a temporary data folder; 1
+// when the catalogue could not be made.
+inline int runWithCatalogue(int argc, char *argv[], const std::function<void(const CollectionItems &)> &scroll)
+{
+    const int count = catalogue_generator::countArgument(argc, argv, 10000);
+    QApplication app(argc, argv);
+    // Covers are made at the pixels per point of the screen they are drawn on, so drawing them
+    // scales nothing.
+    platform::Device::setScale(app.devicePixelRatio());
+    platform::View::setAnimationsEnabled(false);
+    catalogue_generator::TemporaryDataRoot root;
+    FVThemeManager::sharedManager().setupAppearance();
+    const auto items = catalogueWithCoverFiles(count);
+    if (!items)
+        return 1;
+    countDecodes();
+    scroll(*items);
+    CollectionItem::setCoverDecodeObserver(nullptr);
+    return 0;
 }
 
 } // namespace cover_scroll

@@ -6,14 +6,12 @@
 // delivered cover. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_WallScroll [titles]
 #include "CoverScrollSupport.h"
-#include "generator/CatalogueGenerator.h"
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVWallViewFlowLayout.h"
 #include "collection-ui/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
-#include "model/ImageMemoryCache.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -24,9 +22,7 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVThemeManager.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -35,12 +31,6 @@
 namespace {
 
 using namespace cover_scroll;
-
-void print(const char *name, const char *what, const std::vector<double> &samples)
-{
-    std::printf("%-26s %-34s n %5zu  median %7.3f ms  p95 %7.3f ms\n", name, what, samples.size(),
-                percentile(samples, 0.5), percentile(samples, 0.95));
-}
 
 void scrollWall(bool tablet, qint64 perRow)
 {
@@ -134,18 +124,11 @@ void scrollWall(bool tablet, qint64 perRow)
     pass("layout+paint, covers being made", true);
     pass("layout+paint, covers cached", false);
 
-    // 100 screens in one second, the main thread too busy to take answers in between.
-    CollectionItem::clearCoversCache();
-    grid->setContentOffset(QPointF(0, 308));
-    grid->layoutIfNeeded();
-    drainCovers();
-    CollectionItem::clearCoversCache();
-    double y = 308;
-    for (int i = 0; i < 100; ++i) {
-        y = y + screenSize.height() > maxOffset ? 308 : y + screenSize.height();
+    // 100 screens in one second.
+    fling([&](double y) {
         grid->setContentOffset(QPointF(0, y));
         grid->layoutIfNeeded();
-    }
+    }, 308, maxOffset, screenSize.height());
     std::printf("%-26s after 100 screens: pending creations %d, queued operations %d, visible items %lld\n", name,
                 wall->pendingCoverRequests(), CollectionItem::coversCreateOperationQueue().operationCount(),
                 static_cast<long long>(visibleCovers()));
@@ -169,38 +152,18 @@ void scrollWall(bool tablet, qint64 perRow)
     print(name, "single-title refresh (main thread)", refreshes);
 
     // Delivered covers: made off the main thread, then handed to the cells on it.
-    printDeliveries(
-        name,
-        [&] {
-            wall->reloadData();
-            grid->layoutIfNeeded();
-        },
-        [&] { return wall->pendingCoverRequests(); });
-
-    view->removeFromSuperview();
-    delete wall;
-    drainCovers();
+    deliverAndClose(name, wall, view, [&] { grid->layoutIfNeeded(); });
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int count = catalogue_generator::countArgument(argc, argv, 10000);
-    QApplication app(argc, argv);
-    // Covers are made at the pixels per point of the screen they are drawn on, so drawing them
-    // scales nothing.
-    platform::Device::setScale(app.devicePixelRatio());
-    platform::View::setAnimationsEnabled(false);
-    catalogue_generator::TemporaryDataRoot root;
-    FVThemeManager::sharedManager().setupAppearance();
-    const auto items = catalogueWithCoverFiles(count);
-    if (!items)
-        return 1;
-    std::printf("%lld titles in %lld sections\n", static_cast<long long>(items->count),
-                static_cast<long long>(items->sectionSequence.size()));
-    scrollWall(false, 3);
-    scrollWall(true, 5);
-    scrollWall(true, 15);
-    return 0;
+    return runWithCatalogue(argc, argv, [](const CollectionItems &items) {
+        std::printf("%lld titles in %lld sections\n", static_cast<long long>(items.count),
+                    static_cast<long long>(items.sectionSequence.size()));
+        scrollWall(false, 3);
+        scrollWall(true, 5);
+        scrollWall(true, 15);
+    });
 }

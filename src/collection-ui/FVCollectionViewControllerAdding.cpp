@@ -181,7 +181,12 @@ double FVCollectionViewController::addToCollectionViewBottomOffset()
 void FVCollectionViewController::placeAddToCollectionView()
 {
     const QSizeF size = m_addToCollectionView->sizeThatFits({});
-    m_addToCollectionView->setFrame(QRectF(QPointF(0, view()->bounds().bottom() - m_addToCollectionViewBottomConstraint - size.height()), size));
+    const QRectF frame(QPointF(0, view()->bounds().bottom() - m_addToCollectionViewBottomConstraint - size.height()), size);
+    if (frame == m_addToCollectionView->frame())
+        return;
+    m_addToCollectionView->setFrame(frame);
+    // The browse controller's bottom inset keeps the panel's room: the next layout pass renews it.
+    view()->setNeedsLayout();
 }
 
 void FVCollectionViewController::updateAddToCollectionViewOrigin()

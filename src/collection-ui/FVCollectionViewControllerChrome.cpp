@@ -202,7 +202,11 @@ double FVCollectionViewController::addPanelBottomRoom()
     platform::View *plus = panel ? panel->addToCollectionButton() : nullptr;
     if (!plus || !isViewLoaded())
         return 0;
-    const double plusTop = plus->convertPointTo(QPointF(0, 0), view()).y();
+    // From the model frames: the drawn ones lag behind while the panel slides, and the widget
+    // geometry under them is rounded to whole points.
+    double plusTop = plus->frame().top();
+    for (const platform::View *above = plus->superview(); above && above != view(); above = above->superview())
+        plusTop += above->frame().top() - above->bounds().top();
     return view()->frame().height() - plusTop + (panel->bounds().height() - plus->frame().bottom());
 }
 
@@ -223,9 +227,7 @@ void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
     }
     const double notice = noticeViewBottomRoom();
     const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
-    // The add panel's room stays out of the inset until the wall pads its last section for it:
-    // with it, the last section's header can no longer reach the top.
-    insets.setBottom(std::max(b, m_keyboardHeight));
+    insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
     browse->updateContentInset(insets);
 }
 

@@ -25,6 +25,7 @@
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVViewControllerTransitionFade.h"
 
+#include <QPointF>
 #include <algorithm>
 #include <memory>
 #include <gtest/gtest.h>
@@ -215,8 +216,10 @@ TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
     showScreen(screen);
     platform::ScrollView *main = list()->mainView();
     ASSERT_TRUE(main);
-    EXPECT_GT(m_collection->addPanelBottomRoom(), 0);
-    EXPECT_EQ(main->contentInset().bottom(), 34);
+    // The add panel's "+" may reach higher than the safe area.
+    const double panel = m_collection->addPanelBottomRoom();
+    EXPECT_GT(panel, 0);
+    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
     EXPECT_EQ(main->contentInset().top(), 0);
     auto &center = platform::NotificationCenter::defaultCenter();
     center.post(platform::Keyboard::willShowNotification(), nullptr,
@@ -228,7 +231,15 @@ TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
                 {{platform::Keyboard::frameEndUserInfoKey(), QRectF(0, 844, 390, 300)},
                  {platform::Keyboard::animationDurationUserInfoKey(), 0.25}});
     screen.settle();
+    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
+
+    // The inset follows the panel as it slides away and back.
+    m_collection->currentControllerViewWillEndDragging(main, QPointF(0, 1.0), nullptr);
+    screen.settle();
     EXPECT_EQ(main->contentInset().bottom(), 34);
+    m_collection->currentControllerViewWillEndDragging(main, QPointF(0, -1.0), nullptr);
+    screen.settle();
+    EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
 }
 
 TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollowsTheSync)

@@ -85,7 +85,9 @@ TEST_F(WallScreenTest, AnEmptyListStillHidesThePanel)
     ASSERT_TRUE(wall);
     platform::CollectionView *grid = wall->wallCollectionView();
     EXPECT_EQ(wall->numberOfSections(grid), 1);
-    EXPECT_GE(grid->contentSize().height(), grid->frame().height() + wall->settingsHeight());
+    // Whatever the bottom inset (the add panel's room), the grid scrolls far enough to hide the panel.
+    EXPECT_GT(grid->contentInset().bottom(), 0);
+    EXPECT_GE(grid->maximumContentOffset().y(), wall->settingsHeight());
     EXPECT_EQ(grid->contentOffset(), QPointF(0, wall->settingsHeight()));
     EXPECT_FALSE(wall->currentCollectionItem());
 }
