@@ -1,5 +1,6 @@
 // The report of a missing disc title: its input rules and checks, the sticker check, the
 // uploads and the report on the fake service.
+#include "PreparedImagePicker.h"
 #include "ScanResultsFixture.h"
 
 #include "adding/FVReportMissTitleViewController.h"
@@ -17,29 +18,13 @@
 namespace filvano::test {
 namespace {
 
-// A picker that hands back a prepared picture at once, with or without a camera.
-class PreparedImagePicker : public platform::ImagePicker {
-public:
-    bool isSourceTypeAvailable(SourceType source, CameraDevice) const override
-    {
-        return source == SourceType::PhotoLibrary || camera;
-    }
-    void pickImage(SourceType source, CameraDevice, platform::ViewController *, Completion completion) override
-    {
-        sources << source;
-        completion({image, {}});
-    }
-    bool camera = true;
-    QImage image;
-    QList<SourceType> sources;
-};
-
 class ReportMissingTitleTest : public ScanResultsTest {
 protected:
     void SetUp() override
     {
         ScanResultsTest::SetUp();
         picker = std::make_shared<PreparedImagePicker>();
+        picker->camera = true;
         picker->image = QImage(1200, 800, QImage::Format_RGB32);
         picker->image.fill(Qt::darkGreen);
         platform::ImagePicker::install(picker);
