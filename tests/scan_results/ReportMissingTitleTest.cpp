@@ -9,9 +9,11 @@
 #include "platform/views/InteractionBlock.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/TextField.h"
 #include "service/APIRequest.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVThemeManager.h"
 
 #include <QLineEdit>
 
@@ -262,6 +264,10 @@ TEST_F(ReportMissingTitleTest, Screenshots)
             harness->setTheme(theme);
             form->tableView()->reloadData();
             harness->settle();
+            // The rows holding the text fields outlive a theme change and follow it all the same.
+            const QString themeName = theme == ScreenHarness::Theme::Black ? FVThemeManager::blackTheme : FVThemeManager::whiteTheme;
+            EXPECT_EQ(ScreenHarness::cellAt(form->tableView(), 0, 0)->backgroundColor(),
+                      FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), themeName));
             EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("report-missing-title")).isEmpty());
         }
     }

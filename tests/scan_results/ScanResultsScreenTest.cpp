@@ -221,19 +221,7 @@ TEST_F(ScanResultsScreenTest, Screenshots)
             harness->setDevice(device);
             harness->setTheme(theme);
             screen->tableView()->reloadData();
-            // Covers load one after another: every row shows its own before the picture is taken.
-            const auto allCovers = [&] {
-                for (int row = 0; row < int(screen->discItems().size()); ++row) {
-                    auto *cell = qobject_cast<FVScanResultsTableViewCell *>(ScreenHarness::cellAt(screen->tableView(), 0, row));
-                    if (!cell || cell->coverImageView()->image().isNull())
-                        return false;
-                }
-                return true;
-            };
-            EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
-                harness->settle();
-                return allCovers();
-            }));
+            EXPECT_TRUE(waitForCovers(*harness, screen->tableView(), int(screen->discItems().size())));
             EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("scan-results")).isEmpty());
         }
     }
