@@ -239,9 +239,10 @@ void FVCollectionViewController::searchBarTextDidChange(platform::SearchBar *, c
         db.setSearchString(std::nullopt);
         return;
     }
-    // The text (with the check marks it hides) is stored at once; the list is built once the
-    // keys pause, so the rebuild asked for here is dropped with any still running for an older text.
-    db.setSearchString(text);
+    // The text (with the check marks it hides) is stored at once and the list is built once the
+    // keys pause; a rebuild still running for an older text is dropped. Asking for a rebuild here
+    // and cancelling it after would let one finish and publish when this thread is slow.
+    db.storeSearchString(text);
     db.reloadQueue().cancelAllOperations();
     if (!timer) {
         timer = new platform::ClockTimer(

@@ -57,6 +57,14 @@ std::optional<QString> CatalogueCollectionList::searchString() { return list().s
 
 void CatalogueCollectionList::setSearchString(const std::optional<QString> &text)
 {
+    storeSearchString(text);
+    reloadCollectionItemsWithCompletion({});
+    if (!text)
+        list().setPreviousSearchCheckedItemsServiceIDs(std::nullopt);
+}
+
+void CatalogueCollectionList::storeSearchString(const std::optional<QString> &text)
+{
     CollectionList &current = list();
     current.setSearchString(text);
     QSet<QString> carried = current.previousSearchCheckedItemsServiceIDs().value_or(QSet<QString>());
@@ -67,9 +75,6 @@ void CatalogueCollectionList::setSearchString(const std::optional<QString> &text
     }
     carried.unite(getCurrentCheckedItemsServiceIDs());
     current.setPreviousSearchCheckedItemsServiceIDs(carried);
-    reloadCollectionItemsWithCompletion({});
-    if (!text)
-        current.setPreviousSearchCheckedItemsServiceIDs(std::nullopt);
 }
 
 std::optional<QSet<QString>> CatalogueCollectionList::previousSearchCheckedItemsServiceIDs()

@@ -39,6 +39,7 @@ public:
     QList<std::shared_ptr<CollectionItem>> collectionItemsQueue();
     std::optional<QString> searchString();
     void setSearchString(const std::optional<QString> &text);
+    void storeSearchString(const std::optional<QString> &text);
     std::optional<QSet<QString>> previousSearchCheckedItemsServiceIDs();
     void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
     QSet<QString> getCurrentCheckedItemsServiceIDs();

@@ -153,6 +153,7 @@ void CollectionList::reload(std::function<void()> completion)
     request.checkedServiceIds = carried ? *carried : m_manager.getCurrentCheckedItemsServiceIDs();
     request.searchString = searchString();
     request.completion = std::move(completion);
+    request.number = ++m_latestRequest;
 
     platform::OperationQueue &queue = reloadQueue();
     queue.cancelAllOperations();
@@ -267,7 +268,9 @@ void CollectionList::publish(const std::shared_ptr<CollectionItems> &items, cons
     const std::weak_ptr<CollectionList> weakList = weak_from_this();
     platform::DispatchQueue::main().async([weakList, items, request, operation] {
         const auto list = weakList.lock();
-        if (!list || !operation || operation->isCancelled())
+        // A rebuild that ended before a newer one was asked for could not be cancelled, but its
+        // list is already stale.
+        if (!list || !operation || operation->isCancelled() || request.number != list->m_latestRequest.load())
             return;
         std::shared_ptr<const CollectionItems> previous;
         {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,7 @@ private:
         QSet<QString> checkedServiceIds;
         std::optional<QString> searchString;
         std::function<void()> completion;
+        quint64 number = 0;
     };
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
@@ -88,5 +90,7 @@ private:
     std::optional<QString> m_searchString;
     std::optional<QSet<QString>> m_previousSearchCheckedItemsServiceIDs;
     std::unique_ptr<platform::OperationQueue> m_reloadQueue;
+    // The number of the newest reload asked for; only its list is published.
+    std::atomic<quint64> m_latestRequest{0};
     CollectionRowCache &m_rowCache;
 };

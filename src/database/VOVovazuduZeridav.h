@@ -325,6 +325,8 @@ public:
     std::optional<QString> searchString() { return m_collectionList.searchString(); }
     // Keeps the check marks of titles the search hides and reloads.
     void setSearchString(const std::optional<QString> &text) { m_collectionList.setSearchString(text); }
+    // The same without the reload, for text still being typed: the next reload lists it.
+    void storeSearchString(const std::optional<QString> &text) { m_collectionList.storeSearchString(text); }
     std::optional<QSet<QString>> previousSearchCheckedItemsServiceIDs()
     {
         return m_collectionList.previousSearchCheckedItemsServiceIDs();

@@ -298,6 +298,22 @@ TEST_F(CollectionListTest, ANewerRequestCancelsTheQueuedAndTheRunningRebuild)
     EXPECT_EQ(third, 1);
 }
 
+TEST_F(CollectionListTest, ARebuildThatEndedBeforeANewerRequestIsNotPublished)
+{
+    int first = 0, second = 0, changes = 0;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        CollectionList::itemsDidChangeNotification, nullptr, [&](const platform::Notification &) { ++changes; });
+    db().reloadCollectionItemsWithCompletion([&] { ++first; });
+    // Its list now waits for the main thread, out of reach of any cancel.
+    db().reloadQueue().waitUntilAllOperationsAreFinished();
+    db().reloadCollectionItemsWithCompletion([&] { ++second; });
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return second == 1; }));
+    db().reloadQueue().waitUntilAllOperationsAreFinished();
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(CollectionListTest, CheckMarksSurviveASearch)
 {
     rebuild();

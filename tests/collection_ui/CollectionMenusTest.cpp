@@ -545,8 +545,16 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
 
     const auto items = rebuildList();
     ASSERT_TRUE(confirmReset(screen, c));
-    const auto numbers = service->account(username).collectionNumbers;
     const CollectionItemList order = CollectionNumbering::distinctTitles(items->queue);
+    // The commands reach the fake from its own thread: wait until every title has its new number.
+    platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
+        const auto stored = service->account(username).collectionNumbers;
+        for (qsizetype i = 0; i < order.size(); ++i)
+            if (stored.value(order[i]->serviceId()) != i + 1)
+                return false;
+        return true;
+    });
+    const auto numbers = service->account(username).collectionNumbers;
     for (qsizetype i = 0; i < order.size(); ++i)
         EXPECT_EQ(numbers.value(order[i]->serviceId()), i + 1) << order[i]->serviceId().toStdString();
     const QStringList sent = commandsSince(0);

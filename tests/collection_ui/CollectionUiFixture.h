@@ -6,7 +6,9 @@
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsScreens.h"
+#include "model/CoverDisplay.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/views/Appearance.h"
 #include "platform/views/EventSimulator.h"
 #include "ui/FVThemeManager.h"
@@ -34,6 +36,12 @@ protected:
     void TearDown() override
     {
         platform::EventSimulator::drainMainQueue();
+        // Covers still being made read the theme service on their workers.
+        for (platform::OperationQueue *queue : {&CoverDisplay::coversCreateOperationQueue(),
+                                                &CoverDisplay::coversLoadOperationQueue()}) {
+            queue->cancelAllOperations();
+            queue->waitUntilAllOperationsAreFinished();
+        }
         platform::Appearance::shared().reset();
         FVThemeManager::resetSharedManager();
         QLocale::setDefault(m_previousLocale);
