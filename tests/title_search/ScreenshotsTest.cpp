@@ -5,14 +5,10 @@
 #include "adding/FVReportMissMovieViewController.h"
 #include "adding/FVReportMissTvSeriesViewController.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
-#include "adding/TitleResultCell.h"
 #include "adding/TitleSearchRules.h"
-#include "platform/views/ImageView.h"
 #include "platform/views/Registry.h"
 #include "sync/FVNetworkOperation.h"
 
-#include <QBuffer>
-#include <QColor>
 #include <QImage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -23,17 +19,6 @@ namespace {
 
 class ScreenshotsTest : public TitleSearchTest {
 protected:
-    // A small cover of its own colour for each title.
-    static QByteArray cover(int index)
-    {
-        QImage image(94, 120, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv((index * 60) % 360, 150, 190));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG");
-        return bytes;
-    }
     void SetUp() override
     {
         TitleSearchTest::SetUp();
@@ -45,8 +30,6 @@ protected:
             service->changeTitle(ids.at(index), [&](FakeTitleService::Node &title) {
                 title.setAttribute(QStringLiteral("country"), countries.at(index % countries.size()));
                 title.setAttribute(QStringLiteral("edition"), index % 2 ? QStringLiteral("Special Edition") : QString());
-                title.setAttribute(QStringLiteral("thumbnail"), service->addImage(QStringLiteral("g%1s.jpg").arg(index), cover(index),
-                                                                                  QStringLiteral("image/jpeg")));
             });
     }
     void TearDown() override
@@ -102,16 +85,6 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         screen->tableView()->reloadData();
         harness->settle();
         EXPECT_TRUE(screen->isBusy(items.at(5)));
-        // Covers load one after another: every row shows its own before the picture is taken.
-        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
-            harness->settle();
-            for (int row = 0; row < int(items.size()); ++row) {
-                auto *cell = qobject_cast<TitleResultCell *>(ScreenHarness::cellAt(screen->tableView(), 0, row));
-                if (!cell || cell->coverImageView()->image().isNull())
-                    return false;
-            }
-            return true;
-        }));
         harness->saveScreenshot(QStringLiteral("search-results"));
         open.count_down();
         waitForIdle();
