@@ -88,8 +88,8 @@ public:
     void searchInIMDBWebBrowserViewControllerDidSelectExistingTitleWithIMDBID(const QString &imdbId);
     void showInheritCastAndCrewAlertIfNeeded();
     // Makes the IMDb browser on the IMDb start page, with its instructions, for a disc title,
-    // handing the id shown on its page to `didSelect`; it closes itself. The online search
-    // installs it; without it the IMDb button does nothing.
+    // handing the id shown on its page to `didSelect`; it closes itself. The adding screens'
+    // registration installs it; without it the IMDb button does nothing.
     using IMDbBrowserMaker = std::function<platform::ViewController *(std::function<void(const QString &imdbId)> didSelect)>;
     static void setIMDbBrowserMaker(IMDbBrowserMaker maker);
 

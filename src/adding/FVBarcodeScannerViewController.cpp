@@ -166,19 +166,10 @@ void FVBarcodeScannerViewController::viewDidLayoutSubviews()
 {
     const QRectF area = view()->bounds();
     m_captureSession->previewView()->setFrame(area);
-    const double width = std::min(area.width() - 40, 600.0);
-    const double x = (area.width() - width) / 2;
-    const double middle = area.height() / 2;
-    const double gap = std::min(area.height() * 0.18, 160.0);
-    m_topArrowImageView->setFrame(QRectF(x, middle - gap - 24, width, 24));
-    m_bottomArrowImageView->setFrame(QRectF(x, middle + gap, width, 24));
-    const double labelWidth = area.width() - 40;
-    const double center = area.width() / 2;
-    const double topHeight = ScannerFlow::placeGuideLabel(m_topLabel, center, 0, labelWidth);
-    m_topLabel->setFrame(m_topLabel->frame().translated(0, middle - gap - 32 - topHeight));
-    ScannerFlow::placeGuideLabel(m_bottomLabel, center, middle + gap + 32, labelWidth);
-    const double statusHeight = ScannerFlow::placeGuideLabel(m_statusLabel, center, 0, labelWidth);
-    m_statusLabel->setFrame(m_statusLabel->frame().translated(0, middle - statusHeight / 2));
+    ScannerFlow::placeGuides(area, std::min(area.height() * 0.18, 160.0), m_topArrowImageView, m_bottomArrowImageView,
+                             m_topLabel, m_bottomLabel);
+    const double statusHeight = ScannerFlow::placeGuideLabel(m_statusLabel, area.width() / 2, 0, area.width() - 40);
+    m_statusLabel->setFrame(m_statusLabel->frame().translated(0, area.height() / 2 - statusHeight / 2));
 }
 
 bool FVBarcodeScannerViewController::isScanTimerPending() const

@@ -350,10 +350,15 @@ platform::TableViewCell *FVReportMissTitleViewController::makeFormCell(const QSt
 platform::TableViewCell *FVReportMissTitleViewController::cellForRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
 {
     const QString row = m_rows.value(indexPath.row());
-    if (row == titleRow || row == barcodeRow)
-        return tableView()->dequeueReusableCell(row, indexPath);
     FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
+    if (row == titleRow || row == barcodeRow) {
+        // These rows live as long as their fields: the theme may have changed since they were made.
+        platform::TableViewCell *cell = tableView()->dequeueReusableCell(row, indexPath);
+        if (cell)
+            cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+        return cell;
+    }
     auto *value = new platform::Label;
     value->setFont(NamedFonts::labelFont());
     QString shown;

@@ -13,6 +13,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
+#include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "service/APIRequest.h"
 #include "settings/UserDefaultsManager.h"
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QMarginsF>
 #include <QPainter>
+#include <QRectF>
 #include <algorithm>
 
 namespace {
@@ -88,6 +90,21 @@ double ScannerFlow::placeGuideLabel(platform::Label *label, double centerX, doub
     const double width = label->text().isEmpty() ? 0 : size.width() + 16;
     label->setFrame(QRectF(centerX - width / 2, top, width, size.height() + 8));
     return size.height() + 8;
+}
+
+void ScannerFlow::placeGuides(const QRectF &area, double gap, platform::View *topArrow, platform::View *bottomArrow,
+                              platform::Label *topLabel, platform::Label *bottomLabel)
+{
+    const double width = std::min(area.width() - 40, 600.0);
+    const double x = (area.width() - width) / 2;
+    const double middle = area.height() / 2;
+    topArrow->setFrame(QRectF(x, middle - gap - 24, width, 24));
+    bottomArrow->setFrame(QRectF(x, middle + gap, width, 24));
+    const double labelWidth = area.width() - 40;
+    const double center = area.width() / 2;
+    const double topHeight = placeGuideLabel(topLabel, center, 0, labelWidth);
+    topLabel->setFrame(topLabel->frame().translated(0, middle - gap - 32 - topHeight));
+    placeGuideLabel(bottomLabel, center, middle + gap + 32, labelWidth);
 }
 
 ScannerFlow::ScannerFlow(Kind kind, platform::ViewController *screen) : QObject(screen), m_kind(kind), m_screen(screen) {}

@@ -12,11 +12,13 @@
 class APIRequest;
 
 class QFont;
+class QRectF;
 
 namespace platform {
 class BarButtonItem;
 class Label;
 class Button;
+class View;
 class ViewController;
 } // namespace platform
 
@@ -40,6 +42,9 @@ public:
     // Sizes the label to its text (at most `maxWidth` wide) and centres it on `centerX`, its top
     // at `top`; gives its height.
     static double placeGuideLabel(platform::Label *label, double centerX, double top, double maxWidth);
+    // The guide arrows `gap` above and below the middle of `area`, each with its label beyond it.
+    static void placeGuides(const QRectF &area, double gap, platform::View *topArrow, platform::View *bottomArrow,
+                            platform::Label *topLabel, platform::Label *bottomLabel);
 
     enum class Kind { Camera, Kit };
     // The key the add panel reads: 1 the camera scanner, anything else the kit scanner.

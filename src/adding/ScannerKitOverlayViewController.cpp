@@ -105,18 +105,10 @@ void ScannerKitOverlayViewController::viewDidLayoutSubviews()
 {
     platform::BarcodePickerOverlay::viewDidLayoutSubviews();
     const QRectF area = view()->bounds();
-    const double width = std::min(area.width() - 40, 600.0);
-    const double x = (area.width() - width) / 2;
-    const double middle = area.height() / 2;
-    const double gap = std::min(area.height() * 0.16, 150.0);
-    m_topArrowImageView->setFrame(QRectF(x, middle - gap - 24, width, 24));
-    m_bottomArrowImageView->setFrame(QRectF(x, middle + gap, width, 24));
+    ScannerFlow::placeGuides(area, std::min(area.height() * 0.16, 150.0), m_topArrowImageView, m_bottomArrowImageView,
+                             m_topLabel, m_bottomLabel);
     const double labelWidth = area.width() - 40;
-    const double center = area.width() / 2;
-    const double topHeight = ScannerFlow::placeGuideLabel(m_topLabel, center, 0, labelWidth);
-    m_topLabel->setFrame(m_topLabel->frame().translated(0, middle - gap - 32 - topHeight));
-    ScannerFlow::placeGuideLabel(m_bottomLabel, center, middle + gap + 32, labelWidth);
-    ScannerFlow::placeGuideLabel(m_noticeLabel, center, 12, labelWidth);
+    ScannerFlow::placeGuideLabel(m_noticeLabel, area.width() / 2, 12, labelWidth);
     // The status lines fill the space between the notice and the top guide, newest lowest.
     const double tableTop = m_noticeLabel->frame().bottom() + 8;
     const double tableBottom = m_topLabel->frame().top() - 8;

@@ -1,6 +1,7 @@
 #include "adding/SearchCollectionItemViewController.h"
 
 #include "adding/AddingConfiguration.h"
+#include "adding/CreateTitle.h"
 #include "adding/FVReportMissMovieViewController.h"
 #include "adding/FVReportMissTitleViewController.h"
 #include "adding/FVReportMissTvSeriesViewController.h"
@@ -35,6 +36,7 @@
 
 #include <QCollator>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -712,7 +714,20 @@ void SearchCollectionItemViewController::searchInIMDBWebBrowserViewController(Se
 
 void SearchCollectionItemViewController::createDiscItemBarButtonItemDidPress()
 {
-    // The user-made title form is not built yet: its buttons stay disabled.
+    QPointer<SearchCollectionItemViewController> guard(this);
+    // The delay is the pause between a right passcode and the form sliding in.
+    LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(this, [guard](int result) {
+        if (!guard || result == LockForEditing::PincodeCheckResult::Cancelled)
+            return;
+        platform::NavigationController *navigation = guard->navigationController();
+        if (!navigation)
+            return;
+        auto *form = new CreateTitle(nullptr);
+        form->setCancelButton(false);
+        // A created title closes the whole adding screen: the collection then shows it.
+        form->setDismissAfterDone(true);
+        navigation->pushViewController(form, true);
+    }, 0.6);
 }
 
 void SearchCollectionItemViewController::settingsBarButtonItemDidPress()

@@ -108,8 +108,6 @@ void SearchCollectionItemViewController::updateToolbarAndAccessory()
     };
     if (count == 0) {
         Item *create = button(localized("Create Title"), &SearchCollectionItemViewController::createDiscItemBarButtonItemDidPress);
-        // Enabled once the user-made title form exists.
-        create->setEnabled(false);
         Item *report = new Item(localized("Report Missing Title"), Item::Style::Done, {}, this);
         report->setAction([this, report](Item *) { reportMissingItemBarButtonItemDidPress(report->view()); });
         setToolbarItems({space(), create, space(), report, space()}, true);
@@ -125,7 +123,6 @@ void SearchCollectionItemViewController::updateToolbarAndAccessory()
                         true);
     }
     m_accessoryLeftButton->setTitle(localized("Create Title"));
-    m_accessoryLeftButton->setEnabled(false);
     m_accessoryRightButton->setTitle(localized("Report Missing Title"));
 }
 

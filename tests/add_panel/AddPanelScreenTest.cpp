@@ -2,8 +2,15 @@
 // account, sliding with the scroll velocity, and the checks before an adding scene opens.
 #include "AddPanelFixture.h"
 
+#include "adding/AddingScreens.h"
+#include "adding/FVBarcodeScannerViewController.h"
+#include "adding/ScannerKitViewController.h"
+#include "adding/ScannerScreens.h"
+#include "adding/SearchCollectionItemViewController.h"
 #include "collection-ui/FVAddToCollectionView.h"
+#include "platform/devices/CodeCaptureSession.h"
 #include "platform/foundation/SettingsStore.h"
+#include "platform/views/Registry.h"
 #include "ui/FVCircleButton.h"
 #include "ui/FVHelpView.h"
 
@@ -98,7 +105,7 @@ TEST_F(AddPanelScreenTest, HelpBubblesScreenshots)
             screen.tap(collection->addToCollectionView()->addToCollectionButton());
             screen.settle();
             ASSERT_TRUE(collection->helpView(FVCollectionViewController::searchHelp));
-            screen.saveScreenshot(QStringLiteral("add-help"));
+            screen.saveScreenshot(QStringLiteral("add-help-bubbles"));
         }
 }
 
@@ -149,27 +156,83 @@ TEST_F(AddPanelScreenTest, TheDragVelocitySlidesThePanelAwayAndBack)
     EXPECT_EQ(collection->addToCollectionViewBottomConstraint(), collection->addToCollectionViewBottomOffset());
 }
 
-TEST_F(AddPanelScreenTest, TheScannerSettingChoosesTheScannerScene)
+// The real adding scenes in place of the placeholders, on a camera the test feeds.
+class AddingScenesTest : public AddPanelScreenTest {
+protected:
+    void SetUp() override
+    {
+        AddPanelScreenTest::SetUp();
+        registerScannerScreens();
+        registerAddingScreens();
+        platform::CodeCaptureSession::setCameraMode(platform::CodeCaptureSession::CameraMode::Fed);
+    }
+    void TearDown() override
+    {
+        platform::Registry::shared().clear();
+        platform::CodeCaptureSession::setCameraMode(platform::CodeCaptureSession::CameraMode::Device);
+        AddPanelScreenTest::TearDown();
+    }
+};
+
+// A click on a side button goes through the sync check and the passcode to the real scene: the
+// search as a form sheet on the tablet, the scanner the setting chooses always full screen.
+TEST_F(AddingScenesTest, TheSideButtonsPresentTheSearchOrTheScannerTheSettingChooses)
 {
+    settings().setIsBarcodeScannerMultiscanAlertShown(true);
+    settings().setIsAddToCollectionHelpShown(true);
+    settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, true);
+    using Style = platform::ViewController::ModalPresentationStyle;
+    enum class Scene { search, camera, kit };
     struct Case {
-        QVariant type;
-        QString scene;
+        Device device;
+        bool byTitle;
+        QVariant scannerType;
+        Scene scene;
+        Style style;
     };
-    for (const Case &c : {Case{1, FVCollectionViewController::appleBarcodeScannerNCStoryboardIdentifier},
-                          Case{0, FVCollectionViewController::scannerKitViewControllerNCStoryboardIdentifier},
-                          Case{QVariant(), FVCollectionViewController::scannerKitViewControllerNCStoryboardIdentifier}}) {
-        SCOPED_TRACE(c.type.toString().toStdString());
-        if (c.type.isValid())
-            platform::SettingsStore::standard().setValue(QStringLiteral("BarcodeScannerTypeDefaultsKey"), c.type);
+    for (const Case &c : {Case{Device::Phone, true, {}, Scene::search, Style::FullScreen},
+                          Case{Device::Tablet, true, {}, Scene::search, Style::FormSheet},
+                          Case{Device::Phone, false, 1, Scene::camera, Style::FullScreen},
+                          Case{Device::Tablet, false, 1, Scene::camera, Style::FullScreen},
+                          Case{Device::Phone, false, 0, Scene::kit, Style::FullScreen},
+                          Case{Device::Tablet, false, QVariant(), Scene::kit, Style::FullScreen}}) {
+        SCOPED_TRACE(QStringLiteral("device %1, by title %2, scanner %3").arg(int(c.device)).arg(c.byTitle).arg(c.scannerType.toString()).toStdString());
+        if (c.scannerType.isValid())
+            platform::SettingsStore::standard().setValue(QStringLiteral("BarcodeScannerTypeDefaultsKey"), c.scannerType);
         else
             platform::SettingsStore::standard().removeValue(QStringLiteral("BarcodeScannerTypeDefaultsKey"));
-        ScreenHarness screen(Device::Tablet);
+        lockParental();
+        ScreenHarness screen(c.device);
         FVCollectionViewController *collection = showScreen(screen);
-        EXPECT_TRUE(collection->addToCollectionView()->addToCollectionByBarcodeButton()->isEnabled());
-        collection->addToCollectionByTitle(false, nullptr);
-        ASSERT_TRUE(waitFor([&] { return presentedScene() != nullptr; }));
-        EXPECT_EQ(presentedSceneTitle(), c.scene);
-        EXPECT_EQ(presentedScene()->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FullScreen);
+        rebuildList();
+        screen.settle();
+        FVAddToCollectionView *panel = collection->addToCollectionView();
+        screen.tap(panel->addToCollectionButton());
+        screen.settle();
+        ASSERT_TRUE(panel->isActive());
+        FVCircleButton *button = c.byTitle ? panel->addToCollectionByTitleButton() : panel->addToCollectionByBarcodeButton();
+        const QPointF drawn = button->presentationTransform().map(button->presentationFrame().center());
+        const qsizetype checks = commandCount(QStringLiteral("CheckCollectionSyncDate"));
+        screen.tap(collection->view(), panel->convertPointTo(drawn, collection->view()));
+        ASSERT_TRUE(waitFor([&] { return shownPad() != nullptr; }));
+        EXPECT_GT(commandCount(QStringLiteral("CheckCollectionSyncDate")), checks) << "the sync check comes before the passcode";
+        EXPECT_FALSE(panel->isActive());
+        shownPad()->hiddenField()->setText(QStringLiteral("1234"));
+        shownPad()->textFieldDidChanged();
+        ASSERT_TRUE(waitFor([&] {
+            auto *navigation = dynamic_cast<platform::NavigationController *>(presentedScene());
+            return navigation && !dynamic_cast<PasscodeChecker *>(navigation->topViewController());
+        }));
+        auto *navigation = dynamic_cast<platform::NavigationController *>(presentedScene());
+        platform::ViewController *top = navigation->topViewController();
+        switch (c.scene) {
+        case Scene::search: EXPECT_TRUE(dynamic_cast<SearchCollectionItemViewController *>(top)); break;
+        case Scene::camera: EXPECT_TRUE(dynamic_cast<FVBarcodeScannerViewController *>(top)); break;
+        case Scene::kit: EXPECT_TRUE(dynamic_cast<ScannerKitViewController *>(top)); break;
+        }
+        EXPECT_EQ(navigation->modalPresentationStyle(), c.style);
+        navigation->dismiss(false);
+        screen.settle();
     }
 }
 

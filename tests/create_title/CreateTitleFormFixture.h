@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreparedImagePicker.h"
 #include "ScreenHarness.h"
 #include "sync/SyncFixture.h"
 
@@ -23,23 +24,6 @@
 
 namespace filvano::test {
 
-// Hands back the prepared picture from whichever source is asked for, and says which was.
-class PreparedCoverPicker : public platform::ImagePicker {
-public:
-    bool isSourceTypeAvailable(SourceType source, CameraDevice) const override
-    {
-        return source == SourceType::PhotoLibrary || camera;
-    }
-    void pickImage(SourceType source, CameraDevice, platform::ViewController *, Completion completion) override
-    {
-        sources << source;
-        completion({image, {}});
-    }
-    bool camera = false;
-    QImage image;
-    QList<SourceType> sources;
-};
-
 // The title form on a signed-in, synchronised account of the fake service, in a Danish
 // English locale (its region names the country "Denmark"), pushed on a navigation stack.
 class CreateTitleFormTest : public SyncTest {
@@ -51,7 +35,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Denmark));
         FVThemeManager::resetSharedManager();
         FVThemeManager::sharedManager().setupAppearance();
-        picker = std::make_shared<PreparedCoverPicker>();
+        picker = std::make_shared<PreparedImagePicker>();
         platform::ImagePicker::install(picker);
         // The one-time notice has its own test.
         noticeSeen(true);
@@ -122,7 +106,7 @@ protected:
         return false;
     }
 
-    std::shared_ptr<PreparedCoverPicker> picker;
+    std::shared_ptr<PreparedImagePicker> picker;
 
 private:
     QLocale m_previousLocale;

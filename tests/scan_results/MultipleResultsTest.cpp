@@ -106,13 +106,14 @@ TEST_F(MultipleResultsTest, Screenshots)
         item->setDataValue(QString::fromLatin1(details[row].second), QStringLiteral("edition"));
         item->setDataValue(QStringLiteral("United Kingdom"), QStringLiteral("country_name"));
         item->setDataValue(2008, QStringLiteral("production_year"));
+        item->setUserInfoValue(service->imageUrl(QStringLiteral("d5001-front-0.jpg")), QStringLiteral("FVCollectionItemUserInfoKeyImageURLSmall"));
     }
     for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
         for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
             harness->setDevice(device);
             harness->setTheme(theme);
             picker->tableView()->reloadData();
-            harness->settle();
+            EXPECT_TRUE(waitForCovers(*harness, picker->tableView(), int(picker->discItems().size())));
             EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("multiple-results")).isEmpty());
         }
     }

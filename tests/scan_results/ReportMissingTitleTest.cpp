@@ -1,5 +1,6 @@
 // The report of a missing disc title: its input rules and checks, the sticker check, the
 // uploads and the report on the fake service.
+#include "PreparedImagePicker.h"
 #include "ScanResultsFixture.h"
 
 #include "adding/FVReportMissTitleViewController.h"
@@ -8,31 +9,16 @@
 #include "platform/views/InteractionBlock.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/TextField.h"
 #include "service/APIRequest.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVThemeManager.h"
 
 #include <QLineEdit>
 
 namespace filvano::test {
 namespace {
-
-// A picker that hands back a prepared picture at once, with or without a camera.
-class PreparedImagePicker : public platform::ImagePicker {
-public:
-    bool isSourceTypeAvailable(SourceType source, CameraDevice) const override
-    {
-        return source == SourceType::PhotoLibrary || camera;
-    }
-    void pickImage(SourceType source, CameraDevice, platform::ViewController *, Completion completion) override
-    {
-        sources << source;
-        completion({image, {}});
-    }
-    bool camera = true;
-    QImage image;
-    QList<SourceType> sources;
-};
 
 class ReportMissingTitleTest : public ScanResultsTest {
 protected:
@@ -40,6 +26,7 @@ protected:
     {
         ScanResultsTest::SetUp();
         picker = std::make_shared<PreparedImagePicker>();
+        picker->camera = true;
         picker->image = QImage(1200, 800, QImage::Format_RGB32);
         picker->image.fill(Qt::darkGreen);
         platform::ImagePicker::install(picker);
@@ -277,6 +264,10 @@ TEST_F(ReportMissingTitleTest, Screenshots)
             harness->setTheme(theme);
             form->tableView()->reloadData();
             harness->settle();
+            // The rows holding the text fields outlive a theme change and follow it all the same.
+            const QString themeName = theme == ScreenHarness::Theme::Black ? FVThemeManager::blackTheme : FVThemeManager::whiteTheme;
+            EXPECT_EQ(ScreenHarness::cellAt(form->tableView(), 0, 0)->backgroundColor(),
+                      FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), themeName));
             EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("report-missing-title")).isEmpty());
         }
     }

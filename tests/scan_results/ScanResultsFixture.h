@@ -4,8 +4,12 @@
 #include "collection_ui/CollectionUiFixture.h"
 
 #include "adding/ResultMarks.h"
+#include "adding/TitleResultCell.h"
 #include "model/DiscItem.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/TableView.h"
 #include "platform/views/Window.h"
 
 #include <memory>
@@ -15,6 +19,19 @@ namespace filvano::test {
 // A signed-in account on the fake service, the catalogue and the theme, with a phone window.
 class ScanResultsTest : public CollectionUiTest {
 protected:
+    // Covers load one after another: waits until each of the first rows shows its own.
+    static bool waitForCovers(ScreenHarness &screen, platform::TableView *table, int rows)
+    {
+        return platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
+            screen.settle();
+            for (int row = 0; row < rows; ++row) {
+                auto *cell = qobject_cast<TitleResultCell *>(ScreenHarness::cellAt(table, 0, row));
+                if (!cell || cell->coverImageView()->image().isNull())
+                    return false;
+            }
+            return true;
+        });
+    }
     void SetUp() override
     {
         CollectionUiTest::SetUp();

@@ -221,35 +221,33 @@ TEST_F(ScanResultsScreenTest, Screenshots)
             harness->setDevice(device);
             harness->setTheme(theme);
             screen->tableView()->reloadData();
-            platform::DispatchQueue::drainMain(std::chrono::seconds(5), [&] {
-                auto *cell = qobject_cast<FVScanResultsTableViewCell *>(ScreenHarness::cellAt(screen->tableView(), 0, 0));
-                return cell && !cell->coverImageView()->image().isNull();
-            });
-            harness->settle();
+            EXPECT_TRUE(waitForCovers(*harness, screen->tableView(), int(screen->discItems().size())));
             EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("scan-results")).isEmpty());
         }
     }
 
-    // The legend of the marks, over the list; a tap anywhere closes it.
-    screen->helpBarButtonItemDidPress();
-    harness->settle();
+    // The legend of the marks, over the list (opened on each device, as a person meets it); a
+    // tap anywhere closes it.
     const auto presented = [screen] {
         platform::ViewController *shown = screen->presentedViewController();
         return shown ? shown : screen->navigationController()->presentedViewController();
     };
-    auto *legend = qobject_cast<FVScannerHelpViewController *>(presented());
-    ASSERT_TRUE(legend);
     for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        harness->setDevice(device);
+        harness->settle();
+        screen->helpBarButtonItemDidPress();
+        harness->settle();
+        auto *legend = qobject_cast<FVScannerHelpViewController *>(presented());
+        ASSERT_TRUE(legend);
         for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
-            harness->setDevice(device);
             harness->setTheme(theme);
             harness->settle();
             EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("scanner-help")).isEmpty());
         }
+        harness->tap(legend->view());
+        harness->settle();
+        EXPECT_FALSE(presented());
     }
-    harness->tap(legend->view());
-    harness->settle();
-    EXPECT_FALSE(presented());
 }
 
 } // namespace filvano::test

@@ -12,21 +12,15 @@
 #include <gtest/gtest.h>
 
 using namespace filvano::test;
-using platform::CodeType::ean13;
-using platform::CodeType::ean8;
-using platform::CodeType::qr;
-using platform::CodeType::upcA;
 
 namespace {
-
 
 class CameraScannerTest : public ScannerTest {
 protected:
     FVBarcodeScannerViewController *open(ScreenHarness::Device device = ScreenHarness::Device::Phone,
                                          ScreenHarness::Theme theme = ScreenHarness::Theme::White)
     {
-        navigation = openScanner(1, device, theme);
-        return navigation ? dynamic_cast<FVBarcodeScannerViewController *>(navigation->viewControllers().value(0)) : nullptr;
+        return openScannerScreen<FVBarcodeScannerViewController>(1, device, theme);
     }
     // The camera sees the picture; the lookup it starts is answered.
     void see(FVBarcodeScannerViewController *scanner, const QImage &frame)
@@ -44,8 +38,6 @@ protected:
         scanner->captureSession().waitUntilIdle();
         answerLookups();
     }
-
-    platform::NavigationController *navigation = nullptr;
 };
 
 TEST_F(CameraScannerTest, AFedUpcACodeBeepsOnceAndIsLookedUpInItsThirteenDigitForm)

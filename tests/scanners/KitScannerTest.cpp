@@ -13,21 +13,15 @@
 #include <gtest/gtest.h>
 
 using namespace filvano::test;
-using platform::CodeType::ean13;
-using platform::CodeType::ean8;
-using platform::CodeType::qr;
-using platform::CodeType::upcA;
 
 namespace {
-
 
 class KitScannerTest : public ScannerTest {
 protected:
     ScannerKitViewController *open(ScreenHarness::Device device = ScreenHarness::Device::Phone,
                                    ScreenHarness::Theme theme = ScreenHarness::Theme::White)
     {
-        navigation = openScanner(0, device, theme);
-        return navigation ? dynamic_cast<ScannerKitViewController *>(navigation->viewControllers().value(0)) : nullptr;
+        return openScannerScreen<ScannerKitViewController>(0, device, theme);
     }
     // The picker sees the picture; the lookup it starts is answered. With `runClock` false the
     // clock stands still, so a delayed resume stays pending.
@@ -39,8 +33,6 @@ protected:
         if (runClock)
             harness->settle();
     }
-
-    platform::NavigationController *navigation = nullptr;
 };
 
 TEST_F(KitScannerTest, AFedUpcACodeIsLookedUpWithTwelveDigitsAndOneTitleOpensItsDetails)

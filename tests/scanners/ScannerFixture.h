@@ -12,6 +12,7 @@
 #include "app/StartupScreens.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/devices/CodeCaptureSession.h"
+#include "platform/devices/CodeDecoder.h"
 #include "platform/devices/SystemSound.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SettingsStore.h"
@@ -33,6 +34,11 @@
 #include <memory>
 
 namespace filvano::test {
+
+using platform::CodeType::ean13;
+using platform::CodeType::ean8;
+using platform::CodeType::qr;
+using platform::CodeType::upcA;
 
 // A UPC-A code as printed, and as a reader asked for EAN-13 alone gives it.
 inline const QString upcText = QStringLiteral("036000291452");
@@ -127,6 +133,15 @@ protected:
         return scanner;
     }
 
+    // The scanner screen at the bottom of the scanner's navigation stack, which `navigation` keeps.
+    template <typename Scanner>
+    Scanner *openScannerScreen(int scannerType, ScreenHarness::Device device = ScreenHarness::Device::Phone,
+                               ScreenHarness::Theme theme = ScreenHarness::Theme::White)
+    {
+        navigation = openScanner(scannerType, device, theme);
+        return navigation ? dynamic_cast<Scanner *>(navigation->viewControllers().value(0)) : nullptr;
+    }
+
     // The main queue and the lookups, without running the clock.
     static void answerLookups()
     {
@@ -202,6 +217,7 @@ protected:
     std::unique_ptr<FakeTitleService> service;
     std::unique_ptr<ScreenHarness> harness;
     platform::ViewController *root = nullptr;
+    platform::NavigationController *navigation = nullptr;
     std::shared_ptr<std::atomic<int>> beeps;
 };
 

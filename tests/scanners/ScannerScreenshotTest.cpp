@@ -37,9 +37,7 @@ TEST_F(ScannerScreenshotTest, CameraScanner)
     settings().setIsBarcodeMultiscanEnabled(true);
     giveBarcode({QStringLiteral("D1003")}, upcAs13);
     for (const Look &look : looks) {
-        platform::NavigationController *navigation = openScanner(1, look.device, look.theme);
-        ASSERT_TRUE(navigation);
-        auto *scanner = dynamic_cast<FVBarcodeScannerViewController *>(navigation->topViewController());
+        auto *scanner = openScannerScreen<FVBarcodeScannerViewController>(1, look.device, look.theme);
         ASSERT_TRUE(scanner);
         scanner->captureSession().feedFrame(frame());
         scanner->captureSession().waitUntilIdle();
@@ -59,9 +57,7 @@ TEST_F(ScannerScreenshotTest, KitScanner)
     settings().setIsBarcodeMultiscanEnabled(true);
     giveBarcode({QStringLiteral("D1003")}, upcText);
     for (const Look &look : looks) {
-        platform::NavigationController *navigation = openScanner(0, look.device, look.theme);
-        ASSERT_TRUE(navigation);
-        auto *scanner = dynamic_cast<ScannerKitViewController *>(navigation->topViewController());
+        auto *scanner = openScannerScreen<ScannerKitViewController>(0, look.device, look.theme);
         ASSERT_TRUE(scanner);
         scanner->overlay()->addStatus(QStringLiteral("5051889004021: The Long Night (United States)"));
         scanner->overlay()->addStatus(QStringLiteral("4006381333931: The Long Night (United Kingdom)"));

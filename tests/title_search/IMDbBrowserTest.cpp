@@ -1,9 +1,16 @@
 #include "TitleSearchFixture.h"
 
+#include "adding/AddingConfiguration.h"
+#include "adding/AddingScreens.h"
+#include "adding/CreateTitle.h"
+#include "adding/CreateTitleCell.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
+#include "platform/views/Registry.h"
+#include "platform/views/TableView.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationItem.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -170,6 +177,53 @@ TEST_F(IMDbBrowserTest, HandBackClosesAndAFailedLoadClearsTheOverlay)
     EXPECT_FALSE(browser->view()->viewWithTag(901));
     EXPECT_EQ(browser->loadingThreads(), 0);
     EXPECT_NE(browser->overlayButton()->currentTitle(), u"Please wait...");
+}
+
+// The title form's IMDb button opens the browser the adding screens install, and the id of the
+// page it is left on comes back into the form.
+TEST_F(IMDbBrowserTest, TheTitleFormsButtonBringsBackTheIdOfThePage)
+{
+    registerAddingScreens();
+    qputenv(AddingConfiguration::imdbStartVariable, service->imdbPageUrl(QStringLiteral("/title/tt0133093/")).toUtf8());
+    const auto restore = qScopeGuard([] {
+        qunsetenv(AddingConfiguration::imdbStartVariable);
+        CreateTitle::setIMDbBrowserMaker({});
+        platform::Registry::shared().clear();
+    });
+    settings().defs().setValue(CreateTitle::createTitleAlertKey, true);
+    auto *form = present(new CreateTitle(nullptr));
+    ASSERT_EQ(form->dataToSend().value("isPersonsInherited").toMap().value("value"), QVariant(false));
+    const int imdbRow = int(CreateTitle::keys().indexOf(QStringLiteral("imdb")));
+    auto *cell = qobject_cast<CreateTitleCell *>(ScreenHarness::cellAt(form->tableView(), 0, imdbRow));
+    ASSERT_TRUE(cell);
+
+    harness->tap(cell->searchButton());
+    harness->settle();
+    auto *navigation = dynamic_cast<platform::NavigationController *>(form->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto *browser = dynamic_cast<SearchInIMDBWebBrowserViewController *>(navigation->topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(navigation->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FullScreen);
+    EXPECT_EQ(browser->collectionItemType(), CollectionItemType::DiscTitle);
+    closeAlert();
+    ASSERT_TRUE(loaded(browser, QStringLiteral("/title/tt0133093/")));
+
+    const qsizetype from = logSize();
+    harness->tap(browser->overlayButton());
+    harness->settle();
+    EXPECT_FALSE(form->presentedViewController());
+    APIRequest::waitUntilQueueIsIdle();
+    EXPECT_EQ(commandsSince(from), QStringList()) << "handing back reports nothing";
+    EXPECT_EQ(form->dataToSend().value("imdb").toString(), u"tt0133093");
+    EXPECT_EQ(form->imdbIdInputField()->text(), u"tt0133093");
+    // Inheritance is "Disabled": the form asks once it shows again.
+    const QString question = QStringLiteral("We recommend that the title is set to inherit cast and crew from the connected "
+                                            "movie profile the title will get though matching your IMDB Id selection. Would "
+                                            "you like to do that?");
+    ASSERT_TRUE(alertTexts().contains(question));
+    harness->tap(alertButton(QStringLiteral("Yes")));
+    harness->settle();
+    EXPECT_EQ(form->dataToSend().value("isPersonsInherited").toMap().value("value"), QVariant(true));
 }
 
 } // namespace

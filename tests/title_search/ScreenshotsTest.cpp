@@ -60,6 +60,8 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         harness->settle();
         EXPECT_FALSE(screen->isScopeViewHidden());
         EXPECT_FALSE(screen->keyboardAccessoryView()->isHidden());
+        // The bar's first layout, before it had a size, used to squeeze the field to nothing.
+        EXPECT_GT(screen->searchBar()->frame().width(), 300);
         harness->saveScreenshot(QStringLiteral("search"));
 
         if (ids.size() > 0 && device == ScreenHarness::Device::Phone && theme == ScreenHarness::Theme::White)
@@ -86,6 +88,10 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         harness->saveScreenshot(QStringLiteral("search-results"));
         open.count_down();
         waitForIdle();
+        // With nothing checked the toolbar offers creating and reporting a title instead.
+        screen->uncheckBarButtonItemDidPress();
+        harness->settle();
+        harness->saveScreenshot(QStringLiteral("search-results-unchecked"));
 
         settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, false);
         ASSERT_TRUE(screen->showAddCollectionItemHelpIfRequired());

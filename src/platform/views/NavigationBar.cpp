@@ -230,7 +230,9 @@ void NavigationBar::layoutSubviews()
     QRectF middle(side, 0, qMax(0.0, area.width() - 2 * side), area.height());
     if (middle.width() < 60)
         middle = QRectF(x, 0, qMax(0.0, right - x), area.height());
-    if (m_titleView) {
+    // The title view's frame is also the size it asks for: a pass before the bar has a size of
+    // its own must not clamp that to nothing.
+    if (m_titleView && !area.isEmpty()) {
         QSizeF size = m_titleView->frame().size();
         size = QSizeF(qMin(size.width(), middle.width()), qMin(size.height(), area.height()));
         m_titleView->setFrame(QRectF(middle.center() - QPointF(size.width() / 2, size.height() / 2), size));
