@@ -38,7 +38,7 @@ FakeResponse htmlReply(int status, const QByteArray &body)
 QByteArray page(const QString &title, const QString &body)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                          "<body><h1>%1</h1>%2</body></html>")
+                          "<body style=\"background:#fff;color:#000\"><h1>%1</h1>%2</body></html>")
         .arg(title.toHtmlEscaped(), body)
         .toUtf8();
 }
