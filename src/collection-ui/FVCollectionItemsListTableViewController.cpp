@@ -104,6 +104,17 @@ void FVCollectionItemsListTableViewController::refreshMovies()
     reloadData();
 }
 
+void FVCollectionItemsListTableViewController::setIndexViewWidth(double width)
+{
+    m_indexViewWidth = width;
+    // The rows on screen were configured before the strip came or went: they stop short of it now.
+    if (!isViewLoaded() || !tableView())
+        return;
+    for (platform::TableViewCell *cell : tableView()->visibleCells())
+        if (auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell))
+            movieCell->setIndexViewWidth(width);
+}
+
 void FVCollectionItemsListTableViewController::reloadData()
 {
     m_items = VOVovazuduZeridav::sharedManager().collectionItems();
