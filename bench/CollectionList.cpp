@@ -193,6 +193,63 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // "profile-steady" and a sort type: repeated rebuilds of that sort with every row held;
+    // "profile-title-change": rebuilds by title after a change to one title row; "profile-search":
+    // the typing below, over and over. For a profiler or an instruction count to look at.
+    // The monotonic clock's seconds, as "perf record -k CLOCK_MONOTONIC" stamps samples, so that
+    // "perf report --time" can look at the loop alone.
+    const auto stamp = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return QStringLiteral("%1.%2").arg(qint64(now.tv_sec)).arg(qint64(now.tv_nsec), 9, 10, QLatin1Char('0'));
+    };
+    if (argc > 3 && std::strcmp(argv[2], "profile-steady") == 0) {
+        defaults.setCollectionSortByType(std::atoll(argv[3]));
+        timedRebuild(db);
+        timedRebuild(db);
+        double cpu = 0;
+        const QString from = stamp();
+        const double ms = medianRebuild(db, 40, nullptr, &cpu);
+        std::printf("steady %.2f ms (cpu %.2f) from %s to %s\n", ms, cpu, qPrintable(from), qPrintable(stamp()));
+        return 0;
+    }
+    if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0) {
+        timedRebuild(db);
+        std::vector<double> times, cpus;
+        const QString from = stamp();
+        for (int i = 0; i < 40; ++i) {
+            db.executeSQLQuery([&] {
+                sqlite3_exec(db.sqliteDatabase(),
+                             qPrintable(QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i)),
+                             nullptr, nullptr, nullptr);
+            });
+            double cpu = 0;
+            times.push_back(timedRebuild(db, nullptr, &cpu));
+            cpus.push_back(cpu);
+        }
+        std::printf("title change %.2f ms (cpu %.2f) from %s to %s\n", median(times), median(cpus), qPrintable(from),
+                    qPrintable(stamp()));
+        return 0;
+    }
+    if (argc > 2 && std::strcmp(argv[2], "profile-search") == 0) {
+        std::vector<double> times, cpus;
+        const QString from = stamp();
+        for (int round = 0; round < 8; ++round) {
+            for (const char *text : {"T", "Ti", "Tit", "Titl", "Title 1", "Title 12", "Title 123"}) {
+                qsizetype listed = 0;
+                double cpu = 0;
+                times.push_back(timedKeystroke(db, QString::fromLatin1(text), &listed, &cpu));
+                cpus.push_back(cpu);
+            }
+            qsizetype listed = 0;
+            double cpu = 0;
+            timedKeystroke(db, std::nullopt, &listed, &cpu);
+        }
+        std::printf("keystroke %.2f ms (cpu %.2f) from %s to %s\n", median(times), median(cpus), qPrintable(from),
+                    qPrintable(stamp()));
+        return 0;
+    }
+
     // The same statements stepped bare, and a plain select of every column of the three tables.
     QList<CatalogueQuery> queries;
     QList<CatalogueQuery> plain;

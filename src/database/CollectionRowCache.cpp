@@ -355,20 +355,30 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     std::vector<qint64> rowIds;
     if (!stepAll(ids, [&] { rowIds.push_back(sqlite3_column_int64(ids, 0)); }))
         return false;
-    std::vector<qint64> missing;
-    for (const qint64 id : rowIds)
-        if (!entry.rows.contains(id))
-            missing.push_back(id);
-    if (!missing.empty() && !(base ? fetchMerged(manager, missing, *base, entry) : fetchMissing(manager, missing, entry)))
-        return false;
-
+    // The held rows in place, a gap for each missing one: one look-up per title when all are held.
     std::vector<Row> ordered;
     ordered.reserve(rowIds.size());
+    std::vector<qint64> missing;
     for (const qint64 id : rowIds) {
         const auto found = entry.rows.constFind(id);
-        if (found == entry.rows.constEnd())
-            return false; // a title the fields statement did not return: the caller runs the query
-        ordered.push_back(*found);
+        if (found == entry.rows.constEnd()) {
+            missing.push_back(id);
+            ordered.emplace_back();
+        } else {
+            ordered.push_back(*found);
+        }
+    }
+    if (!missing.empty()) {
+        if (!(base ? fetchMerged(manager, missing, *base, entry) : fetchMissing(manager, missing, entry)))
+            return false;
+        for (size_t i = 0; i < ordered.size(); ++i) {
+            if (ordered[i])
+                continue;
+            const auto found = entry.rows.constFind(rowIds[i]);
+            if (found == entry.rows.constEnd())
+                return false; // a title the fields statement did not return: the caller runs the query
+            ordered[i] = *found;
+        }
     }
     rows.insert(rows.end(), std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
     return true;

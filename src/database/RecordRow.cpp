@@ -147,12 +147,12 @@ RecordRow::Context::Context(const QString &text)
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     std::lock_guard lock(m_derivedMutex);
-    for (auto it = m_derived.begin(); it != m_derived.end(); ++it) {
-        if (it->first == context) {
-            // Most recently used last: the title's sort value, which most sorts use second,
-            // stays while sort types come and go.
-            std::rotate(it, it + 1, m_derived.end());
-            return m_derived.back().second;
+    for (Kept &kept : m_derived) {
+        if (kept.context == context) {
+            // Marked as used rather than moved: a list asks every row for a few values on each
+            // rebuild, and moving entries cost more than the look-up.
+            kept.used = ++m_uses;
+            return kept.value;
         }
     }
     return nullptr;
@@ -161,19 +161,25 @@ std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
 {
     // A few contexts at a time (sort values, a section title, places in both directions); the
-    // least recently used go.
+    // least recently used goes. The title's sort value, which most sorts use second, so stays
+    // while sort types come and go.
     constexpr size_t kKept = 8;
     std::lock_guard lock(m_derivedMutex);
-    for (auto it = m_derived.begin(); it != m_derived.end(); ++it) {
-        if (it->first == context) {
-            it->second = std::move(value);
-            std::rotate(it, it + 1, m_derived.end());
+    Kept *oldest = nullptr;
+    for (Kept &kept : m_derived) {
+        if (kept.context == context) {
+            kept.value = std::move(value);
+            kept.used = ++m_uses;
             return;
         }
+        if (!oldest || kept.used < oldest->used)
+            oldest = &kept;
     }
-    if (m_derived.size() >= kKept)
-        m_derived.erase(m_derived.begin());
-    m_derived.emplace_back(context, std::move(value));
+    if (m_derived.size() < kKept) {
+        m_derived.push_back({context, std::move(value), ++m_uses});
+        return;
+    }
+    *oldest = {context, std::move(value), ++m_uses};
 }
 
 bool RecordRow::baseAnswers(const QStringList &names) const

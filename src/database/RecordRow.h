@@ -108,6 +108,12 @@ private:
     int m_baseColumns = 0;
     std::vector<Cell> m_cells;
     QByteArray m_texts;
+    struct Kept {
+        Context context;
+        std::shared_ptr<const void> value;
+        quint64 used = 0; // the row's use count when last asked for
+    };
     mutable std::mutex m_derivedMutex;
-    mutable std::vector<std::pair<Context, std::shared_ptr<const void>>> m_derived;
+    mutable std::vector<Kept> m_derived;
+    mutable quint64 m_uses = 0;
 };

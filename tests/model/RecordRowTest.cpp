@@ -145,3 +145,32 @@ TEST(RecordRowTest, RowsJoinedToAHeldRow)
     EXPECT_FALSE(row.sameValues(*joined(held, "Cameron")));
     EXPECT_FALSE(row.sameValues(*held));
 }
+
+// A row keeps a few worked-out values; when a new one comes, the one asked for longest ago goes,
+// so a value every list asks for (the title's sort value) stays however many others come.
+TEST(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
+{
+    const auto layout = std::make_shared<const RecordRow::Layout>(QStringList{"a"});
+    RecordRow row(layout);
+    row.appendInteger(1);
+    std::vector<RecordRow::Context> contexts;
+    for (int i = 0; i < 10; ++i)
+        contexts.emplace_back(QStringLiteral("kept value test %1").arg(i));
+    const auto keep = [&](int i) { row.keepDerived(contexts[size_t(i)], std::make_shared<const int>(i)); };
+    const auto kept = [&](int i) {
+        const auto value = row.derived(contexts[size_t(i)]);
+        return value ? *static_cast<const int *>(value.get()) : -1;
+    };
+    for (int i = 0; i < 8; ++i)
+        keep(i);
+    EXPECT_EQ(kept(0), 0); // used last now; 1 is the oldest
+    keep(8);
+    EXPECT_EQ(kept(1), -1);
+    EXPECT_EQ(kept(0), 0);
+    EXPECT_EQ(kept(8), 8);
+    keep(3); // kept again under the same name: replaced, nothing dropped
+    keep(9);
+    EXPECT_EQ(kept(2), -1);
+    for (int i : {0, 3, 4, 5, 6, 7, 8, 9})
+        EXPECT_EQ(kept(i), i) << i;
+}
