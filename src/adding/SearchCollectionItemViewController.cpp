@@ -607,7 +607,7 @@ void SearchCollectionItemViewController::applicationThemeDidChange()
     for (platform::Button *button : {m_accessoryLeftButton.data(), m_accessoryRightButton.data()})
         button->setTitleColor(color("kFVMainTitleColor"));
     for (platform::SegmentedControl *control : {m_kindControl.data(), m_discTypeControl.data(), m_countryControl.data()}) {
-        control->setFont(NamedFonts::addToCollectionSegmentedControlFont());
+        control->setTitleFont(NamedFonts::addToCollectionSegmentedControlFont());
         control->setTitleColor(color("kFVMainTintColor"), platform::Control::Normal);
     }
 }

@@ -77,6 +77,9 @@ void TitleResultCell::showThumbnail(const CollectionItemPtr &item, TitleResultCe
 {
     QPointer<TitleResultCell> row(cell);
     const QString id = item->serviceId();
+    // The row shows this title from now on, also where its texts were filled without showRecord.
+    if (row)
+        row->setProperty(shownServiceIdProperty, id);
     item->setThumbnailLoadedCallback([row, id](const QImage &image, bool) {
         if (row && row->property(shownServiceIdProperty).toString() == id && !image.isNull())
             row->coverImageView()->setImage(platform::Image(image, image.devicePixelRatio()));

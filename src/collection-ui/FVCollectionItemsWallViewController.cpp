@@ -534,9 +534,8 @@ void FVCollectionItemsWallViewController::scrollToSectionIndex(qint64 index)
     const double y = attributes->frame().top() - m_layout->headerReferenceSize().height() - m_layout->sectionInset().top();
     const QMarginsF inset = m_collectionView->contentInset();
     const QRectF section(0, y, 1, view()->frame().height() - inset.top() - inset.bottom());
-    // The grid makes a rectangle visible within its whole bounds: grown by the insets, the
-    // section's rectangle fills exactly the part the insets leave, so the header lands at its top.
-    m_collectionView->scrollRectToVisible(section.adjusted(0, -inset.top(), 0, inset.bottom()), false);
+    // The rectangle fills exactly the part the insets leave, so the header lands at its top.
+    m_collectionView->scrollRectToVisible(section, false);
 }
 
 void FVCollectionItemsWallViewController::scrollToCollectionItem(const CollectionItemPtr &item)

@@ -11,6 +11,7 @@
 #include "ui/FVThemeManager.h"
 
 #include <QFont>
+#include <initializer_list>
 
 namespace {
 
@@ -105,14 +106,31 @@ void FVWelcomePageViewController::viewDidLayoutSubviews()
     const auto fit = [width](platform::Label *label) {
         return label->text().isEmpty() ? 0.0 : label->sizeThatFits(QSizeF(width, 10000)).height();
     };
+    // The bottom texts end above the page dots and the skip button.
+    double bottom = bounds.height() - 96;
     double y = bounds.height() * 0.1;
+    if (!hasControls()) {
+        // Nothing goes between the texts: they make one block in the middle, without a gap.
+        const auto stacked = [&fit](std::initializer_list<platform::Label *> labels) {
+            double height = 0;
+            for (platform::Label *label : labels)
+                if (const double h = fit(label); h > 0)
+                    height += (height > 0 ? 12 : 0) + h;
+            return height;
+        };
+        const double topBlock = stacked({m_topHeaderLabel.data(), m_topMessageLabel.data()});
+        const double bottomBlock = stacked({m_bottomHeaderLabel.data(), m_bottomMessageLabel.data()});
+        const double block = topBlock + (topBlock > 0 && bottomBlock > 0 ? 36 : 0) + bottomBlock;
+        if (const double centred = (bottom - block) / 2; centred > y) {
+            y = centred;
+            bottom = centred + block;
+        }
+    }
     for (platform::Label *label : {m_topHeaderLabel.data(), m_topMessageLabel.data()}) {
         const double height = fit(label);
         label->setFrame(QRectF(left, y, width, height));
         y += height + (height > 0 ? 12 : 0);
     }
-    // The bottom texts end above the page dots and the skip button.
-    double bottom = bounds.height() - 96;
     const double messageHeight = fit(m_bottomMessageLabel);
     m_bottomMessageLabel->setFrame(QRectF(left, bottom - messageHeight, width, messageHeight));
     bottom -= messageHeight + 12;

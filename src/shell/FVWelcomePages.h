@@ -25,7 +25,9 @@ public:
 protected:
     void loadView() override;
     void viewDidLayoutSubviews() override;
-    // The controls between the top and the bottom texts, laid out in `area`.
+    // The controls between the top and the bottom texts, laid out in `area`. A page without
+    // any shows its texts as one block in the middle of the page instead.
+    virtual bool hasControls() const { return false; }
     virtual void layoutControls(const QRectF &area) { Q_UNUSED(area); }
     void setTexts(const QString &topHeader, const QString &topMessage, const QString &bottomHeader,
                   const QString &bottomMessage);
@@ -59,6 +61,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    bool hasControls() const override { return true; }
     void layoutControls(const QRectF &area) override;
 
 private:
@@ -90,6 +93,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    bool hasControls() const override { return true; }
     void layoutControls(const QRectF &area) override;
 
 private:
@@ -109,6 +113,7 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    bool hasControls() const override { return true; }
     void layoutControls(const QRectF &area) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationBar.h"
 #include "ui/ImageUtilities.h"
+#include "ui/ThemedColors.h"
 
 FVBaseNavigationController::FVBaseNavigationController(platform::ViewController *root, QObject *parent)
     : platform::NavigationController(root, parent)
@@ -54,6 +55,7 @@ void FVBaseNavigationController::applicationThemeDidChange()
     bar->setBarStyle(themes.barStyleForTheme(theme) == FVThemeManager::BarStyle::Black
                          ? platform::NavigationBar::BarStyle::Black
                          : platform::NavigationBar::BarStyle::Default);
+    ThemedColors::themePopover(this, theme);
 }
 
 void FVBaseNavigationController::viewDidLoad()

@@ -37,6 +37,7 @@ QSizeF FVBaseTableViewController::preferredContentSize()
 void FVBaseTableViewController::applicationThemeDidChange()
 {
     ThemedColors::themeTable(tableView(), applicationTheme());
+    ThemedColors::themePopover(this, applicationTheme());
 }
 
 void FVBaseTableViewController::loadView()

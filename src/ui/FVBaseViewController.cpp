@@ -53,6 +53,7 @@ void FVBaseViewController::applicationThemeDidChange()
         ThemedColors::themeTable(m_tableView, theme);
     if (m_collectionView)
         ThemedColors::themeCollection(m_collectionView, theme);
+    ThemedColors::themePopover(this, theme);
 }
 
 void FVBaseViewController::viewDidLoad()

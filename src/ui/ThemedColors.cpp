@@ -2,7 +2,9 @@
 
 #include "ui/FVThemeManager.h"
 #include "platform/views/CollectionView.h"
+#include "platform/views/PopoverPresentation.h"
 #include "platform/views/TableView.h"
+#include "platform/views/ViewController.h"
 
 namespace {
 
@@ -41,4 +43,14 @@ void ThemedColors::themeCollection(platform::CollectionView *collectionView, con
     setTint(collectionView, color("kFVMainTintColor", theme));
     apply(collectionView, QStringLiteral("kFVMainBackgroundColor"), theme);
     collectionView->reloadData();
+}
+
+void ThemedColors::themePopover(platform::ViewController *controller, const QString &theme)
+{
+    platform::PopoverPresentation *popover = controller ? controller->popoverPresentationController() : nullptr;
+    if (!popover || !popover->backgroundColor().isValid())
+        return;
+    const QColor fill = color("kFVPopoverControllerBackgroundColor", theme);
+    if (fill.isValid())
+        popover->setBackgroundColor(fill);
 }

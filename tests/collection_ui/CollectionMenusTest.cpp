@@ -332,9 +332,11 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         // Rows already on screen stop short of the strip, or take its room back, at once.
         auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(c->currentMovieController());
         ASSERT_TRUE(list);
-        for (platform::TableViewCell *cell : list->tableView()->visibleCells())
-            if (auto *row = dynamic_cast<FVMoviesTableViewCell *>(cell))
+        for (platform::TableViewCell *cell : list->tableView()->visibleCells()) {
+            if (auto *row = dynamic_cast<FVMoviesTableViewCell *>(cell)) {
                 EXPECT_EQ(row->indexViewWidth(), c->currentBrowseController()->indexViewWidth());
+            }
+        }
         if (items->count == 26) {
             saw26 = true;
             EXPECT_EQ(c->sectionIndexView()->indexes(), items->sectionSequence);

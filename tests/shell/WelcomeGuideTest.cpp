@@ -78,6 +78,25 @@ TEST_F(WelcomeGuideTest, TheFirstPageGreetsByWhatTheAccountHeld)
     }
 }
 
+// The first page used to keep its greeting at the top and its texts at the bottom, with an
+// empty middle between them.
+TEST_F(WelcomeGuideTest, APageWithoutControlsShowsItsTextsAsOneCentredBlock)
+{
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(int(device));
+        harness.setDevice(device);
+        auto *first = page<FVWelcomePage1ViewController>(showGuide());
+        ASSERT_TRUE(first);
+        const QRectF top = first->topHeaderLabel()->frame().united(first->topMessageLabel()->frame());
+        const QRectF bottom = first->bottomHeaderLabel()->frame().united(first->bottomMessageLabel()->frame());
+        EXPECT_LE(bottom.top() - top.bottom(), 40);
+        EXPECT_GT(bottom.top(), top.bottom());
+        // As much room above the block as between it and the page dots' row.
+        const double dots = first->view()->bounds().height() - 96;
+        EXPECT_NEAR(top.top(), dots - bottom.bottom(), 1);
+    }
+}
+
 TEST_F(WelcomeGuideTest, ACountrySetsBothCountriesAndShowsAtOnce)
 {
     // Without a stored country or language the buttons still show, naming what they choose.

@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <utility>
 #include <stdexcept>
 
 namespace filvano::test {
@@ -558,6 +559,25 @@ Node FakeTitleService::listEntry(const Node &title, const QString &username, con
     return entry;
 }
 
+// A disc title found by a search lists the thumbnails of its front cover, as the service does,
+// unless its entry names thumbnails of its own.
+FakeTitleService::Node FakeTitleService::withListThumbnails(Node entry, const Node &title)
+{
+    if (entry.name != QLatin1String("Title") || !entry.attribute(QStringLiteral("thumbnail")).isEmpty())
+        return entry;
+    for (const Node &load : title.children)
+        for (const Node &covers : load.children)
+            for (const Node &front : covers.children)
+                if (load.name == QLatin1String("Load") && covers.name == QLatin1String("Covers")
+                    && front.name == QLatin1String("Front")) {
+                    for (const auto &[from, to] : {std::pair{"Thumb", "thumbnail"}, std::pair{"BigThumb", "bigthumbnail"}})
+                        if (const QString url = front.attribute(QLatin1String(from)); !url.isEmpty())
+                            entry.setAttribute(QLatin1String(to), url);
+                    return entry;
+                }
+    return entry;
+}
+
 FakeResponse FakeTitleService::search(const QList<Node> &pool, const QString &listName,
                                       const std::function<bool(const Node &)> &match)
 {
@@ -565,7 +585,7 @@ FakeResponse FakeTitleService::search(const QList<Node> &pool, const QString &li
     list.name = listName;
     for (const Node &title : pool)
         if (match(title))
-            list.children.append(listEntry(title, {}, title.name));
+            list.children.append(withListThumbnails(listEntry(title, {}, title.name), title));
     if (list.children.isEmpty())
         return xmlReply(responseXml(QStringLiteral("notfound"), {list}));
     return ok({list});

@@ -279,6 +279,7 @@ private:
     FakeResponse failed(const QString &text) const;
     FakeResponse collectionList(const QString &username);
     FakeResponse search(const QList<Node> &pool, const QString &listName, const std::function<bool(const Node &)> &match);
+    static Node withListThumbnails(Node entry, const Node &title);
     FakeResponse load(const QList<Node> &pool, const QString &section, const QString &id, const QString &username,
                       bool personal);
     FakeResponse add(const QString &username, const QString &kind, const QString &id);

@@ -5,10 +5,14 @@
 #include "adding/FVReportMissMovieViewController.h"
 #include "adding/FVReportMissTvSeriesViewController.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
+#include "adding/TitleResultCell.h"
 #include "adding/TitleSearchRules.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/Registry.h"
+#include "platform/views/TableView.h"
 #include "sync/FVNetworkOperation.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -26,11 +30,14 @@ protected:
         settings().setAddItemStoreType(QStringLiteral("Feature Film"));
         const QStringList countries{QStringLiteral("United Kingdom"), QStringLiteral("Germany"), QStringLiteral("France")};
         ids = service->addGeneratedDiscTitles(QStringLiteral("G"), 6);
-        for (int index = 0; index < ids.size(); ++index)
+        for (int index = 0; index < ids.size(); ++index) {
+            const QString cover = service->addImage(ids.at(index) + QStringLiteral(".jpg"), coverJpeg(index));
             service->changeTitle(ids.at(index), [&](FakeTitleService::Node &title) {
                 title.setAttribute(QStringLiteral("country"), countries.at(index % countries.size()));
                 title.setAttribute(QStringLiteral("edition"), index % 2 ? QStringLiteral("Special Edition") : QString());
+                title.setAttribute(QStringLiteral("thumbnail"), cover);
             });
+        }
     }
     void TearDown() override
     {
@@ -47,6 +54,26 @@ protected:
         platform::Device::setIdiom(device == ScreenHarness::Device::Tablet ? platform::Device::Idiom::Pad : platform::Device::Idiom::Phone);
         settings().setApplicationTheme(theme == ScreenHarness::Theme::Black ? FVThemeManager::blackTheme : FVThemeManager::whiteTheme);
         showRoot(device, theme);
+    }
+    static QByteArray coverJpeg(int index)
+    {
+        QImage image(94, 120, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(index * 55 % 360, 160, 200));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return bytes;
+    }
+    // The covers load off the main thread; a picture of the list is taken once every shown row has its own.
+    static bool coversShown(SearchCollectionItemViewController *screen)
+    {
+        return waitFor([screen] {
+            for (platform::TableViewCell *cell : screen->tableView()->visibleCells())
+                if (auto *row = qobject_cast<TitleResultCell *>(cell); row && row->coverImageView()->image().isNull())
+                    return false;
+            return true;
+        });
     }
     QStringList ids;
 };
@@ -85,12 +112,14 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         screen->tableView()->reloadData();
         harness->settle();
         EXPECT_TRUE(screen->isBusy(items.at(5)));
+        EXPECT_TRUE(coversShown(screen));
         harness->saveScreenshot(QStringLiteral("search-results"));
         open.count_down();
         waitForIdle();
         // With nothing checked the toolbar offers creating and reporting a title instead.
         screen->uncheckBarButtonItemDidPress();
         harness->settle();
+        EXPECT_TRUE(coversShown(screen));
         harness->saveScreenshot(QStringLiteral("search-results-unchecked"));
 
         settings().defs().setValue(SearchCollectionItemViewController::dontShowHelpKey, false);

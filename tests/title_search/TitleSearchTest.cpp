@@ -1,7 +1,9 @@
 #include "TitleSearchFixture.h"
 
+#include "adding/TitleResultCell.h"
 #include "adding/TitleSearchRules.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "ui/Chooser.h"
@@ -96,6 +98,19 @@ TEST_F(SearchScreenTest, SearchesAgainstTheServiceAndStampsMoviesWithTheSettings
     EXPECT_EQ(series.query.value("useenglish"), u"false");
     ASSERT_EQ(resultCount(screen), 1);
     EXPECT_EQ(screen->items()->first()->serviceId(), u"S6001");
+}
+
+// The rows loaded the found titles' covers and then dropped them as meant for another title.
+TEST_F(SearchScreenTest, FoundTitlesShowTheCoversTheServiceHas)
+{
+    SearchCollectionItemViewController *screen = openSearch();
+    screen->setAddItemCountry({{QStringLiteral("name"), QStringLiteral("Germany")}, {QStringLiteral("name_localized"), QStringLiteral("Germany")}});
+    search(screen, 0, QStringLiteral("Quiet Water"), 0); // DVD: D5002, whose front cover the service has
+    ASSERT_EQ(resultCount(screen), 1);
+    auto *cell = qobject_cast<TitleResultCell *>(screen->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(waitFor([cell] { return !cell->coverImageView()->image().isNull(); }));
+    EXPECT_EQ(service->peer().requestCount(QStringLiteral("/images/d5002-front-0.jpg")), 1);
 }
 
 TEST_F(SearchScreenTest, OneSearchShowsAtMostTwentyFiveTitlesOfTheChosenDiscType)

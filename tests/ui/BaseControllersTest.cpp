@@ -2,6 +2,7 @@
 
 #include "platform/views/CollectionView.h"
 #include "platform/views/PopoverPresentation.h"
+#include "platform/views/PopoverView.h"
 #include "platform/views/SearchBar.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/Window.h"
@@ -154,20 +155,61 @@ TEST_F(UiTest, PreferredContentSizeComesFromTheTableOnTheTablet)
     }
 }
 
+namespace {
+
+// A tablet window with a themed root that presents popovers anchored at its corner.
+struct TabletWindow {
+    TabletWindow()
+    {
+        platform::Device::setIdiom(platform::Device::Idiom::Pad);
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+    }
+    platform::PopoverPresentation *presentPopover(platform::ViewController *content, const QColor &fill = {})
+    {
+        content->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
+        platform::PopoverPresentation *popover = content->popoverPresentationController();
+        popover->setSourceView(root->view());
+        popover->setSourceRect(QRectF(10, 10, 40, 40));
+        popover->setBackgroundColor(fill);
+        root->present(content, false);
+        return popover;
+    }
+    platform::Window window;
+    FVBaseViewController *root = new FVBaseViewController;
+};
+
+} // namespace
+
 TEST_F(UiTest, PopoverAsksTheTableScreenForItsSize)
 {
-    platform::Device::setIdiom(platform::Device::Idiom::Pad);
-    platform::Window window;
-    auto *root = new FVBaseViewController;
-    window.setRootViewController(root);
-    window.makeKeyAndVisible();
+    TabletWindow tablet;
     auto *list = new CountingTableScreen; // 5 rows of 44 points, no width set: 320
     list->setShouldComputePreferredContentSize(true);
-    list->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
-    list->popoverPresentationController()->setSourceView(root->view());
-    list->popoverPresentationController()->setSourceRect(QRectF(10, 10, 40, 40));
-    root->present(list, false);
+    tablet.presentPopover(list);
     EXPECT_EQ(list->view()->frame().size(), QSizeF(320, 5 * 44));
+}
+
+// An open popover used to keep the fill of the theme it was shown in.
+TEST_F(UiTest, OpenPopoverTakesTheNewThemesFill)
+{
+    TabletWindow tablet;
+    const char *key = "kFVPopoverControllerBackgroundColor";
+    ASSERT_NE(themeColor(key, FVThemeManager::whiteTheme), themeColor(key, FVThemeManager::blackTheme));
+    for (auto *content : {static_cast<platform::ViewController *>(new FVBaseNavigationController(new CountingScreen)),
+                          static_cast<platform::ViewController *>(new CountingScreen),
+                          static_cast<platform::ViewController *>(new CountingTableScreen)}) {
+        SCOPED_TRACE(content->metaObject()->className());
+        defaults().setApplicationTheme(FVThemeManager::whiteTheme);
+        platform::EventSimulator::drainMainQueue();
+        tablet.presentPopover(content, themeColor(key, FVThemeManager::whiteTheme));
+        auto *bubble = qobject_cast<platform::PopoverView *>(tablet.window.topOverlay());
+        ASSERT_TRUE(bubble);
+        defaults().setApplicationTheme(FVThemeManager::blackTheme);
+        platform::EventSimulator::drainMainQueue();
+        EXPECT_EQ(bubble->fillColor(), themeColor(key, FVThemeManager::blackTheme));
+        tablet.root->dismiss(false);
+    }
 }
 
 TEST_F(UiTest, SearchResultsAreThemedWhenMadeAndOnEveryThemeChange)

@@ -94,16 +94,7 @@ QFont Label::effectiveFont() const
 {
     if (!m_adjustsFont || m_lines != 1 || bounds().width() <= 0)
         return m_font;
-    QFont font = m_font;
-    const int full = m_font.pixelSize() > 0 ? m_font.pixelSize() : qRound(m_font.pointSizeF());
-    const int smallest = qMax(1, qRound(full * m_minimumScale));
-    for (int size = full; size >= smallest; --size) {
-        font.setPixelSize(size);
-        if (TextMeasure::size(m_text, font, 0, 1).width() <= bounds().width())
-            return font;
-    }
-    font.setPixelSize(smallest);
-    return font;
+    return TextMeasure::fontFittingWidth(m_text, m_font, bounds().width(), m_minimumScale);
 }
 
 void Label::draw(QPainter &painter, const QRectF &rect)

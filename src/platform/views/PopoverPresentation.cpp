@@ -31,6 +31,14 @@ QRectF PopoverPresentation::anchorRect(const View *in) const
     return in ? QRectF(in->bounds().center(), QSizeF(0, 0)) : QRectF();
 }
 
+void PopoverPresentation::setBackgroundColor(const QColor &color)
+{
+    if (color == m_backgroundColor)
+        return;
+    m_backgroundColor = color;
+    Q_EMIT backgroundColorChanged();
+}
+
 void PopoverPresentation::setPlacement(const Placement &placement)
 {
     m_arrow = placement.arrow;

@@ -47,9 +47,10 @@ public:
     void setBarButtonItem(BarButtonItem *item) { m_barItem = item; }
     ArrowDirections permittedArrowDirections() const { return m_permitted; }
     void setPermittedArrowDirections(ArrowDirections directions) { m_permitted = directions; }
-    // The bubble's colour, arrow included; invalid for the light default. Set before presenting.
+    // The bubble's colour, arrow included; invalid for the light default. A change while the
+    // popover shows repaints it.
     QColor backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
+    void setBackgroundColor(const QColor &color);
     PopoverPresentationDelegate *delegate() const { return m_delegate; }
     void setDelegate(PopoverPresentationDelegate *delegate) { m_delegate = delegate; }
     ViewController *presentedViewController() const;
@@ -71,6 +72,9 @@ public:
     // The anchor in `in`'s coordinates.
     QRectF anchorRect(const View *in) const;
     void setPlacement(const Placement &placement);
+
+Q_SIGNALS:
+    void backgroundColorChanged();
 
 private:
     QPointer<View> m_sourceView;

@@ -194,14 +194,22 @@ void Presentation::buildViews(View *host)
         return;
     }
 
-    // A popover: the dimming view stays clear and turns outside taps into dismissals.
+    // A popover: the dimming view stays clear and turns outside taps into dismissals. It covers
+    // the host, so its layout after a resize places the bubble at the anchor again.
     m_dimming->setTapHandler([this] { outsideTap(); });
+    m_dimming->setLayoutHooks({}, [guard = QPointer<Presentation>(this)] {
+        if (guard)
+            guard->layOutPopover();
+    });
     auto *bubble = new PopoverView;
     bubble->addSubview(content);
     m_chrome = bubble;
     addToHost(host, bubble);
     layOutPopover();
     connect(m_presented, &ViewController::preferredContentSizeChanged, this, [this] { layOutPopover(); });
+    PopoverPresentation *popover = m_presented->popoverPresentationController();
+    connect(popover, &PopoverPresentation::backgroundColorChanged, bubble,
+            [bubble, popover] { bubble->setFillColor(popover->backgroundColor()); });
 }
 
 void Presentation::layOutPopover()

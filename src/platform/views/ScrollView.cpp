@@ -207,7 +207,9 @@ void ScrollView::stopScrolling()
 
 void ScrollView::scrollRectToVisible(const QRectF &rect, bool animated)
 {
-    const QRectF visible = bounds();
+    // The part under inset bars does not count as visible.
+    const QRectF visible = bounds().marginsRemoved(m_contentInset);
+    const QPointF inset(m_contentInset.left(), m_contentInset.top());
     QPointF offset = visible.topLeft();
     if (rect.left() < visible.left() || rect.width() > visible.width())
         offset.setX(rect.left());
@@ -217,7 +219,7 @@ void ScrollView::scrollRectToVisible(const QRectF &rect, bool animated)
         offset.setY(rect.top());
     else if (rect.bottom() > visible.bottom())
         offset.setY(rect.bottom() - visible.height());
-    setContentOffset(clampedContentOffset(offset), animated);
+    setContentOffset(clampedContentOffset(offset - inset), animated);
 }
 
 void ScrollView::scrollToTop()

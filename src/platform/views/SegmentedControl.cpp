@@ -10,7 +10,7 @@
 namespace platform {
 
 SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent)
-    : Control(parent), m_titles(titles), m_enabled(titles.size(), true)
+    : Control(parent), m_titles(titles), m_enabled(titles.size(), true), m_titleFont(Label::systemFont(13))
 {
     addAction(TouchUpInside, [this](Control *) {
         const int index = segmentAt(m_pressPoint);
@@ -59,6 +59,21 @@ void SegmentedControl::setSelectedSegmentTintColor(const std::optional<QColor> &
 {
     m_selectedTint = color;
     update();
+}
+
+void SegmentedControl::setTitleFont(const QFont &font)
+{
+    m_titleFont = font;
+    updateGeometry();
+    update();
+}
+
+QFont SegmentedControl::effectiveTitleFont(int index) const
+{
+    if (m_titles.isEmpty())
+        return m_titleFont;
+    const double room = bounds().width() / m_titles.size() - 2 * titleInset;
+    return TextMeasure::fontFittingWidth(m_titles.value(index), m_titleFont, room, minimumScaleFactor);
 }
 
 void SegmentedControl::mousePressEvent(QMouseEvent *event)
@@ -136,7 +151,7 @@ QSizeF SegmentedControl::intrinsicContentSize() const
 {
     double widest = 0;
     for (const QString &title : m_titles)
-        widest = qMax(widest, TextMeasure::size(title, Label::systemFont(13), 0, 1).width());
+        widest = qMax(widest, TextMeasure::size(title, m_titleFont, 0, 1).width());
     return QSizeF((widest + 20) * m_titles.size(), 29);
 }
 
@@ -177,7 +192,8 @@ void SegmentedControl::draw(QPainter &painter, const QRectF &rect)
                 .draw(painter, place, color);
             continue;
         }
-        TextMeasure::draw(painter, segment, m_titles[i], Label::systemFont(13), color, Qt::AlignHCenter, 1);
+        const QRectF room = segment.adjusted(titleInset, 0, -titleInset, 0);
+        TextMeasure::draw(painter, room, m_titles[i], effectiveTitleFont(i), color, Qt::AlignHCenter, 1);
     }
 }
 

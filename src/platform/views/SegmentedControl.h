@@ -3,6 +3,7 @@
 #include "platform/views/Control.h"
 #include "platform/views/Image.h"
 
+#include <QFont>
 #include <QHash>
 #include <QStringList>
 #include <optional>
@@ -41,6 +42,15 @@ public:
     QColor titleColorForState(States state) const;
     QColor selectedSegmentTintColor() const;
     void setSelectedSegmentTintColor(const std::optional<QColor> &color);
+    // The titles' font; a title too wide for its segment is drawn smaller, down to
+    // minimumScaleFactor of this size, and only then cut short with "…".
+    QFont titleFont() const { return m_titleFont; }
+    void setTitleFont(const QFont &font);
+    static constexpr double minimumScaleFactor = 0.5;
+    // Room left of and right of a title inside its segment.
+    static constexpr double titleInset = 4;
+    // The font segment `index` is drawn with at the current width.
+    QFont effectiveTitleFont(int index) const;
 
     QSizeF intrinsicContentSize() const override;
 
@@ -58,6 +68,7 @@ private:
     QHash<int, QColor> m_titleColors;
     QHash<int, Image> m_images;
     std::optional<QColor> m_selectedTint;
+    QFont m_titleFont;
 };
 
 } // namespace platform

@@ -117,6 +117,20 @@ struct TextDrawCache::State {
     int lines = 0;
 };
 
+QFont TextMeasure::fontFittingWidth(const AttributedString &text, const QFont &font, double width, double minimumScale)
+{
+    QFont fitted = font;
+    const int full = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF());
+    const int smallest = qMax(1, qRound(full * minimumScale));
+    for (int size = full; size >= smallest; --size) {
+        fitted.setPixelSize(size);
+        if (TextMeasure::size(text, fitted, 0, 1).width() <= width)
+            return fitted;
+    }
+    fitted.setPixelSize(smallest);
+    return fitted;
+}
+
 TextDrawCache::TextDrawCache() = default;
 TextDrawCache::~TextDrawCache() = default;
 

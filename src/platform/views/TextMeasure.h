@@ -22,6 +22,9 @@ public:
     // Draws into `rect`; the block is centred vertically, each line aligned horizontally.
     static void draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
                      const QColor &color, Qt::Alignment alignment, int lines = 0);
+    // `font`, shrunk a pixel at a time until the text fits `width` on one line, but not below
+    // `minimumScale` of its size (the smallest is returned when even that is too wide).
+    static QFont fontFittingWidth(const AttributedString &text, const QFont &font, double width, double minimumScale);
 };
 
 // The laid-out text of one view, kept between paints: laid out again only when the font, the

@@ -45,6 +45,8 @@ public:
 
 struct State {
     bool enabled = true;
+    // Depth of performWithoutAnimation blocks: inside one, animations nested in it apply at once.
+    int withoutAnimation = 0;
     QList<Transaction> stack;
     QHash<const View *, QHash<int, QVariantAnimation *>> running;
     QHash<QVariantAnimation *, AnimationRun *> runOf;
@@ -190,7 +192,7 @@ void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve
                        const std::function<void()> &changes, std::function<void(bool)> completion)
 {
     State &s = state();
-    const bool animated = s.enabled && duration + delay > 0;
+    const bool animated = ViewAnimator::isEnabled() && duration + delay > 0;
     s.stack.append(Transaction{animated, {}});
     if (changes)
         changes();
@@ -240,7 +242,7 @@ void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve
 void ViewAnimator::runTransition(View *view, double duration, View::Transition transition,
                                  const std::function<void()> &changes, std::function<void(bool)> completion)
 {
-    if (!view || !state().enabled || duration <= 0 || transition == View::Transition::None) {
+    if (!view || !isEnabled() || duration <= 0 || transition == View::Transition::None) {
         if (changes)
             changes();
         if (completion)
@@ -270,10 +272,13 @@ void ViewAnimator::runTransition(View *view, double duration, View::Transition t
 
 void ViewAnimator::runWithoutAnimation(const std::function<void()> &changes)
 {
-    state().stack.append(Transaction{false, {}});
+    State &s = state();
+    s.stack.append(Transaction{false, {}});
+    ++s.withoutAnimation;
     if (changes)
         changes();
-    state().stack.removeLast();
+    --s.withoutAnimation;
+    s.stack.removeLast();
 }
 
 void ViewAnimator::setEnabled(bool enabled)
@@ -283,7 +288,7 @@ void ViewAnimator::setEnabled(bool enabled)
 
 bool ViewAnimator::isEnabled()
 {
-    return state().enabled;
+    return state().enabled && state().withoutAnimation == 0;
 }
 
 QEasingCurve ViewAnimator::easingCurve(View::AnimationCurve curve, double damping)

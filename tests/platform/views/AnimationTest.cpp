@@ -2,6 +2,7 @@
 
 #include "platform/views/EventSimulator.h"
 #include "platform/views/View.h"
+#include "platform/views/ViewAnimator.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -130,6 +131,30 @@ TEST_F(AnimationTest, PerformWithoutAnimationInsideAnAnimationIsImmediate)
     });
     EXPECT_EQ(view.presentationFrame(), QRectF(1, 2, 3, 4));
     EXPECT_DOUBLE_EQ(view.presentationAlpha(), 1.0);
+}
+
+// An animate nested in performWithoutAnimation used to start a real animation.
+TEST_F(AnimationTest, AnimateInsidePerformWithoutAnimationAppliesAtOnce)
+{
+    View view(QRectF(0, 0, 10, 10));
+    bool finished = false;
+    View::performWithoutAnimation([&] {
+        EXPECT_FALSE(View::areAnimationsEnabled());
+        View::animate(5.0, [&] {
+            view.setFrame(QRectF(5, 6, 7, 8));
+            // Deeper nesting is just as immediate.
+            View::animate(5.0, [&] { view.setAlpha(0.5); });
+        }, [&](bool f) { finished = f; });
+    });
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(ViewAnimator::isAnimating(&view));
+    EXPECT_EQ(view.presentationFrame(), QRectF(5, 6, 7, 8));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.5);
+    // Animations work again after the block.
+    EXPECT_TRUE(View::areAnimationsEnabled());
+    View::animate(5.0, [&] { view.setAlpha(1.0); });
+    EXPECT_TRUE(ViewAnimator::isAnimating(&view));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.5);
 }
 
 TEST_F(AnimationTest, CrossDissolveCoversTheViewUntilItEnds)

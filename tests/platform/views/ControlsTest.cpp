@@ -321,3 +321,36 @@ TEST(Controls, SwitchAndSegmentedControlReportValueChanges)
     segments->setSelectedSegmentIndex(7);
     EXPECT_EQ(segments->selectedSegmentIndex(), -1);
 }
+
+// "4K Ultra HD" used to be drawn at its full size and cut off in a phone-wide control.
+TEST(Controls, SegmentTitlesShrinkToFitTheirSegment)
+{
+    const QStringList titles{QStringLiteral("DVD"), QStringLiteral("Blu-ray"), QStringLiteral("4K Ultra HD"), QStringLiteral("HD DVD")};
+    SegmentedControl segments(titles);
+    segments.setTitleFont(Label::systemFont(13));
+    const double longest = TextMeasure::size(titles.at(2), Label::systemFont(13), 0, 1).width();
+    const double inset = 2 * SegmentedControl::titleInset;
+    const struct {
+        const char *name;
+        double segmentWidth;
+        int longestPixels; // 0: smaller than the title font, yet fitting
+    } cases[] = {
+        {"room for all", longest + inset + 10, 13},
+        {"too narrow for the longest", longest * 0.8 + inset, 0},
+        {"too narrow even when shrunk", 12 + inset, 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        segments.setFrame(QRectF(0, 0, 4 * c.segmentWidth, 29));
+        const QFont font = segments.effectiveTitleFont(2);
+        if (c.longestPixels > 0) {
+            EXPECT_EQ(font.pixelSize(), c.longestPixels);
+            continue;
+        }
+        EXPECT_LT(font.pixelSize(), 13);
+        EXPECT_GE(font.pixelSize(), 7);
+        EXPECT_LE(TextMeasure::size(titles.at(2), font, 0, 1).width(), c.segmentWidth - inset);
+        // A title that fits keeps the full size.
+        EXPECT_EQ(segments.effectiveTitleFont(0).pixelSize(), 13);
+    }
+}

@@ -191,6 +191,53 @@ TEST_F(PresentationTest, OutsideTapDismissesThePopoverAndTellsItsDelegate)
     EXPECT_EQ(delegate.dismissed, 1);
 }
 
+// A popover used to stay where it was placed when the window turned, away from its anchor.
+TEST_F(PresentationTest, PresentedScreensFollowAWindowResize)
+{
+    const QSizeF portrait = window->bounds().size();
+    const QSizeF landscape = portrait.transposed();
+
+    auto *modal = new RecordingController(QStringLiteral("modal"), &log);
+    root->present(modal, false);
+    EventSimulator::drainMainQueue();
+    const int layouts = modal->layouts;
+    window->setSize(landscape);
+    EventSimulator::drainMainQueue();
+    EXPECT_EQ(modal->view()->frame(), window->bounds());
+    EXPECT_GT(modal->layouts, layouts);
+    root->dismiss(false);
+
+    auto *sheet = new ViewController;
+    sheet->setModalPresentationStyle(Style::FormSheet);
+    root->present(sheet, false);
+    window->setSize(portrait);
+    EventSimulator::drainMainQueue();
+    EXPECT_EQ(sheet->view()->superview()->frame().center(), window->bounds().center());
+    root->dismiss(false);
+
+    // An anchor that keeps to the right edge moves with it.
+    auto *source = new View(QRectF(portrait.width() - 80, 300, 40, 40));
+    source->setAutoresizingMask(View::FlexibleLeftMargin);
+    root->view()->addSubview(source);
+    PopoverDelegate delegate;
+    auto *content = new ViewController;
+    content->setPreferredContentSize(QSizeF(300, 200));
+    content->setModalPresentationStyle(Style::Popover);
+    PopoverPresentation *popover = content->popoverPresentationController();
+    popover->setSourceView(source);
+    popover->setSourceRect(source->bounds());
+    popover->setDelegate(&delegate);
+    root->present(content, false);
+    window->setSize(landscape);
+    EventSimulator::drainMainQueue();
+    const QRectF anchor = source->convertRectTo(source->bounds(), window.get());
+    EXPECT_EQ(popover->arrowDirection(), PopoverPresentation::ArrowUp);
+    EXPECT_DOUBLE_EQ(popover->frameInWindow().top(), anchor.bottom());
+    EXPECT_LT(popover->frameInWindow().left(), anchor.center().x());
+    EXPECT_GT(popover->frameInWindow().right(), anchor.center().x());
+    EXPECT_EQ(window->topOverlay()->frame(), popover->frameInWindow());
+}
+
 TEST(PopoverPlacement, ChoosesTheFirstPermittedSideWithRoom)
 {
     const QRectF area(0, 0, 1024, 768);

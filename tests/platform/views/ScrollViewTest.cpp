@@ -102,6 +102,30 @@ TEST_F(ScrollViewTest, OffsetLimitsFollowContentAndInsets)
     EXPECT_EQ(view.clampedContentOffset(QPointF(50, 300)), QPointF(0, -64));
 }
 
+// A rectangle under a bar that insets the content used to count as visible.
+TEST_F(ScrollViewTest, ScrollRectToVisibleKeepsTheRectClearOfTheInsets)
+{
+    // Bars of 64 above and 44 below leave the band from offset + 64 to offset + 356 in view.
+    view.setContentInset(QMarginsF(0, 64, 0, 44));
+    const struct {
+        double start;
+        QRectF rect;
+        double expected;
+    } cases[] = {
+        {1000, QRectF(0, 1010, 10, 20), 946},  // under the top bar
+        {1000, QRectF(0, 1350, 10, 10), 1004}, // under the bottom bar
+        {-64, QRectF(0, 500, 10, 20), 164},    // below the view
+        {1000, QRectF(0, 1100, 10, 10), 1000}, // already clear: no scroll
+        {500, QRectF(0, 0, 1, 1), -64},        // the very top, as a scroll to the top does
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rect.top());
+        view.setContentOffset(QPointF(0, c.start), false);
+        view.scrollRectToVisible(c.rect, false);
+        EXPECT_EQ(view.contentOffset(), QPointF(0, c.expected));
+    }
+}
+
 TEST_F(ScrollViewTest, ContentSizeChangesAreSignalledOncePerChange)
 {
     QList<QSizeF> sizes;
