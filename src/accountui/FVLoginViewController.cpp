@@ -9,7 +9,6 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/View.h"
@@ -287,14 +286,6 @@ void FVLoginViewController::performCallback()
 {
     if (m_callback)
         m_callback();
-}
-
-void FVLoginViewController::viewWillAppear(bool animated)
-{
-    FVBaseViewController::viewWillAppear(animated);
-    // A tablet's bar would carry neither a title nor an item: an empty band over the screen.
-    if (platform::NavigationController *navigation = navigationController(); navigation && platform::Device::isPad())
-        navigation->setNavigationBarHidden(true, animated);
 }
 
 void FVLoginViewController::viewDidAppear(bool animated)

@@ -70,7 +70,6 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
