@@ -323,7 +323,6 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
         // The held row's columns are read through it, not copied: a sort switch then costs the
         // extra fields alone, and what was made from the held row (sort values, places) serves.
         auto row = std::make_shared<RecordRow>(layout, held);
-        row->reserveTexts(extra->textBytes());
         row->appendColumnsOf(*extra, 1);
         rows.emplace_back(rowid, std::move(row));
     }

@@ -152,6 +152,7 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             if (wanted > last || ids[wanted] != rowid)
                 continue;
             // Each column from the statement that reads it, aggregated ones from their child.
+            int values = 0;
             qsizetype textBytes = 0;
             for (int c = 0; c < columns; ++c) {
                 ChildCursor *child = childOf[size_t(c)];
@@ -163,11 +164,13 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                     source = child->statement;
                     column = 1;
                 }
-                if (sqlite3_column_type(source, column) == SQLITE_TEXT)
+                const int type = sqlite3_column_type(source, column);
+                values += type != SQLITE_NULL;
+                if (type == SQLITE_TEXT)
                     textBytes += sqlite3_column_bytes(source, column);
             }
             auto row = std::make_shared<RecordRow>(layout);
-            row->reserveTexts(textBytes);
+            row->reserve(values, textBytes);
             for (int c = 0; c < columns; ++c) {
                 ChildCursor *child = childOf[size_t(c)];
                 if (!child)
