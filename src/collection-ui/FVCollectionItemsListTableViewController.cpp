@@ -97,6 +97,9 @@ void FVCollectionItemsListTableViewController::viewDidLayoutSubviews()
 {
     FVBaseCollectionItemsListTableViewController::viewDidLayoutSubviews();
     tableView()->setFrame(view()->bounds());
+    // Rows laid out while the table had no size yet asked for no cover.
+    tableView()->layoutIfNeeded();
+    requestCoversOfVisibleRows();
 }
 
 void FVCollectionItemsListTableViewController::refreshMovies()
