@@ -4,8 +4,12 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <malloc.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 void CatalogueProcessSettings::apply()
 {
@@ -25,6 +29,31 @@ void CatalogueProcessSettings::apply()
     const bool freedMemoryKept = mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1 && mallopt(M_TOP_PAD, kTopPad) == 1
         && mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 1;
 
+    if (freedMemoryKept)
+        adviseHugePagesForThisThread();
+
     if (!statisticsOff || !freedMemoryKept)
         platform::logLine(QStringLiteral("Process memory settings not applied (SQLite already started?)"));
+}
+
+void CatalogueProcessSettings::adviseHugePagesForThisThread()
+{
+    // The first list or search of a process fills megabytes of new heap (rows, records, page
+    // buffers), and each new page costs a fault. A stretch of the thread's heap is advised to be
+    // taken in huge pages: a fault per 2 MiB. Nothing is touched here; pages are taken on first
+    // use, and the stretch stays with the heap as freed memory (below the trim threshold).
+    thread_local bool advised = false;
+    if (advised)
+        return;
+    advised = true;
+    constexpr size_t kStretch = 30 << 20; // below the mmap threshold: from the heap itself
+    constexpr uintptr_t kHugePage = 2 << 20;
+    void *stretch = malloc(kStretch);
+    if (!stretch)
+        return;
+    const auto start = (reinterpret_cast<uintptr_t>(stretch) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(stretch) + kStretch) & ~(kHugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+    free(stretch);
 }

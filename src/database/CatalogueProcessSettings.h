@@ -6,4 +6,7 @@
 class CatalogueProcessSettings {
 public:
     static void apply();
+    // For a thread about to fill much new memory (reading a list's rows): its heap is advised
+    // to take huge pages. Once per thread; the main thread's is done by apply().
+    static void adviseHugePagesForThisThread();
 };

@@ -1,5 +1,6 @@
 #include "database/CollectionRowCache.h"
 
+#include "database/CatalogueProcessSettings.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/StatementCache.h"
 #include "database/VOVovazuduZeridav.h"
@@ -217,6 +218,7 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     // Reads part of the titles on a reader, or on the catalogue's connection when the reader
     // cannot (the file locked, a statement it cannot prepare).
     const auto read = [&](Reader *reader, size_t from, size_t count, FetchedRows &part) {
+        CatalogueProcessSettings::adviseHugePagesForThisThread();
         if (reader) {
             if (rowsReader.read(onReader(reader), missing.data() + from, count, part))
                 return true;
@@ -245,6 +247,7 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     // Only the reader: the catalogue's connection belongs to the fetching thread, which falls
     // back to it below.
     const auto readSecondHalf = [&, helper] {
+        CatalogueProcessSettings::adviseHugePagesForThisThread();
         helper->ok = rowsReader.read(onReader(second), missing.data() + half, missing.size() - half, helper->rows);
     };
     if (second) {
@@ -323,7 +326,6 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
         // The held row's columns are read through it, not copied: a sort switch then costs the
         // extra fields alone, and what was made from the held row (sort values, places) serves.
         auto row = std::make_shared<RecordRow>(layout, held);
-        row->reserveTexts(extra->textBytes());
         row->appendColumnsOf(*extra, 1);
         rows.emplace_back(rowid, std::move(row));
     }

@@ -155,10 +155,12 @@ std::shared_ptr<const RecordRow> RecordPersistence::readRecordRow(sqlite3_stmt *
         int bytes;
     };
     std::vector<Column> columns(size_t(std::max(count, 0)));
+    int values = 0;
     qsizetype textBytes = 0;
     for (int i = 0; i < count; ++i) {
         Column &column = columns[size_t(i)];
         column.type = sqlite3_column_type(stmt, i);
+        values += column.type != SQLITE_NULL;
         if (column.type == SQLITE_TEXT) {
             column.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
             column.bytes = sqlite3_column_bytes(stmt, i);
@@ -166,7 +168,7 @@ std::shared_ptr<const RecordRow> RecordPersistence::readRecordRow(sqlite3_stmt *
         }
     }
     auto row = std::make_shared<RecordRow>(layout);
-    row->reserveTexts(textBytes);
+    row->reserve(values, textBytes);
     for (int i = 0; i < count; ++i) {
         const Column &column = columns[size_t(i)];
         switch (column.type) {

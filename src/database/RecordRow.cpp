@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 
@@ -15,85 +16,159 @@ RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(co
     std::sort(m_sorted.begin(), m_sorted.end());
 }
 
+namespace {
+
+// Of each column's two kind bits, the low one set where the column is not null.
+quint64 nonNullBits(quint64 kinds)
+{
+    return (kinds | (kinds >> 1)) & 0x5555555555555555ULL;
+}
+
+int wordsFor(int columns, int perWord)
+{
+    return (std::max(columns, 0) + perWord - 1) / perWord;
+}
+
+} // namespace
+
 bool RecordRow::sameValues(const RecordRow &other) const
 {
-    if (m_baseColumns != other.m_baseColumns || m_cells.size() != other.m_cells.size() || m_texts != other.m_texts)
+    if (m_baseColumns != other.m_baseColumns || m_columns != other.m_columns || m_valueCount != other.m_valueCount
+        || m_textBytes != other.m_textBytes)
         return false;
     if (m_base != other.m_base && !(m_base && other.m_base && m_base->sameValues(*other.m_base)))
         return false;
-    for (size_t i = 0; i < m_cells.size(); ++i) {
-        const Cell &a = m_cells[i];
-        const Cell &b = other.m_cells[i];
-        if (a.kind != b.kind || a.size != b.size)
-            return false;
-        switch (a.kind) {
-        case Kind::Null:
-            break;
-        case Kind::Integer:
-            if (a.integer != b.integer)
-                return false;
-            break;
-        case Kind::Real:
-            if (std::memcmp(&a.real, &b.real, sizeof a.real) != 0)
-                return false;
-            break;
-        case Kind::Text:
-            if (a.offset != b.offset)
-                return false;
-            break;
-        }
-    }
-    return true;
+    // Appended in the same order, equal rows have equal kinds, values (a text's is its place and
+    // size), and texts, to the bit.
+    const int kindWords = wordsFor(m_columns, kKindsPerWord);
+    return (kindWords == 0 || std::memcmp(kinds(), other.kinds(), sizeof(quint64) * size_t(kindWords)) == 0)
+        && (m_valueCount == 0 || std::memcmp(values(), other.values(), sizeof(quint64) * size_t(m_valueCount)) == 0)
+        && (m_textBytes == 0 || std::memcmp(texts(), other.texts(), size_t(m_textBytes)) == 0);
 }
 
 RecordRow::RecordRow(std::shared_ptr<const Layout> layout) : m_layout(std::move(layout))
 {
-    m_cells.reserve(size_t(m_layout->columnCount()));
 }
 
 RecordRow::RecordRow(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base)
     : m_layout(std::move(layout)), m_base(std::move(base)), m_baseColumns(m_base ? m_base->m_layout->columnCount() : 0)
 {
-    m_cells.reserve(size_t(std::max(m_layout->columnCount() - m_baseColumns, 0)));
+}
+
+void RecordRow::reserve(int valueCount, qsizetype textBytes)
+{
+    makeRoom(std::max(valueCount, 0), std::max<qsizetype>(textBytes, 0));
+}
+
+void RecordRow::makeRoom(int moreValues, qsizetype moreText)
+{
+    // Every column the layout gives past the base row, and at least one more than appended.
+    const int kindWords = std::max(wordsFor(m_layout->columnCount() - m_baseColumns, kKindsPerWord),
+                                   wordsFor(m_columns + 1, kKindsPerWord));
+    if (kindWords <= m_kindWordCapacity && m_valueCount + moreValues <= m_valueCapacity
+        && m_textBytes + moreText <= m_textCapacity)
+        return;
+    // Exact when reserved; grown by half when filled without a reservation.
+    const auto grown = [](qsizetype capacity, qsizetype needed) {
+        return needed <= capacity ? capacity : std::max(needed, capacity + capacity / 2);
+    };
+    const int valueCapacity = int(grown(m_valueCapacity, m_valueCount + moreValues));
+    const qsizetype textCapacity = grown(m_textCapacity, m_textBytes + moreText);
+    const qsizetype words = kindWords + valueCapacity + (textCapacity + qsizetype(sizeof(quint64)) - 1) / qsizetype(sizeof(quint64));
+    std::unique_ptr<quint64[]> block(new quint64[size_t(words)]);
+    std::fill_n(block.get(), kindWords, 0);
+    if (m_block) {
+        std::memcpy(block.get(), kinds(), sizeof(quint64) * size_t(m_kindWordCapacity));
+        std::memcpy(block.get() + kindWords, values(), sizeof(quint64) * size_t(m_valueCount));
+        std::memcpy(reinterpret_cast<char *>(block.get() + kindWords + valueCapacity), texts(), size_t(m_textBytes));
+    }
+    m_block = std::move(block);
+    m_kindWordCapacity = kindWords;
+    m_valueCapacity = valueCapacity;
+    m_textCapacity = textCapacity;
+}
+
+void RecordRow::appendKind(Kind kind)
+{
+    kinds()[m_columns / kKindsPerWord] |= quint64(kind) << (2 * (m_columns % kKindsPerWord));
+    ++m_columns;
 }
 
 void RecordRow::appendNull()
 {
-    m_cells.emplace_back();
+    makeRoom(0, 0);
+    appendKind(Null);
 }
 
 void RecordRow::appendInteger(qint64 value)
 {
-    Cell &cell = m_cells.emplace_back();
-    cell.kind = Kind::Integer;
-    cell.integer = value;
+    makeRoom(1, 0);
+    values()[m_valueCount++] = quint64(value);
+    appendKind(Integer);
 }
 
 void RecordRow::appendReal(double value)
 {
-    Cell &cell = m_cells.emplace_back();
-    cell.kind = Kind::Real;
-    cell.real = value;
+    makeRoom(1, 0);
+    std::memcpy(&values()[m_valueCount++], &value, sizeof value);
+    appendKind(Real);
 }
 
 void RecordRow::appendText(const char *utf8, int size)
 {
-    Cell &cell = m_cells.emplace_back();
-    cell.kind = Kind::Text;
-    cell.offset = m_texts.size();
-    cell.size = size;
-    m_texts.append(utf8, size);
+    size = std::max(size, 0);
+    makeRoom(1, size);
+    values()[m_valueCount++] = quint64(quint32(m_textBytes)) | quint64(quint32(size)) << 32;
+    if (size > 0)
+        std::memcpy(texts() + m_textBytes, utf8, size_t(size));
+    m_textBytes += size;
+    appendKind(Text);
 }
 
 void RecordRow::appendColumnsOf(const RecordRow &other, int first)
 {
-    for (size_t i = size_t(std::max(first, 0)); i < other.m_cells.size(); ++i) {
-        const Cell &cell = other.m_cells[i];
-        if (cell.kind == Kind::Text)
-            appendText(other.m_texts.constData() + cell.offset, cell.size);
-        else
-            m_cells.push_back(cell);
+    first = std::max(first, 0);
+    int valueCount = 0;
+    qsizetype textBytes = 0;
+    for (int c = first; c < other.m_columns; ++c) {
+        const Kind kind = other.kindOf(c);
+        valueCount += kind != Null;
+        if (kind == Text)
+            textBytes += qsizetype(other.values()[other.valueIndex(c)] >> 32);
     }
+    reserve(valueCount, textBytes);
+    for (int c = first; c < other.m_columns; ++c) {
+        const Kind kind = other.kindOf(c);
+        if (kind == Null) {
+            appendNull();
+            continue;
+        }
+        const quint64 value = other.values()[other.valueIndex(c)];
+        if (kind == Text) {
+            appendText(other.texts() + quint32(value), int(value >> 32));
+        } else {
+            values()[m_valueCount++] = value;
+            appendKind(kind);
+        }
+    }
+}
+
+RecordRow::Kind RecordRow::kindOf(int ownColumn) const
+{
+    return Kind((kinds()[ownColumn / kKindsPerWord] >> (2 * (ownColumn % kKindsPerWord))) & 3);
+}
+
+int RecordRow::valueIndex(int ownColumn) const
+{
+    const quint64 *words = kinds();
+    const int word = ownColumn / kKindsPerWord;
+    int index = 0;
+    for (int w = 0; w < word; ++w)
+        index += std::popcount(nonNullBits(words[w]));
+    const int bit = 2 * (ownColumn % kKindsPerWord);
+    if (bit > 0)
+        index += std::popcount(nonNullBits(words[word]) & ((quint64(1) << bit) - 1));
+    return index;
 }
 
 QVariant RecordRow::cellValue(int column) const
@@ -101,17 +176,23 @@ QVariant RecordRow::cellValue(int column) const
     if (column < m_baseColumns)
         return column < 0 ? QVariant() : m_base->cellValue(column);
     column -= m_baseColumns;
-    if (size_t(column) >= m_cells.size())
+    if (column >= m_columns)
         return {};
-    const Cell &cell = m_cells[size_t(column)];
-    switch (cell.kind) {
-    case Kind::Integer:
-        return cell.integer;
-    case Kind::Real:
-        return cell.real;
-    case Kind::Text:
-        return QString::fromUtf8(m_texts.constData() + cell.offset, cell.size);
-    case Kind::Null:
+    const Kind kind = kindOf(column);
+    if (kind == Null)
+        return {};
+    const quint64 value = values()[valueIndex(column)];
+    switch (kind) {
+    case Integer:
+        return qint64(value);
+    case Real: {
+        double real;
+        std::memcpy(&real, &value, sizeof real);
+        return real;
+    }
+    case Text:
+        return QString::fromUtf8(texts() + quint32(value), qsizetype(value >> 32));
+    case Null:
         break;
     }
     return {};

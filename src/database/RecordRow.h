@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -13,7 +12,9 @@
 
 // The values of one catalogue row as a list statement returned them, kept by column. Lists hold
 // thousands of records that are mostly only sorted and shown, so a record keeps its row in this
-// compact form (one buffer for all texts) and makes a map of it only when one is asked for.
+// compact form and makes a map of it only when one is asked for. A row is one block: two bits
+// per column for its kind, eight bytes per column that is not null, then the texts. Title rows
+// have many null columns, and the first list of a process pays for every new page it touches.
 class RecordRow {
 public:
     // Column names of a statement, shared by every row it returns.
@@ -56,9 +57,9 @@ public:
     // appended. A sort's extra fields join the held row of a title this way.
     RecordRow(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base);
 
-    // Filled column by column, in column order; reserving the texts' total size first keeps
-    // the buffer to one allocation.
-    void reserveTexts(qsizetype bytes) { m_texts.reserve(bytes); }
+    // Filled column by column, in column order; reserving the count of non-null columns and the
+    // texts' total size first keeps the row to one allocation of its exact size.
+    void reserve(int valueCount, qsizetype textBytes);
     void appendNull();
     void appendInteger(qint64 value);
     void appendReal(double value);
@@ -68,8 +69,6 @@ public:
     void appendColumnsOf(const RecordRow &other, int first);
 
     const std::shared_ptr<const Layout> &layout() const { return m_layout; }
-    // The bytes of the row's own texts.
-    qsizetype textBytes() const { return m_texts.size(); }
     // The same value in every column, to the bit (the caller compares the layouts).
     bool sameValues(const RecordRow &other) const;
 
@@ -91,23 +90,29 @@ public:
     bool baseAnswers(const QStringList &names) const;
 
 private:
-    enum class Kind : unsigned char { Null, Integer, Real, Text };
-    struct Cell {
-        Kind kind = Kind::Null;
-        int size = 0; // text bytes
-        union {
-            qint64 integer;
-            double real;
-            qsizetype offset; // text start in m_texts
-        };
-    };
+    enum Kind : quint64 { Null = 0, Integer = 1, Real = 2, Text = 3 };
+    static constexpr int kKindsPerWord = 32;
     QVariant cellValue(int column) const;
+    Kind kindOf(int ownColumn) const;
+    // The place among the non-null values of an own column that is not null.
+    int valueIndex(int ownColumn) const;
+    quint64 *kinds() const { return m_block.get(); }
+    quint64 *values() const { return m_block.get() + m_kindWordCapacity; }
+    char *texts() const { return reinterpret_cast<char *>(m_block.get() + m_kindWordCapacity + m_valueCapacity); }
+    // Room for one more column, `moreValues` more values and `moreText` more text bytes.
+    void makeRoom(int moreValues, qsizetype moreText);
+    void appendKind(Kind kind);
 
     std::shared_ptr<const Layout> m_layout;
     std::shared_ptr<const RecordRow> m_base;
     int m_baseColumns = 0;
-    std::vector<Cell> m_cells;
-    QByteArray m_texts;
+    int m_columns = 0; // own columns appended
+    int m_valueCount = 0;
+    int m_kindWordCapacity = 0;
+    int m_valueCapacity = 0;
+    qsizetype m_textBytes = 0;
+    qsizetype m_textCapacity = 0;
+    std::unique_ptr<quint64[]> m_block;
     struct Kept {
         Context context;
         std::shared_ptr<const void> value;

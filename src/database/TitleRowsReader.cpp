@@ -31,23 +31,15 @@ struct ChildCursor {
     }
 };
 
-void appendValue(RecordRow &row, sqlite3_stmt *statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_TEXT:
-        row.appendText(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                       sqlite3_column_bytes(statement, column));
-        break;
-    case SQLITE_FLOAT:
-        row.appendReal(sqlite3_column_double(statement, column));
-        break;
-    case SQLITE_INTEGER:
-        row.appendInteger(sqlite3_column_int64(statement, column));
-        break;
-    default:
-        row.appendNull();
-    }
-}
+// A column's value as its statement gives it; each sqlite3_column_* call is asked once per
+// column, as they cost more than appending the value.
+struct Cell {
+    sqlite3_stmt *source = nullptr; // null: the column is null
+    int column = 0;
+    int type = SQLITE_NULL;
+    const char *text = nullptr;
+    int bytes = 0;
+};
 
 } // namespace
 
@@ -118,6 +110,7 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
     int rowIdColumn = -1;
     bool ok = true;
     rows.reserve(rows.size() + count);
+    std::vector<Cell> cells(static_cast<size_t>(columns));
 
     for (size_t first = 0; first < count && ok;) {
         size_t last = first;
@@ -152,30 +145,44 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             if (wanted > last || ids[wanted] != rowid)
                 continue;
             // Each column from the statement that reads it, aggregated ones from their child.
+            int values = 0;
             qsizetype textBytes = 0;
             for (int c = 0; c < columns; ++c) {
-                ChildCursor *child = childOf[size_t(c)];
-                sqlite3_stmt *source = titles;
-                int column = c;
-                if (child) {
+                Cell &cell = cells[size_t(c)];
+                cell = {titles, c};
+                if (ChildCursor *child = childOf[size_t(c)]) {
                     if (!child->seek(rowid, &ok))
-                        continue;
-                    source = child->statement;
-                    column = 1;
+                        continue; // null: no child rows
+                    cell = {child->statement, 1};
                 }
-                if (sqlite3_column_type(source, column) == SQLITE_TEXT)
-                    textBytes += sqlite3_column_bytes(source, column);
+                cell.type = sqlite3_column_type(cell.source, cell.column);
+                if (cell.type == SQLITE_BLOB)
+                    cell.type = SQLITE_NULL; // rows keep no blobs
+                if (cell.type == SQLITE_NULL)
+                    continue;
+                ++values;
+                if (cell.type == SQLITE_TEXT) {
+                    cell.text = reinterpret_cast<const char *>(sqlite3_column_text(cell.source, cell.column));
+                    cell.bytes = sqlite3_column_bytes(cell.source, cell.column);
+                    textBytes += cell.bytes;
+                }
             }
             auto row = std::make_shared<RecordRow>(layout);
-            row->reserveTexts(textBytes);
-            for (int c = 0; c < columns; ++c) {
-                ChildCursor *child = childOf[size_t(c)];
-                if (!child)
-                    appendValue(*row, titles, c);
-                else if (child->hasRow && child->owner == rowid)
-                    appendValue(*row, child->statement, 1);
-                else
+            row->reserve(values, textBytes);
+            for (const Cell &cell : cells) {
+                switch (cell.type) {
+                case SQLITE_TEXT:
+                    row->appendText(cell.text, cell.bytes);
+                    break;
+                case SQLITE_FLOAT:
+                    row->appendReal(sqlite3_column_double(cell.source, cell.column));
+                    break;
+                case SQLITE_INTEGER:
+                    row->appendInteger(sqlite3_column_int64(cell.source, cell.column));
+                    break;
+                default:
                     row->appendNull();
+                }
             }
             rows.emplace_back(rowid, std::move(row));
         }

@@ -2,6 +2,8 @@
 #include "database/RecordRow.h"
 #include "model/DiscItem.h"
 
+#include <QByteArray>
+#include <QMetaType>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -173,4 +175,69 @@ TEST(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
     EXPECT_EQ(kept(2), -1);
     for (int i : {0, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_EQ(kept(i), i) << i;
+
+// Rows wider than a word of kinds, filled with and without a reservation, read every column
+// back: values sit only where a column is not null, and texts keep their bytes.
+TEST(RecordRowTest, WideRowsReadEveryColumnBack)
+{
+    constexpr int kColumns = 100;
+    QStringList names;
+    for (int c = 0; c < kColumns; ++c)
+        names << QStringLiteral("c%1").arg(c);
+    const auto layout = std::make_shared<const RecordRow::Layout>(names);
+    const auto expected = [](int c) -> QVariant {
+        switch (c % 7) {
+        case 0:
+        case 4:
+            return {};
+        case 1:
+            return qint64(c) * -1000000007LL;
+        case 2:
+            return c + 0.25;
+        case 3:
+            return QStringLiteral("Tïtle %1").arg(c);
+        case 5:
+            return QString(); // an empty text, not null
+        default:
+            return c == 62 ? QVariant(QString(3000, QLatin1Char('x'))) : QVariant(qint64(c));
+        }
+    };
+    const auto fill = [&](RecordRow &row) {
+        for (int c = 0; c < kColumns; ++c) {
+            const QVariant value = expected(c);
+            if (!value.isValid()) {
+                row.appendNull();
+            } else if (value.typeId() == QMetaType::QString) {
+                const QByteArray text = value.toString().toUtf8();
+                row.appendText(text.constData(), int(text.size()));
+            } else if (value.typeId() == QMetaType::Double) {
+                row.appendReal(value.toDouble());
+            } else {
+                row.appendInteger(value.toLongLong());
+            }
+        }
+    };
+    RecordRow grown(layout);
+    fill(grown);
+    RecordRow reserved(layout);
+    reserved.reserve(kColumns, 4000);
+    fill(reserved);
+    QVariantMap map;
+    for (int c = 0; c < kColumns; ++c) {
+        SCOPED_TRACE(c);
+        const QVariant value = expected(c);
+        EXPECT_EQ(grown.value(names[c]), value);
+        EXPECT_EQ(grown.value(names[c]).isValid(), value.isValid());
+        if (value.isValid())
+            map.insert(names[c], value);
+    }
+    EXPECT_EQ(grown.toMap(), map);
+    EXPECT_TRUE(grown.sameValues(reserved));
+
+    // The columns past a held row's, copied from a wide row of extras.
+    const auto held = std::make_shared<const RecordRow>(std::make_shared<const RecordRow::Layout>(QStringList{"rowid"}));
+    RecordRow joined(std::make_shared<const RecordRow::Layout>(QStringList{"rowid"} + names.mid(40)), held);
+    joined.appendColumnsOf(grown, 40);
+    for (int c = 40; c < kColumns; ++c)
+        EXPECT_EQ(joined.value(names[c]), grown.value(names[c])) << c;
 }
