@@ -175,6 +175,7 @@ TEST(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
     EXPECT_EQ(kept(2), -1);
     for (int i : {0, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_EQ(kept(i), i) << i;
+}
 
 // Rows wider than a word of kinds, filled with and without a reservation, read every column
 // back: values sit only where a column is not null, and texts keep their bytes.
