@@ -2,13 +2,18 @@
 
 #include "accountui/AccountScreens.h"
 #include "adding/AddingScreens.h"
+#include "app/FilvanoAppDelegate.h"
 #include "collection-ui/CollectionScreens.h"
 #include "details/DetailsScreens.h"
 #include "groups/GroupsScreens.h"
 #include "personal/PersonalScreens.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
+#include "platform/views/Image.h"
 #include "platform/views/Label.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
+#include "platform/views/SlidingViewController.h"
 #include "platform/views/View.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVBaseViewController.h"
@@ -28,9 +33,21 @@ namespace {
 // queue waits on it, offers to go on without it.
 class PlaceholderViewController : public FVBaseViewController, public StartupScreen, public StartupScanResults {
 public:
-    PlaceholderViewController(QString title, QString message) : m_title(std::move(title)), m_message(std::move(message))
+    PlaceholderViewController(QString title, QString message, bool menuButton = false)
+        : m_title(std::move(title)), m_message(std::move(message))
     {
         setTitle(m_title);
+        // A screen opened from the side menu leads back to it, as the built ones do.
+        if (menuButton)
+            navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(
+                platform::Image::named(QStringLiteral("NavigationMenuIcon")).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate),
+                platform::BarButtonItem::Style::Plain,
+                [](platform::BarButtonItem *) {
+                    if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
+                        if (platform::SlidingViewController *sliding = delegate->slidingViewController())
+                            sliding->anchorTopViewToRightAnimated(true);
+                },
+                this));
     }
 
     void setCallback(std::function<void()> callback) override
@@ -99,12 +116,13 @@ QString notBuilt(const QString &what)
     return QStringLiteral("%1 is not built yet.").arg(what);
 }
 
-void registerPlaceholderNavigation(const QString &identifier, const QString &title, const QString &message)
+void registerPlaceholderNavigation(const QString &identifier, const QString &title, const QString &message,
+                                   bool menuButton = false)
 {
     if (platform::Registry::shared().hasController(identifier))
         return;
-    platform::Registry::shared().registerController(identifier, [title, message] {
-        return new FVBaseNavigationController(new PlaceholderViewController(title, message));
+    platform::Registry::shared().registerController(identifier, [title, message, menuButton] {
+        return new FVBaseNavigationController(new PlaceholderViewController(title, message, menuButton));
     });
 }
 
@@ -133,7 +151,7 @@ void registerStartupScreens()
     const QStringList &topIdentifiers = FVMainMenuViewController::topControllerIdentifiers();
     for (int index = 0; index < topIdentifiers.size(); ++index)
         registerPlaceholderNavigation(topIdentifiers.at(index), titles.at(index),
-                                      notBuilt(QStringLiteral("The %1 screen").arg(titles.at(index).toLower())));
+                                      notBuilt(QStringLiteral("The %1 screen").arg(titles.at(index).toLower())), true);
     if (!registry.hasController(YoutubeViewController::storyboardIdentifier))
         registry.registerController(YoutubeViewController::storyboardIdentifier, [] { return new YoutubeViewController; });
     if (!registry.hasController(StartupIdentifiers::menu))

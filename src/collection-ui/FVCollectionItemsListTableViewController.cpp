@@ -51,13 +51,15 @@ void FVCollectionItemsListTableViewController::loadView()
     auto *table = new FVMoviesTableView(platform::TableView::Style::Plain, view);
     table->setFrame(view->bounds());
     table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    table->setDelegate(this);
-    table->setDataSource(this);
     table->setSectionHeaderHeight(20);
     table->setRowHeight(FVMoviesTableViewCell::cellHeight);
     // The cells draw their own separators.
     table->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
+    // Known before the data source is: a list that came while the view was not loaded is
+    // laid out as soon as the table has it.
     setTableView(table);
+    table->setDelegate(this);
+    table->setDataSource(this);
     setView(view);
 }
 
@@ -95,11 +97,25 @@ void FVCollectionItemsListTableViewController::viewDidLayoutSubviews()
 {
     FVBaseCollectionItemsListTableViewController::viewDidLayoutSubviews();
     tableView()->setFrame(view()->bounds());
+    // Rows laid out while the table had no size yet asked for no cover.
+    tableView()->layoutIfNeeded();
+    requestCoversOfVisibleRows();
 }
 
 void FVCollectionItemsListTableViewController::refreshMovies()
 {
     reloadData();
+}
+
+void FVCollectionItemsListTableViewController::setIndexViewWidth(double width)
+{
+    m_indexViewWidth = width;
+    // The rows on screen were configured before the strip came or went: they stop short of it now.
+    if (!isViewLoaded() || !tableView())
+        return;
+    for (platform::TableViewCell *cell : tableView()->visibleCells())
+        if (auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell))
+            movieCell->setIndexViewWidth(width);
 }
 
 void FVCollectionItemsListTableViewController::reloadData()
@@ -142,13 +158,12 @@ std::optional<double> FVCollectionItemsListTableViewController::heightForRowAtIn
     return FVMoviesTableViewCell::cellHeight;
 }
 
-platform::View *FVCollectionItemsListTableViewController::viewForHeaderInSection(platform::TableView *, int section)
+platform::View *FVCollectionItemsListTableViewController::viewForHeaderInSection(platform::TableView *tableView, int section)
 {
     if (!m_items || section < 0 || section >= m_items->sectionSequence.size())
         return nullptr;
-    const QString title = m_items->sectionSequence.at(section);
-    FVMoviesTableView *table = moviesTableView();
-    return table->headerViewForSectionTitle(title);
+    auto *table = qobject_cast<FVMoviesTableView *>(tableView);
+    return table ? table->headerViewForSectionTitle(m_items->sectionSequence.at(section)) : nullptr;
 }
 
 platform::TableViewCell *FVCollectionItemsListTableViewController::cellForRowAtIndexPath(platform::TableView *table,

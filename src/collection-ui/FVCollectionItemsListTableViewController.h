@@ -54,7 +54,7 @@ public:
     CollectionItemPtr currentCollectionItem() override;
     platform::ScrollView *mainView() override;
     double indexViewWidth() const override { return m_indexViewWidth; }
-    void setIndexViewWidth(double width) override { m_indexViewWidth = width; }
+    void setIndexViewWidth(double width) override;
     QPointF addToCollectionViewOrigin() override;
     bool isSettingsModeActive() const override { return false; }
 

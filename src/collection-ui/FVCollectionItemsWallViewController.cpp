@@ -510,6 +510,8 @@ void FVCollectionItemsWallViewController::setIndexViewWidth(double width)
     view();
     m_layout->setRightOffset(width);
     m_layout->invalidateLayout();
+    // The covers get narrower or wider: cells on screen must take the new size and covers.
+    reloadVisibleItems();
 }
 
 QPointF FVCollectionItemsWallViewController::addToCollectionViewOrigin()

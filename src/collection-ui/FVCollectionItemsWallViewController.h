@@ -147,6 +147,7 @@ private:
     QString sectionName(int gridSection) const;
     // Stores a new count or spacing after the cover-size check, then redraws the covers.
     void applyCoverLayoutChange(const std::function<void()> &store);
+    void reloadVisibleItems();
     void checkCoverSizeThenApply(qint64 count, double margin, const std::function<void()> &store);
     void invalidateAndReload();
     void springContentOffsetTo(const QPointF &target, const QPointF &velocity);

@@ -221,6 +221,11 @@ void FVCollectionItemsWallViewController::applyCoverLayoutChange(const std::func
     store();
     CollectionItem::clearCoversCache();
     m_layout->invalidateLayout();
+    reloadVisibleItems();
+}
+
+void FVCollectionItemsWallViewController::reloadVisibleItems()
+{
     const QList<platform::IndexPath> visible = m_collectionView->indexPathsForVisibleItems();
     if (visible.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 
 #include "adding/CollectionActionsInteractor.h"
+#include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
@@ -23,6 +24,7 @@
 #include "ui/FVSectionIndexView.h"
 #include "ui/InfoView.h"
 #include "ui/KeyboardHandler.h"
+#include "ui/NoticeView.h"
 #include "ui/NotificationObserving.h"
 #include "ui/ProgressView.h"
 
@@ -195,6 +197,10 @@ void FVCollectionViewController::applicationThemeDidChange()
     if (m_sectionIndexView)
         m_sectionIndexView->setupThemeColors();
     applyChromeTheme();
+    if (m_addToCollectionView)
+        m_addToCollectionView->setupThemeColors();
+    if (m_noticeView)
+        m_noticeView->setupThemeColors();
 }
 
 void FVCollectionViewController::buildBrowseControllers()

@@ -17,6 +17,17 @@
 
 #include <QPointer>
 
+namespace {
+
+void fitTextFields(platform::View *content)
+{
+    const QRectF bounds = content->bounds();
+    for (platform::TextField *field : content->findChildren<platform::TextField *>(Qt::FindDirectChildrenOnly))
+        field->setFrame(QRectF(15, 5, qMax(0.0, bounds.width() - 20), qMax(0.0, bounds.height() - 10)));
+}
+
+} // namespace
+
 platform::TableViewCell *makePersonalValueCell(const QString &reuseIdentifier)
 {
     FVThemeManager &themes = FVThemeManager::sharedManager();
@@ -51,15 +62,14 @@ platform::TextField *makePersonalNameTextField(platform::View *contentView, doub
         field->setRightView(button);
     }
     contentView->addSubview(field);
+    // The table may give the row its width only after the screen last fitted it.
+    contentView->setLayoutHooks({}, [contentView] { fitTextFields(contentView); });
     return field;
 }
 
 void fitPersonalTextFields(platform::TableViewCell *cell)
 {
-    platform::View *content = cell->contentView();
-    const QRectF bounds = content->bounds();
-    for (platform::TextField *field : content->findChildren<platform::TextField *>(Qt::FindDirectChildrenOnly))
-        field->setFrame(QRectF(15, 5, qMax(0.0, bounds.width() - 20), qMax(0.0, bounds.height() - 10)));
+    fitTextFields(cell->contentView());
 }
 
 void pickContactName(platform::ViewController *screen, const std::function<void(const QString &name)> &setName)

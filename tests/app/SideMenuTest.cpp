@@ -2,8 +2,13 @@
 
 #include "app/FVSlidingViewControllerTransition.h"
 #include "app/StartupScreens.h"
+#include "shell/FVMainMenuViewController.h"
 #include "platform/foundation/Device.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/DynamicAnimator.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/Registry.h"
 #include "platform/views/SlidingViewController.h"
 
 #include <QImage>
@@ -170,6 +175,22 @@ TEST_F(SideMenuTest, TheTopViewTakesTouchesAfterEveryTransition)
     harness.settle();
     EXPECT_EQ(container()->currentTopViewPosition(), Position::Centered);
     EXPECT_TRUE(container()->topViewController()->view()->isUserInteractionEnabled());
+}
+
+TEST_F(SideMenuTest, AScreenNotBuiltYetLeadsBackToTheMenu)
+{
+    platform::Registry::shared().clear();
+    registerStartupScreens();
+    const QString settings = FVMainMenuViewController::topControllerIdentifiers().at(8);
+    auto *navigation = dynamic_cast<platform::NavigationController *>(platform::Registry::shared().makeController(settings));
+    ASSERT_TRUE(navigation);
+    container()->setTopViewController(navigation);
+    harness.settle();
+    platform::BarButtonItem *menu = navigation->topViewController()->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(menu);
+    menu->trigger();
+    harness.settle();
+    EXPECT_EQ(container()->currentTopViewPosition(), Position::AnchoredRight);
 }
 
 TEST_F(SideMenuTest, Screenshots)

@@ -5,6 +5,8 @@
 #include "FakePeer.h"
 #include "collection-ui/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionNumbering.h"
+#include "collection-ui/FVAddToCollectionView.h"
+#include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "generator/CatalogueGenerator.h"
@@ -16,6 +18,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/TextField.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
@@ -31,7 +35,11 @@
 #include "ui/Chooser.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVCircleButton.h"
+#include "ui/FVMoviesTableViewCell.h"
 #include "ui/FVSectionIndexView.h"
+#include "ui/FVThemeManager.h"
+#include "ui/NoticeView.h"
 #include "ui/FVWebBrowserViewController.h"
 
 #include <QLineEdit>
@@ -214,6 +222,14 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
     EXPECT_TRUE(field->isFirstResponder()) << "the loading overlay came and went";
     EXPECT_TRUE(c->isSearchBarActive());
     shootBothThemes(screen, QStringLiteral("collection-search"));
+    // The add button and the filter notice follow a theme change like the rest of the screen.
+    for (const auto theme : {ScreenHarness::Theme::Black, ScreenHarness::Theme::White}) {
+        screen.setTheme(theme);
+        screen.settle();
+        const FVThemeManager &themes = FVThemeManager::sharedManager();
+        EXPECT_EQ(c->addToCollectionView()->addToCollectionButton()->fillColor(), themes.colorForKey(QStringLiteral("kFVMainTintColor")));
+        EXPECT_EQ(c->noticeView()->backgroundColor(), themes.colorForKey(QStringLiteral("kFVNoticeViewBackgroundColor")));
+    }
 
     c->openDetailsForItem(db().collectionItemsQueue().first());
     screen.settle();
@@ -313,6 +329,12 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         const bool shown = !c->sectionIndexView()->isHidden();
         EXPECT_EQ(shown, items->count > 25);
         EXPECT_EQ(c->currentBrowseController()->indexViewWidth(), shown ? FVCollectionViewController::sectionIndexViewWidth : 0);
+        // Rows already on screen stop short of the strip, or take its room back, at once.
+        auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(c->currentMovieController());
+        ASSERT_TRUE(list);
+        for (platform::TableViewCell *cell : list->tableView()->visibleCells())
+            if (auto *row = dynamic_cast<FVMoviesTableViewCell *>(cell))
+                EXPECT_EQ(row->indexViewWidth(), c->currentBrowseController()->indexViewWidth());
         if (items->count == 26) {
             saw26 = true;
             EXPECT_EQ(c->sectionIndexView()->indexes(), items->sectionSequence);

@@ -16,6 +16,7 @@
 #include "settings-ui/PasscodeChecker.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVHeaderView.h"
 #include "ui/FVMoviesTableView.h"
 #include "ui/FVMoviesTableViewCell.h"
 
@@ -140,6 +141,26 @@ TEST_F(CollectionScreenTest, ViewTypesMapToBrowseControllersPerDevice)
         }
         EXPECT_EQ(collection->viewControllers(), made) << "browse controllers are made once";
     }
+}
+
+TEST_F(CollectionScreenTest, AListPublishedWhileTheWallShowsIsShownWithItsHeadersOnTheFirstSwitch)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(30));
+    settings().setCollectionViewType(0);
+    ScreenHarness screen;
+    FVCollectionViewController *collection = showScreen(screen);
+    // The list arrives while the small list has never been shown, as after a start-up sync.
+    const std::shared_ptr<const CollectionItems> items = rebuildList();
+    ASSERT_FALSE(items->sectionSequence.isEmpty());
+    screen.settle();
+    collection->selectNextViewControllerAnimated(false);
+    screen.settle();
+    auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(collection->currentMovieController());
+    ASSERT_TRUE(list);
+    list->tableView()->layoutIfNeeded();
+    auto *header = dynamic_cast<FVHeaderView *>(list->viewForHeaderInSection(list->tableView(), 0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->label()->text(), items->sectionSequence.first());
 }
 
 TEST_F(CollectionScreenTest, LoadingOverlayComesWithTheRebuildAndGoesWithIt)

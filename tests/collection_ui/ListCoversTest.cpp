@@ -81,6 +81,33 @@ TEST_F(ListCoversTest, CoversAreMadeOffTheMainThreadOnlyForRowsOnScreen)
     EXPECT_EQ(list->pendingCoverRequests(), 0);
 }
 
+TEST_F(ListCoversTest, EveryRowGetsItsCoverWhenTheListCameBeforeItWasFirstShown)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(30));
+    settings().setCollectionViewType(0);
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Phone ? "phone, small list" : "tablet, big list");
+        ScreenHarness screen(device);
+        auto *collection = new FVCollectionViewController;
+        screen.show(new FVBaseNavigationController(collection));
+        giveCovers(rebuildList());
+        screen.settle();
+        // Wall, small list, then on a tablet the big list.
+        collection->selectNextViewControllerAnimated(false);
+        if (device == ScreenHarness::Device::Tablet)
+            collection->selectNextViewControllerAnimated(false);
+        screen.settle();
+        auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(collection->currentMovieController());
+        ASSERT_TRUE(list);
+        CollectionItem::coversCreateOperationQueue().waitUntilAllOperationsAreFinished();
+        screen.settle();
+        const int visible = int(list->tableView()->indexPathsForVisibleRows().size());
+        ASSERT_GT(visible, 0);
+        EXPECT_EQ(coveredRows(list), visible);
+        settings().setCollectionViewType(0);
+    }
+}
+
 TEST_F(ListCoversTest, ScrollingToATitleInSeveralSectionsEndsAtItsLastSection)
 {
     settings().setCollectionSortByType(9); // genre sections: a title stands under each of its genres

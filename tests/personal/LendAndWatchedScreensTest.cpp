@@ -97,6 +97,14 @@ TEST_F(LendAndWatchedTest, LendKeepsNameAndDueDateThroughARebuildAndReportsThem)
     EXPECT_EQ(screen->sections(), (QList<QStringList>{{"NameRow"}, {"ValueRow", "DateRow"}}));
     EXPECT_FALSE(table->cellForRowAtIndexPath({1, 0})->detailTextLabel()->text().isEmpty()) << "the due date shows from the start";
     EXPECT_EQ(screen->datePicker()->minimumDate(), startOfDay(0));
+    // The name field fills its row, placeholder and contacts button showing.
+    platform::TableViewCell *nameCell = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(nameCell);
+    platform::TextField *field = screen->nameTextField();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->frame(), QRectF(15, 5, nameCell->contentView()->bounds().width() - 20, 34));
+    EXPECT_EQ(field->placeholder(), u"(name)");
 
     screen->navigationItem()->rightBarButtonItem()->trigger();
     EXPECT_TRUE(results.isEmpty()) << "no name, no loan";

@@ -91,6 +91,28 @@ TEST_F(UploadTest, AChangedLocationTravelsTogetherWithWatchedEvents)
     EXPECT_EQ(scalar("select _location from movie_items where id_on_server = 'M7001'"), QVariant(QStringLiteral("Shelf 3")));
 }
 
+TEST_F(UploadTest, ALoanAndAPurchaseComeBackWithTheRefreshAfterTheirUpload)
+{
+    // The refresh after an upload reloads the personal data: what was sent must survive it.
+    const QDateTime due(QDate(2026, 12, 31), QTime(0, 0), QTimeZone::utc());
+    // As the loan screen hands them over.
+    movie->setDataValue(QStringLiteral("Anna Berg"), QStringLiteral("_lent_to"));
+    movie->setDataValue(double(due.toSecsSinceEpoch()), QStringLiteral("_lent_due"));
+    movie->setPurchasePrice(12.5);
+    movie->setPurchaseCurrency(QStringLiteral("EUR"));
+    ASSERT_TRUE(upload(QStringList{"_lent_to", "_lent_due", "_purchase_price", "_purchase_curr"}).ok());
+    EXPECT_EQ(commandsSince(0).mid(commandsSince(0).lastIndexOf("PostChangeMovieInCollectionExtended")),
+              QStringList({"PostChangeMovieInCollectionExtended", "LoadMoviePersonalData"}));
+    EXPECT_EQ(scalar("select _lent_to from movie_items where id_on_server = 'M7001'"), QVariant(QStringLiteral("Anna Berg")));
+    EXPECT_EQ(movie->dateValue(QStringLiteral("_lent_due")), due);
+    EXPECT_EQ(movie->value(QStringLiteral("_purchase_price")).toDouble(), 12.5);
+    EXPECT_EQ(movie->value(QStringLiteral("_purchase_curr")).toString(), u"EUR");
+    // A later upload of another field leaves the loan as it was.
+    movie->setLocation(QStringLiteral("Shelf 1"));
+    ASSERT_TRUE(upload(QStringList{"_location"}).ok());
+    EXPECT_EQ(scalar("select _lent_to from movie_items where id_on_server = 'M7001'"), QVariant(QStringLiteral("Anna Berg")));
+}
+
 TEST_F(UploadTest, PersonalKeysChooseThePersonalCommand)
 {
     struct Case {

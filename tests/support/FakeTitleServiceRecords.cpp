@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 // The record commands of the fake title service. Every reply is built from the catalogue and the
 // account's state in the shapes the reply readers take: a load reply is the title's Load
@@ -149,6 +150,47 @@ QMap<QString, QString> personalFields(const QByteArray &document)
         }
     }
     return fields;
+}
+
+// Where a load answers an uploaded personal field: an attribute of a disc title's personal
+// section, a child element of a movie's ("Element/@Attribute" for an attribute of that child).
+struct PersonalAnswer {
+    const char *uploaded;
+    const char *answered;
+};
+const PersonalAnswer discTitleAnswers[] = {
+    {"Group", "Group"}, {"Location", "Location"}, {"Notes", "Notes"}, {"Rating", "Rating"},
+    {"Categories", "Categories"}, {"PersonalTitle", "PersonalTitle"}, {"Personal", "Personal"},
+    {"PersonalSortTitle", "PersonalSortTitle"}, {"Tags", "Tags"}, {"AddedDate", "Added"},
+    {"ExcludeFromOnlineCollection", "ExcludeOnlineCollection"}, {"InvisibleToFriends", "InvisibleToFriends"},
+    {"ExcludeFromMobileSoftware", "ExcludeMobileSoftware"}, {"Condition", "Condition"},
+    {"PurchaseDate", "Purchased"}, {"PurchasePrice", "PurchasePrice"}, {"PurchaseCurrency", "PurchaseCurrency"},
+    {"PurchasePlace", "PurchasePlace"}, {"ValueDate", "ValuePer"}, {"ValuePrice", "ValuePerAmount"},
+    {"ValueCurrency", "ValuePerCurrency"}, {"LentTo", "LentTo"}, {"LentDue", "LentDue"},
+};
+const PersonalAnswer movieAnswers[] = {
+    {"Group", "Group"}, {"Location", "Location"}, {"Notes", "Notes"}, {"Rating", "Rating"}, {"Type", "Type"},
+    {"PersonalTitle", "Title"}, {"PersonalSortTitle", "SortTitle"}, {"Tags", "Tags"}, {"AddedDate", "Added"},
+    {"ExcludeFromOnlineCollection", "ExcludeOnline"}, {"InvisibleToFriends", "InvisibleToFriends"},
+    {"ExcludeFromMobileSoftware", "ExcludeMobile"}, {"Condition", "Condition"},
+    {"PurchaseDate", "PurchasedDate"}, {"PurchasePrice", "Price"}, {"PurchaseCurrency", "Price/@Currency"},
+    {"PurchasePlace", "PurchasePlace"}, {"ValueDate", "ValuePerDate"}, {"ValuePrice", "Value"},
+    {"ValueCurrency", "Value/@Currency"}, {"LentTo", "LentTo"}, {"LentDue", "LentDue"},
+};
+
+void answerMovieField(Node &personal, const QString &answered, const QString &value)
+{
+    const qsizetype at = answered.indexOf(QLatin1String("/@"));
+    if (at < 0) {
+        personal.children.append(element(answered, value));
+        return;
+    }
+    const QString name = answered.left(at);
+    auto holder = std::find_if(personal.children.begin(), personal.children.end(),
+                               [&name](const Node &n) { return n.name == name; });
+    if (holder == personal.children.end())
+        holder = personal.children.insert(personal.children.end(), element(name));
+    holder->setAttribute(answered.mid(at + 2), value);
 }
 
 Node watchedEventsNode(const QList<QMap<QString, QString>> &events)
@@ -389,8 +431,11 @@ std::optional<FakeResponse> FakeTitleService::dispatchRecordCommand(const QStrin
 
     // --- Personal data and watched events ---
     if (command.startsWith(QLatin1String("PostChange")) && command.contains(QLatin1String("InCollectionExtended"))) {
+        // The fields sent change; the others keep their values, as on the service.
         QMap<QString, QString> &personal = account->personal[id];
-        personal = personalFields(request.body);
+        const QMap<QString, QString> sent = personalFields(request.body);
+        for (auto field = sent.begin(); field != sent.end(); ++field)
+            personal.insert(field.key(), field.value());
         if (personal.value(QStringLiteral("CollectionNumber")).toInt() > 0)
             account->collectionNumbers.insert(id, personal.value(QStringLiteral("CollectionNumber")).toInt());
         personalChanged();
@@ -540,17 +585,17 @@ std::optional<FakeResponse> FakeTitleService::dispatchRecordCommand(const QStrin
     const QString collectionNumber = QString::number(owned ? ownerAccount->collectionNumbers.value(id) : 0);
     if (kind == Kind::Title) {
         Node personal{QStringLiteral("PersonalData"), {{QStringLiteral("CollectionNumber"), collectionNumber}}, {}, {ownedEvents}};
-        for (const char *key : {"Group", "Location", "Notes", "Rating", "Categories", "PersonalTitle", "Personal"})
-            if (!ownedValue(key).isEmpty())
-                personal.setAttribute(QLatin1String(key), ownedValue(key));
+        for (const PersonalAnswer &answer : discTitleAnswers)
+            if (!ownedValue(answer.uploaded).isEmpty())
+                personal.setAttribute(QLatin1String(answer.answered), ownedValue(answer.uploaded));
         if (!ownedStamp.isEmpty())
             personal.children.append(element(QStringLiteral("DataChanged"), ownedStamp));
         children.append(personal);
     } else if (kind == Kind::Movie) {
         Node personal{QStringLiteral("Personal"), {}, {}, {element(QStringLiteral("CollectionNumber"), collectionNumber), ownedEvents}};
-        for (const char *key : {"Group", "Location", "Notes", "Rating", "Type"})
-            if (!ownedValue(key).isEmpty())
-                personal.children.append(element(QLatin1String(key), ownedValue(key)));
+        for (const PersonalAnswer &answer : movieAnswers)
+            if (!ownedValue(answer.uploaded).isEmpty())
+                answerMovieField(personal, QLatin1String(answer.answered), ownedValue(answer.uploaded));
         if (!ownedStamp.isEmpty())
             personal.children.append(element(QStringLiteral("DataChanged"), ownedStamp));
         children.append(personal);

@@ -9,6 +9,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/CollectionViewFlowLayout.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "sync/FVNetworkManager.h"
 
@@ -75,6 +76,16 @@ TEST_F(WallScreenTest, SectionsHeadersAndTheScreensContract)
     grid->layoutIfNeeded();
     EXPECT_EQ(wall->wallLayout()->preparationCount(), preparations + 1);
     EXPECT_EQ(wall->wallLayout()->wallSectionInset().right(), 15);
+    // Cells already on screen take the narrower covers too, whole inside their frames.
+    const QSizeF narrower = wall->wallLayout()->wallCoverSize();
+    for (const platform::IndexPath &path : grid->indexPathsForVisibleItems()) {
+        if (path.section() == 0)
+            continue;
+        WallCollectionViewCell *cell = cellAt(wall, path);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->imageSize(), narrower);
+        EXPECT_LE(cell->imageView()->frame().bottom(), cell->bounds().height());
+    }
     screen.saveScreenshot(QStringLiteral("wall-sections"));
 }
 

@@ -33,8 +33,10 @@ Image Image::named(const QString &name)
     }
     // Drawings are rendered at twice their size, so they stay sharp on scale-2 screens.
     const QString svg = Bundle::pathForResource(name, QStringLiteral("svg"));
+    if (svg.isEmpty())
+        return {};
     QSvgRenderer renderer(svg);
-    if (svg.isEmpty() || !renderer.isValid())
+    if (!renderer.isValid())
         return {};
     QImage image(renderer.defaultSize() * 2, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -145,6 +145,8 @@ void NavigationBar::clearItemViews(View *keep)
     if (m_back) {
         m_back->removeFromSuperview();
         m_back->deleteLater();
+        // Until the deferred delete the pointer would still count in the next layout.
+        m_back = nullptr;
     }
     if (m_titleView && m_titleView->superview() == this && m_titleView != keep)
         m_titleView->removeFromSuperview();

@@ -95,6 +95,9 @@ TEST_F(NavigationControllerTest, BarShowsTitleBackAndItems)
 {
     View::setAnimationsEnabled(false);
     NavigationBar *bar = navigation->navigationBar();
+    auto *menu = new BarButtonItem(QStringLiteral("Menu"), BarButtonItem::Style::Plain, [](BarButtonItem *) {});
+    root->navigationItem()->setLeftBarButtonItem(menu);
+    const double menuLeft = menu->view()->frame().left();
     EXPECT_EQ(bar->titleText(), QStringLiteral("root"));
     EXPECT_EQ(bar->backButton(), nullptr);
 
@@ -130,6 +133,10 @@ TEST_F(NavigationControllerTest, BarShowsTitleBackAndItems)
     EventSimulator::tapCenter(bar->backButton());
     EXPECT_EQ(navigation->topViewController(), root);
     EXPECT_EQ(bar->titleText(), QStringLiteral("root"));
+    // Back at the root, its item is at the edge again: the gone back button takes no room.
+    EXPECT_EQ(bar->backButton(), nullptr);
+    ASSERT_NE(menu->view(), nullptr);
+    EXPECT_EQ(menu->view()->frame().left(), menuLeft);
 }
 
 TEST_F(NavigationControllerTest, BarCrossFadesBetweenItemsUnlessAnimationsAreOff)
