@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +63,22 @@ inline void countDecodes()
 inline double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The calling thread's processor time in milliseconds: steadier than the wall time on a busy
+// machine, since waiting for a core is left out.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Wall and processor time of the same steps, printed side by side.
+inline void print(const char *name, const char *what, const std::vector<double> &wall, const std::vector<double> &cpu)
+{
+    std::printf("%-26s %-34s n %5zu  median %7.3f ms  p95 %7.3f ms  (cpu median %7.3f  p95 %7.3f)\n", name, what,
+                wall.size(), percentile(wall, 0.5), percentile(wall, 0.95), percentile(cpu, 0.5), percentile(cpu, 0.95));
 }
 
 inline void drainCovers()

@@ -4,7 +4,7 @@
 // preparation, the cells alive, the cold fill of the first screen, the cover creations pending
 // after 100 screens in one second, and the main-thread time of a single-title refresh and of a
 // delivered cover. Run by hand:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_WallScroll [titles]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_WallScroll [titles] [per row: 3, 5 or 15, else all]
 #include "CoverScrollSupport.h"
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
@@ -26,6 +26,8 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,7 +92,7 @@ void scrollWall(bool tablet, qint64 perRow)
         if (made)
             CollectionItem::clearCoversCache();
         const int preparedBefore = layout->preparationCount();
-        std::vector<double> samples;
+        std::vector<double> samples, cpu;
         qsizetype mostLive = 0, mostVisible = 0;
         for (double y = 308; y <= maxOffset; y += screenSize.height()) {
             if (!made) {
@@ -105,17 +107,19 @@ void scrollWall(bool tablet, qint64 perRow)
                 }
             }
             timer.start();
+            const double cpuStart = threadCpuMs();
             grid->setContentOffset(QPointF(0, y));
             grid->layoutIfNeeded();
             screen.repaint();
             samples.push_back(msSince(timer));
+            cpu.push_back(threadCpuMs() - cpuStart);
             mostLive = std::max(mostLive, liveCells());
             mostVisible = std::max(mostVisible, visibleCovers());
             // While covers are made they come back between frames.
             if (made)
                 platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
         }
-        print(name, label, samples);
+        print(name, label, samples, cpu);
         std::printf("%-26s   live cells at most %lld, visible items at most %lld, preparations while scrolling %d\n",
                     name, static_cast<long long>(mostLive), static_cast<long long>(mostVisible),
                     layout->preparationCount() - preparedBefore);
@@ -159,11 +163,12 @@ void scrollWall(bool tablet, qint64 perRow)
 
 int main(int argc, char *argv[])
 {
-    return runWithCatalogue(argc, argv, [](const CollectionItems &items) {
+    const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+    return runWithCatalogue(argc, argv, [only](const CollectionItems &items) {
         std::printf("%lld titles in %lld sections\n", static_cast<long long>(items.count),
                     static_cast<long long>(items.sectionSequence.size()));
-        scrollWall(false, 3);
-        scrollWall(true, 5);
-        scrollWall(true, 15);
+        for (const auto &[tablet, perRow] : {std::pair(false, 3), std::pair(true, 5), std::pair(true, 15)})
+            if (only == 0 || only == perRow)
+                scrollWall(tablet, perRow);
     });
 }

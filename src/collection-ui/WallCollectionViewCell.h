@@ -40,6 +40,8 @@ public:
 
 protected:
     void layoutSubviews() override;
+    // Everything shown is in the subviews.
+    bool drawsContent() const override { return false; }
 
 private:
     platform::Image m_placeholder;

@@ -219,5 +219,5 @@ platform::Image BoxedCoverImage::boxedCoverImageWithCover(const QImage &cover, i
         }
     }
     painter.end();
-    return platform::Image(bitmap, s);
+    return platform::Image(bitmap, s).withCornerRadius(radius);
 }

@@ -33,8 +33,18 @@ constexpr qint64 kCoversCacheCostLimit = 96 * 1024 * 1024;
 // The platform's text form of a size: "{47, 60}".
 QString sizeText(const QSizeF &size)
 {
-    return QStringLiteral("{%1, %2}").arg(QString::number(size.width(), 'g', 17),
-                                          QString::number(size.height(), 'g', 17));
+    // A screen of covers shares one size: the text of the last size is kept, as writing a
+    // double out in full is slow.
+    thread_local double lastWidth = -1;
+    thread_local double lastHeight = -1;
+    thread_local QString lastText;
+    if (size.width() != lastWidth || size.height() != lastHeight || lastText.isEmpty()) {
+        lastText = QStringLiteral("{%1, %2}").arg(QString::number(size.width(), 'g', 17),
+                                                  QString::number(size.height(), 'g', 17));
+        lastWidth = size.width();
+        lastHeight = size.height();
+    }
+    return lastText;
 }
 
 // A record's cover-change field: a changed cover gets a new cache key.

@@ -30,7 +30,7 @@ T Button::lookup(const QHash<int, T> &values, States state)
 void Button::setTitle(const QString &title, States state)
 {
     m_titles.insert(int(state), title);
-    updateGeometry();
+    invalidateIntrinsicContentSize();
     update();
 }
 
@@ -45,7 +45,7 @@ void Button::setAttributedTitle(const std::optional<AttributedString> &title, St
         m_attributedTitles.insert(int(state), *title);
     else
         m_attributedTitles.remove(int(state));
-    updateGeometry();
+    invalidateIntrinsicContentSize();
     update();
 }
 
@@ -89,7 +89,7 @@ QColor Button::titleColorForState(States state) const
 void Button::setImage(const Image &image, States state)
 {
     m_images.insert(int(state), image);
-    updateGeometry();
+    invalidateIntrinsicContentSize();
     update();
 }
 
@@ -112,14 +112,14 @@ Image Button::backgroundImageForState(States state) const
 void Button::setTitleFont(const QFont &font)
 {
     m_font = font;
-    updateGeometry();
+    invalidateIntrinsicContentSize();
     update();
 }
 
 void Button::setContentEdgeInsets(const QMarginsF &insets)
 {
     m_insets = insets;
-    updateGeometry();
+    invalidateIntrinsicContentSize();
     update();
 }
 

@@ -65,6 +65,13 @@ Image Image::resizableWithCapInsets(const QMarginsF &insets) const
     return copy;
 }
 
+Image Image::withCornerRadius(double radius) const
+{
+    Image copy = *this;
+    copy.m_cornerRadius = qMax(0.0, radius);
+    return copy;
+}
+
 QImage Image::tinted(const QImage &templateImage, const QColor &color)
 {
     QImage result = templateImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -34,6 +34,10 @@ public:
     QMarginsF capInsets() const { return m_capInsets; }
     bool isResizable() const { return !m_capInsets.isNull(); }
     Image resizableWithCapInsets(const QMarginsF &insets) const;
+    // The radius, in points, of the rounded corners the bitmap already has (transparent
+    // outside them); 0 for square ones. A view rounded no more than that need not clip it.
+    double cornerRadius() const { return m_cornerRadius; }
+    Image withCornerRadius(double radius) const;
 
     // Draws into `target`; a template image takes `tint` (its own colours otherwise), and a
     // resizable one keeps its caps and stretches the middle.
@@ -46,6 +50,7 @@ private:
     double m_scale = 1.0;
     RenderingMode m_mode = RenderingMode::Automatic;
     QMarginsF m_capInsets;
+    double m_cornerRadius = 0;
 };
 
 } // namespace platform

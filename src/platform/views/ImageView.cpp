@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace platform {
 
@@ -22,7 +23,7 @@ ImageView::ImageView(const Image &image, QWidget *parent) : ImageView(parent)
 void ImageView::setImage(const Image &image)
 {
     m_image = image;
-    updateGeometry();
+    invalidateIntrinsicContentSize();
     update();
     Q_EMIT imageChanged();
 }
@@ -37,6 +38,7 @@ void ImageView::setMaskImage(const Image &mask)
 {
     m_mask = mask;
     updateOpaquePainting();
+    updateClipMask();
     update();
 }
 
@@ -85,16 +87,41 @@ QRectF ImageView::imageRect(const QSizeF &imageSize, const QRectF &bounds, Conte
     return rect;
 }
 
+bool ImageView::needsClip(const QRectF &target, const QRectF &bounds) const
+{
+    const double radius = cornerRadius();
+    if (radius <= 0 && !clipsToBounds() && m_mode != ContentMode::AspectFill)
+        return false;
+    // Painting stops at the view's rectangle anyway; only an image spilling over it, or
+    // reaching into a rounded corner, needs cutting.
+    if (!bounds.contains(target))
+        return true;
+    if (radius <= 0 || m_image.cornerRadius() >= radius)
+        return false;
+    const double side = std::ceil(radius);
+    const QSizeF corner(side, side);
+    for (const QPointF &at : {bounds.topLeft(), QPointF(bounds.right() - side, bounds.top()),
+                              QPointF(bounds.left(), bounds.bottom() - side),
+                              QPointF(bounds.right() - side, bounds.bottom() - side)}) {
+        if (target.intersects(QRectF(at, corner)))
+            return true;
+    }
+    return false;
+}
+
 void ImageView::draw(QPainter &painter, const QRectF &rect)
 {
     if (m_image.isNull())
         return;
-    if (cornerRadius() > 0 || clipsToBounds() || m_mode == ContentMode::AspectFill) {
+    const QRectF target = imageRect(m_image.size(), rect, m_mode);
+    if (needsClip(target, rect)) {
         QPainterPath clip;
         clip.addRoundedRect(rect, cornerRadius(), cornerRadius());
         painter.setClipPath(clip);
     }
-    m_image.draw(painter, imageRect(m_image.size(), rect, m_mode), tintColor());
+    // Only a template image takes the tint, which is looked up along the superviews.
+    const bool tinted = m_image.renderingMode() == Image::RenderingMode::AlwaysTemplate;
+    m_image.draw(painter, target, tinted ? tintColor() : QColor());
 }
 
 } // namespace platform

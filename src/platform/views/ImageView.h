@@ -38,8 +38,13 @@ protected:
     void tintColorDidChange() override { update(); }
     // The mask cuts the background out.
     bool paintsOpaqueBackground() const override { return m_mask.isNull(); }
+    // The image is clipped to the corners as it is drawn; only the mask's layer is square.
+    bool ownPaintingNeedsCornerMask() const override { return !m_mask.isNull(); }
 
 private:
+    // Whether drawing the image at `target` must be cut to the (rounded) bounds.
+    bool needsClip(const QRectF &target, const QRectF &bounds) const;
+
     Image m_image;
     Image m_mask;
     ContentMode m_mode = ContentMode::ScaleToFill;

@@ -27,7 +27,7 @@ Label::Label(const QString &text, QWidget *parent) : Label(parent)
 void Label::changed()
 {
     m_drawn.invalidate();
-    updateGeometry();
+    invalidateIntrinsicContentSize();
     update();
 }
 

@@ -37,7 +37,8 @@ Laid layOut(QTextLayout &layout, const AttributedString &text, const QFont &font
     Laid laid;
     double y = 0;
     layout.beginLayout();
-    for (;;) {
+    // One line past the limit tells that text is left over; the rest need no laying out.
+    while (maxLines <= 0 || laid.lines.size() <= maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;

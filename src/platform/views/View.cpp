@@ -6,13 +6,17 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/ViewAnimator.h"
 
+#include <QCache>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace platform {
 
@@ -27,6 +31,63 @@ QRect pixelRect(const QRectF &rect)
 }
 
 const QColor kSystemTint(0, 122, 255);
+
+// A rounded rectangle filled (lineWidth 0) or outlined just inside `area`.
+void drawRoundedShape(QPainter &painter, const QRectF &area, double radius, const QColor &colour, double lineWidth)
+{
+    if (lineWidth <= 0) {
+        QPainterPath path;
+        path.addRoundedRect(area, radius, radius);
+        painter.fillPath(path, colour);
+        return;
+    }
+    const double inset = lineWidth / 2;
+    painter.setPen(QPen(colour, lineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), qMax(0.0, radius - inset),
+                            qMax(0.0, radius - inset));
+}
+
+struct ShapeKey {
+    QSize pixels;
+    double ratio;
+    double radius;
+    double lineWidth;
+    QRgb colour;
+    bool operator==(const ShapeKey &) const = default;
+};
+
+size_t qHash(const ShapeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.pixels.width(), key.pixels.height(), key.ratio, key.radius, key.lineWidth, key.colour);
+}
+
+// Rounded fills and outlines come back at the same few sizes (a wall of covers): each is
+// drawn once into a bitmap and copied from then on, far cheaper than filling or stroking a
+// rounded path at every paint. Null when the shape is not kept: large, or at a fractional
+// pixel ratio where the bitmap would not meet the pixels.
+QImage roundedShape(const QSizeF &size, double ratio, double radius, const QColor &colour, double lineWidth)
+{
+    constexpr qsizetype kLargestShape = 512 * 512;
+    static QCache<ShapeKey, QImage> shapes(8 * 1024 * 1024);
+    const QSize pixels = (size * ratio).toSize();
+    if (pixels.isEmpty() || qsizetype(pixels.width()) * pixels.height() > kLargestShape || ratio != std::floor(ratio))
+        return {};
+    const ShapeKey key{pixels, ratio, radius, lineWidth, colour.rgba()};
+    if (const QImage *kept = shapes.object(key))
+        return *kept;
+    auto *shape = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    shape->setDevicePixelRatio(ratio);
+    shape->fill(Qt::transparent);
+    {
+        QPainter painter(shape);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawRoundedShape(painter, QRectF(QPointF(), size), radius, colour, lineWidth);
+    }
+    const QImage drawn = *shape;
+    shapes.insert(key, shape, shape->sizeInBytes());
+    return drawn;
+}
 
 } // namespace
 
@@ -45,8 +106,10 @@ View::View(const QRectF &frame, QWidget *parent) : QWidget(parent), m_frame(fram
 View::~View()
 {
     ViewAnimator::forget(this);
-    if (auto *superview = this->superview())
+    if (auto *superview = this->superview()) {
         superview->m_subviews.removeAll(this);
+        superview->updateClipMask();
+    }
     // QObject deletes the subviews; by then this object is a plain QWidget and they no longer
     // see it as their superview.
     m_subviews.clear();
@@ -244,6 +307,11 @@ void View::applyPresentationAlpha(double alpha)
         effect->setOpacity(alpha);
     }
     updateOpaquePainting();
+    // A fully transparent view and its subviews show nothing: Qt then leaves them out of
+    // painting instead of opening a painter for the opacity effect of each.
+    const bool shown = alpha > 0;
+    if (!isWindow() && testAttribute(Qt::WA_ForceUpdatesDisabled) == shown)
+        setUpdatesEnabled(shown);
     // A view that is practically transparent lets touches through, as does a disabled one.
     setAttribute(Qt::WA_TransparentForMouseEvents, !m_userInteractionEnabled || alpha < 0.01);
     if (View *superview = this->superview())
@@ -399,8 +467,10 @@ void View::setBorderColor(const QColor &color)
 
 void View::updateClipMask()
 {
-    // Qt already clips children to the rectangle; only rounded corners need a mask.
-    if (m_clipsToBounds && m_cornerRadius > 0 && width() > 0 && height() > 0) {
+    // Qt already clips children to the rectangle; only rounded corners need a mask, and only
+    // for subviews or painting that would spill into the corners.
+    if (m_clipsToBounds && m_cornerRadius > 0 && width() > 0 && height() > 0
+        && (!m_subviews.isEmpty() || ownPaintingNeedsCornerMask())) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
         setMask(QRegion(path.toFillPolygon().toPolygon()));
@@ -431,8 +501,32 @@ View *View::viewWithTag(int tag)
 
 void View::draw(QPainter &, const QRectF &) {}
 
+bool View::drawsContent() const
+{
+    return typeid(*this) != typeid(View);
+}
+
+bool View::hasSubviewShadows() const
+{
+    return std::any_of(m_subviews.cbegin(), m_subviews.cend(), [](const View *sub) {
+        return !sub->m_hidden && sub->m_shadow.opacity > 0 && sub->m_shadow.color.alpha() != 0;
+    });
+}
+
+bool View::paintsNothing() const
+{
+    if (drawsContent() || !m_snapshot.isNull() || m_borderWidth > 0)
+        return false;
+    if (m_presentationBackground.isValid() && m_presentationBackground.alpha() > 0)
+        return false;
+    return !hasSubviewShadows();
+}
+
 void View::paintEvent(QPaintEvent *)
 {
+    // Containers are the most numerous views: a painter for nothing costs more than a check.
+    if (paintsNothing())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(rect());
@@ -441,28 +535,35 @@ void View::paintEvent(QPaintEvent *)
         painter.drawPixmap(area, m_snapshot, QRectF(m_snapshot.rect()));
         return;
     }
+    const double ratio = devicePixelRatioF();
     if (m_presentationBackground.isValid() && m_presentationBackground.alpha() > 0) {
         if (m_cornerRadius > 0) {
-            QPainterPath path;
-            path.addRoundedRect(area, m_cornerRadius, m_cornerRadius);
-            painter.fillPath(path, m_presentationBackground);
+            const QImage shape = roundedShape(area.size(), ratio, m_cornerRadius, m_presentationBackground, 0);
+            if (!shape.isNull()) {
+                painter.drawImage(area.topLeft(), shape);
+            } else {
+                QPainterPath path;
+                path.addRoundedRect(area, m_cornerRadius, m_cornerRadius);
+                painter.fillPath(path, m_presentationBackground);
+            }
         } else {
             painter.fillRect(area, m_presentationBackground);
         }
     }
-    painter.save();
-    paintSubviewShadows(painter);
-    painter.restore();
+    if (hasSubviewShadows()) {
+        painter.save();
+        paintSubviewShadows(painter);
+        painter.restore();
+    }
     painter.save();
     draw(painter, area);
     painter.restore();
     if (m_borderWidth > 0) {
-        const double inset = m_borderWidth / 2;
-        QPen pen(m_borderColor, m_borderWidth);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), qMax(0.0, m_cornerRadius - inset),
-                                qMax(0.0, m_cornerRadius - inset));
+        const QImage outline = roundedShape(area.size(), ratio, m_cornerRadius, m_borderColor, m_borderWidth);
+        if (!outline.isNull())
+            painter.drawImage(area.topLeft(), outline);
+        else
+            drawRoundedShape(painter, area, m_cornerRadius, m_borderColor, m_borderWidth);
     }
 }
 
@@ -483,6 +584,7 @@ void View::attachSubview(View *view, int index)
     view->updateGeometryFromPresentation();
     view->QWidget::setVisible(!view->m_hidden);
     restack();
+    updateClipMask();
     if (!view->m_tintColor)
         view->notifyTintChanged();
     view->didMoveToSuperview();
@@ -503,8 +605,10 @@ void View::insertSubview(View *view, int index)
 {
     if (!view || view == this || isDescendantOf(view))
         return;
-    if (View *old = view->superview(); old && old != this)
+    if (View *old = view->superview(); old && old != this) {
         old->m_subviews.removeAll(view);
+        old->updateClipMask();
+    }
     attachSubview(view, index);
 }
 
@@ -548,6 +652,8 @@ void View::removeFromSuperview()
         old->m_subviews.removeAll(this);
     QWidget::setVisible(false);
     setParent(nullptr);
+    if (old)
+        old->updateClipMask();
     didMoveToSuperview();
 }
 
@@ -613,6 +719,13 @@ void View::sizeToFit()
 {
     const QSizeF size = sizeThatFits(m_frame.size());
     setFrame(QRectF(m_frame.topLeft(), size));
+}
+
+void View::invalidateIntrinsicContentSize()
+{
+    const QWidget *parent = parentWidget();
+    if (parent && parent->layout())
+        updateGeometry();
 }
 
 QSize View::sizeHint() const

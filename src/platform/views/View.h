@@ -134,6 +134,9 @@ public:
     // (-1, -1) when the view has no size of its own.
     virtual QSizeF intrinsicContentSize() const { return {-1, -1}; }
     QSize sizeHint() const override;
+    // Tells a Qt layout holding this view that its size hint changed; views placed by frame
+    // need no telling.
+    void invalidateIntrinsicContentSize();
     // Called around every layout pass; view controllers hook in here.
     void setLayoutHooks(std::function<void()> willLayout, std::function<void()> didLayout);
 
@@ -197,6 +200,14 @@ Q_SIGNALS:
 protected:
     // Custom drawing over the background, in the view's bounds.
     virtual void draw(QPainter &painter, const QRectF &rect);
+    // False when draw() paints nothing: a view with no background, border or shadows to show
+    // then opens no painter. The plain view says false; any subclass true unless it overrides
+    // this (and then never overrides draw()).
+    virtual bool drawsContent() const;
+    // False when the view's own painting keeps inside its rounded corners, so that without
+    // subviews it needs no mask to cut them.
+    virtual bool ownPaintingNeedsCornerMask() const { return true; }
+    void updateClipMask();
     virtual void tintColorDidChange() {}
     // A tint the view takes from the appearance registry before it asks its superview;
     // invalid for none.
@@ -228,8 +239,9 @@ private:
     void endSnapshot();
     void repositionSubviews();
     void autoresizeSubviews(const QSizeF &oldSize);
-    void updateClipMask();
     void paintSubviewShadows(QPainter &painter);
+    bool hasSubviewShadows() const;
+    bool paintsNothing() const;
     void attachSubview(View *view, int index);
     void restack();
     void scheduleLayout();

@@ -229,6 +229,101 @@ TEST(View, PaintsBackgroundCornersAndBorder)
     EXPECT_EQ(view.graphicsEffect(), nullptr);
 }
 
+TEST(View, TransparentViewsPaintNothingTillTheyShowAgain)
+{
+    View screen(QRectF(0, 0, 60, 60));
+    screen.setBackgroundColor(QColor(Qt::white));
+    auto *box = new View(QRectF(10, 10, 40, 40));
+    box->setBackgroundColor(QColor(Qt::red));
+    screen.addSubview(box);
+    auto *inner = new View(QRectF(0, 0, 10, 10));
+    inner->setBackgroundColor(QColor(Qt::green));
+    box->addSubview(inner);
+    const auto at = [&](int x, int y) { return screen.grab().toImage().pixelColor(x, y); };
+
+    box->setAlpha(0);
+    EXPECT_EQ(at(30, 30), QColor(Qt::white));
+    EXPECT_EQ(at(12, 12), QColor(Qt::white));
+    // A subview showing again inside a transparent one stays unseen.
+    inner->setAlpha(0);
+    inner->setAlpha(1);
+    EXPECT_EQ(at(12, 12), QColor(Qt::white));
+    box->setAlpha(1);
+    EXPECT_EQ(at(30, 30), QColor(Qt::red));
+    EXPECT_EQ(at(12, 12), QColor(Qt::green));
+}
+
+TEST(View, RoundedViewsOfOneSizeShowTheirOwnColours)
+{
+    // Rounded fills and outlines are kept per size: each view must still show its colours.
+    View screen(QRectF(0, 0, 100, 50));
+    screen.setBackgroundColor(QColor(Qt::white));
+    const QColor fills[] = {QColor(Qt::red), QColor(Qt::green)};
+    const QColor lines[] = {QColor(Qt::blue), QColor(Qt::black)};
+    View *views[2];
+    for (int i = 0; i < 2; ++i) {
+        views[i] = new View(QRectF(i * 50, 0, 40, 40));
+        views[i]->setBackgroundColor(fills[i]);
+        views[i]->setCornerRadius(8);
+        views[i]->setBorderWidth(2);
+        views[i]->setBorderColor(lines[i]);
+        screen.addSubview(views[i]);
+    }
+    QImage image = screen.grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(image.pixelColor(i * 50 + 20, 20), fills[i]);
+        EXPECT_EQ(image.pixelColor(i * 50 + 20, 0), lines[i]);
+        EXPECT_EQ(image.pixelColor(i * 50, 0), QColor(Qt::white)); // outside the corner
+    }
+    views[1]->setBackgroundColor(QColor(Qt::yellow));
+    views[1]->setBorderWidth(4);
+    image = screen.grab().toImage();
+    EXPECT_EQ(image.pixelColor(70, 20), QColor(Qt::yellow));
+    EXPECT_EQ(image.pixelColor(70, 3), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(20, 3), QColor(Qt::red));
+}
+
+TEST(View, RoundedImageViewsCutImagesAndSubviewsAtTheCorners)
+{
+    // Whatever reaches into a rounded corner is cut there: an image filling or spilling over
+    // the view, and subviews (through a mask, which a view without subviews does without).
+    QImage square(40, 40, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::red);
+    QImage wide(80, 40, QImage::Format_ARGB32_Premultiplied);
+    wide.fill(Qt::red);
+    struct Case { const char *name; QImage image; ImageView::ContentMode mode; bool subview; };
+    const Case cases[] = {
+        {"filling", square, ImageView::ContentMode::ScaleToFill, false},
+        {"spilling over", wide, ImageView::ContentMode::AspectFill, false},
+        {"subview", QImage(), ImageView::ContentMode::Center, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        View screen(QRectF(0, 0, 60, 60));
+        screen.setBackgroundColor(QColor(Qt::white));
+        auto *cover = new ImageView(Image(c.image));
+        cover->setFrame(QRectF(10, 10, 40, 40));
+        cover->setContentMode(c.mode);
+        cover->setCornerRadius(10);
+        cover->setClipsToBounds(true);
+        screen.addSubview(cover);
+        if (c.subview) {
+            auto *inner = new View(QRectF(0, 0, 40, 40));
+            inner->setBackgroundColor(QColor(Qt::red));
+            cover->addSubview(inner);
+        }
+        EXPECT_EQ(cover->mask().isEmpty(), !c.subview);
+        const QImage image = screen.grab().toImage();
+        EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
+        EXPECT_EQ(image.pixelColor(49, 49), QColor(Qt::white));
+        if (c.subview) {
+            delete cover->subviews().first();
+            EXPECT_TRUE(cover->mask().isEmpty());
+        }
+    }
+}
+
 TEST(View, SizeToFitUsesIntrinsicSize)
 {
     class Fixed : public View {
