@@ -146,7 +146,10 @@ TEST_F(WallScreenTest, ASingleTitleSynchronisationRefreshesItInEverySection)
     ASSERT_EQ(alpha.size(), 5);
     ASSERT_EQ(beta.size(), 5);
 
+    // The covers asked for when the wall showed arrive first, so none lands on a painted cell.
     platform::OperationQueue &covers = CollectionItem::coversCreateOperationQueue();
+    covers.waitUntilAllOperationsAreFinished();
+    screen.settle();
     covers.setSuspended(true);
     struct Case { qint64 type; bool refreshes; };
     for (const Case c : {Case{6, true}, Case{13, true}, Case{14, true}, Case{15, true}, Case{8, false}}) {
