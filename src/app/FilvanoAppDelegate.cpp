@@ -60,6 +60,13 @@ FilvanoAppDelegate *FilvanoAppDelegate::shared()
     return sharedDelegate();
 }
 
+void FilvanoAppDelegate::openSideMenu()
+{
+    if (FilvanoAppDelegate *delegate = shared())
+        if (platform::SlidingViewController *sliding = delegate->slidingViewController())
+            sliding->anchorTopViewToRightAnimated(true);
+}
+
 void FilvanoAppDelegate::attachToApplication(platform::Application *application)
 {
     using platform::Application;

@@ -45,6 +45,8 @@ public:
 
     // The delegate of the running application, if one was made.
     static FilvanoAppDelegate *shared();
+    // Slides the top screen aside to show the side menu (the bars' menu buttons).
+    static void openSideMenu();
     // Connects the application's life-cycle events to the handlers below.
     void attachToApplication(platform::Application *application);
 

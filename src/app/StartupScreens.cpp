@@ -13,7 +13,6 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
-#include "platform/views/SlidingViewController.h"
 #include "platform/views/View.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVBaseViewController.h"
@@ -42,11 +41,7 @@ public:
             navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(
                 platform::Image::named(QStringLiteral("NavigationMenuIcon")).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate),
                 platform::BarButtonItem::Style::Plain,
-                [](platform::BarButtonItem *) {
-                    if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
-                        if (platform::SlidingViewController *sliding = delegate->slidingViewController())
-                            sliding->anchorTopViewToRightAnimated(true);
-                },
+                [](platform::BarButtonItem *) { FilvanoAppDelegate::openSideMenu(); },
                 this));
     }
 

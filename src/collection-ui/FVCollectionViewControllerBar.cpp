@@ -16,7 +16,6 @@
 #include "platform/views/EventClock.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
-#include "platform/views/SlidingViewController.h"
 #include "platform/views/TextField.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/FVActionSheetViewController.h"
@@ -298,9 +297,7 @@ platform::BarButtonItem *FVCollectionViewController::itemContainedCustomView(pla
 
 void FVCollectionViewController::menuBarButtonDidPress()
 {
-    if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
-        if (platform::SlidingViewController *sliding = delegate->slidingViewController())
-            sliding->anchorTopViewToRightAnimated(true);
+    FilvanoAppDelegate::openSideMenu();
 }
 
 void FVCollectionViewController::cancelCheckedCollectionItemsButtonDidPress()

@@ -20,7 +20,6 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/PopoverPresentation.h"
-#include "platform/views/SlidingViewController.h"
 #include "platform/views/SplitViewController.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
@@ -823,9 +822,7 @@ void Persons::closeMenuAfterChoice()
 
 void Persons::menuButtonDidPress()
 {
-    if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
-        if (platform::SlidingViewController *sliding = delegate->slidingViewController())
-            sliding->anchorTopViewToRightAnimated(true);
+    FilvanoAppDelegate::openSideMenu();
 }
 
 bool Persons::gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer)

@@ -89,6 +89,17 @@ QImage roundedShape(const QSizeF &size, double ratio, double radius, const QColo
     return drawn;
 }
 
+// A rounded fill or outline from the kept bitmaps, or drawn directly when it is not kept.
+void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, double radius, const QColor &colour,
+                       double lineWidth)
+{
+    const QImage shape = roundedShape(area.size(), ratio, radius, colour, lineWidth);
+    if (!shape.isNull())
+        painter.drawImage(area.topLeft(), shape);
+    else
+        drawRoundedShape(painter, area, radius, colour, lineWidth);
+}
+
 } // namespace
 
 View::View(QWidget *parent) : View(QRectF(), parent) {}
@@ -538,14 +549,7 @@ void View::paintEvent(QPaintEvent *)
     const double ratio = devicePixelRatioF();
     if (m_presentationBackground.isValid() && m_presentationBackground.alpha() > 0) {
         if (m_cornerRadius > 0) {
-            const QImage shape = roundedShape(area.size(), ratio, m_cornerRadius, m_presentationBackground, 0);
-            if (!shape.isNull()) {
-                painter.drawImage(area.topLeft(), shape);
-            } else {
-                QPainterPath path;
-                path.addRoundedRect(area, m_cornerRadius, m_cornerRadius);
-                painter.fillPath(path, m_presentationBackground);
-            }
+            paintRoundedShape(painter, area, ratio, m_cornerRadius, m_presentationBackground, 0);
         } else {
             painter.fillRect(area, m_presentationBackground);
         }
@@ -558,13 +562,8 @@ void View::paintEvent(QPaintEvent *)
     painter.save();
     draw(painter, area);
     painter.restore();
-    if (m_borderWidth > 0) {
-        const QImage outline = roundedShape(area.size(), ratio, m_cornerRadius, m_borderColor, m_borderWidth);
-        if (!outline.isNull())
-            painter.drawImage(area.topLeft(), outline);
-        else
-            drawRoundedShape(painter, area, m_cornerRadius, m_borderColor, m_borderWidth);
-    }
+    if (m_borderWidth > 0)
+        paintRoundedShape(painter, area, ratio, m_cornerRadius, m_borderColor, m_borderWidth);
 }
 
 // ---- hierarchy
