@@ -9,6 +9,7 @@
 #include "platform/foundation/Paths.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -23,15 +24,31 @@ struct SortEntry {
     FVCustomSortDescriptor::SortValue secondary;
 };
 
-// The sort title and "data." keys (the row's own fields) read nothing but the row and the
-// settings its context names, so what is made from them (a sort value, a letter section) is kept
-// with the row; a list of unchanged rows then does not make them again. Other keys may read more
-// and are made each time.
+// The sort title, "data." keys (the row's own fields) and the properties below read nothing but
+// the row and the settings its context names, so what is made from them (a sort value, a letter
+// section) is kept with the row; a list of unchanged rows then does not make them again. Other
+// keys may read more and are made each time.
 const QString keptKey = QStringLiteral("conclusiveSortTitle");
+
+// Properties worked out from a title's own columns alone, with every column a kind reads for
+// them (a row belongs to one kind, so one context serves all kinds).
+const QHash<QString, QStringList> &rowProperties()
+{
+    static const QHash<QString, QStringList> properties{
+        {QStringLiteral("conclusiveRating"), {QStringLiteral("_rating"), QStringLiteral("rating")}},
+        {QStringLiteral("productionYear"), {QStringLiteral("production_year")}},
+        {QStringLiteral("parentalRating"), {QStringLiteral("parental_rating"), QStringLiteral("country_parental_rating")}},
+        {QStringLiteral("releaseDate"),
+         {QStringLiteral("release_date"), QStringLiteral("country_release_date"), QStringLiteral("country_first_aired")}},
+        {QStringLiteral("lastWatchedDateInt"), {QStringLiteral("conc_watched_dates")}},
+        {QStringLiteral("completenessValue"), {QStringLiteral("completeness")}},
+    };
+    return properties;
+}
 
 QString rowContext(const char *what, const QString &key, const QString &selector)
 {
-    if (key != keptKey && !key.startsWith(QLatin1String("data.")))
+    if (key != keptKey && !key.startsWith(QLatin1String("data.")) && !rowProperties().contains(key))
         return {};
     const QLocale locale = platform::Collation::locale();
     return QString::fromLatin1(what) + QLatin1Char('|') + key + QLatin1Char('|') + selector + QLatin1Char('|')
@@ -55,13 +72,16 @@ QString sectionRowContext(const QString &mode, const QString &key)
         + QLatin1Char('|') + platform::Bundle::resourceDirectory();
 }
 
-// The columns a kept key reads: conclusiveSortTitle's (RecordDisplay), or the row field itself.
+// The columns a kept key reads: conclusiveSortTitle's (RecordDisplay), a property's, or the row
+// field itself.
 QStringList columnsRead(const QString &key)
 {
     if (key == keptKey) {
         return {QStringLiteral("_sort_title"), QStringLiteral("original_title"), QStringLiteral("sort_title"),
                 QStringLiteral("_title"), QStringLiteral("title")};
     }
+    if (const auto property = rowProperties().constFind(key); property != rowProperties().constEnd())
+        return *property;
     return {key.mid(int(std::strlen("data.")))};
 }
 

@@ -487,6 +487,33 @@ TEST_F(CollectionListTest, KeptSortValuesFollowSettingsAndLocale)
     EXPECT_EQ(ids(swedish->sections.value("Ä")), QStringList{"S1"});
 }
 
+// Sort values of properties worked out from a title's columns are kept with its row; a change to
+// such a column sorts the title anew.
+TEST_F(CollectionListTest, KeptPropertySortValuesFollowTheirColumns)
+{
+    struct Case { qint64 type; qint64 direction; const char *change; };
+    const Case cases[] = {
+        {2, 0, "update movie_items set _rating = 1 where id_on_server = 'M2'"},
+        {3, 0, "update movie_items set production_year = 1900 where id_on_server = 'M2'"},
+        {5, 0, "update movie_items set country_parental_rating = 1 where id_on_server = 'M2'"},
+        {6, 0, "update movie_items set country_release_date = 1 where id_on_server = 'M2'"},
+        {8, 0, "insert into watched_events (date, movie_item_id) values (1000, (select rowid from movie_items where id_on_server = 'M2'))"},
+        {17, 1, "update movie_items set completeness = 100 where id_on_server = 'M2'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("sort type %1").arg(c.type).toStdString());
+        UserDefaultsManager::sharedManager().setCollectionSortByType(c.type);
+        UserDefaultsManager::sharedManager().setCollectionSortDirection(c.direction);
+        const QStringList before = ids(rebuild()->queue);
+        ASSERT_NE(before.first(), "M2");
+        EXPECT_EQ(ids(rebuild()->queue), before); // from kept rows
+        ASSERT_TRUE(exec(c.change).ok());
+        const QStringList after = ids(rebuild()->queue);
+        EXPECT_EQ(after.first(), "M2");
+        EXPECT_EQ(ids(rebuild()->queue), after);
+    }
+}
+
 // Sections kept with unchanged rows follow the language their names are localised in.
 TEST_F(CollectionListTest, KeptSectionsFollowTheLanguage)
 {
