@@ -229,7 +229,7 @@ std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     std::lock_guard lock(m_derivedMutex);
     for (Kept &kept : m_derived) {
-        if (kept.context == context) {
+        if (kept.context == context.id()) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
             kept.used = ++m_uses;
@@ -248,7 +248,7 @@ void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> 
     std::lock_guard lock(m_derivedMutex);
     Kept *oldest = nullptr;
     for (Kept &kept : m_derived) {
-        if (kept.context == context) {
+        if (kept.context == context.id()) {
             kept.value = std::move(value);
             kept.used = ++m_uses;
             return;
@@ -257,10 +257,10 @@ void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> 
             oldest = &kept;
     }
     if (m_derived.size() < kKept) {
-        m_derived.push_back({context, std::move(value), ++m_uses});
+        m_derived.push_back({context.id(), std::move(value), ++m_uses});
         return;
     }
-    *oldest = {context, std::move(value), ++m_uses};
+    *oldest = {context.id(), std::move(value), ++m_uses};
 }
 
 bool RecordRow::baseAnswers(const QStringList &names) const

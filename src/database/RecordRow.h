@@ -46,7 +46,9 @@ public:
         Context() = default;
         explicit Context(const QString &text);
         bool isEmpty() const { return m_text.isEmpty(); }
-        bool operator==(const Context &other) const { return m_text.constData() == other.m_text.constData(); }
+        bool operator==(const Context &other) const { return id() == other.id(); }
+        // The shared copy's address: known texts are kept until exit, so it names the text alone.
+        const void *id() const { return m_text.constData(); }
 
     private:
         QString m_text;
@@ -113,12 +115,14 @@ private:
     qsizetype m_textBytes = 0;
     qsizetype m_textCapacity = 0;
     std::unique_ptr<quint64[]> m_block;
+    // Small, as every row of a list is looked up on each rebuild: the context by its id, and
+    // the use stamp in 32 bits (wrapping only reorders which value goes first).
     struct Kept {
-        Context context;
+        const void *context = nullptr;
         std::shared_ptr<const void> value;
-        quint64 used = 0; // the row's use count when last asked for
+        quint32 used = 0; // the row's use count when last asked for
     };
     mutable std::mutex m_derivedMutex;
     mutable std::vector<Kept> m_derived;
-    mutable quint64 m_uses = 0;
+    mutable quint32 m_uses = 0;
 };
