@@ -522,7 +522,8 @@ private:
     PersonalData m_personal{*this};
     bool m_isCloud = false;
     mutable std::shared_ptr<User> m_user;
-    ThumbnailLoadedCallback m_thumbnailLoadedCallback;
+    // Set for the few records a search result shows, so held apart: lists hold thousands.
+    std::unique_ptr<ThumbnailLoadedCallback> m_thumbnailLoadedCallback;
 };
 
 Q_DECLARE_METATYPE(CollectionItemPtr)

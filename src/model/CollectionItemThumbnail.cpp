@@ -40,7 +40,10 @@ QImage thumbnailFromBytes(const QByteArray &bytes, bool doubleSize)
 void CollectionItem::setThumbnailLoadedCallback(ThumbnailLoadedCallback callback)
 {
     QMutexLocker lock(&m_lock);
-    m_thumbnailLoadedCallback = std::move(callback);
+    if (callback)
+        m_thumbnailLoadedCallback = std::make_unique<ThumbnailLoadedCallback>(std::move(callback));
+    else
+        m_thumbnailLoadedCallback.reset();
 }
 
 void CollectionItem::loadThumbnailIfNeeded(bool doubleSize)
@@ -55,7 +58,8 @@ void CollectionItem::loadThumbnailIfNeeded(bool doubleSize)
             ThumbnailLoadedCallback callback;
             {
                 QMutexLocker lock(&self->m_lock);
-                callback = self->m_thumbnailLoadedCallback;
+                if (self->m_thumbnailLoadedCallback)
+                    callback = *self->m_thumbnailLoadedCallback;
             }
             if (callback)
                 callback(image, cached);
