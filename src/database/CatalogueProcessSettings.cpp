@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 #include <sys/mman.h>
 
+std::atomic<bool> CatalogueProcessSettings::s_freedMemoryKept{false};
+
 void CatalogueProcessSettings::apply()
 {
     // Readers fetch on two threads at once; SQLite's memory statistics would make every
@@ -29,8 +31,10 @@ void CatalogueProcessSettings::apply()
     const bool freedMemoryKept = mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1 && mallopt(M_TOP_PAD, kTopPad) == 1
         && mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 1;
 
-    if (freedMemoryKept)
+    if (freedMemoryKept) {
+        s_freedMemoryKept = true;
         adviseHugePagesForThisThread();
+    }
 
     if (!statisticsOff || !freedMemoryKept)
         platform::logLine(QStringLiteral("Process memory settings not applied (SQLite already started?)"));
@@ -42,8 +46,10 @@ void CatalogueProcessSettings::adviseHugePagesForThisThread()
     // buffers), and each new page costs a fault. A stretch of the thread's heap is advised to be
     // taken in huge pages: a fault per 2 MiB. Nothing is touched here; pages are taken on first
     // use, and the stretch stays with the heap as freed memory (below the trim threshold).
+    // Without the settings the stretch would be a mapping of its own, given back at once, and
+    // its size would move the allocator's thresholds for the rest of the process.
     thread_local bool advised = false;
-    if (advised)
+    if (advised || !s_freedMemoryKept)
         return;
     advised = true;
     constexpr size_t kStretch = 30 << 20; // below the mmap threshold: from the heap itself
