@@ -3,12 +3,14 @@
 #include "collection/FVCustomSortDescriptor.h"
 #include "database/CollectionSections.h"
 #include "database/RecordRow.h"
+#include "model/CollectionItem.h"
 #include "model/RecordSettings.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Paths.h"
 
 #include <QCollator>
+#include <QScopeGuard>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -26,8 +28,8 @@ struct SortEntry {
 
 // The sort title, "data." keys (the row's own fields) and the properties below read nothing but
 // the row and the settings its context names, so what is made from them (a sort value, a letter
-// section) is kept with the row; a list of unchanged rows then does not make them again. Other
-// keys may read more and are made each time.
+// section, a place in a sort; of the properties only the place) is kept with the row; a list of
+// unchanged rows then does not make them again. Other keys may read more and are made each time.
 const QString keptKey = QStringLiteral("conclusiveSortTitle");
 
 // Properties worked out from a title's own columns alone, with every column a kind reads for
@@ -129,13 +131,10 @@ T keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper
     return value;
 }
 
-// A record's place among the records of one sort: records that compare equal share a place,
-// so places order any part of those records as the comparison does. `sorting` tells the sorts
-// apart; places from different sorts do not compare.
-struct SortPlace {
-    quint64 sorting;
-    quint32 place;
-};
+// A record's place among the records of one sort, kept as one number: the sort in the high half,
+// the place in the low one. Records that compare equal share a place, so places order any part
+// of those records as the comparison does; places from different sorts do not compare.
+constexpr int kSortingShift = 32;
 
 // The places of every record from one sort, or none when a record has none (a new or changed
 // row) or they come from different sorts.
@@ -146,14 +145,14 @@ std::optional<std::vector<quint32>> keptPlaces(const std::vector<std::shared_ptr
     places.reserve(rows.size());
     std::optional<quint64> sorting;
     for (const auto &row : rows) {
-        const auto kept = row ? keeper.of(row.get())->derived(context) : nullptr;
+        const auto kept = row ? keeper.of(row.get())->derivedNumber(context) : std::nullopt;
         if (!kept)
             return std::nullopt;
-        const auto *place = static_cast<const SortPlace *>(kept.get());
-        if (sorting && *sorting != place->sorting)
+        const quint64 keptSorting = *kept >> kSortingShift;
+        if (sorting && *sorting != keptSorting)
             return std::nullopt;
-        sorting = place->sorting;
-        places.push_back(place->place);
+        sorting = keptSorting;
+        places.push_back(quint32(*kept));
     }
     return places;
 }
@@ -162,14 +161,21 @@ template <typename Before>
 void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const std::vector<quint32> &order,
                 const RecordRow::Context &context, RowKeeper &keeper, Before before)
 {
-    static std::atomic<quint64> sortings{0};
-    const quint64 sorting = ++sortings;
+    // 32 bits tell sorts apart: places of one row from sorts 2^32 apart would have to meet.
+    static std::atomic<quint32> sortings{0};
+    const quint64 sorting = quint64(++sortings) << kSortingShift;
+    std::vector<quint32> places(order.size());
     quint32 place = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && before(order[i - 1], order[i]))
             ++place;
-        if (const RecordRow *row = rows[order[i]].get())
-            keeper.of(row)->keepDerived(context, std::make_shared<const SortPlace>(SortPlace{sorting, place}));
+        places[order[i]] = place;
+    }
+    // Kept in the rows' own order, which is close to where they lie in memory, rather than
+    // jumping across the heap in the sort's order.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (const RecordRow *row = rows[i].get())
+            keeper.of(row)->keepDerivedNumber(context, sorting | places[i]);
     }
 }
 
@@ -192,7 +198,10 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     const QString primaryText = rowContext("sort", key, selector);
     const QString secondaryText = secondary ? rowContext("sort", secondaryKey, selector) : QString();
     const bool placesKept = !primaryText.isEmpty() && (!secondary || !secondaryText.isEmpty());
-    const RecordRow::Context primaryContext(primaryText);
+    // A property's values are worked out again when its places are not enough (the other
+    // direction, a changed row), as they are quick to make: keeping them too would cost the first
+    // rebuild of each such sort a block per row.
+    const RecordRow::Context primaryContext(rowProperties().contains(key) ? QString() : primaryText);
     const RecordRow::Context secondaryContext(secondaryText);
     const RecordRow::Context placeContext(
         placesKept ? QStringLiteral("place|") + primaryText + QLatin1Char('|') + secondaryText
@@ -237,18 +246,23 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     }
 
     // Values and collation keys are made once per record, not once per comparison; the sort
-    // moves plain indices.
-    std::vector<SortEntry> entries;
+    // moves plain indices. The entries of thousands of records take megabytes; the thread keeps
+    // their room for its next sort, as new room would be faulted in page by page each time.
+    thread_local std::vector<SortEntry> room;
+    std::vector<SortEntry> &entries = room;
+    const auto emptied = qScopeGuard([&entries] { entries.clear(); });
     entries.reserve(size_t(records.size()));
+    const CollectionItem::KeyReader readPrimary(key);
+    const CollectionItem::KeyReader readSecondary(secondaryKey);
     for (qsizetype i = 0; i < records.size(); ++i) {
         const CollectionItemPtr &record = std::as_const(records).at(i);
         const RecordRow *row = rows.empty() ? nullptr : rows[size_t(i)].get();
         SortEntry entry{keptWithRow<SortValue>(row, primaryContext, primaryKeeper,
-                                               [&] { return primary.sortValue(record->valueForKey(key)); }),
+                                               [&] { return primary.sortValue(readPrimary(*record)); }),
                         {}};
         if (secondary) {
             entry.secondary = keptWithRow<SortValue>(row, secondaryContext, secondaryKeeper, [&] {
-                return secondary->sortValue(record->valueForKey(secondaryKey));
+                return secondary->sortValue(readSecondary(*record));
             });
         }
         entries.push_back(std::move(entry));
@@ -319,10 +333,11 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     CollectionItemList notSpecified;
     const RecordRow::Context sectionContext(sectionRowContext(mode, sectionKey));
     RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : columnsRead(sectionKey));
+    const CollectionItem::KeyReader readSection(sectionKey);
     for (const CollectionItemPtr &record : records) {
         const auto row = sectionContext.isEmpty() ? nullptr : record->row();
         const auto titles = keptWithRow<std::optional<QStringList>>(row.get(), sectionContext, sectionKeeper, [&] {
-            const QVariant value = sectionKey.isEmpty() ? QVariant() : record->valueForKey(sectionKey);
+            const QVariant value = sectionKey.isEmpty() ? QVariant() : readSection(*record);
             return titler.titlesFor(*record, value);
         });
         if (!titles || titles->isEmpty()) {

@@ -1,5 +1,6 @@
 #include "database/RecordRow.h"
 
+#include <QMutexLocker>
 #include <QSet>
 #include <algorithm>
 #include <bit>
@@ -225,42 +226,71 @@ RecordRow::Context::Context(const QString &text)
     m_text = *found;
 }
 
-std::shared_ptr<const void> RecordRow::derived(const Context &context) const
+RecordRow::Kept *RecordRow::findKept(const Context &context) const
 {
-    std::lock_guard lock(m_derivedMutex);
     for (Kept &kept : m_derived) {
         if (kept.context == context.id()) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
             kept.used = ++m_uses;
-            return kept.value;
+            return &kept;
         }
     }
     return nullptr;
 }
 
-void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
+RecordRow::Kept &RecordRow::keptEntry(const Context &context) const
 {
     // A few contexts at a time (sort values, a section title, places in both directions); the
     // least recently used goes. The title's sort value, which most sorts use second, so stays
     // while sort types come and go.
     constexpr size_t kKept = 8;
-    std::lock_guard lock(m_derivedMutex);
     Kept *oldest = nullptr;
     for (Kept &kept : m_derived) {
         if (kept.context == context.id()) {
-            kept.value = std::move(value);
             kept.used = ++m_uses;
-            return;
+            return kept;
         }
         if (!oldest || kept.used < oldest->used)
             oldest = &kept;
     }
-    if (m_derived.size() < kKept) {
-        m_derived.push_back({context.id(), std::move(value), ++m_uses});
-        return;
-    }
-    *oldest = {context.id(), std::move(value), ++m_uses};
+    if (m_derived.size() < kKept)
+        return m_derived.emplace_back(Kept{context.id(), {}, 0, ++m_uses});
+    // The value there stays for the caller to replace, and so to release after the lock.
+    oldest->context = context.id();
+    oldest->used = ++m_uses;
+    return *oldest;
+}
+
+std::shared_ptr<const void> RecordRow::derived(const Context &context) const
+{
+    QMutexLocker lock(&m_derivedMutex);
+    const Kept *kept = findKept(context);
+    return kept ? kept->value : nullptr;
+}
+
+void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
+{
+    QMutexLocker lock(&m_derivedMutex);
+    Kept &kept = keptEntry(context);
+    kept.value.swap(value); // the value replaced is released after the lock
+    kept.number = 0;
+}
+
+std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
+{
+    QMutexLocker lock(&m_derivedMutex);
+    const Kept *kept = findKept(context);
+    return kept && !kept->value ? std::optional<quint64>(kept->number) : std::nullopt;
+}
+
+void RecordRow::keepDerivedNumber(const Context &context, quint64 number) const
+{
+    std::shared_ptr<const void> replaced; // released after the lock
+    QMutexLocker lock(&m_derivedMutex);
+    Kept &kept = keptEntry(context);
+    replaced.swap(kept.value);
+    kept.number = number;
 }
 
 bool RecordRow::baseAnswers(const QStringList &names) const

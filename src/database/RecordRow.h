@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
     // setting it was made under; a value made under other settings has another context.
     std::shared_ptr<const void> derived(const Context &context) const;
     void keepDerived(const Context &context, std::shared_ptr<const void> value) const;
+    // The same for a value that fits in 64 bits, kept in the entry itself: nothing to allocate
+    // or follow for each row.
+    std::optional<quint64> derivedNumber(const Context &context) const;
+    void keepDerivedNumber(const Context &context, quint64 number) const;
     // The row whose columns this one reads first, or null.
     const std::shared_ptr<const RecordRow> &base() const { return m_base; }
     // Whether what is worked out from the columns `names` alone is the same on the base row:
@@ -120,9 +125,16 @@ private:
     struct Kept {
         const void *context = nullptr;
         std::shared_ptr<const void> value;
+        quint64 number = 0; // what keepDerivedNumber kept, where `value` is null
         quint32 used = 0; // the row's use count when last asked for
     };
-    mutable std::mutex m_derivedMutex;
+    // The entry of `context`, marked as used, or null; the lock held.
+    Kept *findKept(const Context &context) const;
+    // The entry for `context`: its own, a new one, or the least recently used one, marked as
+    // used and still holding what it held; the lock held.
+    Kept &keptEntry(const Context &context) const;
+    // Small and locked inline when free, as every row of a list is asked on each rebuild.
+    mutable QMutex m_derivedMutex;
     mutable std::vector<Kept> m_derived;
     mutable quint32 m_uses = 0;
 };

@@ -111,6 +111,19 @@ public:
     QVariant valueForKey(const QString &key) const;
     // Whether valueForKey knows the property (the "data." and "userInfo." paths always are).
     static bool isKnownValueKey(const QString &key);
+    // valueForKey with the name looked up once, for reading one property of many records.
+    class KeyReader {
+    public:
+        explicit KeyReader(const QString &key);
+        QVariant operator()(const CollectionItem &record) const;
+
+    private:
+        enum class Path { data, userInfo, property, unknown };
+        QString m_key;
+        Path m_path = Path::unknown;
+        QString m_field; // the map entry of the "data." and "userInfo." paths
+        QVariant (*m_getter)(const CollectionItem &) = nullptr;
+    };
 
     // Kind facts.
     virtual CollectionItemType itemType() const { return CollectionItemType::None; }

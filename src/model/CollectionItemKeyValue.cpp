@@ -111,18 +111,35 @@ const QHash<QString, Getter> &registry()
 
 } // namespace
 
-QVariant CollectionItem::valueForKey(const QString &key) const
+QVariant CollectionItem::valueForKey(const QString &key) const { return KeyReader(key)(*this); }
+
+CollectionItem::KeyReader::KeyReader(const QString &key) : m_key(key)
 {
-    if (key.startsWith(QLatin1String("data.")))
-        return value(key.mid(5));
-    if (key.startsWith(QLatin1String("userInfo.")))
-        return userInfo().value(key.mid(9));
-    const Getter getter = registry().value(key);
-    if (!getter) {
-        qDebug("no property named \"%s\" on %s", qPrintable(key), qPrintable(className()));
-        return {};
+    if (key.startsWith(QLatin1String("data."))) {
+        m_path = Path::data;
+        m_field = key.mid(5);
+    } else if (key.startsWith(QLatin1String("userInfo."))) {
+        m_path = Path::userInfo;
+        m_field = key.mid(9);
+    } else if ((m_getter = registry().value(key))) {
+        m_path = Path::property;
     }
-    return getter(*this);
+}
+
+QVariant CollectionItem::KeyReader::operator()(const CollectionItem &record) const
+{
+    switch (m_path) {
+    case Path::data:
+        return record.value(m_field);
+    case Path::userInfo:
+        return record.userInfo().value(m_field);
+    case Path::property:
+        return m_getter(record);
+    case Path::unknown:
+        break;
+    }
+    qDebug("no property named \"%s\" on %s", qPrintable(m_key), qPrintable(record.className()));
+    return {};
 }
 
 bool CollectionItem::isKnownValueKey(const QString &key)

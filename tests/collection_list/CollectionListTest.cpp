@@ -487,9 +487,9 @@ TEST_F(CollectionListTest, KeptSortValuesFollowSettingsAndLocale)
     EXPECT_EQ(ids(swedish->sections.value("Ä")), QStringList{"S1"});
 }
 
-// Sort values of properties worked out from a title's columns are kept with its row; a change to
-// such a column sorts the title anew.
-TEST_F(CollectionListTest, KeptPropertySortValuesFollowTheirColumns)
+// Places in sorts by properties worked out from a title's columns are kept with its row; a
+// change to such a column sorts the title anew.
+TEST_F(CollectionListTest, KeptPropertySortPlacesFollowTheirColumns)
 {
     struct Case { qint64 type; qint64 direction; const char *change; };
     const Case cases[] = {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -175,6 +176,19 @@ TEST(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
     EXPECT_EQ(kept(2), -1);
     for (int i : {0, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_EQ(kept(i), i) << i;
+
+    // Numbers share the entries: one kept under a name replaces the value there, and takes the
+    // place of the oldest like any other.
+    row.keepDerivedNumber(contexts[3], quint64(1) << 40 | 7);
+    EXPECT_EQ(kept(3), -1);
+    EXPECT_EQ(row.derivedNumber(contexts[3]), (quint64(1) << 40 | 7));
+    EXPECT_EQ(row.derivedNumber(contexts[4]), std::nullopt); // a value, not a number
+    row.keepDerivedNumber(contexts[1], 0);
+    EXPECT_EQ(row.derivedNumber(contexts[1]), quint64(0));
+    EXPECT_EQ(kept(0), -1); // the oldest went
+    keep(3);
+    EXPECT_EQ(row.derivedNumber(contexts[3]), std::nullopt);
+    EXPECT_EQ(kept(3), 3);
 }
 
 // Rows wider than a word of kinds, filled with and without a reservation, read every column
