@@ -10,8 +10,8 @@
 #include "platform/foundation/Paths.h"
 
 #include <QCollator>
-#include <QScopeGuard>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <atomic>

@@ -245,21 +245,16 @@ RecordRow::Kept &RecordRow::keptEntry(const Context &context) const
     // least recently used goes. The title's sort value, which most sorts use second, so stays
     // while sort types come and go.
     constexpr size_t kKept = 8;
-    Kept *oldest = nullptr;
-    for (Kept &kept : m_derived) {
-        if (kept.context == context.id()) {
-            kept.used = ++m_uses;
-            return kept;
-        }
-        if (!oldest || kept.used < oldest->used)
-            oldest = &kept;
-    }
+    if (Kept *kept = findKept(context))
+        return *kept;
     if (m_derived.size() < kKept)
         return m_derived.emplace_back(Kept{context.id(), {}, 0, ++m_uses});
     // The value there stays for the caller to replace, and so to release after the lock.
-    oldest->context = context.id();
-    oldest->used = ++m_uses;
-    return *oldest;
+    Kept &oldest = *std::min_element(m_derived.begin(), m_derived.end(),
+                                     [](const Kept &a, const Kept &b) { return a.used < b.used; });
+    oldest.context = context.id();
+    oldest.used = ++m_uses;
+    return oldest;
 }
 
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
