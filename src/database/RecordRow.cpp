@@ -226,9 +226,17 @@ RecordRow::Context::Context(const QString &text)
     m_text = *found;
 }
 
-RecordRow::Kept *RecordRow::findKept(const Context &context) const
+namespace {
+// A few contexts at a time of each kind (sort values and a section title; places in both
+// directions); the least recently used goes. The title's sort value, which most sorts use
+// second, so stays while sort types come and go.
+constexpr size_t kKept = 8;
+}
+
+template <typename Entry>
+Entry *RecordRow::findKept(std::vector<Entry> &entries, const Context &context) const
 {
-    for (Kept &kept : m_derived) {
+    for (Entry &kept : entries) {
         if (kept.context == context.id()) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
@@ -239,19 +247,22 @@ RecordRow::Kept *RecordRow::findKept(const Context &context) const
     return nullptr;
 }
 
-RecordRow::Kept &RecordRow::keptEntry(const Context &context) const
+template <typename Entry>
+Entry &RecordRow::keptEntry(std::vector<Entry> &entries, const Context &context) const
 {
-    // A few contexts at a time (sort values, a section title, places in both directions); the
-    // least recently used goes. The title's sort value, which most sorts use second, so stays
-    // while sort types come and go.
-    constexpr size_t kKept = 8;
-    if (Kept *kept = findKept(context))
+    if (Entry *kept = findKept(entries, context))
         return *kept;
-    if (m_derived.size() < kKept)
-        return m_derived.emplace_back(Kept{context.id(), {}, 0, ++m_uses});
-    // The value there stays for the caller to replace, and so to release after the lock.
-    Kept &oldest = *std::min_element(m_derived.begin(), m_derived.end(),
-                                     [](const Kept &a, const Kept &b) { return a.used < b.used; });
+    if (entries.size() < kKept) {
+        if (entries.empty())
+            entries.reserve(kKept); // one block for the row's life, not one per growth
+        Entry &added = entries.emplace_back();
+        added.context = context.id();
+        added.used = ++m_uses;
+        return added;
+    }
+    // What is there stays for the caller to replace, and so to release after the lock.
+    Entry &oldest = *std::min_element(entries.begin(), entries.end(),
+                                      [](const Entry &a, const Entry &b) { return a.used < b.used; });
     oldest.context = context.id();
     oldest.used = ++m_uses;
     return oldest;
@@ -260,32 +271,27 @@ RecordRow::Kept &RecordRow::keptEntry(const Context &context) const
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    const Kept *kept = findKept(context);
+    const Kept *kept = findKept(m_derived, context);
     return kept ? kept->value : nullptr;
 }
 
 void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    Kept &kept = keptEntry(context);
-    kept.value.swap(value); // the value replaced is released after the lock
-    kept.number = 0;
+    keptEntry(m_derived, context).value.swap(value); // the value replaced is released after the lock
 }
 
 std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    const Kept *kept = findKept(context);
-    return kept && !kept->value ? std::optional<quint64>(kept->number) : std::nullopt;
+    const KeptNumber *kept = findKept(m_numbers, context);
+    return kept ? std::optional<quint64>(kept->number) : std::nullopt;
 }
 
 void RecordRow::keepDerivedNumber(const Context &context, quint64 number) const
 {
-    std::shared_ptr<const void> replaced; // released after the lock
     QMutexLocker lock(&m_derivedMutex);
-    Kept &kept = keptEntry(context);
-    replaced.swap(kept.value);
-    kept.number = number;
+    keptEntry(m_numbers, context).number = number;
 }
 
 bool RecordRow::baseAnswers(const QStringList &names) const

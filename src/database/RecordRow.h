@@ -86,7 +86,8 @@ public:
     std::shared_ptr<const void> derived(const Context &context) const;
     void keepDerived(const Context &context, std::shared_ptr<const void> value) const;
     // The same for a value that fits in 64 bits, kept in the entry itself: nothing to allocate
-    // or follow for each row.
+    // or follow for each row. Numbers are kept apart from values, each kind keeping its few
+    // most recent, so keeping one never drops the other.
     std::optional<quint64> derivedNumber(const Context &context) const;
     void keepDerivedNumber(const Context &context, quint64 number) const;
     // The row whose columns this one reads first, or null.
@@ -121,20 +122,29 @@ private:
     qsizetype m_textCapacity = 0;
     std::unique_ptr<quint64[]> m_block;
     // Small, as every row of a list is looked up on each rebuild: the context by its id, and
-    // the use stamp in 32 bits (wrapping only reorders which value goes first).
+    // the use stamp in 32 bits (wrapping only reorders which entry goes first).
     struct Kept {
         const void *context = nullptr;
         std::shared_ptr<const void> value;
-        quint64 number = 0; // what keepDerivedNumber kept, where `value` is null
         quint32 used = 0; // the row's use count when last asked for
     };
+    struct KeptNumber {
+        const void *context = nullptr;
+        quint64 number = 0;
+        quint32 used = 0;
+    };
     // The entry of `context`, marked as used, or null; the lock held.
-    Kept *findKept(const Context &context) const;
+    template <typename Entry>
+    Entry *findKept(std::vector<Entry> &entries, const Context &context) const;
     // The entry for `context`: its own, a new one, or the least recently used one, marked as
     // used and still holding what it held; the lock held.
-    Kept &keptEntry(const Context &context) const;
+    template <typename Entry>
+    Entry &keptEntry(std::vector<Entry> &entries, const Context &context) const;
     // Small and locked inline when free, as every row of a list is asked on each rebuild.
     mutable QMutex m_derivedMutex;
+    // Numbers apart from values: a sort keeps its places in every row the first time it is
+    // used, and had they pushed values out, each row would have freed a few blocks then.
     mutable std::vector<Kept> m_derived;
+    mutable std::vector<KeptNumber> m_numbers;
     mutable quint32 m_uses = 0;
 };

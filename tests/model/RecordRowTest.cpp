@@ -177,18 +177,20 @@ TEST(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
     for (int i : {0, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_EQ(kept(i), i) << i;
 
-    // Numbers share the entries: one kept under a name replaces the value there, and takes the
-    // place of the oldest like any other.
-    row.keepDerivedNumber(contexts[3], quint64(1) << 40 | 7);
-    EXPECT_EQ(kept(3), -1);
-    EXPECT_EQ(row.derivedNumber(contexts[3]), (quint64(1) << 40 | 7));
-    EXPECT_EQ(row.derivedNumber(contexts[4]), std::nullopt); // a value, not a number
-    row.keepDerivedNumber(contexts[1], 0);
-    EXPECT_EQ(row.derivedNumber(contexts[1]), quint64(0));
-    EXPECT_EQ(kept(0), -1); // the oldest went
-    keep(3);
+    // Numbers are kept apart: as many of them come and go without dropping a value, and the
+    // oldest number goes in the same way.
+    for (int i = 0; i < 10; ++i)
+        row.keepDerivedNumber(contexts[size_t(i)], quint64(i) << 40 | 7);
+    for (int i : {0, 3, 4, 5, 6, 7, 8, 9})
+        EXPECT_EQ(kept(i), i) << i;
+    EXPECT_EQ(row.derivedNumber(contexts[0]), std::nullopt);
+    EXPECT_EQ(row.derivedNumber(contexts[1]), std::nullopt);
+    for (int i = 2; i < 10; ++i)
+        EXPECT_EQ(row.derivedNumber(contexts[size_t(i)]), quint64(i) << 40 | 7) << i;
+    row.keepDerivedNumber(contexts[2], 0); // kept again under its name: nothing dropped
+    row.keepDerivedNumber(contexts[0], 1);
+    EXPECT_EQ(row.derivedNumber(contexts[2]), quint64(0));
     EXPECT_EQ(row.derivedNumber(contexts[3]), std::nullopt);
-    EXPECT_EQ(kept(3), 3);
 }
 
 // Rows wider than a word of kinds, filled with and without a reservation, read every column
