@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -155,20 +156,29 @@ std::optional<QStringList> CollectionSections::Titler::titlesFor(const Collectio
         key = QLatin1Char('s') + value.toString();
         break;
     case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Double: case QMetaType::Bool:
+        if (m_mode != Mode::parentalRating) {
+            const quint64 bits = value.typeId() == QMetaType::Double ? std::bit_cast<quint64>(value.toDouble())
+                                                                      : quint64(value.toLongLong());
+            return memoized(m_valueMemo, ValueKey{value.typeId(), bits, 0}, item, value);
+        }
         key = QString::number(value.typeId()) + QLatin1Char(':') + value.toString();
         break;
     case QMetaType::QDateTime: {
         const QDateTime date = value.toDateTime();
+        if (m_mode != Mode::parentalRating) {
+            const quint64 more = quint64(quint32(date.timeSpec())) << 32 | quint32(date.offsetFromUtc());
+            return memoized(m_valueMemo, ValueKey{value.typeId(), quint64(date.toMSecsSinceEpoch()), more}, item,
+                            value);
+        }
         key = QStringLiteral("d%1:%2:%3").arg(date.toMSecsSinceEpoch()).arg(int(date.timeSpec())).arg(date.offsetFromUtc());
         break;
     }
     default:
         return compute(item, value);
     }
-    if (m_mode == Mode::parentalRating) {
-        key += QLatin1Char('\n') + item.parentalRatingCountry()
-            + (item.serieParentalRating() ? QLatin1String("\n1") : QLatin1String("\n0"));
-    }
+    // A parental name hangs on the rating country too.
+    key += QLatin1Char('\n') + item.parentalRatingCountry()
+        + (item.serieParentalRating() ? QLatin1String("\n1") : QLatin1String("\n0"));
     return memoized(m_memo, key, item, value);
 }
 
@@ -180,8 +190,10 @@ const QString &CollectionSections::Titler::localizedName(const QString &name) co
     return *it;
 }
 
-const std::optional<QStringList> &CollectionSections::Titler::memoized(Memo &memo, const QString &key,
-                                                                       const CollectionItem &item, const QVariant &value)
+template <typename Key>
+const std::optional<QStringList> &CollectionSections::Titler::memoized(QHash<Key, std::optional<QStringList>> &memo,
+                                                                       const Key &key, const CollectionItem &item,
+                                                                       const QVariant &value)
 {
     auto it = memo.constFind(key);
     if (it == memo.constEnd())

@@ -48,9 +48,22 @@ public:
         enum class Mode { none, value, localizedValue, title, collectionNum, rating, time, parentalRating, date,
                           watched, groups, concatValues };
         using Memo = QHash<QString, std::optional<QStringList>>;
+        // A number or a date by its kind and bits, made without allocating: the other memo's
+        // text keys cost three allocations a record, for sorts whose first rebuild is short.
+        struct ValueKey {
+            int kind = 0;
+            quint64 bits = 0;
+            quint64 more = 0; // a date's time spec and offset
+            bool operator==(const ValueKey &other) const = default;
+            friend size_t qHash(const ValueKey &key, size_t seed = 0) noexcept
+            {
+                return qHashMulti(seed, key.kind, key.bits, key.more);
+            }
+        };
         std::optional<QStringList> compute(const CollectionItem &item, const QVariant &value) const;
-        const std::optional<QStringList> &memoized(Memo &memo, const QString &key, const CollectionItem &item,
-                                                   const QVariant &value);
+        template <typename Key>
+        const std::optional<QStringList> &memoized(QHash<Key, std::optional<QStringList>> &memo, const Key &key,
+                                                   const CollectionItem &item, const QVariant &value);
 
         Mode m_mode = Mode::none;
         QVariantList m_groupsInfo;
@@ -62,5 +75,6 @@ public:
         mutable QHash<QString, QString> m_localizedNames;
         Memo m_textMemo; // texts as they are
         Memo m_memo;     // other values, keyed with their kind
+        QHash<ValueKey, std::optional<QStringList>> m_valueMemo; // numbers and dates, but for parental names
     };
 };

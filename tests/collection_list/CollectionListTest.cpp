@@ -76,7 +76,10 @@ TEST(CollectionSections, OneTitlerForManyRecordsAgreesWithEachRecordAlone)
     const QList<CollectionItemPtr> records{disc("A", {{"country_name", "Germany"}}), disc("B", {{"country_name", "Canada"}}),
                                            disc("C", {{"serie_parental_rating", qint64(1)}}), disc("D", {})};
     const QVariantList values{qint64(7), 7.5, QString("7"), qint64(12), QString("Drama{[<sep>]}Horror"),
-                              QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC), qint64(7), 7.5, true};
+                              QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC), qint64(7), 7.5, true,
+                              // the same number or moment in another kind, sign or offset
+                              7, 0.0, -0.0, qint64(0), false,
+                              QDateTime::fromSecsSinceEpoch(1600000000, Qt::OffsetFromUTC, 14 * 3600)};
     const QVariantList groupsInfo{QVariantMap{{"name_english", "Drama"}, {"name_localized", "Mine"}}};
     for (const char *mode : {"value", "localized_value", "collection_num", "rating", "time", "parental_rating", "date",
                              "groups", "concat_values", "title"}) {
