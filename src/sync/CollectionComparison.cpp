@@ -38,6 +38,13 @@ struct RowValues {
     QVariant value(const QString &key) const { return row.value(key); }
 };
 
+// A record's values by key, read from its row while it still has one: comparing needs a few
+// values of each record, not a map of all of them.
+struct RecordValues {
+    const CollectionItem &record;
+    QVariant value(const QString &key) const { return record.value(key); }
+};
+
 // Values differ unless both are present and equal: numbers by value, texts by characters.
 template <typename Local>
 bool differs(const QVariantMap &service, const Local &local, const QString &key)
@@ -245,7 +252,7 @@ QList<CollectionComparison::Change> CollectionComparison::compare(Kind kind, con
                                                                   const CollectionItemList &service) const
 {
     return compareEach(m_updateProfiles, kind, local, service,
-                       [](const CollectionItemPtr &record) { return record->data(); },
+                       [](const CollectionItemPtr &record) { return RecordValues{*record}; },
                        [](const CollectionItemPtr &record) { return record; });
 }
 
