@@ -146,40 +146,35 @@ std::optional<QStringList> CollectionSections::Titler::titlesFor(const Collectio
     // Titles hang on the value alone (a parental name also on the rating country); other kinds
     // of value are titled each time. Letter titles and watch times of texts are nearly all
     // distinct: not kept.
-    QString key;
+    const auto memoizedValue = [&](ValueKey key) -> const std::optional<QStringList> & {
+        if (m_mode == Mode::parentalRating) {
+            key.country = item.parentalRatingCountry();
+            key.serie = item.serieParentalRating();
+        }
+        return memoized(m_valueMemo, key, item, value);
+    };
     switch (value.typeId()) {
     case QMetaType::QString:
         if (m_mode == Mode::title || m_mode == Mode::watched)
             return compute(item, value);
         if (m_mode != Mode::parentalRating)
             return memoized(m_textMemo, value.toString(), item, value);
-        key = QLatin1Char('s') + value.toString();
-        break;
-    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Double: case QMetaType::Bool:
-        if (m_mode != Mode::parentalRating) {
-            const quint64 bits = value.typeId() == QMetaType::Double ? std::bit_cast<quint64>(value.toDouble())
-                                                                      : quint64(value.toLongLong());
-            return memoized(m_valueMemo, ValueKey{value.typeId(), bits, 0}, item, value);
-        }
-        key = QString::number(value.typeId()) + QLatin1Char(':') + value.toString();
-        break;
+        return memoized(m_parentalTextMemo,
+                        QString(value.toString() + QLatin1Char('\n') + item.parentalRatingCountry()
+                                + (item.serieParentalRating() ? QLatin1String("\n1") : QLatin1String("\n0"))),
+                        item, value);
+    case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Bool:
+        return memoizedValue({value.typeId(), quint64(value.toLongLong())});
+    case QMetaType::Double:
+        return memoizedValue({value.typeId(), std::bit_cast<quint64>(value.toDouble())});
     case QMetaType::QDateTime: {
         const QDateTime date = value.toDateTime();
-        if (m_mode != Mode::parentalRating) {
-            const quint64 more = quint64(quint32(date.timeSpec())) << 32 | quint32(date.offsetFromUtc());
-            return memoized(m_valueMemo, ValueKey{value.typeId(), quint64(date.toMSecsSinceEpoch()), more}, item,
-                            value);
-        }
-        key = QStringLiteral("d%1:%2:%3").arg(date.toMSecsSinceEpoch()).arg(int(date.timeSpec())).arg(date.offsetFromUtc());
-        break;
+        return memoizedValue({value.typeId(), quint64(date.toMSecsSinceEpoch()),
+                              quint64(quint32(date.timeSpec())) << 32 | quint32(date.offsetFromUtc())});
     }
     default:
         return compute(item, value);
     }
-    // A parental name hangs on the rating country too.
-    key += QLatin1Char('\n') + item.parentalRatingCountry()
-        + (item.serieParentalRating() ? QLatin1String("\n1") : QLatin1String("\n0"));
-    return memoized(m_memo, key, item, value);
 }
 
 const QString &CollectionSections::Titler::localizedName(const QString &name) const

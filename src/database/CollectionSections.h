@@ -48,16 +48,20 @@ public:
         enum class Mode { none, value, localizedValue, title, collectionNum, rating, time, parentalRating, date,
                           watched, groups, concatValues };
         using Memo = QHash<QString, std::optional<QStringList>>;
-        // A number or a date by its kind and bits, made without allocating: the other memo's
-        // text keys cost three allocations a record, for sorts whose first rebuild is short.
+        // A number or a date by its kind and bits (a parental name also by the rating country),
+        // made without allocating: text keys cost several allocations a record, in sorts whose
+        // first rebuild is short.
         struct ValueKey {
-            int kind = 0;
-            quint64 bits = 0;
-            quint64 more = 0; // a date's time spec and offset
+            ValueKey(int kind, quint64 bits, quint64 more = 0) : kind(kind), bits(bits), more(more) {}
+            int kind;
+            quint64 bits;
+            quint64 more;    // a date's time spec and offset
+            QString country; // a parental name's rating country and series flag
+            bool serie = false;
             bool operator==(const ValueKey &other) const = default;
             friend size_t qHash(const ValueKey &key, size_t seed = 0) noexcept
             {
-                return qHashMulti(seed, key.kind, key.bits, key.more);
+                return qHashMulti(seed, key.kind, key.bits, key.more, key.country, key.serie);
             }
         };
         std::optional<QStringList> compute(const CollectionItem &item, const QVariant &value) const;
@@ -74,7 +78,7 @@ public:
         const QString &localizedName(const QString &name) const;
         mutable QHash<QString, QString> m_localizedNames;
         Memo m_textMemo; // texts as they are
-        Memo m_memo;     // other values, keyed with their kind
-        QHash<ValueKey, std::optional<QStringList>> m_valueMemo; // numbers and dates, but for parental names
+        Memo m_parentalTextMemo; // texts under parental names, keyed with the rating country
+        QHash<ValueKey, std::optional<QStringList>> m_valueMemo; // numbers and dates
     };
 };
