@@ -154,15 +154,15 @@ std::optional<QStringList> CollectionSections::Titler::titlesFor(const Collectio
         return memoized(m_valueMemo, key, item, value);
     };
     switch (value.typeId()) {
-    case QMetaType::QString:
+    case QMetaType::QString: {
         if (m_mode == Mode::title || m_mode == Mode::watched)
             return compute(item, value);
         if (m_mode != Mode::parentalRating)
             return memoized(m_textMemo, value.toString(), item, value);
-        return memoized(m_parentalTextMemo,
-                        QString(value.toString() + QLatin1Char('\n') + item.parentalRatingCountry()
-                                + (item.serieParentalRating() ? QLatin1String("\n1") : QLatin1String("\n0"))),
-                        item, value);
+        ValueKey key(value.typeId(), 0);
+        key.text = value.toString();
+        return memoizedValue(std::move(key));
+    }
     case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Bool:
         return memoizedValue({value.typeId(), quint64(value.toLongLong())});
     case QMetaType::Double:

@@ -48,20 +48,21 @@ public:
         enum class Mode { none, value, localizedValue, title, collectionNum, rating, time, parentalRating, date,
                           watched, groups, concatValues };
         using Memo = QHash<QString, std::optional<QStringList>>;
-        // A number or a date by its kind and bits (a parental name also by the rating country),
-        // made without allocating: text keys cost several allocations a record, in sorts whose
-        // first rebuild is short.
+        // A value by its kind and bits (a text under a parental name by itself), and a parental
+        // name's rating country and series flag beside it: made without allocating, as text keys
+        // cost several allocations a record in sorts whose first rebuild is short.
         struct ValueKey {
             ValueKey(int kind, quint64 bits, quint64 more = 0) : kind(kind), bits(bits), more(more) {}
             int kind;
             quint64 bits;
-            quint64 more;    // a date's time spec and offset
-            QString country; // a parental name's rating country and series flag
+            quint64 more; // a date's time spec and offset
+            QString text;
+            QString country;
             bool serie = false;
             bool operator==(const ValueKey &other) const = default;
             friend size_t qHash(const ValueKey &key, size_t seed = 0) noexcept
             {
-                return qHashMulti(seed, key.kind, key.bits, key.more, key.country, key.serie);
+                return qHashMulti(seed, key.kind, key.bits, key.more, key.text, key.country, key.serie);
             }
         };
         std::optional<QStringList> compute(const CollectionItem &item, const QVariant &value) const;
@@ -78,7 +79,6 @@ public:
         const QString &localizedName(const QString &name) const;
         mutable QHash<QString, QString> m_localizedNames;
         Memo m_textMemo; // texts as they are
-        Memo m_parentalTextMemo; // texts under parental names, keyed with the rating country
-        QHash<ValueKey, std::optional<QStringList>> m_valueMemo; // numbers and dates
+        QHash<ValueKey, std::optional<QStringList>> m_valueMemo; // numbers, dates, parental names
     };
 };
