@@ -1,3 +1,4 @@
+#include "app/AppCommandLine.h"
 #include "app/CrashReporter.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
@@ -5,6 +6,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/SingleInstance.h"
+#include "platform/foundation/WebEngineSandbox.h"
 #include "platform/views/Application.h"
 
 #include <QApplication>
@@ -22,6 +24,9 @@ int main(int argc, char *argv[])
         }
     }
 
+    if (AppCommandLine::printHelpIfAsked(argc, argv))
+        return 0;
+    platform::disableWebEngineSandboxWhenRoot();
     // The web views (Qt WebEngine) share the GL contexts; this must precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -30,9 +35,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Filvano"));
 
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A URL of the application's own scheme to open."));
+    AppCommandLine::configure(parser);
     parser.process(app);
     const QStringList urls = parser.positionalArguments();
 

@@ -1,6 +1,8 @@
 #include "ui/FVWebBrowserViewController.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
+#include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/ErrorAlert.h"
 #include "ui/ProgressView.h"
@@ -18,6 +20,10 @@ void FVWebBrowserViewController::loadView()
     m_webView = new platform::WebView();
     m_webView->setNavigationDelegate(this);
     m_webView->setOpaque(false);
+    m_errorLabel = new platform::Label(m_webView);
+    m_errorLabel->setNumberOfLines(0);
+    m_errorLabel->setTextAlignment(Qt::AlignCenter);
+    m_errorLabel->setHidden(true);
     setView(m_webView);
 }
 
@@ -33,6 +39,22 @@ void FVWebBrowserViewController::viewDidLoad()
     navigationItem()->setRightBarButtonItem(m_closeButton);
     setTitle(platform::localized(QStringLiteral("Browser")));
     applicationThemeDidChange();
+}
+
+void FVWebBrowserViewController::applicationThemeDidChange()
+{
+    FVBaseViewController::applicationThemeDidChange();
+    if (!m_errorLabel)
+        return;
+    m_errorLabel->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+    m_errorLabel->setTextColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
+}
+
+void FVWebBrowserViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    m_errorLabel->setFrame(view()->bounds());
+    view()->bringSubviewToFront(m_errorLabel);
 }
 
 void FVWebBrowserViewController::viewWillAppear(bool animated)
@@ -69,6 +91,7 @@ void FVWebBrowserViewController::closePressed()
 void FVWebBrowserViewController::webViewDidStartProvisionalNavigation(platform::WebView *webView)
 {
     ++m_loadingThreads;
+    m_errorLabel->setHidden(true);
     ProgressView::showInView(webView, platform::localized(QStringLiteral("Loading...")));
 }
 
@@ -93,5 +116,9 @@ void FVWebBrowserViewController::webViewDidFailNavigation(platform::WebView *web
         left->setEnabled(webView->canGoBack());
     if (error.domain() == platform::WebView::urlErrorDomain && error.code() == platform::WebView::cancelledCode)
         return;
+    m_errorLabel->setText(QStringLiteral("%1\n\n%2").arg(platform::localized(QStringLiteral("The page could not be loaded.")),
+                                                            error.localizedDescription()));
+    m_errorLabel->setHidden(false);
+    view()->setNeedsLayout();
     ErrorAlert::showInAlertView(error);
 }

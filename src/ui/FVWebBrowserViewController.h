@@ -12,6 +12,10 @@
 
 class FVWebBrowserViewController;
 
+namespace platform {
+class Label;
+}
+
 class FVWebBrowserViewControllerDelegate {
 public:
     virtual ~FVWebBrowserViewControllerDelegate() = default;
@@ -37,6 +41,10 @@ public:
     int loadingThreads() const { return m_loadingThreads; }
     platform::BarButtonItem *backButton() const { return m_backButton; }
     platform::BarButtonItem *closeButton() const { return m_closeButton; }
+    // The browser's own error state: why the page could not load, in the theme's colours over
+    // the page area; hidden while a page loads or shows.
+    platform::Label *errorLabel() const { return m_errorLabel; }
+    void applicationThemeDidChange() override;
 
     // The page's markup, or nothing when the script answers no text.
     void retreiveSourceHTMLWithCompletion(std::function<void(const std::optional<QString> &)> completion);
@@ -46,6 +54,7 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     void webViewDidStartProvisionalNavigation(platform::WebView *) override;
@@ -59,4 +68,5 @@ private:
     int m_loadingThreads = 0;
     platform::BarButtonItem *m_backButton = nullptr;
     platform::BarButtonItem *m_closeButton = nullptr;
+    platform::Label *m_errorLabel = nullptr;
 };

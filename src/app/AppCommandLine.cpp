@@ -1,0 +1,76 @@
+#include "app/AppCommandLine.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace AppCommandLine {
+
+const QList<Variable> &environmentVariables()
+{
+    static const QList<Variable> variables{
+        {"FILVANO_DATA_ROOT", "the private data root (default ~/.local/share/filvano)"},
+        {"FILVANO_RESOURCES", "the resources folder (default: \"resources\" beside the program)"},
+        {"FILVANO_DEVICE", "\"pad\" shows the tablet layout; otherwise the phone layout"},
+        {"FILVANO_KEYCHAIN_SERVICE", "the keychain service the credentials are kept under (default \"Filvano\")"},
+        {"FILVANO_SERVICE_ENDPOINT", "the title service's address (only a loopback one may be plain http)"},
+        {"FILVANO_SERVICE_APPLICATION_ID", "the application id sent to the title service"},
+        {"FILVANO_SERVICE_CLIENT", "the client name sent to the title service"},
+        {"FILVANO_BUNDLE_IDENTIFIER", "the bundle identifier the service and analytics see"},
+        {"FILVANO_ANONYMOUS_MAIL_DOMAIN", "the mail domain of throw-away accounts"},
+        {"FILVANO_FACEBOOK_VALIDATION_TEXT", "the validation text of Facebook sign-in (empty here)"},
+        {"FILVANO_APPLE_SIGN_IN_VALIDATION_TEXT", "the validation text of Sign in with Apple (empty here)"},
+        {"FILVANO_ANALYTICS_KEYS", "analytics keys as \"bundle.identifier=KEY\" pairs; none: events only logged"},
+        {"FILVANO_SUPPORT_EMAIL", "the address support mail goes to"},
+        {"FILVANO_HELP_URL", "the help pages (\"%@\" takes the language number)"},
+        {"FILVANO_BEGINNERS_GUIDE_URL", "the beginners guide (\"%@\" takes the language number)"},
+        {"FILVANO_REPORT_MISSING_HELP_URL", "the help page of reporting a missing title"},
+        {"FILVANO_INHERITED_DATA_HELP_URL", "the help page of inherited language data"},
+        {"FILVANO_TV_SERIES_DISC_HELP_URL", "the help page of TV series on disc"},
+        {"FILVANO_IMDB_START_URL", "the page the IMDb search browser starts at"},
+        {"FILVANO_IMDB_APP_URL", "the IMDb application link of a title (\"%@\" takes its id)"},
+        {"FILVANO_IMDB_WEB_URL", "the IMDb web page of a title (\"%@\" takes its id)"},
+        {"FILVANO_REPORT_SITE", "the site collection reports are made on"},
+        {"FILVANO_REVIEW_PAGE_URL", "the page the rating prompt opens (none: not offered)"},
+        {"FILVANO_TWITTER_CONSUMER_KEY", "the Twitter consumer key"},
+        {"FILVANO_TWITTER_CONSUMER_SECRET", "the Twitter consumer secret"},
+    };
+    return variables;
+}
+
+void configure(QCommandLineParser &parser)
+{
+    const QList<Variable> &variables = environmentVariables();
+    qsizetype width = 0;
+    for (const Variable &variable : variables)
+        width = std::max(width, qsizetype(qstrlen(variable.name)));
+    QStringList lines{QStringLiteral("A catalogue of a personal film and TV collection, in step with an online title service."),
+                      QString(), QStringLiteral("Environment variables:")};
+    for (const Variable &variable : variables)
+        lines.append(QStringLiteral("  %1  %2").arg(QLatin1String(variable.name), -int(width)).arg(QLatin1String(variable.meaning)));
+    parser.setApplicationDescription(lines.join(QLatin1Char('\n')));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A URL of the application's own scheme to open."));
+}
+
+bool printHelpIfAsked(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"--help", "-h", "-?", "--help-all"}) {
+            if (std::strcmp(argv[i], option) != 0)
+                continue;
+            QCommandLineParser parser;
+            configure(parser);
+            // Without an application object the parser does not know the program's name.
+            std::fputs(qPrintable(parser.helpText().replace(QLatin1String("<executable_name>"), QLatin1String("filvano"))),
+                       stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace AppCommandLine
