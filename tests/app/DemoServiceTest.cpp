@@ -2,7 +2,10 @@
 
 #include "account/LoginManagerModel.h"
 #include "platform/foundation/Error.h"
+#include "service/HTTPTransport.h"
 #include "sync/FVNetworkOperationQueue.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -20,21 +23,26 @@ void signIn(const QString &username, const QString &password)
     })) << failure.toString().toStdString();
 }
 
+// The reply of one command for the signed-in account, as its reply reader gives it.
+QVariant serviceReply(const QString &command, const QVariantMap &params = {})
+{
+    QVariant reply;
+    bool done = false;
+    platform::Error failure;
+    APIRequest::performRequestWithCmd(command, params, true, [&](const QVariant &result, const platform::Error &error) {
+        reply = result;
+        failure = error;
+        done = true;
+    });
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&done] { return done; }));
+    EXPECT_TRUE(failure.isNull()) << command.toStdString() << ": " << failure.toString().toStdString();
+    return reply;
+}
+
 // The messages the service holds for the signed-in account.
 QVariantList serviceMessages()
 {
-    QVariantList messages;
-    bool done = false;
-    platform::Error failure;
-    APIRequest::performRequestWithCmd(QStringLiteral("CheckMessages"), {}, true,
-                                      [&](const QVariant &result, const platform::Error &error) {
-                                          messages = result.toList();
-                                          failure = error;
-                                          done = true;
-                                      });
-    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&done] { return done; }));
-    EXPECT_TRUE(failure.isNull()) << failure.toString().toStdString();
-    return messages;
+    return serviceReply(QStringLiteral("CheckMessages")).toList();
 }
 
 TEST_F(DemoServiceTest, TheDemoAccountSignsInAndSynchronisesTheWholeSample)
@@ -102,6 +110,39 @@ TEST_F(DemoServiceTest, AnAnsweredMessageStaysAnsweredAcrossRestarts)
     stopService();
     startService({QStringLiteral("--reset")});
     EXPECT_EQ(serviceMessages().size(), 1);
+}
+
+// Every details open asks who of the friends owns the title; with no friends yet the demo answers
+// an empty list instead of "Unknown command".
+TEST_F(DemoServiceTest, TheFriendsWhoOwnATitleAreAnEmptyList)
+{
+    QString username;
+    QString password;
+    const auto owned = ownedSampleTitles(&username, &password);
+    startService({QStringLiteral("--reset")});
+    ASSERT_NO_FATAL_FAILURE(signIn(username, password));
+    const QVariant titles = serviceReply(QStringLiteral("GetTitleStatusOfFriends"),
+                                         {{QStringLiteral("titleid"), owned.value(QStringLiteral("disc_items")).value(0)}});
+    EXPECT_TRUE(titles.toList().isEmpty());
+    const QVariant movies = serviceReply(QStringLiteral("GetMovieStatusOfFriends"),
+                                         {{QStringLiteral("movieid"), owned.value(QStringLiteral("movie_items")).value(0)}});
+    EXPECT_TRUE(movies.toList().isEmpty());
+}
+
+// The help pages were black on black in the dark theme: the in-app browser lies over the theme's
+// background, so each page sets its own text and background colours.
+TEST_F(DemoServiceTest, TheHelpPagesSetTheirOwnColours)
+{
+    startService({QStringLiteral("--reset")});
+    static const QRegularExpression coloured(
+        QStringLiteral("<body style=\"(?=[^\"]*(?<!-)color:)(?=[^\"]*background-color:)[^\"]*\">"));
+    for (const char *page : {"help", "guide"}) {
+        SCOPED_TRACE(page);
+        const QUrl url(printed.value(QLatin1String(page)).replace(QStringLiteral("%@"), QStringLiteral("1033")));
+        const auto body = HTTPTransport::sendSynchronousRequestWithURL(url);
+        ASSERT_TRUE(body) << body.error().toString().toStdString();
+        EXPECT_TRUE(coloured.match(QString::fromUtf8(body.value())).hasMatch()) << body.value().toStdString();
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "FakeTitleService.h"
 
-// Commands of the title details screen: a disc title's trailer id and an element's rating, from
-// the account's state.
+// Commands of the title details screen: a disc title's trailer id, an element's rating and the
+// friends who own a title, from the account's state.
 
 namespace filvano::test {
 
@@ -44,6 +44,14 @@ std::optional<FakeResponse> FakeTitleService::dispatchDetailsCommand(const QStri
             params.insert(name, request.query.value(name));
         }
         m_accounts[username].incorrectDataReports.append({command, params});
+        return ok();
+    }
+    // No account has friends yet: the friends who own a title are an empty, valid list.
+    static const QMap<QString, QString> friendsStatus{{QStringLiteral("GetTitleStatusOfFriends"), QStringLiteral("titleid")},
+                                                      {QStringLiteral("GetMovieStatusOfFriends"), QStringLiteral("movieid")}};
+    if (friendsStatus.contains(command)) {
+        if (request.query.value(friendsStatus.value(command)).isEmpty())
+            return failed(QStringLiteral("Missing parameter %1").arg(friendsStatus.value(command)));
         return ok();
     }
     const bool trailer = command == QLatin1String("LoadDiscTitleMobileTrailer");

@@ -77,6 +77,10 @@ void drawCovers(FakeTitleService &service)
     }
 }
 
+// Every demo page sets its own colours, as real pages do: the in-app browser lies over the
+// theme's background, which is black in the dark theme.
+const char pageStyle[] = "font-family:sans-serif;margin:24px;color:#1c1c1e;background-color:#ffffff";
+
 // Small help pages for the menu's Help and Support, by language number ("1033").
 void serveHelpPages(FakeTitleService &service)
 {
@@ -84,8 +88,8 @@ void serveHelpPages(FakeTitleService &service)
         FakeResponse response;
         response.contentType = QStringLiteral("text/html; charset=utf-8");
         response.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                                       "<body style=\"font-family:sans-serif;margin:24px\"><h1>%1</h1>%2</body></html>")
-                            .arg(title, body)
+                                       "<body style=\"%3\"><h1>%1</h1>%2</body></html>")
+                            .arg(title, body, QLatin1String(pageStyle))
                             .toUtf8();
         return response;
     };
@@ -114,8 +118,8 @@ void serveReportPage(FakeTitleService &service)
         const QString password = service.account(username).password;
         if (password.isEmpty() || password != request.query.value(QStringLiteral("password"))) {
             response.status = 403;
-            response.body = "<!DOCTYPE html><html><body style=\"font-family:sans-serif;margin:24px\">"
-                            "<h1>Report</h1><p>The user name or password is wrong.</p></body></html>";
+            response.body = QByteArray("<!DOCTYPE html><html><body style=\"") + pageStyle
+                + "\"><h1>Report</h1><p>The user name or password is wrong.</p></body></html>";
             return response;
         }
         const auto names = [&](const QList<Node> &pool, const QString &key) {
@@ -135,11 +139,12 @@ void serveReportPage(FakeTitleService &service)
                         .arg(++number)
                         .arg(titles.value(id, id).toHtmlEscaped());
         response.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Collection Report</title></head>"
-                                       "<body style=\"font-family:sans-serif;margin:24px\"><h1>Collection Report</h1>"
+                                       "<body style=\"%5\"><h1>Collection Report</h1>"
                                        "<p>%1 &middot; sorted by %2, %3</p><table cellpadding=\"4\">%4</table></body></html>")
                             .arg(username.toHtmlEscaped(),
                                  request.form.value(QStringLiteral("SortBy")).toHtmlEscaped(),
-                                 request.form.value(QStringLiteral("SortDirection")).toLower().toHtmlEscaped(), rows)
+                                 request.form.value(QStringLiteral("SortDirection")).toLower().toHtmlEscaped(), rows,
+                                 QLatin1String(pageStyle))
                             .toUtf8();
         return response;
     });
