@@ -255,7 +255,8 @@ void SearchCollectionItemViewController::addCollectionItems(const CollectionItem
         toUpload.append(item);
     }
     m_interactor->addCollectionItems(toAdd);
-    FVNetworkManager::sharedManager().uploadPersonalDataKeys(std::nullopt, toUpload);
+    if (!toUpload.isEmpty())
+        FVNetworkManager::sharedManager().uploadPersonalDataKeys(std::nullopt, toUpload);
 }
 
 void SearchCollectionItemViewController::resetCheckedStateForAllCollectionItems()

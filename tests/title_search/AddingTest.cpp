@@ -102,6 +102,8 @@ TEST_F(AddingTest, EachPersonalizationAddsThroughTheInteractorAndOnlyAddedRowsLo
         if (c.personalization == 1) {
             EXPECT_EQ(handed->groupNameInternal(), u"Wishlist");
         }
+        // An add with nothing held only through a disc used to send an empty upload and log its error.
+        EXPECT_FALSE(logged(QStringLiteral("Upload personal data error")));
         screen->searchBarCancelButtonDidPress();
         harness->settle();
     }

@@ -25,6 +25,7 @@
 #include <QMutex>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -123,6 +124,11 @@ protected:
         harness->settle();
     }
     static qsizetype resultCount(SearchCollectionItemViewController *screen) { return screen->items() ? screen->items()->size() : -1; }
+    bool logged(const QString &text) const
+    {
+        QMutexLocker lock(&m_logMutex);
+        return std::any_of(m_log.cbegin(), m_log.cend(), [&text](const QString &line) { return line.contains(text); });
+    }
     // The analytics screens reported since the test began, in order.
     QStringList reportedScreens() const
     {
