@@ -1,5 +1,6 @@
 #include "adding/FVBarcodeScannerViewController.h"
 
+#include "adding/ScanFromImage.h"
 #include "adding/ScannerFlow.h"
 #include "platform/devices/SystemSound.h"
 #include "platform/foundation/Localization.h"
@@ -17,9 +18,18 @@
 #include "ui/CustomAlertController.h"
 #include "ui/NamedFonts.h"
 
+#include <QImage>
+#include <QStringList>
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
+
+// The kinds the camera and pictures are read for.
+QStringList scannedCodeTypes()
+{
+    return {platform::CodeType::ean13, platform::CodeType::upcE};
+}
 
 UserDefaultsManager &settings()
 {
@@ -39,8 +49,7 @@ void holdIdleTimer(bool &held, bool hold)
 
 FVBarcodeScannerViewController::FVBarcodeScannerViewController(QObject *parent)
     : platform::ViewController(parent),
-      m_captureSession(std::make_unique<platform::CodeCaptureSession>(
-          QStringList{platform::CodeType::ean13, platform::CodeType::upcE})),
+      m_captureSession(std::make_unique<platform::CodeCaptureSession>(scannedCodeTypes())),
       m_flow(new ScannerFlow(ScannerFlow::Kind::Camera, this)), m_delayedCalls(new QObject(this))
 {
     m_captureSession->setCodesHandler([this](const QList<platform::CapturedCode> &codes) { captureOutput(codes); });
@@ -53,7 +62,11 @@ FVBarcodeScannerViewController::~FVBarcodeScannerViewController()
 
 void FVBarcodeScannerViewController::loadView()
 {
-    auto *root = new platform::View();
+    QPointer<FVBarcodeScannerViewController> self(this);
+    auto *root = new PictureDropView([self](const QImage &image, const QString &problem) {
+        if (self && self->m_scanFromImage)
+            self->m_scanFromImage->scanPicture(image, problem);
+    });
     root->setBackgroundColor(Qt::black);
     root->setClipsToBounds(true);
     // The live picture lies under everything else.
@@ -67,8 +80,19 @@ void FVBarcodeScannerViewController::loadView()
     m_topLabel = ScannerFlow::makeGuideLabel(NamedFonts::labelFont(), 1);
     m_bottomLabel = ScannerFlow::makeGuideLabel(NamedFonts::labelFont(), 2);
     m_statusLabel = ScannerFlow::makeGuideLabel(NamedFonts::tableViewTitleBoldFont(), 2);
-    for (platform::Label *label : {m_topLabel, m_bottomLabel, m_statusLabel})
+    for (platform::Label *label : {m_topLabel, m_bottomLabel})
         root->addSubview(label);
+    m_scanFromImage = new ScanFromImage(
+        scannedCodeTypes(), root, this,
+        [self](const QList<platform::CapturedCode> &codes) {
+            if (self)
+                self->pictureOutput(codes);
+        },
+        [self](const QString &problem) {
+            if (self)
+                self->showStatus(problem);
+        });
+    root->addSubview(m_statusLabel);
     setView(root);
 }
 
@@ -87,8 +111,10 @@ void FVBarcodeScannerViewController::viewDidLoad()
         this, [self] { if (self) self->lightButtonDidPress(); }, [self] { if (self) self->cancelDidPress(); },
         [self] { if (self) self->doneDidPress(); }, {});
 
-    if (!m_captureSession->openCamera())
+    if (!m_captureSession->openCamera()) {
         platform::logLine(QStringLiteral("Error: %1").arg(m_captureSession->cameraError()));
+        m_scanFromImage->setCameraMissing(true, m_captureSession->cameraError());
+    }
     m_captureSession->startRunning();
     updateUI();
     if (!settings().cachedMultiscanResults().isEmpty())
@@ -168,6 +194,10 @@ void FVBarcodeScannerViewController::viewDidLayoutSubviews()
     m_captureSession->previewView()->setFrame(area);
     ScannerFlow::placeGuides(area, std::min(area.height() * 0.18, 160.0), m_topArrowImageView, m_bottomArrowImageView,
                              m_topLabel, m_bottomLabel);
+    // Without a camera the guides frame nothing: the picture panel takes their place.
+    for (platform::View *guide : std::initializer_list<platform::View *>{m_topArrowImageView, m_bottomArrowImageView, m_topLabel, m_bottomLabel})
+        guide->setHidden(m_scanFromImage->isCameraMissing());
+    m_scanFromImage->layout(area, m_scanFromImage->isCameraMissing() ? 0 : m_bottomLabel->frame().bottom() + 16);
     const double statusHeight = ScannerFlow::placeGuideLabel(m_statusLabel, area.width() / 2, 0, area.width() - 40);
     m_statusLabel->setFrame(m_statusLabel->frame().translated(0, area.height() / 2 - statusHeight / 2));
 }
@@ -177,21 +207,43 @@ bool FVBarcodeScannerViewController::isScanTimerPending() const
     return m_scanTimerStart >= 0 && platform::EventClock::now() - m_scanTimerStart < scanPauseMs;
 }
 
-void FVBarcodeScannerViewController::captureOutput(const QList<platform::CapturedCode> &codes)
+QString FVBarcodeScannerViewController::acceptedCode(const QList<platform::CapturedCode> &codes)
 {
     static const QStringList acceptedTypes{platform::CodeType::upcE, platform::CodeType::ean13};
-    for (const platform::CapturedCode &code : codes) {
-        for (const QString &type : acceptedTypes) {
-            if (code.type != type || m_isScannerBlocked || isScanTimerPending())
-                continue;
-            m_scanTimerStart = platform::EventClock::now();
-            if (!settings().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
-                m_scanSuccessSound->play();
-            // The text goes to the service as read: no trimming, padding or check.
-            handleFoundedBarcode(code.text);
-            return;
-        }
+    for (const platform::CapturedCode &code : codes)
+        if (acceptedTypes.contains(code.type))
+            return code.text;
+    return {};
+}
+
+void FVBarcodeScannerViewController::captureOutput(const QList<platform::CapturedCode> &codes)
+{
+    if (m_isScannerBlocked || isScanTimerPending())
+        return;
+    const QString code = acceptedCode(codes);
+    if (!code.isEmpty())
+        acceptCode(code);
+}
+
+void FVBarcodeScannerViewController::pictureOutput(const QList<platform::CapturedCode> &codes)
+{
+    if (m_isScannerBlocked)
+        return;
+    const QString code = acceptedCode(codes);
+    if (code.isEmpty()) {
+        showStatus(platform::localized(QStringLiteral("No barcode was found in the picture.")));
+        return;
     }
+    acceptCode(code);
+}
+
+void FVBarcodeScannerViewController::acceptCode(const QString &code)
+{
+    m_scanTimerStart = platform::EventClock::now();
+    if (!settings().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
+        m_scanSuccessSound->play();
+    // The text goes to the service as read: no trimming, padding or check.
+    handleFoundedBarcode(code);
 }
 
 void FVBarcodeScannerViewController::handleFoundedBarcode(const QString &code)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+class ScanFromImage;
 class ScannerFlow;
 
 namespace platform {
@@ -33,12 +34,16 @@ public:
     bool isScannerBlocked() const { return m_isScannerBlocked; }
     bool isScanTimerPending() const;
     platform::Label *statusLabel() const { return m_statusLabel; }
+    // Pictures from a file, a drop or the clipboard; the camera's codes' way from there.
+    ScanFromImage *scanFromImage() const { return m_scanFromImage; }
 
     void cancelDidPress();
     void doneDidPress();
     void lightButtonDidPress();
     // The capture output's delivery: the codes of one frame, in order.
     void captureOutput(const QList<platform::CapturedCode> &codes);
+    // The codes of a picture the user chose: no pause after the last code, as a frame has.
+    void pictureOutput(const QList<platform::CapturedCode> &codes);
     void handleFoundedBarcode(const QString &code);
     void processFoundDiscItemsForcingSelection(bool force);
     void showStatus(const QString &text);
@@ -55,10 +60,14 @@ protected:
 
 private:
     void offerCachedResults();
+    // The first code of an accepted kind, or an empty text.
+    static QString acceptedCode(const QList<platform::CapturedCode> &codes);
+    void acceptCode(const QString &code);
     void cancelDelayedCalls();
 
     std::unique_ptr<platform::CodeCaptureSession> m_captureSession;
     ScannerFlow *m_flow = nullptr;
+    ScanFromImage *m_scanFromImage = nullptr;
     std::unique_ptr<platform::SystemSound> m_scanSuccessSound;
     bool m_isScannerBlocked = false;
     bool m_cameraAlertShown = false;

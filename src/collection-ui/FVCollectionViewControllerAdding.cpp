@@ -89,7 +89,11 @@ void FVCollectionViewController::loadAddingAndStateViews(platform::View *view)
                                                      [this](platform::Control *) { addToCollectionByTitleDidPress(); });
     panel->addToCollectionByBarcodeButton()->addAction(platform::Control::TouchUpInside,
                                                        [this](platform::Control *) { addToCollectionByBarcodeDidPress(); });
-    panel->addToCollectionByBarcodeButton()->setEnabled(platform::CameraPermission::hasVideoInput());
+    // Without a camera the scanner still reads barcodes from pictures: the button stays on and says so.
+    panel->addToCollectionByBarcodeButton()->setToolTip(
+        platform::CameraPermission::hasVideoInput()
+            ? platform::localized(QStringLiteral("Scan a barcode"))
+            : platform::localized(QStringLiteral("No camera is connected: scan a barcode from a picture file")));
     m_addToCollectionViewBottomConstraint = 0;
 }
 
