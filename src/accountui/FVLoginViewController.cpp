@@ -148,14 +148,23 @@ void FVLoginViewController::viewDidLoad()
     m_registerButton->setTitle(localized("Register"));
     m_facebookLabel->setText(localized("Login with Facebook"));
 
-    QString welcome = localized(
-        "Welcome to Filvano. Please log into an existing Filvano account by clicking \"Log in\", tap \"Login with "
-        "Facebook\" to login using Facebook, or register a new account using the \"Register\" button.\n\nThe user "
-        "account is required and lets you switch between clients or multiple devices and keeping your collection.");
+    // Only what can be used here is named: without a Facebook provider, neither the welcome
+    // nor a notice speaks of Facebook.
+    QString welcome =
+        m_facebookShown
+            ? localized("Welcome to Filvano. Please log into an existing Filvano account by clicking \"Log in\", tap \"Login with "
+                        "Facebook\" to login using Facebook, or register a new account using the \"Register\" button.\n\nThe user "
+                        "account is required and lets you switch between clients or multiple devices and keeping your collection.")
+            : localized("Welcome to Filvano. Please log into an existing Filvano account by clicking \"Log in\", or register a new "
+                        "account using the \"Register\" button.\n\nThe user account is required and lets you switch between "
+                        "clients or multiple devices and keeping your collection.");
     if (Toolbox::isIPhone4Model())
         welcome.replace(QStringLiteral("\n\n"), QStringLiteral(" "));
     m_wellcomeLabel->setText(welcome);
-    m_noticeLabel->setText(localized("Notice! Filvano accounts and Facebook accounts are separate and cannot be merged."));
+    m_noticeLabel->setText(m_facebookShown
+                               ? localized("Notice! Filvano accounts and Facebook accounts are separate and cannot be merged.")
+                               : QString());
+    m_noticeLabel->setHidden(!m_facebookShown);
 
     for (platform::Label *label : {m_wellcomeLabel.data(), m_noticeLabel.data(), m_orLabel.data()}) {
         label->setNumberOfLines(0);
@@ -238,7 +247,7 @@ void FVLoginViewController::viewDidLayoutSubviews()
     const double gap = bounds.height() < 560 ? 8 : 16;
 
     const double welcomeHeight = m_wellcomeLabel->sizeThatFits(QSizeF(width, 1000)).height();
-    const double noticeHeight = m_noticeLabel->sizeThatFits(QSizeF(width, 1000)).height();
+    const double noticeHeight = m_noticeLabel->isHidden() ? 0.0 : m_noticeLabel->sizeThatFits(QSizeF(width, 1000)).height();
     double content = welcomeHeight + gap + 2 * buttonHeight + gap / 2 + gap;
     if (m_anonimousLoginButtonHeight > 0)
         content += m_anonimousLoginButtonHeight + gap;

@@ -373,6 +373,12 @@ void FVCollectionItemsListTableViewController::scrollToCollectionItem(const Coll
     }
 }
 
+void FVCollectionItemsListTableViewController::scrollToTop()
+{
+    if (tableView())
+        tableView()->setContentOffset(tableView()->minimumContentOffset());
+}
+
 void FVCollectionItemsListTableViewController::updateContentInset(const QMarginsF &insets)
 {
     if (tableView())

@@ -53,6 +53,7 @@ public:
     void updateContentInset(const QMarginsF &insets) override;
     CollectionItemPtr currentCollectionItem() override;
     platform::ScrollView *mainView() override;
+    void scrollToTop() override;
     double indexViewWidth() const override { return m_indexViewWidth; }
     void setIndexViewWidth(double width) override;
     QPointF addToCollectionViewOrigin() override;

@@ -524,6 +524,12 @@ bool FVCollectionItemsWallViewController::isSettingsModeActive() const
     return m_collectionView && m_collectionView->contentOffset().y() == 0;
 }
 
+void FVCollectionItemsWallViewController::scrollToTop()
+{
+    if (m_collectionView)
+        hideWallSettingsPanelAnimated(false);
+}
+
 void FVCollectionItemsWallViewController::scrollToSectionIndex(qint64 index)
 {
     if (index < 0 || !m_collectionView || index + 1 >= m_collectionView->numberOfSections())

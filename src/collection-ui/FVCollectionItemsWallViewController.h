@@ -72,6 +72,8 @@ public:
     void updateContentInset(const QMarginsF &insets) override;
     CollectionItemPtr currentCollectionItem() override;
     platform::ScrollView *mainView() override;
+    // The first row of covers, the settings panel above it left closed.
+    void scrollToTop() override;
     double indexViewWidth() const override { return m_indexViewWidth; }
     void setIndexViewWidth(double width) override;
     QPointF addToCollectionViewOrigin() override;

@@ -47,6 +47,7 @@ FVCollectionViewController::FVCollectionViewController(QObject *parent)
       m_asInteractorOutput(this, [](CollectionActionsInteractorOutput *) {})
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
+    m_shownFilterUUID = UserDefaultsManager::sharedManager().selectedFilterUUID();
     makeBarButtonItems();
     m_interactor = instantiateInteractor();
     registerObservers();
@@ -295,12 +296,12 @@ void FVCollectionViewController::openDetailsForItem(const CollectionItemPtr &ite
         delete details;
 }
 
-bool FVCollectionViewController::showSelectionAndLongTouchHelpIfNeeded()
+bool FVCollectionViewController::showSelectionAndLongTouchHelpIfNeeded(platform::View *over)
 {
     platform::SettingsStore &store = platform::SettingsStore::standard();
     if (store.value(selectionMessageShownKey).toBool())
         return false;
-    ProgressView::showNoticeInView(view(),
+    ProgressView::showNoticeInView(over ? over : view(),
                                    platform::localized(QStringLiteral(
                                        "Notice!\nYou can click and hold titles in your collection to select specific titles. "
                                        "You can add selected titles to favorites, mark them watched or loan to.")),
@@ -311,8 +312,10 @@ bool FVCollectionViewController::showSelectionAndLongTouchHelpIfNeeded()
 
 void FVCollectionViewController::collectionMovieTouched(const CollectionItemPtr &item)
 {
-    if (!showSelectionAndLongTouchHelpIfNeeded())
-        openDetailsForItem(item);
+    // The tip comes with the details, over the whole stack, and never instead of them.
+    openDetailsForItem(item);
+    platform::NavigationController *navigation = navigationController();
+    showSelectionAndLongTouchHelpIfNeeded(navigation ? navigation->view() : nullptr);
 }
 
 void FVCollectionViewController::collectionMovieLongTouched(const CollectionItemPtr &)

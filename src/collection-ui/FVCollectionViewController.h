@@ -80,7 +80,8 @@ public:
     void reloadCurrentControllerData();
     void openDetailsForItem(const CollectionItemPtr &item);
     // The one-time selection notice; true when it was shown now.
-    bool showSelectionAndLongTouchHelpIfNeeded();
+    // In `over`, the screen's own view when none.
+    bool showSelectionAndLongTouchHelpIfNeeded(platform::View *over = nullptr);
 
     // --- Navigation bar, search bar and index strip (FVCollectionViewControllerBar.cpp) ---
     bool isSearchBarActive() const { return m_isSearchBarActive; }
@@ -198,6 +199,8 @@ private:
 
     qint64 m_currentControllerIndex = 0;
     QPointer<platform::ViewController> m_currentMovieController;
+    // The saved filter the shown list was made with.
+    QString m_shownFilterUUID;
     QList<platform::ViewController *> m_viewControllers;
     InfoView *m_infoView = nullptr;
     platform::View *m_chromecastBarContainer = nullptr;

@@ -31,6 +31,8 @@ public:
     virtual void setIndexViewWidth(double width) = 0;
     virtual QPointF addToCollectionViewOrigin() = 0;
     virtual bool isSettingsModeActive() const = 0;
+    // Back to the first title, as a newly chosen list starts.
+    virtual void scrollToTop() {}
 };
 
 // What a browse controller tells its parent. A browse controller checks before each message that

@@ -6,6 +6,7 @@
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/VOVovazuduZeridav.h"
 #include "filters/FiltersController.h"
 #include "groups/GroupChooser.h"
@@ -249,4 +250,12 @@ void FVCollectionViewController::selectedFilterDidChange()
 {
     if (m_dropdownMenuViewController)
         m_dropdownMenuViewController->reloadData();
+    // A newly chosen filter shows its list from the top; the offset into the old list means
+    // nothing in the new one. A synchronisation storing the same filter again moves nothing.
+    const QString uuid = UserDefaultsManager::sharedManager().selectedFilterUUID();
+    if (uuid == m_shownFilterUUID)
+        return;
+    m_shownFilterUUID = uuid;
+    if (FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController())
+        browse->scrollToTop();
 }

@@ -6,10 +6,13 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/CustomAlertController.h"
 
+#include <QString>
+#include <QVariantMap>
 #include <algorithm>
 
 qint64 SuggestCoverSizeHelper::getBestMatchItemCoverSizeWithCoverSize(const QSizeF &coverSize)
@@ -72,8 +75,36 @@ qint64 SuggestCoverSizeHelper::getBestMatchCoversFlowRowsCountWithCoverSize(qint
     return maxCount;
 }
 
+void SuggestCoverSizeHelper::keepCountsPerDevice()
+{
+    static const QString deviceKey = QStringLiteral("CoverCountsDevice");
+    static const QString perRowKey = QStringLiteral("perRow");
+    static const QString perRowDefaultKey = QStringLiteral("perRowDefault");
+    static const QString flowRowsKey = QStringLiteral("flowRows");
+    const auto countsKey = [](const QString &device) { return QStringLiteral("CoverCounts-") + device; };
+    platform::SettingsStore &store = platform::SettingsStore::standard();
+    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const QString device = platform::Device::isPad() ? QStringLiteral("pad") : QStringLiteral("phone");
+    const QString previous = store.value(deviceKey).toString();
+    if (previous == device)
+        return;
+    store.setValue(deviceKey, device);
+    // Nothing recorded yet: the counts stored are this device's own.
+    if (previous.isEmpty())
+        return;
+    store.setValue(countsKey(previous), QVariantMap{{perRowKey, settings.flatWallCoversPerRowCount()},
+                                                    {perRowDefaultKey, settings.flatWallCoversPerRowCountDefault()},
+                                                    {flowRowsKey, settings.coverFlowVerticalRowsCount()}});
+    const QVariantMap own = store.value(countsKey(device)).toMap();
+    settings.setFlatWallCoversPerRowCount(own.value(perRowKey, 0).toLongLong());
+    settings.setFlatWallCoversPerRowCountDefault(own.value(perRowDefaultKey, 0).toLongLong());
+    if (own.contains(flowRowsKey))
+        settings.setCoverFlowVerticalRowsCount(own.value(flowRowsKey).toLongLong());
+}
+
 void SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(double rightOffset)
 {
+    keepCountsPerDevice();
     UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
     if (settings.flatWallCoversPerRowCount() != 0 && settings.flatWallCoversPerRowCountDefault() != 0)
         return;

@@ -23,6 +23,11 @@ public:
     static void suggestUserDownloadCovers(qint64 coverSize, platform::ViewController *presentingController,
                                           Completion completion);
     static qint64 getBestMatchCoversFlowRowsCountWithCoverSize(qint64 coverSize, qint64 minCount, qint64 maxCount);
-    // Chooses the wall's covers per row, the flow's rows and the cover size once.
+    // Chooses the wall's covers per row, the flow's rows and the cover size once per device kind.
     static void calculateCoversRowsCountsIfNeededWithRightOffset(double rightOffset);
+    // Counts chosen for a tablet make tiny covers on a phone and the other way round: each
+    // device kind keeps its own covers per row and flow rows. On a change of kind the shown
+    // counts are put aside for the kind that made them and the new kind's come back (none
+    // the first time, so they are chosen afresh).
+    static void keepCountsPerDevice();
 };

@@ -166,6 +166,18 @@ GeneralDetailsRow discsDetailsRow(const DiscItem &disc)
 {
     GeneralDetailsRow row(Field::discs);
     const QVariant discs = disc.value(QStringLiteral("discs"));
+    // A box set's discs are its parts': each part's own list, or one disc for a part without.
+    if (disc.isBoxSet() && discs.toList().isEmpty()) {
+        QVariantList partsDiscs;
+        for (const CollectionItemPtr &part : disc.connectedDiscTitles()) {
+            const QVariantList own = part->value(QStringLiteral("discs")).toList();
+            partsDiscs += own.isEmpty() ? QVariantList{QVariantMap{{QStringLiteral("name"), part->conclusiveTitle()}}} : own;
+        }
+        if (!partsDiscs.isEmpty()) {
+            row.setData(partsDiscs);
+            return row;
+        }
+    }
     if (discs.typeId() == QMetaType::QVariantList)
         row.setData(discs);
     return row;

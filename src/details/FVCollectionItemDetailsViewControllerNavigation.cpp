@@ -6,6 +6,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsLinkedScreens.h"
+#include "details/DetailsTexts.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
@@ -18,6 +19,7 @@
 #include "platform/views/SlidingViewController.h"
 #include "platform/views/TextView.h"
 #include "settings/Toolbox.h"
+#include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVThemeManager.h"
 #include "ui/FVWebBrowserViewController.h"
@@ -25,7 +27,9 @@
 #include "ui/Storyboard.h"
 #include "ui/TextEditor.h"
 
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -53,9 +57,41 @@ void FVCollectionItemDetailsViewController::openConnectedTitlesWithMode(int mode
 {
     const auto &maker = DetailsCollaborators::shared().connectedTitles;
     const CollectionItemPtr item = itemObj();
-    if (!m_allowSelectConnectedItems || !maker || !item)
+    if (!m_allowSelectConnectedItems || !item)
         return;
-    pushOn(navigationController(), maker(item, mode));
+    if (maker) {
+        pushOn(navigationController(), maker(item, mode));
+        return;
+    }
+    // Without a list screen of their own the titles are offered in a sheet: the row's arrow
+    // always leads somewhere.
+    CollectionItemList titles;
+    if (mode == 0)
+        titles = item->connectedDiscTitles();
+    else if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
+        titles = disc->childMovieItems();
+    if (titles.size() == 1) {
+        openConnectedDetails(titles.first(), mode == 1);
+        return;
+    }
+    if (titles.isEmpty())
+        return;
+    QStringList names;
+    for (const CollectionItemPtr &title : titles)
+        names << title->conclusiveTitle();
+    removeCurrentSheets();
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    auto *sheet = new FVActionSheetViewController({}, detailsText("Cancel"), {}, names, FVActionSheetMode::FVActionSheetModeDefault,
+                                                  [guard, titles, mode](qint64 index) {
+                                                      if (!guard)
+                                                          return;
+                                                      guard->m_currentActionSheet = nullptr;
+                                                      if (index >= 0 && index < titles.size())
+                                                          guard->openConnectedDetails(titles.at(index), mode == 1);
+                                                  },
+                                                  this);
+    sheet->showFromController(this, view(), QRectF(), true);
+    m_currentActionSheet = sheet;
 }
 
 void FVCollectionItemDetailsViewController::openConnectedTVSerie()

@@ -9,6 +9,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/EventClock.h"
+#include "platform/views/Image.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -26,6 +27,9 @@ platform::BarButtonItem *FVCollectionItemDetailsViewController::makeCheckItem(
 {
     auto *button = new platform::Button(platform::Button::Type::System);
     button->setTitle(platform::localized(title));
+    // A toggle shows its state: a check mark beside the title while it is on.
+    button->setImage(platform::Image::named(QStringLiteral("CollectionItemCheckMark")).withRenderingMode(platform::Image::RenderingMode::AlwaysOriginal),
+                     platform::Control::Selected);
     button->setSelected(selected);
     button->sizeToFit();
     button->addAction(platform::Control::TouchUpInside, [this, action](platform::Control *control) { (this->*action)(control); });

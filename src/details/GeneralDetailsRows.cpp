@@ -126,7 +126,9 @@ GeneralDetailsRow settingsCountryNameDetailsRow(const CollectionItem &item)
         row.setText(lookupName(*country));
         row.setIconName(country->toLower());
     } else {
-        row.setText(tr("Release Country"));
+        // No country chosen for the data: the service gives the release country's. Said in
+        // the placeholder style, never as if it were a stored value.
+        row.setPlaceholder(tr("Release Country"));
         row.setIconName(QStringLiteral("Release Country").toLower());
     }
     return row;

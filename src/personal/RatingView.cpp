@@ -108,9 +108,11 @@ void RatingView::rateAt(const platform::Touch &touch)
 {
     if (!m_isEditable)
         return;
+    // Star N spans the Nth tenth of the strip, so a press anywhere on it gives N; only the
+    // strip's left edge or beyond gives 0.
     const double width = m_bwStars->frame().width();
     const double fraction = width > 0 ? std::clamp(touch.locationInView(m_bwStars).x() / width, 0.0, 1.0) : 0.0;
-    setRating(fraction * 10);
+    setRating(std::ceil(fraction * 10 - 1e-9));
     if (m_delegate)
         m_delegate->ratingViewDidChangeRating(this);
 }

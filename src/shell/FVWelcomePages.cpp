@@ -11,6 +11,8 @@
 #include "ui/FVThemeManager.h"
 
 #include <QFont>
+#include <QLocale>
+#include <QVariantMap>
 #include <initializer_list>
 
 namespace {
@@ -33,6 +35,37 @@ QFont messageFont()
     QFont font;
     font.setPointSizeF(15);
     return font;
+}
+
+// One country for everything that asks: the data of titles, the title search and adding, and
+// the scanner.
+void storeCountry(const QVariantMap &country)
+{
+    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    settings.setSettingsCountry(country);
+    settings.setAddItemCountry(country);
+    settings.setScannerCountry(country);
+}
+
+// The catalogue's entry for the device's country; the United States where the locale names none.
+QVariantMap deviceCountry()
+{
+    QLocale::Territory territory = QLocale().territory();
+    if (territory == QLocale::AnyTerritory)
+        territory = QLocale::UnitedStates;
+    const QString name = QLocale::territoryToString(territory);
+    for (const QVariant &country : VOVovazuduZeridav::sharedManager().getAllCountries())
+        if (country.toMap().value(QStringLiteral("name")).toString() == name)
+            return country.toMap();
+    return {};
+}
+
+// The entry for the device's language; English where the locale names none.
+QVariantMap deviceLanguage()
+{
+    const QString code = QLocale().name().section(QLatin1Char('_'), 0, 0);
+    const QVariantMap language = VOVovazuduZeridav::languageForCode(code);
+    return language.isEmpty() ? VOVovazuduZeridav::languageForCode(QStringLiteral("en")) : language;
 }
 
 platform::Label *makeLabel(platform::View *parent, const QFont &font)
@@ -196,7 +229,16 @@ void FVWelcomePage2ViewController::viewDidLoad()
 
 void FVWelcomePage2ViewController::reloadData()
 {
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    // Nothing stored (the catalogue's lists were not there yet at the first start, or the
+    // locale names nothing known): the guide proposes the device's and stores it, so what it
+    // shows is what search and adding use.
+    if (settings.settingsCountry().isEmpty())
+        if (const QVariantMap country = deviceCountry(); !country.isEmpty())
+            storeCountry(country);
+    if (settings.settingsLanguage().isEmpty())
+        if (const QVariantMap language = deviceLanguage(); !language.isEmpty())
+            settings.setSettingsLanguage(language);
     // Nothing stored (a device locale without a known country): an untitled button would not
     // show at all, so it names what it chooses.
     const auto title = [](const QVariantMap &stored, const QString &fallback) {
@@ -219,9 +261,7 @@ void FVWelcomePage2ViewController::countryButtonDidPress()
     QPointer<FVWelcomePage2ViewController> self(this);
     presentChooser(this, VOVovazuduZeridav::sharedManager().getAllCountries(), QStringLiteral("icon_name"),
                    UserDefaultsManager::sharedManager().settingsCountry(), localizedText("Country"), [self](const QVariantMap &country) {
-                       UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
-                       settings.setSettingsCountry(country);
-                       settings.setScannerCountry(country);
+                       storeCountry(country);
                        if (self)
                            self->reloadData();
                    });

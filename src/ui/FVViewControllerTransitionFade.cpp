@@ -3,6 +3,7 @@
 #include "platform/views/View.h"
 
 #include <QPointer>
+#include <QRectF>
 
 using Key = platform::ViewControllerContextTransitioning::Key;
 
@@ -11,6 +12,12 @@ void FVViewControllerTransitionFade::animateTransition(platform::ViewControllerC
     platform::View *from = context->viewForKey(Key::From);
     platform::View *to = context->viewForKey(Key::To);
     if (m_presenting) {
+        // Laid out to the area it covers now: the view may have been made for a window since turned.
+        const QRectF frame = context->finalFrameForViewController(context->viewControllerForKey(Key::To));
+        if (!frame.isEmpty()) {
+            to->setFrame(frame);
+            to->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+        }
         from->setUserInteractionEnabled(false);
         to->setAlpha(0);
         context->containerView()->addSubview(to);

@@ -159,6 +159,12 @@ TEST_F(LoginScreenTest, FacebookRowOnlyWithAProvider)
     EXPECT_TRUE(login->facebookView()->isHidden());
     EXPECT_TRUE(login->orLabel()->isHidden());
     EXPECT_TRUE(login->appleIDButton()->isHidden());
+    // The texts used to offer "Login with Facebook" all the same.
+    for (platform::Label *label : {login->wellcomeLabel(), login->noticeLabel()})
+        if (!label->isHidden())
+            EXPECT_FALSE(label->text().contains(QStringLiteral("Facebook"))) << label->text().toStdString();
+    EXPECT_TRUE(login->wellcomeLabel()->text().contains(QStringLiteral("\"Register\"")));
+    harness->saveScreenshot(QStringLiteral("login-without-facebook"));
     harness.reset();
 
     FacebookSessionManager::sharedManager().setLoginKit(std::make_shared<FakeFacebookKit>());
@@ -167,6 +173,8 @@ TEST_F(LoginScreenTest, FacebookRowOnlyWithAProvider)
     EXPECT_EQ(login->orLabel()->text(), QStringLiteral("or"));
     EXPECT_TRUE(login->appleIDButton()->isHidden());
     EXPECT_TRUE(login->facebookButton()->isHidden());
+    EXPECT_TRUE(login->wellcomeLabel()->text().contains(QStringLiteral("Login with Facebook")));
+    EXPECT_FALSE(login->noticeLabel()->isHidden());
     harness->saveScreenshot(QStringLiteral("login-facebook"));
 }
 

@@ -117,6 +117,41 @@ TEST_F(CollectionChromeTest, LandscapeOpensTheFlowAtTheTitleInViewAndPortraitClo
     EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
 }
 
+// Turned to landscape the flow used to be drawn over part of the wall, the wall's title cut
+// ("ollection") beside it: the flow fills the turned window alone.
+TEST_F(CollectionChromeTest, LandscapeShowsTheFlowAloneLaidOutToTheTurnedWindow)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(30));
+    giveCovers(rebuildList());
+    platform::SettingsStore::standard().setValue(FVCollectionViewController::enableCoverFlowKey, true);
+    for (ScreenHarness::Theme theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        ScreenHarness screen(ScreenHarness::Device::Phone, theme);
+        showScreen(screen, 0);
+        screen.window().setSize(QSizeF(844, 390));
+        screen.settle();
+        FVCoverFlowViewController *flow = openFlow();
+        ASSERT_TRUE(flow);
+        const QRectF window(0, 0, 844, 390);
+        platform::View *shown = m_collection->coverFlowNC()->view();
+        EXPECT_EQ(shown->convertRectTo(shown->bounds(), nullptr), window);
+        EXPECT_EQ(flow->collectionView()->frame().width(), 844);
+        EXPECT_FALSE(flow->collectionView()->indexPathsForVisibleItems().isEmpty());
+        // The covers on screen, loaded then drawn, before the picture is taken.
+        for (platform::OperationQueue *queue : {&CoverDisplay::coversLoadOperationQueue(), &CoverDisplay::coversCreateOperationQueue()}) {
+            queue->waitUntilAllOperationsAreFinished();
+            platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+        }
+        screen.settle();
+        screen.saveScreenshot(QStringLiteral("collection-landscape"));
+
+        screen.window().setSize(QSizeF(390, 844));
+        screen.settle();
+        EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+        EXPECT_EQ(m_collection->view()->convertRectTo(m_collection->view()->bounds(), nullptr).width(), 390);
+    }
+}
+
 TEST_F(CollectionChromeTest, APickClosesTheFlowThenOpensTheDetailsAndGuardsKeepItShut)
 {
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(10));

@@ -177,7 +177,7 @@ TEST_F(CollectionScreenTest, LoadingOverlayComesWithTheRebuildAndGoesWithIt)
     EXPECT_FALSE(collection->view()->viewWithTag(FVCollectionViewController::loadingOverlayTag));
 }
 
-TEST_F(CollectionScreenTest, FirstTapShowsTheNoticeSecondOpensDetailsAndALongPressChecks)
+TEST_F(CollectionScreenTest, FirstTapOpensDetailsWithTheNoticeAndALongPressChecks)
 {
     storeDisc(QStringLiteral("D5001"));
     storeDisc(QStringLiteral("D5002"));
@@ -193,8 +193,6 @@ TEST_F(CollectionScreenTest, FirstTapShowsTheNoticeSecondOpensDetailsAndALongPre
 
     screen.tap(cell);
     EXPECT_TRUE(platform::SettingsStore::standard().value(QStringLiteral("SelectionMessageShown")).toBool());
-    EXPECT_EQ(m_navigation->viewControllers().size(), 1) << "the notice comes instead of the details";
-    screen.tap(cell);
     auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(m_navigation->topViewController());
     ASSERT_TRUE(details);
     EXPECT_EQ(details->itemObj(), first);
@@ -343,6 +341,37 @@ TEST_F(CollectionScreenTest, EmptyListScrollingAndCompletenessBadges)
             EXPECT_EQ(cell->completenessImageView()->image().image(),
                       platform::Image::named(QStringLiteral("Completeness%1").arg(c.image)).image());
         }
+    }
+}
+
+// The list used to keep the offset into the old list after a filter was chosen, its first row
+// half under the bar; the same filter stored again by a synchronisation moves nothing.
+TEST_F(CollectionScreenTest, ANewFilterShowsTheListFromItsTop)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(40));
+    rebuildList();
+    ScreenHarness screen;
+    FVCollectionItemsListTableViewController *list = showSmallList(screen);
+    ASSERT_TRUE(list);
+    platform::TableView *table = list->tableView();
+    const QPointF top = table->minimumContentOffset();
+    const QPointF scrolled = top + QPointF(0, 3.5 * table->rowHeight());
+    struct Step {
+        const char *name;
+        QString filter;
+        bool toTop;
+    };
+    const Step steps[] = {{"a filter", QStringLiteral("F1"), true},
+                          {"the same filter again", QStringLiteral("F1"), false},
+                          {"another filter", QStringLiteral("F2"), true},
+                          {"no filter", QString(), true}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        table->setContentOffset(scrolled);
+        settings().setSelectedFilterUUID(step.filter);
+        rebuildList();
+        screen.settle();
+        EXPECT_EQ(table->contentOffset(), step.toTop ? top : scrolled);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DetailsFixture.h"
 
 #include "details/DetailsContentProvider.h"
+#include "details/DiscDetailsRows.h"
 #include "details/GeneralDetailsRows.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/SettingsStore.h"
@@ -146,6 +147,23 @@ TEST_F(DetailsRowBuildersTest, RowsOfTheServiceData)
     };
     for (const Example &example : table)
         check(example);
+
+    // A box set's "Discs" row was empty: its discs are its parts'.
+    auto withDiscs = DiscItem::create();
+    withDiscs->setData(data({{"id_on_server", QStringLiteral("T2")}, {"discs", QVariantList{named("Disc 1"), named("Bonus", {{"bonus_disc", qint64(1)}})}}}));
+    auto plain = DiscItem::create();
+    plain->setData(data({{"id_on_server", QStringLiteral("T3")}, {"title", QStringLiteral("Dusk")}}));
+    const GeneralDetailsRow discs = DiscDetailsRows::discsDetailsRow(
+        *record<DiscItem>(data({{"is_box_set", qint64(1)}, {"child_disc_items", recordListValue({withDiscs, plain})}})));
+    const QVariantList shown = discs.data().toList();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.at(1).toMap().value(QStringLiteral("name")), QStringLiteral("Bonus"));
+    EXPECT_EQ(shown.at(2).toMap().value(QStringLiteral("name")), QStringLiteral("Dusk"));
+
+    // "Release Country" used to be the row's value, drawn as if the user had chosen it.
+    const GeneralDetailsRow country = GeneralDetailsRows::settingsCountryNameDetailsRow(*record<MovieItem>(data({})));
+    EXPECT_FALSE(country.text());
+    EXPECT_EQ(country.placeholder(), std::optional<QString>(QStringLiteral("Release Country")));
 }
 
 TEST_F(DetailsRowBuildersTest, RowsOfThePersonalData)

@@ -170,6 +170,67 @@ TEST_F(DetailsActionsTest, OneTouchWatchedStoresOneEventAndARefusedUploadShowsTh
     waitForIdle();
 }
 
+// The Watched button of the bar, looked up afresh: the bar's items are made again after a load.
+platform::Button *watchedButton(FVCollectionItemDetailsViewController *details)
+{
+    for (platform::BarButtonItem *item : details->currentToolbarItems())
+        if (auto *button = item ? dynamic_cast<platform::Button *>(item->customView()) : nullptr)
+            if (button->titleForState(platform::Control::Normal) == QLatin1String("Watched"))
+                return button;
+    return nullptr;
+}
+
+// The button uploaded the change but looked the same watched or not.
+TEST_F(DetailsActionsTest, TheWatchedButtonShowsItsState)
+{
+    storeDisc(disc1);
+    for (ScreenHarness::Theme theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        auto *details = open(DiscItem::discTitleWithServiceId(disc1), ScreenHarness::Device::Phone, theme);
+        platform::Button *button = watchedButton(details);
+        ASSERT_TRUE(button);
+        const bool watched = !details->itemObj()->value(QStringLiteral("watched_events")).toList().isEmpty();
+        EXPECT_EQ(button->isSelected(), watched);
+        EXPECT_EQ(button->currentImage().isNull(), !watched);
+        screen().saveScreenshot(QString::fromLatin1(watched ? "details-watched-on" : "details-watched-off"));
+        const QSizeF before = button->frame().size();
+
+        screen().tap(button);
+        screen().settle();
+        waitForIdle();
+        waitForLoads(details);
+        EXPECT_EQ(service->account(username).watched.value(disc1).isEmpty(), watched);
+        button = watchedButton(details);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->isSelected(), !watched);
+        EXPECT_EQ(button->currentImage().isNull(), watched) << "a check mark while watched";
+        EXPECT_NE(button->frame().size(), before);
+        screen().saveScreenshot(QString::fromLatin1(watched ? "details-watched-off" : "details-watched-on"));
+    }
+}
+
+// The box set's "3 Disc Titles" row had an arrow and led nowhere.
+TEST_F(DetailsActionsTest, TheDiscTitlesOfABoxSetOpenFromTheirRow)
+{
+    storeDisc(disc1);
+    auto *details = open(DiscItem::discTitleWithServiceId(disc1));
+    CollectionItemList parts;
+    for (const char *title : {"Dawn", "Zenith", "Dusk"}) {
+        auto part = DiscItem::discTitleWithServiceId(QStringLiteral("P%1").arg(parts.size() + 1));
+        part->setDataValue(QString::fromLatin1(title), QStringLiteral("title"));
+        parts << part;
+    }
+    details->itemObj()->setUserInfoValue(recordListValue(parts), QStringLiteral("child_disc_items"));
+    details->openConnectedTitlesWithMode(0);
+    screen().settle();
+    EXPECT_EQ(sheetEntries(details), (QStringList{"Dawn", "Zenith", "Dusk"}));
+    choose(details, QStringLiteral("Zenith"));
+    auto *part = topOf<FVCollectionItemDetailsViewController>(details);
+    ASSERT_TRUE(part);
+    EXPECT_NE(part, details);
+    EXPECT_EQ(part->itemObj(), parts.at(1));
+}
+
 TEST_F(DetailsActionsTest, NumericFieldsTakeWholeNumbersOnly)
 {
     struct Case {

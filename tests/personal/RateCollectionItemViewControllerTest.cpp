@@ -2,6 +2,7 @@
 
 #include "personal/PersonalScreens.h"
 #include "personal/RateCollectionItemViewController.h"
+#include "personal/RatingView.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -117,6 +118,41 @@ TEST_F(TwoRatingsTest, HiddenRowsCollapseInThePopover)
     EXPECT_TRUE(single->secondStackView()->isHidden());
     EXPECT_LT(single->preferredContentSize().height(), full.height());
     EXPECT_GT(single->preferredContentSize().height(), 28);
+}
+
+// A press anywhere on star N rates N: the rating used to be rounded, so the left half of
+// star 7 (its middle, give or take a point) gave 6.
+TEST_F(TwoRatingsTest, APressAnywhereOnAStarRatesThatStar)
+{
+    for (ScreenHarness::Theme theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        ScreenHarness harness(ScreenHarness::Device::Phone, theme);
+        auto *screen = RateCollectionItemViewController::make(inputs(2, std::nullopt, false));
+        harness.show(new platform::NavigationController(screen));
+        RatingView *stars = screen->firstRatingView();
+        const QRectF strip = stars->bwStars()->frame();
+        const double star = strip.width() / 10;
+        const struct {
+            const char *where;
+            double x;
+            double rating;
+        } presses[] = {
+            {"star 7, left edge", 6 * star + 1, 7},  {"star 7, a point left of its middle", 6.5 * star - 1, 7},
+            {"star 7, middle", 6.5 * star, 7},       {"star 7, right edge", 7 * star - 1, 7},
+            {"star 3, middle", 2.5 * star, 3},       {"star 1, middle", 0.5 * star, 1},
+            {"star 10, middle", 9.5 * star, 10},     {"left of the strip", -10, 0},
+        };
+        for (const auto &press : presses) {
+            SCOPED_TRACE(press.where);
+            harness.tap(stars, QPointF(strip.left() + press.x, strip.center().y()));
+            EXPECT_EQ(stars->rating(), press.rating);
+        }
+        harness.tap(stars, QPointF(strip.left() + 6.5 * star, strip.center().y()));
+        harness.settle();
+        harness.saveScreenshot(QStringLiteral("rating-7"));
+        screen->navigationItem()->rightBarButtonItem()->trigger();
+        ASSERT_FALSE(delegate->heard.isEmpty());
+        EXPECT_EQ(delegate->heard.last().first, std::optional<double>(7));
+    }
 }
 
 TEST_F(TwoRatingsTest, AMissingSceneStops)

@@ -88,7 +88,7 @@ TEST_F(RatingViewTest, PressesAndDragsSetTheRatingOfAnEditableView)
     stars->setIsEditable(true);
     const struct {
         double x, rating;
-    } taps[] = {{74, 4}, {9, 0}, {10, 1}, {199, 10}};
+    } taps[] = {{74, 4}, {9, 1}, {1, 1}, {0, 0}, {199, 10}};
     for (const auto &t : taps) {
         SCOPED_TRACE(t.x);
         harness.tap(stars, QPointF(t.x, 10));

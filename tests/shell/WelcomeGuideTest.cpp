@@ -97,16 +97,25 @@ TEST_F(WelcomeGuideTest, APageWithoutControlsShowsItsTextsAsOneCentredBlock)
     }
 }
 
-TEST_F(WelcomeGuideTest, ACountrySetsBothCountriesAndShowsAtOnce)
+// The guide showed no country and language when none was stored, and a country chosen in it was
+// not the one the title search then used.
+TEST_F(WelcomeGuideTest, OneCountryShownInTheGuideAndUsedBySearchAndAdding)
 {
-    // Without a stored country or language the buttons still show, naming what they choose.
+    // Nothing stored: the guide shows the device's country and language and stores them.
     settings().setSettingsCountry({});
+    settings().setAddItemCountry({});
+    settings().setScannerCountry({});
     settings().setSettingsLanguage({});
     FVWelcomeViewController *guide = showGuide();
     auto *second = page<FVWelcomePage2ViewController>(guide);
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->countryButton()->currentTitle(), QStringLiteral("Country"));
-    EXPECT_EQ(second->languageButton()->currentTitle(), QStringLiteral("Language"));
+    const QString shownCountry = settings().settingsCountry().value(QStringLiteral("name_localized")).toString();
+    EXPECT_FALSE(shownCountry.isEmpty());
+    EXPECT_EQ(second->countryButton()->currentTitle(), shownCountry);
+    EXPECT_EQ(settings().addItemCountry(), settings().settingsCountry());
+    const QString shownLanguage = settings().settingsLanguage().value(QStringLiteral("name_localized")).toString();
+    EXPECT_FALSE(shownLanguage.isEmpty());
+    EXPECT_EQ(second->languageButton()->currentTitle(), shownLanguage);
     second->countryButtonDidPress();
     harness.settle();
     auto *navigation = dynamic_cast<platform::NavigationController *>(second->presentedViewController()
@@ -124,6 +133,8 @@ TEST_F(WelcomeGuideTest, ACountrySetsBothCountriesAndShowsAtOnce)
     harness.settle();
     EXPECT_EQ(settings().settingsCountry().value(QStringLiteral("name_localized")), chosen.value(QStringLiteral("name_localized")));
     EXPECT_EQ(settings().scannerCountry().value(QStringLiteral("name_localized")), chosen.value(QStringLiteral("name_localized")));
+    EXPECT_EQ(settings().addItemCountry().value(QStringLiteral("name_localized")), chosen.value(QStringLiteral("name_localized")))
+        << "the title search asks for the chosen country";
     EXPECT_EQ(second->countryButton()->currentTitle(), chosen.value(QStringLiteral("name_localized")).toString());
 }
 

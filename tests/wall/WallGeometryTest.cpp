@@ -13,6 +13,7 @@
 #include "settings/UserDefaultsManager.h"
 
 #include <QStringList>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -179,6 +180,32 @@ TEST_F(WallGeometryTest, FirstRunChoosesCountsOnceWithItsLogLines)
     EXPECT_EQ(settings().synchronizationCoverSize(), 1);
     EXPECT_EQ(settings().coverFlowVerticalRowsCount(), 5);
     EXPECT_EQ(lines.size(), 13);
+}
+
+// After a tablet run the phone's wall used to keep the tablet's eight covers a row: tiny covers.
+TEST_F(WallGeometryTest, EachDeviceKeepsItsOwnCounts)
+{
+    using Idiom = platform::Device::Idiom;
+    settings().setFlatWallCoverMargin(10);
+    settings().setFlatWallCoversPerRowCount(0);
+    settings().setFlatWallCoversPerRowCountDefault(0);
+    const auto start = [](Idiom idiom) {
+        platform::Device::setIdiom(idiom);
+        SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(0);
+        return std::pair(settings().flatWallCoversPerRowCount(), settings().coverFlowVerticalRowsCount());
+    };
+    const auto phone = start(Idiom::Phone);
+    EXPECT_EQ(phone.first, 3);
+    const auto tablet = start(Idiom::Pad);
+    EXPECT_EQ(tablet.first, 8);
+    // The user's own choices on each device stay with it.
+    settings().setFlatWallCoversPerRowCount(6);
+    settings().setCoverFlowVerticalRowsCount(4);
+    EXPECT_EQ(start(Idiom::Phone), phone);
+    settings().setFlatWallCoversPerRowCount(4);
+    EXPECT_EQ(start(Idiom::Pad), std::pair(qint64(6), qint64(4)));
+    EXPECT_EQ(start(Idiom::Phone), std::pair(qint64(4), phone.second));
+    EXPECT_EQ(settings().flatWallCoversPerRowCountDefault(), 3);
 }
 
 } // namespace

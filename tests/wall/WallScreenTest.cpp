@@ -4,6 +4,9 @@
 #include "WallFixture.h"
 
 #include "collection-ui/FVWallHeaderView.h"
+#include "details/FVCollectionItemDetailsViewController.h"
+#include "platform/views/NavigationController.h"
+#include "ui/ProgressView.h"
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
@@ -129,6 +132,31 @@ TEST_F(WallScreenTest, ATapOpensALongPressChecksWithTheMarkBackAtIdentity)
     EXPECT_FALSE(wall->gestureRecognizerShouldReceiveTouch(wall->longPressRecognizer(), QPointF(20, 20)));
     EXPECT_TRUE(wall->gestureRecognizerShouldReceiveTouch(wall->longPressRecognizer(),
                                                           pointOf(wall, first) + wall->wallCollectionView()->contentOffset()));
+}
+
+// The one-time tip used to come instead of the details: the first tap did nothing else.
+TEST_F(WallScreenTest, TheFirstTapOpensTheDetailsWithTheTipOverThem)
+{
+    storeTitles({QStringLiteral("Alpha"), QStringLiteral("Amber"), QStringLiteral("Atlas")});
+    for (ScreenHarness::Theme theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        platform::SettingsStore::standard().removeValue(FVCollectionViewController::selectionMessageShownKey);
+        ScreenHarness screen(ScreenHarness::Device::Phone, theme);
+        FVCollectionItemsWallViewController *wall = showWall(screen);
+        ASSERT_TRUE(wall);
+        const platform::IndexPath first(1, 0);
+        const CollectionItemPtr record = wall->itemAtIndexPath(first);
+        ASSERT_TRUE(record);
+
+        screen.tap(wall->view(), pointOf(wall, first));
+        screen.settle();
+        platform::NavigationController *navigation = m_collection->navigationController();
+        auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(navigation->topViewController());
+        ASSERT_TRUE(details) << "the first tap opens the details";
+        EXPECT_EQ(details->itemObj(), record);
+        EXPECT_TRUE(platform::SettingsStore::standard().value(FVCollectionViewController::selectionMessageShownKey).toBool());
+        EXPECT_TRUE(navigation->view()->viewWithTag(ProgressView::defaultTag)) << "the tip shows over the details";
+        screen.saveScreenshot(QStringLiteral("wall-first-tap"));
+    }
 }
 
 TEST_F(WallScreenTest, ASingleTitleSynchronisationRefreshesItInEverySection)
