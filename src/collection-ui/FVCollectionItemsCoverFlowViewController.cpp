@@ -6,10 +6,12 @@
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/FVCollectionItemDetailsViewController.h"
+#include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
 #include "ui/ContainerPlacement.h"
 #include "ui/NotificationObserving.h"
 
+#include <QMarginsF>
 #include <algorithm>
 
 FVCollectionItemsCoverFlowViewController::FVCollectionItemsCoverFlowViewController(QObject *parent)
@@ -120,6 +122,19 @@ void FVCollectionItemsCoverFlowViewController::reloadData()
     const CollectionItemPtr first = queue.isEmpty() ? nullptr : queue.first();
     if (first != shown)
         m_details->setItemObj(first);
+}
+
+void FVCollectionItemsCoverFlowViewController::updateContentInset(const QMarginsF &insets)
+{
+    platform::CollectionView *flow = m_coverFlow ? m_coverFlow->collectionView() : nullptr;
+    if (!flow || flow->contentInset().left() == insets.left())
+        return;
+    const bool atStart = flow->contentOffset().x() <= flow->minimumContentOffset().x();
+    QMarginsF inset = flow->contentInset();
+    inset.setLeft(insets.left());
+    flow->setContentInset(inset);
+    if (atStart)
+        flow->setContentOffset(QPointF(flow->minimumContentOffset().x(), flow->contentOffset().y()));
 }
 
 QPointF FVCollectionItemsCoverFlowViewController::addToCollectionViewOrigin()

@@ -30,7 +30,8 @@ public:
     bool isSettingsModeActive() const override { return false; }
     void scrollToSectionIndex(qint64) override {}
     void scrollToCollectionItem(const CollectionItemPtr &) override {}
-    void updateContentInset(const QMarginsF &) override {}
+    // Only the left side counts: the flow keeps its first cover clear of the "+" button.
+    void updateContentInset(const QMarginsF &insets) override;
     double indexViewWidth() const override { return m_indexViewWidth; }
     void setIndexViewWidth(double width) override { m_indexViewWidth = width; }
 

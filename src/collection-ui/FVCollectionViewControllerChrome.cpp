@@ -63,6 +63,8 @@ constexpr double progressBarHeight = 2;
 constexpr double chromeAnimationDuration = 0.3;
 // The pan may begin only this far from the left edge.
 constexpr double panGateLeftEdge = 20;
+// Between the tablet's "+" button and the first cover of the flow beside it.
+constexpr double addButtonGap = 8;
 
 FVCollectionViewController::RandomSource &randomSource()
 {
@@ -228,6 +230,10 @@ void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
     const double notice = noticeViewBottomRoom();
     const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
     insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
+    // The tablet's flow runs under the "+" button: its first cover starts right of it.
+    if (platform::Device::isPad() && currentCollectionViewType() == 3 && m_addToCollectionView && isViewLoaded())
+        if (platform::View *plus = m_addToCollectionView->addToCollectionButton())
+            insets.setLeft(m_addToCollectionView->frame().left() + plus->frame().right() + addButtonGap);
     browse->updateContentInset(insets);
 }
 

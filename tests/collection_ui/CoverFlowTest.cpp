@@ -2,6 +2,7 @@
 // with their titles across rebuilds, the refresh after a sync, and the tablet's browse mode.
 #include "CollectionUiFixture.h"
 
+#include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "collection-ui/FVCoverFlowCell.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/CollectionView.h"
+#include "platform/views/CollectionViewCell.h"
 #include "platform/views/DeviceOrientation.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationController.h"
@@ -222,6 +224,12 @@ TEST_F(CoverFlowTest, TabletModeKeepsTheDetailsOnATitleOfTheList)
     ASSERT_TRUE(details);
     CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
     EXPECT_EQ(details->itemObj(), queue.first());
+
+    // The "+" button used to sit on the first cover.
+    platform::View *plus = collection->addToCollectionView()->addToCollectionButton();
+    platform::CollectionViewCell *first = mode->coverFlowViewController()->collectionView()->cellForItemAtIndexPath(platform::IndexPath(0, 0));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->convertRectTo(first->bounds(), nullptr).intersects(plus->convertRectTo(plus->bounds(), nullptr)));
 
     // A tap shows the title below; a filter that keeps it keeps it.
     FVCoverFlowViewController *flow = mode->coverFlowViewController();
