@@ -1,7 +1,6 @@
 #include "platform/devices/CameraPermission.h"
 
-#include <QCameraDevice>
-#include <QMediaDevices>
+#include "platform/devices/MediaEngine.h"
 
 namespace platform {
 
@@ -24,7 +23,10 @@ CameraPermission::Status CameraPermission::authorizationStatusForVideo()
 
 bool CameraPermission::hasVideoInput()
 {
-    return statusOverride() || !QMediaDevices::videoInputs().isEmpty();
+    if (statusOverride())
+        return true;
+    MediaEngine *engine = mediaEngine();
+    return engine && !engine->cameras().isEmpty();
 }
 
 void CameraPermission::setStatusOverride(std::optional<Status> status)
