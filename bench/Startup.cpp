@@ -1,7 +1,8 @@
 // Start-up of the application over a signed-in catalogue of 10,000 titles: from process start to
-// the side-menu container on screen, and to "CollectionItemsLoadingDidStop", with the title
-// service answering and with it stalled. Each figure is a fresh process; run under a display,
-// by hand:
+// `main`, to the side-menu container on screen, and to "CollectionItemsLoadingDidStop", with the
+// title service answering and with it stalled, and the shared libraries mapped when the window
+// shows (this program also links the fake title service). Each figure is a fresh process; run
+// under a display, by hand:
 //   xvfb-run -a build/bench/bench_Startup [count] [runs]
 #include "FakeTitleService.h"
 #include "account/LoginManager.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -47,8 +49,23 @@ double sinceProcessStart()
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - startTicks / double(sysconf(_SC_CLK_TCK))) * 1000.0;
 }
 
-// One launch in this process: prints "<container ms> <list ms>".
-int launch(int argc, char *argv[], bool stalled)
+// The shared libraries mapped into this process.
+int mappedLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> libraries;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf('/');
+        if (path >= 0 && line.indexOf(".so", path) >= 0)
+            libraries.insert(line.mid(path));
+    }
+    return int(libraries.size());
+}
+
+// One launch in this process: prints "<main ms> <container ms> <list ms> <libraries at the window>".
+int launch(int argc, char *argv[], bool stalled, double mainAt)
 {
     std::fprintf(stderr, "%8.0f launch\n", sinceProcessStart());
     QApplication app(argc, argv);
@@ -73,6 +90,7 @@ int launch(int argc, char *argv[], bool stalled)
 
     double container = -1;
     double list = -1;
+    int libraries = -1;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("CollectionItemsLoadingDidStop"), nullptr, [&list](const platform::Notification &) {
             if (list < 0)
@@ -92,15 +110,17 @@ int launch(int argc, char *argv[], bool stalled)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWindow *shown = delegate.window() ? delegate.window()->windowHandle() : nullptr;
         if (container < 0 && shown && shown->isExposed()
-            && qobject_cast<platform::SlidingViewController *>(delegate.window()->rootViewController()))
+            && qobject_cast<platform::SlidingViewController *>(delegate.window()->rootViewController())) {
             container = sinceProcessStart();
+            libraries = mappedLibraries();
+        }
         if (container >= 0 && list >= 0)
             app.quit();
     });
     poll.start(0);
     QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     app.exec();
-    std::printf("%.0f %.0f\n", container, list);
+    std::printf("%.0f %.0f %.0f %d\n", mainAt, container, list, libraries);
     std::fflush(stdout);
     std::_Exit(0); // the stalled service would hold the exit for its stall
 }
@@ -115,9 +135,10 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
+    const double mainAt = sinceProcessStart();
     CatalogueProcessSettings::apply();
     if (argc > 1 && (qstrcmp(argv[1], "--launch") == 0 || qstrcmp(argv[1], "--launch-stalled") == 0))
-        return launch(argc, argv, qstrcmp(argv[1], "--launch-stalled") == 0);
+        return launch(argc, argv, qstrcmp(argv[1], "--launch-stalled") == 0, mainAt);
 
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
@@ -136,7 +157,7 @@ int main(int argc, char *argv[])
     }
     std::printf("start-up over %d titles, %d runs each (median ms from process start)\n", count, runs);
     for (const char *mode : {"--launch", "--launch-stalled"}) {
-        std::vector<double> containers, lists;
+        std::vector<double> mains, containers, lists, libraries;
         for (int i = 0; i < runs; ++i) {
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -146,11 +167,15 @@ int main(int argc, char *argv[])
             child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(mode)});
             child.waitForFinished(120000);
             const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-            containers.push_back(figures.value(0).toDouble());
-            lists.push_back(figures.value(1).toDouble());
+            mains.push_back(figures.value(0).toDouble());
+            containers.push_back(figures.value(1).toDouble());
+            lists.push_back(figures.value(2).toDouble());
+            libraries.push_back(figures.value(3).toDouble());
         }
-        std::printf("%-9s container on screen %6.0f   collection list loaded %6.0f\n",
-                    qstrcmp(mode, "--launch") == 0 ? "service" : "stalled", median(containers), median(lists));
+        std::printf("%-9s main %5.0f   container on screen %6.0f   collection list loaded %6.0f   "
+                    "libraries at the window %3.0f\n",
+                    qstrcmp(mode, "--launch") == 0 ? "service" : "stalled", median(mains), median(containers),
+                    median(lists), median(libraries));
     }
     QDir(root).removeRecursively();
     return 0;

@@ -15,19 +15,19 @@
 
 int main(int argc, char *argv[])
 {
-    CatalogueProcessSettings::apply();
-    // "--version" must answer without a display.
+    // "--version" must answer without a display, and before anything is set up.
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--version") == 0 || qstrcmp(argv[i], "-v") == 0) {
             std::printf("Filvano %s\n", FILVANO_VERSION);
             return 0;
         }
     }
-
     if (AppCommandLine::printHelpIfAsked(argc, argv))
         return 0;
+    CatalogueProcessSettings::apply();
     platform::disableWebEngineSandboxWhenRoot();
-    // The web views (Qt WebEngine) share the GL contexts; this must precede the application.
+    // The web views (Qt WebEngine, loaded with the first one) share the GL contexts; this must
+    // precede the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Filvano"));

@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <latch>
 

@@ -14,7 +14,6 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QImage>
-#include <QWebEngineView>
 #include <future>
 
 namespace {

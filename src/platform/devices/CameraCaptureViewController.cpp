@@ -1,20 +1,18 @@
 #include "platform/devices/CameraCaptureViewController.h"
 
+#include "platform/devices/MediaEngine.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/View.h"
 
-#include <QCamera>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QVideoWidget>
+#include <QWidget>
 
 namespace platform {
 
-CameraCaptureViewController::CameraCaptureViewController(const QCameraDevice &device, Completion completion,
+CameraCaptureViewController::CameraCaptureViewController(const QByteArray &cameraId, Completion completion,
                                                          QObject *parent)
-    : ViewController(parent), m_device(device), m_completion(std::move(completion))
+    : ViewController(parent), m_cameraId(cameraId), m_completion(std::move(completion))
 {
 }
 
@@ -26,9 +24,7 @@ CameraCaptureViewController::~CameraCaptureViewController()
 
 void CameraCaptureViewController::loadView()
 {
-    auto *root = new View();
-    m_preview = new QVideoWidget(root);
-    setView(root);
+    setView(new View());
 }
 
 void CameraCaptureViewController::viewDidLoad()
@@ -42,29 +38,23 @@ void CameraCaptureViewController::viewDidLoad()
     auto *take = new BarButtonItem(localized(QStringLiteral("Take Photo")),
                                              BarButtonItem::Style::Done, [this](BarButtonItem *item) {
                                                  item->setEnabled(false);
-                                                 if (m_capture && m_capture->isReadyForCapture())
-                                                     m_capture->capture();
+                                                 if (m_camera)
+                                                     m_camera->capture();
                                              });
     navigationItem()->setRightBarButtonItem(take);
 
-    m_session = std::make_unique<QMediaCaptureSession>();
-    m_camera = std::make_unique<QCamera>(m_device);
-    m_capture = std::make_unique<QImageCapture>();
-    m_session->setCamera(m_camera.get());
-    m_session->setImageCapture(m_capture.get());
-    m_session->setVideoOutput(m_preview.data());
-    connect(m_capture.get(), &QImageCapture::imageCaptured, this,
-            [this](int, const QImage &image) { finish(image); });
-    connect(m_capture.get(), &QImageCapture::errorOccurred, this, [this] { finish(std::nullopt); });
-    connect(m_camera.get(), &QCamera::errorOccurred, this, [this] { finish(std::nullopt); });
-    m_camera->start();
+    MediaEngine *engine = mediaEngine();
+    if (engine)
+        m_camera = engine->openStillCamera(m_cameraId, view(), [this](const std::optional<QImage> &image) { finish(image); });
+    if (m_camera)
+        m_camera->start();
 }
 
 void CameraCaptureViewController::viewDidLayoutSubviews()
 {
     ViewController::viewDidLayoutSubviews();
-    if (m_preview)
-        m_preview->setGeometry(view()->rect());
+    if (m_camera && m_camera->preview())
+        m_camera->preview()->setGeometry(view()->rect());
 }
 
 void CameraCaptureViewController::finish(const std::optional<QImage> &image)

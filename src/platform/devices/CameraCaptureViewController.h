@@ -2,19 +2,15 @@
 
 #include "platform/views/ViewController.h"
 
-#include <QCameraDevice>
+#include <QByteArray>
 #include <QImage>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QCamera;
-class QImageCapture;
-class QMediaCaptureSession;
-class QVideoWidget;
-
 namespace platform {
+
+class StillCamera;
 
 // A small capture screen over one camera: the live picture and a button that takes a still.
 // Gives the photo, or nothing when cancelled or when the camera failed.
@@ -23,7 +19,8 @@ class CameraCaptureViewController : public ViewController {
 public:
     using Completion = std::function<void(const std::optional<QImage> &image)>;
 
-    CameraCaptureViewController(const QCameraDevice &device, Completion completion, QObject *parent = nullptr);
+    // The camera is one of MediaEngine::cameras(), by its id.
+    CameraCaptureViewController(const QByteArray &cameraId, Completion completion, QObject *parent = nullptr);
     ~CameraCaptureViewController() override;
 
 protected:
@@ -34,12 +31,9 @@ protected:
 private:
     void finish(const std::optional<QImage> &image);
 
-    QCameraDevice m_device;
+    QByteArray m_cameraId;
     Completion m_completion;
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QCamera> m_camera;
-    std::unique_ptr<QImageCapture> m_capture;
-    QPointer<QVideoWidget> m_preview;
+    std::unique_ptr<StillCamera> m_camera;
 };
 
 } // namespace platform

@@ -1,16 +1,11 @@
 #include "platform/devices/CodeCaptureSession.h"
 
+#include "platform/devices/MediaEngine.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace platform {
 
@@ -33,6 +28,7 @@ CodeCaptureSession::~CodeCaptureSession()
 {
     m_alive->store(false);
     stopRunning();
+    m_camera.reset();
 }
 
 void CodeCaptureSession::setCodesHandler(CodesHandler handler, DispatchQueue *queue, bool everyFrame)
@@ -58,30 +54,18 @@ bool CodeCaptureSession::openCamera()
         return false;
     case CameraMode::Device: break;
     }
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
+    MediaEngine *engine = mediaEngine();
+    if (!engine) {
         m_cameraError = QStringLiteral("No camera is connected.");
         return false;
     }
-    auto *camera = new QCamera(device, this);
-    if (camera->error() != QCamera::NoError) {
-        m_cameraError = camera->errorString();
-        delete camera;
-        return false;
-    }
-    if (camera->isFocusModeSupported(QCamera::FocusModeAuto))
-        camera->setFocusMode(QCamera::FocusModeAuto);
-    m_camera = camera;
-    m_capture = new QMediaCaptureSession(this);
-    m_sink = new QVideoSink(this);
-    m_capture->setCamera(m_camera);
-    m_capture->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, &CodeCaptureSession::frameArrived);
-    connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString &text) {
-        m_cameraError = text;
-        logLine(QStringLiteral("Error: %1").arg(text));
-    });
-    return true;
+    m_camera = engine->openDefaultCamera([this](const QImage &frame) { frameArrived(frame); },
+                                         [this](const QString &text) {
+                                             m_cameraError = text;
+                                             logLine(QStringLiteral("Error: %1").arg(text));
+                                         },
+                                         &m_cameraError);
+    return m_camera != nullptr;
 }
 
 void CodeCaptureSession::startRunning()
@@ -100,17 +84,14 @@ void CodeCaptureSession::stopRunning()
 
 bool CodeCaptureSession::hasTorch() const
 {
-    return m_camera && m_camera->isTorchModeSupported(QCamera::TorchOn);
+    return m_camera && m_camera->hasTorch();
 }
 
 void CodeCaptureSession::setTorchOn(bool on)
 {
     m_torchOn = on;
-    if (!hasTorch())
-        return;
-    m_camera->setTorchMode(on ? QCamera::TorchOn : QCamera::TorchOff);
-    if (m_camera->isFlashModeSupported(on ? QCamera::FlashOn : QCamera::FlashOff))
-        m_camera->setFlashMode(on ? QCamera::FlashOn : QCamera::FlashOff);
+    if (hasTorch())
+        m_camera->setTorchOn(on);
 }
 
 View *CodeCaptureSession::previewView()
@@ -128,11 +109,11 @@ View *CodeCaptureSession::previewView()
     return m_preview;
 }
 
-void CodeCaptureSession::frameArrived(const QVideoFrame &frame)
+void CodeCaptureSession::frameArrived(const QImage &frame)
 {
-    if (!m_running || !frame.isValid())
+    if (!m_running || frame.isNull())
         return;
-    feedFrame(frame.toImage());
+    feedFrame(frame);
 }
 
 bool CodeCaptureSession::feedFrame(const QImage &frame)

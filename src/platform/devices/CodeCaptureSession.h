@@ -11,13 +11,9 @@
 #include <functional>
 #include <memory>
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoFrame;
-class QVideoSink;
-
 namespace platform {
 
+class CameraFeed;
 class DispatchQueue;
 class View;
 
@@ -67,7 +63,7 @@ public:
     void setBeforeDecode(std::function<void()> hook) { m_beforeDecode = std::move(hook); }
 
 private:
-    void frameArrived(const QVideoFrame &frame);
+    void frameArrived(const QImage &frame);
 
     CodeDecoder m_decoder;
     QRectF m_region{0, 0, 1, 1};
@@ -79,9 +75,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_decoding;
     // Cleared when the session goes, so a decode still running delivers nothing.
     std::shared_ptr<std::atomic<bool>> m_alive;
-    QCamera *m_camera = nullptr;
-    QMediaCaptureSession *m_capture = nullptr;
-    QVideoSink *m_sink = nullptr;
+    // The camera, on the media stack (loaded when the first camera opens).
+    std::unique_ptr<CameraFeed> m_camera;
     QString m_cameraError;
     bool m_running = false;
     bool m_torchOn = false;

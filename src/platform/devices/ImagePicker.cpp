@@ -1,37 +1,40 @@
 #include "platform/devices/ImagePicker.h"
 
 #include "platform/devices/CameraCaptureViewController.h"
+#include "platform/devices/MediaEngine.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 
-#include <QCameraDevice>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QMediaDevices>
 #include <QPointer>
 
 namespace platform {
 namespace {
 
-QCameraDevice cameraFacing(ImagePicker::CameraDevice wanted)
+// The id of the camera to use, empty when there is none.
+QByteArray cameraFacing(ImagePicker::CameraDevice wanted)
 {
-    const QList<QCameraDevice> cameras = QMediaDevices::videoInputs();
-    const auto find = [&cameras](QCameraDevice::Position position) {
-        for (const QCameraDevice &camera : cameras)
-            if (camera.position() == position)
-                return camera;
-        return QCameraDevice();
+    MediaEngine *engine = mediaEngine();
+    if (!engine)
+        return {};
+    using Position = MediaEngine::Camera::Position;
+    const QList<MediaEngine::Camera> cameras = engine->cameras();
+    const auto find = [&cameras](Position position) {
+        for (const MediaEngine::Camera &camera : cameras)
+            if (camera.position == position)
+                return camera.id;
+        return QByteArray();
     };
-    const QCameraDevice::Position own = wanted == ImagePicker::CameraDevice::Front ? QCameraDevice::FrontFace
-                                                                                   : QCameraDevice::BackFace;
-    QCameraDevice camera = find(own);
-    if (camera.isNull())
-        camera = find(QCameraDevice::UnspecifiedPosition);
+    const Position own = wanted == ImagePicker::CameraDevice::Front ? Position::Front : Position::Back;
+    QByteArray camera = find(own);
+    if (camera.isEmpty())
+        camera = find(Position::Unspecified);
     // A report's photo can come from a camera that faces the user; a selfie never from the back.
-    if (camera.isNull() && wanted == ImagePicker::CameraDevice::Rear)
-        camera = find(QCameraDevice::FrontFace);
+    if (camera.isEmpty() && wanted == ImagePicker::CameraDevice::Rear)
+        camera = find(Position::Front);
     return camera;
 }
 
@@ -45,7 +48,7 @@ std::shared_ptr<ImagePicker> &installedPicker()
 
 bool ImagePicker::isSourceTypeAvailable(SourceType source, CameraDevice camera) const
 {
-    return source == SourceType::PhotoLibrary || !cameraFacing(camera).isNull();
+    return source == SourceType::PhotoLibrary || !cameraFacing(camera).isEmpty();
 }
 
 void ImagePicker::pickImage(SourceType source, CameraDevice camera, ViewController *presenter, Completion completion)
@@ -54,8 +57,8 @@ void ImagePicker::pickImage(SourceType source, CameraDevice camera, ViewControll
         return;
     QPointer<ViewController> guard(presenter);
     if (source == SourceType::Camera) {
-        const QCameraDevice device = cameraFacing(camera);
-        if (device.isNull()) {
+        const QByteArray device = cameraFacing(camera);
+        if (device.isEmpty()) {
             if (completion)
                 completion({std::nullopt, localized(QStringLiteral("No camera is available."))});
             return;

@@ -1,30 +1,19 @@
 #include "platform/devices/SystemSound.h"
 
+#include "platform/devices/MediaEngine.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 
-#include <QSoundEffect>
-#include <QUrl>
 #include <mutex>
 
 namespace platform {
 
 namespace {
 
-class SoundEffect : public SystemSound {
+// Where the sound or the audio stack is missing.
+class Silence : public SystemSound {
 public:
-    explicit SoundEffect(const QString &resourceFile)
-    {
-        const QString path = Bundle::pathForResource(resourceFile);
-        if (path.isEmpty())
-            logLine(QStringLiteral("The sound %1 is missing").arg(resourceFile));
-        else
-            m_effect.setSource(QUrl::fromLocalFile(path));
-    }
-    void play() override { m_effect.play(); }
-
-private:
-    QSoundEffect m_effect;
+    void play() override {}
 };
 
 std::mutex factoryMutex;
@@ -41,7 +30,12 @@ std::unique_ptr<SystemSound> SystemSound::make(const QString &resourceFile)
     }
     if (factory)
         return factory(resourceFile);
-    return std::make_unique<SoundEffect>(resourceFile);
+    const QString path = Bundle::pathForResource(resourceFile);
+    if (path.isEmpty())
+        logLine(QStringLiteral("The sound %1 is missing").arg(resourceFile));
+    else if (MediaEngine *engine = mediaEngine())
+        return engine->makeSound(path);
+    return std::make_unique<Silence>();
 }
 
 void SystemSound::setFactory(Factory factory)

@@ -1,87 +1,49 @@
 #include "platform/devices/WebView.h"
 
+#include "platform/devices/WebPageEngine.h"
 #include "platform/foundation/Paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QWebEngineCertificateError>
-#include <QWebEngineHistory>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QPointer>
 
 namespace platform {
 
 namespace {
-
 bool g_offTheRecord = false;
-// Chromium's code for a navigation aborted by a newer one or a stop.
-constexpr int abortedCode = -3;
-
-// Refuses every navigation, typed or followed, to a scheme outside the allowed ones.
-class GuardedPage : public QWebEnginePage {
-public:
-    explicit GuardedPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
-    {
-        connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError &error) {
-            QWebEngineCertificateError refused = error;
-            refused.rejectCertificate();
-        });
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
-    {
-        // A frame may hold its own inline document.
-        if (!isMainFrame && url.toString() == QLatin1String("about:srcdoc"))
-            return true;
-        return WebView::isAllowedUrl(url);
-    }
-};
-
 } // namespace
 
-WebView::WebView(const QRectF &frame, QWidget *parent) : View(frame, parent), m_view(new QWebEngineView(this))
+WebView::WebView(const QRectF &frame, QWidget *parent) : View(frame, parent)
 {
-    installPage(sharedProfile());
-    m_view->setGeometry(QRect(QPoint(), frame.size().toSize()));
-}
-
-void WebView::installPage(QWebEngineProfile *profile)
-{
-    QWebEnginePage *old = m_view->page();
-    auto *page = new GuardedPage(profile, m_view);
-    m_view->setPage(page);
-    if (old && old != page && old->parent() == m_view)
-        old->deleteLater();
-    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        int status = int(info.status());
-        // An error status of the server still shows its page.
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
-            && info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-            status = int(QWebEngineLoadingInfo::LoadSucceededStatus);
-        loadingChanged(status, info.url(), info.errorCode(), info.errorString());
-    });
-    connect(page, &QWebEnginePage::urlChanged, this, [this] { Q_EMIT historyChanged(); });
+    WebEngineBackend *backend = webEngineBackend();
+    if (!backend)
+        return;
+    WebPageEngine::Callbacks callbacks;
+    callbacks.loadingChanged = [this](WebPageEngine::LoadStatus status, int errorCode, const QString &errorText) {
+        loadingChanged(int(status), errorCode, errorText);
+    };
+    callbacks.urlChanged = [this] { Q_EMIT historyChanged(); };
+    callbacks.allowsUrl = &WebView::isAllowedUrl;
+    const QString storage = g_offTheRecord ? QString() : QDir(Paths::dataRoot()).filePath(QStringLiteral("WebEngine"));
+    m_engine = backend->createPage(this, std::move(callbacks), storage);
+    m_engine->widget()->setGeometry(QRect(QPoint(), frame.size().toSize()));
 }
 
 WebView::~WebView() = default;
 
+QWidget *WebView::engineView() const
+{
+    return m_engine ? m_engine->widget() : nullptr;
+}
+
 void WebView::usePrivateProfile()
 {
-    // One in-memory profile for such pages: nothing they receive outlives the program.
-    static QPointer<QWebEngineProfile> privateProfile;
-    if (!privateProfile)
-        privateProfile = new QWebEngineProfile(QCoreApplication::instance());
-    if (m_view->page()->profile() != privateProfile)
-        installPage(privateProfile);
+    if (m_engine)
+        m_engine->usePrivateProfile();
 }
 
 bool WebView::usesPrivateProfile() const
 {
-    return m_view->page()->profile()->isOffTheRecord();
+    return m_engine ? m_engine->usesPrivateProfile() : g_offTheRecord;
 }
 
 void WebView::setOffTheRecord(bool offTheRecord)
@@ -89,26 +51,11 @@ void WebView::setOffTheRecord(bool offTheRecord)
     g_offTheRecord = offTheRecord;
 }
 
-QWebEngineProfile *WebView::sharedProfile()
-{
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        if (g_offTheRecord) {
-            profile = new QWebEngineProfile(QCoreApplication::instance());
-        } else {
-            profile = new QWebEngineProfile(QStringLiteral("Filvano"), QCoreApplication::instance());
-            const QString root = QDir(Paths::dataRoot()).filePath(QStringLiteral("WebEngine"));
-            profile->setPersistentStoragePath(root);
-            profile->setCachePath(QDir(root).filePath(QStringLiteral("Cache")));
-        }
-    }
-    return profile;
-}
-
 void WebView::setOpaque(bool opaque)
 {
     m_opaque = opaque;
-    m_view->page()->setBackgroundColor(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
+    if (m_engine)
+        m_engine->setBackgroundColor(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
 }
 
 bool WebView::isAllowedUrl(const QUrl &url)
@@ -123,37 +70,37 @@ bool WebView::isAllowedUrl(const QUrl &url)
 
 bool WebView::load(const QUrl &url, const QByteArray &postBody)
 {
-    if (!isAllowedUrl(url))
+    if (!isAllowedUrl(url) || !m_engine)
         return false;
-    QWebEngineHttpRequest request(url);
-    if (!postBody.isEmpty()) {
-        request.setMethod(QWebEngineHttpRequest::Post);
-        request.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded"));
-        request.setPostData(postBody);
-    }
-    m_view->load(request);
+    m_engine->load(url, postBody);
     return true;
 }
 
 QUrl WebView::url() const
 {
-    return m_view->url();
+    return m_engine ? m_engine->url() : QUrl();
 }
 
 bool WebView::canGoBack() const
 {
-    return m_view->history()->canGoBack();
+    return m_engine && m_engine->canGoBack();
 }
 
 void WebView::goBack()
 {
-    m_view->back();
+    if (m_engine)
+        m_engine->goBack();
 }
 
 void WebView::evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> completion)
 {
+    if (!m_engine) {
+        if (completion)
+            completion(QVariant());
+        return;
+    }
     QPointer<WebView> guard(this);
-    m_view->page()->runJavaScript(script, [guard, completion = std::move(completion)](const QVariant &result) {
+    m_engine->runJavaScript(script, [guard, completion = std::move(completion)](const QVariant &result) {
         if (guard && completion)
             completion(result);
     });
@@ -161,35 +108,35 @@ void WebView::evaluateJavaScript(const QString &script, std::function<void(const
 
 void WebView::layoutSubviews()
 {
-    m_view->setGeometry(QRect(QPoint(), bounds().size().toSize()));
+    if (m_engine)
+        m_engine->widget()->setGeometry(QRect(QPoint(), bounds().size().toSize()));
 }
 
-void WebView::loadingChanged(int status, const QUrl &, int errorCode, const QString &errorText)
+void WebView::loadingChanged(int status, int errorCode, const QString &errorText)
 {
-    switch (QWebEngineLoadingInfo::LoadStatus(status)) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    using LoadStatus = WebPageEngine::LoadStatus;
+    switch (LoadStatus(status)) {
+    case LoadStatus::Started:
         m_loading = true;
         if (m_delegate)
             m_delegate->webViewDidStartProvisionalNavigation(this);
         return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case LoadStatus::Succeeded:
         m_loading = false;
         Q_EMIT historyChanged();
         if (m_delegate)
             m_delegate->webViewDidFinishNavigation(this);
         return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case LoadStatus::Stopped:
+    case LoadStatus::Aborted:
         m_loading = false;
         if (m_delegate)
             m_delegate->webViewDidFailNavigation(this, Error(urlErrorDomain, cancelledCode, errorText));
         return;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
+    case LoadStatus::Failed:
         m_loading = false;
-        if (m_delegate) {
-            m_delegate->webViewDidFailNavigation(
-                this, errorCode == abortedCode ? Error(urlErrorDomain, cancelledCode, errorText)
-                                               : Error(QStringLiteral("WebViewErrorDomain"), errorCode, errorText));
-        }
+        if (m_delegate)
+            m_delegate->webViewDidFailNavigation(this, Error(QStringLiteral("WebViewErrorDomain"), errorCode, errorText));
         return;
     }
 }

@@ -8,9 +8,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
-
-class QWebEngineView;
-class QWebEngineProfile;
+#include <memory>
 
 namespace platform {
 
@@ -26,8 +24,11 @@ public:
     virtual void webViewDidFailNavigation(WebView *, const Error &) {}
 };
 
-// A page in a view, on Qt WebEngine. Only http, https and about:blank load: any other address,
-// typed or followed from a page, loads nothing. Certificate errors are never accepted.
+class WebPageEngine;
+
+// A page in a view, on Qt WebEngine (a plugin loaded with the first web view; without it the
+// view stays empty and every load fails). Only http, https and about:blank load: any other
+// address, typed or followed from a page, loads nothing. Certificate errors are never accepted.
 class WebView : public View {
     Q_OBJECT
 public:
@@ -53,15 +54,15 @@ public:
     // Runs the script in the page; the completion gets its result (invalid on a script error).
     void evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> completion);
 
-    // The profile pages share: stored under the private data root, or kept in memory only after
+    // The profile pages share is stored under the private data root, or kept in memory only after
     // setOffTheRecord(true) (tests), which must come before the first web view.
     static void setOffTheRecord(bool offTheRecord);
-    static QWebEngineProfile *sharedProfile();
     // This view's pages keep cookies, cache and history in memory only, apart from other views.
     void usePrivateProfile();
     bool usesPrivateProfile() const;
 
-    QWebEngineView *engineView() const { return m_view; }
+    // The engine's own widget (null when the engine could not be loaded).
+    QWidget *engineView() const;
 
 Q_SIGNALS:
     // The back history changed.
@@ -71,10 +72,9 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void installPage(QWebEngineProfile *profile);
-    void loadingChanged(int status, const QUrl &url, int errorCode, const QString &errorText);
+    void loadingChanged(int status, int errorCode, const QString &errorText);
 
-    QWebEngineView *m_view;
+    std::unique_ptr<WebPageEngine> m_engine;
     WebViewNavigationDelegate *m_delegate = nullptr;
     bool m_opaque = true;
     bool m_loading = false;

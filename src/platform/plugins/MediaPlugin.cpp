@@ -1,0 +1,167 @@
+// Cameras and sounds on Qt Multimedia, built as a plugin the screens that need them load.
+
+#include "platform/devices/MediaEngine.h"
+#include "platform/devices/SystemSound.h"
+
+#include <QCamera>
+#include <QCameraDevice>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+namespace {
+
+using platform::MediaEngine;
+
+class Feed : public platform::CameraFeed {
+public:
+    Feed(const QCameraDevice &device, MediaEngine::FrameHandler frames, MediaEngine::ErrorHandler errors)
+        : m_camera(device)
+    {
+        if (m_camera.isFocusModeSupported(QCamera::FocusModeAuto))
+            m_camera.setFocusMode(QCamera::FocusModeAuto);
+        m_session.setCamera(&m_camera);
+        m_session.setVideoSink(&m_sink);
+        QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, &m_sink,
+                         [frames = std::move(frames)](const QVideoFrame &frame) {
+                             if (frame.isValid() && frames)
+                                 frames(frame.toImage());
+                         });
+        QObject::connect(&m_camera, &QCamera::errorOccurred, &m_camera,
+                         [errors = std::move(errors)](QCamera::Error, const QString &text) {
+                             if (errors)
+                                 errors(text);
+                         });
+    }
+
+    bool failed(QString *reason) const
+    {
+        if (m_camera.error() == QCamera::NoError)
+            return false;
+        *reason = m_camera.errorString();
+        return true;
+    }
+
+    void start() override { m_camera.start(); }
+    void stop() override { m_camera.stop(); }
+    bool hasTorch() const override { return m_camera.isTorchModeSupported(QCamera::TorchOn); }
+
+    void setTorchOn(bool on) override
+    {
+        if (!hasTorch())
+            return;
+        m_camera.setTorchMode(on ? QCamera::TorchOn : QCamera::TorchOff);
+        if (m_camera.isFlashModeSupported(on ? QCamera::FlashOn : QCamera::FlashOff))
+            m_camera.setFlashMode(on ? QCamera::FlashOn : QCamera::FlashOff);
+    }
+
+private:
+    QCamera m_camera;
+    QVideoSink m_sink;
+    QMediaCaptureSession m_session;
+};
+
+class Still : public platform::StillCamera {
+public:
+    Still(const QCameraDevice &device, QWidget *previewParent, std::function<void(const std::optional<QImage> &)> done)
+        : m_camera(device), m_preview(new QVideoWidget(previewParent))
+    {
+        m_session.setCamera(&m_camera);
+        m_session.setImageCapture(&m_capture);
+        m_session.setVideoOutput(m_preview);
+        auto finish = std::make_shared<std::function<void(const std::optional<QImage> &)>>(std::move(done));
+        QObject::connect(&m_capture, &QImageCapture::imageCaptured, &m_capture,
+                         [finish](int, const QImage &image) { (*finish)(image); });
+        QObject::connect(&m_capture, &QImageCapture::errorOccurred, &m_capture, [finish] { (*finish)(std::nullopt); });
+        QObject::connect(&m_camera, &QCamera::errorOccurred, &m_camera, [finish] { (*finish)(std::nullopt); });
+    }
+
+    ~Still() override { m_camera.stop(); }
+
+    QWidget *preview() const override { return m_preview; }
+    void start() override { m_camera.start(); }
+    void stop() override { m_camera.stop(); }
+
+    bool capture() override
+    {
+        if (!m_capture.isReadyForCapture())
+            return false;
+        m_capture.capture();
+        return true;
+    }
+
+private:
+    QMediaCaptureSession m_session;
+    QCamera m_camera;
+    QImageCapture m_capture;
+    QPointer<QVideoWidget> m_preview;
+};
+
+class Sound : public platform::SystemSound {
+public:
+    explicit Sound(const QString &path) { m_effect.setSource(QUrl::fromLocalFile(path)); }
+    void play() override { m_effect.play(); }
+
+private:
+    QSoundEffect m_effect;
+};
+
+class Engine : public MediaEngine {
+public:
+    QList<Camera> cameras() override
+    {
+        QList<Camera> found;
+        for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
+            Camera camera{device.id(), Camera::Position::Unspecified};
+            if (device.position() == QCameraDevice::BackFace)
+                camera.position = Camera::Position::Back;
+            else if (device.position() == QCameraDevice::FrontFace)
+                camera.position = Camera::Position::Front;
+            found.append(camera);
+        }
+        return found;
+    }
+
+    std::unique_ptr<platform::CameraFeed> openDefaultCamera(FrameHandler frames, ErrorHandler errors,
+                                                            QString *failure) override
+    {
+        const QCameraDevice device = QMediaDevices::defaultVideoInput();
+        if (device.isNull()) {
+            *failure = QStringLiteral("No camera is connected.");
+            return nullptr;
+        }
+        auto feed = std::make_unique<Feed>(device, std::move(frames), std::move(errors));
+        if (feed->failed(failure))
+            return nullptr;
+        return feed;
+    }
+
+    std::unique_ptr<platform::StillCamera> openStillCamera(const QByteArray &id, QWidget *previewParent,
+                                                           std::function<void(const std::optional<QImage> &)> done) override
+    {
+        for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
+            if (device.id() == id)
+                return std::make_unique<Still>(device, previewParent, std::move(done));
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<platform::SystemSound> makeSound(const QString &path) override
+    {
+        return std::make_unique<Sound>(path);
+    }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT platform::MediaEngine *filvanoMediaEngine()
+{
+    static Engine engine;
+    return &engine;
+}

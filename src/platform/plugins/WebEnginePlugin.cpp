@@ -1,0 +1,170 @@
+// The in-app browser's engine (Qt WebEngine), built as a plugin the web view loads on first use.
+
+#include "platform/devices/WebPageEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+using platform::WebPageEngine;
+
+// Chromium's code for a navigation aborted by a newer one or a stop.
+constexpr int abortedCode = -3;
+
+// Refuses every navigation, typed or followed, that the view does not allow.
+class GuardedPage : public QWebEnginePage {
+public:
+    GuardedPage(QWebEngineProfile *profile, std::function<bool(const QUrl &)> allows, QObject *parent)
+        : QWebEnginePage(profile, parent), m_allows(std::move(allows))
+    {
+        connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError &error) {
+            QWebEngineCertificateError refused = error;
+            refused.rejectCertificate();
+        });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        // A frame may hold its own inline document.
+        if (!isMainFrame && url.toString() == QLatin1String("about:srcdoc"))
+            return true;
+        return m_allows && m_allows(url);
+    }
+
+private:
+    std::function<bool(const QUrl &)> m_allows;
+};
+
+QWebEngineProfile *sharedProfile(const QString &storageRoot)
+{
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        if (storageRoot.isEmpty()) {
+            profile = new QWebEngineProfile(QCoreApplication::instance());
+        } else {
+            profile = new QWebEngineProfile(QStringLiteral("Filvano"), QCoreApplication::instance());
+            profile->setPersistentStoragePath(storageRoot);
+            profile->setCachePath(QDir(storageRoot).filePath(QStringLiteral("Cache")));
+        }
+    }
+    return profile;
+}
+
+class EnginePage : public WebPageEngine {
+public:
+    EnginePage(QWidget *parent, Callbacks callbacks, QWebEngineProfile *profile)
+        : m_callbacks(std::move(callbacks)), m_view(new QWebEngineView(parent))
+    {
+        installPage(profile);
+    }
+
+    ~EnginePage() override
+    {
+        // Nothing the engine says while it goes reaches the view.
+        m_callbacks = {};
+        delete m_view.data();
+    }
+
+    QWidget *widget() const override { return m_view; }
+
+    void load(const QUrl &url, const QByteArray &postBody) override
+    {
+        QWebEngineHttpRequest request(url);
+        if (!postBody.isEmpty()) {
+            request.setMethod(QWebEngineHttpRequest::Post);
+            request.setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded"));
+            request.setPostData(postBody);
+        }
+        m_view->load(request);
+    }
+
+    QUrl url() const override { return m_view->url(); }
+    bool canGoBack() const override { return m_view->history()->canGoBack(); }
+    void goBack() override { m_view->back(); }
+
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> completion) override
+    {
+        m_page->runJavaScript(script, std::move(completion));
+    }
+
+    void setBackgroundColor(const QColor &color) override { m_page->setBackgroundColor(color); }
+
+    void usePrivateProfile() override
+    {
+        // One in-memory profile for such pages: nothing they receive outlives the program.
+        static QPointer<QWebEngineProfile> privateProfile;
+        if (!privateProfile)
+            privateProfile = new QWebEngineProfile(QCoreApplication::instance());
+        if (m_page->profile() != privateProfile)
+            installPage(privateProfile);
+    }
+
+    bool usesPrivateProfile() const override { return m_page->profile()->isOffTheRecord(); }
+
+private:
+    // The view never makes a page of its own (asking it for one before setPage would), and the
+    // page it showed is ours, deleted only after the view let go of it.
+    void installPage(QWebEngineProfile *profile)
+    {
+        const QColor background = m_page ? m_page->backgroundColor() : QColor(Qt::white);
+        QPointer<QWebEnginePage> old = m_page;
+        auto *page = new GuardedPage(profile, m_callbacks.allowsUrl, m_view);
+        page->setBackgroundColor(background);
+        m_page = page;
+        m_view->setPage(page);
+        delete old.data();
+        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [this](const QWebEngineLoadingInfo &info) {
+            if (m_callbacks.loadingChanged)
+                m_callbacks.loadingChanged(statusOf(info), info.errorCode(), info.errorString());
+        });
+        QObject::connect(page, &QWebEnginePage::urlChanged, page, [this] {
+            if (m_callbacks.urlChanged)
+                m_callbacks.urlChanged();
+        });
+    }
+
+    static LoadStatus statusOf(const QWebEngineLoadingInfo &info)
+    {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus: return LoadStatus::Started;
+        case QWebEngineLoadingInfo::LoadSucceededStatus: return LoadStatus::Succeeded;
+        case QWebEngineLoadingInfo::LoadStoppedStatus: return LoadStatus::Stopped;
+        case QWebEngineLoadingInfo::LoadFailedStatus: break;
+        }
+        // An error status of the server still shows its page.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+            return LoadStatus::Succeeded;
+        return info.errorCode() == abortedCode ? LoadStatus::Aborted : LoadStatus::Failed;
+    }
+
+    Callbacks m_callbacks;
+    QPointer<QWebEngineView> m_view;
+    QPointer<QWebEnginePage> m_page;
+};
+
+class Backend : public platform::WebEngineBackend {
+public:
+    std::unique_ptr<WebPageEngine> createPage(QWidget *parent, WebPageEngine::Callbacks callbacks,
+                                              const QString &storageRoot) override
+    {
+        return std::make_unique<EnginePage>(parent, std::move(callbacks), sharedProfile(storageRoot));
+    }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT platform::WebEngineBackend *filvanoWebEngineBackend()
+{
+    static Backend backend;
+    return &backend;
+}
