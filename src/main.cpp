@@ -1,6 +1,7 @@
 #include "app/AppCommandLine.h"
 #include "app/CrashReporter.h"
 #include "app/FilvanoAppDelegate.h"
+#include "app/MotionWindow.h"
 #include "app/StartupHooks.h"
 #include "database/CatalogueProcessSettings.h"
 #include "platform/foundation/Paths.h"
@@ -44,7 +45,9 @@ int main(int argc, char *argv[])
     platform::SingleInstance instance(platform::SingleInstance::serverNameForDataRoot(platform::Paths::dataRoot()));
     if (instance.sendToRunningInstance(urls))
         return 0;
-    instance.listen();
+    // Lost the race to a program started at the same moment: it takes over.
+    if (!instance.listen() && instance.sendToRunningInstance(urls))
+        return 0;
 
     // Capture is armed before anything else of the application runs.
     CrashReporter::enable();
@@ -54,6 +57,13 @@ int main(int argc, char *argv[])
     delegate.attachToApplication(platform::Application::shared());
     QObject::connect(&instance, &platform::SingleInstance::messageReceived, &delegate,
                      [&delegate](const QString &url) { delegate.openURLText(url); });
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &delegate, [&delegate] {
+        if (platform::Window *window = delegate.window()) {
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+    });
     delegate.didFinishLaunchingWithOptions({});
     for (const QString &url : urls)
         delegate.openURLText(url);

@@ -5,9 +5,11 @@
 
 #include "account/LoginManager.h"
 #include "app/FVSlidingViewControllerTransition.h"
+#include "app/StartupCatalogueCheck.h"
 #include "app/StartupScreens.h"
 #include "app/StartupSynchronizationCheck.h"
 #include "app/UpdateController.h"
+#include "database/CatalogueCheck.h"
 #include "database/DatabaseFolderCopy.h"
 #include "database/Updater.h"
 #include "database/VOVovazuduZeridav.h"
@@ -56,8 +58,13 @@ platform::ViewController *makeScreen(const QString &identifier)
 void FilvanoAppDelegate::buildStartupActionsWithCopy(bool copy)
 {
     m_startupActions.clear();
+    // At launch, before anything reads the catalogue: a damaged one waits for the user's choice.
+    if (copy && !StartupCatalogueCheck::checkBeforeStart([this] { buildStartupActionsWithCopy(true); }))
+        return;
     UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
     const bool needUpdate = Updater::needUpdate();
+    if (copy && !needUpdate)
+        (void)CatalogueCheck::keepLastGoodBackupIfDue();
     if (needUpdate)
         m_startupActions.append(updateDatabaseAction);
     m_startupActions.append(loadInitialDataAction);

@@ -1,6 +1,7 @@
 #include "database/VOVovazuduZeridav.h"
 
 #include "collection/PersonsContent.h"
+#include "database/CatalogueCheck.h"
 #include "database/CatalogueQueryBuilder.h"
 #include "database/CatalogueSettings.h"
 #include "database/SqliteError.h"
@@ -74,6 +75,7 @@ void VOVovazuduZeridav::resetSharedManager()
 {
     std::lock_guard lock(sharedMutex);
     sharedInstance.reset();
+    CatalogueCheck::forget();
 }
 
 QString VOVovazuduZeridav::dbFolderPath()

@@ -48,6 +48,9 @@ bool isUnreachedFailure(CURLcode code)
         || code == CURLE_COULDNT_CONNECT;
 }
 
+// How much of a refused reply's body the log keeps: enough to tell an error page from a proxy's.
+constexpr qsizetype bodyStartLogged = 200;
+
 } // namespace
 
 platform::Result<QByteArray> HTTPTransport::sendSynchronousRequest(const HTTPRequest &request)
@@ -111,6 +114,17 @@ platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request)
                                           : QString::fromUtf8(curl_easy_strerror(code));
         return platform::Error(errorDomain, isUnreachedFailure(code) ? NotReached : Failed, text, {},
                                {{QStringLiteral("curlCode"), qint64(code)}});
+    }
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+        // An error or redirect page may happen to read as a valid reply: it is never one.
+        const platform::Error error(errorDomain, BadStatus,
+                                    QStringLiteral("The server answered with HTTP status %1").arg(status), {},
+                                    {{statusKey, qint64(status)}});
+        platform::logf("%@; the body begins: %@", error.localizedDescription(),
+                       QString::fromUtf8(download.data.left(bodyStartLogged)).simplified());
+        return error;
     }
     return download.data;
 }

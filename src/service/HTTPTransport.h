@@ -18,8 +18,9 @@ struct HTTPRequest {
     std::chrono::seconds lowSpeedTime = std::chrono::seconds(20);
 };
 
-// Blocking HTTP over libcurl for background threads. Any reply that arrives is data, whatever
-// its HTTP status; only a transport failure is an error. Certificates are always checked.
+// Blocking HTTP over libcurl for background threads. Only a reply with a 2xx status is data: any
+// other status (an error page, a redirect, which is never followed) is an error carrying the
+// status, however well its body would read. Certificates are always checked.
 // Commands go only to the configured service endpoint; URLs named by replies only over https to
 // hosts off this machine (see ServiceConfiguration); others are refused unsent.
 class HTTPTransport {
@@ -33,7 +34,10 @@ public:
         Failed = 2,
         InsecureURL = 3,
         ReplyTooLarge = 4,
+        // The peer answered with a status outside 2xx; "status" in the user info.
+        BadStatus = 5,
     };
+    static inline const QString statusKey = QStringLiteral("status");
     static constexpr qsizetype maxReplySize = 64 * 1024 * 1024;
 
     // A command to the service endpoint.

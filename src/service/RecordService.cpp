@@ -6,6 +6,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "model/CoverDownload.h"
 #include "model/PersonalDataUpload.h"
 #include "service/APIRequest.h"
 #include "service/ReplyParserRegistry.h"
@@ -14,6 +15,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 
+#include <QImage>
 #include <mutex>
 
 namespace {
@@ -218,11 +220,18 @@ platform::Status RecordService::downloadCover(CollectionItem &item, qint64 size,
     const QString id = item.serviceId();
     if (url.isEmpty() || id.isEmpty())
         return {};
-    auto image = CollectionItem::loadCoverWithServiceID(id, url);
-    const QImage loaded = image ? image.value() : QImage();
+    const auto bytes = CoverDownload::coverData(url);
+    // Decoding keeps Qt's allocation limit, so a header claiming a giant picture fails fast.
+    const QImage loaded = bytes ? QImage::fromData(bytes.value()) : QImage();
     item.sendCoverLoadedAnalyticsEventWithUrl(url, loaded.isNull() ? QSizeF() : QSizeF(loaded.size()));
-    if (!image)
-        return image.error();
+    if (!bytes)
+        return bytes.error();
+    if (loaded.isNull()) {
+        // Bytes that are no image would fail every later run the same way: the title is kept
+        // without this cover, as when the service names none.
+        platform::logf("Cover of %@ is not an image, left out: %@", id, url.toString());
+        return {};
+    }
     if (front)
         item.setFrontCoverSize(loaded.isNull() ? -1 : size);
     else

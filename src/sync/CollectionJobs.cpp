@@ -112,7 +112,8 @@ void CollectionJobs::clearCollection()
             self->endWholeCollectionJobWithError(reply.error());
             return;
         }
-        // The service's list is empty now: the comparison removes every local title.
+        // The service's list is empty now: the comparison removes every local title, as the user asked.
+        self->approveRemovalsOfNextRun();
         self->synchronousSynchronizeCollection();
     });
 }

@@ -2,6 +2,9 @@
 
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "service/ReplyValidator.h"
 #include "service/RecordService.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
@@ -37,6 +40,14 @@ void boxSetSteps(ItemOperationRun &run, const CollectionItemPtr &item)
     run.step([&] { return item->updateIsBoxSetParentInCollectionIfNeeded(); });
 }
 
+// The service listed the title but will not give it: its id is no id at all, or its load was
+// refused. One such title must not stop the others, nor be taken for gone.
+bool cannotBeLoaded(const platform::Error &error)
+{
+    return error.is(ReplyValidator::apiErrorDomain, ReplyValidator::ServiceFailure)
+        || error.is(RecordService::errorDomain, RecordService::missingServiceIdCode);
+}
+
 } // namespace
 
 platform::Status DatabaseOperations::loadTitleToAdd(const CollectionItemPtr &item)
@@ -50,7 +61,20 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::addToDatabaseOperationFo
 {
     return makeItemOperation(m_manager, item->serviceId(), FVNetworkOperationType::AddToDatabase, {},
                              [this, item, ahead = std::move(ahead)](ItemOperationRun &run) {
-        run.step([&] { return ahead ? ahead->take(item) : loadTitleToAdd(item); });
+        const QString id = item->serviceId();
+        platform::Status loaded = platform::Error(ReplyValidator::apiErrorDomain, ReplyValidator::ServiceFailure,
+                                                  QStringLiteral("Not a title id"));
+        // Ids name cover folders: one that is not a plain name is never asked for.
+        if (!id.isEmpty() && platform::Paths::isSafePathComponent(id))
+            loaded = ahead ? ahead->take(item) : loadTitleToAdd(item);
+        if (!loaded.ok() && cannotBeLoaded(loaded.error()) && !run.isCancelled()) {
+            const QString named = id.isEmpty() ? item->conclusiveTitle() : id;
+            platform::logf("Title %@ listed by the service could not be loaded, skipped: %@", named,
+                           loaded.error().localizedDescription());
+            m_manager.addSkippedTitle(named);
+            run.skip();
+        }
+        run.step([&] { return loaded; });
         run.step([&] { return ahead ? ahead->store(item) : item->saveToDatabase(); });
         boxSetSteps(run, item);
         run.finish(0, [&](QString &) {

@@ -48,6 +48,8 @@ public:
     static inline const QString errorDomain = QStringLiteral("kFVNetworkManagerErrorDomain");
     static constexpr qint64 offlineErrorCode = -1;
     static constexpr qint64 syncedErrorCode = 1;
+    // Titles the service listed but could not give were left out of the run.
+    static constexpr qint64 skippedTitlesErrorCode = 20;
     static constexpr qint64 notSyncedErrorCode = 2;
     static constexpr qint64 notAvailableYetErrorCode = 100;
 
@@ -101,6 +103,10 @@ public:
     void addToOfItems(qint64 count) { m_values.addToOfItems(count); }
     QString syncTimestamp() const { return m_values.syncTimestamp(); }
     void setSyncTimestamp(const QString &timestamp) { m_values.setSyncTimestamp(timestamp); }
+    void addSkippedTitle(const QString &serviceId) { m_values.addSkippedTitle(serviceId); }
+    void setAfterEnd(std::function<void()> action) { m_values.setAfterEnd(std::move(action)); }
+    std::function<void()> takeAfterEnd() { return m_values.takeAfterEnd(); }
+    QStringList takeSkippedTitles() { return m_values.takeSkippedTitles(); }
     FVNetworkOperationQueue &queue() { return *m_queue; }
     std::shared_ptr<FilvanoTaskManager> taskManager() const { return m_values.taskManager(); }
     void setTaskManager(std::shared_ptr<FilvanoTaskManager> taskManager) { m_values.setTaskManager(std::move(taskManager)); }
@@ -252,6 +258,7 @@ public:
     // sets isSyncing. Silent only silences "Already Synchronized" after a compared list.
     void synchronousSynchronizeCollection() { synchronousSynchronizeCollectionSilent(false); }
     void synchronousSynchronizeCollectionSilent(bool silent) { m_fullSync.synchronousSynchronizeCollectionSilent(silent); }
+    void approveRemovalsOfNextRun() { m_fullSync.approveRemovalsOfNextRun(); }
     // Preference documents (not queued), types 16 to 19, without a service id.
     std::shared_ptr<FVNetworkOperation> loadFiltersPreferencesOperation()
     {

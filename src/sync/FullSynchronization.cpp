@@ -1,5 +1,6 @@
 #include "sync/FullSynchronization.h"
 
+#include "database/CatalogueCheck.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -40,8 +41,36 @@ bool listFetchDue(bool profiles, bool force, bool full)
 
 } // namespace
 
+bool FullSynchronization::holdMassRemoval(QList<CollectionComparison::Change> &changes, qsizetype held)
+{
+    QStringList keys;
+    for (const auto &change : changes)
+        if (change.action == CollectionComparison::Action::Remove)
+            keys.append(QString::number(int(change.item->itemType())) + QLatin1Char('/') + change.item->serviceId());
+    if (!RemovalConfirmation::needsConfirmation(keys.size(), held) || m_removals.takeApproval(keys))
+        return false;
+    changes.removeIf([](const auto &change) { return change.action == CollectionComparison::Action::Remove; });
+    std::weak_ptr<FVNetworkManager> weak = m_manager.shared_from_this();
+    // Asked once this run has ended, so a yes can start the run that removes them.
+    m_manager.setAfterEnd([this, weak, keys] {
+        m_removals.ask(keys, [weak] {
+            if (const auto manager = weak.lock()) {
+                UserDefaultsManager::sharedManager().defs().setValue(FVNetworkManager::needFullSyncKey, true);
+                manager->synchronizeCollection();
+            }
+        });
+    });
+    return true;
+}
+
 void FullSynchronization::synchronizeCollectionSilent(bool silent)
 {
+    // A damaged catalogue would take the service's titles for differences: the user chooses
+    // first between its last good copy and a fresh one.
+    if (CatalogueCheck::isDamaged()) {
+        platform::logLine(QStringLiteral("No synchronization while the catalogue is damaged"));
+        return;
+    }
     if (!m_manager.beginWholeCollectionJob())
         return;
     platform::DispatchQueue::global().async(
@@ -97,6 +126,7 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
     const CollectionComparison comparison(profiles || force);
     using Kind = CollectionComparison::Kind;
     QList<CollectionComparison::Change> changes;
+    qsizetype held = 0;
     for (const auto &[kind, service] : {std::pair{Kind::DiscTitles, discs}, std::pair{Kind::Series, series},
                                         std::pair{Kind::Movies, movies}}) {
         const auto local = CollectionComparison::localRows(kind);
@@ -104,8 +134,12 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
             m_manager.endWholeCollectionJobWithError(local.error());
             return;
         }
+        held += qsizetype(local.value().size());
         changes.append(comparison.compare(kind, local.value(), service));
     }
+    // An odd list must not empty the catalogue behind the user's back: such removals wait for
+    // a yes, and the stamp stays unstored so the next run compares again.
+    const bool removalsHeld = holdMassRemoval(changes, held);
     CollectionItemList added;
     for (const auto &change : changes) {
         if (change.action == CollectionComparison::Action::Add)
@@ -149,15 +183,18 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
     platform::logf("items to sync %lu", operations.size());
     const QString serviceStamp = state.value(stateStampKey).toString();
     if (operations.isEmpty()) {
-        if (state.contains(stateStampKey)) {
+        if (state.contains(stateStampKey) && !removalsHeld) {
             settings.setSynchronizedTimestamp(serviceStamp);
             settings.setForceSyncWithProfilesUpdate(false);
             settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
         }
-        m_manager.endWholeCollectionJobWithError(FVNetworkManager::syncedError(), false, silent);
+        m_manager.endWholeCollectionJobWithError(removalsHeld ? std::nullopt
+                                                              : std::optional(FVNetworkManager::syncedError()),
+                                                 false, silent || removalsHeld);
         return;
     }
-    m_manager.setSyncTimestamp(serviceStamp);
+    if (!removalsHeld)
+        m_manager.setSyncTimestamp(serviceStamp);
     if (ahead)
         ahead->start();
     m_manager.queueWholeCollectionJobOperations(operations);

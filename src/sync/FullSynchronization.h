@@ -1,5 +1,10 @@
 #pragma once
 
+#include "sync/CollectionComparison.h"
+#include "sync/RemovalConfirmation.h"
+
+#include <QList>
+
 class FVNetworkManager;
 
 // The full synchronisation: compare the service's collection list with the catalogue and queue
@@ -12,7 +17,14 @@ public:
 
     void synchronizeCollectionSilent(bool silent);
     void synchronousSynchronizeCollectionSilent(bool silent);
+    // The next run removes what the service lacks without asking: the user emptied the account.
+    void approveRemovalsOfNextRun() { m_removals.approveNextRun(); }
 
 private:
+    // Takes the removals out of `changes` and asks the user when they would empty the catalogue
+    // or most of a larger one; true when it did.
+    bool holdMassRemoval(QList<CollectionComparison::Change> &changes, qsizetype held);
+
     FVNetworkManager &m_manager;
+    RemovalConfirmation m_removals;
 };

@@ -43,9 +43,14 @@ void ItemOperationRun::fail(const platform::Error &error)
         m_error = error;
 }
 
+void ItemOperationRun::skip()
+{
+    m_skipped = true;
+}
+
 void ItemOperationRun::step(const std::function<platform::Status()> &step)
 {
-    if (m_error || isCancelled())
+    if (m_error || m_skipped || isCancelled())
         return;
     const platform::Status status = step();
     if (!status.ok())
@@ -54,7 +59,7 @@ void ItemOperationRun::step(const std::function<platform::Status()> &step)
 
 void ItemOperationRun::finish(quint64 successType, const std::function<void(QString &)> &onSuccess)
 {
-    if (isCancelled()) {
+    if (isCancelled() || (m_skipped && !m_error)) {
         m_manager.syncOperationDidStop(m_serviceId, std::nullopt, m_failureEnd.stopType);
         return;
     }

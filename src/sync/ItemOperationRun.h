@@ -34,6 +34,9 @@ public:
     // Records an error found outside a step (the offline check); later steps are skipped.
     void fail(const platform::Error &error);
     void step(const std::function<platform::Status()> &step);
+    // Leaves the title out of this run without ending the synchronisation: later steps are
+    // skipped, and the finish reports a stop without error and runs no success actions.
+    void skip();
     // Cancelled: did-stop without error. Error: did-stop with it and the end of the
     // synchronisation. Otherwise the success actions run, then did-stop with `successType` and
     // the message they leave in `message`.
@@ -45,6 +48,7 @@ private:
     QString m_serviceId;
     FailureEnd m_failureEnd;
     std::optional<platform::Error> m_error;
+    bool m_skipped = false;
 };
 
 // An operation of `type` whose body reports its start and then runs `body`; the block keeps

@@ -12,6 +12,8 @@
 #include "sync/SyncPrompts.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <utility>
 
@@ -80,7 +82,9 @@ void SyncRunControl::runEndStep(const EndRequest &request)
     auto &settings = UserDefaultsManager::sharedManager();
     settings.defs().setValue(FVNetworkManager::needFullSyncKey, false);
     const QString timestamp = m_manager.syncTimestamp();
-    if (!timestamp.isNull() && !cancelled && !request.error && !failedEarlier) {
+    // A skipped title keeps the run from counting as complete, so the next one tries it again.
+    const QStringList skipped = m_manager.takeSkippedTitles();
+    if (!timestamp.isNull() && !cancelled && !request.error && !failedEarlier && skipped.isEmpty()) {
         settings.setSynchronizedTimestamp(timestamp);
         settings.setForceSyncWithProfilesUpdate(false);
         settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
@@ -88,6 +92,8 @@ void SyncRunControl::runEndStep(const EndRequest &request)
     settings.defs().synchronize();
 
     reportOutcome(request);
+    if (!cancelled)
+        reportSkippedTitles(skipped);
 
     if (m_manager.dbChanged())
         VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion();
@@ -108,6 +114,8 @@ void SyncRunControl::runEndStep(const EndRequest &request)
         && (!request.error || request.error->is(FVNetworkManager::errorDomain, FVNetworkManager::syncedErrorCode)))
         m_manager.postSynchronizationDidFinsih();
     m_manager._postActivityChanged();
+    if (const auto afterEnd = m_manager.takeAfterEnd())
+        afterEnd();
 }
 
 bool SyncRunControl::showErrorUnlessSilent(const EndRequest &request)
@@ -127,6 +135,26 @@ void SyncRunControl::reportOutcome(const EndRequest &request)
         m_manager.showSynchronizationNeededAlert();
     else
         m_manager.askForRateIfNeeded();
+}
+
+void SyncRunControl::reportSkippedTitles(const QStringList &skipped)
+{
+    // Each title once per session: a retry that fails again is only logged.
+    static QSet<QString> reported;
+    QStringList fresh;
+    for (const QString &id : skipped)
+        if (!reported.contains(id)) {
+            reported.insert(id);
+            fresh.append(id);
+        }
+    if (fresh.isEmpty())
+        return;
+    const platform::Error error(FVNetworkManager::errorDomain, FVNetworkManager::skippedTitlesErrorCode,
+                                platform::localized(QStringLiteral("Some Titles Were Skipped")),
+                                platform::localized(QStringLiteral("The title service lists titles it could not "
+                                                                   "give: %1. The next synchronization tries them again."))
+                                    .arg(fresh.join(QStringLiteral(", "))));
+    ErrorAlert::showInAlertView(error);
 }
 
 void SyncRunControl::operationCountChanged(int operationCount)

@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 #include <atomic>
 #include <memory>
@@ -51,6 +52,7 @@ private:
     void dispatchEnd(EndRequest request);
     void runEndStep(const EndRequest &request);
     void reportOutcome(const EndRequest &request);
+    static void reportSkippedTitles(const QStringList &skipped);
     bool showErrorUnlessSilent(const EndRequest &request);
 
     FVNetworkManager &m_manager;

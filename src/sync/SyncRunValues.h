@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +32,12 @@ public:
     void setActivity(const QString &activity);
     QString syncTimestamp() const;
     void setSyncTimestamp(const QString &timestamp);
+    // Titles of this run the service listed but could not load; the run leaves them for the next.
+    void addSkippedTitle(const QString &serviceId);
+    QStringList takeSkippedTitles();
+    // Runs once the current run has ended (its end step on the main thread); one at a time.
+    void setAfterEnd(std::function<void()> action);
+    std::function<void()> takeAfterEnd();
     std::shared_ptr<FilvanoTaskManager> taskManager() const;
     void setTaskManager(std::shared_ptr<FilvanoTaskManager> taskManager);
 
@@ -43,5 +51,7 @@ private:
     mutable std::mutex m_mutex;
     QString m_activity;
     QString m_syncTimestamp;
+    QStringList m_skippedTitles;
+    std::function<void()> m_afterEnd;
     std::shared_ptr<FilvanoTaskManager> m_taskManager;
 };

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -122,6 +123,32 @@ TEST_F(ExternalLaunchTest, ASecondStartHandsItsURLToTheFirst)
     }));
     second.join();
     EXPECT_TRUE(handedOver);
+}
+
+// A second plain start used to end without a word to the first; and one started at the same
+// moment took the socket over, so two programs ran on one catalogue ("database is locked").
+TEST_F(ExternalLaunchTest, ASecondPlainStartBringsTheFirstForwardAndNeverTakesItsPlace)
+{
+    const QString name = platform::SingleInstance::serverNameForDataRoot(dataRoot());
+    platform::SingleInstance first(name);
+    ASSERT_TRUE(first.listen());
+    int activations = 0;
+    QStringList messages;
+    QObject::connect(&first, &platform::SingleInstance::activationRequested, [&] { ++activations; });
+    QObject::connect(&first, &platform::SingleInstance::messageReceived, [&](const QString &m) { messages << m; });
+
+    bool handedOver = false;
+    bool secondListens = true;
+    std::thread second([&] {
+        platform::SingleInstance later(name);
+        secondListens = later.listen();
+        handedOver = later.sendToRunningInstance({});
+    });
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return activations == 1; }));
+    second.join();
+    EXPECT_FALSE(secondListens);
+    EXPECT_TRUE(handedOver);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u',').toStdString();
 }
 
 } // namespace

@@ -27,12 +27,44 @@ protected:
     FakePeer peer;
 };
 
-TEST_F(HTTPTransportTest, AnyReplyIsDataWhateverItsStatus)
+// An error or redirect page used to be handed on as data, so one that read as an empty list
+// emptied the catalogue.
+TEST_F(HTTPTransportTest, OnlyA2xxReplyIsData)
 {
-    peer.route("GET", "/file", [](const RecordedRequest &) { return plain(500, "broken"); });
-    const auto result = HTTPTransport::sendSynchronousRequestWithURL(QUrl(peer.baseUrl() + "/file"));
-    ASSERT_TRUE(result.ok()) << result.error().toString().toStdString();
-    EXPECT_EQ(result.value(), QByteArray("broken"));
+    const QByteArray list = "<?xml version=\"1.0\"?><Response status=\"ok\"><Titles/></Response>";
+    struct Case {
+        int status;
+        bool data;
+    };
+    const Case cases[] = {{200, true}, {204, true}, {302, false}, {304, false}, {404, false}, {500, false}, {503, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        peer.route("GET", "/file", [&](const RecordedRequest &) {
+            FakeResponse response = plain(c.status, c.status == 204 ? QByteArray() : list);
+            if (c.status == 302)
+                response.headers.insert(QStringLiteral("Location"), peer.baseUrl() + "/elsewhere");
+            return response;
+        });
+        QStringList lines;
+        platform::setLogSink([&lines](const QString &line) { lines.append(line); });
+        const auto result = HTTPTransport::sendSynchronousRequestWithURL(QUrl(peer.baseUrl() + "/file"));
+        platform::setLogSink({});
+        if (c.data) {
+            ASSERT_TRUE(result.ok()) << result.error().toString().toStdString();
+            EXPECT_EQ(result.value(), c.status == 204 ? QByteArray() : list);
+            continue;
+        }
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error().is(HTTPTransport::errorDomain, HTTPTransport::BadStatus));
+        EXPECT_EQ(result.error().userInfo().value(HTTPTransport::statusKey).toLongLong(), c.status);
+        // The log tells what came: the status and how the body begins.
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().contains(QString::number(c.status))) << lines.first().toStdString();
+        if (c.status != 304) // never has a body
+            EXPECT_TRUE(lines.first().contains(QStringLiteral("<Titles/>"))) << lines.first().toStdString();
+        // Redirects are not followed.
+        EXPECT_EQ(peer.requestCount("/elsewhere"), 0);
+    }
 }
 
 TEST_F(HTTPTransportTest, DownloadRetriesABadConnection)

@@ -180,6 +180,19 @@ void FakeTitleService::setReply(const QString &command, std::function<FakeRespon
     m_replies.insert(command, std::move(reply));
 }
 
+void FakeTitleService::setHttpReply(const QString &command, int status, const QByteArray &body)
+{
+    QMutexLocker lock(&m_mutex);
+    m_httpReplies.insert(command, {status, body});
+}
+
+QByteArray FakeTitleService::emptyListReply()
+{
+    return responseXml(QStringLiteral("ok"), {Node{QStringLiteral("Titles"), {}, {}, {}},
+                                              Node{QStringLiteral("Series"), {}, {}, {}},
+                                              Node{QStringLiteral("Movies"), {}, {}, {}}});
+}
+
 void FakeTitleService::setCommandFault(const QString &command, CommandFault fault, std::chrono::milliseconds stall)
 {
     QMutexLocker lock(&m_mutex);
@@ -195,6 +208,7 @@ void FakeTitleService::clearOverrides()
         if (it.value() == CommandFault::Stall)
             m_stalls.remove(it.key());
     m_commandFaults.clear();
+    m_httpReplies.clear();
     m_statusOverrides.clear();
     m_replies.clear();
 }
@@ -372,6 +386,13 @@ FakeResponse FakeTitleService::answer(const RecordedRequest &request)
         }
     }
 
+    if (const auto http = m_httpReplies.constFind(command); http != m_httpReplies.cend()) {
+        FakeResponse reply = xmlReply(http->second);
+        reply.status = http->first;
+        if (reply.status >= 300 && reply.status < 400)
+            reply.headers.insert(QStringLiteral("Location"), endpoint());
+        return reply;
+    }
     if (m_replies.contains(command)) {
         auto reply = m_replies.value(command);
         lock.unlock();
@@ -616,7 +637,7 @@ FakeResponse FakeTitleService::load(const QList<Node> &pool, const QString &sect
                                     const QString &username, bool personal)
 {
     const Node *title = find(pool, id);
-    if (!title)
+    if (!title || title->attribute(QStringLiteral("Unloadable")) == QLatin1String("True"))
         return failed(QStringLiteral("Title not found"));
     Node loaded{section, {}, {}, {}};
     if (const Node *content = childNamed(*title, QStringLiteral("Load")))

@@ -139,6 +139,12 @@ public:
 
     // Makes a command answer with this status and text instead of its normal reply.
     void setStatusOverride(const QString &command, const QString &status, const QString &text = {});
+    // Makes a command answer with this HTTP status and body, without carrying it out (a 3xx names
+    // the endpoint again as its "Location"), until clearOverrides().
+    void setHttpReply(const QString &command, int status, const QByteArray &body);
+    // A well-formed "ok" reply holding empty title lists: what an error or redirect page that
+    // happens to read as a reply looks like at its worst.
+    static QByteArray emptyListReply();
     // Replaces a command's reply entirely.
     void setReply(const QString &command, std::function<FakeResponse(const RecordedRequest &)> reply);
     // What a hostile network or a busy service does to one command's requests, until
@@ -236,6 +242,9 @@ public:
     // Adds standalone disc titles "<prefix>1" ... "<prefix><count>" to the catalogue, every
     // stamp set, so a synchronised device compares them equal.
     QStringList addGeneratedDiscTitles(const QString &prefix, int count);
+    // Adds a disc title of that id that lists like any other, but whose every load answers
+    // "Title not found": a catalogue title with Unloadable="True" (fixtures may say so too).
+    void addUnloadableDiscTitle(const QString &id);
 
     // Adding commands (FakeTitleServiceAdding.cpp). What "IsDiscTitleBarcodeOnSticker" answers
     // for a barcode: the text of "Response" ("True", "False"), or with a null text a reply
@@ -331,6 +340,7 @@ private:
     QMap<QString, QPair<QString, QString>> m_statusOverrides;
     QMap<QString, std::function<FakeResponse(const RecordedRequest &)>> m_replies;
     QMap<QString, CommandFault> m_commandFaults;
+    QMap<QString, QPair<int, QByteArray>> m_httpReplies; // command -> HTTP status, body
     // The reply of a command under a fault that lets it be carried out, damaged.
     static FakeResponse damaged(FakeResponse reply, CommandFault fault);
     QDateTime m_clock;

@@ -187,4 +187,18 @@ QStringList FakeTitleService::addGeneratedDiscTitles(const QString &prefix, int 
     return ids;
 }
 
+void FakeTitleService::addUnloadableDiscTitle(const QString &id)
+{
+    const QString dataChanged = serviceDate(QDateTime(QDate(2021, 3, 4), QTime(17, 5, 9), QTimeZone::utc()));
+    QMutexLocker lock(&m_mutex);
+    m_discTitles.append(Node{QStringLiteral("Title"),
+                             {{QStringLiteral("ID"), id}, {QStringLiteral("type"), QStringLiteral("Blu-ray")},
+                              {QStringLiteral("title"), QStringLiteral("Unloadable ") + id},
+                              {QStringLiteral("DataChanged"), dataChanged},
+                              {QStringLiteral("WorkAsTVSeries"), QStringLiteral("False")},
+                              {QStringLiteral("Unloadable"), QStringLiteral("True")}},
+                             {},
+                             {}});
+}
+
 } // namespace filvano::test

@@ -281,7 +281,8 @@ std::optional<FakeResponse> FakeTitleService::dispatchRecordCommand(const QStrin
     } else {
         title = find(kind == Kind::Title ? m_discTitles : kind == Kind::Movie ? m_movies : m_series, id);
     }
-    if (!title)
+    if (!title || (command.startsWith(QLatin1String("Load"))
+                   && title->attribute(QStringLiteral("Unloadable")) == QLatin1String("True")))
         return failedReply(QStringLiteral("Title not found"));
     const bool reads = command.startsWith(QLatin1String("Load")) || command.startsWith(QLatin1String("Check"))
         || command == QLatin1String("GetUserTVSeriesEpisodesWithTitles");

@@ -1,8 +1,12 @@
 #include "FullSyncFixture.h"
 
 #include "sync/FilvanoTaskManager.h"
+#include "sync/RemovalConfirmation.h"
 #include "settings/ConfConstants.h"
 #include "collection/PreferencesContainer.h"
+#include "platform/foundation/Log.h"
+#include "settings/Presenter.h"
+#include "ui/UiPresenter.h"
 
 #include <mutex>
 
@@ -37,9 +41,12 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+// A fault of the network or the service, or an HTTP status whose body is a well-formed reply
+// holding empty lists (an error or redirect page at its most misleading).
 struct FaultCase {
     const char *name;
-    CommandFault fault;
+    std::optional<CommandFault> fault;
+    int httpStatus = 0;
 };
 
 const FaultCase faults[] = {
@@ -50,6 +57,8 @@ const FaultCase faults[] = {
     {"MalformedBody", CommandFault::MalformedBody},
     {"FailedStatus", CommandFault::FailedStatus},
     {"ValidationFailure", CommandFault::ValidationFailure},
+    {"Http500WithEmptyList", std::nullopt, 500},
+    {"Http302WithEmptyList", std::nullopt, 302},
 };
 
 class FaultMatrixTest;
@@ -287,7 +296,10 @@ TEST_P(FaultMatrixTest, AFaultChangesNothingAndTheNextGoodRunRepairs)
     const QStringList filtersBefore = localFilterUuids();
 
     APIRequest::setTimeoutOverride(std::chrono::milliseconds(300));
-    service->setCommandFault(family.command, fault.fault);
+    if (fault.fault)
+        service->setCommandFault(family.command, *fault.fault);
+    else
+        service->setHttpReply(family.command, fault.httpStatus, FakeTitleService::emptyListReply());
     const qsizetype from = logSize();
     const bool told = family.run(*this);
     service->clearOverrides();
@@ -329,6 +341,150 @@ INSTANTIATE_TEST_SUITE_P(EveryFamilyAndFault, FaultMatrixTest,
                          ::testing::Combine(::testing::Range(0, int(std::size(families))),
                                             ::testing::Range(0, int(std::size(faults)))),
                          rowName);
+
+// The prompts the synchroniser asks through the core's hooks, answered with the action of a given
+// title (none: the prompt's default, as headless).
+class RecordingPrompts {
+public:
+    explicit RecordingPrompts(QString answer = {}) : m_answer(std::move(answer))
+    {
+        Presenter::setHooks({[this](const Presenter::Alert &alert) -> Presenter::Dismiss {
+            asked.append(alert.message);
+            int chosen = alert.defaultAction;
+            for (qsizetype i = 0; i < alert.actions.size(); ++i)
+                if (alert.actions.at(i).title == m_answer)
+                    chosen = int(i);
+            if (chosen >= 0 && alert.actions.at(chosen).handler)
+                platform::DispatchQueue::main().async(alert.actions.at(chosen).handler);
+            return {};
+        }, {}, {}, {}});
+    }
+    ~RecordingPrompts() { UiPresenter::install(); }
+
+    QStringList asked;
+
+private:
+    QString m_answer;
+};
+
+// A list with no titles while 8 are held here used to delete all 8 without a word.
+TEST_F(FaultMatrixTest, AnEmptyListRemovesNothingUntilTheUserSaysYes)
+{
+    for (const QString &id : service->addGeneratedDiscTitles(QStringLiteral("H"), 5))
+        service->addTitleFromAnotherDevice(username, id);
+    runSynchronize();
+    const QStringList held = localIds();
+    ASSERT_EQ(held.size(), 8);
+    for (const QString &id : held)
+        service->removeTitleFromAnotherDevice(username, id);
+    const QString stampBefore = settings().synchronizedTimestamp();
+    const QString question =
+        QStringLiteral("The title service lists 8 fewer titles than this device holds. Remove them here too?");
+
+    for (const QString &answer : {QString(), QStringLiteral("Keep")}) {
+        SCOPED_TRACE(answer.toStdString());
+        RecordingPrompts prompts(answer);
+        EXPECT_FALSE(runSynchronize());
+        waitForIdle();
+        EXPECT_EQ(prompts.asked, QStringList{question});
+        EXPECT_EQ(localIds(), held);
+        EXPECT_EQ(settings().synchronizedTimestamp(), stampBefore);
+    }
+    // Headless, without any hook: the titles stay too.
+    Presenter::setHooks({});
+    runSynchronize();
+    EXPECT_EQ(localIds(), held);
+
+    RecordingPrompts prompts(QStringLiteral("Remove"));
+    runSynchronize();
+    // The yes starts the run that removes them.
+    waitForIdle();
+    EXPECT_EQ(prompts.asked, QStringList{question});
+    EXPECT_EQ(localIds(), QStringList());
+    EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
+}
+
+TEST(RemovalConfirmationTest, AsksOnlyForAllOrMostOfALargerCatalogue)
+{
+    struct Case {
+        qsizetype removals;
+        qsizetype held;
+        bool asks;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 1, true},   {8, 8, true},    {7, 8, false},  {10, 20, false},
+                          {11, 21, true}, {10, 21, false}, {20, 20, true}, {51, 100, true}, {50, 100, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.removals << " of " << c.held);
+        EXPECT_EQ(RemovalConfirmation::needsConfirmation(c.removals, c.held), c.asks);
+    }
+}
+
+// One cover that could not be decoded used to fail the add, so every later run ended with
+// "Synchronization Error".
+TEST_F(FaultMatrixTest, ACoverThatIsNotAnImageLeavesTheTitleWithoutIt)
+{
+    const QByteArray bomb("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x4e\x20\x00"
+                          "\x00\x4e\x20\x08\x06\x00\x00\x00\xe3\x70\x46\x39",
+                          33);
+    settings().setSynchronizationCoverSize(3);
+    for (const QByteArray &bytes : {bomb, QByteArray("<html>not a cover</html>")}) {
+        SCOPED_TRACE(bytes.left(8).toHex().toStdString());
+        for (int size = 0; size <= 3; ++size)
+            service->addImage(QStringLiteral("d5002-front-%1.jpg").arg(size), bytes);
+        service->addTitleFromAnotherDevice(username, QStringLiteral("D5002"));
+        QStringList lines;
+        platform::setLogSink([&lines](const QString &line) { lines.append(line); });
+        const bool told = runSynchronize();
+        platform::setLogSink({});
+        EXPECT_FALSE(told) << alerts.join(u',').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
+        EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
+        EXPECT_TRUE(lines.filter(service->imageUrl(QStringLiteral("d5002-front-"))).size() >= 1)
+            << lines.join(u'\n').toStdString();
+        service->removeTitleFromAnotherDevice(username, QStringLiteral("D5002"));
+        runSynchronize();
+        ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 0);
+    }
+}
+
+// A title the service lists but cannot give used to end every run with an error, so the titles
+// after it were never added.
+TEST_F(FaultMatrixTest, ATitleThatCannotBeLoadedIsSkippedAndTriedAgain)
+{
+    const QStringList unloadable{QStringLiteral("-1"), QStringLiteral("../../x"), QStringLiteral("9223372036854775808")};
+    for (const QString &id : unloadable) {
+        service->addUnloadableDiscTitle(id);
+        service->addTitleFromAnotherDevice(username, id);
+    }
+    const QStringList good = service->addGeneratedDiscTitles(QStringLiteral("K"), 2);
+    for (const QString &id : good)
+        service->addTitleFromAnotherDevice(username, id);
+    const QString stampBefore = settings().synchronizedTimestamp();
+
+    runSynchronize();
+    for (const QString &id : good)
+        EXPECT_EQ(rows(QStringLiteral("disc_items"), id), 1) << id.toStdString();
+    for (const QString &id : unloadable)
+        EXPECT_EQ(rows(QStringLiteral("disc_items"), id), 0) << id.toStdString();
+    // Told once, naming them; the run does not count as complete.
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(u',').toStdString();
+    EXPECT_EQ(alerts.first(), QStringLiteral("Some Titles Were Skipped"));
+    EXPECT_EQ(settings().synchronizedTimestamp(), stampBefore);
+
+    // The next run tries them again, without telling again.
+    const qsizetype from = logSize();
+    runSynchronize();
+    EXPECT_TRUE(service->commandLog().mid(from).contains(QStringLiteral("LoadDiscTitleAndPersonalDataById")));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
+    for (const QString &id : good)
+        EXPECT_EQ(rows(QStringLiteral("disc_items"), id), 1) << id.toStdString();
+
+    // Once the service lets them go, the run completes.
+    for (const QString &id : unloadable)
+        service->removeTitleFromAnotherDevice(username, id);
+    runSynchronize();
+    EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
+}
 
 } // namespace fault_matrix
 } // namespace

@@ -171,8 +171,8 @@ TEST_F(FullSyncTest, ProgressCountsOnlyOperationsThatRan)
 {
     const QStringList ids = addAccountTitles(6);
     forgetSynchronization();
-    // The fourth title to add cannot be loaded: the run ends there and the rest is cancelled.
-    service->failRequestsNamingTitle(ids.at(3));
+    // The fourth title to add loses its connection: the run ends there and the rest is cancelled.
+    service->failRequestsNamingTitle(ids.at(3), true);
 
     synchronize();
     EXPECT_EQ(discRows(), 3);

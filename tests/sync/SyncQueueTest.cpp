@@ -62,8 +62,8 @@ TEST_F(SyncTest, AServiceFailureInTheSecondOperationCancelsTheThirdAndStoresNoSt
     addOnServiceOnly(QStringLiteral("D5001"));
     markSynchronized();
     const QString storedStamp = settings().synchronizedTimestamp();
-    service->setStatusOverride(QStringLiteral("LoadDiscTitleAndPersonalDataById"), QStringLiteral("failed"),
-                               QStringLiteral("Title unavailable"));
+    // A title the service cannot give is only skipped; a lost connection ends the run.
+    service->setCommandFault(QStringLiteral("LoadDiscTitleAndPersonalDataById"), FakeTitleService::CommandFault::Drop);
     platform::DispatchQueue::drainMain();
 
     ASSERT_TRUE(manager().beginWholeCollectionJob());

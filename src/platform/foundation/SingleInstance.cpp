@@ -6,8 +6,16 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 
 namespace platform {
+
+namespace {
+
+// Never a URL: what a start without URLs sends.
+const QByteArray activateLine = QByteArrayLiteral("activate");
+
+} // namespace
 
 QString SingleInstance::serverNameForDataRoot(const QString &dataRoot)
 {
@@ -27,6 +35,8 @@ bool SingleInstance::sendToRunningInstance(const QStringList &messages, int time
         return false;
     for (const QString &message : messages)
         socket.write(message.toUtf8() + '\n');
+    if (messages.isEmpty())
+        socket.write(activateLine + '\n');
     socket.flush();
     const bool written = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(timeoutMilliseconds);
     socket.disconnectFromServer();
@@ -39,10 +49,19 @@ bool SingleInstance::listen()
 {
     if (m_server)
         return true;
+    // Listening replaces a socket of the same name, even a live one: the lock decides which of
+    // two programs started at the same moment runs, so never two run on one catalogue.
+    auto lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(m_serverName + QStringLiteral(".lock")));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        logLine(QStringLiteral("Another instance runs on this data root"));
+        return false;
+    }
+    m_lock = std::move(lock);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_serverName)) {
-        // A socket left by a program that ended without closing it.
+        // A socket left by a program that ended without closing it (the lock says it ended).
         QLocalServer::removeServer(m_serverName);
         if (!m_server->listen(m_serverName)) {
             logLine(QStringLiteral("Cannot listen for other starts: %1").arg(m_server->errorString()));
@@ -56,9 +75,11 @@ bool SingleInstance::listen()
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 while (socket->canReadLine()) {
-                    const QString message = QString::fromUtf8(socket->readLine()).trimmed();
-                    if (!message.isEmpty())
-                        Q_EMIT messageReceived(message);
+                    const QByteArray line = socket->readLine().trimmed();
+                    if (line == activateLine)
+                        Q_EMIT activationRequested();
+                    else if (!line.isEmpty())
+                        Q_EMIT messageReceived(QString::fromUtf8(line));
                 }
             });
         }

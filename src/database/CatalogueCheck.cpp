@@ -1,0 +1,193 @@
+#include "database/CatalogueCheck.h"
+
+#include "database/CatalogueSettings.h"
+#include "database/SqliteError.h"
+#include "database/Updater.h"
+#include "database/VOVovazuduZeridav.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SettingsStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace {
+
+std::atomic<bool> damaged{false};
+
+// Journal files belong to their database: set aside or replaced with it.
+const char *const journalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+platform::Error checkError(qint64 code, const QString &description)
+{
+    return platform::Error(CatalogueCheck::errorDomain, code, description);
+}
+
+// The first row's text of a statement, or the connection's error.
+platform::Result<QString> firstText(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    QString text;
+    if (rc == SQLITE_ROW)
+        text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    const QString message = SqliteError::text(db, rc);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW)
+        return checkError(CatalogueCheck::Damaged, message);
+    return text;
+}
+
+platform::Status checkConnection(sqlite3 *db)
+{
+    if (!db)
+        return checkError(CatalogueCheck::Damaged, QStringLiteral("The catalogue is not open"));
+    // One problem is enough to know: the check stops there instead of listing them all.
+    const auto quick = firstText(db, "PRAGMA quick_check(1)");
+    if (!quick.ok())
+        return quick.error();
+    if (quick.value() != QLatin1String("ok"))
+        return checkError(CatalogueCheck::Damaged, quick.value());
+    const auto tables = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                      "('disc_items', 'movie_items', 'serie_items', 'episode_items')");
+    if (!tables.ok())
+        return tables.error();
+    if (tables.value() != QLatin1String("4"))
+        return checkError(CatalogueCheck::Damaged, QStringLiteral("The catalogue's tables are missing"));
+    return {};
+}
+
+platform::Status copyWholeDatabase(sqlite3 *from, const QString &target)
+{
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    sqlite3 *to = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(to);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        }
+    }
+    const QString message = SqliteError::text(to, rc);
+    sqlite3_close_v2(to);
+    // Renamed into place only whole, so a failed copy never replaces the last good one.
+    if (rc != SQLITE_OK || (QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        return checkError(CatalogueCheck::FileError, QStringLiteral("Can't keep a copy of the catalogue: ") + message);
+    }
+    return {};
+}
+
+// The catalogue reopened from whatever file is in place now (the template when there is none).
+void reopen()
+{
+    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+    db.closeSQLiteConnection();
+    db.copyAndOpenDatabaseFile();
+}
+
+} // namespace
+
+platform::Status CatalogueCheck::check()
+{
+    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+    platform::Status status;
+    (void)db.executeSQLQuery([&] { status = checkConnection(db.sqliteDatabase()); });
+    damaged = !status.ok();
+    if (!status.ok())
+        platform::logf("The catalogue failed its check: %@", status.error().localizedDescription());
+    return status;
+}
+
+bool CatalogueCheck::isDamaged()
+{
+    return damaged;
+}
+
+void CatalogueCheck::forget()
+{
+    damaged = false;
+}
+
+platform::Result<QString> CatalogueCheck::setAside()
+{
+    VOVovazuduZeridav::sharedManager().closeSQLiteConnection();
+    const QString file = VOVovazuduZeridav::databaseFilePath();
+    const QString aside = file + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    if (QFile::exists(file) && !QFile::rename(file, aside))
+        return checkError(FileError, QStringLiteral("Can't move the damaged catalogue aside"));
+    for (const char *suffix : journalSuffixes) {
+        const QString journal = file + QLatin1String(suffix);
+        if (QFile::exists(journal))
+            QFile::rename(journal, aside + QLatin1String(suffix));
+    }
+    platform::logf("Damaged catalogue kept as %@", aside);
+    return aside;
+}
+
+QString CatalogueCheck::lastGoodBackupPath()
+{
+    return VOVovazuduZeridav::databaseFilePath() + QStringLiteral(".last-good");
+}
+
+bool CatalogueCheck::hasLastGoodBackup()
+{
+    return QFileInfo(lastGoodBackupPath()).size() > 0;
+}
+
+platform::Status CatalogueCheck::keepLastGoodBackupIfDue()
+{
+    if (damaged)
+        return checkError(Damaged, QStringLiteral("A damaged catalogue is never kept as the good copy"));
+    const QFileInfo info(lastGoodBackupPath());
+    if (info.exists() && info.lastModified().secsTo(QDateTime::currentDateTime()) < 24 * 3600)
+        return {};
+    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+    platform::Status status;
+    (void)db.executeSQLQuery([&] { status = copyWholeDatabase(db.sqliteDatabase(), lastGoodBackupPath()); });
+    if (!status.ok())
+        platform::logf("%@", status.error().localizedDescription());
+    return status;
+}
+
+platform::Status CatalogueCheck::restoreLastGoodBackup()
+{
+    if (!hasLastGoodBackup())
+        return checkError(NoBackup, QStringLiteral("There is no copy of the catalogue to restore"));
+    VOVovazuduZeridav::sharedManager().closeSQLiteConnection();
+    const QString file = VOVovazuduZeridav::databaseFilePath();
+    if ((QFile::exists(file) && !QFile::remove(file)) || !QFile::copy(lastGoodBackupPath(), file))
+        return checkError(FileError, QStringLiteral("Can't put the copy of the catalogue in place"));
+    QFile(file).setPermissions(QFile(file).permissions() | QFileDevice::WriteOwner);
+    reopen();
+    if (const platform::Status checked = check(); !checked.ok())
+        return checked;
+    // The copy may predate the last upgrade and the last synchronisation: both are done again.
+    for (const Updater::Step &step : Updater::steps())
+        platform::SettingsStore::standard().removeValue(step.flagKey);
+    CatalogueSettings::clearSynchronisationStamps();
+    return {};
+}
+
+platform::Status CatalogueCheck::startFresh()
+{
+    VOVovazuduZeridav::sharedManager().closeSQLiteConnection();
+    const QString file = VOVovazuduZeridav::databaseFilePath();
+    if (QFile::exists(file) && !QFile::remove(file))
+        return checkError(FileError, QStringLiteral("Can't make room for a fresh catalogue"));
+    reopen();
+    CatalogueSettings::clearSynchronisationStamps();
+    return check();
+}
