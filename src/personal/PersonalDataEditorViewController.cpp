@@ -141,17 +141,10 @@ void PersonalDataEditorViewController::viewDidLoad()
         });
     }
 
-    const std::optional<QList<int>> stored = m_personalDataFieldTypesUserDefaultsKey
-        ? UserDefaultsManager::sharedManager().personalDataFieldTypes(*m_personalDataFieldTypesUserDefaultsKey)
+    const std::optional<QList<PersonalDataFieldType>> stored = m_personalDataFieldTypesUserDefaultsKey
+        ? PersonalDataFieldType::storedEditableFields(*m_personalDataFieldTypesUserDefaultsKey)
         : std::nullopt;
-    QList<PersonalDataFieldType> fieldTypes;
-    if (stored) {
-        for (int raw : *stored)
-            if (std::optional<PersonalDataFieldType> type = PersonalDataFieldType::fromRawValue(raw))
-                fieldTypes.append(*type);
-    } else {
-        fieldTypes = m_personalDataFieldsSubset.fieldTypes();
-    }
+    const QList<PersonalDataFieldType> fieldTypes = stored.value_or(m_personalDataFieldsSubset.fieldTypes());
     m_personalDataEditorContentProvider->updateSectionsModels(
         m_itemContainers, fieldTypes, m_options.contains(PersonalDataEditorViewControllerOptions::usesDefaultValues), false,
         m_personalDataFieldTypesUserDefaultsKey);
