@@ -2,7 +2,6 @@
 
 #include "adding/FVMultipleResultsSelectionViewController.h"
 #include "adding/FVReportMissTitleViewController.h"
-#include "app/StartupScreens.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -22,6 +21,7 @@
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/ProgressView.h"
+#include "ui/StartupScreenRoles.h"
 
 #include <QColor>
 #include <QImage>

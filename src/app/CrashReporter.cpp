@@ -1,6 +1,5 @@
 #include "app/CrashReporter.h"
 
-#include "app/AnalyticsHelper.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -9,6 +8,7 @@
 #include "platform/views/TextField.h"
 #include "service/APIRequest.h"
 #include "ui/AlertAction.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/CustomAlertController.h"
 
 #include <QDir>

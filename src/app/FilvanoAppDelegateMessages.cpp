@@ -1,6 +1,5 @@
 #include "app/FilvanoAppDelegate.h"
 
-#include "app/FVExternalLaunchManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Window.h"
@@ -11,6 +10,7 @@
 #include "ui/AlertAction.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVExternalLaunchManager.h"
 #include "ui/FVPopupContainerController.h"
 #include "ui/FVWebBrowserViewController.h"
 #include "ui/Storyboard.h"

@@ -1,12 +1,12 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "collection-ui/FVCoverFlowViewFlowLayout.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/views/View.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/ContainerPlacement.h"
 #include "ui/NotificationObserving.h"
 

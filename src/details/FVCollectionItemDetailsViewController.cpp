@@ -1,6 +1,5 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "app/MotionWindow.h"
 #include "database/ParentalControl.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
@@ -27,6 +26,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/MotionWindow.h"
 
 #include <QVariantMap>
 #include <utility>

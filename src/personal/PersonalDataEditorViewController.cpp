@@ -1,6 +1,5 @@
 #include "personal/PersonalDataEditorViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
@@ -9,6 +8,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/KeyboardHandler.h"
 
