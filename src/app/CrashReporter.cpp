@@ -7,6 +7,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/views/TextField.h"
 #include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "ui/AlertAction.h"
 #include "ui/AnalyticsHelper.h"
 #include "ui/CustomAlertController.h"
@@ -242,7 +243,7 @@ void CrashReporter::handleCrashReportWithDescription(const std::optional<QString
     };
     platform::logLine(QStringLiteral("Sending crash %1").arg(platform::redactParameters(parameters)));
     const platform::Result<QVariant> sent =
-        APIRequest::synchronousRequestWithCmd(QStringLiteral("ReportIOSCrash"), parameters, true);
+        ServiceCommands::reportCrash(parameters);
     if (!sent.ok()) {
         platform::logLine(QStringLiteral("Crash report send error: %1").arg(sent.error().localizedDescription()));
         return;

@@ -19,8 +19,8 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/SegmentedControl.h"
-#include "service/APIRequest.h"
 #include "service/MainXMLParser.h"
+#include "service/ServiceCommands.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/ImageBlur.h"
@@ -207,8 +207,7 @@ void FVCollectionItemDetailsViewController::loadTrailerIfNeeded()
         const QString serviceId = item->serviceId();
         if (serviceId.isEmpty() || cancelled())
             return;
-        const platform::Result<QVariant> reply = APIRequest::synchronousRequestWithCmd(
-            QStringLiteral("LoadDiscTitleMobileTrailer"), {{QStringLiteral("titleid"), serviceId}}, true);
+        const platform::Result<QVariant> reply = ServiceCommands::loadDiscTitleMobileTrailer(serviceId);
         if (!reply.ok() || cancelled())
             return;
         const QVariantMap trailer = reply.value().toMap();
@@ -243,9 +242,7 @@ void FVCollectionItemDetailsViewController::updateRatingIfNeeded()
         const QString serviceId = item->serviceId();
         if (serviceId.isEmpty() || cancelled())
             return;
-        const platform::Result<QVariant> reply = APIRequest::synchronousRequestWithCmd(
-            QStringLiteral("LoadElementRating"), {{QStringLiteral("elementid"), serviceId}, {QStringLiteral("elementtype"), type}},
-            true);
+        const platform::Result<QVariant> reply = ServiceCommands::loadElementRating(serviceId, type);
         if (!reply.ok() || cancelled())
             return;
         if (sameRating(reply.value(), old))

@@ -28,7 +28,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
-#include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "service/User.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"
@@ -221,7 +221,7 @@ void FVCollectionItemDetailsViewController::sendReport(const QString &text)
     }
     showProgressWithText(detailsText("Sending..."));
     QPointer<FVCollectionItemDetailsViewController> guard(this);
-    APIRequest::performRequestWithCmd(command, params, false, [guard](const QVariant &, const platform::Error &error) {
+    ServiceCommands::reportIncorrectData(command, params, [guard](const QVariant &, const platform::Error &error) {
         platform::DispatchQueue::main().async([guard, error] {
             if (!guard)
                 return;
