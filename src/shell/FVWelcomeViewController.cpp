@@ -16,10 +16,7 @@ FVWelcomeViewController::FVWelcomeViewController(QObject *parent) : FVBaseViewCo
     setApplicationTheme(FVThemeManager::blackTheme);
 }
 
-FVWelcomeViewController::~FVWelcomeViewController()
-{
-    platform::logLine(QStringLiteral("FVWelcomeViewController dealloc"));
-}
+FVWelcomeViewController::~FVWelcomeViewController() = default;
 
 void FVWelcomeViewController::loadView()
 {
