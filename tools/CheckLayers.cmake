@@ -1,16 +1,21 @@
-# Fails when a source includes a folder of a higher layer, or when SQLite is called outside the
-# catalogue's storage folder. The layers are the table in README.md's "Layout" section, lowest
-# first; a folder of src/ the table does not name belongs to the top layer (the screens).
+# Fails when a source includes a folder of a higher layer, or when SQLite is called or SQL text
+# written outside the catalogue's storage folder. The layers are the table in README.md's
+# "Layout" section, lowest first; a folder of src/ the table does not name belongs to the row
+# that says "every folder not named" (the screens), or to the top layer without such a row.
+# Sources directly in src/ (main.cpp) belong to the top layer.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-# Rows of the layer table: "| name | `src/a` `src/b` |".
-file(STRINGS ${SOURCE_DIR}/README.md table REGEX "^\\|[^|]+\\|.*`src/")
+# Rows of the layer table: "| name | `src/a` `src/b` |", and the row of the unnamed folders.
+file(STRINGS ${SOURCE_DIR}/README.md table REGEX "^\\|[^|]+\\|(.*`src/| *every folder not named)")
 set(rank 0)
 foreach(row ${table})
+  if(row MATCHES "^\\|[^|]+\\| *every folder not named")
+    set(unnamed_rank ${rank})
+  endif()
   string(REGEX MATCHALL "`src/[A-Za-z0-9_.-]+`" folders "${row}")
   foreach(folder ${folders})
     string(REGEX REPLACE "`src/([^`]+)`" "\\1" folder "${folder}")
@@ -22,14 +27,39 @@ if(rank LESS 2)
   message(FATAL_ERROR "no layer table found in ${SOURCE_DIR}/README.md")
 endif()
 set(top_rank ${rank})
+if(NOT DEFINED unnamed_rank)
+  set(unnamed_rank ${top_rank})
+endif()
 
 function(layer_rank folder out)
-  if(DEFINED rank_of_${folder})
+  if(folder STREQUAL "")
+    set(${out} ${top_rank} PARENT_SCOPE)
+  elseif(DEFINED rank_of_${folder})
     set(${out} ${rank_of_${folder}} PARENT_SCOPE)
   else()
-    set(${out} ${top_rank} PARENT_SCOPE)
+    set(${out} ${unnamed_rank} PARENT_SCOPE)
   endif()
 endfunction()
+
+# SQL text: a string literal (or raw string) that opens with a statement's first words, in upper
+# or lower case. Capitalised words ("Select all", "Create Title", "Delete from Collection") are
+# UI texts and never match. Lines opening a literal with a statement word are read first; each
+# statement's pattern then decides (one pattern alone would pass CMake's limit of groups).
+set(sql_opening "\"([A-Za-z_]*\\()?(SELECT|INSERT|UPDATE|DELETE|CREATE|PRAGMA|select|insert|update|delete|create|pragma)[ \"]")
+set(sql_statements
+  "SELECT (DISTINCT )?[A-Za-z0-9_.*()]+( *,| FROM | AS )"
+  "SELECT [A-Za-z_]+\\("
+  "SELECT +\""
+  "INSERT (OR [A-Z]+ )?INTO "
+  "UPDATE [A-Za-z0-9_]+ SET "
+  "DELETE FROM [A-Za-z0-9_]"
+  "CREATE (TEMP |TEMPORARY |UNIQUE )?(TABLE|INDEX|VIEW|TRIGGER) "
+  "PRAGMA [A-Za-z_]+")
+set(sql_patterns "")
+foreach(statement ${sql_statements})
+  string(TOLOWER "${statement}" lower)
+  list(APPEND sql_patterns "\"([A-Za-z_]*\\()?${statement}" "\"([A-Za-z_]*\\()?${lower}")
+endforeach()
 
 # Upward includes still to be removed, one "source -> include" a line. The list only shrinks:
 # an include that is not on it fails, and an entry that no longer occurs is reported.
@@ -71,6 +101,16 @@ foreach(source ${sources})
     if(sqlite)
       string(APPEND faults "  ${source} uses SQLite outside src/database\n")
     endif()
+    file(STRINGS ${SOURCE_DIR}/${source} openings REGEX "${sql_opening}")
+    foreach(line ${openings})
+      foreach(pattern ${sql_patterns})
+        if(line MATCHES "${pattern}")
+          string(STRIP "${line}" line)
+          string(APPEND faults "  ${source} holds SQL text outside src/database: ${line}\n")
+          break()
+        endif()
+      endforeach()
+    endforeach()
   endif()
 endforeach()
 

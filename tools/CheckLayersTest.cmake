@@ -1,6 +1,7 @@
 # Checks the layer check itself on small trees that use the real README's layer table: a clean
-# tree passes; an upward include, SQLite outside src/database, or an include of the screens from
-# the core each fail and are named.
+# tree passes (SQL in src/database, UI texts that open with a statement's word, main.cpp using the
+# app); an upward include, an include of the screens from the core or of the app from a screen,
+# SQLite or SQL text outside src/database each fail and are named.
 # Run as: cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -P CheckLayersTest.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR OR NOT WORK_DIR)
@@ -15,7 +16,12 @@ function(make_tree name)
   file(WRITE ${tree}/src/model/Record.h "#pragma once\n#include \"platform/foundation/Log.h\"\n")
   file(WRITE ${tree}/src/ui/Theme.h "#pragma once\n#include \"model/Record.h\"\n")
   file(WRITE ${tree}/src/sync/Sync.cpp "#include \"model/Record.h\"\n")
-  file(WRITE ${tree}/src/details/Screen.cpp "#include \"ui/Theme.h\"\n#include \"sync/Sync.h\"\n")
+  file(WRITE ${tree}/src/details/Screen.cpp "#include \"ui/Theme.h\"\n#include \"sync/Sync.h\"\n"
+       "const char *titles[] = {\"Delete from Collection\", \"Select All\", \"Update\", \"Create Title\", \"SELECT\"};\n")
+  file(WRITE ${tree}/src/database/Rows.cpp "const char *sql = \"SELECT ROWID, name FROM genres\";\n"
+       "const char *more = \"select count() from persons\";\n")
+  file(WRITE ${tree}/src/app/Delegate.cpp "#include \"details/Screen.h\"\n")
+  file(WRITE ${tree}/src/main.cpp "#include \"app/Delegate.h\"\n#include \"details/Screen.h\"\n")
   set(tree ${tree} PARENT_SCOPE)
 endfunction()
 
@@ -51,5 +57,22 @@ make_tree(sqlite)
 file(WRITE ${tree}/src/sync/Rows.cpp "#include <sqlite3.h>\nint rows() { return sqlite3_step(nullptr); }\n")
 expect_check(${tree} FALSE "src/sync/Rows.cpp uses SQLite outside src/database")
 
+make_tree(app)
+file(APPEND ${tree}/src/details/Screen.cpp "#include \"app/Delegate.h\"\n")
+expect_check(${tree} FALSE "src/details/Screen.cpp includes \"app/Delegate.h\"")
+
+foreach(statement
+    "SELECT name, count() FROM persons"
+    "select rowid from disc_items"
+    "INSERT OR REPLACE INTO groups (name) VALUES (?)"
+    "UPDATE disc_items SET _notes = ?"
+    "delete from watched_events where id = ?"
+    "CREATE TABLE IF NOT EXISTS t (a)"
+    "PRAGMA user_version")
+  make_tree(sql)
+  file(WRITE ${tree}/src/sync/Rows.cpp "const QString sql = QStringLiteral(\"${statement}\");\n")
+  expect_check(${tree} FALSE "src/sync/Rows.cpp holds SQL text outside src/database")
+endforeach()
+
 file(REMOVE_RECURSE ${WORK_DIR})
-message(STATUS "The layer check catches upward includes and SQLite outside the catalogue")
+message(STATUS "The layer check catches upward includes, screens using the app, SQLite and SQL outside the catalogue")

@@ -23,7 +23,6 @@
 #include "ui/NamedFonts.h"
 #include "ui/ProgressView.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 namespace {
@@ -63,10 +62,7 @@ QString fillFormat(QString format, const QStringList &values)
 
 FVLoginViewController::FVLoginViewController(QObject *parent) : FVBaseViewController(parent) {}
 
-FVLoginViewController::~FVLoginViewController()
-{
-    qDebug().noquote() << QStringLiteral("%1 %2").arg(QStringLiteral("FVLoginViewController"), QStringLiteral("dealloc"));
-}
+FVLoginViewController::~FVLoginViewController() = default;
 
 QUrl FVLoginViewController::helpAndSupportURL(const QString &languageCode)
 {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "accountui/FVUserInputViewController.h"
-#include "app/StartupScreens.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "ui/FVBaseViewController.h"
 #include "ui/SeguePerforming.h"
+#include "ui/StartupScreenRoles.h"
 
 #include <QPointer>
 #include <QUrl>

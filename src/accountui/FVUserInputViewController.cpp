@@ -31,7 +31,6 @@
 #include "ui/ProgressView.h"
 #include "ui/ViewHelpers.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -73,10 +72,7 @@ bool hasAvatar(FVUserInputType type)
 
 FVUserInputViewController::FVUserInputViewController(QObject *parent) : FVBaseViewController(parent) {}
 
-FVUserInputViewController::~FVUserInputViewController()
-{
-    qDebug().noquote() << QStringLiteral("%1 %2").arg(QStringLiteral("FVUserInputViewController"), QStringLiteral("dealloc"));
-}
+FVUserInputViewController::~FVUserInputViewController() = default;
 
 const QList<QStringList> &FVUserInputViewController::tableContent()
 {

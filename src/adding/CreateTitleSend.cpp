@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 
@@ -11,8 +12,6 @@
 namespace CreateTitleSend {
 
 namespace {
-
-const QString command = QStringLiteral("UploadPersonalTitleDataAndCovers");
 
 platform::Error sendError(const QString &description, const QString &recoverySuggestion = {})
 {
@@ -66,7 +65,7 @@ platform::Result<Reply> sendData(const QVariantMap &request, const QString &serv
     }
 
     const platform::Result<QVariant> reply =
-        APIRequest::synchronousRequestWithCmd(command, commandParameters(request, fileNames, serviceId), true);
+        ServiceCommands::uploadPersonalTitleDataAndCovers(commandParameters(request, fileNames, serviceId));
     if (!reply)
         return reply.error();
     const QVariantMap values = reply.value().toMap();

@@ -11,7 +11,7 @@
 #include "platform/views/InteractionBlock.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
-#include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/CustomAlertController.h"
@@ -231,7 +231,7 @@ void FVReportMissElementViewController::send(const QVariantMap &params)
     QPointer<FVReportMissElementViewController> guard(this);
     const QString command = m_texts.command;
     platform::DispatchQueue::global().async([guard, command, params, block] {
-        const platform::Result<QVariant> reply = APIRequest::synchronousRequestWithCmd(command, params, true);
+        const platform::Result<QVariant> reply = ServiceCommands::reportMissingTitle(command, params);
         const platform::Error error = reply.ok() ? platform::Error() : reply.error();
         platform::DispatchQueue::main().async([guard, error, block] {
             block->release();

@@ -9,6 +9,7 @@
 #include "platform/views/InteractionBlock.h"
 #include "platform/views/NavigationController.h"
 #include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "ui/CustomAlertController.h"
@@ -108,8 +109,8 @@ void FVReportMissTitleViewController::checkBarcode(const QString &barcode, std::
 {
     auto busy = std::make_shared<ReportBusy>(view(), reportText("Checking barcode..."));
     QPointer<FVReportMissTitleViewController> self(this);
-    APIRequest::performRequestWithCmd(
-        QStringLiteral("IsDiscTitleBarcodeOnSticker"), {{QStringLiteral("barcode"), barcode}}, true,
+    ServiceCommands::isDiscTitleBarcodeOnSticker(
+        barcode,
         [self, busy, completion](const QVariant &result, const platform::Error &error) {
             busy->finish();
             if (!error.isNull()) {
@@ -167,7 +168,7 @@ void FVReportMissTitleViewController::sendReport()
             params.insert(key, uploaded.value());
         }
         if (!failure) {
-            const platform::Result<QVariant> sent = APIRequest::synchronousRequestWithCmd(command, params, true);
+            const platform::Result<QVariant> sent = ServiceCommands::reportMissingTitle(command, params);
             if (!sent)
                 failure = sent.error();
         }

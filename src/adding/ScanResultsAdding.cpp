@@ -6,7 +6,7 @@
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "adding/ResultMarks.h"
-#include "app/FilvanoAppDelegate.h"
+#include "groups/AddToGroup.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -95,9 +95,8 @@ void ScanResultsViewController::personalDataEditorDidFinishEditingItems(const Co
     };
     const QString group = items.first()->groupNameInternal();
     // Titles without a group can be hidden by no group selection: nothing to warn about.
-    FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared();
-    if (delegate && !group.isEmpty())
-        delegate->showGroupsAlertIfNeededWithGroup(group, add);
+    if (!group.isEmpty())
+        AddToGroup::showGroupsAlertIfNeededWithGroup(group, add);
     else
         add();
 }
@@ -134,26 +133,11 @@ void ScanResultsViewController::addDiscItemsDidPress()
             self->closeViewController();
             break;
         case 1: {
-            auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
-            groups->setIsPopoverStyle(Toolbox::isIPad());
-            groups->setShowConfigureButton(false);
-            groups->navigationItem()->setTitle(platform::localized(QStringLiteral("Add to Group")));
-            groups->setSelectionCallback([self, items](const GroupsViewController::GroupModelPtr &group) {
-                if (!self || !group)
-                    return;
-                const QString serviceName = group->serviceName();
-                const auto add = [self, items, serviceName] {
-                    PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
-                    for (const CollectionItemPtr &item : items)
-                        item->setGroupNameInternal(serviceName);
-                    if (self)
-                        self->addAndClose(items);
-                };
-                if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
-                    delegate->showGroupsAlertIfNeededWithGroup(serviceName, add);
-                else
-                    add();
+            GroupsViewController *groups = AddToGroup::makeChooser(self, items, [self](const CollectionItemList &grouped) {
+                if (self)
+                    self->addAndClose(grouped);
             });
+            groups->setShowConfigureButton(false);
             if (self->navigationController())
                 self->navigationController()->pushViewController(groups, true);
             break;

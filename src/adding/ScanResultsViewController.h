@@ -2,9 +2,9 @@
 
 #include "adding/CollectionActionsInteractorOutput.h"
 #include "adding/TitleResultsViewController.h"
-#include "app/StartupScreens.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/StartupScreenRoles.h"
 
 #include <QPointer>
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include "adding/FVMultipleResultsSelectionViewController.h"
 #include "adding/FVReportMissTitleViewController.h"
-#include "app/StartupScreens.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -15,13 +14,14 @@
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/AlertAction.h"
 #include "ui/Chooser.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/ProgressView.h"
+#include "ui/StartupScreenRoles.h"
 
 #include <QColor>
 #include <QImage>
@@ -123,21 +123,14 @@ void ScannerFlow::lookUp(const QString &code, std::function<void()> unblock, std
     m_found = std::move(found);
     if (m_screen)
         ProgressView::showInView(m_screen->view(), platform::localized(QStringLiteral("Searching...")));
-    const QVariantMap params{
-        {QStringLiteral("barcode"), code},
-        {QStringLiteral("country"), QString()},
-        {QStringLiteral("results"), QStringLiteral("100")},
-        {QStringLiteral("includeenglish"), QStringLiteral("false")},
-        {QStringLiteral("includeadult"), QStringLiteral("false")},
-    };
     QPointer<ScannerFlow> self(this);
-    m_request = APIRequest::performRequestWithCmd(
-        QStringLiteral("SearchDiscTitleByBarcodeV2"), params, false,
+    m_request = ServiceCommands::searchDiscTitlesByBarcode(
+        code,
         [self, code](const platform::Result<QVariant> &outcome, const QVariant &) {
             if (self)
                 self->lookupFinished(code, outcome.ok() ? outcome.value() : QVariant(), !outcome.ok());
         },
-        this, QVariant());
+        this);
 }
 
 void ScannerFlow::lookupFinished(const QString &code, const QVariant &result, bool failed)

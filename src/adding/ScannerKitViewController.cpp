@@ -1,7 +1,6 @@
 #include "adding/ScannerKitViewController.h"
 
 #include "adding/ScannerFlow.h"
-#include "app/AnalyticsHelper.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/devices/BarcodePicker.h"
 #include "platform/devices/SystemSound.h"
@@ -14,6 +13,7 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/AlertAction.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/CustomAlertController.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include "adding/SearchCollectionItemViewController.h"
 
 #include "adding/AddingEditorSetup.h"
-#include "app/AnalyticsHelper.h"
-#include "app/FilvanoAppDelegate.h"
+#include "groups/AddToGroup.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "personal/PersonalDataEditorViewController.h"
@@ -24,6 +23,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVThemeManager.h"
@@ -214,10 +214,7 @@ void SearchCollectionItemViewController::addWithPersonalizationType(const Collec
                 guard->addCollectionItems(items);
                 guard->resetCheckedStateForAllCollectionItems();
             };
-            if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
-                delegate->showGroupsAlertIfNeededWithGroup(serviceName, add);
-            else
-                add();
+            AddToGroup::showGroupsAlertIfNeededWithGroup(serviceName, add);
         });
         if (navigation)
             navigation->pushViewController(groups, true);
@@ -378,11 +375,10 @@ void SearchCollectionItemViewController::personalDataEditorDidFinishEditingItems
     };
     const QString group = items.first()->groupNameInternal();
     // A first record without a group adds without the groups alert, as the other ways do.
-    FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared();
-    if (group.isEmpty() || !delegate)
+    if (group.isEmpty())
         add();
     else
-        delegate->showGroupsAlertIfNeededWithGroup(group, add);
+        AddToGroup::showGroupsAlertIfNeededWithGroup(group, add);
 }
 
 // ---- profile-type help

@@ -12,7 +12,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
-#include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "settings/Toolbox.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/CustomAlertController.h"
@@ -61,7 +61,7 @@ void SearchCollectionItemViewController::searchBarSearchButtonClicked(platform::
     ProgressView::showInView(view(), localized("Searching..."));
     QPointer<SearchCollectionItemViewController> guard(this);
     const Request sent = *request;
-    APIRequest::performRequestWithCmd(sent.command, sent.params, false, [guard, sent](const QVariant &result, const platform::Error &error) {
+    ServiceCommands::searchTitles(sent.command, sent.params, [guard, sent](const QVariant &result, const platform::Error &error) {
         if (guard)
             guard->handleSearchReply(sent, result, !error.isNull());
     });
@@ -118,7 +118,7 @@ void SearchCollectionItemViewController::searchItemsForOtherCountres(const Reque
     again.params.remove(QStringLiteral("country"));
     ProgressView::showInView(view(), localized("Searching..."));
     QPointer<SearchCollectionItemViewController> guard(this);
-    APIRequest::performRequestWithCmd(again.command, again.params, false, [guard, again, currentCountry](const QVariant &result,
+    ServiceCommands::searchTitles(again.command, again.params, [guard, again, currentCountry](const QVariant &result,
                                                                                                       const platform::Error &error) {
         if (!guard)
             return;

@@ -4,7 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/views/InteractionBlock.h"
 #include "platform/views/NavigationItem.h"
-#include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "ui/CustomAlertController.h"
@@ -172,21 +172,14 @@ void SearchInIMDBWebBrowserViewController::reportMissingItem()
 {
     if (!m_imdbId)
         return;
-    QString command;
-    if (m_collectionItemType == CollectionItemType::Movie)
-        command = QStringLiteral("ReportMissingMovie");
-    else if (m_collectionItemType == CollectionItemType::TVSeries)
-        command = QStringLiteral("ReportMissingTVSeries");
-    else
+    if (m_collectionItemType != CollectionItemType::Movie && m_collectionItemType != CollectionItemType::TVSeries)
         return; // no command reports another kind
     ProgressView::showInView(view(), localized("Sending..."));
     // The whole application takes no input while the report is on its way.
     auto block = std::make_shared<platform::InteractionBlock>();
-    const QVariantMap params{{QStringLiteral("imdbid"), *m_imdbId},
-                             {QStringLiteral("informexists"), Toolbox::serviceStringWithBool(true)}};
     QPointer<SearchInIMDBWebBrowserViewController> guard(this);
     const QString imdbId = *m_imdbId;
-    APIRequest::performRequestWithCmd(command, params, false, [guard, imdbId, block](const QVariant &result, const platform::Error &error) {
+    ServiceCommands::reportMissingByImdb(m_collectionItemType, imdbId, [guard, imdbId, block](const QVariant &result, const platform::Error &error) {
         block->release();
         if (!guard)
             return;

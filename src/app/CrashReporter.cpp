@@ -1,6 +1,5 @@
 #include "app/CrashReporter.h"
 
-#include "app/AnalyticsHelper.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -8,7 +7,9 @@
 #include "platform/foundation/Paths.h"
 #include "platform/views/TextField.h"
 #include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "ui/AlertAction.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/CustomAlertController.h"
 
 #include <QDir>
@@ -242,7 +243,7 @@ void CrashReporter::handleCrashReportWithDescription(const std::optional<QString
     };
     platform::logLine(QStringLiteral("Sending crash %1").arg(platform::redactParameters(parameters)));
     const platform::Result<QVariant> sent =
-        APIRequest::synchronousRequestWithCmd(QStringLiteral("ReportIOSCrash"), parameters, true);
+        ServiceCommands::reportCrash(parameters);
     if (!sent.ok()) {
         platform::logLine(QStringLiteral("Crash report send error: %1").arg(sent.error().localizedDescription()));
         return;

@@ -2,10 +2,7 @@
 
 #include "account/FacebookSessionManager.h"
 #include "account/LoginManager.h"
-#include "app/AnalyticsHelper.h"
 #include "app/CrashReporter.h"
-#include "app/FVExternalLaunchManager.h"
-#include "app/FVSlidingViewControllerTransition.h"
 #include "app/TwitterKit.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/BundleInfo.h"
@@ -19,7 +16,11 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
+#include "ui/AnalyticsHelper.h"
+#include "ui/FVExternalLaunchManager.h"
+#include "ui/FVSlidingViewControllerTransition.h"
 #include "ui/FVThemeManager.h"
+#include "ui/SideMenu.h"
 #include "ui/Storyboard.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ constexpr int backgroundTaskMilliseconds = 15000;
 FilvanoAppDelegate::FilvanoAppDelegate(QObject *parent) : QObject(parent)
 {
     sharedDelegate() = this;
+    const QPointer<FilvanoAppDelegate> self(this);
+    SideMenu::install([self] { return self ? self->slidingViewController() : nullptr; },
+                      [self] { return self ? self->slidingViewControllerTransition() : nullptr; });
     m_logoutObserver = platform::NotificationCenter::defaultCenter().addObserver(
         LoginManager::didLogoutNotification, nullptr, [this](const platform::Notification &) { loginManagerDidLogout(); });
 }
@@ -62,9 +66,7 @@ FilvanoAppDelegate *FilvanoAppDelegate::shared()
 
 void FilvanoAppDelegate::openSideMenu()
 {
-    if (FilvanoAppDelegate *delegate = shared())
-        if (platform::SlidingViewController *sliding = delegate->slidingViewController())
-            sliding->anchorTopViewToRightAnimated(true);
+    SideMenu::open();
 }
 
 void FilvanoAppDelegate::attachToApplication(platform::Application *application)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/MotionWindow.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/SlidingViewController.h"
+#include "ui/MotionWindow.h"
 
 #include <QByteArray>
 #include <QObject>

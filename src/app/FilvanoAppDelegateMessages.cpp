@@ -1,16 +1,16 @@
 #include "app/FilvanoAppDelegate.h"
 
-#include "app/FVExternalLaunchManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Window.h"
-#include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/TrailerPlayers.h"
 #include "ui/AlertAction.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVExternalLaunchManager.h"
 #include "ui/FVPopupContainerController.h"
 #include "ui/FVWebBrowserViewController.h"
 #include "ui/Storyboard.h"
@@ -19,9 +19,6 @@
 #include <QVariantList>
 
 namespace {
-
-const QString checkMessagesCommand = QStringLiteral("CheckMessages");
-const QString messageDisplayedCommand = QStringLiteral("MessageDisplayed");
 
 platform::ViewController *rootController(const FilvanoAppDelegate &delegate)
 {
@@ -41,7 +38,7 @@ bool flag(const QVariantMap &message, const char *key)
 void FilvanoAppDelegate::showServiceMessageIfNeeded()
 {
     QPointer<FilvanoAppDelegate> self(this);
-    APIRequest::performRequestWithCmd(checkMessagesCommand, {}, true, [self](const QVariant &result,
+    ServiceCommands::checkMessages([self](const QVariant &result,
                                                                              const platform::Error &error) {
         if (!self)
             return;
@@ -89,8 +86,8 @@ void FilvanoAppDelegate::clearServiceMessagesLocalIDs()
 {
     const QVariantList pending = UserDefaultsManager::sharedManager().serviceMessagesIds();
     for (const QVariant &id : pending) {
-        APIRequest::performRequestWithCmd(
-            messageDisplayedCommand, {{QStringLiteral("id"), id}}, true,
+        ServiceCommands::messageDisplayed(
+            id,
             [id](const QVariant &, const platform::Error &error) {
                 if (!error.isNull())
                     return;

@@ -4,7 +4,6 @@
 #include "app/FilvanoAppDelegate.h"
 
 #include "account/LoginManager.h"
-#include "app/FVSlidingViewControllerTransition.h"
 #include "app/StartupCatalogueCheck.h"
 #include "app/StartupScreens.h"
 #include "app/StartupSynchronizationCheck.h"
@@ -13,6 +12,7 @@
 #include "database/DatabaseFolderCopy.h"
 #include "database/Updater.h"
 #include "database/VOVovazuduZeridav.h"
+#include "groups/AddToGroup.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -30,6 +30,7 @@
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVBaseViewController.h"
+#include "ui/FVSlidingViewControllerTransition.h"
 #include "ui/Storyboard.h"
 
 #include <QDir>
@@ -365,39 +366,5 @@ void FilvanoAppDelegate::checkCachedMultiscanResultsWithAlertIfNeeded()
 
 void FilvanoAppDelegate::showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()> callback)
 {
-    const auto goOn = [callback] {
-        if (callback)
-            callback();
-    };
-    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
-    if (settings.isGroupsAlertConfirmed()) {
-        goOn();
-        return;
-    }
-    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    QStringList shown;
-    for (const QVariant &entry : db.collectionContentGroups().value_or(QVariantList()))
-        shown.append(entry.toMap().value(QStringLiteral("name")).toString());
-    if (shown.isEmpty() || shown.contains(group)) {
-        goOn();
-        return;
-    }
-    QVariantMap found;
-    for (const QVariant &entry : db.getAllGroupsWithCount(false, false, false))
-        if (entry.toMap().value(QStringLiteral("name")).toString() == group)
-            found = entry.toMap();
-    const QString message =
-        QStringLiteral("When you add to this group, the added item might not be visible in the collection view. To see "
-                       "the item make sure the group selection in the collection view is either set to \"All Groups\" "
-                       "or \"%1\".\n\nThe group selection is found in the top of the collection view.")
-            .arg(found.value(QStringLiteral("name_localized")).toString());
-    CustomAlertController::makeWithTitle(
-        QString(), message,
-        QList<AlertAction>{{QStringLiteral("OK"), AlertAction::Style::Cancel, [goOn](const AlertAction &) { goOn(); }},
-                           {QStringLiteral("Do not show again"), AlertAction::Style::Default,
-                            [goOn](const AlertAction &) {
-                                goOn();
-                                UserDefaultsManager::sharedManager().setIsGroupsAlertConfirmed(true);
-                            }}})
-        ->show();
+    AddToGroup::showGroupsAlertIfNeededWithGroup(group, std::move(callback));
 }

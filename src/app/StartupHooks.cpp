@@ -3,7 +3,6 @@
 #include "account/AccountServices.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/ScannerScreens.h"
-#include "app/AnalyticsHelper.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupScreens.h"
 #include "database/CatalogueServices.h"
@@ -18,6 +17,7 @@
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
 #include "ui/AlertAction.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/CustomAlertController.h"
 #include "ui/UiPresenter.h"
 

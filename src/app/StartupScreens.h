@@ -1,45 +1,6 @@
 #pragma once
 
-#include "model/CollectionItem.h"
-
-#include <QString>
-#include <functional>
-
-namespace platform {
-class ViewController;
-}
-
-// The storyboard identifiers of the screens the start-up queue shows.
-namespace StartupIdentifiers {
-inline const QString login = QStringLiteral("FVLoginNCStoryboardIdentifier");
-inline const QString wellcome = QStringLiteral("FVWellcomeNCStoryboardIdentifier");
-inline const QString menu = QStringLiteral("FVMenuViewControllerStoryboardIdentifier");
-inline const QString collection = QStringLiteral("FVCollectionNCStoryboardIdentifier");
-inline const QString scanResults = QStringLiteral("ScanResultsViewControllerStoryboardIdentifier");
-} // namespace StartupIdentifiers
-
-// The top screen of the sign-in and welcome navigation controllers: it hands control back to
-// the start-up queue through its callback.
-class StartupScreen {
-public:
-    virtual ~StartupScreen() = default;
-    virtual void setCallback(std::function<void()> callback) = 0;
-};
-
-// The main menu as the side-menu container needs it: the collection screen it puts on top.
-class StartupMainMenu {
-public:
-    virtual ~StartupMainMenu() = default;
-    virtual platform::ViewController *collectionNC() = 0;
-};
-
-// The multi-scan results screen as the start-up offer needs it.
-class StartupScanResults {
-public:
-    virtual ~StartupScanResults() = default;
-    virtual void setShouldSaveScanResults(bool save) = 0;
-    virtual void setDiscItems(const CollectionItemList &items) = 0;
-};
+#include "ui/StartupScreenRoles.h"
 
 // Registers every screen the start-up queue makes by identifier. Screens of parts not built yet
 // are plain screens that say so; the shared widgets register theirs here too.

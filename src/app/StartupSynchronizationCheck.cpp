@@ -1,11 +1,11 @@
 #include "app/StartupSynchronizationCheck.h"
 
-#include "app/AnalyticsHelper.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/AnalyticsHelper.h"
 
 void StartupSynchronizationCheck::checkSynchronizedStateWithAlertIfNeeded(std::function<void(bool)> completion)
 {

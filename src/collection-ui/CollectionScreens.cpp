@@ -1,11 +1,11 @@
 #include "collection-ui/CollectionScreens.h"
 
-#include "app/StartupScreens.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "platform/views/Registry.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVMoviesTableViewCell.h"
+#include "ui/StartupScreenRoles.h"
 
 void registerCollectionScreens()
 {

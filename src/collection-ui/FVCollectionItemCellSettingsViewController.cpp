@@ -1,6 +1,5 @@
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -14,6 +13,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableViewCell.h"
 #include "settings/PropertyListLocalization.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/Chooser.h"
 #include "ui/FVBaseTableViewCell.h"
 #include "ui/FVMoviesTableView.h"

@@ -1,6 +1,5 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "collection-ui/FVCoverFlowViewFlowLayout.h"
 #include "database/CollectionList.h"
@@ -8,6 +7,7 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/ContainerPlacement.h"
 #include "ui/NotificationObserving.h"
 

@@ -1,6 +1,5 @@
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/Image.h"
@@ -9,6 +8,7 @@
 #include "platform/views/View.h"
 #include "settings/ConfConstants.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVMoviesTableView.h"
 #include "ui/FVThemeManager.h"

@@ -1,6 +1,5 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "collection-ui/FVWallHeaderView.h"
 #include "collection-ui/FVWallViewFlowLayout.h"
 #include "collection-ui/WallCollectionViewCell.h"
@@ -18,6 +17,7 @@
 #include "settings/ImageBlur.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVThemeManager.h"
 #include "ui/FadeCoverAnimation.h"
 #include "ui/NotificationObserving.h"

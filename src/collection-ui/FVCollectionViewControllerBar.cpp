@@ -1,8 +1,6 @@
 // The collection screen's navigation bar, search bar and index strip.
 #include "collection-ui/FVCollectionViewController.h"
 
-#include "app/FVExternalLaunchManager.h"
-#include "app/FilvanoAppDelegate.h"
 #include "collection-ui/CollectionDropdownMenuModel.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
@@ -20,9 +18,11 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVExternalLaunchManager.h"
 #include "ui/FVSectionIndexView.h"
 #include "ui/FVThemeManager.h"
 #include "ui/SearchBarCustoms.h"
+#include "ui/SideMenu.h"
 
 namespace {
 
@@ -297,7 +297,7 @@ platform::BarButtonItem *FVCollectionViewController::itemContainedCustomView(pla
 
 void FVCollectionViewController::menuBarButtonDidPress()
 {
-    FilvanoAppDelegate::openSideMenu();
+    SideMenu::open();
 }
 
 void FVCollectionViewController::cancelCheckedCollectionItemsButtonDidPress()

@@ -3,7 +3,6 @@
 // transitions, the pan gate and the unwind.
 #include "collection-ui/FVCollectionViewController.h"
 
-#include "app/MotionWindow.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "database/CollectionList.h"
@@ -26,6 +25,7 @@
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVThemeManager.h"
 #include "ui/FVViewControllerTransitionFade.h"
+#include "ui/MotionWindow.h"
 #include "ui/NoticeView.h"
 #include "ui/NotificationObserving.h"
 

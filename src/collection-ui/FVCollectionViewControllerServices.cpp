@@ -3,7 +3,6 @@
 #include "collection-ui/FVCollectionViewController.h"
 
 #include "adding/CollectionActionsInteractor.h"
-#include "app/AnalyticsHelper.h"
 #include "collection-ui/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionNumbering.h"
 #include "database/VOVovazuduZeridav.h"
@@ -17,6 +16,7 @@
 #include "settings/NotificationName.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/KeyboardHandler.h"
 
 #include <QUrl>

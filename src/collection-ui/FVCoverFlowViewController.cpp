@@ -1,6 +1,5 @@
 #include "collection-ui/FVCoverFlowViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/FVCoverFlowCell.h"
@@ -15,6 +14,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVThemeManager.h"
 #include "ui/FadeCoverAnimation.h"

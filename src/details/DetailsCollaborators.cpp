@@ -1,10 +1,10 @@
 #include "details/DetailsCollaborators.h"
 
 #include "adding/CreateTitle.h"
-#include "app/FVExternalLaunchManager.h"
 #include "media/FVBackdropViewController.h"
 #include "service/APIRequest.h"
 #include "shell/ShellConfiguration.h"
+#include "ui/FVExternalLaunchManager.h"
 
 namespace {
 

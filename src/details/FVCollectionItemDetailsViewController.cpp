@@ -1,6 +1,5 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "app/MotionWindow.h"
 #include "database/ParentalControl.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
@@ -27,6 +26,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/MotionWindow.h"
 
 #include <QVariantMap>
 #include <utility>
@@ -66,7 +66,6 @@ FVCollectionItemDetailsViewController::FVCollectionItemDetailsViewController(QOb
 
 FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
 {
-    platform::logLine(QStringLiteral("FVCollectionItemDetailsViewController dealloc"));
     m_observers.clear();
     if (platform::NavigationController *navigation = navigationController())
         if (navigation->delegate() == this)
@@ -86,7 +85,7 @@ void FVCollectionItemDetailsViewController::initialSetup()
     m_configureBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("SettingsIcon")),
                                                            platform::BarButtonItem::Style::Plain,
                                                            [this](platform::BarButtonItem *item) { configureBarButtonDidPress(item); }, this);
-    m_configureBarButtonItem->setTag(6);
+    m_configureBarButtonItem->setTag(DetailsBarButton::configure);
     m_inFriendsCollectionBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("MainMenuFriendsIcon")),
                                                                      platform::BarButtonItem::Style::Plain, {}, this);
     m_addToCollectionBarButtonItem = new platform::BarButtonItem(platform::BarButtonItem::SystemItem::Add,

@@ -4,6 +4,7 @@
 #include "details/DetailsCellOptions.h"
 #include "details/DetailsContentProvider.h"
 #include "details/DetailsPlayMenu.h"
+#include "details/DetailsScreenKinds.h"
 #include "details/DetailsSectionsViewController.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -164,7 +165,7 @@ public:
     platform::BarButtonItem *addToCollectionBarButtonItem() const { return m_addToCollectionBarButtonItem; }
     platform::BarButtonItem *inFriendsCollectionBarButtonItem() const { return m_inFriendsCollectionBarButtonItem; }
     platform::BarButtonItem *configureBarButtonItem() const { return m_configureBarButtonItem; }
-    platform::BarButtonItem *barButtonConfigure() const { return buttonWithTag(6); }
+    platform::BarButtonItem *barButtonConfigure() const { return buttonWithTag(DetailsBarButton::configure); }
     platform::BarButtonItem *buttonWithTag(int tag) const;
     // The help of the fields edit mode opens by itself after this long, the first time.
     static constexpr int helpDelayMilliseconds = 1000;

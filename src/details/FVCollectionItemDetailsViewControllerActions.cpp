@@ -255,7 +255,7 @@ void FVCollectionItemDetailsViewController::actionButtonDidPress(platform::BarBu
 void FVCollectionItemDetailsViewController::shareSocialDidPress(platform::BarButtonItem *)
 {
     removeCurrentSheets();
-    showActionSheet(detailsText("Share"), {}, {detailsText("Facebook"), detailsText("Twitter")}, buttonWithTag(2),
+    showActionSheet(detailsText("Share"), {}, {detailsText("Facebook"), detailsText("Twitter")}, buttonWithTag(DetailsBarButton::share),
                     [this](qint64 index, FVActionSheetViewController *) {
                         if (index == 0)
                             shareFacebookDidPress(nullptr);
@@ -280,7 +280,7 @@ void FVCollectionItemDetailsViewController::configureDetailsDidPress(platform::B
 {
     removeCurrentSheets();
     showActionSheet(detailsText("Configure"), {}, {detailsText("Fields Order"), detailsText("Sections Order")},
-                    Toolbox::isIPad() ? buttonWithTag(6) : nullptr, [this](qint64 index, FVActionSheetViewController *) {
+                    Toolbox::isIPad() ? buttonWithTag(DetailsBarButton::configure) : nullptr, [this](qint64 index, FVActionSheetViewController *) {
                         if (index == 0)
                             showDetailsFieldsEditMode();
                         else if (index == 1)
@@ -367,7 +367,7 @@ void FVCollectionItemDetailsViewController::downloadPressed(platform::BarButtonI
         QStringList names;
         for (const QVariant &option : *options)
             names << option.toMap().value(QStringLiteral("Name")).toString();
-        guard->showActionSheet({}, {}, names, Toolbox::isIPad() ? guard->buttonWithTag(3) : nullptr,
+        guard->showActionSheet({}, {}, names, Toolbox::isIPad() ? guard->buttonWithTag(DetailsBarButton::download) : nullptr,
                                [guard, serviceId, names](qint64 index, FVActionSheetViewController *) {
                                    const QString chosen = names.value(int(index));
                                    // Asked again: the list may have changed meanwhile, so the choice

@@ -6,11 +6,10 @@
 #include "details/DetailsTexts.h"
 #include "adding/AddingEditorSetup.h"
 #include "adding/CollectionActionsInteractor.h"
-#include "app/AnalyticsHelper.h"
-#include "app/FilvanoAppDelegate.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsActionAnswers.h"
 #include "account/LoginManager.h"
+#include "groups/AddToGroup.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "personal/PersonalDataEditorViewController.h"
@@ -26,6 +25,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVThemeManager.h"
 #include "ui/HelpViewController.h"
 #include "ui/Storyboard.h"
@@ -149,11 +149,10 @@ void FVCollectionItemDetailsViewController::personalDataEditorDidFinishEditingIt
     };
     // Items without a group need no groups alert: they are added at once.
     const QString group = items.first()->groupNameInternal();
-    FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared();
-    if (group.isEmpty() || !delegate)
+    if (group.isEmpty())
         add();
     else
-        delegate->showGroupsAlertIfNeededWithGroup(group, add);
+        AddToGroup::showGroupsAlertIfNeededWithGroup(group, add);
 }
 
 // ---- rating

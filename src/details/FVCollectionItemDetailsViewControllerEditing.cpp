@@ -106,7 +106,7 @@ void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(FVA
 
 void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(platform::View *)
 {
-    changeLent(false, buttonWithTag(1), std::nullopt);
+    changeLent(false, buttonWithTag(DetailsBarButton::lent), std::nullopt);
 }
 
 void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow)
@@ -173,7 +173,7 @@ void FVCollectionItemDetailsViewController::openLendScreen(const std::optional<p
     if (attributes)
         presentEditor(lend, attributes->frame(), true);
     else
-        presentEditor(lend, {}, true, buttonWithTag(1));
+        presentEditor(lend, {}, true, buttonWithTag(DetailsBarButton::lent));
 }
 
 // ---- watched
@@ -200,7 +200,7 @@ void FVCollectionItemDetailsViewController::changeWatchedEventsInPersonalDataDid
                                                    guard->storeAndUpload(edited, watchedEventsKey);
                                                guard->closeEditor();
                                            });
-            guard->presentEditor(editor, {}, true, guard->buttonWithTag(4));
+            guard->presentEditor(editor, {}, true, guard->buttonWithTag(DetailsBarButton::watched));
             return;
         }
         guard->showProgressWithText(detailsText("Updating personal data..."));

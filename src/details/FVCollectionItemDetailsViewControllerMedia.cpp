@@ -6,6 +6,7 @@
 #include "collection/BoxedCoverImage.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsPlayMenu.h"
+#include "details/DetailsScreenKinds.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/CoverImageType.h"
 #include "model/DiscItem.h"
@@ -19,8 +20,8 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/SegmentedControl.h"
-#include "service/APIRequest.h"
 #include "service/MainXMLParser.h"
+#include "service/ServiceCommands.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/ImageBlur.h"
@@ -34,8 +35,6 @@
 #include <optional>
 
 namespace {
-
-enum AnimationKind : unsigned { covers = 0, backdropKind = 1, showPlayButton = 2, hidePlayButton = 3 };
 
 bool displayBackdrops()
 {
@@ -164,7 +163,7 @@ void FVCollectionItemDetailsViewController::loadCoversData()
                 screen.m_backCoverBoxed = back;
             }
             screen.m_isFrontCover = true;
-            screen.addAnimationWithType(covers);
+            screen.addAnimationWithType(DetailsAnimation::covers);
         });
     });
 }
@@ -190,7 +189,7 @@ void FVCollectionItemDetailsViewController::loadBackdropIfNeeded()
                 return;
             guard->m_backdrop = image;
             guard->m_backdropBlured = tinted;
-            guard->addAnimationWithType(backdropKind);
+            guard->addAnimationWithType(DetailsAnimation::backdrop);
         });
     });
 }
@@ -207,8 +206,7 @@ void FVCollectionItemDetailsViewController::loadTrailerIfNeeded()
         const QString serviceId = item->serviceId();
         if (serviceId.isEmpty() || cancelled())
             return;
-        const platform::Result<QVariant> reply = APIRequest::synchronousRequestWithCmd(
-            QStringLiteral("LoadDiscTitleMobileTrailer"), {{QStringLiteral("titleid"), serviceId}}, true);
+        const platform::Result<QVariant> reply = ServiceCommands::loadDiscTitleMobileTrailer(serviceId);
         if (!reply.ok() || cancelled())
             return;
         const QVariantMap trailer = reply.value().toMap();
@@ -243,9 +241,7 @@ void FVCollectionItemDetailsViewController::updateRatingIfNeeded()
         const QString serviceId = item->serviceId();
         if (serviceId.isEmpty() || cancelled())
             return;
-        const platform::Result<QVariant> reply = APIRequest::synchronousRequestWithCmd(
-            QStringLiteral("LoadElementRating"), {{QStringLiteral("elementid"), serviceId}, {QStringLiteral("elementtype"), type}},
-            true);
+        const platform::Result<QVariant> reply = ServiceCommands::loadElementRating(serviceId, type);
         if (!reply.ok() || cancelled())
             return;
         if (sameRating(reply.value(), old))
@@ -307,14 +303,14 @@ void FVCollectionItemDetailsViewController::startNextAnimation()
     QPointer<FVCollectionItemDetailsViewController> guard(this);
     DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
     switch (kind) {
-    case covers: {
-        if (m_runningAnimations.contains(covers))
+    case DetailsAnimation::covers: {
+        if (m_runningAnimations.contains(DetailsAnimation::covers))
             return;
         m_animationsQueue.removeFirst();
-        m_runningAnimations.append(covers);
+        m_runningAnimations.append(DetailsAnimation::covers);
         if (!top) {
             // The head is scrolled away: it shows the covers when it comes back.
-            finishAnimation(covers);
+            finishAnimation(DetailsAnimation::covers);
             return;
         }
         QPointer<DetailsTopViewCollectionViewCell> cell(top);
@@ -324,12 +320,12 @@ void FVCollectionItemDetailsViewController::startNextAnimation()
                                        if (!guard)
                                            return;
                                        if (!Toolbox::isIPad() || !cell) {
-                                           guard->finishAnimation(covers);
+                                           guard->finishAnimation(DetailsAnimation::covers);
                                            return;
                                        }
                                        cell->coverBackBoxedImageView()->setImage(guard->m_backCoverBoxed);
                                        if (guard->m_backCoverBoxed.isNull()) {
-                                           guard->finishAnimation(covers);
+                                           guard->finishAnimation(DetailsAnimation::covers);
                                            return;
                                        }
                                        cell->topContainerBottomOffsetConstraint().setConstant(
@@ -342,12 +338,12 @@ void FVCollectionItemDetailsViewController::startNextAnimation()
                                            },
                                            [guard](bool) {
                                                if (guard)
-                                                   guard->finishAnimation(covers);
+                                                   guard->finishAnimation(DetailsAnimation::covers);
                                            });
                                    });
         return;
     }
-    case backdropKind: {
+    case DetailsAnimation::backdrop: {
         if (m_isCollectionViewScrolling || !m_runningAnimations.isEmpty())
             return;
         m_animationsQueue.removeFirst();
@@ -355,7 +351,7 @@ void FVCollectionItemDetailsViewController::startNextAnimation()
             startNextAnimation();
             return;
         }
-        m_runningAnimations.append(backdropKind);
+        m_runningAnimations.append(DetailsAnimation::backdrop);
         collectionView()->setScrollEnabled(false);
         auto *background = new platform::ImageView;
         background->setContentMode(platform::ImageView::ContentMode::AspectFill);
@@ -368,16 +364,16 @@ void FVCollectionItemDetailsViewController::startNextAnimation()
                                        if (!guard)
                                            return;
                                        guard->collectionView()->setScrollEnabled(true);
-                                       guard->finishAnimation(backdropKind);
+                                       guard->finishAnimation(DetailsAnimation::backdrop);
                                    });
         return;
     }
-    case showPlayButton:
-    case hidePlayButton: {
+    case DetailsAnimation::showPlayButton:
+    case DetailsAnimation::hidePlayButton: {
         if (m_runningAnimations.contains(kind))
             return;
         m_animationsQueue.removeFirst();
-        const bool show = kind == showPlayButton;
+        const bool show = kind == DetailsAnimation::showPlayButton;
         if (!top || (top->playButton()->alpha() != 0) == show) {
             startNextAnimation();
             return;
@@ -443,7 +439,7 @@ void FVCollectionItemDetailsViewController::updateTrailerButtonAnimated(bool ani
         top->contentView()->layoutIfNeeded();
     }
     if (animated) {
-        addAnimationWithType(show ? showPlayButton : hidePlayButton);
+        addAnimationWithType(show ? DetailsAnimation::showPlayButton : DetailsAnimation::hidePlayButton);
         return;
     }
     if (top) {

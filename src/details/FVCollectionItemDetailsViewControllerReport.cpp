@@ -6,12 +6,12 @@
 
 #include "details/DetailsTexts.h"
 #include "adding/CollectionActionsInteractor.h"
-#include "app/FilvanoAppDelegate.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsFooterCollectionViewCell.h"
 #include "details/DetailsLinkedScreens.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
+#include "groups/AddToGroup.h"
 #include "groups/GroupsViewController.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -28,7 +28,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
-#include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "service/User.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"
@@ -221,7 +221,7 @@ void FVCollectionItemDetailsViewController::sendReport(const QString &text)
     }
     showProgressWithText(detailsText("Sending..."));
     QPointer<FVCollectionItemDetailsViewController> guard(this);
-    APIRequest::performRequestWithCmd(command, params, false, [guard](const QVariant &, const platform::Error &error) {
+    ServiceCommands::reportIncorrectData(command, params, [guard](const QVariant &, const platform::Error &error) {
         platform::DispatchQueue::main().async([guard, error] {
             if (!guard)
                 return;
@@ -299,30 +299,19 @@ void FVCollectionItemDetailsViewController::addItemToCollection()
         break;
     }
     case 1: {
-        auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
-        groups->setIsPopoverStyle(Toolbox::isIPad());
-        groups->navigationItem()->setTitle(detailsText("Add to Group"));
-        groups->setSelectionCallback([guard, items](const GroupsViewController::GroupModelPtr &group) {
-            if (!guard || !group)
-                return;
-            const QString serviceName = group->serviceName();
-            const auto add = [guard, items, serviceName] {
-                PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
-                for (const CollectionItemPtr &added : items)
-                    added->setGroupNameInternal(serviceName);
+        GroupsViewController *groups = AddToGroup::makeChooser(
+            this, items,
+            [guard](const CollectionItemList &grouped) {
                 if (guard)
-                    guard->addCollectionItems(items);
-            };
-            if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
-                delegate->showGroupsAlertIfNeededWithGroup(serviceName, add);
-            else
-                add();
-            if (Toolbox::isIPad())
-                guard->dismiss(true);
-            else if (platform::NavigationController *navigation = guard->navigationController())
-                navigation->popViewController(false);
-            guard->getBack();
-        });
+                    guard->addCollectionItems(grouped);
+            },
+            [guard] {
+                if (Toolbox::isIPad())
+                    guard->dismiss(true);
+                else if (platform::NavigationController *navigation = guard->navigationController())
+                    navigation->popViewController(false);
+                guard->getBack();
+            });
         const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
         presentEditor(groups, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
         break;

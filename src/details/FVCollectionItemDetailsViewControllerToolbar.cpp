@@ -73,17 +73,17 @@ void FVCollectionItemDetailsViewController::createButtons()
         const auto has = [this](qint64 permission) { return ownerSupports(permission); };
         if (m_isInCollection && tablet) {
             if (homeServerOffered()) {
-                right << text(QStringLiteral("Convert"), [this](platform::BarButtonItem *b) { addToConverterPressed(b); }, 5)
+                right << text(QStringLiteral("Convert"), [this](platform::BarButtonItem *b) { addToConverterPressed(b); }, DetailsBarButton::convert)
                       << spaceBarButtonItem();
-                right << text(QStringLiteral("Download"), [this](platform::BarButtonItem *b) { downloadPressed(b); }, 3)
+                right << text(QStringLiteral("Download"), [this](platform::BarButtonItem *b) { downloadPressed(b); }, DetailsBarButton::download)
                       << spaceBarButtonItem();
             }
             if (m_allowPersonalData && item->isSupportWatched() && has(UserPermissionPersonalData))
-                right << makeCheckItem(QStringLiteral("Watched"), !item->value(QStringLiteral("watched_events")).toList().isEmpty(), 4,
+                right << makeCheckItem(QStringLiteral("Watched"), !item->value(QStringLiteral("watched_events")).toList().isEmpty(), DetailsBarButton::watched,
                                        &FVCollectionItemDetailsViewController::changeWatchedEventsInPersonalDataDidPress)
                       << spaceBarButtonItem();
             if (m_allowPersonalData && item->isSupportLent() && has(UserPermissionPersonalData))
-                right << makeCheckItem(QStringLiteral("Lent"), item->isLentOut(), 1,
+                right << makeCheckItem(QStringLiteral("Lent"), item->isLentOut(), DetailsBarButton::lent,
                                        &FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress)
                       << spaceBarButtonItem();
             if (item->isSupportPersonalItem() && item->value(QStringLiteral("_personal")).toBool() && has(UserPermissionManage)) {
@@ -93,7 +93,7 @@ void FVCollectionItemDetailsViewController::createButtons()
                       << spaceBarButtonItem();
             }
             if (has(UserPermissionManage))
-                right << text(QStringLiteral("Share"), [this](platform::BarButtonItem *b) { shareSocialDidPress(b); }, 2)
+                right << text(QStringLiteral("Share"), [this](platform::BarButtonItem *b) { shareSocialDidPress(b); }, DetailsBarButton::share)
                       << spaceBarButtonItem();
             right << m_configureBarButtonItem;
             if (has(UserPermissionSocial))
@@ -106,7 +106,7 @@ void FVCollectionItemDetailsViewController::createButtons()
             }
         } else if (m_isInCollection) {
             if (m_allowPersonalData && item->isSupportWatched() && has(UserPermissionPersonalData))
-                right << makeCheckItem(QStringLiteral("Watched"), !item->value(QStringLiteral("watched_events")).toList().isEmpty(), 0,
+                right << makeCheckItem(QStringLiteral("Watched"), !item->value(QStringLiteral("watched_events")).toList().isEmpty(), DetailsBarButton::none,
                                        &FVCollectionItemDetailsViewController::changeWatchedEventsInPersonalDataDidPress);
             if (has(UserPermissionSocial))
                 right << m_inFriendsCollectionBarButtonItem;

@@ -1,6 +1,5 @@
 #include "filters/FiltersController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "collection/FilterModel.h"
 #include "database/VOVovazuduZeridav.h"
 #include "filters/FiltersChooser.h"
@@ -15,6 +14,7 @@
 #include "settings/ConfConstants.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVBaseTableViewCell.h"
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"

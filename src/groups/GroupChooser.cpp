@@ -1,6 +1,5 @@
 #include "groups/GroupChooser.h"
 
-#include "app/AnalyticsHelper.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -12,6 +11,7 @@
 #include "platform/views/TableView.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/CountIndicatorView.h"
 #include "ui/FVBaseTableViewCell.h"
 #include "ui/FVThemeManager.h"

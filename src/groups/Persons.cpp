@@ -1,7 +1,5 @@
 #include "groups/Persons.h"
 
-#include "app/AnalyticsHelper.h"
-#include "app/FilvanoAppDelegate.h"
 #include "collection/PersonsOrdering.h"
 #include "database/VOVovazuduZeridav.h"
 #include "groups/FVPersonsTableViewCell.h"
@@ -25,6 +23,7 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/Chooser.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVHeaderView.h"
@@ -36,6 +35,7 @@
 #include "ui/ImageUtilities.h"
 #include "ui/ProgressView.h"
 #include "ui/SearchBarCustoms.h"
+#include "ui/SideMenu.h"
 #include "ui/Storyboard.h"
 
 #include <QMarginsF>
@@ -822,7 +822,7 @@ void Persons::closeMenuAfterChoice()
 
 void Persons::menuButtonDidPress()
 {
-    FilvanoAppDelegate::openSideMenu();
+    SideMenu::open();
 }
 
 bool Persons::gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer)

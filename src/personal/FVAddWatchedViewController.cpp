@@ -1,6 +1,5 @@
 #include "personal/FVAddWatchedViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "contribution/model/PlistValues.h"
 #include "personal/PersonalLookups.h"
 #include "personal/PersonalNameField.h"
@@ -13,6 +12,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 #include "settings/DateCustoms.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/ChooserWithTextField.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVCustomDatePicker.h"

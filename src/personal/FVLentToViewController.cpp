@@ -1,12 +1,12 @@
 #include "personal/FVLentToViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "personal/PersonalNameField.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/DateCustoms.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVCustomDatePicker.h"
 #include "ui/FVThemeManager.h"
 

@@ -1,11 +1,11 @@
 #include "personal/FVPersonalizationSettingsViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVBaseTableViewCell.h"
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"

@@ -146,7 +146,7 @@ AnyPersonalDataFieldModelSlot PersonalDataEditorContentProvider::recordFieldMode
                                                         : std::nullopt;
     }
     default:
-        qFatal("TODO");
+        qFatal("PersonalDataEditorContentProvider - recordFieldModel(): no field model for the field %s", qPrintable(fieldType.caseName()));
     }
 }
 

@@ -223,7 +223,8 @@ void PersonalDataEditorContentProvider::fillWithFieldModelsContainers(const QLis
                 item->setIsExcludedFromOnlineCollection(commonValue<bool>(container).value_or(false));
                 break;
             default:
-                qFatal("TODO");
+                qFatal("PersonalDataEditorContentProvider - fillWithFieldModelsContainers(): the field %s is not written to records",
+                       qPrintable(fieldType.caseName()));
             }
         }
     }

@@ -2,7 +2,6 @@
 
 #include "personal/PersonalDataEditorContentProvider.h"
 #include "personal/PersonalFieldValues.h"
-#include "settings/UserDefaultsManager.h"
 
 #include <algorithm>
 
@@ -20,14 +19,7 @@ namespace {
 
 QList<PersonalDataFieldType> storedFieldList(const QString &key)
 {
-    const std::optional<QList<int>> raw = UserDefaultsManager::sharedManager().personalDataFieldTypes(key);
-    if (!raw)
-        return PersonalDataEditorContentProviderHelper::allPersonalDataFieldTypes();
-    QList<PersonalDataFieldType> fields;
-    for (int value : *raw)
-        if (const auto field = PersonalDataFieldType::fromRawValue(value))
-            fields.append(*field);
-    return fields;
+    return PersonalDataFieldType::storedEditableFields(key).value_or(PersonalDataEditorContentProviderHelper::allPersonalDataFieldTypes());
 }
 
 } // namespace

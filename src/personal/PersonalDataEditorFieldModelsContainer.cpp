@@ -73,7 +73,7 @@ PersonalValueKind personalValueKind(PersonalDataFieldType fieldType)
     case Case::lent:
     case Case::purchased:
     case Case::estimatedValue:
-        qFatal("TODO");
+        qFatal("personalValueKind(): the display-only field %s holds no edited value", qPrintable(fieldType.caseName()));
     default:
         return PersonalValueKind::text;
     }

@@ -1,6 +1,5 @@
 #include "personal/PersonalDataEditorViewController.h"
 
-#include "app/AnalyticsHelper.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
@@ -9,6 +8,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/KeyboardHandler.h"
 
@@ -141,17 +141,10 @@ void PersonalDataEditorViewController::viewDidLoad()
         });
     }
 
-    const std::optional<QList<int>> stored = m_personalDataFieldTypesUserDefaultsKey
-        ? UserDefaultsManager::sharedManager().personalDataFieldTypes(*m_personalDataFieldTypesUserDefaultsKey)
+    const std::optional<QList<PersonalDataFieldType>> stored = m_personalDataFieldTypesUserDefaultsKey
+        ? PersonalDataFieldType::storedEditableFields(*m_personalDataFieldTypesUserDefaultsKey)
         : std::nullopt;
-    QList<PersonalDataFieldType> fieldTypes;
-    if (stored) {
-        for (int raw : *stored)
-            if (std::optional<PersonalDataFieldType> type = PersonalDataFieldType::fromRawValue(raw))
-                fieldTypes.append(*type);
-    } else {
-        fieldTypes = m_personalDataFieldsSubset.fieldTypes();
-    }
+    const QList<PersonalDataFieldType> fieldTypes = stored.value_or(m_personalDataFieldsSubset.fieldTypes());
     m_personalDataEditorContentProvider->updateSectionsModels(
         m_itemContainers, fieldTypes, m_options.contains(PersonalDataEditorViewControllerOptions::usesDefaultValues), false,
         m_personalDataFieldTypesUserDefaultsKey);

@@ -155,7 +155,7 @@ void PersonalDataEditorViewController::showEditor(const platform::IndexPath &ind
     case FieldCase::valuePerPrice:
         break;
     default:
-        qFatal("TODO");
+        qFatal("<PersonalDataEditorViewController> - showEditor(): no editor for the field %s", qPrintable(type.caseName()));
     }
 }
 

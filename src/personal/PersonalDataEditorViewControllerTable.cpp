@@ -111,7 +111,8 @@ platform::TableViewCell *PersonalDataEditorViewController::cellForRowAtIndexPath
     const QString theme = UserDefaultsManager::sharedManager().applicationTheme();
     const PersonalDataFieldType type = row->personalDataFieldType();
     if (isDisplayOnly(type))
-        qFatal("TODO");
+        qFatal("<PersonalDataEditorViewController> - tableView(_:cellForRowAt:): no cell for the display-only field %s",
+               qPrintable(type.caseName()));
 
     const auto textFieldCell = [&] {
         auto *cell = static_cast<DetailsTextFieldTableViewCell *>(
@@ -228,7 +229,8 @@ platform::IndexPath PersonalDataEditorViewController::willSelectRowAtIndexPath(p
     if (type == FieldCase::collectionNumber)
         return indexPath;
     if (isDisplayOnly(type))
-        qFatal("TODO");
+        qFatal("<PersonalDataEditorViewController> - tableView(_:willSelectRowAt:): the display-only field %s is not edited",
+               qPrintable(type.caseName()));
     if (container->isVarious() && showEditVariousFieldConfirmation(indexPath))
         return {};
     return indexPath;

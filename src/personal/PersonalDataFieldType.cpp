@@ -3,6 +3,8 @@
 #include "model/CollectionItem.h"
 #include "personal/PersonalFieldValues.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "settings/UserDefaultsManager.h"
 
 #include <QtGlobal>
 
@@ -49,15 +51,11 @@ const PersonalFieldInfo &personalFieldInfo(PersonalCase value)
     return kPersonalFields[static_cast<int>(value)];
 }
 
-// The display-only fields (title to estimatedValue) exist only for the details screen.
-bool isEditableField(PersonalCase value)
+// Display-only fields never reach the editor (editableFromStored keeps them out of its lists),
+// so asking one for an editor fact is a programming error.
+[[noreturn]] void stopForDisplayOnlyField(PersonalCase value, const char *asked)
 {
-    return static_cast<int>(value) <= static_cast<int>(PersonalCase::excludeFromOnlineCollection);
-}
-
-[[noreturn]] void stopForDisplayOnlyField()
-{
-    qFatal("TODO");
+    qFatal("PersonalDataFieldType - %s: the display-only field %s is not edited", asked, personalFieldInfo(value).caseName);
 }
 
 QString storedOptionTitle(qint64 raw, std::initializer_list<const char *> titles)
@@ -95,6 +93,29 @@ QList<PersonalDataFieldType> PersonalDataFieldType::fromRawValues(const QVariant
     return types;
 }
 
+QList<PersonalDataFieldType> PersonalDataFieldType::editableFromStored(const QList<int> &stored, const QString &key)
+{
+    QList<PersonalDataFieldType> types;
+    for (int raw : stored) {
+        const std::optional<PersonalDataFieldType> type = fromRawValue(raw);
+        if (type && type->isEditable())
+            types.append(*type);
+        else
+            platform::logLine(QStringLiteral("Personal field list %1: dropped the stored value %2, not an editable field")
+                                  .arg(key)
+                                  .arg(raw));
+    }
+    return types;
+}
+
+std::optional<QList<PersonalDataFieldType>> PersonalDataFieldType::storedEditableFields(const QString &key)
+{
+    const std::optional<QList<int>> stored = UserDefaultsManager::sharedManager().personalDataFieldTypes(key);
+    if (!stored)
+        return std::nullopt;
+    return editableFromStored(*stored, key);
+}
+
 QVariantList PersonalDataFieldType::rawValues(const QList<PersonalDataFieldType> &types)
 {
     QVariantList list;
@@ -109,11 +130,16 @@ QString PersonalDataFieldType::caseName() const
     return QString::fromLatin1(personalFieldInfo(m_case).caseName);
 }
 
+bool PersonalDataFieldType::isEditable() const
+{
+    return static_cast<int>(m_case) <= static_cast<int>(PersonalCase::excludeFromOnlineCollection);
+}
+
 QString PersonalDataFieldType::dataKey() const
 {
     const char *key = personalFieldInfo(m_case).dataKey;
     if (!key)
-        stopForDisplayOnlyField();
+        stopForDisplayOnlyField(m_case, "dataKey()");
     return QString::fromLatin1(key);
 }
 
@@ -130,8 +156,8 @@ QString PersonalDataFieldType::longTitle() const
 
 QList<CollectionItemType> PersonalDataFieldType::supportedItemTypes() const
 {
-    if (!isEditableField(m_case))
-        stopForDisplayOnlyField();
+    if (!isEditable())
+        stopForDisplayOnlyField(m_case, "supportedItemTypes()");
     switch (m_case) {
     case PersonalCase::location:
     case PersonalCase::purchaseDate:
@@ -152,8 +178,8 @@ QList<CollectionItemType> PersonalDataFieldType::supportedItemTypes() const
 
 bool PersonalDataFieldType::isDefaultValueConfigurable() const
 {
-    if (!isEditableField(m_case))
-        stopForDisplayOnlyField();
+    if (!isEditable())
+        stopForDisplayOnlyField(m_case, "isDefaultValueConfigurable()");
     return true;
 }
 

@@ -47,6 +47,13 @@ public:
     // A stored list: integers that name no field are dropped, the rest keep their order.
     static QList<PersonalDataFieldType> fromRawValues(const QVariantList &list);
     static QVariantList rawValues(const QList<PersonalDataFieldType> &types);
+    // The editor's stored lists (the add defaults, the batch edit) name only editable fields: a
+    // stored display-only or unknown value is dropped and logged with the list's key, so no
+    // setting can bring a display-only field into the editor.
+    static QList<PersonalDataFieldType> editableFromStored(const QList<int> &stored, const QString &key);
+    // The editor's list stored under `key`, read through editableFromStored; none when no list
+    // is stored.
+    static std::optional<QList<PersonalDataFieldType>> storedEditableFields(const QString &key);
 
     // The stored form: the bare raw integer. Decoding anything else fails as corrupted data.
     QVariant encode() const { return qint64(rawValue()); }
@@ -55,6 +62,8 @@ public:
     Case value() const { return m_case; }
     int rawValue() const { return static_cast<int>(m_case); }
     QString caseName() const;
+    // Whether the editor edits the field (0 to 17); title to estimatedValue are display-only.
+    bool isEditable() const;
 
     // The record data key. The display-only purchased and estimatedValue have none: asking them
     // is a programming error.

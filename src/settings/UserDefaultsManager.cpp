@@ -8,6 +8,7 @@
 #include "settings/FilvanoSettings.h"
 #include "settings/SettingsServices.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -341,7 +342,19 @@ void UserDefaultsManager::setArchived(const QString &key, const QVariant &tree)
 
 // --- Appearance, remote control, top-level screens ----------------------------------------
 
-QString UserDefaultsManager::applicationTheme() const { return cached(kApplicationTheme).toString(); }
+QString UserDefaultsManager::applicationTheme() const
+{
+    // Screens look their images up by theme, and a theme without them would stop the program:
+    // a stored name of neither theme (a damaged setting, another version's theme) reads as the
+    // default theme.
+    const QString theme = cached(kApplicationTheme).toString();
+    if (theme == blackTheme || theme == whiteTheme)
+        return theme;
+    static std::atomic_bool reported = false;
+    if (!reported.exchange(true))
+        platform::logLine(QStringLiteral("Unknown application theme \"%1\": the default theme is shown").arg(theme));
+    return blackTheme;
+}
 
 void UserDefaultsManager::setApplicationTheme(const QString &theme)
 {

@@ -3,10 +3,6 @@
 #include "account/LoginManager.h"
 #include "accountui/FVUserInputViewController.h"
 #include "accountui/ProfileViewController.h"
-#include "app/FVExternalLaunchManager.h"
-#include "app/FVSlidingViewControllerTransition.h"
-#include "app/FilvanoAppDelegate.h"
-#include "app/UpdateController.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/BundleInfo.h"
@@ -42,9 +38,12 @@
 #include "ui/CustomAlertController.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVExternalLaunchManager.h"
 #include "ui/FVMainMenuTableViewCell.h"
+#include "ui/FVSlidingViewControllerTransition.h"
 #include "ui/FVThemeManager.h"
 #include "ui/FVWebBrowserViewController.h"
+#include "ui/SideMenu.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewHelpers.h"
 
@@ -430,8 +429,7 @@ void FVMainMenuViewController::showOnTop(platform::ViewController *controller)
 
 platform::SlidingViewController *FVMainMenuViewController::container() const
 {
-    FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared();
-    return delegate ? delegate->slidingViewController() : nullptr;
+    return SideMenu::container();
 }
 
 platform::ViewController *FVMainMenuViewController::viewControllerForRowType(qint64 rowType)
@@ -525,8 +523,8 @@ void FVMainMenuViewController::addPanGestureRecognizerForController(platform::Vi
                 handler->handlePanGesture(panRecognizer);
                 return;
             }
-            if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
-                delegate->slidingViewControllerTransition()->handlePanGesture(panRecognizer);
+            if (FVSlidingViewControllerTransition *transition = SideMenu::transition())
+                transition->handlePanGesture(panRecognizer);
         },
         controller);
     if (withDelegate)
@@ -798,7 +796,7 @@ QString FVMainMenuViewController::supportMailSubject()
 
 void FVMainMenuViewController::contactSupport()
 {
-    const QString address = UpdateController::supportEmail();
+    const QString address = ShellConfiguration::value(ShellConfiguration::supportEmailVariable, QStringLiteral("SupportEmail"));
     const MailHandler &handler = mailHandler();
     if (address.isEmpty() || !handler.canSendMail()) {
         showMailError(platform::localized(QStringLiteral("You can't send mail from this device")));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/StartupScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
@@ -9,6 +8,7 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/FVBaseViewController.h"
+#include "ui/StartupScreenRoles.h"
 
 #include <QList>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/View.h"
-#include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 #include "shell/FVWelcomePages.h"
 #include "ui/FVThemeManager.h"
 
@@ -16,10 +16,7 @@ FVWelcomeViewController::FVWelcomeViewController(QObject *parent) : FVBaseViewCo
     setApplicationTheme(FVThemeManager::blackTheme);
 }
 
-FVWelcomeViewController::~FVWelcomeViewController()
-{
-    platform::logLine(QStringLiteral("FVWelcomeViewController dealloc"));
-}
+FVWelcomeViewController::~FVWelcomeViewController() = default;
 
 void FVWelcomeViewController::loadView()
 {
@@ -142,8 +139,7 @@ void FVWelcomeViewController::skipGuide()
 
 void FVWelcomeViewController::finishGuideWithEvent(const QString &event)
 {
-    APIRequest::performRequestWithCmd(QStringLiteral("RegisterUserEvent"), {{QStringLiteral("event"), event}}, true,
-                                      [event](const QVariant &, const platform::Error &error) {
+    ServiceCommands::registerUserEvent(event, [event](const QVariant &, const platform::Error &error) {
                                           if (!error.isNull())
                                               platform::logLine(QStringLiteral("Error registering event %1: %2")
                                                                     .arg(event, error.localizedDescription()));

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/StartupScreens.h"
 #include "platform/views/Button.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/ScrollView.h"
 #include "ui/FVBaseViewController.h"
+#include "ui/StartupScreenRoles.h"
 
 #include <QPointer>
 #include <functional>

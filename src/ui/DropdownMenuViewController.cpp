@@ -9,7 +9,6 @@
 #include "settings/ImageResize.h"
 #include "ui/FVMenuStandartTableViewCell.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QtGlobal>
 
@@ -18,10 +17,7 @@ DropdownMenuViewController::DropdownMenuViewController(QObject *parent) : FVBase
     setShouldComputePreferredContentSize(true);
 }
 
-DropdownMenuViewController::~DropdownMenuViewController()
-{
-    qDebug().noquote() << "DropdownMenuViewController dealloc";
-}
+DropdownMenuViewController::~DropdownMenuViewController() = default;
 
 void DropdownMenuViewController::setDropdownMenuModel(const DropdownMenuModel &model)
 {

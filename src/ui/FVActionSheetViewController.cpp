@@ -12,7 +12,6 @@
 #include "ui/FVActionSheetViewControllerCell.h"
 #include "ui/ImageUtilities.h"
 
-#include <QDebug>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -72,10 +71,7 @@ FVActionSheetViewController::FVActionSheetViewController(const QString &title, c
 {
 }
 
-FVActionSheetViewController::~FVActionSheetViewController()
-{
-    qDebug().noquote() << "FVActionSheetViewController dealloc";
-}
+FVActionSheetViewController::~FVActionSheetViewController() = default;
 
 FVActionSheetStyle FVActionSheetViewController::styleByDevice()
 {

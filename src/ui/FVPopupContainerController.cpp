@@ -3,7 +3,6 @@
 #include "platform/views/Image.h"
 #include "platform/views/View.h"
 
-#include <QDebug>
 #include <QTransform>
 
 namespace {
@@ -25,10 +24,7 @@ FVPopupContainerController::FVPopupContainerController(std::function<void()> dis
 {
 }
 
-FVPopupContainerController::~FVPopupContainerController()
-{
-    qDebug().noquote() << "FVPopupContainerController dealloc";
-}
+FVPopupContainerController::~FVPopupContainerController() = default;
 
 void FVPopupContainerController::loadView()
 {

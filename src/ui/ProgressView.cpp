@@ -7,7 +7,6 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TextMeasure.h"
 
-#include <QDebug>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -62,10 +61,7 @@ ProgressView::ProgressView(bool notice) : m_notice(notice)
     setCornerRadius(8);
 }
 
-ProgressView::~ProgressView()
-{
-    qDebug().noquote() << "ProgressView dealloc";
-}
+ProgressView::~ProgressView() = default;
 
 void ProgressView::place(platform::View *view, const QSizeF &boxSize)
 {

@@ -1,4 +1,4 @@
-#include "app/AnalyticsHelper.h"
+#include "ui/AnalyticsHelper.h"
 #include "platform/foundation/Log.h"
 #include "service/ServiceConfiguration.h"
 #include "settings/UserDefaultsManager.h"

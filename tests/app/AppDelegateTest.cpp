@@ -1,6 +1,5 @@
 #include "AppFixture.h"
 
-#include "app/MotionWindow.h"
 #include "platform/foundation/Paths.h"
 #include "platform/views/Application.h"
 #include "platform/views/SlidingViewController.h"
@@ -8,6 +7,7 @@
 #include "servers/FVChromecastsManager.h"
 #include "settings/NotificationName.h"
 #include "ui/FVThemeManager.h"
+#include "ui/MotionWindow.h"
 
 #include <QGuiApplication>
 #include <algorithm>

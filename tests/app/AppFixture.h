@@ -6,8 +6,6 @@
 
 #include "account/LoginManager.h"
 #include "account/LoginManagerModel.h"
-#include "app/AnalyticsHelper.h"
-#include "app/FVExternalLaunchManager.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupScreens.h"
 #include "platform/foundation/Log.h"
@@ -18,8 +16,10 @@
 #include "platform/views/Registry.h"
 #include "platform/views/ViewTransitionOverlay.h"
 #include "service/User.h"
+#include "ui/AnalyticsHelper.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVBaseViewController.h"
+#include "ui/FVExternalLaunchManager.h"
 
 #include <QMutex>
 #include <QPointer>

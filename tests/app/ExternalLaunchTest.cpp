@@ -1,8 +1,8 @@
-#include "app/FVExternalLaunchManager.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/SingleInstance.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "support/TestEnvironment.h"
+#include "ui/FVExternalLaunchManager.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AnalyticsHelper.h"
+#include "ui/AnalyticsHelper.h"
 
 #include <QMap>
 #include <QPair>

@@ -1,6 +1,5 @@
 #include "AppFixture.h"
 
-#include "app/FVSlidingViewControllerTransition.h"
 #include "app/StartupScreens.h"
 #include "shell/FVMainMenuViewController.h"
 #include "platform/foundation/Device.h"
@@ -10,6 +9,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SlidingViewController.h"
+#include "ui/FVSlidingViewControllerTransition.h"
 
 #include <QImage>
 #include <algorithm>

@@ -2,7 +2,6 @@
 // insets handed to the list, the cast and progress bars, the pan gate and the fade animators.
 #include "CollectionUiFixture.h"
 
-#include "app/MotionWindow.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
@@ -24,6 +23,7 @@
 #include "sync/FVNetworkManager.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVViewControllerTransitionFade.h"
+#include "ui/MotionWindow.h"
 
 #include <QPointF>
 #include <algorithm>

@@ -182,7 +182,7 @@ TEST_F(PersonalDataEditorContentProviderDeathTest, WrongIndexesStopWithTheirMess
     EXPECT_DEATH(provider.insertPersonalDataEditorModel(rating, IndexPath(1, 0)),
                  "insertPersonalDataEditorModel\\(_:at:\\): attempt to insert to wrong section: \\[1, 0\\]\\.");
     EXPECT_DEATH(provider.removePersonalDataEditorModel({2, 0}), "removePersonalDataEditorModel\\(at:\\): wrong indexPath: \\[2, 0\\]\\.");
-    EXPECT_DEATH(PersonalDataEditorContentProvider::sectionType(Case::title), "TODO");
+    EXPECT_DEATH(PersonalDataEditorContentProvider::sectionType(Case::title), "the display-only field title holds no edited value");
 }
 
 TEST_F(PersonalDataEditorContentProviderTest, StoredDefaultsAreReadUnderTheListKindAndDataKey)
@@ -360,6 +360,17 @@ TEST_F(PersonalDataEditorContentProviderTest, NewTitlesReceiveTheirKindsDefaults
     PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(limited, lookups);
     EXPECT_EQ(limited[0]->notes(), QStringLiteral("kept"));
     EXPECT_EQ(limited[0]->personalRating(), QVariant(6.5));
+}
+
+// A stored list naming a display-only field used to stop the program on adding a title.
+TEST_F(PersonalDataEditorContentProviderTest, AddingATitleSkipsDisplayOnlyFieldsOfTheStoredList)
+{
+    defs().setValue(kDiscKey + QStringLiteral("-1-_rating"), 6.5);
+    UserDefaultsManager::sharedManager().savePersonalDataFieldTypes(QList<int>{18, int(Case::rating), 22}, kDiscKey);
+    const CollectionItemList added = {record(CollectionItemType::DiscTitle, {{"_notes", "kept"}})};
+    PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(added, catalogue());
+    EXPECT_EQ(added[0]->personalRating(), QVariant(6.5));
+    EXPECT_EQ(added[0]->notes(), QStringLiteral("kept"));
 }
 
 } // namespace

@@ -400,6 +400,17 @@ TEST_F(PersonalDataEditorTest, ConfigurationModeAddsRemovesAndKeepsRowsInTheirSe
     EXPECT_EQ(UserDefaultsManager::sharedManager().personalDataFieldTypes(kBatchKey)->size(), 3);
 }
 
+// A stored list naming a display-only field used to stop the program when the editor opened.
+TEST_F(PersonalDataEditorTest, DisplayOnlyFieldsOfAStoredListAreLeftOut)
+{
+    UserDefaultsManager::sharedManager().savePersonalDataFieldTypes(QList<int>{18, PersonalDataFieldType(FieldCase::notes).rawValue(), 21},
+                                                                    kBatchKey);
+    ScreenHarness harness;
+    PersonalDataEditorViewController *screen = show(harness, editor({disc()}));
+    EXPECT_EQ(screen->currentPersonalDataFieldTypes(), QList<PersonalDataFieldType>({FieldCase::notes}));
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 1);
+}
+
 TEST_F(PersonalDataEditorTest, TheLastRowCannotBeDeleted)
 {
     UserDefaultsManager::sharedManager().savePersonalDataFieldTypes(QList<int>{PersonalDataFieldType(FieldCase::notes).rawValue()},

@@ -1,5 +1,8 @@
 #include "model/CollectionItem.h"
 #include "personal/PersonalDataFieldType.h"
+#include "platform/foundation/Log.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,37 @@ TEST(PersonalDataFieldTypeTest, StoredListsDropWhatNamesNoField)
     EXPECT_FALSE(PersonalDataFieldType::decode(QVariant(qint64(23))).ok());
 }
 
+// A stored editor list holding a display-only field (18 to 22) used to stop the program when
+// the editor opened or a title was added.
+TEST(PersonalDataFieldTypeTest, StoredEditorListsKeepOnlyEditableFieldsAndLogWhatTheyDrop)
+{
+    struct Row {
+        int stored;
+        bool kept;
+    };
+    const Row table[] = {{-1, false}, {0, true}, {17, true}, {18, false}, {21, false}, {22, false}, {23, false}};
+    for (const Row &row : table) {
+        SCOPED_TRACE(row.stored);
+        QStringList lines;
+        platform::setLogSink([&lines](const QString &line) { lines.append(line); });
+        const QList<PersonalDataFieldType> read =
+            PersonalDataFieldType::editableFromStored({row.stored}, QStringLiteral("PersonalDataFieldTypesAddMovieItemDefaultsKey"));
+        platform::setLogSink({});
+        if (row.kept) {
+            EXPECT_EQ(read, QList<PersonalDataFieldType>({*PersonalDataFieldType::fromRawValue(row.stored)}));
+            EXPECT_TRUE(lines.isEmpty());
+        } else {
+            EXPECT_TRUE(read.isEmpty());
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(lines[0].contains(QStringLiteral("PersonalDataFieldTypesAddMovieItemDefaultsKey")));
+            EXPECT_TRUE(lines[0].contains(QString::number(row.stored)));
+        }
+    }
+    // A mixed list keeps the editable fields in their stored order.
+    EXPECT_EQ(PersonalDataFieldType::editableFromStored({18, 4, -1, 17, 22, 23, 0}, QStringLiteral("key")),
+              QList<PersonalDataFieldType>({Case::notes, Case::excludeFromOnlineCollection, Case::group}));
+}
+
 TEST(PersonalDataFieldTypeTest, OptionTitles)
 {
     EXPECT_EQ(collectionNumberOptionTitle(0), QStringLiteral("Do not assign"));
@@ -103,10 +137,10 @@ TEST(PersonalDataFieldTypeTest, OptionTitles)
 TEST(PersonalDataFieldTypeDeathTest, DisplayOnlyFieldsAreNeverAskedForEditorFacts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(PersonalDataFieldType(Case::purchased).dataKey(), "TODO");
-    EXPECT_DEATH(PersonalDataFieldType(Case::estimatedValue).dataKey(), "TODO");
-    EXPECT_DEATH(PersonalDataFieldType(Case::title).supportedItemTypes(), "TODO");
-    EXPECT_DEATH(PersonalDataFieldType(Case::lent).isDefaultValueConfigurable(), "TODO");
+    EXPECT_DEATH(PersonalDataFieldType(Case::purchased).dataKey(), "dataKey\\(\\): the display-only field purchased");
+    EXPECT_DEATH(PersonalDataFieldType(Case::estimatedValue).dataKey(), "display-only field estimatedValue");
+    EXPECT_DEATH(PersonalDataFieldType(Case::title).supportedItemTypes(), "supportedItemTypes\\(\\): the display-only field title");
+    EXPECT_DEATH(PersonalDataFieldType(Case::lent).isDefaultValueConfigurable(), "display-only field lent");
 }
 
 } // namespace

@@ -33,6 +33,16 @@ TEST_F(ClassicStoreTest, NullThemeChangesNothing)
     EXPECT_EQ(recorder.count(UserDefaultsManager::applicationThemeDidChangeNotification), 1);
 }
 
+// A stored theme the application lacks used to stop the program on the first themed image.
+TEST_F(ClassicStoreTest, UnknownStoredThemeReadsAsTheDefaultAndStays)
+{
+    store().setValue(QStringLiteral("dFVApplicationTheme"), QStringLiteral("kFVPurpleTheme"));
+    EXPECT_EQ(manager().applicationTheme(), QStringLiteral("kFVBlackTheme"));
+    EXPECT_EQ(store().value(QStringLiteral("dFVApplicationTheme")), QVariant(QStringLiteral("kFVPurpleTheme")));
+    manager().setApplicationTheme(QStringLiteral("kFVWhiteTheme"));
+    EXPECT_EQ(manager().applicationTheme(), QStringLiteral("kFVWhiteTheme"));
+}
+
 TEST_F(ClassicStoreTest, TabBarOrderDefaultsWithoutWriting)
 {
     const QList<qint64> standard{0, 1, 2, 3, 4, 5, 6};

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "app/AnalyticsHelper.h"
 #include "app/CrashReporter.h"
 #include "platform/views/TextField.h"
+#include "ui/AnalyticsHelper.h"
 
 #include <QApplication>
 #include <QFile>

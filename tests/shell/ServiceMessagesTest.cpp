@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
-#include "app/FVExternalLaunchManager.h"
 #include "service/APIRequest.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/TrailerPlayers.h"
 #include "platform/foundation/Device.h"
+#include "ui/FVExternalLaunchManager.h"
 #include "ui/FVPopupContainerController.h"
 
 #include <QImage>

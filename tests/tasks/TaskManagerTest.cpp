@@ -3,6 +3,8 @@
 #include "service/tasks/TaskManager.h"
 
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -285,13 +287,20 @@ TEST(TaskManagerTest, BookkeepingAfterTheManagerIsGoneDoesNothing)
 {
     auto probe = std::make_shared<Probe>();
     probe->closeGate();
-    auto manager = makeManager(1);
+    // The deleter counts down as the last reference goes, before the manager starts waiting for
+    // its running operation; only then is the operation let finish.
+    std::latch resetIsWaiting(1);
+    std::shared_ptr<TaskManager> manager(
+        new TaskManager(QStringLiteral("TestManager"), TaskManager::QualityOfService::Utility, 1), [&](TaskManager *gone) {
+            resetIsWaiting.count_down();
+            delete gone;
+        });
     const auto task = manager->task<ProbeOperation>(probeOptions(probe, QStringLiteral("orphan")));
     ASSERT_TRUE(probe->waitForStarted(1));
     ResultCollector<int> collector;
     task.addCompletion(nullptr, [&](const Task<int> &, const CancellableAsyncResult<int> &r) { collector.add(r); });
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        resetIsWaiting.wait();
         probe->openGate();
     });
     manager.reset(); // waits for the running operation

@@ -1,4 +1,4 @@
-#include "app/MotionWindow.h"
+#include "ui/MotionWindow.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "settings/NotificationName.h"

@@ -1,4 +1,4 @@
-#include "app/FVSlidingViewControllerTransition.h"
+#include "ui/FVSlidingViewControllerTransition.h"
 
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/View.h"

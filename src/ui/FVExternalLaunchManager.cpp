@@ -1,4 +1,4 @@
-#include "app/FVExternalLaunchManager.h"
+#include "ui/FVExternalLaunchManager.h"
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/NotificationCenter.h"

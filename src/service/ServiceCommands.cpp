@@ -1,0 +1,131 @@
+#include "service/ServiceCommands.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "settings/Toolbox.h"
+
+#include <QStringList>
+
+namespace ServiceCommands {
+namespace {
+
+const QStringList searchCommands{QStringLiteral("SearchDiscTitleByBarcodeV2"), QStringLiteral("SearchDiscTitleByTitleV2"),
+                                 QStringLiteral("SearchMovieByTitleV2"), QStringLiteral("SearchSeries")};
+const QStringList missingTitleCommands{QStringLiteral("ReportMissingDiscTitle"), QStringLiteral("ReportMissingMovie"),
+                                       QStringLiteral("ReportMissingTVSeries")};
+const QStringList incorrectDataCommands{QStringLiteral("ReportDiscTitleIncorrectData"),
+                                        QStringLiteral("ReportTVElementIncorrectData"),
+                                        QStringLiteral("ReportMovieElementIncorrectData")};
+
+platform::Error notInFamily(const QString &command)
+{
+    return platform::Error(errorDomain, commandNotInFamilyCode,
+                           QStringLiteral("\"%1\" is not a command of this kind").arg(command));
+}
+
+// The queued form delivers on the main thread later; so does a refused command.
+std::shared_ptr<APIRequest> sendOfFamily(const QStringList &family, const QString &command, const QVariantMap &params,
+                                         bool silent, Completion completion)
+{
+    if (!family.contains(command)) {
+        platform::DispatchQueue::main().async([completion, error = notInFamily(command)] {
+            if (completion)
+                completion(QVariant(), error);
+        });
+        return nullptr;
+    }
+    return APIRequest::performRequestWithCmd(command, params, silent, std::move(completion));
+}
+
+} // namespace
+
+std::shared_ptr<APIRequest> checkMessages(Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("CheckMessages"), {}, true, std::move(completion));
+}
+
+std::shared_ptr<APIRequest> messageDisplayed(const QVariant &messageId, Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("MessageDisplayed"), {{QStringLiteral("id"), messageId}}, true,
+                                             std::move(completion));
+}
+
+std::shared_ptr<APIRequest> registerUserEvent(const QString &event, Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("RegisterUserEvent"), {{QStringLiteral("event"), event}}, true,
+                                             std::move(completion));
+}
+
+platform::Result<QVariant> reportCrash(const QVariantMap &parameters)
+{
+    return APIRequest::synchronousRequestWithCmd(QStringLiteral("ReportIOSCrash"), parameters, true);
+}
+
+std::shared_ptr<APIRequest> searchDiscTitlesByBarcode(const QString &barcode, APIRequest::Callback callback, QObject *target)
+{
+    const QVariantMap params{
+        {QStringLiteral("barcode"), barcode},
+        {QStringLiteral("country"), QString()},
+        {QStringLiteral("results"), QStringLiteral("100")},
+        {QStringLiteral("includeenglish"), QStringLiteral("false")},
+        {QStringLiteral("includeadult"), QStringLiteral("false")},
+    };
+    return APIRequest::performRequestWithCmd(QStringLiteral("SearchDiscTitleByBarcodeV2"), params, false, std::move(callback),
+                                             target, QVariant());
+}
+
+std::shared_ptr<APIRequest> searchTitles(const QString &command, const QVariantMap &params, Completion completion)
+{
+    return sendOfFamily(searchCommands, command, params, false, std::move(completion));
+}
+
+std::shared_ptr<APIRequest> isDiscTitleBarcodeOnSticker(const QString &barcode, Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("IsDiscTitleBarcodeOnSticker"),
+                                             {{QStringLiteral("barcode"), barcode}}, true, std::move(completion));
+}
+
+platform::Result<QVariant> reportMissingTitle(const QString &command, const QVariantMap &params)
+{
+    if (!missingTitleCommands.contains(command))
+        return notInFamily(command);
+    return APIRequest::synchronousRequestWithCmd(command, params, true);
+}
+
+std::shared_ptr<APIRequest> reportMissingByImdb(CollectionItemType kind, const QString &imdbId, Completion completion)
+{
+    QString command;
+    if (kind == CollectionItemType::Movie)
+        command = QStringLiteral("ReportMissingMovie");
+    else if (kind == CollectionItemType::TVSeries)
+        command = QStringLiteral("ReportMissingTVSeries");
+    else
+        return nullptr;
+    const QVariantMap params{{QStringLiteral("imdbid"), imdbId},
+                             {QStringLiteral("informexists"), Toolbox::serviceStringWithBool(true)}};
+    return APIRequest::performRequestWithCmd(command, params, false, std::move(completion));
+}
+
+platform::Result<QVariant> uploadPersonalTitleDataAndCovers(const QVariantMap &params)
+{
+    return APIRequest::synchronousRequestWithCmd(QStringLiteral("UploadPersonalTitleDataAndCovers"), params, true);
+}
+
+std::shared_ptr<APIRequest> reportIncorrectData(const QString &command, const QVariantMap &params, Completion completion)
+{
+    return sendOfFamily(incorrectDataCommands, command, params, false, std::move(completion));
+}
+
+platform::Result<QVariant> loadDiscTitleMobileTrailer(const QString &titleId)
+{
+    return APIRequest::synchronousRequestWithCmd(QStringLiteral("LoadDiscTitleMobileTrailer"),
+                                                 {{QStringLiteral("titleid"), titleId}}, true);
+}
+
+platform::Result<QVariant> loadElementRating(const QString &elementId, const QString &elementType)
+{
+    return APIRequest::synchronousRequestWithCmd(
+        QStringLiteral("LoadElementRating"),
+        {{QStringLiteral("elementid"), elementId}, {QStringLiteral("elementtype"), elementType}}, true);
+}
+
+} // namespace ServiceCommands

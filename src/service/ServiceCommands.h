@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/CollectionItem.h"
+#include "platform/foundation/Error.h"
+#include "service/APIRequest.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+
+// The commands the screens and the application shell send to the title service, one typed
+// function each, so a command's name and parameters live in one place. "Silent" commands never
+// show an alert; the others show the service client's error alert as APIRequest does.
+// Synchronous forms block: background threads only.
+//
+// A few screens choose among the commands of one family themselves (the searches, the missing
+// and incorrect data reports); their function sends only a command of that family, and any
+// other fails with commandNotInFamilyCode without a request.
+namespace ServiceCommands {
+
+using Completion = APIRequest::Completion;
+
+inline const QString errorDomain = QStringLiteral("ServiceCommands");
+constexpr int commandNotInFamilyCode = 1;
+
+// Service messages and guide events of the shell (silent).
+std::shared_ptr<APIRequest> checkMessages(Completion completion);
+std::shared_ptr<APIRequest> messageDisplayed(const QVariant &messageId, Completion completion);
+std::shared_ptr<APIRequest> registerUserEvent(const QString &event, Completion completion);
+// A crash report naming a file uploaded before (silent, synchronous).
+platform::Result<QVariant> reportCrash(const QVariantMap &parameters);
+
+// Adding titles.
+// A barcode looked up for the scanners: any country, up to 100 results.
+std::shared_ptr<APIRequest> searchDiscTitlesByBarcode(const QString &barcode, APIRequest::Callback callback, QObject *target);
+// One of the title searches ("SearchDiscTitleByBarcodeV2", "SearchDiscTitleByTitleV2",
+// "SearchMovieByTitleV2", "SearchSeries").
+std::shared_ptr<APIRequest> searchTitles(const QString &command, const QVariantMap &params, Completion completion);
+// Whether the barcode was on a sticker in an earlier report (silent).
+std::shared_ptr<APIRequest> isDiscTitleBarcodeOnSticker(const QString &barcode, Completion completion);
+// A report of a missing title ("ReportMissingDiscTitle", "ReportMissingMovie",
+// "ReportMissingTVSeries"; silent, synchronous).
+platform::Result<QVariant> reportMissingTitle(const QString &command, const QVariantMap &params);
+// A movie or series missing from the service, named by its IMDb id; the reply says whether the
+// service knows it already. Other kinds have no command: none is sent and null is returned.
+std::shared_ptr<APIRequest> reportMissingByImdb(CollectionItemType kind, const QString &imdbId, Completion completion);
+// A title the user created, with its personal data and the uploaded covers (silent, synchronous).
+platform::Result<QVariant> uploadPersonalTitleDataAndCovers(const QVariantMap &params);
+
+// The details screen.
+// A report of incorrect data ("ReportDiscTitleIncorrectData", "ReportTVElementIncorrectData",
+// "ReportMovieElementIncorrectData").
+std::shared_ptr<APIRequest> reportIncorrectData(const QString &command, const QVariantMap &params, Completion completion);
+// The trailer of a disc title and the service's rating of an element ("DiscTitle", "TVSeries",
+// "Movie"; silent, synchronous).
+platform::Result<QVariant> loadDiscTitleMobileTrailer(const QString &titleId);
+platform::Result<QVariant> loadElementRating(const QString &elementId, const QString &elementType);
+
+} // namespace ServiceCommands
