@@ -1,7 +1,6 @@
 #include "app/AppCommandLine.h"
 #include "app/CrashReporter.h"
 #include "app/FilvanoAppDelegate.h"
-#include "app/MotionWindow.h"
 #include "app/StartupHooks.h"
 #include "database/CatalogueProcessSettings.h"
 #include "platform/foundation/Paths.h"
@@ -9,6 +8,7 @@
 #include "platform/foundation/SingleInstance.h"
 #include "platform/foundation/WebEngineSandbox.h"
 #include "platform/views/Application.h"
+#include "ui/MotionWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
