@@ -50,9 +50,10 @@ TEST_F(StartupChecksTest, ACheckWhileASyncRunsNeitherSynchronisesNorAsks)
     // The run holds at its list request until the check has answered.
     const QString list = QStringLiteral("GetElementsInCollectionSimpleV2");
     service->stallCommand(list, std::chrono::seconds(60));
+    // Counted from before the run starts: its list request may reach the service at once.
+    const qsizetype from = logSize();
     manager().synchronizeCollectionSilent(true);
     ASSERT_TRUE(manager().isSyncing());
-    const qsizetype from = logSize();
     EXPECT_EQ(check(), false);
     EXPECT_FALSE(asked());
     service->stallCommand(list, std::chrono::milliseconds(0));
