@@ -60,8 +60,9 @@ TEST_F(HTTPTransportTest, OnlyA2xxReplyIsData)
         // The log tells what came: the status and how the body begins.
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines.first().contains(QString::number(c.status))) << lines.first().toStdString();
-        if (c.status != 304) // never has a body
+        if (c.status != 304) { // never has a body
             EXPECT_TRUE(lines.first().contains(QStringLiteral("<Titles/>"))) << lines.first().toStdString();
+        }
         // Redirects are not followed.
         EXPECT_EQ(peer.requestCount("/elsewhere"), 0);
     }
