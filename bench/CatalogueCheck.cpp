@@ -11,6 +11,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <ctime>
+
+namespace {
+
+// Processor time of the whole process, so a loaded machine's waits do not count.
+double processMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -29,6 +42,10 @@ int main(int argc, char *argv[])
         db.openSQLiteConnection();
         return qint64(CatalogueCheck::check().ok());
     });
+    const double before = processMilliseconds();
+    for (int run = 0; run < 9; ++run)
+        (void)CatalogueCheck::check();
+    std::printf("quick check, processor time per check: %.1f ms\n", (processMilliseconds() - before) / 9);
     catalogue_generator::measure("last good backup", 5, [] {
         QFile::remove(CatalogueCheck::lastGoodBackupPath());
         return qint64(CatalogueCheck::keepLastGoodBackupIfDue().ok());

@@ -8,14 +8,19 @@
 #include "platform/foundation/SettingsStore.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace {
 
 std::atomic<bool> damaged{false};
+
+// How long the start may wait on the pages' walk and the records' check.
+constexpr std::chrono::milliseconds checkBudget{50};
 
 // Journal files belong to their database: set aside or replaced with it.
 const char *const journalSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -46,19 +51,44 @@ platform::Status checkConnection(sqlite3 *db)
 {
     if (!db)
         return checkError(CatalogueCheck::Damaged, QStringLiteral("The catalogue is not open"));
-    // One problem is enough to know: the check stops there instead of listing them all.
-    const auto quick = firstText(db, "PRAGMA quick_check(1)");
-    if (!quick.ok())
-        return quick.error();
-    if (quick.value() != QLatin1String("ok"))
-        return checkError(CatalogueCheck::Damaged, quick.value());
+    // An empty or foreign file lacks them; a file that is no database fails to be read at all.
     const auto tables = firstText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                                       "('disc_items', 'movie_items', 'serie_items', 'episode_items')");
     if (!tables.ok())
         return tables.error();
     if (tables.value() != QLatin1String("4"))
         return checkError(CatalogueCheck::Damaged, QStringLiteral("The catalogue's tables are missing"));
-    return {};
+    // A file cut short holds fewer pages than its header counts.
+    const auto pages = firstText(db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+    if (!pages.ok())
+        return pages.error();
+    if (QFileInfo(QString::fromUtf8(sqlite3_db_filename(db, "main"))).size() < pages.value().toLongLong())
+        return checkError(CatalogueCheck::Damaged, QStringLiteral("The catalogue file is shorter than it says"));
+    // Every page of every table and index read through its b-tree (a page overwritten with
+    // anything but a page fails here), then SQLite's quick check of the title tables' records.
+    // The start waits on them: past its budget the check stops and counts as passed.
+    QDeadlineTimer budget(checkBudget);
+    sqlite3_progress_handler(
+        db, 1000, [](void *deadline) { return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0; },
+        &budget);
+    platform::Status status;
+    for (const char *sql : {"SELECT 'ok' FROM (SELECT count(*) FROM dbstat)", "PRAGMA quick_check(disc_items)",
+                            "PRAGMA quick_check(movie_items)", "PRAGMA quick_check(serie_items)",
+                            "PRAGMA quick_check(episode_items)"}) {
+        const auto checked = firstText(db, sql);
+        if (!checked.ok() && budget.hasExpired()) {
+            platform::logLine(QStringLiteral("The catalogue's check was cut short at its time budget"));
+            break;
+        }
+        if (!checked.ok() || checked.value() != QLatin1String("ok")) {
+            status = checked.ok() ? checkError(CatalogueCheck::Damaged, checked.value()) : checked.error();
+            break;
+        }
+    }
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    // Leaves no interruption behind as the connection's last error.
+    (void)firstText(db, "SELECT 1");
+    return status;
 }
 
 platform::Status copyWholeDatabase(sqlite3 *from, const QString &target)

@@ -38,7 +38,36 @@ protected:
     void TearDown() override
     {
         UiPresenter::install();
+        // A collection list rebuild still running would open a catalogue after the data root
+        // is gone: one more rebuild, queued behind it, ends after it.
+        bool rebuilt = false;
+        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&rebuilt] { rebuilt = true; });
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&rebuilt] { return rebuilt; }));
         AppTest::TearDown();
+    }
+
+    struct Asked {
+        QString title;
+        QString message;
+        QStringList actions;
+    };
+    // What the prompt hook was asked, answered with the action titled `answer`; members, so the
+    // hook never outlives them.
+    QList<Asked> asked;
+    QString answer;
+
+    void installRecordingPrompts()
+    {
+        Presenter::setHooks({[this](const Presenter::Alert &alert) -> Presenter::Dismiss {
+            Asked a{alert.title, alert.message, {}};
+            for (const auto &action : alert.actions) {
+                a.actions << action.title;
+                if (action.title == answer && action.handler)
+                    platform::DispatchQueue::main().async(action.handler);
+            }
+            asked << a;
+            return {};
+        }, {}, {}, {}});
     }
 
     static QStringList damagedFiles()
@@ -70,24 +99,8 @@ TEST_P(DamagedCatalogueTest, IsKeptAsideTheUserToldAndEitherWayOfBackWorks)
         damagedBytes = file.readAll();
     }
 
-    struct Asked {
-        QString title;
-        QString message;
-        QStringList actions;
-    };
-    QList<Asked> asked;
-    const QString answer = QString::fromLatin1(restore ? StartupCatalogueCheck::restoreTitle
-                                                       : StartupCatalogueCheck::freshTitle);
-    Presenter::setHooks({[&](const Presenter::Alert &alert) -> Presenter::Dismiss {
-        Asked a{alert.title, alert.message, {}};
-        for (const auto &action : alert.actions) {
-            a.actions << action.title;
-            if (action.title == answer && action.handler)
-                platform::DispatchQueue::main().async(action.handler);
-        }
-        asked << a;
-        return {};
-    }, {}, {}, {}});
+    answer = QString::fromLatin1(restore ? StartupCatalogueCheck::restoreTitle : StartupCatalogueCheck::freshTitle);
+    installRecordingPrompts();
 
     delegate->didFinishLaunchingWithOptions({});
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),

@@ -175,6 +175,8 @@ TEST_F(MainMenuTest, SyncButtonStartsASyncAndCancelsARunningOne)
     for (const QString &id : service->addGeneratedDiscTitles(QStringLiteral("G"), 9))
         service->addTitleFromAnotherDevice(username, id);
     settings().defs().setValue(FVNetworkManager::needFullSyncKey, false);
+    // Removing every title held here would be asked first; the user has agreed already.
+    manager().approveRemovalsOfNextRun();
     const QString load = QStringLiteral("LoadDiscTitleAndPersonalDataById");
     service->stallCommand(load, std::chrono::seconds(60));
     const qsizetype commands = service->commandLog().size();

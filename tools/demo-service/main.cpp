@@ -169,7 +169,12 @@ int main(int argc, char *argv[])
                                          QCoreApplication::applicationDirPath() + QStringLiteral("/demo-service-state"));
     const QCommandLineOption sampleOption(QStringLiteral("sample"), QStringLiteral("The sample collection file."),
                                           QStringLiteral("file"), QStringLiteral(FILVANO_DEMO_SAMPLE));
-    parser.addOptions({reset, stateOption, sampleOption});
+    const QCommandLineOption httpReplyOption(
+        QStringLiteral("http-reply"),
+        QStringLiteral("Answer a command with an HTTP status and a well-formed empty list, e.g. "
+                       "GetElementsInCollectionSimpleV2=500 (repeatable)."),
+        QStringLiteral("command=status"));
+    parser.addOptions({reset, stateOption, sampleOption, httpReplyOption});
     parser.process(app);
 
     const QString stateFolder = QDir(parser.value(stateOption)).absolutePath();
@@ -192,6 +197,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "The saved state %s cannot be read; start with --reset to begin again.\n",
                      qPrintable(statePath));
         return 1;
+    }
+    for (const QString &pair : parser.values(httpReplyOption)) {
+        const QStringList parts = pair.split(QLatin1Char('='));
+        bool number = false;
+        const int status = parts.value(1).toInt(&number);
+        if (parts.size() != 2 || !number || status < 100 || status > 599) {
+            std::fprintf(stderr, "--http-reply takes command=status, not %s\n", qPrintable(pair));
+            return 1;
+        }
+        service->setHttpReply(parts.first(), status, FakeTitleService::emptyListReply());
     }
     drawCovers(*service);
     serveHelpPages(*service);
