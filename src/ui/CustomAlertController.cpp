@@ -211,6 +211,8 @@ void CustomAlertController::showWithAnimated(bool animated, const QString &theme
     window->addOverlay(layer, level);
     m_alertWindow = layer;
     m_owned = true;
+    // A window that goes away with the alert still up takes the alert along.
+    connect(layer, &QObject::destroyed, this, [this] { deleteLater(); });
     layer->addSubview(view());
     applyLook();
     beginAppearanceTransition(true, animated);

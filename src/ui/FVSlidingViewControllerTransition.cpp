@@ -206,19 +206,14 @@ void FVSlidingViewControllerTransition::dropDynamics()
 void FVSlidingViewControllerTransition::dynamicAnimatorDidPause(platform::DynamicAnimator *animator)
 {
     Q_UNUSED(animator);
-    // The behaviours may still be mid-step: they go once the step has unwound.
-    auto *composite = m_compositeBehavior.release();
-    auto *collision = m_collisionBehavior.release();
-    auto *gravity = m_gravityBehavior.release();
-    auto *push = m_pushBehavior.release();
-    auto *item = m_topViewBehavior.release();
-    QMetaObject::invokeMethod(this, [composite, collision, gravity, push, item] {
-        delete composite;
-        delete collision;
-        delete gravity;
-        delete push;
-        delete item;
-    }, Qt::QueuedConnection);
+    // The behaviours may still be mid-step: they go once the step has unwound, or with this
+    // transition when it goes first.
+    m_retiredBehaviors.push_back(std::move(m_compositeBehavior));
+    m_retiredBehaviors.push_back(std::move(m_collisionBehavior));
+    m_retiredBehaviors.push_back(std::move(m_gravityBehavior));
+    m_retiredBehaviors.push_back(std::move(m_pushBehavior));
+    m_retiredBehaviors.push_back(std::move(m_topViewBehavior));
+    QMetaObject::invokeMethod(this, [this] { m_retiredBehaviors.clear(); }, Qt::QueuedConnection);
     dropDynamics();
     SlidingTransitionContext *context = m_transitionContext;
     m_transitionContext = nullptr;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class PanGestureRecognizer;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<platform::PushBehavior> m_pushBehavior;
     std::unique_ptr<platform::DynamicItemBehavior> m_topViewBehavior;
     std::unique_ptr<platform::DynamicBehavior> m_compositeBehavior;
+    std::vector<std::unique_ptr<platform::DynamicBehavior>> m_retiredBehaviors;
     bool m_positiveLeftToRight = false;
     bool m_isPanningRight = false;
     bool m_isInteractive = false;

@@ -14,6 +14,7 @@
 #include "ui/TextEditor.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <sstream>
 #include <gtest/gtest.h>
@@ -329,6 +330,9 @@ TEST_F(DetailsActionsTest, ChoosersStoreOnlyAChange)
     screen().settle();
     EXPECT_EQ(details->navigationController()->topViewController(), details);
     waitForIdle();
+    // The upload's end loads the record again off the main thread: a value set before that
+    // load is done would be overwritten by the stored one.
+    waitForLoads(details);
 
     // The type list never offers the current type, and each type once.
     details->itemObj()->setDataValue(QStringLiteral("TV Movie"), QStringLiteral("_type"));
@@ -475,14 +479,15 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
 
     // With the editing lock passed by its passcode (answer 1) the title goes without the sheet.
     storeDisc(disc2);
-    details = openThird(DiscItem::discTitleWithServiceId(disc2));
+    // Removing the title closes its screen: held weakly so that the check after it reads null.
+    QPointer<FVCollectionItemDetailsViewController> locked = openThird(DiscItem::discTitleWithServiceId(disc2));
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     db.setParentalPincode(QStringLiteral("1234"));
     db.setParentalDisallowCollectionEditing(true);
     db.setParentalDeactivated(false);
-    details->deleteCollectionItemIfNeeded();
+    locked->deleteCollectionItemIfNeeded();
     screen().settle();
-    auto *padNavigation = dynamic_cast<platform::NavigationController *>(details->presentedViewController());
+    auto *padNavigation = dynamic_cast<platform::NavigationController *>(locked->presentedViewController());
     auto *pad = padNavigation ? dynamic_cast<PasscodeChecker *>(padNavigation->topViewController()) : nullptr;
     ASSERT_TRUE(pad);
     pad->hiddenField()->setText(QStringLiteral("1234"));
@@ -491,7 +496,7 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
     screen().settle();
     screen().advance(600);
     screen().settle();
-    EXPECT_FALSE(details ? details->currentActionSheet() : nullptr);
+    EXPECT_FALSE(locked ? locked->currentActionSheet() : nullptr);
     waitForIdle();
     EXPECT_FALSE(service->account(username).discTitles.contains(disc2));
     db.setParentalPincode(QString());

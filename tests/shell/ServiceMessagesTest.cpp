@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "service/APIRequest.h"
+#include "ui/FVExternalLaunchManager.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/TrailerPlayers.h"
 #include "platform/foundation/Device.h"
@@ -36,8 +37,7 @@ protected:
     void check()
     {
         delegate->showServiceMessageIfNeeded();
-        APIRequest::waitUntilQueueIsIdle();
-        drain();
+        waitForRequests();
     }
     void answer(const QString &title)
     {
@@ -45,8 +45,7 @@ protected:
         ASSERT_TRUE(button) << title.toStdString();
         harness.tap(button);
         drain();
-        APIRequest::waitUntilQueueIsIdle();
-        drain();
+        waitForRequests();
     }
     int sent(const QString &command) const { return int(service->commandLog().count(command)); }
     QVariantList pending() const { return settings().serviceMessagesIds(); }

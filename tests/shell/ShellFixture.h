@@ -4,6 +4,7 @@
 
 #include "platform/views/SlidingViewController.h"
 #include "platform/views/TableView.h"
+#include "service/APIRequest.h"
 #include "shell/FVMainMenuViewController.h"
 
 namespace filvano::test {
@@ -20,6 +21,9 @@ protected:
         delegate->didFinishLaunchingWithOptions({});
         waitForListLoaded();
         waitForIdle();
+        // The start-up's service message check too: a reply still on its way would show a
+        // message the test adds afterwards, beside the one the test's own check shows.
+        waitForRequests();
         ASSERT_TRUE(container());
         ASSERT_TRUE(menu());
         // The menu in view, as a user opening it sees it.
@@ -59,6 +63,15 @@ protected:
     {
         platform::DispatchQueue::drainMain(time);
         harness.settle();
+    }
+    // Until every request sent so far has its reply handled, and the requests those replies
+    // sent (a message's confirmation) theirs.
+    void waitForRequests()
+    {
+        for (int round = 0; round < 2; ++round) {
+            APIRequest::waitUntilQueueIsIdle();
+            drain();
+        }
     }
     // Runs the main queue until `done` holds (or ten seconds passed).
     bool drainUntil(const std::function<bool()> &done)

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 #include <latch>
+#include <memory>
 
 namespace filvano::test {
 namespace {
@@ -101,11 +102,12 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         items.at(2)->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
         items.at(3)->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
         items.at(3)->setUserInfoValue(true, TitleSearchRules::isCheckedKey);
-        std::latch open(1);
+        // Shared with the operation: its thread may still be leaving wait() when this pass ends.
+        auto open = std::make_shared<std::latch>(1);
         auto gate = std::make_shared<FVNetworkOperation>();
         gate->setServiceId(items.at(5)->serviceId());
         gate->setOperationType(FVNetworkOperationType::UploadPersonalData);
-        gate->addExecutionBlock([&open](const std::weak_ptr<FVNetworkOperation> &) { open.wait(); });
+        gate->addExecutionBlock([open](const std::weak_ptr<FVNetworkOperation> &) { open->wait(); });
         manager().queueOperations({gate});
         screen->updateUI();
         screen->tableView()->reloadData();
@@ -113,7 +115,7 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         EXPECT_TRUE(screen->isBusy(items.at(5)));
         EXPECT_TRUE(coversShown(screen));
         harness->saveScreenshot(QStringLiteral("search-results"));
-        open.count_down();
+        open->count_down();
         waitForIdle();
         // With nothing checked the toolbar offers creating and reporting a title instead.
         screen->uncheckBarButtonItemDidPress();
