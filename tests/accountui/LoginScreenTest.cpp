@@ -160,9 +160,11 @@ TEST_F(LoginScreenTest, FacebookRowOnlyWithAProvider)
     EXPECT_TRUE(login->orLabel()->isHidden());
     EXPECT_TRUE(login->appleIDButton()->isHidden());
     // The texts used to offer "Login with Facebook" all the same.
-    for (platform::Label *label : {login->wellcomeLabel(), login->noticeLabel()})
-        if (!label->isHidden())
+    for (platform::Label *label : {login->wellcomeLabel(), login->noticeLabel()}) {
+        if (!label->isHidden()) {
             EXPECT_FALSE(label->text().contains(QStringLiteral("Facebook"))) << label->text().toStdString();
+        }
+    }
     EXPECT_TRUE(login->wellcomeLabel()->text().contains(QStringLiteral("\"Register\"")));
     harness->saveScreenshot(QStringLiteral("login-without-facebook"));
     harness.reset();
