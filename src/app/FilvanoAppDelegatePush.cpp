@@ -1,6 +1,6 @@
 #include "app/FilvanoAppDelegate.h"
 
-#include "accountui/FVUserInputViewController.h"
+#include "account-ui/FVUserInputViewController.h"
 #include "app/PushNotificationBackend.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Device.h"

@@ -1,6 +1,6 @@
 #include "app/StartupScreens.h"
 
-#include "accountui/AccountScreens.h"
+#include "account-ui/AccountScreens.h"
 #include "adding/AddingScreens.h"
 #include "app/FilvanoAppDelegate.h"
 #include "collection-ui/CollectionScreens.h"

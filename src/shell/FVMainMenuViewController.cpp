@@ -1,8 +1,8 @@
 #include "shell/FVMainMenuViewController.h"
 
 #include "account/LoginManager.h"
-#include "accountui/FVUserInputViewController.h"
-#include "accountui/ProfileViewController.h"
+#include "account-ui/FVUserInputViewController.h"
+#include "account-ui/ProfileViewController.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/BundleInfo.h"

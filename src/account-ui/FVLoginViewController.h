@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accountui/FVUserInputViewController.h"
+#include "account-ui/FVUserInputViewController.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"

@@ -1,6 +1,6 @@
-#include "accountui/AvatarPicker.h"
+#include "account-ui/AvatarPicker.h"
 
-#include "accountui/SquareCropViewController.h"
+#include "account-ui/SquareCropViewController.h"
 #include "platform/devices/ImagePicker.h"
 #include "platform/views/ViewController.h"
 #include "ui/CustomAlertController.h"

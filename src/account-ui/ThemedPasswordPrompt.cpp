@@ -1,4 +1,4 @@
-#include "accountui/ThemedPasswordPrompt.h"
+#include "account-ui/ThemedPasswordPrompt.h"
 
 #include "platform/views/TextField.h"
 #include "platform/views/Window.h"

@@ -1,8 +1,8 @@
-#include "accountui/ProfileViewController.h"
+#include "account-ui/ProfileViewController.h"
 
 #include "account/LoginManager.h"
-#include "accountui/FVUserInputViewController.h"
-#include "accountui/ProfileViewControllerDelegate.h"
+#include "account-ui/FVUserInputViewController.h"
+#include "account-ui/ProfileViewControllerDelegate.h"
 #include "friends/FriendUser.h"
 #include "friends/FriendsNetworkManager.h"
 #include "platform/foundation/Device.h"

@@ -1,6 +1,6 @@
-#include "accountui/PasswordRequest.h"
+#include "account-ui/PasswordRequest.h"
 
-#include "accountui/SettingsCell.h"
+#include "account-ui/SettingsCell.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"

@@ -1,4 +1,4 @@
-#include "accountui/FVLoginViewController.h"
+#include "account-ui/FVLoginViewController.h"
 
 #include "account/FacebookSessionManager.h"
 #include "account/LoginManager.h"

@@ -1,7 +1,7 @@
 #include "AccountScreenTest.h"
 
-#include "accountui/PasswordRequest.h"
-#include "accountui/ThemedPasswordPrompt.h"
+#include "account-ui/PasswordRequest.h"
+#include "account-ui/ThemedPasswordPrompt.h"
 #include "platform/views/NavigationController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/ProgressView.h"

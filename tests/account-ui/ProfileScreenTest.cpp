@@ -1,8 +1,8 @@
 #include "AccountScreenTest.h"
 
-#include "accountui/FVUserInputViewController.h"
-#include "accountui/ProfileViewController.h"
-#include "accountui/ProfileViewControllerDelegate.h"
+#include "account-ui/FVUserInputViewController.h"
+#include "account-ui/ProfileViewController.h"
+#include "account-ui/ProfileViewControllerDelegate.h"
 #include "friends/FriendUser.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"

@@ -1,11 +1,11 @@
-#include "accountui/AccountScreens.h"
+#include "account-ui/AccountScreens.h"
 
 #include "account/FVPasswordRequestManager.h"
-#include "accountui/FVLoginViewController.h"
-#include "accountui/FVUserInputViewController.h"
-#include "accountui/Newsletter.h"
-#include "accountui/ProfileViewController.h"
-#include "accountui/ThemedPasswordPrompt.h"
+#include "account-ui/FVLoginViewController.h"
+#include "account-ui/FVUserInputViewController.h"
+#include "account-ui/Newsletter.h"
+#include "account-ui/ProfileViewController.h"
+#include "account-ui/ThemedPasswordPrompt.h"
 #include "platform/views/Registry.h"
 #include "ui/FVBaseNavigationController.h"
 

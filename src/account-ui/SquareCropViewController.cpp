@@ -1,4 +1,4 @@
-#include "accountui/SquareCropViewController.h"
+#include "account-ui/SquareCropViewController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"

@@ -1,6 +1,6 @@
 #include "AccountScreenTest.h"
 
-#include "accountui/Newsletter.h"
+#include "account-ui/Newsletter.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Switch.h"

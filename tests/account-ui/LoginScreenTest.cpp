@@ -1,7 +1,7 @@
 #include "AccountScreenTest.h"
 
-#include "accountui/FVLoginViewController.h"
-#include "accountui/FVUserInputViewController.h"
+#include "account-ui/FVLoginViewController.h"
+#include "account-ui/FVUserInputViewController.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"

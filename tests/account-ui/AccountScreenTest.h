@@ -3,7 +3,7 @@
 #include "account/AccountTestFixture.h"
 #include "support/ScreenHarness.h"
 
-#include "accountui/AvatarPicker.h"
+#include "account-ui/AvatarPicker.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/Appearance.h"
 #include "platform/views/Button.h"

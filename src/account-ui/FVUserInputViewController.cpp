@@ -1,8 +1,8 @@
-#include "accountui/FVUserInputViewController.h"
+#include "account-ui/FVUserInputViewController.h"
 
 #include "account/AccountFormActions.h"
 #include "account/LoginManager.h"
-#include "accountui/AvatarPicker.h"
+#include "account-ui/AvatarPicker.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"

@@ -1,6 +1,6 @@
-#include "accountui/Newsletter.h"
+#include "account-ui/Newsletter.h"
 
-#include "accountui/SettingsCell.h"
+#include "account-ui/SettingsCell.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Label.h"
