@@ -4,8 +4,8 @@
 #include "StartupHooksReset.h"
 #include "support/ScreenHarness.h"
 
-#include "accountui/FVLoginViewController.h"
-#include "accountui/FVUserInputViewController.h"
+#include "account-ui/FVLoginViewController.h"
+#include "account-ui/FVUserInputViewController.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
 #include "platform/foundation/DispatchQueue.h"

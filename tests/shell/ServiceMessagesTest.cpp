@@ -1,7 +1,6 @@
 #include "ShellFixture.h"
 
 #include "service/APIRequest.h"
-#include "ui/FVExternalLaunchManager.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/TrailerPlayers.h"
 #include "platform/foundation/Device.h"
