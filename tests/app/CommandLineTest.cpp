@@ -22,7 +22,8 @@ TEST(CommandLineTest, HelpListsEveryEnvironmentVariableTheReadmeDocuments)
     static const QRegularExpression name(QStringLiteral("(?<!-D)\\bFILVANO_[A-Z_]+[A-Z]"));
     for (auto it = name.globalMatch(text); it.hasNext();)
         documented.insert(it.next().captured());
-    documented.remove(QStringLiteral("FILVANO_BUILD_DIR"));
+    for (const char *script : {"FILVANO_BUILD_DIR", "FILVANO_SANITIZE_BUILD_DIR"})
+        documented.remove(QLatin1String(script));
     ASSERT_GE(documented.size(), 4);
 
     QCommandLineParser parser;
