@@ -15,8 +15,10 @@
 #include "ui/FVWebBrowserViewController.h"
 #include "ui/Storyboard.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QVariantList>
+#include <memory>
 
 namespace {
 
@@ -113,10 +115,17 @@ void FilvanoAppDelegate::handleConfirmURLString(const QString &urlString, bool i
             auto *video = new VideoViewController;
             video->setYoutubeID(urlString);
             QPointer<FilvanoAppDelegate> self(this);
-            auto *popup = new FVPopupContainerController([self] {
-                if (self)
-                    self->setPopupContainerController(nullptr);
-            });
+            // Owned by the root screen, so it goes with the window; once hidden it goes at once.
+            auto hidden = std::make_shared<QPointer<platform::ViewController>>();
+            auto *popup = new FVPopupContainerController(
+                [self, hidden] {
+                    if (*hidden)
+                        (*hidden)->deleteLater();
+                    if (self)
+                        self->setPopupContainerController(nullptr);
+                },
+                root);
+            *hidden = popup;
             setPopupContainerController(popup);
             popup->showInView(root->view(), video);
         } else {

@@ -71,12 +71,15 @@ protected:
         harness->settle();
         return reached;
     }
-    // Until every queued request has answered and its completion ran.
+    // Until every queued request has answered and its completion ran, and the requests those
+    // completions sent theirs.
     void settleRequests()
     {
-        APIRequest::waitUntilQueueIsIdle();
-        platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
-        harness->settle();
+        for (int round = 0; round < 2; ++round) {
+            APIRequest::waitUntilQueueIsIdle();
+            platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
+            harness->settle();
+        }
     }
 
     QList<platform::Button *> overlayButtons() const

@@ -71,6 +71,8 @@ TEST_F(PasswordScreensTest, AnEmptyPasswordActsAsCancel)
     service->addAccount(QStringLiteral("mo"), QStringLiteral("pw"));
     ASSERT_TRUE(login(QStringLiteral("mo"), QStringLiteral("pw")).model);
     screen().show(new platform::ViewController());
+    // The reload after the sign-in sends requests of its own: they are in before the count starts.
+    settleRequests();
     ask();
     const int start = int(service->commandLog().size());
     ASSERT_TRUE(tapOverlayButton(QStringLiteral("OK")));

@@ -8,6 +8,7 @@
 #include "ui/FVPopupContainerController.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,15 @@ TEST_F(ServiceMessagesTest, TheTabletShowsTheVideoInAPopup)
     auto *video = dynamic_cast<VideoViewController *>(popup->containerController());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->youtubeID(), QStringLiteral("abc"));
+    // Closed, the popup and its player go: nothing is left holding them.
+    QPointer<FVPopupContainerController> shown = popup;
+    QPointer<VideoViewController> player = video;
+    harness.tap(popup->closeButton());
+    harness.advance(1000);
+    drain();
+    EXPECT_FALSE(delegate->popupContainerController());
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(player);
     platform::Device::resetIdiom();
 }
 
