@@ -4,6 +4,7 @@
 #include "support/ScreenHarness.h"
 
 #include "account-ui/AvatarPicker.h"
+#include "account/LoginManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/Appearance.h"
 #include "platform/views/Button.h"
@@ -11,6 +12,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
+#include "service/APIRequest.h"
 #include "ui/FVThemeManager.h"
 
 #include <QImage>
@@ -70,6 +72,15 @@ protected:
         });
         harness->settle();
         return reached;
+    }
+    // Signs in as the account fixture does, and waits for the reload of the user's data that
+    // the sign-in starts, so that what a test counts from here on is only its own doing.
+    LoginOutcome login(const QString &username, const QString &password, qint64 type = FVLoginTypeAccount,
+                       bool storeAccount = true)
+    {
+        LoginOutcome outcome = AccountTest::login(username, password, type, storeAccount);
+        APIRequest::waitUntilQueueIsIdle();
+        return outcome;
     }
     // Until every queued request has answered and its completion ran, and the requests those
     // completions sent theirs.

@@ -33,10 +33,9 @@ protected:
 TEST_F(PasswordScreensTest, PromptShowsTheUserAndAsksAgainAfterAWrongPassword)
 {
     service->addAccount(QStringLiteral("lou"), QStringLiteral("old"));
+    // The reload after the sign-in (awaited by login) must not meet the changed password: its
+    // prompt would come first.
     ASSERT_TRUE(login(QStringLiteral("lou"), QStringLiteral("old")).model);
-    // The reload after the sign-in must not meet the changed password: its prompt would come first.
-    APIRequest::waitUntilQueueIsIdle();
-    platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
     service->addAccount(QStringLiteral("lou"), QStringLiteral("changed"));
     service->setPasswordChanged(QStringLiteral("lou"), true);
     screen().show(new platform::ViewController());

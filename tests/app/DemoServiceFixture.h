@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeTitleService.h"
+#include "support/ChildProcess.h"
 #include "support/CatalogueTestFixture.h"
 
 #include "account/LoginManager.h"
@@ -46,6 +47,7 @@ protected:
         m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../filvano-demo-service"));
         m_process.setArguments(QStringList{QStringLiteral("--state"), dataRoot() + QStringLiteral("/demo-state")}
                                + arguments);
+        endWithTheTest(m_process);
         m_process.start();
         ASSERT_TRUE(m_process.waitForStarted(-1)) << m_process.errorString().toStdString();
         printed.clear();
@@ -72,6 +74,8 @@ protected:
         m_process.terminate();
         m_process.waitForFinished(-1);
     }
+
+    qint64 servicePid() const { return m_process.processId(); }
 
     QMap<QString, QString> printed;
 

@@ -5,9 +5,19 @@
 #include "service/HTTPTransport.h"
 #include "sync/FVNetworkOperationQueue.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace filvano::test {
 namespace {
@@ -143,6 +153,51 @@ TEST_F(DemoServiceTest, TheHelpPagesSetTheirOwnColours)
         ASSERT_TRUE(body) << body.error().toString().toStdString();
         EXPECT_TRUE(coloured.match(QString::fromUtf8(body.value())).hasMatch()) << body.value().toStdString();
     }
+}
+
+// The part of the test below that runs in a child copy of this program: it starts the service,
+// says which process it is, and dies when told, with no teardown.
+TEST_F(DemoServiceTest, CrashingChild)
+{
+    if (!qEnvironmentVariableIsSet("FILVANO_CRASHING_CHILD"))
+        GTEST_SKIP() << "runs only as the child of TheServiceEndsWithATestThatDies";
+    startService();
+    std::cout << "service pid: " << servicePid() << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    std::abort();
+}
+
+// A test that crashes skips its teardown: the service it started goes with it all the same.
+TEST_F(DemoServiceTest, TheServiceEndsWithATestThatDies)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FILVANO_CRASHING_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QStringLiteral("--gtest_filter=DemoServiceTest.CrashingChild")});
+    endWithTheTest(child);
+    child.start();
+    ASSERT_TRUE(child.waitForStarted(-1));
+    QString output;
+    const QRegularExpression pidLine(QStringLiteral("service pid: (\\d+)"));
+    QRegularExpressionMatch match;
+    while (!(match = pidLine.match(output)).hasMatch()) {
+        ASSERT_TRUE(child.waitForReadyRead(60000)) << output.toStdString();
+        output += QString::fromUtf8(child.readAllStandardOutput());
+    }
+    const pid_t service = pid_t(match.captured(1).toLongLong());
+    ASSERT_GT(service, 0);
+    // Held while the service surely runs; it turns readable when the service ends.
+    const int handle = int(::syscall(SYS_pidfd_open, service, 0));
+    ASSERT_GE(handle, 0);
+    child.write("die\n");
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    pollfd ended{handle, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 60000), 1) << "the demo service outlived the test that started it";
+    ::close(handle);
 }
 
 } // namespace

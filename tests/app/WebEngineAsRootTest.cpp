@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "FakePeer.h"
 #include "ScreenHarness.h"
 #include "TestEnvironment.h"
@@ -132,6 +133,7 @@ TEST(WebEngineAsRootTest, TheBrowserOpensPagesAsRootAndTheProcessLivesOn)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({QStringLiteral("--gtest_filter=WebBrowserStatesTest.RootChildProcess")});
+    endWithTheTest(child);
     child.start();
     ASSERT_TRUE(child.waitForStarted(-1));
     ASSERT_TRUE(child.waitForFinished(180000));

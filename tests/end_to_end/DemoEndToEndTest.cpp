@@ -3,6 +3,7 @@
 // (The fixture headers are included by their path from here, so the paths they derive from their
 // own location are absolute.)
 
+#include "ChildProcess.h"
 #include "PreparedImagePicker.h"
 #include "../app/DemoRunFixture.h"
 #include "../app/OverlayAlerts.h"
@@ -22,7 +23,7 @@
 #include "personal/RatingView.h"
 #include "platform/devices/CodeCaptureSession.h"
 #include "platform/devices/ImagePicker.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
@@ -30,7 +31,6 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationItem.h"
 #include "service/APIRequest.h"
-#include "settings/NotificationName.h"
 #include "ui/FVActionSheetViewController.h"
 
 #include <QFileInfo>
@@ -101,6 +101,17 @@ protected:
     {
         auto &sync = FVNetworkManager::sharedManager();
         return !sync.isSyncing() && sync.queue().observedOperationCount() == 0;
+    }
+    // The details screen's own loads have ended and what they handed to the main queue has run:
+    // its bars hold the buttons it keeps (the end of a load makes them anew, so a button found
+    // before that may be gone by the tap).
+    bool detailsSettled(FVCollectionItemDetailsViewController *details)
+    {
+        if (details->queue()->operationCount() > 0)
+            return false;
+        // A load queues its last step before it ends: this runs it.
+        harness->settle();
+        return details->queue()->operationCount() == 0;
     }
     // Answers the demo's welcome message with "Later" whenever it shows.
     void answerWelcome()
@@ -221,7 +232,8 @@ TEST_F(DemoEndToEndTest, SignInLendRateWatchRestartAndAddByABarcodePicture)
     harness->tap(lend->nameTextField());
     harness->type(lend->nameTextField()->editor(), QStringLiteral("Robin"));
     harness->tap(lend->navigationItem()->rightBarButtonItem()->view());
-    ASSERT_TRUE(settleUntil([&] { return idle() && details->itemObj()->isLentOut(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(settleUntil([&] { return idle() && details->itemObj()->isLentOut() && detailsSettled(details); },
+                            std::chrono::seconds(30)));
 
     // Rate it 7: a tap in the middle of the seventh star.
     details->presentRatingViewFromRect({});
@@ -239,16 +251,21 @@ TEST_F(DemoEndToEndTest, SignInLendRateWatchRestartAndAddByABarcodePicture)
     platform::Button *watched = nullptr;
     ASSERT_TRUE(settleUntil(
         [&] {
+            if (!idle() || !detailsSettled(details))
+                return false;
             watched = barButton(details, QStringLiteral("Watched"));
-            return watched && !details->presentedViewController() && onTop<FVCollectionItemDetailsViewController>() == details
-                && idle();
+            return watched && !details->presentedViewController() && onTop<FVCollectionItemDetailsViewController>() == details;
         },
         std::chrono::seconds(20)));
     EXPECT_FALSE(watched->isSelected());
     harness->tap(watched);
     ASSERT_TRUE(settleUntil([&] { return idle(); }, std::chrono::seconds(30)));
-    ASSERT_TRUE(settleUntil([&] { return !details->itemObj()->value(QStringLiteral("watched_events")).toList().isEmpty(); },
-                            std::chrono::seconds(10)));
+    ASSERT_TRUE(settleUntil(
+        [&] {
+            return !details->itemObj()->value(QStringLiteral("watched_events")).toList().isEmpty() && idle()
+                && detailsSettled(details);
+        },
+        std::chrono::seconds(10)));
     watched = barButton(details, QStringLiteral("Watched"));
     ASSERT_TRUE(watched);
     EXPECT_TRUE(watched->isSelected()) << "the Watched button does not show its state";
@@ -281,21 +298,18 @@ TEST_F(DemoEndToEndTest, SignInLendRateWatchRestartAndAddByABarcodePicture)
     const QString pictureFile = barcodeFolder + QStringLiteral("/4000000000891-brightwater.png");
     picker->image = QImage(pictureFile);
     ASSERT_FALSE(picker->image.isNull()) << pictureFile.toStdString();
-    // The add panel's barcode button, or where it is not enabled (a check of the synchronisation
-    // state left unanswered), the same request by the "Scan Barcode" notification action.
+    // The add panel's barcode button: only its own press turns it off, until the check of the
+    // synchronisation state it starts has answered.
     FVAddToCollectionView *panel = collection()->addToCollectionView();
     ASSERT_TRUE(panel);
-    const bool panelReady = panel->addToCollectionByBarcodeButton()->isEnabled();
-    if (panelReady) {
-        harness->tap(panel->addToCollectionButton());
-        harness->settle();
-        harness->tap(panel->addToCollectionByBarcodeButton());
-    } else {
-        platform::NotificationCenter::defaultCenter().post(NotificationName::scanBarcodeDidPress);
-    }
+    ASSERT_TRUE(panel->addToCollectionByBarcodeButton()->isEnabled());
+    harness->tap(panel->addToCollectionButton());
+    harness->settle();
+    harness->tap(panel->addToCollectionByBarcodeButton());
     FVBarcodeScannerViewController *scanner = nullptr;
     ASSERT_TRUE(settleUntil([&] { return (scanner = shown<FVBarcodeScannerViewController>()) != nullptr; }, std::chrono::seconds(30)))
-        << "panel " << panelReady << ": " << overlayAlertTexts(window).join(QLatin1Char('|')).toStdString();
+        << overlayAlertTexts(window).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(panel->addToCollectionByBarcodeButton()->isEnabled()) << "the answered check gives the button back";
     // The camera is missing: its alert goes, the picture stays on offer.
     const QString noCamera = QStringLiteral("The camera could not be opened.");
     ASSERT_TRUE(settleUntil([&] { return overlayAlertTexts(window).contains(noCamera); }, std::chrono::seconds(10)));
@@ -346,6 +360,7 @@ TEST_F(DemoEndToEndTest, TheProgramStartsAgainstTheDemoServiceUpToTheSignInScree
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../filvano"));
+    endWithTheTest(program);
     program.start();
     ASSERT_TRUE(program.waitForStarted(-1)) << program.errorString().toStdString();
     QString output;

@@ -62,9 +62,15 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPointF &local, Qt::Mou
     QApplication::sendEvent(target, &event);
 }
 
+// Moving the clock runs the main queue, which may delete what is under the point: the time
+// is taken first, and the target looked up after it.
 void sendToGrabbed(View *view, QEvent::Type type, const QPointF &point, Qt::MouseButton button,
-                   Qt::MouseButtons buttons, qint64 time)
+                   Qt::MouseButtons buttons, qint64 advance)
 {
+    QPointer<View> guard(view);
+    const qint64 time = eventClock(advance);
+    if (!guard)
+        return;
     QPointF local;
     QWidget *target = grab().widget;
     if (target) {
@@ -80,20 +86,25 @@ void sendToGrabbed(View *view, QEvent::Type type, const QPointF &point, Qt::Mous
 
 void EventSimulator::press(View *view, const QPointF &point)
 {
+    QPointer<View> guard(view);
+    const qint64 time = eventClock(1);
+    grab().widget = nullptr;
+    if (!guard)
+        return;
     QPointF local;
     QWidget *target = targetAt(view, point, &local);
     grab().widget = target;
-    sendMouse(target, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, eventClock(1));
+    sendMouse(target, QEvent::MouseButtonPress, local, Qt::LeftButton, Qt::LeftButton, time);
 }
 
 void EventSimulator::move(View *view, const QPointF &point)
 {
-    sendToGrabbed(view, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, eventClock(1));
+    sendToGrabbed(view, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, 1);
 }
 
 void EventSimulator::release(View *view, const QPointF &point)
 {
-    sendToGrabbed(view, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, eventClock(1));
+    sendToGrabbed(view, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, 1);
     grab().widget = nullptr;
 }
 
@@ -120,7 +131,7 @@ void EventSimulator::drag(View *view, const QPointF &from, const QPointF &to, in
     press(view, from);
     for (int i = 1; i <= steps && guard; ++i) {
         const QPointF point = from + (to - from) * (double(i) / steps);
-        sendToGrabbed(view, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, eventClock(stepTime));
+        sendToGrabbed(view, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, stepTime);
     }
     if (guard)
         release(view, to);
@@ -128,11 +139,15 @@ void EventSimulator::drag(View *view, const QPointF &from, const QPointF &to, in
 
 void EventSimulator::wheel(View *view, const QPointF &point, const QPoint &angleDelta, Qt::KeyboardModifiers modifiers)
 {
+    QPointer<View> guard(view);
+    const qint64 time = eventClock(1);
+    if (!guard)
+        return;
     QPointF local;
     QWidget *target = targetAt(view, point, &local);
     QWheelEvent event(local, target->mapToGlobal(local), QPoint(), angleDelta, Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
-    event.setTimestamp(quint64(eventClock(1)));
+    event.setTimestamp(quint64(time));
     QApplication::sendEvent(target, &event);
 }
 
