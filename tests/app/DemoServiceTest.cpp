@@ -171,7 +171,7 @@ TEST_F(DemoServiceTest, CrashingChild)
 // A test that crashes skips its teardown: the service it started goes with it all the same.
 TEST_F(DemoServiceTest, TheServiceEndsWithATestThatDies)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QStringLiteral("FILVANO_CRASHING_CHILD"), QStringLiteral("1"));
     QProcess child;
     child.setProcessEnvironment(environment);

@@ -125,7 +125,7 @@ TEST(WebEngineAsRootTest, TheBrowserOpensPagesAsRootAndTheProcessLivesOn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the engine refuses its sandbox only as root";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     environment.insert(QLatin1String(childVariable), QStringLiteral("1"));
     QProcess child;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -19,6 +21,16 @@ inline void endWithTheTest(QProcess &process)
         if (::getppid() != test)
             ::_exit(1);
     });
+}
+
+// The environment for running one case of this test program again as a child: without the
+// shard of the parent's run, which would leave the child's filter nothing to run.
+inline QProcessEnvironment childTestEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
 }
 
 } // namespace filvano::test
