@@ -11,8 +11,10 @@
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QTransform>
 
 namespace platform {
 
