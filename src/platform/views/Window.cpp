@@ -240,12 +240,18 @@ void Window::setSize(const QSizeF &size)
 // whole; input comes back through the same transform.
 void Window::showFitted()
 {
-    const QSizeF size = frame().size();
-    Device::WindowFit fit{size.toSize(), 1.0};
     QScreen *screen = m_host ? m_host->screen() : QGuiApplication::primaryScreen();
     // The offscreen platform has no screen a person looks at.
     if (m_fitsScreen && screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        fit = Device::fitWindow(size, screen->availableGeometry().size());
+        showFitting(screen->availableGeometry().size());
+    else
+        showFitting(QSizeF());
+}
+
+void Window::showFitting(const QSizeF &available)
+{
+    const QSizeF size = frame().size();
+    const Device::WindowFit fit = Device::fitWindow(size, available);
     if (!m_host && fit.scale >= 1.0) {
         resize(size.toSize());
         show();

@@ -55,6 +55,8 @@ public:
     // drawn whole at the scale that fits, its aspect kept. Off by default (tests lay screens
     // out at their design size).
     void setFitsScreen(bool fits) { m_fitsScreen = fits; }
+    // Shows the window at its frame's size, scaled down whole to fit `available` when it must be.
+    void showFitting(const QSizeF &available);
     bool isKeyWindow() const { return keyWindow() == this; }
 
     ViewController *rootViewController() const { return m_root; }
@@ -85,7 +87,6 @@ protected:
 
 private:
     static UserInterfaceStyle paletteStyle();
-    // Shows the window at its frame's size, scaled down to the screen when it must be.
     void showFitted();
 
     QPointer<ViewController> m_root;
