@@ -104,6 +104,7 @@ bool FilvanoAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &option
     m_window = std::make_unique<MotionWindow>();
     m_window->setWindowTitle(QStringLiteral("Filvano"));
     m_window->setBackgroundColor(QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f));
+    m_window->setFitsScreen(true);
     m_window->makeKeyAndVisible();
     if (application)
         application->setMainWindow(m_window.get());

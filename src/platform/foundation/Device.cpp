@@ -1,6 +1,8 @@
 #include "platform/foundation/Device.h"
 
 #include <QSysInfo>
+#include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <sys/utsname.h>
 
@@ -83,6 +85,17 @@ void Device::setScale(double scale)
 {
     if (scale > 0)
         scaleValue.store(scale);
+}
+
+Device::WindowFit Device::fitWindow(const QSizeF &window, const QSizeF &available)
+{
+    if (window.isEmpty() || available.isEmpty())
+        return {window.toSize(), 1.0};
+    const double scale = std::min({1.0, available.width() / window.width(), available.height() / window.height()});
+    if (scale >= 1.0)
+        return {window.toSize(), 1.0};
+    // Rounded down: a size rounded up would overhang the screen by a pixel.
+    return {QSize(int(std::floor(window.width() * scale)), int(std::floor(window.height() * scale))), scale};
 }
 
 QString Device::systemName() { return QStringLiteral("Linux"); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -32,6 +33,14 @@ public:
     static QSizeF screenSize();
     static double scale();
     static void setScale(double scale);
+
+    // A window of the given size drawn whole at `scale` so that it fits the available screen
+    // area with its aspect kept; one that fits keeps its size (it is never enlarged).
+    struct WindowFit {
+        QSize size;
+        double scale = 1.0;
+    };
+    static WindowFit fitWindow(const QSizeF &window, const QSizeF &available);
 
     static QString systemName();     // "Linux"
     static QString systemVersion();  // kernel release, e.g. "6.1.0"

@@ -6,9 +6,15 @@
 #include "platform/views/ViewController.h"
 
 #include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPainter>
+#include <QScreen>
 #include <QShortcut>
+#include <QTransform>
 
 namespace platform {
 
@@ -93,6 +99,12 @@ QColor Window::appearanceTintColor() const
 
 Window::~Window()
 {
+    if (m_host) {
+        // The proxy owns what it embeds: take the window back before the host goes.
+        if (QGraphicsProxyWidget *proxy = graphicsProxyWidget())
+            proxy->setWidget(nullptr);
+        delete m_host.data();
+    }
     if (m_root)
         delete m_root.data();
 }
@@ -114,10 +126,8 @@ Window *Window::windowOf(const View *view)
 void Window::makeKeyAndVisible()
 {
     key() = this;
-    if (!isVisible()) {
-        resize(frame().size().toSize());
-        show();
-    }
+    if (!isVisible())
+        showFitted();
     if (!m_shown) {
         m_shown = true;
         if (m_root) {
@@ -214,10 +224,60 @@ void Window::setSize(const QSizeF &size)
     if (m_root)
         m_root->viewWillTransitionToSize(size);
     setFrame(QRectF(frame().topLeft(), size));
-    if (isVisible())
-        resize(size.toSize());
+    if (isVisible()) {
+        if (m_fitsScreen)
+            showFitted();
+        else
+            resize(size.toSize());
+    }
     Q_EMIT sizeChanged(size);
     DeviceOrientation::windowSizeDidChange(size);
+}
+
+// Qt's painter never draws below a device pixel ratio of 1, so Qt's own scaling under 1 leaves
+// every view drawn at full size into a smaller backing store (content cut off and misplaced).
+// A window too large for the screen is shown instead in a graphics view that scales it as a
+// whole; input comes back through the same transform.
+void Window::showFitted()
+{
+    QScreen *screen = m_host ? m_host->screen() : QGuiApplication::primaryScreen();
+    // The offscreen platform has no screen a person looks at.
+    if (m_fitsScreen && screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        showFitting(screen->availableGeometry().size());
+    else
+        showFitting(QSizeF());
+}
+
+void Window::showFitting(const QSizeF &available)
+{
+    const QSizeF size = frame().size();
+    const Device::WindowFit fit = Device::fitWindow(size, available);
+    if (!m_host && fit.scale >= 1.0) {
+        resize(size.toSize());
+        show();
+        return;
+    }
+    if (!m_host) {
+        hide();
+        auto *host = new QGraphicsView;
+        host->setWindowTitle(windowTitle());
+        host->setFrameShape(QFrame::NoFrame);
+        host->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        host->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        host->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        host->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        auto *scene = new QGraphicsScene(host);
+        host->setScene(scene);
+        resize(size.toSize());
+        scene->addWidget(this);
+        m_host = host;
+    }
+    resize(size.toSize());
+    show(); // the proxy follows the window's own visibility
+    m_host->scene()->setSceneRect(QRectF(QPointF(), size));
+    m_host->setTransform(QTransform::fromScale(fit.scale, fit.scale));
+    m_host->setFixedSize(fit.size);
+    m_host->show();
 }
 
 void Window::applyDeviceSize()

@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <QPointer>
 
+class QGraphicsView;
+
 namespace platform {
 
 class ViewController;
@@ -49,6 +51,12 @@ public:
     // The window a view is shown in, if any.
     static Window *windowOf(const View *view);
     void makeKeyAndVisible();
+    // Whether the window, once shown, fits the screen's available area: one too large is
+    // drawn whole at the scale that fits, its aspect kept. Off by default (tests lay screens
+    // out at their design size).
+    void setFitsScreen(bool fits) { m_fitsScreen = fits; }
+    // Shows the window at its frame's size, scaled down whole to fit `available` when it must be.
+    void showFitting(const QSizeF &available);
     bool isKeyWindow() const { return keyWindow() == this; }
 
     ViewController *rootViewController() const { return m_root; }
@@ -79,9 +87,13 @@ protected:
 
 private:
     static UserInterfaceStyle paletteStyle();
+    void showFitted();
 
     QPointer<ViewController> m_root;
     bool m_shown = false;
+    bool m_fitsScreen = false;
+    // The top-level that shows the window scaled, while it is scaled.
+    QPointer<QGraphicsView> m_host;
     UserInterfaceStyle m_style = UserInterfaceStyle::Unspecified;
 };
 

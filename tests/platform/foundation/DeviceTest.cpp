@@ -1,5 +1,7 @@
 #include "platform/foundation/Device.h"
 
+#include <QSize>
+#include <QSizeF>
 #include <gtest/gtest.h>
 
 using platform::Device;
@@ -57,6 +59,51 @@ TEST_F(DeviceTest, ScaleDefaultsToTwoAndRejectsNonPositive)
     EXPECT_DOUBLE_EQ(Device::scale(), 3.0);
     Device::setScale(0);
     EXPECT_DOUBLE_EQ(Device::scale(), 3.0);
+}
+
+TEST_F(DeviceTest, WindowFitsTheAvailableScreenAreaWithItsAspectKept)
+{
+    struct Case {
+        QSizeF window;
+        QSizeF available;
+        QSize size;
+        double scale;
+    };
+    const QSizeF pad(1024, 1366);
+    const QSizeF phone(390, 844);
+    const Case cases[] = {
+        {pad, {1280, 1024}, {767, 1024}, 1024.0 / 1366},
+        {pad, {1600, 1200}, {899, 1200}, 1200.0 / 1366},
+        {pad, {1920, 1080}, {809, 1080}, 1080.0 / 1366},
+        {pad, {2560, 1440}, {1024, 1366}, 1.0},
+        {pad, {1024, 1366}, {1024, 1366}, 1.0},
+        // Width-bound: a narrow screen, the height to spare.
+        {pad, {800, 1600}, {800, 1067}, 800.0 / 1024},
+        {phone, {1280, 1024}, {390, 844}, 1.0},
+        {phone, {1600, 1200}, {390, 844}, 1.0},
+        {phone, {1920, 1080}, {390, 844}, 1.0},
+        {phone, {2560, 1440}, {390, 844}, 1.0},
+        {phone, {1366, 768}, {354, 768}, 768.0 / 844},
+        // Landscape tablet on a laptop screen.
+        {pad.transposed(), {1366, 768}, {1024, 768}, 768.0 / 1024},
+        // No screen known: the window keeps its size.
+        {pad, {}, {1024, 1366}, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height() << " on "
+                                        << c.available.width() << "x" << c.available.height());
+        const Device::WindowFit fit = Device::fitWindow(c.window, c.available);
+        EXPECT_EQ(fit.size, c.size);
+        EXPECT_DOUBLE_EQ(fit.scale, c.scale);
+        EXPECT_LE(fit.scale, 1.0);
+        if (!c.available.isEmpty()) {
+            EXPECT_LE(fit.size.width(), c.available.width());
+            EXPECT_LE(fit.size.height(), c.available.height());
+        }
+        // Aspect kept to within the pixel lost in rounding down.
+        EXPECT_NEAR(fit.size.width(), c.window.width() * fit.scale, 1.0);
+        EXPECT_NEAR(fit.size.height(), c.window.height() * fit.scale, 1.0);
+    }
 }
 
 TEST_F(DeviceTest, SystemFacts)

@@ -10,6 +10,11 @@
 #include "platform/views/Window.h"
 
 #include <QPointer>
+#include <QColor>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -271,3 +276,40 @@ TEST(PopoverPlacement, ChoosesTheFirstPermittedSideWithRoom)
     EXPECT_DOUBLE_EQ(squeezed.content.width(), 500 - 10 - PopoverPresentation::arrowHeight);
     EXPECT_DOUBLE_EQ(squeezed.content.height(), 700);
 }
+
+namespace {
+
+TEST(WindowFitTest, TooLargeAWindowIsDrawnWholeAtTheScaleThatFits)
+{
+    platform::Window window;
+    window.setFrame(QRectF(0, 0, 1024, 1366));
+    auto *corner = new platform::View(QRectF(924, 1266, 100, 100), &window);
+    corner->setBackgroundColor(Qt::red);
+    window.setBackgroundColor(Qt::blue);
+    window.showFitting(QSizeF(1600, 1200));
+    QGraphicsProxyWidget *proxy = window.graphicsProxyWidget();
+    ASSERT_NE(proxy, nullptr);
+    QGraphicsView *host = proxy->scene()->views().value(0);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->size(), QSize(899, 1200));
+    // The views keep their design geometry; only the drawing is scaled.
+    EXPECT_EQ(window.size(), QSize(1024, 1366));
+    const QImage shot = host->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(899, 1200));
+    // Qt's own scaling below 1 left the bottom-right corner undrawn.
+    EXPECT_EQ(shot.pixelColor(890, 1190), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(800, 1100), QColor(Qt::blue));
+}
+
+TEST(WindowFitTest, AWindowThatFitsIsShownAsItIs)
+{
+    platform::Window window;
+    window.setFrame(QRectF(0, 0, 390, 844));
+    window.showFitting(QSizeF(1600, 1200));
+    EXPECT_EQ(window.graphicsProxyWidget(), nullptr);
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_EQ(window.size(), QSize(390, 844));
+}
+
+} // namespace
