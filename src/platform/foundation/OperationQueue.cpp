@@ -38,10 +38,16 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     bool onMainThread = false;
     int executing = 0;
     std::vector<Entry> entries; // in the order added
+    // Cancelled before they started: out of the queue, finishing elsewhere without a slot.
+    std::vector<const Operation *> leaving;
     std::unique_ptr<WorkerPool> pool;
 
     int effectiveWidth() const { return width < 0 ? defaultWidth() : width; }
+    // Cancelled operations leave at once only while the queue could start them itself.
+    bool releasesCancelled() const { return !suspended && effectiveWidth() > 0; }
     void schedule();
+    void readinessChanged(const Operation *operation);
+    void release(std::vector<std::shared_ptr<Operation>> cancelled);
     void run(const std::shared_ptr<Operation> &operation);
     void operationFinished(const Operation *operation);
     Entry *find(const Operation *operation);
@@ -59,10 +65,25 @@ OperationQueue::Private::Entry *OperationQueue::Private::find(const Operation *o
 void OperationQueue::Private::schedule()
 {
     std::vector<std::shared_ptr<Operation>> toStart;
+    std::vector<std::shared_ptr<Operation>> cancelled;
     {
         std::lock_guard lock(mutex);
         if (suspended)
             return;
+        if (releasesCancelled()) {
+            std::size_t kept = 0;
+            for (auto &entry : entries) {
+                if (!entry.dispatched && entry.operation->isCancelled() && entry.operation->isReady()) {
+                    leaving.push_back(entry.operation.get());
+                    cancelled.push_back(std::move(entry.operation));
+                    continue;
+                }
+                if (&entries[kept] != &entry)
+                    entries[kept] = std::move(entry);
+                ++kept;
+            }
+            entries.resize(kept);
+        }
         while (executing < effectiveWidth()) {
             Entry *best = nullptr;
             for (auto &entry : entries) {
@@ -86,6 +107,44 @@ void OperationQueue::Private::schedule()
         else
             pool->submit(std::move(task));
     }
+    release(std::move(cancelled));
+}
+
+void OperationQueue::Private::readinessChanged(const Operation *operation)
+{
+    std::vector<std::shared_ptr<Operation>> cancelled;
+    {
+        // A cancelled operation that has not started leaves at once instead of waiting for a
+        // slot: a long fling cancels thousands of requests behind the few that run. Leaving
+        // frees no slot and readies nothing yet, so nothing else needs scheduling.
+        std::lock_guard lock(mutex);
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
+            return entry.operation.get() == operation;
+        });
+        if (it != entries.end() && !it->dispatched && releasesCancelled() && operation->isCancelled()
+            && operation->isReady()) {
+            cancelled.push_back(std::move(it->operation));
+            entries.erase(it);
+            leaving.push_back(operation);
+        }
+    }
+    if (cancelled.empty())
+        schedule();
+    else
+        release(std::move(cancelled));
+}
+
+// Finishes operations cancelled before they started off the calling thread: the canceller may
+// hold locks their completion blocks take.
+void OperationQueue::Private::release(std::vector<std::shared_ptr<Operation>> cancelled)
+{
+    for (auto &operation : cancelled) {
+        auto task = [self = shared_from_this(), operation = std::move(operation)] { self->run(operation); };
+        if (onMainThread)
+            DispatchQueue::main().async(std::move(task));
+        else
+            DispatchQueue::global().async(std::move(task));
+    }
 }
 
 void OperationQueue::Private::run(const std::shared_ptr<Operation> &operation)
@@ -96,13 +155,16 @@ void OperationQueue::Private::run(const std::shared_ptr<Operation> &operation)
     t_currentQueue = saved;
     if (operation->isExecuting() || operation->isFinished())
         return;
-    // start() declined (a dependency was added after the operation was picked): give the
-    // slot back and let readiness bring it round again.
+    // start() declined (a dependency was added after the operation was picked, or a subclass
+    // is not ready though cancelled): give the slot back, or take a leaving operation back in,
+    // and let readiness bring it round again.
     {
         std::lock_guard lock(mutex);
         if (auto *entry = find(operation.get()); entry && entry->dispatched) {
             entry->dispatched = false;
             --executing;
+        } else if (std::erase(leaving, operation.get()) > 0) {
+            entries.push_back({operation, false});
         }
     }
     schedule();
@@ -116,13 +178,16 @@ void OperationQueue::Private::operationFinished(const Operation *operation)
         const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
             return entry.operation.get() == operation;
         });
-        if (it == entries.end())
+        if (it == entries.end()) {
+            if (std::erase(leaving, operation) > 0 && entries.empty() && leaving.empty())
+                emptied.notify_all();
             return;
+        }
         if (it->dispatched)
             --executing;
         forgotten = std::move(it->operation);
         entries.erase(it);
-        if (entries.empty())
+        if (entries.empty() && leaving.empty())
             emptied.notify_all();
     }
     schedule();
@@ -228,9 +293,9 @@ bool OperationQueue::addOperation(const std::shared_ptr<Operation> &operation)
         return false;
     }
     const std::weak_ptr<Private> weakQueue = d;
-    operation->addReadinessObserver([weakQueue] {
+    operation->addReadinessObserver([weakQueue, raw = operation.get()] {
         if (const auto queue = weakQueue.lock())
-            queue->schedule();
+            queue->readinessChanged(raw);
     });
     {
         std::lock_guard lock(d->mutex);
@@ -311,7 +376,7 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
                "this would deadlock", qPrintable(name()));
     }
     std::unique_lock lock(d->mutex);
-    d->emptied.wait(lock, [this] { return d->entries.empty(); });
+    d->emptied.wait(lock, [this] { return d->entries.empty() && d->leaving.empty(); });
 }
 
 } // namespace platform

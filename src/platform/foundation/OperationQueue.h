@@ -11,7 +11,10 @@ namespace platform {
 
 // Runs operations on worker threads of its own (the main queue: on the main thread). Ready
 // operations start in priority order, then in the order they were added, never more than
-// maxConcurrentOperationCount() at a time. Finished operations are forgotten.
+// maxConcurrentOperationCount() at a time. Finished operations are forgotten, and so, at once,
+// is an operation cancelled before it started: it finishes (without running) on another thread
+// of the process (the main queue's: later on the main thread), needing no slot. A suspended
+// queue, or one of width 0, keeps its cancelled operations until it could start them.
 class OperationQueue {
 public:
     // The default width: as many operations as the machine has cores (at least 2).
@@ -39,7 +42,8 @@ public:
     std::shared_ptr<Operation> addOperation(Operation::Block block);
     void addOperations(const QList<std::shared_ptr<Operation>> &operations, bool waitUntilFinished);
 
-    // The operations not finished yet, in the order they were added.
+    // The operations not finished yet, in the order they were added, without those cancelled
+    // before they started.
     QList<std::shared_ptr<Operation>> operations() const;
     int operationCount() const;
 
@@ -52,6 +56,7 @@ public:
     bool isSuspended() const;
 
     void cancelAllOperations();
+    // Also waits for the cancelled operations that left the queue to finish.
     void waitUntilAllOperationsAreFinished();
 
 private:

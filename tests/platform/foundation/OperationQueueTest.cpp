@@ -276,6 +276,59 @@ TEST(OperationQueue, CancelAllFinishesWaitingOperationsWithoutRunningThem)
     EXPECT_FALSE(done->isCancelled());
 }
 
+TEST(OperationQueue, CancelledWaitingOperationsLeaveTheQueueAtOnce)
+{
+    OperationQueue queue(QStringLiteral("test.cancelLeaves"));
+    queue.setMaxConcurrentOperationCount(1);
+    Gate gate;
+    std::atomic<bool> runningStarted{false};
+    auto running = queue.addOperation([&] {
+        runningStarted = true;
+        gate.pass();
+    });
+    ASSERT_TRUE(waitFor([&] { return runningStarted.load(); }));
+
+    std::atomic<int> ran{0};
+    std::atomic<int> completed{0};
+    std::atomic<int> observed{0};
+    QList<std::shared_ptr<Operation>> waiting;
+    for (int i = 0; i < 50; ++i) {
+        auto operation = Operation::fromBlock([&] { ++ran; });
+        operation->setCompletionBlock([&] { ++completed; });
+        operation->addFinishedObserver([&] { ++observed; });
+        waiting.append(operation);
+    }
+    // Depends on a cancelled one: it waits until that one has finished, then runs.
+    std::atomic<bool> dependentRan{false};
+    auto dependent = Operation::fromBlock([&] { dependentRan = true; });
+    dependent->addDependency(waiting.first());
+    queue.addOperations(waiting, false);
+    queue.addOperation(dependent);
+    EXPECT_EQ(queue.operationCount(), 52);
+
+    // Gone from the queue when cancel() returns, though the only slot is still taken.
+    for (const auto &operation : waiting)
+        operation->cancel();
+    EXPECT_EQ(queue.operationCount(), 2);
+    EXPECT_TRUE(queue.operations() == (QList<std::shared_ptr<Operation>>{running, dependent}));
+    for (const auto &operation : waiting)
+        operation->waitUntilFinished();
+    EXPECT_EQ(completed.load(), 50);
+    EXPECT_EQ(observed.load(), 50);
+    EXPECT_FALSE(dependent->isFinished());
+
+    // A running operation is only flagged: it keeps its place and runs to its end.
+    running->cancel();
+    EXPECT_TRUE(running->isCancelled());
+    EXPECT_EQ(queue.operationCount(), 2);
+    gate.open();
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(running->isFinished());
+    EXPECT_TRUE(dependentRan.load());
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_EQ(completed.load(), 50); // once each, never again
+}
+
 TEST(OperationQueue, DestroyingAQueue)
 {
     std::atomic<int> ran{0};
@@ -337,4 +390,26 @@ TEST(OperationQueue, MainQueueRunsOperationsOnTheMainThreadInOrder)
     EXPECT_TRUE(waitFor([&] { return OperationQueue::mainQueue().operationCount() == 0; }));
     EXPECT_EQ(log.entries(), QStringList({"0", "1", "2", "3", "4"}));
     EXPECT_TRUE(allOnMain.load());
+}
+
+TEST(OperationQueue, MainQueueFinishesACancelledOperationLaterOnTheMainThread)
+{
+    OperationQueue &queue = OperationQueue::mainQueue();
+    ASSERT_TRUE(waitFor([&] { return queue.operationCount() == 0; }));
+    std::atomic<bool> ran{false};
+    std::atomic<int> completedOnMain{0};
+    auto operation = Operation::fromBlock([&] { ran = true; });
+    operation->setCompletionBlock([&] {
+        if (DispatchQueue::isMainThread())
+            ++completedOnMain;
+    });
+    // The first one holds the main queue's only slot until the main thread runs it.
+    auto first = queue.addOperation([] {});
+    queue.addOperation(operation);
+    EXPECT_EQ(queue.operationCount(), 2);
+    operation->cancel();
+    EXPECT_TRUE(queue.operations() == QList<std::shared_ptr<Operation>>{first});
+    EXPECT_TRUE(waitFor([&] { return operation->isFinished() && first->isFinished(); }));
+    EXPECT_FALSE(ran.load());
+    EXPECT_EQ(completedOnMain.load(), 1);
 }
