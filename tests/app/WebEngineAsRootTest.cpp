@@ -2,6 +2,7 @@
 #include "FakePeer.h"
 #include "ScreenHarness.h"
 #include "TestEnvironment.h"
+#include "WebEngineWait.h"
 
 #include "platform/devices/WebView.h"
 #include "platform/foundation/WebEngineSandbox.h"
@@ -11,8 +12,6 @@
 #include "ui/FVWebBrowserViewController.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <functional>
@@ -61,17 +60,7 @@ protected:
         screen->show(new platform::NavigationController(browser));
         return browser;
     }
-    // The deadline only keeps a broken engine from hanging the run.
-    static bool waitFor(const std::function<bool()> &condition)
-    {
-        QDeadlineTimer deadline(60000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        return true;
-    }
+    static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
     void webBrowserViewControllerDidFinishLoading(FVWebBrowserViewController *, const QUrl &) override { ++finished; }
 
     // Opens the local page, then one that cannot load: the page shows, then the error state.

@@ -1,6 +1,7 @@
 #include "FakePeer.h"
 #include "ScreenHarness.h"
 #include "UiTestFixture.h"
+#include "WebEngineWait.h"
 
 #include "platform/devices/WebView.h"
 #include "platform/views/BarButtonItem.h"
@@ -10,9 +11,6 @@
 #include "ui/FVWebBrowserViewController.h"
 #include "ui/ProgressView.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <future>
 
@@ -131,18 +129,7 @@ struct WebBrowserTest : UiTest, FVWebBrowserViewControllerDelegate {
         screen->show(new platform::NavigationController(browser));
         return browser;
     }
-    // Runs the main queue until the condition holds; the deadline only keeps a broken page
-    // from hanging the run.
-    static bool waitFor(const std::function<bool()> &condition)
-    {
-        QDeadlineTimer deadline(60000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        return true;
-    }
+    static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
     bool loaded(FVWebBrowserViewController *browser, int count = 1)
     {
         return waitFor([&] { return finished.size() >= count && browser->loadingThreads() == 0; });
