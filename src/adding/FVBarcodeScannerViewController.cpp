@@ -114,6 +114,7 @@ void FVBarcodeScannerViewController::viewDidLoad()
     if (!m_captureSession->openCamera()) {
         platform::logLine(QStringLiteral("Error: %1").arg(m_captureSession->cameraError()));
         m_scanFromImage->setCameraMissing(true, m_captureSession->cameraError());
+        m_flow->setLightAvailable(false);
     }
     m_captureSession->startRunning();
     updateUI();

@@ -330,7 +330,8 @@ void ScannerFlow::buildBars(platform::ViewController *bars, std::function<void()
     m_changed = std::move(changed);
     using Item = platform::BarButtonItem;
     m_lightButton = barTextButton(QStringLiteral("Light"), std::move(light));
-    bars->navigationItem()->setLeftBarButtonItem(new Item(m_lightButton.data(), bars));
+    if (m_lightAvailable)
+        bars->navigationItem()->setLeftBarButtonItem(new Item(m_lightButton.data(), bars));
 
     QPointer<ScannerFlow> self(this);
     m_countryItem = new Item(platform::localized(QStringLiteral("Country")), Item::Style::Plain,
@@ -399,6 +400,18 @@ void ScannerFlow::lightDidPress(const std::function<void(bool)> &torch)
     settings().setIsBarcodeScannerFlashEnabled(on);
     torch(on);
     updateUI();
+}
+
+void ScannerFlow::setLightAvailable(bool available)
+{
+    m_lightAvailable = available;
+    if (!m_bars)
+        return;
+    platform::NavigationItem *item = m_bars->navigationItem();
+    if (!available)
+        item->setLeftBarButtonItem(nullptr);
+    else if (m_lightButton && !item->leftBarButtonItem())
+        item->setLeftBarButtonItem(new platform::BarButtonItem(m_lightButton.data(), m_bars));
 }
 
 void ScannerFlow::countryDidPress()

@@ -95,6 +95,8 @@ public:
     void updateUI();
     // Light: flips the torch setting, hands the new value to `torch` and updates the bars.
     void lightDidPress(const std::function<void(bool on)> &torch);
+    // Without a camera there is no torch: Light leaves the bar.
+    void setLightAvailable(bool available);
     void countryDidPress();
 
 Q_SIGNALS:
@@ -117,6 +119,7 @@ private:
     std::function<void()> m_done;
     std::function<void()> m_changed;
     QPointer<platform::Button> m_lightButton;
+    bool m_lightAvailable = true;
     QPointer<platform::Button> m_muteButton;
     QPointer<platform::Button> m_multiscanButton;
     QPointer<platform::BarButtonItem> m_countryItem;

@@ -115,6 +115,13 @@ void ScannerKitOverlayViewController::viewDidLayoutSubviews()
     m_statusesTableView->setFrame(QRectF(20, tableTop, labelWidth, std::max(0.0, tableBottom - tableTop)));
 }
 
+void ScannerKitOverlayViewController::setGuidesHidden(bool hidden)
+{
+    loadViewIfNeeded();
+    for (platform::View *guide : std::initializer_list<platform::View *>{m_topArrowImageView, m_bottomArrowImageView, m_topLabel, m_bottomLabel})
+        guide->setHidden(hidden);
+}
+
 double ScannerKitOverlayViewController::statusAlpha(int row)
 {
     return std::max(0.0, 1.0 - double(row) / visibleStatuses);

@@ -38,6 +38,8 @@ public:
     platform::Label *noticeLabel() const { return m_noticeLabel; }
 
     void addStatus(const QString &text);
+    // Without a camera the arrows and their hints frame nothing.
+    void setGuidesHidden(bool hidden);
     void cancelDidPress();
     void doneDidPress();
     void lightButtonDidPress();

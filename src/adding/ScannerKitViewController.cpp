@@ -1,5 +1,6 @@
 #include "adding/ScannerKitViewController.h"
 
+#include "adding/ScanFromImage.h"
 #include "adding/ScannerFlow.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/devices/BarcodePicker.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Application.h"
+#include "platform/views/Button.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
@@ -44,7 +46,11 @@ ScannerKitViewController::~ScannerKitViewController()
 
 void ScannerKitViewController::loadView()
 {
-    auto *root = new platform::View();
+    QPointer<ScannerKitViewController> self(this);
+    auto *root = new PictureDropView([self](const QImage &image, const QString &problem) {
+        if (self && self->m_scanFromImage)
+            self->m_scanFromImage->scanPicture(image, problem);
+    });
     root->setBackgroundColor(Qt::black);
     setView(root);
 }
@@ -77,6 +83,22 @@ void ScannerKitViewController::viewDidLoad()
     addChildViewController(m_picker);
     m_picker->view()->setHidden(true);
     view()->addSubview(m_picker->view());
+    // Over the camera picture: a desktop without a camera scans pictures instead.
+    m_scanFromImage = new ScanFromImage(
+        m_picker->settings().symbologies, view(), this,
+        [self](const QList<platform::CapturedCode> &codes) {
+            if (self)
+                self->pictureScanned(codes);
+        },
+        [self](const QString &problem) {
+            if (self)
+                self->m_overlay->addStatus(problem);
+        });
+    if (!m_picker->isCameraOpen()) {
+        m_scanFromImage->setCameraMissing(true, m_picker->session().cameraError());
+        m_overlay->setGuidesHidden(true);
+        m_flow->setLightAvailable(false);
+    }
 
     if (!settings().cachedMultiscanResults().isEmpty())
         offerCachedResults();
@@ -128,8 +150,13 @@ void ScannerKitViewController::offerCachedResults()
 void ScannerKitViewController::viewDidLayoutSubviews()
 {
     FVBaseViewController::viewDidLayoutSubviews();
-    if (m_picker)
-        m_picker->view()->setFrame(view()->bounds());
+    if (!m_picker)
+        return;
+    const QRectF area = view()->bounds();
+    m_picker->view()->setFrame(area);
+    // With a camera the picture buttons sit at the foot, clear of the guides.
+    const double buttonHeight = m_scanFromImage->openFileButton()->frame().height();
+    m_scanFromImage->layout(area, m_scanFromImage->isCameraMissing() ? 0 : area.bottom() - buttonHeight - 16);
 }
 
 void ScannerKitViewController::viewWillAppear(bool animated)
@@ -189,6 +216,18 @@ void ScannerKitViewController::codesScanned(const QList<platform::CapturedCode> 
     if (!settings().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
         m_scanSuccessSound->play();
     handleFoundedBarcode(codes.first().text);
+}
+
+void ScannerKitViewController::pictureScanned(const QList<platform::CapturedCode> &codes)
+{
+    // While a code is being looked up the scanner takes no other.
+    if (!m_picker->isScanning())
+        return;
+    if (codes.isEmpty() || codes.first().text.isEmpty()) {
+        m_overlay->addStatus(platform::localized(QStringLiteral("No barcode was found in the picture.")));
+        return;
+    }
+    codesScanned(codes);
 }
 
 void ScannerKitViewController::handleFoundedBarcode(const QString &code)

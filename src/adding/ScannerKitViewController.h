@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class ScanFromImage;
 class ScannerFlow;
 
 namespace platform {
@@ -30,6 +31,7 @@ public:
     platform::BarcodePicker *scannerKitBarcodePicker() const { return m_picker; }
     ScannerKitOverlayViewController *overlay() const { return m_overlay; }
     ScannerFlow &flow() { return *m_flow; }
+    ScanFromImage *scanFromImage() const { return m_scanFromImage; }
     bool isScannerStarted() const { return m_isScannerStarted; }
     bool isViewOnScreen() const { return m_isViewOnScreen; }
 
@@ -47,12 +49,14 @@ protected:
 
 private:
     void codesScanned(const QList<platform::CapturedCode> &codes);
+    void pictureScanned(const QList<platform::CapturedCode> &codes);
     void offerCachedResults();
     void resumeScanning();
 
     ScannerFlow *m_flow = nullptr;
     platform::BarcodePicker *m_picker = nullptr;
     ScannerKitOverlayViewController *m_overlay = nullptr;
+    ScanFromImage *m_scanFromImage = nullptr;
     std::unique_ptr<platform::SystemSound> m_scanSuccessSound;
     bool m_isScannerStarted = false;
     bool m_isViewOnScreen = false;

@@ -1,10 +1,16 @@
+#include "PreparedImagePicker.h"
 #include "ScannerFixture.h"
+
+#include "adding/ScanFromImage.h"
 
 #include "adding/ScannerKitOverlayViewController.h"
 #include "adding/ScannerKitViewController.h"
 #include "model/DiscItem.h"
 #include "platform/devices/BarcodePicker.h"
 #include "platform/devices/CodeDecoder.h"
+#include "platform/devices/ImagePicker.h"
+#include "platform/views/Button.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
@@ -197,6 +203,49 @@ TEST_F(KitScannerTest, TheMultiScanTipComesOnTheFirstOpeningOnly)
     harness.reset();
     ASSERT_TRUE(open());
     EXPECT_FALSE(harness->overlayShows(QStringLiteral("If you are adding multiple titles")));
+}
+
+
+// The kit scanner on a desktop without a camera: the same picture scan as the other scanner,
+// feeding the same lookup; no Light to press and no guides framing nothing.
+TEST_F(KitScannerTest, WithoutACameraAPictureIsLookedUpAndAPictureWithoutACodeSaysSo)
+{
+    auto pictures = std::make_shared<PreparedImagePicker>();
+    platform::ImagePicker::install(pictures);
+    giveBarcode({QStringLiteral("D1003")}, upcText);
+    platform::CodeCaptureSession::setCameraMode(platform::CodeCaptureSession::CameraMode::Failing);
+    ScannerKitViewController *scanner = open();
+    ASSERT_TRUE(scanner);
+    ScanFromImage *scan = scanner->scanFromImage();
+    ASSERT_TRUE(scan);
+    EXPECT_FALSE(scan->noCameraLabel()->isHidden());
+    EXPECT_TRUE(scanner->view()->rect().contains(scan->openFileButton()->geometry()));
+    EXPECT_EQ(scanner->navigationItem()->leftBarButtonItem(), nullptr) << "no torch without a camera";
+    harness->saveScreenshot(QStringLiteral("scan-kit-from-file"));
+
+    pictures->image = emptyFrame();
+    harness->tap(scan->openFileButton());
+    EXPECT_EQ(scanner->overlay()->statuses().value(0), QLatin1String("No barcode was found in the picture."));
+    EXPECT_EQ(searches(), 0);
+
+    pictures->image = barcodeFrame(upcA, upcText);
+    harness->tap(scan->openFileButton());
+    answerLookups();
+    harness->settle();
+    EXPECT_EQ(searches(), 1);
+    EXPECT_EQ(beeps->load(), 1);
+    EXPECT_TRUE(dynamic_cast<RecordingDetails *>(navigation->topViewController())) << "one title opens its details";
+    platform::ImagePicker::install(nullptr);
+}
+
+TEST_F(KitScannerTest, WithACameraTheLightAndThePictureButtonsAreOffered)
+{
+    ScannerKitViewController *scanner = open();
+    ASSERT_TRUE(scanner);
+    EXPECT_NE(scanner->navigationItem()->leftBarButtonItem(), nullptr);
+    EXPECT_TRUE(scanner->scanFromImage()->noCameraLabel()->isHidden());
+    EXPECT_FALSE(scanner->scanFromImage()->openFileButton()->isHidden());
+    EXPECT_TRUE(scanner->view()->rect().contains(scanner->scanFromImage()->openFileButton()->geometry()));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/views/Appearance.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
+#include "platform/views/NavigationItem.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -86,6 +87,7 @@ TEST_F(ScanFromPictureTest, WithoutACameraTheScreenSaysWhyAndAPictureFileIsLooke
     EXPECT_TRUE(pictures->noCameraLabel()->text().startsWith(QLatin1String("The camera is in use by another application.")));
     EXPECT_TRUE(pictures->noCameraLabel()->text().contains(QLatin1String("open a picture file")));
     EXPECT_TRUE(scanner->view()->rect().contains(pictures->openFileButton()->geometry()));
+    EXPECT_EQ(scanner->navigationItem()->leftBarButtonItem(), nullptr) << "no torch without a camera";
 
     picker->image = picture();
     harness->tap(pictures->openFileButton());

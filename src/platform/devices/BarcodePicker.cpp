@@ -177,7 +177,8 @@ void BarcodePicker::loadView()
     if (m_overlay)
         root->addSubview(m_overlay->view());
     setView(root);
-    if (!m_session.openCamera())
+    m_cameraOpen = m_session.openCamera();
+    if (!m_cameraOpen)
         m_session.previewView()->setBackgroundColor(Qt::black);
 }
 

@@ -92,6 +92,8 @@ public:
     bool isTorchOn() const { return m_session.isTorchOn(); }
 
     CodeCaptureSession &session() { return m_session; }
+    // Whether the camera opened when the view was made; session().cameraError() says why not.
+    bool isCameraOpen() const { return m_cameraOpen; }
     // Tests: until every frame taken has been decoded and its callback has run.
     void waitUntilIdle();
 
@@ -109,6 +111,7 @@ private:
     ScanCallback m_callback;
     BarcodePickerOverlay *m_overlay = nullptr;
     std::shared_ptr<std::atomic<bool>> m_scanning;
+    bool m_cameraOpen = false;
     // Moved on by every resume; the callback thread forgets the codes in view when it changes.
     std::atomic<int> m_generation{0};
     int m_seenGeneration = 0;
