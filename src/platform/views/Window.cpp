@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTransform>
 
 namespace platform {
@@ -242,8 +243,14 @@ void Window::showFitted()
 {
     QScreen *screen = m_host ? m_host->screen() : QGuiApplication::primaryScreen();
     // The offscreen platform has no screen a person looks at.
-    if (m_fitsScreen && screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        showFitting(screen->availableGeometry().size());
+    if (m_fitsScreen && screen && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // The available area still holds the window manager's title bar and borders: those of a
+        // host already shown, else the style's title bar as an estimate.
+        QSize frameMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        if (m_host && m_host->isVisible())
+            frameMargins = m_host->frameGeometry().size() - m_host->size();
+        showFitting(screen->availableGeometry().size() - frameMargins);
+    }
     else
         showFitting(QSizeF());
 }
