@@ -41,9 +41,17 @@ platform::Result<QByteArray> CoverDownload::coverData(const QUrl &url)
     Toolbox::setNetworkActivityIndicatorVisibleInMainThread(true);
     auto data = fetch(url, attempts);
     Toolbox::setNetworkActivityIndicatorVisibleInMainThread(false);
+    if (!data && isNotServed(data.error()))
+        return data.error();
     if (!data || data.value().isEmpty())
         return noCoverDataError();
     return data;
+}
+
+platform::Error CoverDownload::notServedError(qint64 status)
+{
+    return platform::Error(errorDomain, notServedCode,
+                           QStringLiteral("The image host answered with HTTP status %1").arg(status));
 }
 
 platform::Error CoverDownload::noCoverDataError()

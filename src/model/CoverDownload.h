@@ -24,11 +24,17 @@ public:
     static void setFetch(Fetch fetch);
 
     // The bytes of a cover URL in up to three attempts, with the network activity indicator
-    // shown meanwhile. No bytes gives the "Can't load title covers" error. Blocks.
+    // shown meanwhile. No bytes gives the "Can't load title covers" error, a cover the host
+    // refused the not-served one. Blocks.
     static platform::Result<QByteArray> coverData(const QUrl &url);
     // The error of bytes that are no image: it names the title for the support address.
     static platform::Error brokenCoverError(const QString &serviceId);
     static platform::Error noCoverDataError();
+    // The image host answered, but with a status outside 2xx instead of the cover: the fetch
+    // gives this error, which coverData passes on, so a caller can keep the title without it.
+    static constexpr qint64 notServedCode = 5;
+    static platform::Error notServedError(qint64 status);
+    static bool isNotServed(const platform::Error &error) { return error.is(errorDomain, notServedCode); }
 
     // The address quoted in the broken-cover message: $FILVANO_SUPPORT_EMAIL, else the entry
     // "SupportEmail" of the resource "ServiceConfiguration".

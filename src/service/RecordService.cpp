@@ -224,6 +224,14 @@ platform::Status RecordService::downloadCover(CollectionItem &item, qint64 size,
     // Decoding keeps Qt's allocation limit, so a header claiming a giant picture fails fast.
     const QImage loaded = bytes ? QImage::fromData(bytes.value()) : QImage();
     item.sendCoverLoadedAnalyticsEventWithUrl(url, loaded.isNull() ? QSizeF() : QSizeF(loaded.size()));
+    if (!bytes && CoverDownload::isNotServed(bytes.error())) {
+        // The host lost the file or refuses it for now: the title is kept without this cover,
+        // and its covers stamp is cleared so the next comparing synchronisation asks again.
+        platform::logf("Cover of %@ not served (%@), left out: %@", id, bytes.error().localizedDescription(),
+                       url.toString());
+        item.setDataValue(QVariant(), QStringLiteral("covers_changed"));
+        return {};
+    }
     if (!bytes)
         return bytes.error();
     if (loaded.isNull()) {

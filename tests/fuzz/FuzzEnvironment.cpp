@@ -1,6 +1,6 @@
 #include "FuzzEnvironment.h"
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogDiscard.h"
 #include "platform/foundation/Paths.h"
 
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@ void prepareEnvironment()
         // Lives as long as the process; the folder goes with it.
         static QTemporaryDir root;
         platform::Paths::setDataRoot(root.path());
-        platform::setLogSink([](const QString &) {});
+        platform::setLogDiscarded(true);
     });
 }
 

@@ -531,11 +531,26 @@ void FakeTitleService::serveImage(const QString &name, const QByteArray &bytes, 
     m_peer.route(QStringLiteral("GET"), QStringLiteral("/images/") + name, [this, name](const RecordedRequest &) {
         QMutexLocker lock(&m_mutex);
         FakeResponse response;
+        response.status = m_imageStatuses.value(name, 200);
+        if (response.status != 200) {
+            response.body = "<html><body>Not here</body></html>";
+            response.contentType = QStringLiteral("text/html");
+            return response;
+        }
         const auto image = m_images.value(name);
         response.body = image.first;
         response.contentType = image.second;
         return response;
     });
+}
+
+void FakeTitleService::setImageStatus(const QString &name, int status)
+{
+    QMutexLocker lock(&m_mutex);
+    if (status == 200)
+        m_imageStatuses.remove(name);
+    else
+        m_imageStatuses.insert(name, status);
 }
 
 QString FakeTitleService::imageUrl(const QString &name) const

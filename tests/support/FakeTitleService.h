@@ -184,6 +184,9 @@ public:
     // returns their URL.
     QString addImage(const QString &name, const QByteArray &bytes, const QString &contentType = QStringLiteral("image/jpeg"));
     QString imageUrl(const QString &name) const;
+    // Makes an image answer with this HTTP status and no image (404: the host lost the file)
+    // until it is set back to 200.
+    void setImageStatus(const QString &name, int status);
     // A backdrop that "SearchBackdrop" lists for an IMDb id ("imdbid") or "SearchSerieBackdrop"
     // for a series id ("serieguid"): the attributes of one Backdrop element ("Hash1080p",
     // "File1080p", "Hash720p", "File720p"). Backdrops of one id are listed in order of adding.
@@ -345,6 +348,7 @@ private:
     static FakeResponse damaged(FakeResponse reply, CommandFault fault);
     QDateTime m_clock;
     QMap<QString, QPair<QByteArray, QString>> m_images; // name -> bytes, content type
+    QMap<QString, int> m_imageStatuses;                 // name -> HTTP status other than 200
     QList<MissingTitleReport> m_missingTitleReports;
     QMap<QString, QList<Node>> m_backdrops;             // IMDb or series id -> Backdrop elements
     QMap<QString, QString> m_stickerBarcodes;           // barcode -> "Response" text, null for none

@@ -155,14 +155,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchContributionCommand(const 
         if (fileId.isEmpty())
             continue;
         const QString name = fileId + QStringLiteral(".jpg");
-        m_images.insert(name, {account.uploads.value(fileId), QStringLiteral("image/jpeg")});
-        m_peer.route(QStringLiteral("GET"), QStringLiteral("/images/") + name, [this, name](const RecordedRequest &) {
-            QMutexLocker lock(&m_mutex);
-            FakeResponse response;
-            response.body = m_images.value(name).first;
-            response.contentType = m_images.value(name).second;
-            return response;
-        });
+        serveImage(name, account.uploads.value(fileId), QStringLiteral("image/jpeg"));
         const QString url = imageUrl(name);
         accepted.children.append(Node{side,
                                       {{QStringLiteral("Thumb"), url}, {QStringLiteral("BigThumb"), url},

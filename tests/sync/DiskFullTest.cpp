@@ -1,9 +1,12 @@
 #include "FullSyncFixture.h"
 
 #include "database/CatalogueCheck.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/DiscItem.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -100,6 +103,43 @@ TEST_F(DiskFullTest, AFailedWriteLosesNothingAndTheNextRunCompletes)
         EXPECT_EQ(rows(QStringLiteral("disc_items"), id), 1) << id.toStdString();
     EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
     EXPECT_TRUE(CatalogueCheck::check().ok());
+}
+
+// A cover is written beside its final name and renamed into place: a write that runs out of
+// space leaves the old cover as it was and nothing of the new one, under either size's name.
+TEST_F(DiskFullTest, ACoverThatCannotBeWrittenLeavesTheOldOneAndNoPartOfTheNew)
+{
+    VOVovazuduZeridav::resetSharedManager();
+    SmallDisk disk(VOVovazuduZeridav::dbFolderPath());
+    if (!disk.mounted())
+        GTEST_SKIP() << "this machine does not let the test mount a tmpfs (mount -t tmpfs needs root)";
+
+    const QString id = QStringLiteral("G1");
+    auto item = DiscItem::discTitleWithServiceId(id);
+    QImage small(40, 60, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    item->setFrontCoverSize(0);
+    ASSERT_TRUE(item->setFrontCover(small).ok());
+    const QString folder = CollectionItem::itemCoversDirectoryPathForId(id);
+    const QStringList held = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(held.size(), 1);
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString oldPath = folder + QLatin1Char('/') + held.first();
+    const QByteArray oldBytes = bytesOf(oldPath);
+
+    // Far larger than the whole disk.
+    const QImage noise = QImage::fromData(largeCover());
+    for (const qint64 size : {qint64(0), qint64(3)}) {
+        SCOPED_TRACE(size);
+        item->setFrontCoverSize(size);
+        EXPECT_FALSE(item->setFrontCover(noise).ok());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), held);
+        EXPECT_EQ(bytesOf(oldPath), oldBytes);
+    }
+    EXPECT_EQ(item->frontCoverSize(), 0);
 }
 
 } // namespace

@@ -447,6 +447,40 @@ TEST_F(FaultMatrixTest, ACoverThatIsNotAnImageLeavesTheTitleWithoutIt)
     }
 }
 
+// A cover the image host answered with 404 used to fail the add like a lost connection, so the
+// title never arrived and every later run ended with "Synchronization Error".
+TEST_F(FaultMatrixTest, ACoverTheHostDoesNotServeLeavesTheTitleWithoutItUntilItIs)
+{
+    settings().defs().setValue(QStringLiteral("SyncUpdateProfiles"), true);
+    settings().setSynchronizationCoverSize(3);
+    // The title has a front cover only.
+    QStringList covers;
+    for (int size = 0; size <= 3; ++size)
+        covers.append(QStringLiteral("d5002-front-%1.jpg").arg(size));
+    for (const QString &cover : covers)
+        service->setImageStatus(cover, 404);
+    service->addTitleFromAnotherDevice(username, QStringLiteral("D5002"));
+
+    QStringList lines;
+    platform::setLogSink([&lines](const QString &line) { lines.append(line); });
+    const bool told = runSynchronize();
+    platform::setLogSink({});
+    EXPECT_FALSE(told) << alerts.join(u',').toStdString();
+    ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
+    EXPECT_LT(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 0);
+    EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
+    EXPECT_FALSE(lines.filter(service->imageUrl(QStringLiteral("d5002-front-3.jpg"))).isEmpty())
+        << lines.join(u'\n').toStdString();
+
+    // Served again: the next run that compares the lists fetches it.
+    for (const QString &cover : covers)
+        service->setImageStatus(cover, 200);
+    runSynchronize(true);
+    EXPECT_EQ(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 3);
+    for (const QString &alert : alerts)
+        EXPECT_EQ(alert, QStringLiteral("Already Synchronized"));
+}
+
 // A title the service lists but cannot give used to end every run with an error, so the titles
 // after it were never added.
 TEST_F(FaultMatrixTest, ATitleThatCannotBeLoadedIsSkippedAndTriedAgain)

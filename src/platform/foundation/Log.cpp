@@ -1,8 +1,10 @@
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogDiscard.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -17,6 +19,7 @@ std::recursive_mutex sinkMutex;
 // is therefore never destroyed.
 LogSink &currentSink = *new LogSink;
 std::mutex stderrMutex;
+std::atomic<bool> discardedLog{false};
 
 const QString hidden = QStringLiteral("***");
 
@@ -331,8 +334,15 @@ void setLogSink(LogSink sink)
     currentSink = std::move(sink);
 }
 
+void setLogDiscarded(bool discarded)
+{
+    discardedLog.store(discarded, std::memory_order_relaxed);
+}
+
 void logLine(const QString &line)
 {
+    if (discardedLog.load(std::memory_order_relaxed))
+        return;
     const QString scrubbed = scrubLogLine(line);
     std::lock_guard lock(sinkMutex);
     if (currentSink)
