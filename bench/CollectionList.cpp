@@ -2,8 +2,10 @@
 // of them with a connected movie or series, 15 credits each) and prints the figures: the bare SQL
 // scan of the same rows, every sort type in both directions against it, rebuilds after changes
 // (the headline: after a change to a child table, and cold), search keystrokes and the counts. A sort type shows the median of repeated rebuilds
-// and the first rebuild after switching to it. Run by hand, pinned where other work shares the
-// machine:
+// and the first rebuild after switching to it; the first switches of a freshly started process
+// (title to director, director to group) are measured in child processes on the same file and
+// given as ratios to the bare scan in that process. Run by hand, pinned where other work shares
+// the machine:
 //   taskset -c 6,7 build/bench/bench_CollectionList [count]
 #include "collection/DatabaseManagerFetchOptions.h"
 #include "database/CatalogueProcessSettings.h"
@@ -18,6 +20,8 @@
 #include "settings/UserDefaultsManager.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -124,12 +128,96 @@ double scan(VOVovazuduZeridav &db, const QList<CatalogueQuery> &queries, qint64 
     return millisecondsSince(start);
 }
 
+// The queries of the list as the current sort reads them, and a plain select of every column of
+// the three tables.
+void listQueries(VOVovazuduZeridav &db, QList<CatalogueQuery> &queries, QList<CatalogueQuery> &plain)
+{
+    for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
+        DatabaseManagerFetchOptions options(QString::fromLatin1(table));
+        options.setTvSeriesOnDiscOption(TVSeriesOnDisc(1));
+        options.setMoviesOnDiscOption(MoviesOnDisc(1));
+        options.setSortInfo(db.configValue(QStringLiteral("items-sorting")).toList().value(0).toMap());
+        if (const auto query = db.getQueryForOptions(options))
+            queries.append(*query);
+        CatalogueQuery bare;
+        bare.sql = QStringLiteral("select rowid, * from %1").arg(QLatin1String(table));
+        plain.append(bare);
+    }
+}
+
+// The child process of the fresh switch: the list by title as at start-up, then the first switch
+// to the director sort and from it to the group sort, then the bare scan of the same rows; prints
+// "fresh <title> <director> <group> <scan>" in milliseconds.
+int freshSwitch()
+{
+    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    defaults.setCollectionSortDirection(0);
+    defaults.setCollectionSortByType(0);
+    const double title = timedRebuild(db);
+    defaults.setCollectionSortByType(11);
+    const double director = timedRebuild(db);
+    defaults.setCollectionSortByType(13);
+    const double group = timedRebuild(db);
+    QList<CatalogueQuery> queries, plain;
+    listQueries(db, queries, plain);
+    std::vector<double> bare;
+    for (int i = 0; i < 5; ++i) {
+        qint64 rows = 0;
+        double cpu = 0;
+        bare.push_back(scan(db, plain, &rows, &cpu));
+    }
+    std::printf("fresh %.3f %.3f %.3f %.3f\n", title, director, group, median(bare));
+    return 0;
+}
+
+// Runs the fresh switch in `runs` new processes on this process's catalogue and prints the
+// medians.
+void printFreshSwitches(const char *program, int runs)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FILVANO_DATA_ROOT"), platform::Paths::dataRoot());
+    environment.insert(QStringLiteral("FILVANO_TESTING"), QStringLiteral("1"));
+    std::vector<double> figures[4], ratios[2];
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QString::fromLocal8Bit(program), {QStringLiteral("0"), QStringLiteral("fresh-switch")});
+        if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+            std::printf("fresh switch: the child process failed\n");
+            return;
+        }
+        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        if (words.size() != 5 || words.first() != "fresh") {
+            std::printf("fresh switch: no figures from the child process\n");
+            return;
+        }
+        for (int f = 0; f < 4; ++f)
+            figures[f].push_back(words.at(f + 1).toDouble());
+        ratios[0].push_back(figures[1].back() / figures[3].back());
+        ratios[1].push_back(figures[2].back() / figures[3].back());
+    }
+    std::printf("fresh process (medians of %d): list by title %.1f ms; first switch title -> director %.1f ms = %.1fx "
+                "the bare scan, director -> group %.1f ms = %.1fx (bare scan %.1f ms)\n",
+                runs, median(figures[0]), median(figures[1]), median(ratios[0]), median(figures[2]), median(ratios[1]),
+                median(figures[3]));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     CatalogueProcessSettings::apply();
     QCoreApplication app(argc, argv);
+    // "fresh-switch" as the second argument: the child process of the fresh switch, on the
+    // catalogue of the data root it was given.
+    if (argc > 2 && std::strcmp(argv[2], "fresh-switch") == 0) {
+        platform::setLogSink([](const QString &) {});
+        platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
+        platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
+        return freshSwitch();
+    }
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     catalogue_generator::TemporaryDataRoot root;
     platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
@@ -145,6 +233,11 @@ int main(int argc, char *argv[])
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     timedRebuild(db); // warm the statement cache and the file pages
+    // "fresh" as the second argument: only the first switches of fresh processes.
+    if (argc > 2 && std::strcmp(argv[2], "fresh") == 0) {
+        printFreshSwitches(argv[0], 5);
+        return 0;
+    }
     // "profile-cold" as the second argument: only cold rebuilds, for a profiler to look at.
     if (argc > 2 && std::strcmp(argv[2], "profile-cold") == 0) {
         for (int i = 0; i < 30; ++i) {
@@ -253,17 +346,7 @@ int main(int argc, char *argv[])
     // The same statements stepped bare, and a plain select of every column of the three tables.
     QList<CatalogueQuery> queries;
     QList<CatalogueQuery> plain;
-    for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
-        DatabaseManagerFetchOptions options(QString::fromLatin1(table));
-        options.setTvSeriesOnDiscOption(TVSeriesOnDisc(1));
-        options.setMoviesOnDiscOption(MoviesOnDisc(1));
-        options.setSortInfo(db.configValue(QStringLiteral("items-sorting")).toList().value(0).toMap());
-        if (const auto query = db.getQueryForOptions(options))
-            queries.append(*query);
-        CatalogueQuery bare;
-        bare.sql = QStringLiteral("select rowid, * from %1").arg(QLatin1String(table));
-        plain.append(bare);
-    }
+    listQueries(db, queries, plain);
     qint64 rows = 0;
     std::vector<double> bare, built, bareCpu, builtCpu;
     for (int i = 0; i < 5; ++i) {
@@ -279,6 +362,7 @@ int main(int argc, char *argv[])
                 (count + 2) / 3);
     std::printf("bare SQL scan (select rowid, *):      %7.1f ms (cpu %6.1f) (%lld rows)\n", scanMs, scanCpu, rows);
     std::printf("list statements stepped, no records:  %7.1f ms (cpu %6.1f)\n", median(built), median(builtCpu));
+    printFreshSwitches(argv[0], 3);
 
     const char *names[] = {"Title", "Collection Number", "Rating", "Production Year", "Running Time", "Parental Level",
                            "Release Date", "Added Date", "Watched", "Genre", "Category", "Director", "Type", "Group",

@@ -290,7 +290,7 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
     const CollectionItemPtr item = itemAtIndexPath(path);
     if (!item)
         return cell;
-    cell->label()->setText(item->conclusiveTitle());
+    cell->setTitle(item->conclusiveTitle());
     cell->label()->setHidden(!UserDefaultsManager::sharedManager().flatWallShowItemTitle());
     cell->boxSetImageView()->setHidden(!item->value(QStringLiteral("is_box_set")).toBool());
     cell->setIsChecked(isCheckMarked(*item), false);

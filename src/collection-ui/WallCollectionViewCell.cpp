@@ -28,6 +28,40 @@ platform::Image scaledToFit(const platform::Image &image, const QSizeF &pixels, 
                            scale);
 }
 
+// Reused cells are set up twice per scroll step (reset, then given their title), and every change
+// to a shown view marks it for painting: a view is changed only when it would look different.
+bool sameImage(const platform::Image &a, const platform::Image &b)
+{
+    return a.image().cacheKey() == b.image().cacheKey() && a.scale() == b.scale()
+        && a.renderingMode() == b.renderingMode() && a.capInsets() == b.capInsets()
+        && a.cornerRadius() == b.cornerRadius();
+}
+
+void showImage(platform::ImageView *view, const platform::Image &image)
+{
+    if (!sameImage(view->image(), image))
+        view->setImage(image);
+}
+
+void setText(platform::Label *label, const QString &text)
+{
+    if (label->text() != text || label->text().isNull() != text.isNull())
+        label->setText(text);
+}
+
+// Settled at `alpha` with no animation under way.
+void setAlphaAtOnce(platform::View *view, double alpha)
+{
+    if (view->alpha() != alpha || view->presentationAlpha() != alpha)
+        view->setAlpha(alpha);
+}
+
+void setIdentityAtOnce(platform::View *view)
+{
+    if (!view->transform().isIdentity() || !view->presentationTransform().isIdentity())
+        view->setTransform(QTransform());
+}
+
 } // namespace
 
 WallCollectionViewCell::WallCollectionViewCell(QWidget *parent) : platform::CollectionViewCell(parent)
@@ -62,6 +96,11 @@ void WallCollectionViewCell::awakeFromNib()
     setNeedsLayout();
 }
 
+void WallCollectionViewCell::setTitle(const QString &title)
+{
+    setText(m_label, title);
+}
+
 void WallCollectionViewCell::setupThemeColors()
 {
     const FVThemeManager &theme = FVThemeManager::sharedManager();
@@ -72,12 +111,13 @@ void WallCollectionViewCell::setupThemeColors()
 void WallCollectionViewCell::prepareForReuse()
 {
     platform::CollectionViewCell::prepareForReuse();
-    m_label->setText(QString());
-    m_imageView->setImage(m_placeholder);
-    m_checkedImageView->setAlpha(0);
-    m_checkedImageView->setTransform(QTransform());
-    m_lentOutView->setAlpha(0);
-    m_boxSetImageView->setHidden(true);
+    setText(m_label, QString());
+    showImage(m_imageView, m_placeholder);
+    setAlphaAtOnce(m_checkedImageView, 0);
+    setIdentityAtOnce(m_checkedImageView);
+    setAlphaAtOnce(m_lentOutView, 0);
+    if (!m_boxSetImageView->isHidden())
+        m_boxSetImageView->setHidden(true);
 }
 
 void WallCollectionViewCell::updatePlaceholderWithCoverSize(const QSizeF &coverSize)
@@ -87,7 +127,7 @@ void WallCollectionViewCell::updatePlaceholderWithCoverSize(const QSizeF &coverS
         const platform::Image source = FVThemeManager::sharedManager().imageForKey(QStringLiteral("kFVCoverPlaceholder"));
         m_placeholder = scaledToFit(source, coverSize * scale * 0.5, scale);
     }
-    m_imageView->setImage(m_placeholder);
+    showImage(m_imageView, m_placeholder);
 }
 
 void WallCollectionViewCell::updateBoxSetImageWithCoverSize(const QSizeF &coverSize)
@@ -103,7 +143,7 @@ void WallCollectionViewCell::updateBoxSetImageWithCoverSize(const QSizeF &coverS
             m_boxSetImage = scaledToFit(source, QSizeF(scale * width, height * scale), scale);
         }
     }
-    m_boxSetImageView->setImage(m_boxSetImage);
+    showImage(m_boxSetImageView, m_boxSetImage);
 }
 
 void WallCollectionViewCell::updateImageSizeWithCoverSize(const QSizeF &coverSize)
@@ -134,8 +174,8 @@ void WallCollectionViewCell::setIsChecked(bool checked, bool animated)
 {
     platform::ImageView *mark = m_checkedImageView;
     if (!animated) {
-        mark->setAlpha(checked ? 1 : 0);
-        mark->setTransform(QTransform());
+        setAlphaAtOnce(mark, checked ? 1 : 0);
+        setIdentityAtOnce(mark);
         return;
     }
     const QTransform tiny = QTransform::fromScale(0.001, 0.001);
@@ -158,7 +198,7 @@ void WallCollectionViewCell::setIsLentOut(bool lentOut, bool animated)
 {
     platform::ImageView *badge = m_lentOutView;
     if (!animated) {
-        badge->setAlpha(lentOut ? 1 : 0);
+        setAlphaAtOnce(badge, lentOut ? 1 : 0);
         return;
     }
     if (lentOut)

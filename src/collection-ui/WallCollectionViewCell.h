@@ -30,6 +30,8 @@ public:
     QSizeF lentOutSize() const { return m_lentOutSize; }
 
     void awakeFromNib();
+    // The line under the cover; the label is left alone when it shows the text already.
+    void setTitle(const QString &title);
     void prepareForReuse() override;
     void updatePlaceholderWithCoverSize(const QSizeF &coverSize);
     void updateBoxSetImageWithCoverSize(const QSizeF &coverSize);

@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -21,42 +22,44 @@ using Frame = MainXMLParserFillFrame;
 // last node the path selects, a null text when none; entries(path) are the nested entries.
 struct TreeEntry {
     const XMLNode &node;
-    QString text(const QString &path) const
+    QString text(const char *path) const
     {
-        auto found = node.nodeForXPath(path);
+        auto found = node.nodeForXPath(QString::fromLatin1(path));
         return found ? found.value().stringValue() : QString();
     }
-    template <class Visit> void forEachEntry(const QString &path, Visit visit) const
+    template <class Visit> void forEachEntry(const char *path, Visit visit) const
     {
-        for (const XMLNode &child : nodesOrNone(node, path))
+        for (const XMLNode &child : nodesOrNone(node, QString::fromLatin1(path)))
             visit(TreeEntry{child});
     }
 };
 
 // An element read by the stream: its attributes and, one and two levels down, its nested
-// elements under their "Parent/Child" path.
+// elements under their "Parent/Child" path. Names are short and kept inline, so that reading a
+// title's attributes allocates only their values.
 struct StreamEntry {
-    QList<std::pair<QByteArray, QString>> attributes;
+    QList<std::pair<std::string, QString>> attributes;
     QList<std::pair<QByteArray, StreamEntry>> nested;
 
     const QString *attribute(QByteArrayView name) const
     {
         for (const auto &[key, value] : attributes) {
-            if (key == name)
+            if (QByteArrayView(key) == name)
                 return &value;
         }
         return nullptr;
     }
     // "@Name" or "Parent/Child/@Name": the last such attribute, as the XPath gives it.
-    QString text(const QString &path) const
+    QString text(const char *path) const
     {
-        const qsizetype at = path.lastIndexOf(QLatin1Char('@'));
-        const QByteArray name = path.mid(at + 1).toLatin1();
+        const QByteArrayView whole(path);
+        const qsizetype at = whole.lastIndexOf('@');
+        const QByteArrayView name = whole.sliced(at + 1);
         if (at == 0) {
             const QString *value = attribute(name);
             return value ? *value : QString();
         }
-        const QByteArray parent = path.left(at - 1).toLatin1();
+        const QByteArrayView parent = whole.first(qMax<qsizetype>(0, at - 1));
         for (auto it = nested.crbegin(); it != nested.crend(); ++it) {
             if (it->first == parent) {
                 if (const QString *value = it->second.attribute(name))
@@ -65,9 +68,9 @@ struct StreamEntry {
         }
         return {};
     }
-    template <class Visit> void forEachEntry(const QString &path, Visit visit) const
+    template <class Visit> void forEachEntry(const char *path, Visit visit) const
     {
-        const QByteArray parent = path.toLatin1();
+        const QByteArrayView parent(path);
         for (const auto &[key, entry] : nested) {
             if (key == parent)
                 visit(entry);
@@ -75,35 +78,35 @@ struct StreamEntry {
     }
 };
 
-template <class E> QVariant str(const E &n, const QString &path, const QString &nil = QString())
+template <class E> QVariant str(const E &n, const char *path, const QString &nil = QString())
 {
     return XMLNode::stringFromText(n.text(path), nil);
 }
-template <class E> QVariant count(const E &n, const QString &path)
+template <class E> QVariant count(const E &n, const char *path)
 {
     return XMLNode::numberFromText(n.text(path), 0, XMLNode::openBound, false);
 }
-template <class E> QVariant year(const E &n, const QString &path)
+template <class E> QVariant year(const E &n, const char *path)
 {
     return XMLNode::numberFromText(n.text(path), 1900, XMLNode::openBound, false);
 }
-template <class E> QVariant integer(const E &n, const QString &path)
+template <class E> QVariant integer(const E &n, const char *path)
 {
     return XMLNode::numberFromText(n.text(path), XMLNode::openBound, XMLNode::openBound, false);
 }
-template <class E> QVariant date(const E &n, const QString &path, bool shortForm = false)
+template <class E> QVariant date(const E &n, const char *path, bool shortForm = false)
 {
     return XMLNode::dateFromText(n.text(path), shortForm);
 }
-template <class E> QVariant boolNum(const E &n, const QString &path)
+template <class E> QVariant boolNum(const E &n, const char *path)
 {
     return XMLNode::boolNumFromText(n.text(path));
 }
 
 // "@ID" when present and not empty, else the spelling the list's older form uses.
-template <class E> QString serviceId(const E &n, const QString &fallbackAttribute)
+template <class E> QString serviceId(const E &n, const char *fallbackAttribute)
 {
-    const QVariant id = str(n, QStringLiteral("@ID"));
+    const QVariant id = str(n, "@ID");
     return id.isValid() ? id.toString() : str(n, fallbackAttribute).toString();
 }
 
@@ -117,15 +120,15 @@ template <class E> std::shared_ptr<DiscItem> childDisc(const E &n, const QString
 {
     auto child = DiscItem::discTitleWithServiceId(str(n, "@id").toString());
     QVariantMap d = child->data();
-    Frame::setContainerValue(d, "parent_id_on_server", parentId.isEmpty() ? QVariant() : QVariant(parentId));
-    Frame::setContainerValue(d, "disc_item_type_name", str(n, "@type"));
-    Frame::setContainerValue(d, "country_name", str(n, "@country"));
-    Frame::setContainerValue(d, "title", str(n, "@title"));
-    Frame::setContainerValue(d, "sort_title", str(n, "@sorttitle"));
-    Frame::setContainerValue(d, "edition", str(n, "@edition"));
-    Frame::setContainerValue(d, "production_year", year(n, "@year"));
-    Frame::setContainerValue(d, "imdb_id", str(n, "@imdb"));
-    Frame::setContainerValue(d, "parental_rating", integer(n, "@parentalRating"));
+    Frame::setContainerValue(d, QStringLiteral("parent_id_on_server"), parentId.isEmpty() ? QVariant() : QVariant(parentId));
+    Frame::setContainerValue(d, QStringLiteral("disc_item_type_name"), str(n, "@type"));
+    Frame::setContainerValue(d, QStringLiteral("country_name"), str(n, "@country"));
+    Frame::setContainerValue(d, QStringLiteral("title"), str(n, "@title"));
+    Frame::setContainerValue(d, QStringLiteral("sort_title"), str(n, "@sorttitle"));
+    Frame::setContainerValue(d, QStringLiteral("edition"), str(n, "@edition"));
+    Frame::setContainerValue(d, QStringLiteral("production_year"), year(n, "@year"));
+    Frame::setContainerValue(d, QStringLiteral("imdb_id"), str(n, "@imdb"));
+    Frame::setContainerValue(d, QStringLiteral("parental_rating"), integer(n, "@parentalRating"));
     child->setData(d);
     setImageURLs(*child, str(n, "@thumbnail"), str(n, "@bigthumbnail"));
     return child;
@@ -136,28 +139,28 @@ template <class E> CollectionItemPtr discFromList(const E &n)
     const QString id = serviceId(n, "@id");
     auto disc = DiscItem::discTitleWithServiceId(id);
     QVariantMap d = disc->data();
-    Frame::setContainerValue(d, "_collection_num", count(n, "@CollectionNumber"));
-    Frame::setContainerValue(d, "data_changed", date(n, "@DataChanged"));
-    Frame::setContainerValue(d, "covers_changed", date(n, "@CoversChanged"));
-    Frame::setContainerValue(d, "_data_changed", date(n, "@PersonalDataChanged"));
-    Frame::setContainerValue(d, "work_as_tvseries", boolNum(n, "@WorkAsTVSeries"));
-    Frame::setContainerValue(d, "serie_item_id_on_server", str(n, "@TVSeriesID"));
-    Frame::setContainerValue(d, "movie_item_id_on_server", str(n, "@MovieID"));
-    Frame::setContainerValue(d, "disc_item_type_name", str(n, "@type"));
-    Frame::setContainerValue(d, "country_name", str(n, "@country"));
-    Frame::setContainerValue(d, "barcode", str(n, "@barcode"));
-    Frame::setContainerValue(d, "title", str(n, "@title"));
-    Frame::setContainerValue(d, "edition", str(n, "@edition"));
-    Frame::setContainerValue(d, "production_year", year(n, "@year"));
-    Frame::setContainerValue(d, "release_date", date(n, "@releasedate", true));
-    Frame::setContainerValue(d, "imdb_id", str(n, "@imdb"));
-    Frame::setContainerValue(d, "parental_rating", integer(n, "@parentalRating"));
+    Frame::setContainerValue(d, QStringLiteral("_collection_num"), count(n, "@CollectionNumber"));
+    Frame::setContainerValue(d, QStringLiteral("data_changed"), date(n, "@DataChanged"));
+    Frame::setContainerValue(d, QStringLiteral("covers_changed"), date(n, "@CoversChanged"));
+    Frame::setContainerValue(d, QStringLiteral("_data_changed"), date(n, "@PersonalDataChanged"));
+    Frame::setContainerValue(d, QStringLiteral("work_as_tvseries"), boolNum(n, "@WorkAsTVSeries"));
+    Frame::setContainerValue(d, QStringLiteral("serie_item_id_on_server"), str(n, "@TVSeriesID"));
+    Frame::setContainerValue(d, QStringLiteral("movie_item_id_on_server"), str(n, "@MovieID"));
+    Frame::setContainerValue(d, QStringLiteral("disc_item_type_name"), str(n, "@type"));
+    Frame::setContainerValue(d, QStringLiteral("country_name"), str(n, "@country"));
+    Frame::setContainerValue(d, QStringLiteral("barcode"), str(n, "@barcode"));
+    Frame::setContainerValue(d, QStringLiteral("title"), str(n, "@title"));
+    Frame::setContainerValue(d, QStringLiteral("edition"), str(n, "@edition"));
+    Frame::setContainerValue(d, QStringLiteral("production_year"), year(n, "@year"));
+    Frame::setContainerValue(d, QStringLiteral("release_date"), date(n, "@releasedate", true));
+    Frame::setContainerValue(d, QStringLiteral("imdb_id"), str(n, "@imdb"));
+    Frame::setContainerValue(d, QStringLiteral("parental_rating"), integer(n, "@parentalRating"));
     setImageURLs(*disc, str(n, "@thumbnail"), str(n, "@bigthumbnail"));
 
     CollectionItemList children;
     n.forEachEntry("Children/Title", [&](const E &child) { children.append(childDisc(child, id)); });
     // Always set, so the caller can tell "no children" from "not read".
-    disc->setUserInfoValue(recordListValue(children), "child_disc_items");
+    disc->setUserInfoValue(recordListValue(children), QStringLiteral("child_disc_items"));
     disc->setData(d);
     return disc;
 }
@@ -165,15 +168,15 @@ template <class E> CollectionItemPtr discFromList(const E &n)
 // Series and movies share the head of their tables.
 template <class E> void writeLayeredHead(QVariantMap &d, const E &n)
 {
-    Frame::setContainerValue(d, "_collection_num", count(n, "@CollectionNumber"));
-    Frame::setContainerValue(d, "language", str(n, "@LanguageCode", "neu"));
-    Frame::setContainerValue(d, "country_country_name", str(n, "@Country", "Neutral"));
-    Frame::setContainerValue(d, "data_changed", date(n, "@GlobalDataChanged"));
-    Frame::setContainerValue(d, "language_data_changed", date(n, "@LanguageSpecifiedDataChanged"));
-    Frame::setContainerValue(d, "language_data_changed_en", date(n, "@EnglishPartDataChanged"));
-    Frame::setContainerValue(d, "country_data_changed", date(n, "@CountrySpecificDataChanged"));
-    Frame::setContainerValue(d, "country_data_changed_neutral", date(n, "@NeutralCountrySpecificDataChanged"));
-    Frame::setContainerValue(d, "_data_changed", date(n, "@PersonalDatachanged"));
+    Frame::setContainerValue(d, QStringLiteral("_collection_num"), count(n, "@CollectionNumber"));
+    Frame::setContainerValue(d, QStringLiteral("language"), str(n, "@LanguageCode", QStringLiteral("neu")));
+    Frame::setContainerValue(d, QStringLiteral("country_country_name"), str(n, "@Country", QStringLiteral("Neutral")));
+    Frame::setContainerValue(d, QStringLiteral("data_changed"), date(n, "@GlobalDataChanged"));
+    Frame::setContainerValue(d, QStringLiteral("language_data_changed"), date(n, "@LanguageSpecifiedDataChanged"));
+    Frame::setContainerValue(d, QStringLiteral("language_data_changed_en"), date(n, "@EnglishPartDataChanged"));
+    Frame::setContainerValue(d, QStringLiteral("country_data_changed"), date(n, "@CountrySpecificDataChanged"));
+    Frame::setContainerValue(d, QStringLiteral("country_data_changed_neutral"), date(n, "@NeutralCountrySpecificDataChanged"));
+    Frame::setContainerValue(d, QStringLiteral("_data_changed"), date(n, "@PersonalDatachanged"));
 }
 
 template <class E> CollectionItemPtr serieFromList(const E &n)
@@ -181,15 +184,15 @@ template <class E> CollectionItemPtr serieFromList(const E &n)
     auto serie = SerieItem::serieWithServiceId(serviceId(n, "@Id"));
     QVariantMap d = serie->data();
     writeLayeredHead(d, n);
-    Frame::setContainerValue(d, "_last_episode_added", date(n, "@LastEpisodeAdded"));
-    Frame::setContainerValue(d, "_last_episode_personal_data_changed", date(n, "@LastEpisodePersonalDataChanged"));
-    Frame::setContainerValue(d, "number_of_episode_items_in_collection", count(n, "@NumberOfEpisodesInCollection"));
-    Frame::setContainerValue(d, "_only_on_disc_item", boolNum(n, "@OnlyDiscConnected"));
-    Frame::setContainerValue(d, "country_name", str(n, "@OriginalCountry"));
-    Frame::setContainerValue(d, "network", str(n, "@OriginalNetwork"));
-    Frame::setContainerValue(d, "search_main_title", str(n, "@Name"));
-    Frame::setContainerValue(d, "search_also_known_as_title", str(n, "@AlsoKnownAsName"));
-    Frame::setContainerValue(d, "production_year", year(n, "@Year"));
+    Frame::setContainerValue(d, QStringLiteral("_last_episode_added"), date(n, "@LastEpisodeAdded"));
+    Frame::setContainerValue(d, QStringLiteral("_last_episode_personal_data_changed"), date(n, "@LastEpisodePersonalDataChanged"));
+    Frame::setContainerValue(d, QStringLiteral("number_of_episode_items_in_collection"), count(n, "@NumberOfEpisodesInCollection"));
+    Frame::setContainerValue(d, QStringLiteral("_only_on_disc_item"), boolNum(n, "@OnlyDiscConnected"));
+    Frame::setContainerValue(d, QStringLiteral("country_name"), str(n, "@OriginalCountry"));
+    Frame::setContainerValue(d, QStringLiteral("network"), str(n, "@OriginalNetwork"));
+    Frame::setContainerValue(d, QStringLiteral("search_main_title"), str(n, "@Name"));
+    Frame::setContainerValue(d, QStringLiteral("search_also_known_as_title"), str(n, "@AlsoKnownAsName"));
+    Frame::setContainerValue(d, QStringLiteral("production_year"), year(n, "@Year"));
     setImageURLs(*serie, str(n, "Posters/Poster/@ThumbFile"), str(n, "Posters/Poster/@File"));
     serie->setData(d);
     return serie;
@@ -200,16 +203,16 @@ template <class E> CollectionItemPtr movieFromList(const E &n)
     auto movie = MovieItem::movieItemWithServiceId(serviceId(n, "@id"));
     QVariantMap d = movie->data();
     writeLayeredHead(d, n);
-    Frame::setContainerValue(d, "_only_on_disc_item", boolNum(n, "@OnlyDiscConnected"));
-    Frame::setContainerValue(d, "search_main_title", str(n, "@Title"));
-    Frame::setContainerValue(d, "search_also_known_as_title", str(n, "@AlsoKnownAsTitle"));
-    Frame::setContainerValue(d, "production_year", year(n, "@Year"));
-    Frame::setContainerValue(d, "imdb_id", str(n, "@IMDB"));
-    Frame::setContainerValue(d, "title", str(n, "@title"));
-    Frame::setContainerValue(d, "youtube_trailer_id", str(n, "@youtubetrailerid"));
+    Frame::setContainerValue(d, QStringLiteral("_only_on_disc_item"), boolNum(n, "@OnlyDiscConnected"));
+    Frame::setContainerValue(d, QStringLiteral("search_main_title"), str(n, "@Title"));
+    Frame::setContainerValue(d, QStringLiteral("search_also_known_as_title"), str(n, "@AlsoKnownAsTitle"));
+    Frame::setContainerValue(d, QStringLiteral("production_year"), year(n, "@Year"));
+    Frame::setContainerValue(d, QStringLiteral("imdb_id"), str(n, "@IMDB"));
+    Frame::setContainerValue(d, QStringLiteral("title"), str(n, "@title"));
+    Frame::setContainerValue(d, QStringLiteral("youtube_trailer_id"), str(n, "@youtubetrailerid"));
     if (!d.contains("production_year"))
-        Frame::setContainerValue(d, "production_year", year(n, "@year"));
-    Frame::setContainerValue(d, "release_date", date(n, "@releasedate", true));
+        Frame::setContainerValue(d, QStringLiteral("production_year"), year(n, "@year"));
+    Frame::setContainerValue(d, QStringLiteral("release_date"), date(n, "@releasedate", true));
 
     QVariant small = str(n, "@thumbnail");
     QVariant big = str(n, "@bigthumbnail");
@@ -283,7 +286,7 @@ private:
     {
         entry.attributes.reserve(element.attributeCount);
         element.forEachAttribute([&entry](const char *name, QString value) {
-            entry.attributes.append({QByteArray(name), std::move(value)});
+            entry.attributes.append({std::string(name), std::move(value)});
         });
     }
 
@@ -329,11 +332,11 @@ CollectionItemList MainXMLParser::parseDiscItemChildren(const XMLDocument &docum
     for (const XMLNode &n : nodesOrNone(document, "/Response/Title/Children/Title")) {
         auto child = DiscItem::discTitleWithServiceId(n.stringForXPath("@WebServiceID").toString());
         QVariantMap d = child->data();
-        Frame::setContainerValue(d, "disc_item_type_name", n.stringForXPath("@Type"));
-        Frame::setContainerValue(d, "country_name", n.stringForXPath("@Country"));
-        Frame::setContainerValue(d, "title", n.stringForXPath("@Title"));
-        Frame::setContainerValue(d, "edition", n.stringForXPath("@Edition"));
-        Frame::setContainerValue(d, "production_year", year(TreeEntry{n}, "@Year"));
+        Frame::setContainerValue(d, QStringLiteral("disc_item_type_name"), n.stringForXPath("@Type"));
+        Frame::setContainerValue(d, QStringLiteral("country_name"), n.stringForXPath("@Country"));
+        Frame::setContainerValue(d, QStringLiteral("title"), n.stringForXPath("@Title"));
+        Frame::setContainerValue(d, QStringLiteral("edition"), n.stringForXPath("@Edition"));
+        Frame::setContainerValue(d, QStringLiteral("production_year"), year(TreeEntry{n}, "@Year"));
         child->setData(d);
         setImageURLs(*child, n.stringForXPath("@Thumbnail"), n.stringForXPath("@Bigthumbnail"));
         children.append(child);
