@@ -2,6 +2,8 @@
 
 #include "database/ParentalControl.h"
 #include "details/DetailsBackgroundWork.h"
+#include "details/DetailsMediaLoader.h"
+#include "details/DetailsScreenKinds.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -22,7 +24,6 @@
 #include "servers/FVChromecastBarController.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
-#include "settings/ImageBlur.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
@@ -70,10 +71,7 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
     if (platform::NavigationController *navigation = navigationController())
         if (navigation->delegate() == this)
             navigation->setDelegate(nullptr);
-    if (m_queue)
-        m_queue->cancelAllOperations();
-    if (m_inFriendsCollectionQueue)
-        m_inFriendsCollectionQueue->cancelAllOperations();
+    m_media->cancelAll();
     if (m_itemObj)
         m_itemObj->turnIntoFaultHard(false);
 }
@@ -81,6 +79,16 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
 void FVCollectionItemDetailsViewController::initialSetup()
 {
     m_interactor = instantiateInteractor();
+    DetailsMediaLoader::Host host;
+    host.item = [this] { return itemObj(); };
+    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.ownerSupports = [this](qint64 permission) { return ownerSupports(permission); };
+    host.collectionView = [this] { return collectionView(); };
+    host.topCell = [this] { return findDetailsTopViewCollectionViewCell(); };
+    host.isScrolling = [this] { return m_isCollectionViewScrolling; };
+    host.friendsFound = [this](bool any) { m_inFriendsCollectionBarButtonItem->setEnabled(any); };
+    host.ratingChanged = [this] { fillWithTitleData(); };
+    m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
     // The three bar items the scene provides; they live as long as the screen.
     m_configureBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("SettingsIcon")),
                                                            platform::BarButtonItem::Style::Plain,
@@ -129,6 +137,7 @@ void FVCollectionItemDetailsViewController::loadView()
     m_chromecastBarContainer = new platform::View(view);
     m_coverActivityIndicator = new platform::ActivityIndicator(platform::ActivityIndicator::Style::Medium, view);
     m_coverActivityIndicator->setHidesWhenStopped(true);
+    m_media->setCoverActivityIndicator(m_coverActivityIndicator);
     setView(view);
 }
 
@@ -141,10 +150,6 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
     collectionView()->setDelegate(this);
     m_chromecastBarContainer->setAlpha(0);
     m_chromecastBarTopOffset = -chromecastBarHeight;
-    m_queue = std::make_unique<platform::OperationQueue>(QStringLiteral("details"));
-    m_queue->setMaxConcurrentOperationCount(1);
-    m_inFriendsCollectionQueue = std::make_unique<platform::OperationQueue>(QStringLiteral("details friends"));
-    m_inFriendsCollectionQueue->setMaxConcurrentOperationCount(1);
     if (Toolbox::isIPad() && m_modal)
         createButtons();
     observeNotifications();
@@ -198,10 +203,7 @@ void FVCollectionItemDetailsViewController::applicationThemeDidChange()
     view()->setBackgroundColor(background);
     collectionView()->setBackgroundColor(background);
     m_layout->setSeparatorColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
-    if (!m_backdrop.isNull()) {
-        m_backdropBlured = ImageBlur::bluredImageWithBlurRadius(m_backdrop, 0, themes.colorForKey(QStringLiteral("kFVDetailsBackdropTintColor")));
-        showBackdropBehindContent();
-    }
+    m_media->retintBackdrop();
 }
 
 void FVCollectionItemDetailsViewController::viewWillAppear(bool animated)
@@ -274,7 +276,7 @@ void FVCollectionItemDetailsViewController::observeNotifications()
     const auto remoteOrDownloadsChanged = [this](const QVariantMap &) {
         if (Toolbox::isIPad())
             createButtons();
-        updateTrailerButtonAnimated(false);
+        m_media->updateTrailerButtonAnimated(false);
     };
     observe(UserDefaultsManager::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
     observe(DownloadsManager::connectionDidChangeNotification, remoteOrDownloadsChanged);
@@ -282,7 +284,7 @@ void FVCollectionItemDetailsViewController::observeNotifications()
     observe(castControlVisibleChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
     observe(castDevicesChanged, [this](const QVariantMap &) {
         updateChromecastBarAnimated(true);
-        updateTrailerButtonAnimated(true);
+        m_media->updateTrailerButtonAnimated(true);
     });
 }
 
@@ -298,32 +300,21 @@ void FVCollectionItemDetailsViewController::setItemObj(const CollectionItemPtr &
     QMutexLocker lock(&m_lock);
     if (item == m_itemObj)
         return;
-    m_queue->cancelAllOperations();
-    m_inFriendsCollectionQueue->cancelAllOperations();
+    m_media->reset();
     m_itemObj = item;
     m_detailsContentProvider.setItem(item);
 
     m_isHidePersonal = UserDefaultsManager::sharedManager().hidePersonal();
     m_openedInfo.clear();
-    m_frontCoverBoxed = {};
-    m_backCoverBoxed = {};
-    m_backdrop = {};
-    m_backdropBlured = {};
-    collectionView()->setBackgroundView(nullptr);
-    if (DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell()) {
-        top->coverBoxedImageView()->setImage({});
-        top->coverBackBoxedImageView()->setImage({});
-    }
-    m_animationsQueue.clear();
-    m_runningAnimations.clear();
     m_isCollectionViewScrolling = false;
 
-    loadFriendTileListIfNeeded();
+    // One serial queue: the record's data comes before its media.
+    m_media->loadFriendTileListIfNeeded();
     loadItemData();
-    loadCoversData();
-    loadTrailerIfNeeded();
-    loadBackdropIfNeeded();
-    updateRatingIfNeeded();
+    m_media->loadCoversData();
+    m_media->loadTrailerIfNeeded();
+    m_media->loadBackdropIfNeeded();
+    m_media->updateRatingIfNeeded();
 }
 
 void FVCollectionItemDetailsViewController::loadItemData()
@@ -342,7 +333,7 @@ void FVCollectionItemDetailsViewController::loadItemData()
     // Decided here, on the main thread; the background step reads only the record.
     const bool fromCatalogue = m_isInCollection && ownerSupports(UserPermissionManage);
     QPointer<FVCollectionItemDetailsViewController> guard(this);
-    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, fromCatalogue](const DetailsBackgroundWork::Cancelled &cancelled) {
+    DetailsBackgroundWork::enqueue(m_media->queue(), [guard, item, fromCatalogue](const DetailsBackgroundWork::Cancelled &cancelled) {
         platform::Status status;
         if (fromCatalogue) {
             status = item->loadFromDatabase();
@@ -414,6 +405,56 @@ void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStop(c
     if (!concerns)
         return;
     loadItemData();
-    loadCoversData();
-    loadBackdropIfNeeded();
+    m_media->loadCoversData();
+    m_media->loadBackdropIfNeeded();
+}
+
+// ---- showing what arrived
+
+void FVCollectionItemDetailsViewController::fillWithTitleData()
+{
+    collectionView()->reloadData();
+    collectionView()->layoutIfNeeded();
+    m_media->updateTrailerButtonAnimated(false);
+}
+
+void FVCollectionItemDetailsViewController::addToCollectionConnectedMovieItemIfNeeded()
+{
+    const CollectionItemPtr item = itemObj();
+    if (m_isInCollection && item && item->itemType() == CollectionItemType::DiscTitle) {
+        FVNetworkManager::sharedManager().addToCollectionConnectedMovieItemForDiscItem(item);
+        return;
+    }
+    platform::logLine(QStringLiteral("Item not in collection or not DiscItem class."));
+}
+
+void FVCollectionItemDetailsViewController::updateChromecastBarAnimated(bool animated)
+{
+    if (m_embededMode)
+        return;
+    const DetailsCastState::State cast = DetailsCastState::current();
+    const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible;
+    const double h = chromecastBarContainer()->frame().height();
+    const auto change = [this, show, h] {
+        if (show && m_chromecastBarTopOffset != 0) {
+            m_chromecastBarTopOffset = 0;
+            m_chromecastBarContainer->setAlpha(1);
+        } else if (!show && m_chromecastBarTopOffset == 0) {
+            m_chromecastBarTopOffset = -h;
+            m_chromecastBarContainer->setAlpha(0);
+        } else {
+            return;
+        }
+        view()->setNeedsLayout();
+        view()->layoutIfNeeded();
+        QMarginsF inset = collectionView()->contentInset();
+        const double shift = show ? h : -h;
+        inset.setTop(inset.top() + shift);
+        collectionView()->setContentInset(inset);
+        collectionView()->setContentOffset(collectionView()->contentOffset() - QPointF(0, shift), true);
+    };
+    if (animated)
+        platform::View::animate(0.3, change);
+    else
+        change();
 }

@@ -29,6 +29,7 @@
 
 class CollectionActionsInteractor;
 class DetailsActionAnswers;
+class DetailsMediaLoader;
 class FVActionSheetViewController;
 class PersonalDataEditorViewController;
 class PersonalDataFieldType;
@@ -41,7 +42,6 @@ namespace platform {
 class ActivityIndicator;
 class BarButtonItem;
 class GestureRecognizer;
-class OperationQueue;
 class Toolbar;
 } // namespace platform
 
@@ -127,32 +127,15 @@ public:
     void loadItemData();
     DetailsContentProvider &detailsContentProvider() { return m_detailsContentProvider; }
     const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
-    platform::OperationQueue *queue() const { return m_queue.get(); }
-    platform::OperationQueue *inFriendsCollectionQueue() const { return m_inFriendsCollectionQueue.get(); }
+    // Covers, backdrop, trailer, rating and friends, and the serial queue the record loads on.
+    DetailsMediaLoader &mediaLoader() const { return *m_media; }
     QVariant isOpenedForType(const QString &type) const { return m_openedInfo.value(type); }
     void setIsOpened(const QVariant &value, const QString &type) { m_openedInfo.insert(type, value); }
     platform::CollectionView *contentView() const { return collectionView(); }
 
-    // ---- media (covers, backdrop, trailer, rating, friends)
-    const platform::Image &frontCoverBoxed() const { return m_frontCoverBoxed; }
-    const platform::Image &backCoverBoxed() const { return m_backCoverBoxed; }
-    const QImage &backdrop() const { return m_backdrop; }
-    const QImage &backdropBlured() const { return m_backdropBlured; }
-    bool isFrontCover() const { return m_isFrontCover; }
-    const QVariantMap &inFriendCollectionContent() const { return m_inFriendCollectionContent; }
-    const QList<unsigned> &animationsQueue() const { return m_animationsQueue; }
-    const QList<unsigned> &runningAnimations() const { return m_runningAnimations; }
-    void loadFriendTileListIfNeeded();
-    void loadCoversData();
-    void loadBackdropIfNeeded();
-    void loadTrailerIfNeeded();
-    void updateRatingIfNeeded();
+    // ---- showing what arrived
     void fillWithTitleData();
     void addToCollectionConnectedMovieItemIfNeeded();
-    // Kinds: 0 covers, 1 backdrop, 2 show and 3 hide the play button.
-    void addAnimationWithType(unsigned type);
-    void startNextAnimation();
-    void updateTrailerButtonAnimated(bool animated);
     void updateChromecastBarAnimated(bool animated);
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
 
@@ -403,8 +386,6 @@ private:
     void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
     bool ownerSupports(qint64 permission) const;
     void resetTopCell();
-    void showBackdropBehindContent();
-    void finishAnimation(unsigned type);
     // Width of a column of the grid: two on the tablet.
     double gridWidth() const;
     double rowHeight() const;
@@ -448,17 +429,7 @@ private:
     CollectionItemPtr m_itemObjToLoad;
     DetailsContentProvider m_detailsContentProvider;
     std::shared_ptr<CollectionActionsInteractor> m_interactor;
-    std::unique_ptr<platform::OperationQueue> m_queue;
-    std::unique_ptr<platform::OperationQueue> m_inFriendsCollectionQueue;
     QVariantMap m_openedInfo;
-    QList<unsigned> m_animationsQueue;
-    QList<unsigned> m_runningAnimations;
-    platform::Image m_frontCoverBoxed;
-    platform::Image m_backCoverBoxed;
-    QImage m_backdrop;
-    QImage m_backdropBlured;
-    bool m_isFrontCover = false;
-    QVariantMap m_inFriendCollectionContent;
     int m_helpRequests = 0;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
@@ -466,11 +437,8 @@ private:
     bool m_interactiveTransition = false;
     double m_interactiveProgress = 0;
     QPointer<platform::ViewController> m_playViewController;
-    // The play control as last decided, for a head cell made later.
-    bool m_playButtonShown = false;
-    QString m_playButtonTitle;
-    int m_playButtonTag = 0;
     std::vector<platform::NotificationToken> m_observers;
+    std::unique_ptr<DetailsMediaLoader> m_media;
 
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;

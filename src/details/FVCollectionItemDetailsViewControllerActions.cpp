@@ -3,6 +3,7 @@
 // title, paging by swipe, the pinch into the backdrop and the cover taps; and the sheet and
 // progress handling the other actions share.
 
+#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "details/DetailsTexts.h"
@@ -434,7 +435,7 @@ void FVCollectionItemDetailsViewController::inFriendsCollectionBarButtonItemDidC
         auto *navigation = storyboard.instantiateViewController<platform::NavigationController>(
             DetailsLinkedScreens::inFriendsCollectionNavigation);
         if (auto *friends = dynamic_cast<InFriendsCollectionScreen *>(navigation->topViewController()))
-            friends->setInFriendCollectionContent(m_inFriendCollectionContent);
+            friends->setInFriendCollectionContent(m_media->inFriendCollectionContent());
         navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
         present(navigation, true);
         return;
@@ -443,7 +444,7 @@ void FVCollectionItemDetailsViewController::inFriendsCollectionBarButtonItemDidC
         return;
     auto *friends = storyboard.instantiateViewController<platform::ViewController>(DetailsLinkedScreens::inFriendsCollection);
     if (auto *screen = dynamic_cast<InFriendsCollectionScreen *>(friends))
-        screen->setInFriendCollectionContent(m_inFriendCollectionContent);
+        screen->setInFriendCollectionContent(m_media->inFriendCollectionContent());
     if (platform::NavigationController *navigation = navigationController())
         navigation->pushViewController(friends, true);
 }
@@ -461,9 +462,9 @@ void FVCollectionItemDetailsViewController::handlePinchRecognizer(platform::Gest
     switch (pinch->state()) {
     case State::Began: {
         platform::NavigationController *navigation = navigationController();
-        if (m_backdrop.isNull() || !navigation)
+        if (m_media->backdrop().isNull() || !navigation)
             return;
-        platform::ViewController *backdropViewer = viewer(m_backdrop, true);
+        platform::ViewController *backdropViewer = viewer(m_media->backdrop(), true);
         if (!backdropViewer)
             return;
         // The push follows the fingers: the navigation controller takes this as the
@@ -556,7 +557,7 @@ void FVCollectionItemDetailsViewController::handleCoverTapAction()
                 const auto &viewer = DetailsCollaborators::shared().backdropViewer;
                 platform::NavigationController *navigation = navigationController();
                 if (viewer && navigation)
-                    if (platform::ViewController *backdropViewer = viewer(m_backdrop, false))
+                    if (platform::ViewController *backdropViewer = viewer(m_media->backdrop(), false))
                         navigation->pushViewController(backdropViewer, true);
             } else if (index == 2 || index == 3) {
                 m_imageSelectionMode = index == 2 ? 0 : 1;
@@ -571,13 +572,14 @@ void FVCollectionItemDetailsViewController::handleCoverTapAction()
         return;
     }
     DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
-    if ((m_coverActivityIndicator && m_coverActivityIndicator->isAnimating()) || item->backCover().isNull() || !top)
+    if (m_media->isLoadingCovers() || item->backCover().isNull() || !top)
         return;
-    m_isFrontCover = !m_isFrontCover;
+    const bool front = !m_media->isFrontCover();
+    m_media->setFrontCover(front);
     platform::ImageView *cover = top->coverBoxedImageView();
-    const platform::Image image = m_isFrontCover ? m_frontCoverBoxed : m_backCoverBoxed;
+    const platform::Image image = front ? m_media->frontCoverBoxed() : m_media->backCoverBoxed();
     platform::View::transition(cover, 0.2,
-                               m_isFrontCover ? platform::View::Transition::FlipFromLeft : platform::View::Transition::FlipFromRight,
+                               front ? platform::View::Transition::FlipFromLeft : platform::View::Transition::FlipFromRight,
                                [cover, image] { cover->setImage(image); });
 }
 
@@ -620,7 +622,7 @@ void FVCollectionItemDetailsViewController::showCoverView()
             navigation->pushViewController(viewer, true);
         return;
     }
-    const qint64 size = m_isFrontCover ? item->frontCoverSize() : item->backCoverSize();
+    const qint64 size = m_media->isFrontCover() ? item->frontCoverSize() : item->backCoverSize();
     if (size == -1 || !collaborators.phoneCoverView)
         return;
     QPointer<FVCollectionItemDetailsViewController> guard(this);
@@ -630,7 +632,7 @@ void FVCollectionItemDetailsViewController::showCoverView()
         const auto &maker = DetailsCollaborators::shared().phoneCoverView;
         platform::NavigationController *stack = guard->navigationController();
         if (maker && stack)
-            if (platform::ViewController *viewer = maker(item, guard->m_isFrontCover, neededSize))
+            if (platform::ViewController *viewer = maker(item, guard->m_media->isFrontCover(), neededSize))
                 stack->pushViewController(viewer, true);
     };
     if (size >= 2) {

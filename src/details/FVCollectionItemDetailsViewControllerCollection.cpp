@@ -1,6 +1,7 @@
 // The details screen's collection view: sections and items from the content provider, the cell
 // for each row, headers, and the sizes of the flow layout (two columns on the tablet).
 
+#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "details/DetailsCollectionViewCell.h"
@@ -295,14 +296,7 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
         auto *top = dequeueCell<DetailsTopViewCollectionViewCell>(collection, indexPath);
         if (const CollectionItemPtr item = itemObj())
             top->configure(DetailsTopViewModel(*item));
-        top->coverBoxedImageView()->setImage(m_frontCoverBoxed);
-        if (m_playButtonShown) {
-            if (top->playButton()->numberOfSegments() == 0)
-                top->playButton()->insertSegment(m_playButtonTitle, 0);
-            else
-                top->playButton()->setTitleForSegment(m_playButtonTitle, 0);
-            top->playButton()->setTag(m_playButtonTag);
-        }
+        m_media->configureTopCell(top);
         top->setDelegate(this);
         return top;
     }
@@ -534,5 +528,5 @@ void FVCollectionItemDetailsViewController::scrollViewDidEndDragging(platform::S
 void FVCollectionItemDetailsViewController::scrollViewDidEndDecelerating(platform::ScrollView *)
 {
     m_isCollectionViewScrolling = false;
-    startNextAnimation();
+    m_media->startNextAnimation();
 }

@@ -3,6 +3,7 @@
 // categories. A value goes into the shown record and its key to the synchroniser, which sends it,
 // saves the record and makes the screen reload.
 
+#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "details/DetailsTexts.h"
@@ -260,7 +261,7 @@ void FVCollectionItemDetailsViewController::chooseDataSetting(const QVariantList
                                     // Not the user's stored title: only the screen loads the data anew.
                                     guard->loadItemData();
                                     if (!country)
-                                        guard->loadCoversData();
+                                        guard->m_media->loadCoversData();
                                 });
     chooser->setCanSelectAny(false);
     chooser->setTitle(title);

@@ -1,6 +1,7 @@
 // Where the details screen leads: connected titles, episodes, persons, full texts, IMDb and web
 // sites; going back; and a random title of the collection on a shake.
 
+#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "database/VOVovazuduZeridav.h"
@@ -235,10 +236,7 @@ void FVCollectionItemDetailsViewController::getBack(bool afterDeletion)
 {
     const CollectionItemPtr item = itemObj();
     removeCurrentSheets();
-    if (m_queue)
-        m_queue->cancelAllOperations();
-    if (m_inFriendsCollectionQueue)
-        m_inFriendsCollectionQueue->cancelAllOperations();
+    m_media->cancelAll();
     if (m_modal) {
         dismiss(true);
         return;

@@ -2,6 +2,7 @@
 // reporting wrong data, contributing missing data, adding (with the personalization the user
 // chose), removing, and playing.
 
+#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "details/DetailsTexts.h"
@@ -75,7 +76,7 @@ void FVCollectionItemDetailsViewController::checkFreshnessThen(platform::View *f
         frozenView->setUserInteractionEnabled(false);
     ProgressView::showInView(view(), detailsText("Preparing..."));
     QPointer<FVCollectionItemDetailsViewController> guard(this);
-    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, frozenView, upToDate](const DetailsBackgroundWork::Cancelled &cancelled) {
+    DetailsBackgroundWork::enqueue(m_media->queue(), [guard, item, frozenView, upToDate](const DetailsBackgroundWork::Cancelled &cancelled) {
         const platform::Result<bool> outOfDate = item->isOutOfDateWithError();
         if (cancelled())
             return;

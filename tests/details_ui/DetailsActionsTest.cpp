@@ -593,7 +593,7 @@ TEST_F(DetailsActionsTest, CoversSwipeShakeAndWebAddresses)
         return new platform::ViewController;
     };
     auto *details = open(DiscItem::discTitleWithServiceId(disc1));
-    ASSERT_TRUE(details->isFrontCover());
+    ASSERT_TRUE(details->mediaLoader().isFrontCover());
 
     // The first cover tap only tells about the double tap; a thumbnail asks for a size.
     details->handleCoverTapAction();

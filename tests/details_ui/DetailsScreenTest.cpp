@@ -50,7 +50,7 @@ TEST_F(DetailsScreenTest, AStoredDiscOpensFromTheCatalogueAndAskesOnlyForItsTrai
     EXPECT_EQ(top->playButton()->titleForSegment(0), QStringLiteral("TRAILER"));
     EXPECT_EQ(top->playButton()->tag(), 1);
     EXPECT_EQ(top->playButton()->alpha(), 1);
-    EXPECT_FALSE(details->frontCoverBoxed().isNull());
+    EXPECT_FALSE(details->mediaLoader().frontCoverBoxed().isNull());
 
     // The same record again reloads nothing.
     const qsizetype again = logSize();
@@ -112,11 +112,11 @@ TEST_F(DetailsScreenTest, OnlyASyncStopOfTheRecordOrARelatedTitleReloads)
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr, {{QStringLiteral("id"), QStringLiteral("D9999")}});
-    EXPECT_EQ(details->queue()->operationCount(), 0);
+    EXPECT_EQ(details->mediaLoader().queue().operationCount(), 0);
 
     details->showProgressWithText(QStringLiteral("Syncing"));
     center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr, {{QStringLiteral("id"), QStringLiteral("D5001")}});
-    EXPECT_GT(details->queue()->operationCount(), 0);
+    EXPECT_GT(details->mediaLoader().queue().operationCount(), 0);
     waitForLoads(details);
     EXPECT_FALSE(details->view()->viewWithTag(ProgressView::defaultTag));
 }
@@ -141,7 +141,7 @@ TEST_F(DetailsScreenTest, ThePlayButtonFollowsThePlayMenuAndTheBackdropWaitsForS
                 section.items.append(FVPlayItem{type, {}, {}});
             return QList<PlayMenuSection>{section};
         });
-        details->updateTrailerButtonAnimated(false);
+        details->mediaLoader().updateTrailerButtonAnimated(false);
         DetailsTopViewCollectionViewCell *top = details->findDetailsTopViewCollectionViewCell();
         ASSERT_TRUE(top);
         EXPECT_EQ(top->playButton()->alpha(), c.alpha);
@@ -152,10 +152,10 @@ TEST_F(DetailsScreenTest, ThePlayButtonFollowsThePlayMenuAndTheBackdropWaitsForS
     }
 
     details->scrollViewWillBeginDragging(details->collectionView());
-    details->addAnimationWithType(1);
-    EXPECT_EQ(details->animationsQueue(), QList<unsigned>{1}) << "the backdrop waits while the user scrolls";
+    details->mediaLoader().addAnimationWithType(1);
+    EXPECT_EQ(details->mediaLoader().animationsQueue(), QList<unsigned>{1}) << "the backdrop waits while the user scrolls";
     details->scrollViewDidEndDragging(details->collectionView(), false);
-    EXPECT_TRUE(details->animationsQueue().isEmpty());
+    EXPECT_TRUE(details->mediaLoader().animationsQueue().isEmpty());
 }
 
 TEST_F(DetailsScreenTest, NoBackdropIsAskedForWithTheSettingOff)

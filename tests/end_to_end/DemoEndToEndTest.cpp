@@ -15,6 +15,7 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "database/VOVovazuduZeridav.h"
+#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "model/CollectionItem.h"
 #include "model/DiscItem.h"
@@ -107,11 +108,11 @@ protected:
     // before that may be gone by the tap).
     bool detailsSettled(FVCollectionItemDetailsViewController *details)
     {
-        if (details->queue()->operationCount() > 0)
+        if (details->mediaLoader().queue().operationCount() > 0)
             return false;
         // A load queues its last step before it ends: this runs it.
         harness->settle();
-        return details->queue()->operationCount() == 0;
+        return details->mediaLoader().queue().operationCount() == 0;
     }
     // Answers the demo's welcome message with "Later" whenever it shows.
     void answerWelcome()
