@@ -4,6 +4,7 @@
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsScreenKinds.h"
+#include "details/DetailsToolbar.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -86,18 +87,82 @@ void FVCollectionItemDetailsViewController::initialSetup()
     host.collectionView = [this] { return collectionView(); };
     host.topCell = [this] { return findDetailsTopViewCollectionViewCell(); };
     host.isScrolling = [this] { return m_isCollectionViewScrolling; };
-    host.friendsFound = [this](bool any) { m_inFriendsCollectionBarButtonItem->setEnabled(any); };
+    host.friendsFound = [this](bool any) { m_toolbar->inFriendsCollectionBarButtonItem()->setEnabled(any); };
     host.ratingChanged = [this] { fillWithTitleData(); };
     m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
-    // The three bar items the scene provides; they live as long as the screen.
-    m_configureBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("SettingsIcon")),
-                                                           platform::BarButtonItem::Style::Plain,
-                                                           [this](platform::BarButtonItem *item) { configureBarButtonDidPress(item); }, this);
-    m_configureBarButtonItem->setTag(DetailsBarButton::configure);
-    m_inFriendsCollectionBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("MainMenuFriendsIcon")),
-                                                                     platform::BarButtonItem::Style::Plain, {}, this);
-    m_addToCollectionBarButtonItem = new platform::BarButtonItem(platform::BarButtonItem::SystemItem::Add,
-                                                                 [this](platform::BarButtonItem *item) { addToCollectionBarButtonDidPress(item); }, this);
+    m_toolbar = makeToolbar();
+}
+
+std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolbar()
+{
+    using Action = DetailsToolbar::Action;
+    DetailsToolbar::Host host;
+    host.state = [this] {
+        DetailsToolbar::State state;
+        state.item = itemObj();
+        state.modal = m_modal;
+        state.embedded = m_embededMode;
+        state.inCollection = m_isInCollection;
+        state.allowPersonalData = m_allowPersonalData;
+        state.allowRemove = m_allowRemove;
+        state.allowAdd = m_allowAdd;
+        state.allowAddWhenInCollection = m_allowAddWhenInCollection;
+        state.editingFields = m_contentMode == 1;
+        return state;
+    };
+    host.ownerSupports = [this](qint64 permission) { return ownerSupports(permission); };
+    host.navigationController = [this] { return navigationController(); };
+    host.perform = [this](Action action, platform::BarButtonItem *sender) {
+        switch (action) {
+        case Action::back:
+            getBack();
+            break;
+        case Action::editTitle:
+            editTitleDidPress(sender);
+            break;
+        case Action::contribute:
+            contributeToServiceDidPress(sender);
+            break;
+        case Action::watched:
+            changeWatchedEventsInPersonalDataDidPress(static_cast<platform::View *>(nullptr));
+            break;
+        case Action::lent:
+            changeLentInPersonalDataDidPress(static_cast<platform::View *>(nullptr));
+            break;
+        case Action::lentFromMenu:
+            changeLentInPersonalDataDidPress(static_cast<FVActionSheetViewController *>(nullptr));
+            break;
+        case Action::remove:
+            if (sender)
+                deleteButtonDidPress(sender);
+            else
+                deleteCollectionItemIfNeeded();
+            break;
+        case Action::add:
+            addToCollectionBarButtonDidPress(sender);
+            break;
+        case Action::help:
+            helpBarButtonItemDidPress(sender);
+            break;
+        case Action::done:
+            saveDetailsFieldsConfiguration();
+            break;
+        case Action::fieldsOrder:
+            showDetailsFieldsEditMode();
+            break;
+        case Action::sectionsOrder:
+            showDetailsSectionEditMode();
+            break;
+        }
+    };
+    host.showSheet = [this](const QString &title, const QString &destructive, const QStringList &entries, platform::BarButtonItem *anchor,
+                            std::function<void(qint64, FVActionSheetViewController *)> chosen) {
+        return showActionSheet(title, destructive, entries, anchor, std::move(chosen));
+    };
+    host.removeCurrentSheets = [this] { removeCurrentSheets(); };
+    host.showProgress = [this](const QString &text) { showProgressWithText(text); };
+    host.hideProgress = [this] { hideProgress(); };
+    return std::make_unique<DetailsToolbar>(this, std::move(host));
 }
 
 platform::NavigationController *FVCollectionItemDetailsViewController::navigationController() const
@@ -151,7 +216,7 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
     m_chromecastBarContainer->setAlpha(0);
     m_chromecastBarTopOffset = -chromecastBarHeight;
     if (Toolbox::isIPad() && m_modal)
-        createButtons();
+        m_toolbar->createButtons();
     observeNotifications();
     addGroupsConfigurationsObserverToNotificationCenter();
     installActionGestures();
@@ -165,7 +230,7 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
         const CollectionItemPtr item = std::exchange(m_itemObjToLoad, nullptr);
         setItemObj(item);
     }
-    m_inFriendsCollectionBarButtonItem->setAction([this](platform::BarButtonItem *) { inFriendsCollectionBarButtonItemDidClick(); });
+    m_toolbar->inFriendsCollectionBarButtonItem()->setAction([this](platform::BarButtonItem *) { inFriendsCollectionBarButtonItemDidClick(); });
     applicationThemeDidChange();
 }
 
@@ -173,9 +238,10 @@ void FVCollectionItemDetailsViewController::viewDidLayoutSubviews()
 {
     FVBaseViewController::viewDidLayoutSubviews();
     const QRectF bounds = view()->bounds();
-    const double toolbarHeight = m_toolbar ? m_toolbar->frame().height() : 0;
-    if (m_toolbar)
-        m_toolbar->setFrame(QRectF(0, 0, bounds.width(), toolbarHeight));
+    platform::Toolbar *ownToolbar = m_toolbar->embeddedToolbar();
+    const double toolbarHeight = ownToolbar ? ownToolbar->frame().height() : 0;
+    if (ownToolbar)
+        ownToolbar->setFrame(QRectF(0, 0, bounds.width(), toolbarHeight));
     const bool widthChanged = collectionView()->frame().width() != bounds.width();
     collectionView()->setFrame(bounds);
     m_chromecastBarContainer->setFrame(QRectF(0, toolbarHeight + m_chromecastBarTopOffset, bounds.width(), chromecastBarHeight));
@@ -264,7 +330,7 @@ void FVCollectionItemDetailsViewController::observeNotifications()
         }));
     };
     observe(ParentalControl::parentalLockChangedNotification, [this](const QVariantMap &) {
-        createButtons();
+        m_toolbar->createButtons();
         collectionView()->reloadData();
     });
     observe(MotionWindow::deviceShakenNotification, [this](const QVariantMap &) { deviceShaken(); });
@@ -275,7 +341,7 @@ void FVCollectionItemDetailsViewController::observeNotifications()
     observe(preferOriginalTitleChanged, [this](const QVariantMap &) { loadItemData(); });
     const auto remoteOrDownloadsChanged = [this](const QVariantMap &) {
         if (Toolbox::isIPad())
-            createButtons();
+            m_toolbar->createButtons();
         m_media->updateTrailerButtonAnimated(false);
     };
     observe(UserDefaultsManager::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
@@ -323,7 +389,7 @@ void FVCollectionItemDetailsViewController::loadItemData()
     if (!item) {
         m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), !m_allowPersonalData, !m_showOnDiscConnected);
         fillWithTitleData();
-        createButtons();
+        m_toolbar->createButtons();
         return;
     }
     m_isInCollection = !item->serviceId().isEmpty() && item->isInDatabase();
@@ -364,7 +430,7 @@ void FVCollectionItemDetailsViewController::loadItemData()
                 ErrorAlert::showInAlertView(status.error());
             screen.resetTopCell();
             screen.fillWithTitleData();
-            screen.createButtons();
+            screen.m_toolbar->createButtons();
             screen.addToCollectionConnectedMovieItemIfNeeded();
         });
     });

@@ -30,6 +30,7 @@
 class CollectionActionsInteractor;
 class DetailsActionAnswers;
 class DetailsMediaLoader;
+class DetailsToolbar;
 class FVActionSheetViewController;
 class PersonalDataEditorViewController;
 class PersonalDataFieldType;
@@ -139,19 +140,8 @@ public:
     void updateChromecastBarAnimated(bool animated);
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
 
-    // ---- toolbar
-    void createButtons();
-    // The toolbar of its own in embedded mode, else the navigation bar's items.
-    platform::View *currentToolbar();
-    // Left to right as shown.
-    QList<platform::BarButtonItem *> currentToolbarItems();
-    platform::BarButtonItem *addToCollectionBarButtonItem() const { return m_addToCollectionBarButtonItem; }
-    platform::BarButtonItem *inFriendsCollectionBarButtonItem() const { return m_inFriendsCollectionBarButtonItem; }
-    platform::BarButtonItem *configureBarButtonItem() const { return m_configureBarButtonItem; }
-    platform::BarButtonItem *barButtonConfigure() const { return buttonWithTag(DetailsBarButton::configure); }
-    platform::BarButtonItem *buttonWithTag(int tag) const;
-    // The help of the fields edit mode opens by itself after this long, the first time.
-    static constexpr int helpDelayMilliseconds = 1000;
+    // ---- toolbar: the bar buttons, the action menu, Share, Configure and the home server
+    DetailsToolbar &toolbar() const { return *m_toolbar; }
 
     // ---- collection view (data source, cells and sizes)
     platform::CollectionView *collectionView() const { return FVBaseViewController::collectionView(); }
@@ -195,18 +185,10 @@ public:
     // Closes the sheet or popover on screen; a sheet closed so reports its cancel index.
     void removeCurrentSheets();
     void dismissPlayViewControllerWithCompletion(std::function<void()> completion);
-    void addToConverterPressed(platform::BarButtonItem *);
-    void downloadPressed(platform::BarButtonItem *);
     void editTitleDidPress(platform::BarButtonItem *);
     void contributeToServiceDidPress(platform::BarButtonItem *);
-    void shareSocialDidPress(platform::BarButtonItem *);
-    void shareFacebookDidPress(platform::BarButtonItem *);
-    void shareTwitterDidPress(platform::BarButtonItem *);
-    void configureDetailsDidPress(platform::BarButtonItem *);
-    void configureBarButtonDidPress(platform::BarButtonItem *item) { configureDetailsDidPress(item); }
     void inFriendsCollectionBarButtonItemDidClick();
     void deleteButtonDidPress(platform::BarButtonItem *);
-    void actionButtonDidPress(platform::BarButtonItem *);
     void addToCollectionBarButtonDidPress(platform::BarButtonItem *);
     void helpBarButtonItemDidPress(platform::BarButtonItem *item);
     void actionButtonDoneDidPress(platform::BarButtonItem *) { saveDetailsFieldsConfiguration(); }
@@ -352,8 +334,6 @@ private:
     void presentEditor(platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor = nullptr);
     void closeEditor();
     void installActionGestures();
-    QStringList actionMenuEntries() const;
-    bool homeServerOffered() const;
     void openPostersSelection();
     void storeAndUpload(const QVariant &value, const QString &key);
     void uploadKeys(const QStringList &keys, const CollectionItemList &items);
@@ -390,10 +370,7 @@ private:
     double gridWidth() const;
     double rowHeight() const;
     QString footerButtonsRule() const;
-    void installButtons(const QList<platform::BarButtonItem *> &left, const QList<platform::BarButtonItem *> &right);
-    platform::BarButtonItem *makeCheckItem(const QString &title, bool selected, int tag,
-                                           void (FVCollectionItemDetailsViewController::*action)(platform::View *));
-    platform::BarButtonItem *spaceBarButtonItem();
+    std::unique_ptr<DetailsToolbar> makeToolbar();
     // Long texts are cut unless the user opened them on the tablet.
     bool shouldCut(const DetailsCollectionViewCellConfigurator &row) const;
     DetailsCompletenessCollectionViewCellOptions completenessOptions(const DetailsCollectionViewCellConfigurator &row) const;
@@ -439,6 +416,7 @@ private:
     QPointer<platform::ViewController> m_playViewController;
     std::vector<platform::NotificationToken> m_observers;
     std::unique_ptr<DetailsMediaLoader> m_media;
+    std::unique_ptr<DetailsToolbar> m_toolbar;
 
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;
@@ -446,11 +424,6 @@ private:
     QPointer<platform::View> m_chromecastBarContainer;
     double m_chromecastBarTopOffset = 0;
     QPointer<FVChromecastBarController> m_chromecastBarController;
-    QPointer<platform::Toolbar> m_toolbar;
-    QPointer<platform::BarButtonItem> m_addToCollectionBarButtonItem;
-    QPointer<platform::BarButtonItem> m_inFriendsCollectionBarButtonItem;
-    QPointer<platform::BarButtonItem> m_configureBarButtonItem;
-    QList<QPointer<platform::BarButtonItem>> m_madeItems;
     QPointer<DetailsDescriptionCollectionViewCell> m_detailsDescriptionCollectionViewCellCached;
     QPointer<DetailsCompletenessCollectionViewCell> m_detailsCompletenessCollectionViewCellCached;
 

@@ -1,7 +1,6 @@
 // The details screen's collection view: sections and items from the content provider, the cell
 // for each row, headers, and the sizes of the flow layout (two columns on the tablet).
 
-#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "details/DetailsCollectionViewCell.h"
@@ -10,6 +9,7 @@
 #include "details/DetailsCompletenessCollectionViewCell.h"
 #include "details/DetailsDescriptionCollectionViewCell.h"
 #include "details/DetailsFooterCollectionViewCell.h"
+#include "details/DetailsMediaLoader.h"
 #include "details/DetailsMoreCell.h"
 #include "details/DetailsSectionHeaderView.h"
 #include "details/DetailsTopViewCollectionViewCell.h"

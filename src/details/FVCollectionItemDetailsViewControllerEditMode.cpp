@@ -4,7 +4,9 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsScreenKinds.h"
 #include "details/DetailsSectionsViewController.h"
+#include "details/DetailsToolbar.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -50,7 +52,7 @@ void FVCollectionItemDetailsViewController::showDetailsFieldsEditMode()
 {
     m_contentMode = 1;
     updateDetailsContent();
-    createButtons();
+    m_toolbar->createButtons();
     updateEditToolbar();
 }
 
@@ -62,7 +64,7 @@ void FVCollectionItemDetailsViewController::saveDetailsFieldsConfiguration()
     }
     m_contentMode = 0;
     updateDetailsContent();
-    createButtons();
+    m_toolbar->createButtons();
     updateEditToolbar();
 }
 
@@ -199,7 +201,7 @@ void FVCollectionItemDetailsViewController::showDetailsSectionEditMode()
         auto *navigation = new FVBaseNavigationController(sections);
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-        popover->setBarButtonItem(barButtonConfigure());
+        popover->setBarButtonItem(m_toolbar->buttonWithTag(DetailsBarButton::configure));
         popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
         present(navigation, true);
         return;

@@ -3,8 +3,10 @@
 // categories. A value goes into the shown record and its key to the synchroniser, which sends it,
 // saves the record and makes the screen reload.
 
-#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
+
+#include "details/DetailsMediaLoader.h"
+#include "details/DetailsToolbar.h"
 
 #include "details/DetailsTexts.h"
 #include "database/VOVovazuduZeridav.h"
@@ -107,7 +109,7 @@ void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(FVA
 
 void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(platform::View *)
 {
-    changeLent(false, buttonWithTag(DetailsBarButton::lent), std::nullopt);
+    changeLent(false, m_toolbar->buttonWithTag(DetailsBarButton::lent), std::nullopt);
 }
 
 void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow)
@@ -174,7 +176,7 @@ void FVCollectionItemDetailsViewController::openLendScreen(const std::optional<p
     if (attributes)
         presentEditor(lend, attributes->frame(), true);
     else
-        presentEditor(lend, {}, true, buttonWithTag(DetailsBarButton::lent));
+        presentEditor(lend, {}, true, m_toolbar->buttonWithTag(DetailsBarButton::lent));
 }
 
 // ---- watched
@@ -201,7 +203,7 @@ void FVCollectionItemDetailsViewController::changeWatchedEventsInPersonalDataDid
                                                    guard->storeAndUpload(edited, watchedEventsKey);
                                                guard->closeEditor();
                                            });
-            guard->presentEditor(editor, {}, true, guard->buttonWithTag(DetailsBarButton::watched));
+            guard->presentEditor(editor, {}, true, guard->m_toolbar->buttonWithTag(DetailsBarButton::watched));
             return;
         }
         guard->showProgressWithText(detailsText("Updating personal data..."));

@@ -1,12 +1,12 @@
 // Where the details screen leads: connected titles, episodes, persons, full texts, IMDb and web
 // sites; going back; and a random title of the collection on a shake.
 
-#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsLinkedScreens.h"
+#include "details/DetailsMediaLoader.h"
 #include "details/DetailsTexts.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"

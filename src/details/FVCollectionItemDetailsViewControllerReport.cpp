@@ -2,8 +2,10 @@
 // reporting wrong data, contributing missing data, adding (with the personalization the user
 // chose), removing, and playing.
 
-#include "details/DetailsMediaLoader.h"
 #include "details/FVCollectionItemDetailsViewController.h"
+
+#include "details/DetailsMediaLoader.h"
+#include "details/DetailsToolbar.h"
 
 #include "details/DetailsTexts.h"
 #include "adding/CollectionActionsInteractor.h"
@@ -295,7 +297,7 @@ void FVCollectionItemDetailsViewController::addItemToCollection()
     case 2: {
         auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(PersonalDataEditorViewController::identifier);
         setupAddItemPersonalDataEditorViewController(editor, items);
-        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
+        const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
         presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
         break;
     }
@@ -313,7 +315,7 @@ void FVCollectionItemDetailsViewController::addItemToCollection()
                     navigation->popViewController(false);
                 guard->getBack();
             });
-        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
+        const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
         presentEditor(groups, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
         break;
     }
@@ -370,7 +372,7 @@ void FVCollectionItemDetailsViewController::deleteCollectionItemIfNeeded()
             removeAndGoBack();
             return;
         }
-        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
+        const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
         showActionSheet(item->deleteConformation(), detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
                         [this](qint64 index, FVActionSheetViewController *sheet) {
                             if (index == sheet->destructiveButtonIndex())

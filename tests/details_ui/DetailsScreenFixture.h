@@ -5,6 +5,7 @@
 #include "details/DetailsPlayMenu.h"
 #include "details/DetailsScreens.h"
 #include "details/DetailsMediaLoader.h"
+#include "details/DetailsToolbar.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SettingsStore.h"

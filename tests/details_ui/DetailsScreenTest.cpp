@@ -168,13 +168,13 @@ TEST_F(DetailsScreenTest, NoBackdropIsAskedForWithTheSettingOff)
 QStringList toolbarNames(FVCollectionItemDetailsViewController &details)
 {
     QStringList names;
-    for (platform::BarButtonItem *item : details.currentToolbarItems()) {
+    for (platform::BarButtonItem *item : details.toolbar().currentToolbarItems()) {
         QString name;
-        if (item == details.configureBarButtonItem())
+        if (item == details.toolbar().configureBarButtonItem())
             name = QStringLiteral("configure");
-        else if (item == details.inFriendsCollectionBarButtonItem())
+        else if (item == details.toolbar().inFriendsCollectionBarButtonItem())
             name = QStringLiteral("friends");
-        else if (item == details.addToCollectionBarButtonItem())
+        else if (item == details.toolbar().addToCollectionBarButtonItem())
             name = QStringLiteral("add");
         else if (item->systemItem() == platform::BarButtonItem::SystemItem::Trash)
             name = QStringLiteral("trash");
@@ -241,10 +241,10 @@ TEST_F(DetailsScreenTest, TheEditModeHelpOpensOnceAfterASecond)
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")), ScreenHarness::Device::Phone,
                          ScreenHarness::Theme::White, [](FVCollectionItemDetailsViewController &screen) { screen.setContentMode(1); });
     // The loads took the clock past the second; what matters is one help and no more.
-    screen().advance(FVCollectionItemDetailsViewController::helpDelayMilliseconds);
+    screen().advance(DetailsToolbar::helpDelayMilliseconds);
     EXPECT_EQ(details->helpRequests(), 1);
-    details->createButtons();
-    screen().advance(2 * FVCollectionItemDetailsViewController::helpDelayMilliseconds);
+    details->toolbar().createButtons();
+    screen().advance(2 * DetailsToolbar::helpDelayMilliseconds);
     EXPECT_EQ(details->helpRequests(), 1);
     EXPECT_TRUE(settings().isDetailsFieldsConfigHelpShown());
 }

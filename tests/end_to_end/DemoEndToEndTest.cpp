@@ -16,6 +16,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsMediaLoader.h"
+#include "details/DetailsToolbar.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "model/CollectionItem.h"
 #include "model/DiscItem.h"
@@ -225,7 +226,7 @@ TEST_F(DemoEndToEndTest, SignInLendRateWatchRestartAndAddByABarcodePicture)
     ASSERT_EQ(details->itemObj()->serviceId(), id);
 
     // Lend it: the menu's "Loan To", a name, Done.
-    details->actionButtonDidPress(nullptr);
+    details->toolbar().actionButtonDidPress(nullptr);
     harness->settle();
     ASSERT_NO_FATAL_FAILURE(chooseFromSheet(details->currentActionSheet(), QStringLiteral("Loan To")));
     FVLentToViewController *lend = nullptr;
