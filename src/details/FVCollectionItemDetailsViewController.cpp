@@ -2,6 +2,7 @@
 
 #include "database/ParentalControl.h"
 #include "details/DetailsBackgroundWork.h"
+#include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsToolbar.h"
@@ -91,6 +92,7 @@ void FVCollectionItemDetailsViewController::initialSetup()
     host.ratingChanged = [this] { fillWithTitleData(); };
     m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
     m_toolbar = makeToolbar();
+    m_fieldsEditMode = makeFieldsEditMode();
 }
 
 std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolbar()
@@ -142,16 +144,16 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
             addToCollectionBarButtonDidPress(sender);
             break;
         case Action::help:
-            helpBarButtonItemDidPress(sender);
+            m_fieldsEditMode->helpBarButtonItemDidPress(sender);
             break;
         case Action::done:
-            saveDetailsFieldsConfiguration();
+            m_fieldsEditMode->saveDetailsFieldsConfiguration();
             break;
         case Action::fieldsOrder:
-            showDetailsFieldsEditMode();
+            m_fieldsEditMode->showDetailsFieldsEditMode();
             break;
         case Action::sectionsOrder:
-            showDetailsSectionEditMode();
+            m_fieldsEditMode->showDetailsSectionEditMode();
             break;
         }
     };
@@ -163,6 +165,25 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
     host.hideProgress = [this] { hideProgress(); };
     return std::make_unique<DetailsToolbar>(this, std::move(host));
+}
+
+std::unique_ptr<DetailsFieldsEditMode> FVCollectionItemDetailsViewController::makeFieldsEditMode()
+{
+    DetailsFieldsEditMode::Host host;
+    host.content = &m_detailsContentProvider;
+    host.navigationController = [this] { return navigationController(); };
+    host.isEditing = [this] { return m_contentMode == 1; };
+    host.setEditing = [this](bool editing) { m_contentMode = editing ? 1 : 0; };
+    host.updateContent = [this] { updateDetailsContent(); };
+    host.createButtons = [this] { m_toolbar->createButtons(); };
+    host.isFillerItem = [this](const platform::IndexPath &indexPath) { return isFillerItem(indexPath); };
+    host.numberOfItemsInSection = [this](int section) { return numberOfItemsInSection(collectionView(), section); };
+    host.item = [this] { return itemObj(); };
+    host.configureButton = [this] { return m_toolbar->buttonWithTag(DetailsBarButton::configure); };
+    host.removeCurrentSheets = [this] { removeCurrentSheets(); };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
+    host.currentSheet = [this] { return currentActionSheet(); };
+    return std::make_unique<DetailsFieldsEditMode>(this, std::move(host));
 }
 
 platform::NavigationController *FVCollectionItemDetailsViewController::navigationController() const
@@ -302,7 +323,7 @@ void FVCollectionItemDetailsViewController::viewWillDisappear(bool animated)
         navigation->setDelegate(nullptr);
     // Leaving in the fields edit mode keeps the layout the user made.
     if (m_contentMode == 1 && navigation && !navigation->viewControllers().contains(this))
-        saveDetailsFieldsConfiguration();
+        m_fieldsEditMode->saveDetailsFieldsConfiguration();
 }
 
 void FVCollectionItemDetailsViewController::viewDidDisappear(bool animated)

@@ -5,7 +5,6 @@
 #include "details/DetailsContentProvider.h"
 #include "details/DetailsPlayMenu.h"
 #include "details/DetailsScreenKinds.h"
-#include "details/DetailsSectionsViewController.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionViewDataSource.h"
@@ -29,6 +28,7 @@
 
 class CollectionActionsInteractor;
 class DetailsActionAnswers;
+class DetailsFieldsEditMode;
 class DetailsMediaLoader;
 class DetailsToolbar;
 class FVActionSheetViewController;
@@ -63,7 +63,6 @@ class FVCollectionItemDetailsViewController : public FVBaseViewController,
                                               public DetailsCompletenessCollectionViewCellDelegate,
                                               public DetailsMoreCellDelegate,
                                               public DetailsFooterCollectionViewCellDelegate,
-                                              public DetailsSectionsViewControllerDelegate,
                                               public platform::NavigationControllerDelegate {
     Q_OBJECT
 public:
@@ -190,16 +189,12 @@ public:
     void inFriendsCollectionBarButtonItemDidClick();
     void deleteButtonDidPress(platform::BarButtonItem *);
     void addToCollectionBarButtonDidPress(platform::BarButtonItem *);
-    void helpBarButtonItemDidPress(platform::BarButtonItem *item);
-    void actionButtonDoneDidPress(platform::BarButtonItem *) { saveDetailsFieldsConfiguration(); }
     void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
     void handleSwipe(platform::GestureRecognizer *recognizer);
     virtual void handleCoverTapAction();
     void handleCoverDoubleTapAction() { showCoverView(); }
     void handleBackCoverTapAction();
     void showCoverView();
-    void handleLongGestureWithGesture(platform::GestureRecognizer *recognizer);
-    void saveDetailsFieldsConfiguration();
     void addGroupsConfigurationsObserverToNotificationCenter();
 
     // Personal fields (rectangles in the collection view's coordinates).
@@ -256,25 +251,13 @@ public:
     void addToCollectionDidFail(const platform::Error &error);
     std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
     void sendScreenPresentedAnalyticsEvent();
-    // How often the help was asked for.
-    int helpRequests() const { return m_helpRequests; }
 
-    // ---- fields edit mode and section order (the EditMode source)
-    void showDetailsFieldsEditMode();
-    void showDetailsSectionEditMode();
-    void addDidTap();
-    void resetToDefaultsDidTap();
+    // ---- fields edit mode and section order
+    DetailsFieldsEditMode &fieldsEditMode() const { return *m_fieldsEditMode; }
+    // Regenerates the content for the mode and the configuration.
     void updateDetailsContent();
-    void updateEditToolbar();
-    void addDetailsRow(const DetailsSectionRowPtr &row);
-    // The fields "Add" offers: hidden fields whose default section is shown, by title.
-    QList<DetailsSectionRowPtr> addableDetailsRows() const;
-    static QList<HelpItem> editModeHelpItems();
-    platform::BarButtonItem *addBarButtonItem() const { return m_addBarButtonItem; }
-    void detailsSectionsViewControllerDidFinish(DetailsSectionsViewController *controller) override;
 
     // ---- cell callbacks and gestures
-    platform::IndexPath selectedIndexPath() const { return m_selectedIndexPath; }
     void didSelectItemAtIndexPath(platform::CollectionView *collectionView, const platform::IndexPath &indexPath) override;
     bool canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath) override;
     platform::IndexPath targetIndexPathForMoveFromItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
@@ -282,7 +265,6 @@ public:
     void moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &to) override;
     void expandPersonalData();
     void showCollapsePersonalDataHint();
-    void removeRowForCell(platform::CollectionViewCell *cell);
     void detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *, platform::SegmentedControl *control) override;
     void detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *, platform::View *view) override;
     void detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
@@ -371,6 +353,7 @@ private:
     double rowHeight() const;
     QString footerButtonsRule() const;
     std::unique_ptr<DetailsToolbar> makeToolbar();
+    std::unique_ptr<DetailsFieldsEditMode> makeFieldsEditMode();
     // Long texts are cut unless the user opened them on the tablet.
     bool shouldCut(const DetailsCollectionViewCellConfigurator &row) const;
     DetailsCompletenessCollectionViewCellOptions completenessOptions(const DetailsCollectionViewCellConfigurator &row) const;
@@ -407,7 +390,6 @@ private:
     DetailsContentProvider m_detailsContentProvider;
     std::shared_ptr<CollectionActionsInteractor> m_interactor;
     QVariantMap m_openedInfo;
-    int m_helpRequests = 0;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
     // The pinch into the backdrop viewer, while one runs.
@@ -417,6 +399,7 @@ private:
     std::vector<platform::NotificationToken> m_observers;
     std::unique_ptr<DetailsMediaLoader> m_media;
     std::unique_ptr<DetailsToolbar> m_toolbar;
+    std::unique_ptr<DetailsFieldsEditMode> m_fieldsEditMode;
 
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;
@@ -430,10 +413,6 @@ private:
     // Edit mode, cell callbacks and the backdrop transition.
     void openGeneralRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
     void editPersonalField(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
-    void updateAddBarButtonItem();
-    void setLiftedShadowOpacity(double opacity);
-    QPointer<platform::BarButtonItem> m_addBarButtonItem;
     platform::NotificationToken m_groupsConfigurationsDidChangeToken;
-    platform::IndexPath m_selectedIndexPath;
     std::unique_ptr<platform::PercentDrivenInteractiveTransition> m_percentDrivenTransition;
 };

@@ -75,29 +75,6 @@ DetailsActionAnswers &FVCollectionItemDetailsViewController::actionAnswers()
     return *m_actionAnswers;
 }
 
-// ---- help
-
-void FVCollectionItemDetailsViewController::helpBarButtonItemDidPress(platform::BarButtonItem *item)
-{
-    ++m_helpRequests;
-    auto *help = Storyboard::mainForDevice().instantiateViewController<HelpViewController>(
-        QStringLiteral("HelpViewControllerStoryboardIdentifier"));
-    help->setHelpItems(editModeHelpItems());
-    if (Toolbox::isIPad()) {
-        help->setModalPresentationStyle(ModalPresentationStyle::Popover);
-        help->setPreferredContentSize(QSizeF(320, 300));
-        platform::PopoverPresentation *popover = help->popoverPresentationController();
-        if (item)
-            popover->setBarButtonItem(item);
-        else
-            popover->setSourceView(view());
-        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
-    } else {
-        help->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    }
-    present(help, true);
-}
-
 // ---- personal-data editors
 
 void FVCollectionItemDetailsViewController::setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,

@@ -8,17 +8,21 @@
 #include "details/DetailsCollectionViewRatingCell.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
 #include "details/DetailsDescriptionCollectionViewCell.h"
+#include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsFooterCollectionViewCell.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsMoreCell.h"
 #include "details/DetailsSectionHeaderView.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "details/DetailsTopViewModel.h"
+#include "details/SectionsGeneratorResult.h"
 #include "model/CompletenessInfo.h"
 #include "model/DiscItem.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/ImageView.h"
@@ -26,6 +30,8 @@
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
+#include "service/User.h"
+#include "settings/NotificationName.h"
 #include "settings/Toolbox.h"
 #include "ui/FVThemeManager.h"
 #include "ui/ViewHelpers.h"
@@ -135,7 +141,7 @@ void FVCollectionItemDetailsViewController::registerNibs()
 void FVCollectionItemDetailsViewController::performInitialSetup()
 {
     collectionView()->addGestureRecognizer(new platform::LongPressGestureRecognizer(
-        [this](platform::GestureRecognizer *recognizer) { handleLongGestureWithGesture(recognizer); }));
+        [this](platform::GestureRecognizer *recognizer) { m_fieldsEditMode->handleLongGestureWithGesture(recognizer); }));
     m_layout->setSeparatorDelegate(this);
     m_layout->setSeparatorWidth(1.0 / platform::Device::scale());
     m_layout->invalidateLayout();
@@ -529,4 +535,37 @@ void FVCollectionItemDetailsViewController::scrollViewDidEndDecelerating(platfor
 {
     m_isCollectionViewScrolling = false;
     m_media->startNextAnimation();
+}
+
+// ---- content updates
+
+void FVCollectionItemDetailsViewController::updateDetailsContent()
+{
+    // As a load decides: a record without an owner is the device's own catalogue.
+    const bool skipPersonal = m_contentMode == 0
+        && !(m_allowPersonalData && m_isInCollection && itemObj() && ownerSupports(UserPermissionPersonalData));
+    const bool skipConnected = m_contentMode == 0 && !m_showOnDiscConnected;
+    const SectionsGeneratorResult result =
+        m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), skipPersonal, skipConnected);
+    platform::CollectionView *collection = collectionView();
+    ViewHelpers::performBatchUpdatesSafe(collection, [collection, &result] {
+        if (!result.deletedSections().isEmpty())
+            collection->deleteSections(result.deletedSections());
+        if (!result.insertedSections().isEmpty())
+            collection->insertSections(result.insertedSections());
+        if (!result.updatedSections().isEmpty())
+            collection->reloadSections(result.updatedSections());
+    });
+}
+
+void FVCollectionItemDetailsViewController::addGroupsConfigurationsObserverToNotificationCenter()
+{
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    m_groupsConfigurationsDidChangeToken = platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationName::groupsConfigurationsDidChange, nullptr,
+        [guard](const platform::Notification &) {
+            if (guard)
+                guard->updateDetailsContent();
+        },
+        &platform::DispatchQueue::main());
 }

@@ -242,10 +242,10 @@ TEST_F(DetailsScreenTest, TheEditModeHelpOpensOnceAfterASecond)
                          ScreenHarness::Theme::White, [](FVCollectionItemDetailsViewController &screen) { screen.setContentMode(1); });
     // The loads took the clock past the second; what matters is one help and no more.
     screen().advance(DetailsToolbar::helpDelayMilliseconds);
-    EXPECT_EQ(details->helpRequests(), 1);
+    EXPECT_EQ(details->fieldsEditMode().helpRequests(), 1);
     details->toolbar().createButtons();
     screen().advance(2 * DetailsToolbar::helpDelayMilliseconds);
-    EXPECT_EQ(details->helpRequests(), 1);
+    EXPECT_EQ(details->fieldsEditMode().helpRequests(), 1);
     EXPECT_TRUE(settings().isDetailsFieldsConfigHelpShown());
 }
 
