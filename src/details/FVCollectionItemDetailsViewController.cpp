@@ -1,7 +1,9 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "database/ParentalControl.h"
+#include "details/DetailsActionAnswers.h"
 #include "details/DetailsBackgroundWork.h"
+#include "details/DetailsCollectionAdding.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsScreenKinds.h"
@@ -80,7 +82,7 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
 
 void FVCollectionItemDetailsViewController::initialSetup()
 {
-    m_interactor = instantiateInteractor();
+    m_adding = makeCollectionAdding();
     DetailsMediaLoader::Host host;
     host.item = [this] { return itemObj(); };
     host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
@@ -141,7 +143,8 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
                 deleteCollectionItemIfNeeded();
             break;
         case Action::add:
-            addToCollectionBarButtonDidPress(sender);
+            removeCurrentSheets();
+            m_adding->addToCollectionBarButtonDidPress();
             break;
         case Action::help:
             m_fieldsEditMode->helpBarButtonItemDidPress(sender);
@@ -165,6 +168,42 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
     host.hideProgress = [this] { hideProgress(); };
     return std::make_unique<DetailsToolbar>(this, std::move(host));
+}
+
+std::unique_ptr<DetailsCollectionAdding> FVCollectionItemDetailsViewController::makeCollectionAdding()
+{
+    DetailsCollectionAdding::Host host;
+    host.item = [this] { return itemObj(); };
+    host.inCollection = [this] { return m_isInCollection; };
+    host.withEditingLock = [this](std::function<void(const CollectionItemPtr &)> granted) {
+        withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
+    };
+    host.presentEditor = [this](platform::ViewController *editor) {
+        const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
+        presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
+    };
+    host.closeChooser = [this] {
+        if (Toolbox::isIPad())
+            dismiss(true);
+        else if (platform::NavigationController *navigation = navigationController())
+            navigation->popViewController(false);
+        getBack();
+    };
+    host.getBack = [this] { getBack(); };
+    host.leaveEditor = [this] {
+        if (!Toolbox::isIPad())
+            if (platform::NavigationController *navigation = navigationController())
+                navigation->popViewController(true);
+    };
+    host.editorDelegate = [this] {
+        actionAnswers();
+        return std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers);
+    };
+    host.interactorOutput = [this] {
+        actionAnswers();
+        return std::static_pointer_cast<CollectionActionsInteractorOutput>(m_actionAnswers);
+    };
+    return std::make_unique<DetailsCollectionAdding>(std::move(host));
 }
 
 std::unique_ptr<DetailsFieldsEditMode> FVCollectionItemDetailsViewController::makeFieldsEditMode()
@@ -452,7 +491,7 @@ void FVCollectionItemDetailsViewController::loadItemData()
             screen.resetTopCell();
             screen.fillWithTitleData();
             screen.m_toolbar->createButtons();
-            screen.addToCollectionConnectedMovieItemIfNeeded();
+            screen.m_adding->addToCollectionConnectedMovieItemIfNeeded();
         });
     });
 }
@@ -503,16 +542,6 @@ void FVCollectionItemDetailsViewController::fillWithTitleData()
     collectionView()->reloadData();
     collectionView()->layoutIfNeeded();
     m_media->updateTrailerButtonAnimated(false);
-}
-
-void FVCollectionItemDetailsViewController::addToCollectionConnectedMovieItemIfNeeded()
-{
-    const CollectionItemPtr item = itemObj();
-    if (m_isInCollection && item && item->itemType() == CollectionItemType::DiscTitle) {
-        FVNetworkManager::sharedManager().addToCollectionConnectedMovieItemForDiscItem(item);
-        return;
-    }
-    platform::logLine(QStringLiteral("Item not in collection or not DiscItem class."));
 }
 
 void FVCollectionItemDetailsViewController::updateChromecastBarAnimated(bool animated)

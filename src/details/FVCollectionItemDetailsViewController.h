@@ -26,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-class CollectionActionsInteractor;
+class DetailsCollectionAdding;
 class DetailsActionAnswers;
 class DetailsFieldsEditMode;
 class DetailsMediaLoader;
@@ -126,7 +126,8 @@ public:
     // Loads the record's data (catalogue or service) and regenerates the content.
     void loadItemData();
     DetailsContentProvider &detailsContentProvider() { return m_detailsContentProvider; }
-    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
+    // ---- adding the title to the collection
+    DetailsCollectionAdding &collectionAdding() const { return *m_adding; }
     // Covers, backdrop, trailer, rating and friends, and the serial queue the record loads on.
     DetailsMediaLoader &mediaLoader() const { return *m_media; }
     QVariant isOpenedForType(const QString &type) const { return m_openedInfo.value(type); }
@@ -135,7 +136,6 @@ public:
 
     // ---- showing what arrived
     void fillWithTitleData();
-    void addToCollectionConnectedMovieItemIfNeeded();
     void updateChromecastBarAnimated(bool animated);
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
 
@@ -188,7 +188,6 @@ public:
     void contributeToServiceDidPress(platform::BarButtonItem *);
     void inFriendsCollectionBarButtonItemDidClick();
     void deleteButtonDidPress(platform::BarButtonItem *);
-    void addToCollectionBarButtonDidPress(platform::BarButtonItem *);
     void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
     void handleSwipe(platform::GestureRecognizer *recognizer);
     virtual void handleCoverTapAction();
@@ -220,8 +219,6 @@ public:
     virtual void reportIncorrectData();
     void reportIncorrectDataInternal();
     virtual void addMissingData();
-    void addItemToCollection();
-    void addCollectionItems(const CollectionItemList &items);
     void deleteCollectionItemIfNeeded();
     virtual void startPlaybackWithTag(int tag);
     void playTrailer();
@@ -243,13 +240,10 @@ public:
     // Editors, rating and adding answers.
     void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
                                                                    const CollectionItemPtr &item);
-    void setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
     void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items,
                                                  const QList<PersonalDataFieldType> &fieldTypes);
     void ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating);
     void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
-    void addToCollectionDidFail(const platform::Error &error);
-    std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
     void sendScreenPresentedAnalyticsEvent();
 
     // ---- fields edit mode and section order
@@ -354,6 +348,7 @@ private:
     QString footerButtonsRule() const;
     std::unique_ptr<DetailsToolbar> makeToolbar();
     std::unique_ptr<DetailsFieldsEditMode> makeFieldsEditMode();
+    std::unique_ptr<DetailsCollectionAdding> makeCollectionAdding();
     // Long texts are cut unless the user opened them on the tablet.
     bool shouldCut(const DetailsCollectionViewCellConfigurator &row) const;
     DetailsCompletenessCollectionViewCellOptions completenessOptions(const DetailsCollectionViewCellConfigurator &row) const;
@@ -388,7 +383,6 @@ private:
     CollectionItemPtr m_itemObj;
     CollectionItemPtr m_itemObjToLoad;
     DetailsContentProvider m_detailsContentProvider;
-    std::shared_ptr<CollectionActionsInteractor> m_interactor;
     QVariantMap m_openedInfo;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
@@ -400,6 +394,7 @@ private:
     std::unique_ptr<DetailsMediaLoader> m_media;
     std::unique_ptr<DetailsToolbar> m_toolbar;
     std::unique_ptr<DetailsFieldsEditMode> m_fieldsEditMode;
+    std::unique_ptr<DetailsCollectionAdding> m_adding;
 
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;

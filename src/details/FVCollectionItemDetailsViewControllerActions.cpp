@@ -207,33 +207,7 @@ void FVCollectionItemDetailsViewController::editTitleDidPress(platform::BarButto
     });
 }
 
-// ---- add, delete, friends
-
-void FVCollectionItemDetailsViewController::addToCollectionBarButtonDidPress(platform::BarButtonItem *)
-{
-    removeCurrentSheets();
-    withEditingLock([this](int, const CollectionItemPtr &item) {
-        if (!DetailsCollaborators::shared().internetConnectionAvailable()) {
-            CustomAlertController::makeWithTitle(detailsText("Internet Required"),
-                                                 detailsText("You must be connected to the internet to add titles"))
-                ->show();
-            return;
-        }
-        if (!item->isThereNonTVSeriesItemsWithSameImdb()) {
-            addItemToCollection();
-            return;
-        }
-        QPointer<FVCollectionItemDetailsViewController> guard(this);
-        CustomAlertController::makeWithTitle(detailsText("This movie is already in your collection as another title, add anyway?"), {},
-                                             QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, {}},
-                                                                {detailsText("Yes"), AlertAction::Style::Default,
-                                                                 [guard](const AlertAction &) {
-                                                                     if (guard)
-                                                                         guard->addItemToCollection();
-                                                                 }}})
-            ->show();
-    });
-}
+// ---- delete, friends
 
 void FVCollectionItemDetailsViewController::deleteButtonDidPress(platform::BarButtonItem *)
 {

@@ -79,8 +79,8 @@ TEST_F(DetailsActionsTest, ATitleTheAccountDoesNotOwnOpensWithDefaultPersonalDat
     EXPECT_EQ(details->itemObj()->value(QStringLiteral("_collection_num")).toLongLong(), 0);
     EXPECT_TRUE(details->itemObj()->value(QStringLiteral("watched_events")).toList().isEmpty());
     // The add interactor works on the synchroniser's task manager.
-    ASSERT_TRUE(details->interactor());
-    EXPECT_EQ(details->interactor()->taskManager(), manager().taskManager());
+    ASSERT_TRUE(details->collectionAdding().interactor());
+    EXPECT_EQ(details->collectionAdding().interactor()->taskManager(), manager().taskManager());
 }
 
 TEST_F(DetailsActionsTest, ThePhoneMenuFollowsThePermissionsAndOneSheetReplacesTheOther)
@@ -507,13 +507,13 @@ TEST_F(DetailsActionsTest, AddingHandsTheTitleOverOrMakesAVirtualPartStandard)
     UserDefaultsManager::sharedManager().setPersonalizationType(0);
     DetailsCollaborators::shared().internetConnectionAvailable = [] { return false; };
     auto *details = openThird(DiscItem::discTitleWithServiceId(disc2));
-    details->addToCollectionBarButtonDidPress(nullptr);
+    details->toolbar().addToCollectionBarButtonItem()->trigger();
     screen().settle();
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("Internet Required")));
     tapAlert(QStringLiteral("OK"));
 
     DetailsCollaborators::shared().internetConnectionAvailable = [] { return true; };
-    details->addToCollectionBarButtonDidPress(nullptr);
+    details->toolbar().addToCollectionBarButtonItem()->trigger();
     screen().settle();
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this] {
         return service->account(username).discTitles.contains(disc2);
@@ -525,7 +525,7 @@ TEST_F(DetailsActionsTest, AddingHandsTheTitleOverOrMakesAVirtualPartStandard)
     auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M7001"));
     auto *movieDetails = open(movie);
     movie->setDataValue(qint64(1), QStringLiteral("_only_on_disc_item"));
-    movieDetails->addCollectionItems({movie});
+    movieDetails->collectionAdding().addCollectionItems({movie});
     EXPECT_FALSE(movie->value(QStringLiteral("_only_on_disc_item")).toBool());
     EXPECT_FALSE(movie->value(QStringLiteral("_disc_connected")).toBool());
     waitForIdle();

@@ -4,6 +4,7 @@
 
 #include "details/DetailsPlayMenu.h"
 #include "details/DetailsScreens.h"
+#include "details/DetailsCollectionAdding.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsToolbar.h"
