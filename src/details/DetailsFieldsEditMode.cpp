@@ -3,6 +3,9 @@
 
 #include "details/DetailsFieldsEditMode.h"
 
+#include "details/DetailsCollectionViewCell.h"
+#include "details/DetailsCollectionViewDiscsCell.h"
+#include "details/DetailsCollectionViewRatingCell.h"
 #include "details/DetailsContentProvider.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Localization.h"
@@ -243,6 +246,26 @@ void DetailsFieldsEditMode::removeRowForCell(platform::CollectionViewCell *cell)
             collection->insertItemsAtIndexPaths(inserted);
     });
     updateAddBarButtonItem();
+}
+
+void DetailsFieldsEditMode::detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *)
+{
+    removeRowForCell(cell);
+}
+
+void DetailsFieldsEditMode::detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell, platform::Button *)
+{
+    removeRowForCell(cell);
+}
+
+void DetailsFieldsEditMode::detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell, platform::Button *)
+{
+    removeRowForCell(cell);
+}
+
+void DetailsFieldsEditMode::detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell, platform::Button *)
+{
+    removeRowForCell(cell);
 }
 
 // ---- reordering in the fields edit mode

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "details/DetailsSectionsViewController.h"
+#include "details/DetailsCellDelegates.h"
 #include "details/DetailsSection.h"
 #include "platform/views/IndexPath.h"
 
@@ -24,7 +25,12 @@ class NavigationController;
 
 // The details screen's fields edit mode: hide, move, re-add and reset fields in place, its
 // toolbar and help, and the section-order screen it opens.
-class DetailsFieldsEditMode : public QObject, public DetailsSectionsViewControllerDelegate {
+class DetailsFieldsEditMode : public QObject,
+                              public DetailsSectionsViewControllerDelegate,
+                              public DetailsCollectionViewCellDelegate,
+                              public DetailsCollectionViewNoTitleCellDelegate,
+                              public DetailsCollectionViewRatingCellDelegate,
+                              public DetailsCollectionViewDiscsCellDelegate {
     Q_OBJECT
 public:
     struct Host {
@@ -59,6 +65,11 @@ public:
     QList<DetailsSectionRowPtr> addableDetailsRows() const;
     platform::BarButtonItem *addBarButtonItem() const;
     void removeRowForCell(platform::CollectionViewCell *cell);
+    // The cells' delete buttons, shown in the mode, hide their field.
+    void detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *) override;
+    void detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell, platform::Button *) override;
+    void detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell, platform::Button *) override;
+    void detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell, platform::Button *) override;
 
     static QList<HelpItem> editModeHelpItems();
     void helpBarButtonItemDidPress(platform::BarButtonItem *item);

@@ -55,10 +55,6 @@ class FVCollectionItemDetailsViewController : public FVBaseViewController,
                                               public platform::CollectionViewDelegateFlowLayout,
                                               public SeparatorCollectionViewFlowLayoutDelegate,
                                               public DetailsTopViewCollectionViewCellDelegate,
-                                              public DetailsCollectionViewCellDelegate,
-                                              public DetailsCollectionViewRatingCellDelegate,
-                                              public DetailsCollectionViewNoTitleCellDelegate,
-                                              public DetailsCollectionViewDiscsCellDelegate,
                                               public DetailsDescriptionCollectionViewCellDelegate,
                                               public DetailsCompletenessCollectionViewCellDelegate,
                                               public DetailsMoreCellDelegate,
@@ -264,10 +260,6 @@ public:
     void detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
     void detailsTopViewCellDidDoubleTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
     void detailsTopViewCellDidTapCoverBack(DetailsTopViewCollectionViewCell *, platform::View *) override;
-    void detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *) override;
-    void detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell, platform::Button *) override;
-    void detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell, platform::Button *) override;
-    void detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell, platform::Button *) override;
     void detailsDescriptionCollectionViewCellDidTapDeleteButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
     void detailsDescriptionCollectionViewCellDidTapShowMoreButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
     void detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(DetailsCompletenessCollectionViewCell *, platform::Button *) override;

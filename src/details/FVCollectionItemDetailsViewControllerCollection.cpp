@@ -334,7 +334,7 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
     if (type == Case::connectedItems && !Toolbox::isIPad()) {
         auto *cell = dequeueCell<DetailsCollectionViewNoTitleCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(this);
+        cell->setDelegate(m_fieldsEditMode.get());
         return cell;
     }
     if (isSection(type, {Case::description, Case::extraFeatures})) {
@@ -360,18 +360,19 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
         && row->personalDataFieldType()->value() == PersonalDataFieldType::Case::rating) {
         auto *cell = dequeueCell<DetailsCollectionViewRatingCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(this);
+        cell->setDelegate(m_fieldsEditMode.get());
         return cell;
     }
     if (row->generalDataFieldType() && row->generalDataFieldType()->base() == Base::discs) {
         auto *cell = dequeueCell<DetailsCollectionViewDiscsCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(this);
+        cell->setDelegate(m_fieldsEditMode.get());
         return cell;
     }
     auto *cell = dequeueCell<DetailsCollectionViewCell>(collection, indexPath);
     cell->configure(*row, options);
-    cell->setDelegate(this);
+    // The delete buttons of the fields edit mode.
+    cell->setDelegate(m_fieldsEditMode.get());
     return cell;
 }
 

@@ -245,29 +245,6 @@ void FVCollectionItemDetailsViewController::showCollapsePersonalDataHint()
 
 // ---- cell buttons
 
-void FVCollectionItemDetailsViewController::detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *)
-{
-    m_fieldsEditMode->removeRowForCell(cell);
-}
-
-void FVCollectionItemDetailsViewController::detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell,
-                                                                                               platform::Button *)
-{
-    m_fieldsEditMode->removeRowForCell(cell);
-}
-
-void FVCollectionItemDetailsViewController::detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell,
-                                                                                              platform::Button *)
-{
-    m_fieldsEditMode->removeRowForCell(cell);
-}
-
-void FVCollectionItemDetailsViewController::detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell,
-                                                                                             platform::Button *)
-{
-    m_fieldsEditMode->removeRowForCell(cell);
-}
-
 void FVCollectionItemDetailsViewController::detailsDescriptionCollectionViewCellDidTapDeleteButton(
     DetailsDescriptionCollectionViewCell *cell, platform::Button *)
 {
