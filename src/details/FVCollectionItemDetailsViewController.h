@@ -119,8 +119,6 @@ public:
     // and starts its loads. The same record again does nothing.
     void setItemObj(const CollectionItemPtr &item);
     void collectionItemChanged(const CollectionItemPtr &item) { setItemObj(item); }
-    // Loads the record's data (catalogue or service) and regenerates the content.
-    void loadItemData();
     DetailsContentProvider &detailsContentProvider() { return m_detailsContentProvider; }
     // ---- adding the title to the collection
     DetailsCollectionAdding &collectionAdding() const { return *m_adding; }
@@ -130,9 +128,6 @@ public:
     void setIsOpened(const QVariant &value, const QString &type) { m_openedInfo.insert(type, value); }
     platform::CollectionView *contentView() const { return collectionView(); }
 
-    // ---- showing what arrived
-    void fillWithTitleData();
-    void updateChromecastBarAnimated(bool animated);
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
 
     // ---- toolbar: the bar buttons, the action menu, Share, Configure and the home server
@@ -141,17 +136,12 @@ public:
     // ---- collection view (data source, cells and sizes)
     platform::CollectionView *collectionView() const { return FVBaseViewController::collectionView(); }
     DetailsTopViewCollectionViewCell *findDetailsTopViewCollectionViewCell() const;
-    DetailsFooterCollectionViewCell *findDetailsFooterCollectionViewCell() const;
     bool isFillerItem(const platform::IndexPath &indexPath) const;
     bool isPersonalDataCollapsed() const;
     DetailsCellDisclosureState disclosureState(const DetailsCollectionViewCellConfigurator &row) const;
-    DetailsCellCompletenessState completenessState(const DetailsCollectionViewCellConfigurator &row) const;
-    void updateAddMissingDataHidden();
-    QRectF itemRect(const platform::IndexPath &indexPath) const;
     // Upper case; the country details name the country.
     QString sectionHeaderTitle(int section) const;
     static QString cellIdentifier(const QString &className, const QString &theme);
-    static QString headerIdentifier(const QString &theme);
     static const QStringList &cellClassNames();
 
     int numberOfSections(platform::CollectionView *) override;
@@ -180,15 +170,9 @@ public:
     // Closes the sheet or popover on screen; a sheet closed so reports its cancel index.
     void removeCurrentSheets();
     void dismissPlayViewControllerWithCompletion(std::function<void()> completion);
-    void editTitleDidPress(platform::BarButtonItem *);
-    void contributeToServiceDidPress(platform::BarButtonItem *);
-    void inFriendsCollectionBarButtonItemDidClick();
     void deleteButtonDidPress(platform::BarButtonItem *);
-    void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
-    void handleSwipe(platform::GestureRecognizer *recognizer);
     virtual void handleCoverTapAction();
     void handleCoverDoubleTapAction() { showCoverView(); }
-    void handleBackCoverTapAction();
     void showCoverView();
     void addGroupsConfigurationsObserverToNotificationCenter();
 
@@ -200,13 +184,11 @@ public:
     void changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow);
     void changeWatchedEventsInPersonalDataDidPress(platform::View *);
     void changeCountry(const QRectF &rect);
-    void changeLanguage(const QRectF &rect);
     virtual void changeGroup(const QRectF &rect);
     virtual void changeStringValue(const QString &value, const QString &title, const QString &placeholder, const QString &key,
                            bool isNumeric, bool isMultiline, const QRectF &rect);
     void changeComboboxValue(const QString &key, const QRectF &rect);
     virtual void changePurchaseData(const QRectF &rect);
-    void changeCategories(const QRectF &rect);
     void changeBoolValue(const QString &key, const QString &title, const QRectF &rect);
     // Whole decimal numbers only; empty text is no value.
     static std::optional<QVariant> numericValue(const QString &text);
@@ -217,29 +199,20 @@ public:
     virtual void addMissingData();
     void deleteCollectionItemIfNeeded();
     virtual void startPlaybackWithTag(int tag);
-    void playTrailer();
-    bool showDoesntWorkAsTVSeriesWarningIfNeeded();
 
     // Openers and the shake.
     void openConnectedTitlesWithMode(int mode);
     void openConnectedTVSerie();
-    void openConnectedMovieItem();
-    void openEpisodes();
     virtual void openTruncatedText(const QString &text, const QRectF &rect);
     virtual void openIMDB(const QString &imdbId);
     void openWebSite(const QString &address);
-    void openPerson(const QString &name);
-    void openDescriptionOrExtraFutures(const QString &title, const QString &text);
     void unwindToCollectionItemDetailsViewController() {}
     void deviceShaken();
 
     // Editors, rating and adding answers.
-    void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                   const CollectionItemPtr &item);
     void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items,
                                                  const QList<PersonalDataFieldType> &fieldTypes);
     void ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating);
-    void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
     void sendScreenPresentedAnalyticsEvent();
 
     // ---- fields edit mode and section order
@@ -253,7 +226,6 @@ public:
     platform::IndexPath targetIndexPathForMoveFromItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
                                                                   const platform::IndexPath &proposed) override;
     void moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &to) override;
-    void expandPersonalData();
     void showCollapsePersonalDataHint();
     void detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *, platform::SegmentedControl *control) override;
     void detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *, platform::View *view) override;
@@ -290,6 +262,35 @@ protected:
     void viewWillTransitionToSize(const QSizeF &size) override;
 
 private:
+    // The screen's own steps, reached through its buttons, cells, gestures and loads.
+    // Loads the record's data (catalogue or service) and regenerates the content.
+    void loadItemData();
+    void fillWithTitleData();
+    void updateChromecastBarAnimated(bool animated);
+    DetailsFooterCollectionViewCell *findDetailsFooterCollectionViewCell() const;
+    DetailsCellCompletenessState completenessState(const DetailsCollectionViewCellConfigurator &row) const;
+    void updateAddMissingDataHidden();
+    QRectF itemRect(const platform::IndexPath &indexPath) const;
+    static QString headerIdentifier(const QString &theme);
+    void editTitleDidPress(platform::BarButtonItem *);
+    void contributeToServiceDidPress(platform::BarButtonItem *);
+    void inFriendsCollectionBarButtonItemDidClick();
+    void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
+    void handleSwipe(platform::GestureRecognizer *recognizer);
+    void handleBackCoverTapAction();
+    void changeLanguage(const QRectF &rect);
+    void changeCategories(const QRectF &rect);
+    void playTrailer();
+    bool showDoesntWorkAsTVSeriesWarningIfNeeded();
+    void openConnectedMovieItem();
+    void openEpisodes();
+    void openPerson(const QString &name);
+    void openDescriptionOrExtraFutures(const QString &title, const QString &text);
+    void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
+                                                                   const CollectionItemPtr &item);
+    void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
+    void expandPersonalData();
+
     // Shared by the actions (FVCollectionItemDetailsViewControllerActions.cpp).
     static double lockDelay();
     // One sheet at a time, kept in currentActionSheet; `chosen` gets the entries, never the
