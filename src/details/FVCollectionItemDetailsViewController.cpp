@@ -1,7 +1,13 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "database/ParentalControl.h"
+#include "details/DetailsActionAnswers.h"
 #include "details/DetailsBackgroundWork.h"
+#include "details/DetailsCollectionAdding.h"
+#include "details/DetailsFieldsEditMode.h"
+#include "details/DetailsMediaLoader.h"
+#include "details/DetailsScreenKinds.h"
+#include "details/DetailsToolbar.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -22,7 +28,6 @@
 #include "servers/FVChromecastBarController.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
-#include "settings/ImageBlur.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
@@ -70,26 +75,154 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
     if (platform::NavigationController *navigation = navigationController())
         if (navigation->delegate() == this)
             navigation->setDelegate(nullptr);
-    if (m_queue)
-        m_queue->cancelAllOperations();
-    if (m_inFriendsCollectionQueue)
-        m_inFriendsCollectionQueue->cancelAllOperations();
+    m_media->cancelAll();
     if (m_itemObj)
         m_itemObj->turnIntoFaultHard(false);
 }
 
 void FVCollectionItemDetailsViewController::initialSetup()
 {
-    m_interactor = instantiateInteractor();
-    // The three bar items the scene provides; they live as long as the screen.
-    m_configureBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("SettingsIcon")),
-                                                           platform::BarButtonItem::Style::Plain,
-                                                           [this](platform::BarButtonItem *item) { configureBarButtonDidPress(item); }, this);
-    m_configureBarButtonItem->setTag(DetailsBarButton::configure);
-    m_inFriendsCollectionBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("MainMenuFriendsIcon")),
-                                                                     platform::BarButtonItem::Style::Plain, {}, this);
-    m_addToCollectionBarButtonItem = new platform::BarButtonItem(platform::BarButtonItem::SystemItem::Add,
-                                                                 [this](platform::BarButtonItem *item) { addToCollectionBarButtonDidPress(item); }, this);
+    m_adding = makeCollectionAdding();
+    DetailsMediaLoader::Host host;
+    host.item = [this] { return itemObj(); };
+    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.ownerSupports = [this](qint64 permission) { return ownerSupports(permission); };
+    host.collectionView = [this] { return collectionView(); };
+    host.topCell = [this] { return findDetailsTopViewCollectionViewCell(); };
+    host.isScrolling = [this] { return m_isCollectionViewScrolling; };
+    host.friendsFound = [this](bool any) { m_toolbar->inFriendsCollectionBarButtonItem()->setEnabled(any); };
+    host.ratingChanged = [this] { fillWithTitleData(); };
+    m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
+    m_toolbar = makeToolbar();
+    m_fieldsEditMode = makeFieldsEditMode();
+}
+
+std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolbar()
+{
+    using Action = DetailsToolbar::Action;
+    DetailsToolbar::Host host;
+    host.state = [this] {
+        DetailsToolbar::State state;
+        state.item = itemObj();
+        state.modal = m_modal;
+        state.embedded = m_embededMode;
+        state.inCollection = m_isInCollection;
+        state.allowPersonalData = m_allowPersonalData;
+        state.allowRemove = m_allowRemove;
+        state.allowAdd = m_allowAdd;
+        state.allowAddWhenInCollection = m_allowAddWhenInCollection;
+        state.editingFields = m_contentMode == 1;
+        return state;
+    };
+    host.ownerSupports = [this](qint64 permission) { return ownerSupports(permission); };
+    host.navigationController = [this] { return navigationController(); };
+    host.perform = [this](Action action, platform::BarButtonItem *sender) {
+        switch (action) {
+        case Action::back:
+            getBack();
+            break;
+        case Action::editTitle:
+            editTitleDidPress(sender);
+            break;
+        case Action::contribute:
+            contributeToServiceDidPress(sender);
+            break;
+        case Action::watched:
+            changeWatchedEventsInPersonalDataDidPress(static_cast<platform::View *>(nullptr));
+            break;
+        case Action::lent:
+            changeLentInPersonalDataDidPress(static_cast<platform::View *>(nullptr));
+            break;
+        case Action::lentFromMenu:
+            changeLentInPersonalDataDidPress(static_cast<FVActionSheetViewController *>(nullptr));
+            break;
+        case Action::remove:
+            if (sender)
+                deleteButtonDidPress(sender);
+            else
+                deleteCollectionItemIfNeeded();
+            break;
+        case Action::add:
+            removeCurrentSheets();
+            m_adding->addToCollectionBarButtonDidPress();
+            break;
+        case Action::help:
+            m_fieldsEditMode->helpBarButtonItemDidPress(sender);
+            break;
+        case Action::done:
+            m_fieldsEditMode->saveDetailsFieldsConfiguration();
+            break;
+        case Action::fieldsOrder:
+            m_fieldsEditMode->showDetailsFieldsEditMode();
+            break;
+        case Action::sectionsOrder:
+            m_fieldsEditMode->showDetailsSectionEditMode();
+            break;
+        }
+    };
+    host.showSheet = [this](const QString &title, const QString &destructive, const QStringList &entries, platform::BarButtonItem *anchor,
+                            std::function<void(qint64, FVActionSheetViewController *)> chosen) {
+        return showActionSheet(title, destructive, entries, anchor, std::move(chosen));
+    };
+    host.removeCurrentSheets = [this] { removeCurrentSheets(); };
+    host.showProgress = [this](const QString &text) { showProgressWithText(text); };
+    host.hideProgress = [this] { hideProgress(); };
+    return std::make_unique<DetailsToolbar>(this, std::move(host));
+}
+
+std::unique_ptr<DetailsCollectionAdding> FVCollectionItemDetailsViewController::makeCollectionAdding()
+{
+    DetailsCollectionAdding::Host host;
+    host.item = [this] { return itemObj(); };
+    host.inCollection = [this] { return m_isInCollection; };
+    host.withEditingLock = [this](std::function<void(const CollectionItemPtr &)> granted) {
+        withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
+    };
+    host.presentEditor = [this](platform::ViewController *editor) {
+        const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
+        presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
+    };
+    host.closeChooser = [this] {
+        if (Toolbox::isIPad())
+            dismiss(true);
+        else if (platform::NavigationController *navigation = navigationController())
+            navigation->popViewController(false);
+        getBack();
+    };
+    host.getBack = [this] { getBack(); };
+    host.leaveEditor = [this] {
+        if (!Toolbox::isIPad())
+            if (platform::NavigationController *navigation = navigationController())
+                navigation->popViewController(true);
+    };
+    host.editorDelegate = [this] {
+        actionAnswers();
+        return std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers);
+    };
+    host.interactorOutput = [this] {
+        actionAnswers();
+        return std::static_pointer_cast<CollectionActionsInteractorOutput>(m_actionAnswers);
+    };
+    return std::make_unique<DetailsCollectionAdding>(std::move(host));
+}
+
+std::unique_ptr<DetailsFieldsEditMode> FVCollectionItemDetailsViewController::makeFieldsEditMode()
+{
+    DetailsFieldsEditMode::Host host;
+    host.content = &m_detailsContentProvider;
+    host.navigationController = [this] { return navigationController(); };
+    host.isEditing = [this] { return m_contentMode == 1; };
+    host.setEditing = [this](bool editing) { m_contentMode = editing ? 1 : 0; };
+    host.updateContent = [this] { updateDetailsContent(); };
+    host.createButtons = [this] { m_toolbar->createButtons(); };
+    host.isFillerItem = [this](const platform::IndexPath &indexPath) { return isFillerItem(indexPath); };
+    host.numberOfItemsInSection = [this](int section) { return numberOfItemsInSection(collectionView(), section); };
+    host.item = [this] { return itemObj(); };
+    host.configureButton = [this] { return m_toolbar->buttonWithTag(DetailsBarButton::configure); };
+    host.removeCurrentSheets = [this] { removeCurrentSheets(); };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
+    host.currentSheet = [this] { return currentActionSheet(); };
+    return std::make_unique<DetailsFieldsEditMode>(this, std::move(host));
 }
 
 platform::NavigationController *FVCollectionItemDetailsViewController::navigationController() const
@@ -129,6 +262,7 @@ void FVCollectionItemDetailsViewController::loadView()
     m_chromecastBarContainer = new platform::View(view);
     m_coverActivityIndicator = new platform::ActivityIndicator(platform::ActivityIndicator::Style::Medium, view);
     m_coverActivityIndicator->setHidesWhenStopped(true);
+    m_media->setCoverActivityIndicator(m_coverActivityIndicator);
     setView(view);
 }
 
@@ -141,12 +275,8 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
     collectionView()->setDelegate(this);
     m_chromecastBarContainer->setAlpha(0);
     m_chromecastBarTopOffset = -chromecastBarHeight;
-    m_queue = std::make_unique<platform::OperationQueue>(QStringLiteral("details"));
-    m_queue->setMaxConcurrentOperationCount(1);
-    m_inFriendsCollectionQueue = std::make_unique<platform::OperationQueue>(QStringLiteral("details friends"));
-    m_inFriendsCollectionQueue->setMaxConcurrentOperationCount(1);
     if (Toolbox::isIPad() && m_modal)
-        createButtons();
+        m_toolbar->createButtons();
     observeNotifications();
     addGroupsConfigurationsObserverToNotificationCenter();
     installActionGestures();
@@ -160,7 +290,7 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
         const CollectionItemPtr item = std::exchange(m_itemObjToLoad, nullptr);
         setItemObj(item);
     }
-    m_inFriendsCollectionBarButtonItem->setAction([this](platform::BarButtonItem *) { inFriendsCollectionBarButtonItemDidClick(); });
+    m_toolbar->inFriendsCollectionBarButtonItem()->setAction([this](platform::BarButtonItem *) { inFriendsCollectionBarButtonItemDidClick(); });
     applicationThemeDidChange();
 }
 
@@ -168,9 +298,10 @@ void FVCollectionItemDetailsViewController::viewDidLayoutSubviews()
 {
     FVBaseViewController::viewDidLayoutSubviews();
     const QRectF bounds = view()->bounds();
-    const double toolbarHeight = m_toolbar ? m_toolbar->frame().height() : 0;
-    if (m_toolbar)
-        m_toolbar->setFrame(QRectF(0, 0, bounds.width(), toolbarHeight));
+    platform::Toolbar *ownToolbar = m_toolbar->embeddedToolbar();
+    const double toolbarHeight = ownToolbar ? ownToolbar->frame().height() : 0;
+    if (ownToolbar)
+        ownToolbar->setFrame(QRectF(0, 0, bounds.width(), toolbarHeight));
     const bool widthChanged = collectionView()->frame().width() != bounds.width();
     collectionView()->setFrame(bounds);
     m_chromecastBarContainer->setFrame(QRectF(0, toolbarHeight + m_chromecastBarTopOffset, bounds.width(), chromecastBarHeight));
@@ -198,10 +329,7 @@ void FVCollectionItemDetailsViewController::applicationThemeDidChange()
     view()->setBackgroundColor(background);
     collectionView()->setBackgroundColor(background);
     m_layout->setSeparatorColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
-    if (!m_backdrop.isNull()) {
-        m_backdropBlured = ImageBlur::bluredImageWithBlurRadius(m_backdrop, 0, themes.colorForKey(QStringLiteral("kFVDetailsBackdropTintColor")));
-        showBackdropBehindContent();
-    }
+    m_media->retintBackdrop();
 }
 
 void FVCollectionItemDetailsViewController::viewWillAppear(bool animated)
@@ -234,7 +362,7 @@ void FVCollectionItemDetailsViewController::viewWillDisappear(bool animated)
         navigation->setDelegate(nullptr);
     // Leaving in the fields edit mode keeps the layout the user made.
     if (m_contentMode == 1 && navigation && !navigation->viewControllers().contains(this))
-        saveDetailsFieldsConfiguration();
+        m_fieldsEditMode->saveDetailsFieldsConfiguration();
 }
 
 void FVCollectionItemDetailsViewController::viewDidDisappear(bool animated)
@@ -262,7 +390,7 @@ void FVCollectionItemDetailsViewController::observeNotifications()
         }));
     };
     observe(ParentalControl::parentalLockChangedNotification, [this](const QVariantMap &) {
-        createButtons();
+        m_toolbar->createButtons();
         collectionView()->reloadData();
     });
     observe(MotionWindow::deviceShakenNotification, [this](const QVariantMap &) { deviceShaken(); });
@@ -273,8 +401,8 @@ void FVCollectionItemDetailsViewController::observeNotifications()
     observe(preferOriginalTitleChanged, [this](const QVariantMap &) { loadItemData(); });
     const auto remoteOrDownloadsChanged = [this](const QVariantMap &) {
         if (Toolbox::isIPad())
-            createButtons();
-        updateTrailerButtonAnimated(false);
+            m_toolbar->createButtons();
+        m_media->updateTrailerButtonAnimated(false);
     };
     observe(UserDefaultsManager::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
     observe(DownloadsManager::connectionDidChangeNotification, remoteOrDownloadsChanged);
@@ -282,7 +410,7 @@ void FVCollectionItemDetailsViewController::observeNotifications()
     observe(castControlVisibleChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
     observe(castDevicesChanged, [this](const QVariantMap &) {
         updateChromecastBarAnimated(true);
-        updateTrailerButtonAnimated(true);
+        m_media->updateTrailerButtonAnimated(true);
     });
 }
 
@@ -298,32 +426,21 @@ void FVCollectionItemDetailsViewController::setItemObj(const CollectionItemPtr &
     QMutexLocker lock(&m_lock);
     if (item == m_itemObj)
         return;
-    m_queue->cancelAllOperations();
-    m_inFriendsCollectionQueue->cancelAllOperations();
+    m_media->reset();
     m_itemObj = item;
     m_detailsContentProvider.setItem(item);
 
     m_isHidePersonal = UserDefaultsManager::sharedManager().hidePersonal();
     m_openedInfo.clear();
-    m_frontCoverBoxed = {};
-    m_backCoverBoxed = {};
-    m_backdrop = {};
-    m_backdropBlured = {};
-    collectionView()->setBackgroundView(nullptr);
-    if (DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell()) {
-        top->coverBoxedImageView()->setImage({});
-        top->coverBackBoxedImageView()->setImage({});
-    }
-    m_animationsQueue.clear();
-    m_runningAnimations.clear();
     m_isCollectionViewScrolling = false;
 
-    loadFriendTileListIfNeeded();
+    // One serial queue: the record's data comes before its media.
+    m_media->loadFriendTileListIfNeeded();
     loadItemData();
-    loadCoversData();
-    loadTrailerIfNeeded();
-    loadBackdropIfNeeded();
-    updateRatingIfNeeded();
+    m_media->loadCoversData();
+    m_media->loadTrailerIfNeeded();
+    m_media->loadBackdropIfNeeded();
+    m_media->updateRatingIfNeeded();
 }
 
 void FVCollectionItemDetailsViewController::loadItemData()
@@ -332,7 +449,7 @@ void FVCollectionItemDetailsViewController::loadItemData()
     if (!item) {
         m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), !m_allowPersonalData, !m_showOnDiscConnected);
         fillWithTitleData();
-        createButtons();
+        m_toolbar->createButtons();
         return;
     }
     m_isInCollection = !item->serviceId().isEmpty() && item->isInDatabase();
@@ -342,7 +459,7 @@ void FVCollectionItemDetailsViewController::loadItemData()
     // Decided here, on the main thread; the background step reads only the record.
     const bool fromCatalogue = m_isInCollection && ownerSupports(UserPermissionManage);
     QPointer<FVCollectionItemDetailsViewController> guard(this);
-    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, fromCatalogue](const DetailsBackgroundWork::Cancelled &cancelled) {
+    DetailsBackgroundWork::enqueue(m_media->queue(), [guard, item, fromCatalogue](const DetailsBackgroundWork::Cancelled &cancelled) {
         platform::Status status;
         if (fromCatalogue) {
             status = item->loadFromDatabase();
@@ -373,8 +490,8 @@ void FVCollectionItemDetailsViewController::loadItemData()
                 ErrorAlert::showInAlertView(status.error());
             screen.resetTopCell();
             screen.fillWithTitleData();
-            screen.createButtons();
-            screen.addToCollectionConnectedMovieItemIfNeeded();
+            screen.m_toolbar->createButtons();
+            screen.m_adding->addToCollectionConnectedMovieItemIfNeeded();
         });
     });
 }
@@ -414,6 +531,46 @@ void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStop(c
     if (!concerns)
         return;
     loadItemData();
-    loadCoversData();
-    loadBackdropIfNeeded();
+    m_media->loadCoversData();
+    m_media->loadBackdropIfNeeded();
+}
+
+// ---- showing what arrived
+
+void FVCollectionItemDetailsViewController::fillWithTitleData()
+{
+    collectionView()->reloadData();
+    collectionView()->layoutIfNeeded();
+    m_media->updateTrailerButtonAnimated(false);
+}
+
+void FVCollectionItemDetailsViewController::updateChromecastBarAnimated(bool animated)
+{
+    if (m_embededMode)
+        return;
+    const DetailsCastState::State cast = DetailsCastState::current();
+    const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible;
+    const double h = chromecastBarContainer()->frame().height();
+    const auto change = [this, show, h] {
+        if (show && m_chromecastBarTopOffset != 0) {
+            m_chromecastBarTopOffset = 0;
+            m_chromecastBarContainer->setAlpha(1);
+        } else if (!show && m_chromecastBarTopOffset == 0) {
+            m_chromecastBarTopOffset = -h;
+            m_chromecastBarContainer->setAlpha(0);
+        } else {
+            return;
+        }
+        view()->setNeedsLayout();
+        view()->layoutIfNeeded();
+        QMarginsF inset = collectionView()->contentInset();
+        const double shift = show ? h : -h;
+        inset.setTop(inset.top() + shift);
+        collectionView()->setContentInset(inset);
+        collectionView()->setContentOffset(collectionView()->contentOffset() - QPointF(0, shift), true);
+    };
+    if (animated)
+        platform::View::animate(0.3, change);
+    else
+        change();
 }

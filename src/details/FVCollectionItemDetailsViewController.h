@@ -5,7 +5,6 @@
 #include "details/DetailsContentProvider.h"
 #include "details/DetailsPlayMenu.h"
 #include "details/DetailsScreenKinds.h"
-#include "details/DetailsSectionsViewController.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionViewDataSource.h"
@@ -27,8 +26,11 @@
 #include <optional>
 #include <vector>
 
-class CollectionActionsInteractor;
+class DetailsCollectionAdding;
 class DetailsActionAnswers;
+class DetailsFieldsEditMode;
+class DetailsMediaLoader;
+class DetailsToolbar;
 class FVActionSheetViewController;
 class PersonalDataEditorViewController;
 class PersonalDataFieldType;
@@ -41,7 +43,6 @@ namespace platform {
 class ActivityIndicator;
 class BarButtonItem;
 class GestureRecognizer;
-class OperationQueue;
 class Toolbar;
 } // namespace platform
 
@@ -54,15 +55,10 @@ class FVCollectionItemDetailsViewController : public FVBaseViewController,
                                               public platform::CollectionViewDelegateFlowLayout,
                                               public SeparatorCollectionViewFlowLayoutDelegate,
                                               public DetailsTopViewCollectionViewCellDelegate,
-                                              public DetailsCollectionViewCellDelegate,
-                                              public DetailsCollectionViewRatingCellDelegate,
-                                              public DetailsCollectionViewNoTitleCellDelegate,
-                                              public DetailsCollectionViewDiscsCellDelegate,
                                               public DetailsDescriptionCollectionViewCellDelegate,
                                               public DetailsCompletenessCollectionViewCellDelegate,
                                               public DetailsMoreCellDelegate,
                                               public DetailsFooterCollectionViewCellDelegate,
-                                              public DetailsSectionsViewControllerDelegate,
                                               public platform::NavigationControllerDelegate {
     Q_OBJECT
 public:
@@ -123,67 +119,29 @@ public:
     // and starts its loads. The same record again does nothing.
     void setItemObj(const CollectionItemPtr &item);
     void collectionItemChanged(const CollectionItemPtr &item) { setItemObj(item); }
-    // Loads the record's data (catalogue or service) and regenerates the content.
-    void loadItemData();
     DetailsContentProvider &detailsContentProvider() { return m_detailsContentProvider; }
-    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
-    platform::OperationQueue *queue() const { return m_queue.get(); }
-    platform::OperationQueue *inFriendsCollectionQueue() const { return m_inFriendsCollectionQueue.get(); }
+    // ---- adding the title to the collection
+    DetailsCollectionAdding &collectionAdding() const { return *m_adding; }
+    // Covers, backdrop, trailer, rating and friends, and the serial queue the record loads on.
+    DetailsMediaLoader &mediaLoader() const { return *m_media; }
     QVariant isOpenedForType(const QString &type) const { return m_openedInfo.value(type); }
     void setIsOpened(const QVariant &value, const QString &type) { m_openedInfo.insert(type, value); }
     platform::CollectionView *contentView() const { return collectionView(); }
 
-    // ---- media (covers, backdrop, trailer, rating, friends)
-    const platform::Image &frontCoverBoxed() const { return m_frontCoverBoxed; }
-    const platform::Image &backCoverBoxed() const { return m_backCoverBoxed; }
-    const QImage &backdrop() const { return m_backdrop; }
-    const QImage &backdropBlured() const { return m_backdropBlured; }
-    bool isFrontCover() const { return m_isFrontCover; }
-    const QVariantMap &inFriendCollectionContent() const { return m_inFriendCollectionContent; }
-    const QList<unsigned> &animationsQueue() const { return m_animationsQueue; }
-    const QList<unsigned> &runningAnimations() const { return m_runningAnimations; }
-    void loadFriendTileListIfNeeded();
-    void loadCoversData();
-    void loadBackdropIfNeeded();
-    void loadTrailerIfNeeded();
-    void updateRatingIfNeeded();
-    void fillWithTitleData();
-    void addToCollectionConnectedMovieItemIfNeeded();
-    // Kinds: 0 covers, 1 backdrop, 2 show and 3 hide the play button.
-    void addAnimationWithType(unsigned type);
-    void startNextAnimation();
-    void updateTrailerButtonAnimated(bool animated);
-    void updateChromecastBarAnimated(bool animated);
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
 
-    // ---- toolbar
-    void createButtons();
-    // The toolbar of its own in embedded mode, else the navigation bar's items.
-    platform::View *currentToolbar();
-    // Left to right as shown.
-    QList<platform::BarButtonItem *> currentToolbarItems();
-    platform::BarButtonItem *addToCollectionBarButtonItem() const { return m_addToCollectionBarButtonItem; }
-    platform::BarButtonItem *inFriendsCollectionBarButtonItem() const { return m_inFriendsCollectionBarButtonItem; }
-    platform::BarButtonItem *configureBarButtonItem() const { return m_configureBarButtonItem; }
-    platform::BarButtonItem *barButtonConfigure() const { return buttonWithTag(DetailsBarButton::configure); }
-    platform::BarButtonItem *buttonWithTag(int tag) const;
-    // The help of the fields edit mode opens by itself after this long, the first time.
-    static constexpr int helpDelayMilliseconds = 1000;
+    // ---- toolbar: the bar buttons, the action menu, Share, Configure and the home server
+    DetailsToolbar &toolbar() const { return *m_toolbar; }
 
     // ---- collection view (data source, cells and sizes)
     platform::CollectionView *collectionView() const { return FVBaseViewController::collectionView(); }
     DetailsTopViewCollectionViewCell *findDetailsTopViewCollectionViewCell() const;
-    DetailsFooterCollectionViewCell *findDetailsFooterCollectionViewCell() const;
     bool isFillerItem(const platform::IndexPath &indexPath) const;
     bool isPersonalDataCollapsed() const;
     DetailsCellDisclosureState disclosureState(const DetailsCollectionViewCellConfigurator &row) const;
-    DetailsCellCompletenessState completenessState(const DetailsCollectionViewCellConfigurator &row) const;
-    void updateAddMissingDataHidden();
-    QRectF itemRect(const platform::IndexPath &indexPath) const;
     // Upper case; the country details name the country.
     QString sectionHeaderTitle(int section) const;
     static QString cellIdentifier(const QString &className, const QString &theme);
-    static QString headerIdentifier(const QString &theme);
     static const QStringList &cellClassNames();
 
     int numberOfSections(platform::CollectionView *) override;
@@ -212,29 +170,10 @@ public:
     // Closes the sheet or popover on screen; a sheet closed so reports its cancel index.
     void removeCurrentSheets();
     void dismissPlayViewControllerWithCompletion(std::function<void()> completion);
-    void addToConverterPressed(platform::BarButtonItem *);
-    void downloadPressed(platform::BarButtonItem *);
-    void editTitleDidPress(platform::BarButtonItem *);
-    void contributeToServiceDidPress(platform::BarButtonItem *);
-    void shareSocialDidPress(platform::BarButtonItem *);
-    void shareFacebookDidPress(platform::BarButtonItem *);
-    void shareTwitterDidPress(platform::BarButtonItem *);
-    void configureDetailsDidPress(platform::BarButtonItem *);
-    void configureBarButtonDidPress(platform::BarButtonItem *item) { configureDetailsDidPress(item); }
-    void inFriendsCollectionBarButtonItemDidClick();
     void deleteButtonDidPress(platform::BarButtonItem *);
-    void actionButtonDidPress(platform::BarButtonItem *);
-    void addToCollectionBarButtonDidPress(platform::BarButtonItem *);
-    void helpBarButtonItemDidPress(platform::BarButtonItem *item);
-    void actionButtonDoneDidPress(platform::BarButtonItem *) { saveDetailsFieldsConfiguration(); }
-    void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
-    void handleSwipe(platform::GestureRecognizer *recognizer);
     virtual void handleCoverTapAction();
     void handleCoverDoubleTapAction() { showCoverView(); }
-    void handleBackCoverTapAction();
     void showCoverView();
-    void handleLongGestureWithGesture(platform::GestureRecognizer *recognizer);
-    void saveDetailsFieldsConfiguration();
     void addGroupsConfigurationsObserverToNotificationCenter();
 
     // Personal fields (rectangles in the collection view's coordinates).
@@ -245,13 +184,11 @@ public:
     void changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow);
     void changeWatchedEventsInPersonalDataDidPress(platform::View *);
     void changeCountry(const QRectF &rect);
-    void changeLanguage(const QRectF &rect);
     virtual void changeGroup(const QRectF &rect);
     virtual void changeStringValue(const QString &value, const QString &title, const QString &placeholder, const QString &key,
                            bool isNumeric, bool isMultiline, const QRectF &rect);
     void changeComboboxValue(const QString &key, const QRectF &rect);
     virtual void changePurchaseData(const QRectF &rect);
-    void changeCategories(const QRectF &rect);
     void changeBoolValue(const QString &key, const QString &title, const QRectF &rect);
     // Whole decimal numbers only; empty text is no value.
     static std::optional<QVariant> numericValue(const QString &text);
@@ -260,73 +197,41 @@ public:
     virtual void reportIncorrectData();
     void reportIncorrectDataInternal();
     virtual void addMissingData();
-    void addItemToCollection();
-    void addCollectionItems(const CollectionItemList &items);
     void deleteCollectionItemIfNeeded();
     virtual void startPlaybackWithTag(int tag);
-    void playTrailer();
-    bool showDoesntWorkAsTVSeriesWarningIfNeeded();
 
     // Openers and the shake.
     void openConnectedTitlesWithMode(int mode);
     void openConnectedTVSerie();
-    void openConnectedMovieItem();
-    void openEpisodes();
     virtual void openTruncatedText(const QString &text, const QRectF &rect);
     virtual void openIMDB(const QString &imdbId);
     void openWebSite(const QString &address);
-    void openPerson(const QString &name);
-    void openDescriptionOrExtraFutures(const QString &title, const QString &text);
     void unwindToCollectionItemDetailsViewController() {}
     void deviceShaken();
 
     // Editors, rating and adding answers.
-    void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                   const CollectionItemPtr &item);
-    void setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
     void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items,
                                                  const QList<PersonalDataFieldType> &fieldTypes);
     void ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating);
-    void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
-    void addToCollectionDidFail(const platform::Error &error);
-    std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
     void sendScreenPresentedAnalyticsEvent();
-    // How often the help was asked for.
-    int helpRequests() const { return m_helpRequests; }
 
-    // ---- fields edit mode and section order (the EditMode source)
-    void showDetailsFieldsEditMode();
-    void showDetailsSectionEditMode();
-    void addDidTap();
-    void resetToDefaultsDidTap();
+    // ---- fields edit mode and section order
+    DetailsFieldsEditMode &fieldsEditMode() const { return *m_fieldsEditMode; }
+    // Regenerates the content for the mode and the configuration.
     void updateDetailsContent();
-    void updateEditToolbar();
-    void addDetailsRow(const DetailsSectionRowPtr &row);
-    // The fields "Add" offers: hidden fields whose default section is shown, by title.
-    QList<DetailsSectionRowPtr> addableDetailsRows() const;
-    static QList<HelpItem> editModeHelpItems();
-    platform::BarButtonItem *addBarButtonItem() const { return m_addBarButtonItem; }
-    void detailsSectionsViewControllerDidFinish(DetailsSectionsViewController *controller) override;
 
     // ---- cell callbacks and gestures
-    platform::IndexPath selectedIndexPath() const { return m_selectedIndexPath; }
     void didSelectItemAtIndexPath(platform::CollectionView *collectionView, const platform::IndexPath &indexPath) override;
     bool canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath) override;
     platform::IndexPath targetIndexPathForMoveFromItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
                                                                   const platform::IndexPath &proposed) override;
     void moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &to) override;
-    void expandPersonalData();
     void showCollapsePersonalDataHint();
-    void removeRowForCell(platform::CollectionViewCell *cell);
     void detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *, platform::SegmentedControl *control) override;
     void detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *, platform::View *view) override;
     void detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
     void detailsTopViewCellDidDoubleTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
     void detailsTopViewCellDidTapCoverBack(DetailsTopViewCollectionViewCell *, platform::View *) override;
-    void detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *) override;
-    void detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell, platform::Button *) override;
-    void detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell, platform::Button *) override;
-    void detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell, platform::Button *) override;
     void detailsDescriptionCollectionViewCellDidTapDeleteButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
     void detailsDescriptionCollectionViewCellDidTapShowMoreButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
     void detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(DetailsCompletenessCollectionViewCell *, platform::Button *) override;
@@ -357,6 +262,35 @@ protected:
     void viewWillTransitionToSize(const QSizeF &size) override;
 
 private:
+    // The screen's own steps, reached through its buttons, cells, gestures and loads.
+    // Loads the record's data (catalogue or service) and regenerates the content.
+    void loadItemData();
+    void fillWithTitleData();
+    void updateChromecastBarAnimated(bool animated);
+    DetailsFooterCollectionViewCell *findDetailsFooterCollectionViewCell() const;
+    DetailsCellCompletenessState completenessState(const DetailsCollectionViewCellConfigurator &row) const;
+    void updateAddMissingDataHidden();
+    QRectF itemRect(const platform::IndexPath &indexPath) const;
+    static QString headerIdentifier(const QString &theme);
+    void editTitleDidPress(platform::BarButtonItem *);
+    void contributeToServiceDidPress(platform::BarButtonItem *);
+    void inFriendsCollectionBarButtonItemDidClick();
+    void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
+    void handleSwipe(platform::GestureRecognizer *recognizer);
+    void handleBackCoverTapAction();
+    void changeLanguage(const QRectF &rect);
+    void changeCategories(const QRectF &rect);
+    void playTrailer();
+    bool showDoesntWorkAsTVSeriesWarningIfNeeded();
+    void openConnectedMovieItem();
+    void openEpisodes();
+    void openPerson(const QString &name);
+    void openDescriptionOrExtraFutures(const QString &title, const QString &text);
+    void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
+                                                                   const CollectionItemPtr &item);
+    void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
+    void expandPersonalData();
+
     // Shared by the actions (FVCollectionItemDetailsViewControllerActions.cpp).
     static double lockDelay();
     // One sheet at a time, kept in currentActionSheet; `chosen` gets the entries, never the
@@ -369,8 +303,6 @@ private:
     void presentEditor(platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor = nullptr);
     void closeEditor();
     void installActionGestures();
-    QStringList actionMenuEntries() const;
-    bool homeServerOffered() const;
     void openPostersSelection();
     void storeAndUpload(const QVariant &value, const QString &key);
     void uploadKeys(const QStringList &keys, const CollectionItemList &items);
@@ -403,16 +335,13 @@ private:
     void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
     bool ownerSupports(qint64 permission) const;
     void resetTopCell();
-    void showBackdropBehindContent();
-    void finishAnimation(unsigned type);
     // Width of a column of the grid: two on the tablet.
     double gridWidth() const;
     double rowHeight() const;
     QString footerButtonsRule() const;
-    void installButtons(const QList<platform::BarButtonItem *> &left, const QList<platform::BarButtonItem *> &right);
-    platform::BarButtonItem *makeCheckItem(const QString &title, bool selected, int tag,
-                                           void (FVCollectionItemDetailsViewController::*action)(platform::View *));
-    platform::BarButtonItem *spaceBarButtonItem();
+    std::unique_ptr<DetailsToolbar> makeToolbar();
+    std::unique_ptr<DetailsFieldsEditMode> makeFieldsEditMode();
+    std::unique_ptr<DetailsCollectionAdding> makeCollectionAdding();
     // Long texts are cut unless the user opened them on the tablet.
     bool shouldCut(const DetailsCollectionViewCellConfigurator &row) const;
     DetailsCompletenessCollectionViewCellOptions completenessOptions(const DetailsCollectionViewCellConfigurator &row) const;
@@ -447,30 +376,18 @@ private:
     CollectionItemPtr m_itemObj;
     CollectionItemPtr m_itemObjToLoad;
     DetailsContentProvider m_detailsContentProvider;
-    std::shared_ptr<CollectionActionsInteractor> m_interactor;
-    std::unique_ptr<platform::OperationQueue> m_queue;
-    std::unique_ptr<platform::OperationQueue> m_inFriendsCollectionQueue;
     QVariantMap m_openedInfo;
-    QList<unsigned> m_animationsQueue;
-    QList<unsigned> m_runningAnimations;
-    platform::Image m_frontCoverBoxed;
-    platform::Image m_backCoverBoxed;
-    QImage m_backdrop;
-    QImage m_backdropBlured;
-    bool m_isFrontCover = false;
-    QVariantMap m_inFriendCollectionContent;
-    int m_helpRequests = 0;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
     // The pinch into the backdrop viewer, while one runs.
     bool m_interactiveTransition = false;
     double m_interactiveProgress = 0;
     QPointer<platform::ViewController> m_playViewController;
-    // The play control as last decided, for a head cell made later.
-    bool m_playButtonShown = false;
-    QString m_playButtonTitle;
-    int m_playButtonTag = 0;
     std::vector<platform::NotificationToken> m_observers;
+    std::unique_ptr<DetailsMediaLoader> m_media;
+    std::unique_ptr<DetailsToolbar> m_toolbar;
+    std::unique_ptr<DetailsFieldsEditMode> m_fieldsEditMode;
+    std::unique_ptr<DetailsCollectionAdding> m_adding;
 
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;
@@ -478,21 +395,12 @@ private:
     QPointer<platform::View> m_chromecastBarContainer;
     double m_chromecastBarTopOffset = 0;
     QPointer<FVChromecastBarController> m_chromecastBarController;
-    QPointer<platform::Toolbar> m_toolbar;
-    QPointer<platform::BarButtonItem> m_addToCollectionBarButtonItem;
-    QPointer<platform::BarButtonItem> m_inFriendsCollectionBarButtonItem;
-    QPointer<platform::BarButtonItem> m_configureBarButtonItem;
-    QList<QPointer<platform::BarButtonItem>> m_madeItems;
     QPointer<DetailsDescriptionCollectionViewCell> m_detailsDescriptionCollectionViewCellCached;
     QPointer<DetailsCompletenessCollectionViewCell> m_detailsCompletenessCollectionViewCellCached;
 
     // Edit mode, cell callbacks and the backdrop transition.
     void openGeneralRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
     void editPersonalField(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
-    void updateAddBarButtonItem();
-    void setLiftedShadowOpacity(double opacity);
-    QPointer<platform::BarButtonItem> m_addBarButtonItem;
     platform::NotificationToken m_groupsConfigurationsDidChangeToken;
-    platform::IndexPath m_selectedIndexPath;
     std::unique_ptr<platform::PercentDrivenInteractiveTransition> m_percentDrivenTransition;
 };

@@ -5,6 +5,7 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsMediaLoader.h"
 #include "details/DetailsTexts.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
@@ -185,110 +186,7 @@ void FVCollectionItemDetailsViewController::installActionGestures()
     }
 }
 
-// ---- the action menu
-
-QStringList FVCollectionItemDetailsViewController::actionMenuEntries() const
-{
-    const CollectionItemPtr item = itemObj();
-    QStringList entries;
-    if (!item)
-        return entries;
-    const bool manage = ownerSupports(UserPermissionManage);
-    if (homeServerOffered())
-        entries << detailsText("Convert") << detailsText("Download");
-    if (item->isSupportPersonalItem() && item->value(QStringLiteral("_personal")).toBool() && manage) {
-        if (DetailsCollaborators::shared().titleForm)
-            entries << detailsText("Edit");
-        entries << detailsText("Contribute to Service");
-    }
-    if (m_allowPersonalData && item->isSupportLent() && ownerSupports(UserPermissionPersonalData))
-        entries << (item->isLentOut() ? detailsText("Lent Returned") : detailsText("Loan To"));
-    if (manage)
-        entries << detailsText("Share on Facebook") << detailsText("Share on Twitter");
-    entries << detailsText("Configure");
-    return entries;
-}
-
-bool FVCollectionItemDetailsViewController::homeServerOffered() const
-{
-    const CollectionItemPtr item = itemObj();
-    const DetailsCollaborators &collaborators = DetailsCollaborators::shared();
-    return item && item->isSupportServer() && DownloadsManager::sharedManager().enabled() && ownerSupports(UserPermissionManage)
-        && collaborators.homeServerRequest && collaborators.downloadOptions && collaborators.addDownload;
-}
-
-void FVCollectionItemDetailsViewController::actionButtonDidPress(platform::BarButtonItem *)
-{
-    const CollectionItemPtr item = itemObj();
-    if (!item)
-        return;
-    removeCurrentSheets();
-    const bool removable = item->isRemovable() && m_allowRemove && ownerSupports(UserPermissionRemove);
-    showActionSheet({}, removable ? detailsText("Delete") : QString(), actionMenuEntries(), nullptr,
-                    [this, removable](qint64 index, FVActionSheetViewController *sheet) {
-                        if (removable && index == sheet->destructiveButtonIndex()) {
-                            deleteCollectionItemIfNeeded();
-                            return;
-                        }
-                        const QString chosen = sheet->buttonTitleAtIndex(index);
-                        if (chosen == detailsText("Convert"))
-                            addToConverterPressed(nullptr);
-                        else if (chosen == detailsText("Download"))
-                            downloadPressed(nullptr);
-                        else if (chosen == detailsText("Edit"))
-                            editTitleDidPress(nullptr);
-                        else if (chosen == detailsText("Contribute to Service"))
-                            contributeToServiceDidPress(nullptr);
-                        else if (chosen == detailsText("Lent Returned") || chosen == detailsText("Loan To"))
-                            changeLentInPersonalDataDidPress(sheet);
-                        else if (chosen == detailsText("Share on Facebook"))
-                            shareFacebookDidPress(nullptr);
-                        else if (chosen == detailsText("Share on Twitter"))
-                            shareTwitterDidPress(nullptr);
-                        else if (chosen == detailsText("Configure"))
-                            configureDetailsDidPress(nullptr);
-                    });
-}
-
-// ---- Share and Configure
-
-void FVCollectionItemDetailsViewController::shareSocialDidPress(platform::BarButtonItem *)
-{
-    removeCurrentSheets();
-    showActionSheet(detailsText("Share"), {}, {detailsText("Facebook"), detailsText("Twitter")}, buttonWithTag(DetailsBarButton::share),
-                    [this](qint64 index, FVActionSheetViewController *) {
-                        if (index == 0)
-                            shareFacebookDidPress(nullptr);
-                        else if (index == 1)
-                            shareTwitterDidPress(nullptr);
-                    });
-}
-
-void FVCollectionItemDetailsViewController::shareFacebookDidPress(platform::BarButtonItem *)
-{
-    if (const CollectionItemPtr item = itemObj())
-        SocialService::postToSocialWithCollectionItem(item, QStringLiteral("SocialPostTypeShareTitleF"), {});
-}
-
-void FVCollectionItemDetailsViewController::shareTwitterDidPress(platform::BarButtonItem *)
-{
-    if (const CollectionItemPtr item = itemObj())
-        SocialService::postToSocialWithCollectionItem(item, QStringLiteral("SocialPostTypeShareTitleT"), {});
-}
-
-void FVCollectionItemDetailsViewController::configureDetailsDidPress(platform::BarButtonItem *)
-{
-    removeCurrentSheets();
-    showActionSheet(detailsText("Configure"), {}, {detailsText("Fields Order"), detailsText("Sections Order")},
-                    Toolbox::isIPad() ? buttonWithTag(DetailsBarButton::configure) : nullptr, [this](qint64 index, FVActionSheetViewController *) {
-                        if (index == 0)
-                            showDetailsFieldsEditMode();
-                        else if (index == 1)
-                            showDetailsSectionEditMode();
-                    });
-}
-
-// ---- the user-made title and the home server
+// ---- the user-made title
 
 void FVCollectionItemDetailsViewController::editTitleDidPress(platform::BarButtonItem *)
 {
@@ -309,114 +207,7 @@ void FVCollectionItemDetailsViewController::editTitleDidPress(platform::BarButto
     });
 }
 
-void FVCollectionItemDetailsViewController::addToConverterPressed(platform::BarButtonItem *)
-{
-    const CollectionItemPtr item = itemObj();
-    const DetailsCollaborators &collaborators = DetailsCollaborators::shared();
-    if (!item || !collaborators.homeServerRequest)
-        return;
-    constexpr int addTitleToConverter = 28;
-    const QString serviceId = item->serviceId();
-    collaborators.homeServerRequest(
-        addTitleToConverter, {{QStringLiteral("webserviceid"), serviceId}}, true,
-        [serviceId](const QVariant &, const std::optional<platform::Error> &error) {
-            if (!error)
-                return;
-            if (error->userInfo().value(QStringLiteral("status")).toString() != QLatin1String("exists")) {
-                ErrorAlert::showInAlertView(*error);
-                return;
-            }
-            const auto overwrite = [serviceId](const AlertAction &) {
-                if (const auto &request = DetailsCollaborators::shared().homeServerRequest)
-                    request(addTitleToConverter,
-                            {{QStringLiteral("webserviceid"), serviceId}, {QStringLiteral("override"), QStringLiteral("true")}},
-                            false, {});
-            };
-            CustomAlertController::makeWithTitle(
-                detailsText("Server"), detailsText("There is already a job from the path of the disc. Do you wish to overwrite it?"),
-                QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, {}}, {detailsText("Overwrite"), AlertAction::Style::Default, overwrite}})
-                ->show();
-        });
-}
-
-void FVCollectionItemDetailsViewController::downloadPressed(platform::BarButtonItem *)
-{
-    const CollectionItemPtr item = itemObj();
-    if (!item || !DetailsCollaborators::shared().downloadOptions)
-        return;
-    removeCurrentSheets();
-    showProgressWithText(detailsText("Connecting..."));
-    const QString serviceId = item->serviceId();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    DetailsCollaborators::shared().downloadOptions(serviceId, false, [guard, serviceId](const std::optional<QVariantList> &options) {
-        if (!guard)
-            return;
-        guard->hideProgress();
-        if (!options)
-            return;
-        if (options->isEmpty()) {
-            CustomAlertController::makeWithTitle(detailsText("Downloads"), detailsText("No download options found"))->show();
-            return;
-        }
-        const auto &add = DetailsCollaborators::shared().addDownload;
-        if (options->size() == 1) {
-            if (add)
-                add(options->first().toMap());
-            return;
-        }
-        QStringList names;
-        for (const QVariant &option : *options)
-            names << option.toMap().value(QStringLiteral("Name")).toString();
-        guard->showActionSheet({}, {}, names, Toolbox::isIPad() ? guard->buttonWithTag(DetailsBarButton::download) : nullptr,
-                               [guard, serviceId, names](qint64 index, FVActionSheetViewController *) {
-                                   const QString chosen = names.value(int(index));
-                                   // Asked again: the list may have changed meanwhile, so the choice
-                                   // is found by its name, not by its place.
-                                   DetailsCollaborators::shared().downloadOptions(
-                                       serviceId, false, [guard, chosen](const std::optional<QVariantList> &again) {
-                                           if (!again)
-                                               return;
-                                           for (const QVariant &option : *again)
-                                               if (option.toMap().value(QStringLiteral("Name")).toString() == chosen) {
-                                                   if (const auto &add = DetailsCollaborators::shared().addDownload)
-                                                       add(option.toMap());
-                                                   return;
-                                               }
-                                           CustomAlertController::makeWithTitle(
-                                               detailsText("Downloads"), detailsText("The chosen download option is no longer available"))
-                                               ->show();
-                                       });
-                               });
-    });
-}
-
-// ---- add, delete, friends
-
-void FVCollectionItemDetailsViewController::addToCollectionBarButtonDidPress(platform::BarButtonItem *)
-{
-    removeCurrentSheets();
-    withEditingLock([this](int, const CollectionItemPtr &item) {
-        if (!DetailsCollaborators::shared().internetConnectionAvailable()) {
-            CustomAlertController::makeWithTitle(detailsText("Internet Required"),
-                                                 detailsText("You must be connected to the internet to add titles"))
-                ->show();
-            return;
-        }
-        if (!item->isThereNonTVSeriesItemsWithSameImdb()) {
-            addItemToCollection();
-            return;
-        }
-        QPointer<FVCollectionItemDetailsViewController> guard(this);
-        CustomAlertController::makeWithTitle(detailsText("This movie is already in your collection as another title, add anyway?"), {},
-                                             QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, {}},
-                                                                {detailsText("Yes"), AlertAction::Style::Default,
-                                                                 [guard](const AlertAction &) {
-                                                                     if (guard)
-                                                                         guard->addItemToCollection();
-                                                                 }}})
-            ->show();
-    });
-}
+// ---- delete, friends
 
 void FVCollectionItemDetailsViewController::deleteButtonDidPress(platform::BarButtonItem *)
 {
@@ -434,7 +225,7 @@ void FVCollectionItemDetailsViewController::inFriendsCollectionBarButtonItemDidC
         auto *navigation = storyboard.instantiateViewController<platform::NavigationController>(
             DetailsLinkedScreens::inFriendsCollectionNavigation);
         if (auto *friends = dynamic_cast<InFriendsCollectionScreen *>(navigation->topViewController()))
-            friends->setInFriendCollectionContent(m_inFriendCollectionContent);
+            friends->setInFriendCollectionContent(m_media->inFriendCollectionContent());
         navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
         present(navigation, true);
         return;
@@ -443,7 +234,7 @@ void FVCollectionItemDetailsViewController::inFriendsCollectionBarButtonItemDidC
         return;
     auto *friends = storyboard.instantiateViewController<platform::ViewController>(DetailsLinkedScreens::inFriendsCollection);
     if (auto *screen = dynamic_cast<InFriendsCollectionScreen *>(friends))
-        screen->setInFriendCollectionContent(m_inFriendCollectionContent);
+        screen->setInFriendCollectionContent(m_media->inFriendCollectionContent());
     if (platform::NavigationController *navigation = navigationController())
         navigation->pushViewController(friends, true);
 }
@@ -461,9 +252,9 @@ void FVCollectionItemDetailsViewController::handlePinchRecognizer(platform::Gest
     switch (pinch->state()) {
     case State::Began: {
         platform::NavigationController *navigation = navigationController();
-        if (m_backdrop.isNull() || !navigation)
+        if (m_media->backdrop().isNull() || !navigation)
             return;
-        platform::ViewController *backdropViewer = viewer(m_backdrop, true);
+        platform::ViewController *backdropViewer = viewer(m_media->backdrop(), true);
         if (!backdropViewer)
             return;
         // The push follows the fingers: the navigation controller takes this as the
@@ -556,7 +347,7 @@ void FVCollectionItemDetailsViewController::handleCoverTapAction()
                 const auto &viewer = DetailsCollaborators::shared().backdropViewer;
                 platform::NavigationController *navigation = navigationController();
                 if (viewer && navigation)
-                    if (platform::ViewController *backdropViewer = viewer(m_backdrop, false))
+                    if (platform::ViewController *backdropViewer = viewer(m_media->backdrop(), false))
                         navigation->pushViewController(backdropViewer, true);
             } else if (index == 2 || index == 3) {
                 m_imageSelectionMode = index == 2 ? 0 : 1;
@@ -571,13 +362,14 @@ void FVCollectionItemDetailsViewController::handleCoverTapAction()
         return;
     }
     DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
-    if ((m_coverActivityIndicator && m_coverActivityIndicator->isAnimating()) || item->backCover().isNull() || !top)
+    if (m_media->isLoadingCovers() || item->backCover().isNull() || !top)
         return;
-    m_isFrontCover = !m_isFrontCover;
+    const bool front = !m_media->isFrontCover();
+    m_media->setFrontCover(front);
     platform::ImageView *cover = top->coverBoxedImageView();
-    const platform::Image image = m_isFrontCover ? m_frontCoverBoxed : m_backCoverBoxed;
+    const platform::Image image = front ? m_media->frontCoverBoxed() : m_media->backCoverBoxed();
     platform::View::transition(cover, 0.2,
-                               m_isFrontCover ? platform::View::Transition::FlipFromLeft : platform::View::Transition::FlipFromRight,
+                               front ? platform::View::Transition::FlipFromLeft : platform::View::Transition::FlipFromRight,
                                [cover, image] { cover->setImage(image); });
 }
 
@@ -620,7 +412,7 @@ void FVCollectionItemDetailsViewController::showCoverView()
             navigation->pushViewController(viewer, true);
         return;
     }
-    const qint64 size = m_isFrontCover ? item->frontCoverSize() : item->backCoverSize();
+    const qint64 size = m_media->isFrontCover() ? item->frontCoverSize() : item->backCoverSize();
     if (size == -1 || !collaborators.phoneCoverView)
         return;
     QPointer<FVCollectionItemDetailsViewController> guard(this);
@@ -630,7 +422,7 @@ void FVCollectionItemDetailsViewController::showCoverView()
         const auto &maker = DetailsCollaborators::shared().phoneCoverView;
         platform::NavigationController *stack = guard->navigationController();
         if (maker && stack)
-            if (platform::ViewController *viewer = maker(item, guard->m_isFrontCover, neededSize))
+            if (platform::ViewController *viewer = maker(item, guard->m_media->isFrontCover(), neededSize))
                 stack->pushViewController(viewer, true);
     };
     if (size >= 2) {

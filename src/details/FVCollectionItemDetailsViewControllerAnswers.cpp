@@ -8,6 +8,7 @@
 #include "adding/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsActionAnswers.h"
+#include "details/DetailsCollectionAdding.h"
 #include "account/LoginManager.h"
 #include "groups/AddToGroup.h"
 #include "model/DiscItem.h"
@@ -65,7 +66,7 @@ void DetailsActionAnswers::personalDataEditorViewControllerDidFinishEditingItems
 void DetailsActionAnswers::addToCollectionDidFail(const QStringList &, const platform::Error &error)
 {
     if (m_screen)
-        m_screen->addToCollectionDidFail(error);
+        DetailsCollectionAdding::addToCollectionDidFail(error);
 }
 
 DetailsActionAnswers &FVCollectionItemDetailsViewController::actionAnswers()
@@ -73,29 +74,6 @@ DetailsActionAnswers &FVCollectionItemDetailsViewController::actionAnswers()
     if (!m_actionAnswers)
         m_actionAnswers = std::make_shared<DetailsActionAnswers>(this);
     return *m_actionAnswers;
-}
-
-// ---- help
-
-void FVCollectionItemDetailsViewController::helpBarButtonItemDidPress(platform::BarButtonItem *item)
-{
-    ++m_helpRequests;
-    auto *help = Storyboard::mainForDevice().instantiateViewController<HelpViewController>(
-        QStringLiteral("HelpViewControllerStoryboardIdentifier"));
-    help->setHelpItems(editModeHelpItems());
-    if (Toolbox::isIPad()) {
-        help->setModalPresentationStyle(ModalPresentationStyle::Popover);
-        help->setPreferredContentSize(QSizeF(320, 300));
-        platform::PopoverPresentation *popover = help->popoverPresentationController();
-        if (item)
-            popover->setBarButtonItem(item);
-        else
-            popover->setSourceView(view());
-        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
-    } else {
-        help->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    }
-    present(help, true);
 }
 
 // ---- personal-data editors
@@ -108,13 +86,6 @@ void FVCollectionItemDetailsViewController::setupPurchasedAndValuePerPersonalDat
     editor->setDelegate(std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers));
     editor->setPersonalDataFieldsSubset(PersonalDataFieldsSubset::purchasedAndValuePer());
     editor->setCollectionItems({item});
-}
-
-void FVCollectionItemDetailsViewController::setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                                       const CollectionItemList &items)
-{
-    actionAnswers();
-    setupPersonalDataEditorForAdding(editor, items, std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers));
 }
 
 void FVCollectionItemDetailsViewController::personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor,
@@ -136,23 +107,7 @@ void FVCollectionItemDetailsViewController::personalDataEditorDidFinishEditingIt
     }
     if (subset != PersonalDataFieldsSubset::all().fieldTypes())
         return;
-    if (!Toolbox::isIPad())
-        if (platform::NavigationController *navigation = navigationController())
-            navigation->popViewController(true);
-    getBack();
-    if (items.isEmpty())
-        return;
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    const auto add = [guard, items] {
-        if (guard)
-            guard->addCollectionItems(items);
-    };
-    // Items without a group need no groups alert: they are added at once.
-    const QString group = items.first()->groupNameInternal();
-    if (group.isEmpty())
-        add();
-    else
-        AddToGroup::showGroupsAlertIfNeededWithGroup(group, add);
+    m_adding->personalizationDidFinish(items);
 }
 
 // ---- rating
@@ -215,27 +170,6 @@ void FVCollectionItemDetailsViewController::ratingsSelected(std::optional<double
 }
 
 // ---- interactor and analytics
-
-std::shared_ptr<CollectionActionsInteractor> FVCollectionItemDetailsViewController::instantiateInteractor()
-{
-    actionAnswers();
-    FVNetworkManager &network = FVNetworkManager::sharedManager();
-    // The synchroniser's own task manager runs the add task.
-    if (!network.taskManager())
-        network.instantiateTaskManager();
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
-    return std::make_shared<CollectionActionsInteractor>(std::static_pointer_cast<CollectionActionsInteractorOutput>(m_actionAnswers),
-                                                         VOVovazuduZeridav::sharedManager(), network, network.taskManager(),
-                                                         LoginManager::sharedManager(), DownloadsManager::sharedManager(), defaults,
-                                                         defaults.settings());
-}
-
-void FVCollectionItemDetailsViewController::addToCollectionDidFail(const platform::Error &error)
-{
-    const AppError wrapped(error);
-    const platform::Error shown = wrapped.error();
-    ErrorAlert::showInAlertViewWithTitle(shown, AppError::alertTitle(shown), AppError::alertMessage(shown));
-}
 
 void FVCollectionItemDetailsViewController::sendScreenPresentedAnalyticsEvent()
 {

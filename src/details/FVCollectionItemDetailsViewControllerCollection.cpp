@@ -8,16 +8,21 @@
 #include "details/DetailsCollectionViewRatingCell.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
 #include "details/DetailsDescriptionCollectionViewCell.h"
+#include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsFooterCollectionViewCell.h"
+#include "details/DetailsMediaLoader.h"
 #include "details/DetailsMoreCell.h"
 #include "details/DetailsSectionHeaderView.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "details/DetailsTopViewModel.h"
+#include "details/SectionsGeneratorResult.h"
 #include "model/CompletenessInfo.h"
 #include "model/DiscItem.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/ImageView.h"
@@ -25,6 +30,8 @@
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
+#include "service/User.h"
+#include "settings/NotificationName.h"
 #include "settings/Toolbox.h"
 #include "ui/FVThemeManager.h"
 #include "ui/ViewHelpers.h"
@@ -134,7 +141,7 @@ void FVCollectionItemDetailsViewController::registerNibs()
 void FVCollectionItemDetailsViewController::performInitialSetup()
 {
     collectionView()->addGestureRecognizer(new platform::LongPressGestureRecognizer(
-        [this](platform::GestureRecognizer *recognizer) { handleLongGestureWithGesture(recognizer); }));
+        [this](platform::GestureRecognizer *recognizer) { m_fieldsEditMode->handleLongGestureWithGesture(recognizer); }));
     m_layout->setSeparatorDelegate(this);
     m_layout->setSeparatorWidth(1.0 / platform::Device::scale());
     m_layout->invalidateLayout();
@@ -295,14 +302,7 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
         auto *top = dequeueCell<DetailsTopViewCollectionViewCell>(collection, indexPath);
         if (const CollectionItemPtr item = itemObj())
             top->configure(DetailsTopViewModel(*item));
-        top->coverBoxedImageView()->setImage(m_frontCoverBoxed);
-        if (m_playButtonShown) {
-            if (top->playButton()->numberOfSegments() == 0)
-                top->playButton()->insertSegment(m_playButtonTitle, 0);
-            else
-                top->playButton()->setTitleForSegment(m_playButtonTitle, 0);
-            top->playButton()->setTag(m_playButtonTag);
-        }
+        m_media->configureTopCell(top);
         top->setDelegate(this);
         return top;
     }
@@ -334,7 +334,7 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
     if (type == Case::connectedItems && !Toolbox::isIPad()) {
         auto *cell = dequeueCell<DetailsCollectionViewNoTitleCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(this);
+        cell->setDelegate(m_fieldsEditMode.get());
         return cell;
     }
     if (isSection(type, {Case::description, Case::extraFeatures})) {
@@ -360,18 +360,19 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
         && row->personalDataFieldType()->value() == PersonalDataFieldType::Case::rating) {
         auto *cell = dequeueCell<DetailsCollectionViewRatingCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(this);
+        cell->setDelegate(m_fieldsEditMode.get());
         return cell;
     }
     if (row->generalDataFieldType() && row->generalDataFieldType()->base() == Base::discs) {
         auto *cell = dequeueCell<DetailsCollectionViewDiscsCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(this);
+        cell->setDelegate(m_fieldsEditMode.get());
         return cell;
     }
     auto *cell = dequeueCell<DetailsCollectionViewCell>(collection, indexPath);
     cell->configure(*row, options);
-    cell->setDelegate(this);
+    // The delete buttons of the fields edit mode.
+    cell->setDelegate(m_fieldsEditMode.get());
     return cell;
 }
 
@@ -534,5 +535,38 @@ void FVCollectionItemDetailsViewController::scrollViewDidEndDragging(platform::S
 void FVCollectionItemDetailsViewController::scrollViewDidEndDecelerating(platform::ScrollView *)
 {
     m_isCollectionViewScrolling = false;
-    startNextAnimation();
+    m_media->startNextAnimation();
+}
+
+// ---- content updates
+
+void FVCollectionItemDetailsViewController::updateDetailsContent()
+{
+    // As a load decides: a record without an owner is the device's own catalogue.
+    const bool skipPersonal = m_contentMode == 0
+        && !(m_allowPersonalData && m_isInCollection && itemObj() && ownerSupports(UserPermissionPersonalData));
+    const bool skipConnected = m_contentMode == 0 && !m_showOnDiscConnected;
+    const SectionsGeneratorResult result =
+        m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), skipPersonal, skipConnected);
+    platform::CollectionView *collection = collectionView();
+    ViewHelpers::performBatchUpdatesSafe(collection, [collection, &result] {
+        if (!result.deletedSections().isEmpty())
+            collection->deleteSections(result.deletedSections());
+        if (!result.insertedSections().isEmpty())
+            collection->insertSections(result.insertedSections());
+        if (!result.updatedSections().isEmpty())
+            collection->reloadSections(result.updatedSections());
+    });
+}
+
+void FVCollectionItemDetailsViewController::addGroupsConfigurationsObserverToNotificationCenter()
+{
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    m_groupsConfigurationsDidChangeToken = platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationName::groupsConfigurationsDidChange, nullptr,
+        [guard](const platform::Notification &) {
+            if (guard)
+                guard->updateDetailsContent();
+        },
+        &platform::DispatchQueue::main());
 }

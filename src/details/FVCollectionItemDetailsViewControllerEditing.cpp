@@ -5,6 +5,9 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsMediaLoader.h"
+#include "details/DetailsToolbar.h"
+
 #include "details/DetailsTexts.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsActionAnswers.h"
@@ -106,7 +109,7 @@ void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(FVA
 
 void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(platform::View *)
 {
-    changeLent(false, buttonWithTag(DetailsBarButton::lent), std::nullopt);
+    changeLent(false, m_toolbar->buttonWithTag(DetailsBarButton::lent), std::nullopt);
 }
 
 void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow)
@@ -173,7 +176,7 @@ void FVCollectionItemDetailsViewController::openLendScreen(const std::optional<p
     if (attributes)
         presentEditor(lend, attributes->frame(), true);
     else
-        presentEditor(lend, {}, true, buttonWithTag(DetailsBarButton::lent));
+        presentEditor(lend, {}, true, m_toolbar->buttonWithTag(DetailsBarButton::lent));
 }
 
 // ---- watched
@@ -200,7 +203,7 @@ void FVCollectionItemDetailsViewController::changeWatchedEventsInPersonalDataDid
                                                    guard->storeAndUpload(edited, watchedEventsKey);
                                                guard->closeEditor();
                                            });
-            guard->presentEditor(editor, {}, true, guard->buttonWithTag(DetailsBarButton::watched));
+            guard->presentEditor(editor, {}, true, guard->m_toolbar->buttonWithTag(DetailsBarButton::watched));
             return;
         }
         guard->showProgressWithText(detailsText("Updating personal data..."));
@@ -260,7 +263,7 @@ void FVCollectionItemDetailsViewController::chooseDataSetting(const QVariantList
                                     // Not the user's stored title: only the screen loads the data anew.
                                     guard->loadItemData();
                                     if (!country)
-                                        guard->loadCoversData();
+                                        guard->m_media->loadCoversData();
                                 });
     chooser->setCanSelectAny(false);
     chooser->setTitle(title);

@@ -4,6 +4,7 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsCollectionViewCell.h"
 #include "details/DetailsCollectionViewDiscsCell.h"
 #include "details/DetailsCollectionViewRatingCell.h"
@@ -244,60 +245,10 @@ void FVCollectionItemDetailsViewController::showCollapsePersonalDataHint()
 
 // ---- cell buttons
 
-void FVCollectionItemDetailsViewController::removeRowForCell(platform::CollectionViewCell *cell)
-{
-    platform::CollectionView *collection = collectionView();
-    const platform::IndexPath path = collection->indexPathForCell(cell);
-    if (!path.isValid())
-        return;
-    QList<platform::IndexPath> deleted{path};
-    QList<platform::IndexPath> inserted;
-    if (Toolbox::isIPad()) {
-        const int before = numberOfItemsInSection(collection, path.section());
-        if (before > 0 && isFillerItem(platform::IndexPath(path.section(), before - 1)))
-            deleted.append(platform::IndexPath(path.section(), before - 1));
-        m_detailsContentProvider.removeDetailsRow(path);
-        const int after = numberOfItemsInSection(collection, path.section());
-        if (after >= 1 && isFillerItem(platform::IndexPath(path.section(), after - 1)))
-            inserted.append(platform::IndexPath(path.section(), after - 1));
-    } else {
-        m_detailsContentProvider.removeDetailsRow(path);
-    }
-    ViewHelpers::performBatchUpdatesSafe(collection, [collection, deleted, inserted] {
-        collection->deleteItemsAtIndexPaths(deleted);
-        if (!inserted.isEmpty())
-            collection->insertItemsAtIndexPaths(inserted);
-    });
-    updateAddBarButtonItem();
-}
-
-void FVCollectionItemDetailsViewController::detailsCollectionViewCellDidTapDeleteButton(DetailsCollectionViewCell *cell, platform::Button *)
-{
-    removeRowForCell(cell);
-}
-
-void FVCollectionItemDetailsViewController::detailsCollectionViewNoTitleCellDidTapDeleteButton(DetailsCollectionViewNoTitleCell *cell,
-                                                                                               platform::Button *)
-{
-    removeRowForCell(cell);
-}
-
-void FVCollectionItemDetailsViewController::detailsCollectionViewRatingCellDidTapDeleteButton(DetailsCollectionViewRatingCell *cell,
-                                                                                              platform::Button *)
-{
-    removeRowForCell(cell);
-}
-
-void FVCollectionItemDetailsViewController::detailsCollectionViewDiscsCellDidTapDeleteButton(DetailsCollectionViewDiscsCell *cell,
-                                                                                             platform::Button *)
-{
-    removeRowForCell(cell);
-}
-
 void FVCollectionItemDetailsViewController::detailsDescriptionCollectionViewCellDidTapDeleteButton(
     DetailsDescriptionCollectionViewCell *cell, platform::Button *)
 {
-    removeRowForCell(cell);
+    m_fieldsEditMode->removeRowForCell(cell);
 }
 
 void FVCollectionItemDetailsViewController::detailsDescriptionCollectionViewCellDidTapShowMoreButton(
@@ -385,68 +336,19 @@ void FVCollectionItemDetailsViewController::detailsTopViewCellDidTapCoverBack(De
 
 bool FVCollectionItemDetailsViewController::canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath)
 {
-    if (m_contentMode != 1 || isFillerItem(indexPath))
-        return false;
-    const DetailsSectionPtr section = m_detailsContentProvider.detailsSection(indexPath.section());
-    if (section->sectionType().isListSection())
-        return false;
-    return section->rows().size() > 1;
+    return m_fieldsEditMode->canMoveItemAtIndexPath(indexPath);
 }
 
 platform::IndexPath FVCollectionItemDetailsViewController::targetIndexPathForMoveFromItemAtIndexPath(
     platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &proposed)
 {
-    // A row never leaves its section and never takes the filler's place.
-    if (proposed.section() == from.section() && !isFillerItem(proposed))
-        return proposed;
-    return from;
+    return m_fieldsEditMode->targetIndexPathForMove(from, proposed);
 }
 
 void FVCollectionItemDetailsViewController::moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
                                                                 const platform::IndexPath &to)
 {
-    const DetailsSectionRowPtr row = m_detailsContentProvider.detailsRow(from);
-    m_detailsContentProvider.removeDetailsRow(from);
-    m_detailsContentProvider.insertDetailsRow(row, to);
-}
-
-void FVCollectionItemDetailsViewController::setLiftedShadowOpacity(double opacity)
-{
-    if (platform::CollectionViewCell *cell = collectionView()->cellForItemAtIndexPath(m_selectedIndexPath))
-        cell->setShadowOpacity(opacity);
-}
-
-void FVCollectionItemDetailsViewController::handleLongGestureWithGesture(platform::GestureRecognizer *recognizer)
-{
-    if (m_contentMode != 1)
-        return;
-    platform::CollectionView *collection = collectionView();
-    switch (recognizer->state()) {
-    case platform::GestureRecognizer::State::Began: {
-        const platform::IndexPath path = collection->indexPathForItemAtPoint(recognizer->locationInView(collection));
-        if (!path.isValid())
-            return;
-        platform::CollectionViewCell *cell = collection->cellForItemAtIndexPath(path);
-        if (cell && !isFillerItem(path)) {
-            m_selectedIndexPath = path;
-            cell->setClipsToBounds(false);
-            cell->setShadow({Qt::black, QPointF(1, 0), 5, 1});
-        }
-        collection->beginInteractiveMovementForItemAtIndexPath(path);
-        return;
-    }
-    case platform::GestureRecognizer::State::Changed:
-        collection->updateInteractiveMovementTargetPosition(recognizer->locationInView(recognizer->view()));
-        return;
-    case platform::GestureRecognizer::State::Ended:
-        setLiftedShadowOpacity(0);
-        collection->endInteractiveMovement();
-        return;
-    default:
-        setLiftedShadowOpacity(0);
-        collection->cancelInteractiveMovement();
-        return;
-    }
+    m_fieldsEditMode->moveItemAtIndexPath(from, to);
 }
 
 // ---- backdrop transition

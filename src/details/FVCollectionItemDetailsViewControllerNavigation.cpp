@@ -6,6 +6,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsLinkedScreens.h"
+#include "details/DetailsMediaLoader.h"
 #include "details/DetailsTexts.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
@@ -235,10 +236,7 @@ void FVCollectionItemDetailsViewController::getBack(bool afterDeletion)
 {
     const CollectionItemPtr item = itemObj();
     removeCurrentSheets();
-    if (m_queue)
-        m_queue->cancelAllOperations();
-    if (m_inFriendsCollectionQueue)
-        m_inFriendsCollectionQueue->cancelAllOperations();
+    m_media->cancelAll();
     if (m_modal) {
         dismiss(true);
         return;

@@ -4,6 +4,9 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsMediaLoader.h"
+#include "details/DetailsToolbar.h"
+
 #include "details/DetailsTexts.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "details/DetailsBackgroundWork.h"
@@ -75,7 +78,7 @@ void FVCollectionItemDetailsViewController::checkFreshnessThen(platform::View *f
         frozenView->setUserInteractionEnabled(false);
     ProgressView::showInView(view(), detailsText("Preparing..."));
     QPointer<FVCollectionItemDetailsViewController> guard(this);
-    DetailsBackgroundWork::enqueue(*m_queue, [guard, item, frozenView, upToDate](const DetailsBackgroundWork::Cancelled &cancelled) {
+    DetailsBackgroundWork::enqueue(m_media->queue(), [guard, item, frozenView, upToDate](const DetailsBackgroundWork::Cancelled &cancelled) {
         const platform::Result<bool> outOfDate = item->isOutOfDateWithError();
         if (cancelled())
             return;
@@ -280,73 +283,6 @@ void FVCollectionItemDetailsViewController::contributeToServiceDidPress(platform
                         });
 }
 
-// ---- add
-
-void FVCollectionItemDetailsViewController::addItemToCollection()
-{
-    const CollectionItemPtr item = itemObj();
-    if (!item)
-        return;
-    CollectionItemList items{item};
-    items += item->childItemsToAdd();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    switch (UserDefaultsManager::sharedManager().personalizationType()) {
-    case 2: {
-        auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(PersonalDataEditorViewController::identifier);
-        setupAddItemPersonalDataEditorViewController(editor, items);
-        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
-        presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
-        break;
-    }
-    case 1: {
-        GroupsViewController *groups = AddToGroup::makeChooser(
-            this, items,
-            [guard](const CollectionItemList &grouped) {
-                if (guard)
-                    guard->addCollectionItems(grouped);
-            },
-            [guard] {
-                if (Toolbox::isIPad())
-                    guard->dismiss(true);
-                else if (platform::NavigationController *navigation = guard->navigationController())
-                    navigation->popViewController(false);
-                guard->getBack();
-            });
-        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
-        presentEditor(groups, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
-        break;
-    }
-    case 0:
-        PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
-        addCollectionItems(items);
-        getBack();
-        break;
-    default:
-        break;
-    }
-}
-
-void FVCollectionItemDetailsViewController::addCollectionItems(const CollectionItemList &items)
-{
-    CollectionItemList toAdd;
-    CollectionItemList toMakeStandard;
-    for (const CollectionItemPtr &item : items) {
-        if (!item)
-            continue;
-        if (item->value(QStringLiteral("_only_on_disc_item")).toBool()) {
-            item->setDataValue(qint64(0), QStringLiteral("_disc_connected"));
-            item->setDataValue(qint64(0), QStringLiteral("_only_on_disc_item"));
-            toMakeStandard.append(item);
-        } else {
-            toAdd.append(item);
-        }
-    }
-    if (!toAdd.isEmpty() && m_interactor)
-        m_interactor->addCollectionItems(toAdd);
-    if (!toMakeStandard.isEmpty())
-        FVNetworkManager::sharedManager().uploadPersonalDataKeys(std::nullopt, toMakeStandard);
-}
-
 // ---- remove
 
 void FVCollectionItemDetailsViewController::removeAndGoBack()
@@ -369,7 +305,7 @@ void FVCollectionItemDetailsViewController::deleteCollectionItemIfNeeded()
             removeAndGoBack();
             return;
         }
-        const QList<platform::BarButtonItem *> toolbar = currentToolbarItems();
+        const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
         showActionSheet(item->deleteConformation(), detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
                         [this](qint64 index, FVActionSheetViewController *sheet) {
                             if (index == sheet->destructiveButtonIndex())

@@ -46,7 +46,7 @@ TEST_F(DetailsInteractionTest, TapsOpenTheirActionAndDoNothingInEditMode)
 {
     storeDisc(QStringLiteral("D5001"));
     RecordingDetails *details = openRecording(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     const int personal = sectionOf(details, Case::personalData);
     ASSERT_GE(personal, 0);
@@ -137,7 +137,7 @@ TEST_F(DetailsInteractionTest, RowsMoveOnlyWithinTheirSectionAndNeverOntoTheFill
     configurator->setFieldsTypesGeneral(Case::details, {Base::title, Base::genres, Base::barcode});
     platform::CollectionView *collection = details->collectionView();
     EXPECT_FALSE(details->canMoveItemAtIndexPath(collection, {sectionOf(details, Case::topView), 0})) << "view mode";
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     const int section = sectionOf(details, Case::details);
     ASSERT_EQ(collection->numberOfItemsInSection(section), 4);
@@ -197,7 +197,7 @@ TEST_F(DetailsInteractionTest, RemovingOnTheTabletKeepsTheFillerRight)
     RecordingDetails *details = openRecording(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")), ScreenHarness::Device::Tablet);
     details->detailsContentProvider().configurator()->setFieldsTypesGeneral(
         Case::details, {Base::title, Base::genres, Base::barcode, Base::runningTime, Base::studios});
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     platform::CollectionView *collection = details->collectionView();
     const int section = sectionOf(details, Case::details);
@@ -205,18 +205,18 @@ TEST_F(DetailsInteractionTest, RemovingOnTheTabletKeepsTheFillerRight)
     InconsistentUpdates complaints;
 
     // From 5 rows: the row and the old filler go, nothing comes.
-    details->removeRowForCell(showCell(details, {section, 0}, screen()));
+    details->fieldsEditMode().removeRowForCell(showCell(details, {section, 0}, screen()));
     screen().settle();
     EXPECT_EQ(collection->numberOfItemsInSection(section), 4);
     EXPECT_FALSE(details->isFillerItem({section, 3}));
     // From 4 rows: a new filler comes.
-    details->removeRowForCell(showCell(details, {section, 0}, screen()));
+    details->fieldsEditMode().removeRowForCell(showCell(details, {section, 0}, screen()));
     screen().settle();
     EXPECT_EQ(collection->numberOfItemsInSection(section), 4);
     EXPECT_TRUE(details->isFillerItem({section, 3}));
     EXPECT_EQ(complaints.count(), 0);
     // A cell no longer in the collection view does nothing.
-    details->removeRowForCell(nullptr);
+    details->fieldsEditMode().removeRowForCell(nullptr);
     EXPECT_EQ(collection->numberOfItemsInSection(section), 4);
 }
 

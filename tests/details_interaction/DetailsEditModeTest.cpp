@@ -56,7 +56,7 @@ protected:
             platform::EventSimulator::move(collection, from + (to - from) * step / 10.0);
         platform::EventSimulator::release(collection, to);
         screen().settle();
-        EXPECT_EQ(details->selectedIndexPath(), barcode);
+        EXPECT_EQ(details->fieldsEditMode().selectedIndexPath(), barcode);
         EXPECT_EQ(rowOf(details, section, Base::barcode), 0);
     }
 
@@ -75,26 +75,26 @@ TEST_F(DetailsEditModeTest, AScriptedEditStoresTheFieldsOnDone)
 {
     storeDisc(QStringLiteral("D5001"));
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     ASSERT_EQ(details->contentMode(), 1u);
-    ASSERT_TRUE(details->addBarButtonItem());
+    ASSERT_TRUE(details->fieldsEditMode().addBarButtonItem());
     EXPECT_FALSE(details->navigationController()->isToolbarHidden());
-    EXPECT_FALSE(details->addBarButtonItem()->isEnabled()) << "every default field is shown";
+    EXPECT_FALSE(details->fieldsEditMode().addBarButtonItem()->isEnabled()) << "every default field is shown";
 
     hideGenresAndLiftBarcode(details);
-    ASSERT_TRUE(details->addBarButtonItem()->isEnabled());
+    ASSERT_TRUE(details->fieldsEditMode().addBarButtonItem()->isEnabled());
     screen().saveScreenshot(QStringLiteral("details-edit-mode"));
 
     // "Genres" comes back last in the details, whatever its former place.
-    details->addDidTap();
+    details->fieldsEditMode().addDidTap();
     ASSERT_TRUE(chooseInSheet(details->currentActionSheet(), GeneralDataFieldType(Base::genres).title()));
     const int section = sectionOf(details, Case::details);
     EXPECT_EQ(rowOf(details, section, Base::genres), details->detailsContentProvider().detailsSection(section)->rows().size() - 1);
-    EXPECT_FALSE(details->addBarButtonItem()->isEnabled());
+    EXPECT_FALSE(details->fieldsEditMode().addBarButtonItem()->isEnabled());
     EXPECT_FALSE(platform::SettingsStore::standard().contains(detailsFieldsKey)) << "nothing is stored before Done";
 
-    details->actionButtonDoneDidPress(nullptr);
+    details->fieldsEditMode().saveDetailsFieldsConfiguration();
     screen().settle();
     EXPECT_EQ(details->contentMode(), 0u);
     EXPECT_TRUE(details->navigationController()->isToolbarHidden());
@@ -111,10 +111,10 @@ TEST_F(DetailsEditModeTest, LeavingByTheBackButtonInEditModeStoresTheSame)
     screen().settle();
     // The first edit mode opens its help by itself; seen before, it leaves the stack alone.
     UserDefaultsManager::sharedManager().setIsDetailsFieldsConfigHelpShown(true);
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     hideGenresAndLiftBarcode(details);
-    details->addDidTap();
+    details->fieldsEditMode().addDidTap();
     ASSERT_TRUE(chooseInSheet(details->currentActionSheet(), GeneralDataFieldType(Base::genres).title()));
 
     navigation->popViewController(true);
@@ -132,17 +132,17 @@ TEST_F(DetailsEditModeTest, ResetRestoresTheFieldsAndKeepsTheSectionOrder)
     ASSERT_GE(order.size(), 3);
     order.move(order.size() - 1, 0);
     configurator->setSectionsTypes(order);
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     hideGenresAndLiftBarcode(details);
 
-    details->resetToDefaultsDidTap();
+    details->fieldsEditMode().resetToDefaultsDidTap();
     screen().settle();
     const int section = sectionOf(details, Case::details);
     EXPECT_EQ(rowOf(details, section, Base::genres), defaultDetailsFields().indexOf(GeneralDataFieldType(Base::genres)));
     EXPECT_EQ(rowOf(details, section, Base::barcode), defaultDetailsFields().indexOf(GeneralDataFieldType(Base::barcode)));
     EXPECT_EQ(details->detailsContentProvider().detailsSectionType(0), order.first());
-    EXPECT_FALSE(details->addBarButtonItem()->isEnabled());
+    EXPECT_FALSE(details->fieldsEditMode().addBarButtonItem()->isEnabled());
     EXPECT_FALSE(platform::SettingsStore::standard().contains(detailsFieldsKey));
 }
 
@@ -156,7 +156,7 @@ TEST_F(DetailsEditModeTest, AGroupsChangeRegeneratesAndHiddenSectionsShowOnlyInE
                          });
     EXPECT_EQ(sectionOf(details, Case::personalData), -1);
     EXPECT_EQ(sectionOf(details, Case::connectedItems), -1);
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     EXPECT_GE(sectionOf(details, Case::personalData), 0);
     EXPECT_GE(sectionOf(details, Case::connectedItems), 0);
@@ -165,13 +165,13 @@ TEST_F(DetailsEditModeTest, AGroupsChangeRegeneratesAndHiddenSectionsShowOnlyInE
     // A hidden field not yet saved comes back when the groups change regenerates the content.
     const int section = sectionOf(details, Case::details);
     const platform::IndexPath genres(section, rowOf(details, section, Base::genres));
-    details->removeRowForCell(showCell(details, genres, screen()));
+    details->fieldsEditMode().removeRowForCell(showCell(details, genres, screen()));
     EXPECT_EQ(rowOf(details, section, Base::genres), -1);
     platform::NotificationCenter::defaultCenter().post(NotificationName::groupsConfigurationsDidChange);
     screen().settle();
     EXPECT_GE(rowOf(details, section, Base::genres), 0);
 
-    details->saveDetailsFieldsConfiguration();
+    details->fieldsEditMode().saveDetailsFieldsConfiguration();
     screen().settle();
     EXPECT_EQ(sectionOf(details, Case::personalData), -1);
     EXPECT_EQ(sectionOf(details, Case::connectedItems), -1);
@@ -186,13 +186,13 @@ TEST_F(DetailsEditModeTest, AddOffersOnlyFieldsWhoseSectionIsShown)
     QList<DetailsSectionType> order = configurator->sectionsTypes();
     order.removeAll(DetailsSectionType(Case::details));
     configurator->setSectionsTypes(order);
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     // The provider still names the details' fields; choosing one would insert nothing.
     EXPECT_FALSE(details->detailsContentProvider().addableDetailsSections().isEmpty());
-    EXPECT_TRUE(details->addableDetailsRows().isEmpty());
-    EXPECT_FALSE(details->addBarButtonItem()->isEnabled());
-    details->addDidTap();
+    EXPECT_TRUE(details->fieldsEditMode().addableDetailsRows().isEmpty());
+    EXPECT_FALSE(details->fieldsEditMode().addBarButtonItem()->isEnabled());
+    details->fieldsEditMode().addDidTap();
     EXPECT_FALSE(details->currentActionSheet());
 }
 
@@ -200,13 +200,13 @@ TEST_F(DetailsEditModeTest, HelpRowsAndTheTabletScreen)
 {
     storeDisc(QStringLiteral("D5001"));
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")), ScreenHarness::Device::Tablet);
-    const QList<HelpItem> help = details->editModeHelpItems();
+    const QList<HelpItem> help = details->fieldsEditMode().editModeHelpItems();
     ASSERT_EQ(help.size(), 4);
     EXPECT_FALSE(help.at(0).itemIcon.isNull());
     EXPECT_EQ(help.at(0).itemTitle, QStringLiteral("Tap to hide field"));
     EXPECT_TRUE(help.at(1).itemTitle.startsWith(u'\n'));
     EXPECT_TRUE(help.at(2).itemIcon.isNull());
-    details->showDetailsFieldsEditMode();
+    details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().saveScreenshot(QStringLiteral("details-edit-mode"));
 }
 
@@ -283,11 +283,11 @@ TEST_F(DetailsSectionsOrderTest, DoneStoresTheOrderAndTheDetailsScreenFollows)
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
     platform::NavigationController *navigation = details->navigationController();
     const int before = int(details->detailsContentProvider().detailsSections().size());
-    details->showDetailsSectionEditMode();
+    details->fieldsEditMode().showDetailsSectionEditMode();
     screen().settle();
     auto *sections = dynamic_cast<DetailsSectionsViewController *>(navigation->topViewController());
     ASSERT_TRUE(sections);
-    EXPECT_EQ(sections->delegate(), details);
+    EXPECT_EQ(sections->delegate(), &details->fieldsEditMode());
     // "Top View" goes.
     ASSERT_EQ(titles(sections).first(), DetailsSectionType(Case::topView).title());
     deleteRow(sections, 0);

@@ -79,8 +79,8 @@ TEST_F(DetailsActionsTest, ATitleTheAccountDoesNotOwnOpensWithDefaultPersonalDat
     EXPECT_EQ(details->itemObj()->value(QStringLiteral("_collection_num")).toLongLong(), 0);
     EXPECT_TRUE(details->itemObj()->value(QStringLiteral("watched_events")).toList().isEmpty());
     // The add interactor works on the synchroniser's task manager.
-    ASSERT_TRUE(details->interactor());
-    EXPECT_EQ(details->interactor()->taskManager(), manager().taskManager());
+    ASSERT_TRUE(details->collectionAdding().interactor());
+    EXPECT_EQ(details->collectionAdding().interactor()->taskManager(), manager().taskManager());
 }
 
 TEST_F(DetailsActionsTest, ThePhoneMenuFollowsThePermissionsAndOneSheetReplacesTheOther)
@@ -102,18 +102,18 @@ TEST_F(DetailsActionsTest, ThePhoneMenuFollowsThePermissionsAndOneSheetReplacesT
         if (c.permissions)
             item->setUser(ownerWith(c.permissions));
         auto *details = open(item);
-        details->actionButtonDidPress(nullptr);
+        details->toolbar().actionButtonDidPress(nullptr);
         EXPECT_EQ(sheetEntries(details), c.entries);
     }
 
     auto *details = open(DiscItem::discTitleWithServiceId(disc1));
-    details->actionButtonDidPress(nullptr);
+    details->toolbar().actionButtonDidPress(nullptr);
     QPointer<FVActionSheetViewController> first = details->currentActionSheet();
-    details->configureDetailsDidPress(nullptr);
+    details->toolbar().configureDetailsDidPress(nullptr);
     screen().settle();
     EXPECT_FALSE(first);
     EXPECT_EQ(sheetEntries(details), (QStringList{"Fields Order", "Sections Order"}));
-    details->actionButtonDidPress(nullptr);
+    details->toolbar().actionButtonDidPress(nullptr);
     choose(details, QStringLiteral("Share on Facebook"));
     EXPECT_EQ(posts, QStringList{"D5001 SocialPostTypeShareTitleF"});
     EXPECT_FALSE(details->currentActionSheet());
@@ -134,7 +134,7 @@ TEST_F(DetailsActionsTest, LentReturnedFromTheMenuClearsAtOnceFromTheButtonItAsk
     EXPECT_TRUE(details->itemObj()->isLentOut());
     EXPECT_TRUE(heard().isEmpty());
 
-    details->actionButtonDidPress(nullptr);
+    details->toolbar().actionButtonDidPress(nullptr);
     choose(details, QStringLiteral("Lent Returned"));
     EXPECT_FALSE(details->currentActionSheet());
     EXPECT_FALSE(details->itemObj()->isLentOut());
@@ -174,7 +174,7 @@ TEST_F(DetailsActionsTest, OneTouchWatchedStoresOneEventAndARefusedUploadShowsTh
 // The Watched button of the bar, looked up afresh: the bar's items are made again after a load.
 platform::Button *watchedButton(FVCollectionItemDetailsViewController *details)
 {
-    for (platform::BarButtonItem *item : details->currentToolbarItems())
+    for (platform::BarButtonItem *item : details->toolbar().currentToolbarItems())
         if (auto *button = item ? dynamic_cast<platform::Button *>(item->customView()) : nullptr)
             if (button->titleForState(platform::Control::Normal) == QLatin1String("Watched"))
                 return button;
@@ -507,13 +507,13 @@ TEST_F(DetailsActionsTest, AddingHandsTheTitleOverOrMakesAVirtualPartStandard)
     UserDefaultsManager::sharedManager().setPersonalizationType(0);
     DetailsCollaborators::shared().internetConnectionAvailable = [] { return false; };
     auto *details = openThird(DiscItem::discTitleWithServiceId(disc2));
-    details->addToCollectionBarButtonDidPress(nullptr);
+    details->toolbar().addToCollectionBarButtonItem()->trigger();
     screen().settle();
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("Internet Required")));
     tapAlert(QStringLiteral("OK"));
 
     DetailsCollaborators::shared().internetConnectionAvailable = [] { return true; };
-    details->addToCollectionBarButtonDidPress(nullptr);
+    details->toolbar().addToCollectionBarButtonItem()->trigger();
     screen().settle();
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this] {
         return service->account(username).discTitles.contains(disc2);
@@ -525,7 +525,7 @@ TEST_F(DetailsActionsTest, AddingHandsTheTitleOverOrMakesAVirtualPartStandard)
     auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M7001"));
     auto *movieDetails = open(movie);
     movie->setDataValue(qint64(1), QStringLiteral("_only_on_disc_item"));
-    movieDetails->addCollectionItems({movie});
+    movieDetails->collectionAdding().addCollectionItems({movie});
     EXPECT_FALSE(movie->value(QStringLiteral("_only_on_disc_item")).toBool());
     EXPECT_FALSE(movie->value(QStringLiteral("_disc_connected")).toBool());
     waitForIdle();
@@ -556,7 +556,7 @@ TEST_F(DetailsActionsTest, HomeServerConvertAndDownload)
 
     storeDisc(disc1);
     auto *details = open(DiscItem::discTitleWithServiceId(disc1));
-    details->addToConverterPressed(nullptr);
+    details->toolbar().addToConverterPressed(nullptr);
     screen().settle();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().command, 28);
@@ -570,14 +570,14 @@ TEST_F(DetailsActionsTest, HomeServerConvertAndDownload)
     const QVariantMap first{{QStringLiteral("Name"), QStringLiteral("Main feature")}};
     const QVariantMap second{{QStringLiteral("Name"), QStringLiteral("Extras")}};
     optionLists = {{first}, {first, second}, {second, first}, {first, second}, {first}};
-    details->downloadPressed(nullptr); // one option: no sheet
+    details->toolbar().downloadPressed(nullptr); // one option: no sheet
     EXPECT_FALSE(details->currentActionSheet());
     EXPECT_EQ(downloads, QVariantList{first});
-    details->downloadPressed(nullptr);
+    details->toolbar().downloadPressed(nullptr);
     EXPECT_EQ(sheetEntries(details), (QStringList{"Main feature", "Extras"}));
     choose(details, QStringLiteral("Extras")); // the list came back in another order
     EXPECT_EQ(downloads.last().toMap(), second);
-    details->downloadPressed(nullptr);
+    details->toolbar().downloadPressed(nullptr);
     choose(details, QStringLiteral("Extras")); // gone meanwhile
     EXPECT_EQ(downloads.size(), 2);
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("Downloads")));
@@ -593,7 +593,7 @@ TEST_F(DetailsActionsTest, CoversSwipeShakeAndWebAddresses)
         return new platform::ViewController;
     };
     auto *details = open(DiscItem::discTitleWithServiceId(disc1));
-    ASSERT_TRUE(details->isFrontCover());
+    ASSERT_TRUE(details->mediaLoader().isFrontCover());
 
     // The first cover tap only tells about the double tap; a thumbnail asks for a size.
     details->handleCoverTapAction();
@@ -715,12 +715,12 @@ TEST_F(DetailsActionsTest, Screenshots)
     storeDisc(disc1);
     for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
         auto *details = open(DiscItem::discTitleWithServiceId(disc1), ScreenHarness::Device::Phone, theme);
-        details->actionButtonDidPress(nullptr);
+        details->toolbar().actionButtonDidPress(nullptr);
         screen().settle();
         EXPECT_TRUE(QFile::exists(screen().saveScreenshot(QStringLiteral("details-action-menu"))));
 
         details = open(DiscItem::discTitleWithServiceId(disc1), ScreenHarness::Device::Tablet, theme);
-        details->configureBarButtonDidPress(details->buttonWithTag(6));
+        details->toolbar().configureDetailsDidPress(details->toolbar().buttonWithTag(6));
         screen().settle();
         EXPECT_EQ(sheetEntries(details), (QStringList{"Fields Order", "Sections Order"}));
         EXPECT_TRUE(QFile::exists(screen().saveScreenshot(QStringLiteral("details-configure"))));

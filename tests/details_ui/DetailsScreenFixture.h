@@ -4,6 +4,10 @@
 
 #include "details/DetailsPlayMenu.h"
 #include "details/DetailsScreens.h"
+#include "details/DetailsCollectionAdding.h"
+#include "details/DetailsFieldsEditMode.h"
+#include "details/DetailsMediaLoader.h"
+#include "details/DetailsToolbar.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SettingsStore.h"
@@ -51,7 +55,7 @@ protected:
     void waitForLoads(FVCollectionItemDetailsViewController *details)
     {
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
-            return details->queue()->operationCount() == 0 && details->inFriendsCollectionQueue()->operationCount() == 0;
+            return details->mediaLoader().queue().operationCount() == 0 && details->mediaLoader().inFriendsCollectionQueue().operationCount() == 0;
         }));
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
         m_screen->settle();

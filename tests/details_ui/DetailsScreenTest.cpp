@@ -50,7 +50,7 @@ TEST_F(DetailsScreenTest, AStoredDiscOpensFromTheCatalogueAndAskesOnlyForItsTrai
     EXPECT_EQ(top->playButton()->titleForSegment(0), QStringLiteral("TRAILER"));
     EXPECT_EQ(top->playButton()->tag(), 1);
     EXPECT_EQ(top->playButton()->alpha(), 1);
-    EXPECT_FALSE(details->frontCoverBoxed().isNull());
+    EXPECT_FALSE(details->mediaLoader().frontCoverBoxed().isNull());
 
     // The same record again reloads nothing.
     const qsizetype again = logSize();
@@ -112,11 +112,11 @@ TEST_F(DetailsScreenTest, OnlyASyncStopOfTheRecordOrARelatedTitleReloads)
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr, {{QStringLiteral("id"), QStringLiteral("D9999")}});
-    EXPECT_EQ(details->queue()->operationCount(), 0);
+    EXPECT_EQ(details->mediaLoader().queue().operationCount(), 0);
 
     details->showProgressWithText(QStringLiteral("Syncing"));
     center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr, {{QStringLiteral("id"), QStringLiteral("D5001")}});
-    EXPECT_GT(details->queue()->operationCount(), 0);
+    EXPECT_GT(details->mediaLoader().queue().operationCount(), 0);
     waitForLoads(details);
     EXPECT_FALSE(details->view()->viewWithTag(ProgressView::defaultTag));
 }
@@ -141,7 +141,7 @@ TEST_F(DetailsScreenTest, ThePlayButtonFollowsThePlayMenuAndTheBackdropWaitsForS
                 section.items.append(FVPlayItem{type, {}, {}});
             return QList<PlayMenuSection>{section};
         });
-        details->updateTrailerButtonAnimated(false);
+        details->mediaLoader().updateTrailerButtonAnimated(false);
         DetailsTopViewCollectionViewCell *top = details->findDetailsTopViewCollectionViewCell();
         ASSERT_TRUE(top);
         EXPECT_EQ(top->playButton()->alpha(), c.alpha);
@@ -152,10 +152,10 @@ TEST_F(DetailsScreenTest, ThePlayButtonFollowsThePlayMenuAndTheBackdropWaitsForS
     }
 
     details->scrollViewWillBeginDragging(details->collectionView());
-    details->addAnimationWithType(1);
-    EXPECT_EQ(details->animationsQueue(), QList<unsigned>{1}) << "the backdrop waits while the user scrolls";
+    details->mediaLoader().addAnimationWithType(1);
+    EXPECT_EQ(details->mediaLoader().animationsQueue(), QList<unsigned>{1}) << "the backdrop waits while the user scrolls";
     details->scrollViewDidEndDragging(details->collectionView(), false);
-    EXPECT_TRUE(details->animationsQueue().isEmpty());
+    EXPECT_TRUE(details->mediaLoader().animationsQueue().isEmpty());
 }
 
 TEST_F(DetailsScreenTest, NoBackdropIsAskedForWithTheSettingOff)
@@ -168,13 +168,13 @@ TEST_F(DetailsScreenTest, NoBackdropIsAskedForWithTheSettingOff)
 QStringList toolbarNames(FVCollectionItemDetailsViewController &details)
 {
     QStringList names;
-    for (platform::BarButtonItem *item : details.currentToolbarItems()) {
+    for (platform::BarButtonItem *item : details.toolbar().currentToolbarItems()) {
         QString name;
-        if (item == details.configureBarButtonItem())
+        if (item == details.toolbar().configureBarButtonItem())
             name = QStringLiteral("configure");
-        else if (item == details.inFriendsCollectionBarButtonItem())
+        else if (item == details.toolbar().inFriendsCollectionBarButtonItem())
             name = QStringLiteral("friends");
-        else if (item == details.addToCollectionBarButtonItem())
+        else if (item == details.toolbar().addToCollectionBarButtonItem())
             name = QStringLiteral("add");
         else if (item->systemItem() == platform::BarButtonItem::SystemItem::Trash)
             name = QStringLiteral("trash");
@@ -241,11 +241,11 @@ TEST_F(DetailsScreenTest, TheEditModeHelpOpensOnceAfterASecond)
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")), ScreenHarness::Device::Phone,
                          ScreenHarness::Theme::White, [](FVCollectionItemDetailsViewController &screen) { screen.setContentMode(1); });
     // The loads took the clock past the second; what matters is one help and no more.
-    screen().advance(FVCollectionItemDetailsViewController::helpDelayMilliseconds);
-    EXPECT_EQ(details->helpRequests(), 1);
-    details->createButtons();
-    screen().advance(2 * FVCollectionItemDetailsViewController::helpDelayMilliseconds);
-    EXPECT_EQ(details->helpRequests(), 1);
+    screen().advance(DetailsToolbar::helpDelayMilliseconds);
+    EXPECT_EQ(details->fieldsEditMode().helpRequests(), 1);
+    details->toolbar().createButtons();
+    screen().advance(2 * DetailsToolbar::helpDelayMilliseconds);
+    EXPECT_EQ(details->fieldsEditMode().helpRequests(), 1);
     EXPECT_TRUE(settings().isDetailsFieldsConfigHelpShown());
 }
 

@@ -32,7 +32,7 @@ TEST_F(DetailsScreenshotsTest, DiscMovieAndSeries)
             for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
                 platform::SettingsStore::standard().setValue(QStringLiteral("DisplayBackdrops"), shot.backdrop);
                 auto *details = open(shot.item(), device, theme);
-                EXPECT_FALSE(details->frontCoverBoxed().isNull()) << shot.name;
+                EXPECT_FALSE(details->mediaLoader().frontCoverBoxed().isNull()) << shot.name;
                 const QString path = screen().saveScreenshot(QString::fromLatin1(shot.name));
                 EXPECT_TRUE(QFile::exists(path));
             }

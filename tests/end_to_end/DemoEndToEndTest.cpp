@@ -15,6 +15,8 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "database/VOVovazuduZeridav.h"
+#include "details/DetailsMediaLoader.h"
+#include "details/DetailsToolbar.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "model/CollectionItem.h"
 #include "model/DiscItem.h"
@@ -107,11 +109,11 @@ protected:
     // before that may be gone by the tap).
     bool detailsSettled(FVCollectionItemDetailsViewController *details)
     {
-        if (details->queue()->operationCount() > 0)
+        if (details->mediaLoader().queue().operationCount() > 0)
             return false;
         // A load queues its last step before it ends: this runs it.
         harness->settle();
-        return details->queue()->operationCount() == 0;
+        return details->mediaLoader().queue().operationCount() == 0;
     }
     // Answers the demo's welcome message with "Later" whenever it shows.
     void answerWelcome()
@@ -224,7 +226,7 @@ TEST_F(DemoEndToEndTest, SignInLendRateWatchRestartAndAddByABarcodePicture)
     ASSERT_EQ(details->itemObj()->serviceId(), id);
 
     // Lend it: the menu's "Loan To", a name, Done.
-    details->actionButtonDidPress(nullptr);
+    details->toolbar().actionButtonDidPress(nullptr);
     harness->settle();
     ASSERT_NO_FATAL_FAILURE(chooseFromSheet(details->currentActionSheet(), QStringLiteral("Loan To")));
     FVLentToViewController *lend = nullptr;

@@ -1,7 +1,7 @@
-// The details screen's background loads (friends who own the title, covers, backdrop, trailer
-// id, rating) and the animation queue that brings their results on screen one at a time.
+// The details screen's background loads and the animation queue that brings their results on
+// screen one at a time.
 
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsMediaLoader.h"
 
 #include "collection/BoxedCoverImage.h"
 #include "details/DetailsBackgroundWork.h"
@@ -9,14 +9,13 @@
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/CoverImageType.h"
-#include "model/DiscItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/ActivityIndicator.h"
-#include "platform/views/BarButtonItem.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/SegmentedControl.h"
@@ -27,12 +26,12 @@
 #include "settings/ImageBlur.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "sync/FVNetworkManager.h"
 #include "ui/FVThemeManager.h"
 
 #include <QMap>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -65,15 +64,81 @@ bool sameRating(const QVariant &a, const QVariant &b)
 
 } // namespace
 
+DetailsMediaLoader::DetailsMediaLoader(Host host)
+    : m_host(std::move(host)), m_queue(std::make_unique<platform::OperationQueue>(QStringLiteral("details"))),
+      m_inFriendsCollectionQueue(std::make_unique<platform::OperationQueue>(QStringLiteral("details friends")))
+{
+    m_queue->setMaxConcurrentOperationCount(1);
+    m_inFriendsCollectionQueue->setMaxConcurrentOperationCount(1);
+}
+
+DetailsMediaLoader::~DetailsMediaLoader()
+{
+    cancelAll();
+}
+
+void DetailsMediaLoader::cancelAll()
+{
+    m_queue->cancelAllOperations();
+    m_inFriendsCollectionQueue->cancelAllOperations();
+}
+
+void DetailsMediaLoader::reset()
+{
+    cancelAll();
+    m_frontCoverBoxed = {};
+    m_backCoverBoxed = {};
+    m_backdrop = {};
+    m_backdropBlured = {};
+    m_host.collectionView()->setBackgroundView(nullptr);
+    if (DetailsTopViewCollectionViewCell *top = m_host.topCell()) {
+        top->coverBoxedImageView()->setImage({});
+        top->coverBackBoxedImageView()->setImage({});
+    }
+    m_animationsQueue.clear();
+    m_runningAnimations.clear();
+}
+
+void DetailsMediaLoader::setCoverActivityIndicator(platform::ActivityIndicator *indicator)
+{
+    m_coverActivityIndicator = indicator;
+}
+
+bool DetailsMediaLoader::isLoadingCovers() const
+{
+    return m_coverActivityIndicator && m_coverActivityIndicator->isAnimating();
+}
+
+void DetailsMediaLoader::configureTopCell(DetailsTopViewCollectionViewCell *top) const
+{
+    top->coverBoxedImageView()->setImage(m_frontCoverBoxed);
+    if (!m_playButtonShown)
+        return;
+    if (top->playButton()->numberOfSegments() == 0)
+        top->playButton()->insertSegment(m_playButtonTitle, 0);
+    else
+        top->playButton()->setTitleForSegment(m_playButtonTitle, 0);
+    top->playButton()->setTag(m_playButtonTag);
+}
+
+void DetailsMediaLoader::retintBackdrop()
+{
+    if (m_backdrop.isNull())
+        return;
+    m_backdropBlured = ImageBlur::bluredImageWithBlurRadius(
+        m_backdrop, 0, FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVDetailsBackdropTintColor")));
+    showBackdropBehindContent();
+}
+
 // ---- friends who own the title
 
-void FVCollectionItemDetailsViewController::loadFriendTileListIfNeeded()
+void DetailsMediaLoader::loadFriendTileListIfNeeded()
 {
-    m_inFriendsCollectionBarButtonItem->setEnabled(false);
-    const CollectionItemPtr item = itemObj();
-    if (!item || !ownerSupports(UserPermissionSocial))
+    m_host.friendsFound(false);
+    const CollectionItemPtr item = m_host.item();
+    if (!item || !m_host.ownerSupports(UserPermissionSocial))
         return;
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsMediaLoader> guard(this);
     DetailsBackgroundWork::enqueue(*m_inFriendsCollectionQueue, [guard, item](const DetailsBackgroundWork::Cancelled &cancelled) {
         const platform::Result<QVariant> reply = item->loadCollectionItemsInFriendCollection();
         if (cancelled())
@@ -105,26 +170,27 @@ void FVCollectionItemDetailsViewController::loadFriendTileListIfNeeded()
                 return;
             }
             guard->m_inFriendCollectionContent = content;
-            guard->m_inFriendsCollectionBarButtonItem->setEnabled(!content.isEmpty());
+            guard->m_host.friendsFound(!content.isEmpty());
         });
     });
 }
 
 // ---- covers
 
-void FVCollectionItemDetailsViewController::loadCoversData()
+void DetailsMediaLoader::loadCoversData()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
-    m_coverActivityIndicator->startAnimating();
-    const bool stored = m_isInCollection && ownerSupports(UserPermissionManage);
+    if (m_coverActivityIndicator)
+        m_coverActivityIndicator->startAnimating();
+    const bool stored = m_host.storedInCatalogue();
     qint64 size = 1;
     if (Toolbox::isIPad())
         size = platform::Device::scale() == 2.0 ? 2 : 1;
     else
         size = UserDefaultsManager::sharedManager().synchronizationCoverSize();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsMediaLoader> guard(this);
     DetailsBackgroundWork::enqueue(*m_queue, [guard, item, stored, size](const DetailsBackgroundWork::Cancelled &cancelled) {
         std::optional<platform::Error> error;
         if (!stored) {
@@ -152,8 +218,9 @@ void FVCollectionItemDetailsViewController::loadCoversData()
         platform::DispatchQueue::main().async([guard, front, back, error, cancelled] {
             if (!guard || cancelled())
                 return;
-            FVCollectionItemDetailsViewController &screen = *guard;
-            screen.m_coverActivityIndicator->stopAnimating();
+            DetailsMediaLoader &screen = *guard;
+            if (screen.m_coverActivityIndicator)
+                screen.m_coverActivityIndicator->stopAnimating();
             if (error) {
                 ErrorAlert::showInAlertView(*error);
                 screen.m_frontCoverBoxed = {};
@@ -170,13 +237,13 @@ void FVCollectionItemDetailsViewController::loadCoversData()
 
 // ---- backdrop
 
-void FVCollectionItemDetailsViewController::loadBackdropIfNeeded()
+void DetailsMediaLoader::loadBackdropIfNeeded()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item || !displayBackdrops())
         return;
     const QColor tint = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVDetailsBackdropTintColor"));
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsMediaLoader> guard(this);
     DetailsBackgroundWork::enqueue(*m_queue, [guard, item, tint](const DetailsBackgroundWork::Cancelled &cancelled) {
         const QImage image = item->synchronousLoadBackdrop();
         if (image.isNull() || cancelled())
@@ -196,12 +263,12 @@ void FVCollectionItemDetailsViewController::loadBackdropIfNeeded()
 
 // ---- trailer id
 
-void FVCollectionItemDetailsViewController::loadTrailerIfNeeded()
+void DetailsMediaLoader::loadTrailerIfNeeded()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item || !item->isSupportTrailerLoading() || !item->value(QStringLiteral("youtube_trailer_id")).toString().isEmpty())
         return;
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsMediaLoader> guard(this);
     DetailsBackgroundWork::enqueue(*m_queue, [guard, item](const DetailsBackgroundWork::Cancelled &cancelled) {
         const QString serviceId = item->serviceId();
         if (serviceId.isEmpty() || cancelled())
@@ -224,19 +291,19 @@ void FVCollectionItemDetailsViewController::loadTrailerIfNeeded()
 
 // ---- rating
 
-void FVCollectionItemDetailsViewController::updateRatingIfNeeded()
+void DetailsMediaLoader::updateRatingIfNeeded()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
     const QString type = elementType(item->itemType());
     if (type.isEmpty())
         return;
     const QVariant old = item->serviceRating();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsMediaLoader> guard(this);
     // A friend's copy of a title the user owns comes from the service: it must never be saved
     // over the user's own row, so only a record loaded from the catalogue is saved.
-    const bool savable = m_isInCollection && ownerSupports(UserPermissionManage);
+    const bool savable = m_host.storedInCatalogue();
     DetailsBackgroundWork::enqueue(*m_queue, [guard, item, type, old, savable](const DetailsBackgroundWork::Cancelled &cancelled) {
         const QString serviceId = item->serviceId();
         if (serviceId.isEmpty() || cancelled())
@@ -251,57 +318,40 @@ void FVCollectionItemDetailsViewController::updateRatingIfNeeded()
             (void)item->saveToDatabase();
         platform::DispatchQueue::main().async([guard, cancelled] {
             if (guard && !cancelled())
-                guard->fillWithTitleData();
+                guard->m_host.ratingChanged();
         });
     });
 }
 
-// ---- showing what arrived
+// ---- the animation queue
 
-void FVCollectionItemDetailsViewController::fillWithTitleData()
-{
-    collectionView()->reloadData();
-    collectionView()->layoutIfNeeded();
-    updateTrailerButtonAnimated(false);
-}
-
-void FVCollectionItemDetailsViewController::addToCollectionConnectedMovieItemIfNeeded()
-{
-    const CollectionItemPtr item = itemObj();
-    if (m_isInCollection && item && item->itemType() == CollectionItemType::DiscTitle) {
-        FVNetworkManager::sharedManager().addToCollectionConnectedMovieItemForDiscItem(item);
-        return;
-    }
-    platform::logLine(QStringLiteral("Item not in collection or not DiscItem class."));
-}
-
-void FVCollectionItemDetailsViewController::addAnimationWithType(unsigned type)
+void DetailsMediaLoader::addAnimationWithType(unsigned type)
 {
     m_animationsQueue.append(type);
     startNextAnimation();
 }
 
-void FVCollectionItemDetailsViewController::finishAnimation(unsigned type)
+void DetailsMediaLoader::finishAnimation(unsigned type)
 {
     m_runningAnimations.removeOne(type);
     startNextAnimation();
 }
 
-void FVCollectionItemDetailsViewController::showBackdropBehindContent()
+void DetailsMediaLoader::showBackdropBehindContent()
 {
     auto *background = new platform::ImageView(platform::Image(m_backdropBlured, platform::Device::scale()));
     background->setContentMode(platform::ImageView::ContentMode::AspectFill);
     background->setClipsToBounds(true);
-    collectionView()->setBackgroundView(background);
+    m_host.collectionView()->setBackgroundView(background);
 }
 
-void FVCollectionItemDetailsViewController::startNextAnimation()
+void DetailsMediaLoader::startNextAnimation()
 {
     if (m_animationsQueue.isEmpty())
         return;
     const unsigned kind = m_animationsQueue.constFirst();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    QPointer<DetailsMediaLoader> guard(this);
+    DetailsTopViewCollectionViewCell *top = m_host.topCell();
     switch (kind) {
     case DetailsAnimation::covers: {
         if (m_runningAnimations.contains(DetailsAnimation::covers))
@@ -344,7 +394,7 @@ void FVCollectionItemDetailsViewController::startNextAnimation()
         return;
     }
     case DetailsAnimation::backdrop: {
-        if (m_isCollectionViewScrolling || !m_runningAnimations.isEmpty())
+        if (m_host.isScrolling() || !m_runningAnimations.isEmpty())
             return;
         m_animationsQueue.removeFirst();
         if (m_backdropBlured.isNull() || !displayBackdrops()) {
@@ -352,18 +402,18 @@ void FVCollectionItemDetailsViewController::startNextAnimation()
             return;
         }
         m_runningAnimations.append(DetailsAnimation::backdrop);
-        collectionView()->setScrollEnabled(false);
+        m_host.collectionView()->setScrollEnabled(false);
         auto *background = new platform::ImageView;
         background->setContentMode(platform::ImageView::ContentMode::AspectFill);
         background->setClipsToBounds(true);
-        collectionView()->setBackgroundView(background);
+        m_host.collectionView()->setBackgroundView(background);
         const platform::Image image(m_backdropBlured, platform::Device::scale());
         platform::View::transition(background, 0.4, platform::View::Transition::CrossDissolve,
                                    [background, image] { background->setImage(image); },
                                    [guard](bool) {
                                        if (!guard)
                                            return;
-                                       guard->collectionView()->setScrollEnabled(true);
+                                       guard->m_host.collectionView()->setScrollEnabled(true);
                                        guard->finishAnimation(DetailsAnimation::backdrop);
                                    });
         return;
@@ -403,14 +453,14 @@ void FVCollectionItemDetailsViewController::startNextAnimation()
     }
 }
 
-void FVCollectionItemDetailsViewController::updateTrailerButtonAnimated(bool animated)
+void DetailsMediaLoader::updateTrailerButtonAnimated(bool animated)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     QList<FVPlayItem> items;
     if (item)
         for (const PlayMenuSection &section : DetailsPlayMenu::generatePlayMenuContent(*item))
             items.append(section.items);
-    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    DetailsTopViewCollectionViewCell *top = m_host.topCell();
     bool show = true;
     QString title;
     int tag = 0;
@@ -449,33 +499,3 @@ void FVCollectionItemDetailsViewController::updateTrailerButtonAnimated(bool ani
     }
 }
 
-void FVCollectionItemDetailsViewController::updateChromecastBarAnimated(bool animated)
-{
-    if (m_embededMode)
-        return;
-    const DetailsCastState::State cast = DetailsCastState::current();
-    const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible;
-    const double h = chromecastBarContainer()->frame().height();
-    const auto change = [this, show, h] {
-        if (show && m_chromecastBarTopOffset != 0) {
-            m_chromecastBarTopOffset = 0;
-            m_chromecastBarContainer->setAlpha(1);
-        } else if (!show && m_chromecastBarTopOffset == 0) {
-            m_chromecastBarTopOffset = -h;
-            m_chromecastBarContainer->setAlpha(0);
-        } else {
-            return;
-        }
-        view()->setNeedsLayout();
-        view()->layoutIfNeeded();
-        QMarginsF inset = collectionView()->contentInset();
-        const double shift = show ? h : -h;
-        inset.setTop(inset.top() + shift);
-        collectionView()->setContentInset(inset);
-        collectionView()->setContentOffset(collectionView()->contentOffset() - QPointF(0, shift), true);
-    };
-    if (animated)
-        platform::View::animate(0.3, change);
-    else
-        change();
-}
