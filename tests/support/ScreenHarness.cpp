@@ -13,6 +13,7 @@
 #include "platform/views/ViewController.h"
 #include "settings/UserDefaultsManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -60,6 +61,8 @@ ScreenHarness::ScreenHarness(Device device, Theme theme, bool animated)
       m_animationsWereEnabled(platform::View::areAnimationsEnabled())
 {
     platform::View::setAnimationsEnabled(animated);
+    // A blinking text cursor would make a screenshot depend on when it was taken.
+    QApplication::setCursorFlashTime(0);
     setDevice(device);
     setTheme(theme);
 }
