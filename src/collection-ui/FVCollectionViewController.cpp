@@ -1,6 +1,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 
 #include "adding/CollectionActionsInteractor.h"
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
@@ -41,10 +42,31 @@ FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewControlle
 
 } // namespace
 
+class FVCollectionViewController::PartsHost : public CollectionAddPanel::Host {
+public:
+    explicit PartsHost(FVCollectionViewController &screen) : m_screen(screen) {}
+
+    FVCollectionChildViewControllerPublicInterface *currentBrowseController() const override
+    {
+        return m_screen.currentBrowseController();
+    }
+    qint64 currentCollectionViewType() const override { return m_screen.currentCollectionViewType(); }
+    double noticeLabelRoom() const override
+    {
+        return m_screen.m_noticeView && !m_screen.m_noticeView->isHidden() ? m_screen.m_noticeView->calculatedNoticeLabelHeight() : 0;
+    }
+    bool isViewOnScreen() const override { return m_screen.m_isViewOnScreen; }
+
+private:
+    FVCollectionViewController &m_screen;
+};
+
 FVCollectionViewController::FVCollectionViewController(QObject *parent)
     : FVBaseViewController(parent),
       m_asEditorDelegate(this, [](PersonalDataEditorViewControllerDelegate *) {}),
-      m_asInteractorOutput(this, [](CollectionActionsInteractorOutput *) {})
+      m_asInteractorOutput(this, [](CollectionActionsInteractorOutput *) {}),
+      m_partsHost(std::make_unique<PartsHost>(*this)),
+      m_addPanel(std::make_unique<CollectionAddPanel>(*this, *m_partsHost))
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
     m_shownFilterUUID = UserDefaultsManager::sharedManager().selectedFilterUUID();
@@ -52,7 +74,6 @@ FVCollectionViewController::FVCollectionViewController(QObject *parent)
     m_interactor = instantiateInteractor();
     registerObservers();
     addGroupsConfigurationsObserverToNotificationCenter();
-    registerAddingObservers();
 }
 
 FVCollectionViewController::~FVCollectionViewController()
@@ -118,7 +139,8 @@ void FVCollectionViewController::loadView()
     m_chromecastBarContainer->setAutoresizingMask(platform::View::FlexibleWidth);
     m_sectionIndexView = new FVSectionIndexView(view);
     m_sectionIndexView->setHidden(true);
-    loadAddingAndStateViews(view);
+    loadStateViews(view);
+    m_addPanel->loadInView(view);
     setView(view);
 }
 
@@ -145,7 +167,7 @@ void FVCollectionViewController::viewDidLoad()
     updateUI();
     updateSectionIndexView();
     applicationThemeDidChange();
-    showAddToCollectionViewAnimated(false);
+    m_addPanel->showAddToCollectionViewAnimated(false);
 }
 
 void FVCollectionViewController::viewWillAppear(bool animated)
@@ -154,7 +176,7 @@ void FVCollectionViewController::viewWillAppear(bool animated)
     if (m_isSearchBarActive && m_isSearchBarFirstResponder && m_searchBar)
         m_searchBar->textField()->becomeFirstResponder();
     setKeyboardHandlerActive(true);
-    showAddTocollectionViewIfNeededWithDuration(0.3);
+    m_addPanel->showAddTocollectionViewIfNeededWithDuration(0.3);
 }
 
 void FVCollectionViewController::viewDidAppear(bool animated)
@@ -179,7 +201,8 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     if (m_currentMovieController)
         m_currentMovieController->view()->setFrame(view()->bounds());
     m_infoView->setFrame(view()->bounds());
-    layoutAddingAndStateViews();
+    layoutStateViews();
+    m_addPanel->layout();
     layoutSectionIndexView();
     updateCurrentMovieControllerMainViewInset();
 }
@@ -198,8 +221,8 @@ void FVCollectionViewController::applicationThemeDidChange()
     if (m_sectionIndexView)
         m_sectionIndexView->setupThemeColors();
     applyChromeTheme();
-    if (m_addToCollectionView)
-        m_addToCollectionView->setupThemeColors();
+    if (FVAddToCollectionView *panel = m_addPanel->addToCollectionView())
+        panel->setupThemeColors();
     if (m_noticeView)
         m_noticeView->setupThemeColors();
 }
@@ -265,7 +288,7 @@ void FVCollectionViewController::selectNextViewControllerAnimated(bool animated)
     UserDefaultsManager::sharedManager().setCollectionViewType(currentCollectionViewType());
     platform::SettingsStore::standard().synchronize();
     showCurrentViewControllerAnimated(animated);
-    updateAddToCollectionViewOrigin();
+    m_addPanel->updateAddToCollectionViewOrigin();
 }
 
 void FVCollectionViewController::setCurrentControllerVisible(bool visible)
@@ -344,5 +367,21 @@ void FVCollectionViewController::collectionItemsLoadingDidStop()
         ProgressView::removeFromView(view(), loadingOverlayTag);
     updateBarButtonItems(true);
     updateUI();
-    showAddHelpAfterRebuildIfNeeded();
+    m_addPanel->showAddHelpAfterRebuildIfNeeded();
+}
+
+void FVCollectionViewController::currentControllerViewDidScrollToTop(platform::ScrollView *scrollView)
+{
+    m_addPanel->browseViewDidScrollToTop(scrollView);
+}
+
+void FVCollectionViewController::currentControllerViewWillBeginDragging(platform::ScrollView *scrollView)
+{
+    m_addPanel->browseViewWillBeginDragging(scrollView);
+}
+
+void FVCollectionViewController::currentControllerViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity,
+                                                                      QPointF *)
+{
+    m_addPanel->browseViewWillEndDragging(scrollView, velocity);
 }

@@ -15,9 +15,8 @@
 #include <vector>
 
 class ChromeDelegates;
+class CollectionAddPanel;
 class CollectionActionsInteractor;
-class FVAddToCollectionView;
-class FVHelpView;
 class NoticeView;
 class FVActionSheetViewController;
 class FVChromecastBarController;
@@ -232,36 +231,9 @@ private:
     double m_keyboardHeight = 0;
     std::unique_ptr<NotificationToken> m_groupsConfigurationsDidChangeToken;
 
-    // --- Add panel and help bubbles (FVCollectionViewControllerAdding.cpp) ---
 public:
-    // The adding scenes of the screen's storyboard.
-    static inline const QString addCollectionItemNCStoryboardIdentifier = QStringLiteral("FVAddCollectionItemNCStoryboardIdentifier");
-    static inline const QString appleBarcodeScannerNCStoryboardIdentifier = QStringLiteral("FVAppleBarcodeScannerNCStoryboardIdentifier");
-    static inline const QString scannerKitViewControllerNCStoryboardIdentifier = QStringLiteral("ScannerKitViewControllerNCStoryboardIdentifier");
-    static constexpr int checkingSyncStateOverlayTag = 903;
-    enum HelpViewType : qint64 { addHelp = 0, searchHelp = 1, barcodeHelp = 2 };
-    // Until the adding screens exist each scene is an empty navigation controller titled with its name.
-    static void registerAddingScenes(platform::Registry &registry);
-    // Answers whether the internet can be reached; tests replace it.
-    static std::function<bool()> &internetConnectionAvailable();
-
-    FVAddToCollectionView *addToCollectionView() const;
-    double addToCollectionViewBottomConstraint() const { return m_addToCollectionViewBottomConstraint; }
-    bool isAddToCollectionViewActive() const { return m_isAddToCollectionViewActive; }
-    FVHelpView *helpView(qint64 type) const;
-    void showAddToCollectionViewAnimated(bool animated);
-    void hideAddToCollectionViewAnimated(bool animated);
-    double addToCollectionViewBottomOffset();
-    void updateAddToCollectionViewOrigin();
-    void showAddTocollectionViewIfNeededWithDuration(double duration);
-    void hideAddTocollectionViewIfNeededWithDuration(double duration);
-    void addToCollectionButtonDidPress();
-    void addToCollectionByTitleDidPress();
-    void addToCollectionByBarcodeDidPress();
-    void addToCollectionByTitle(bool byTitle, platform::Control *sender);
-    void showHelpViewIfNeededWithType(qint64 type, bool animated);
-    void hideHelpViewWithType(qint64 type, bool animated);
-    void checkHelpViewConditionsWithCompletion(std::function<void(bool)> completion);
+    // The floating add panel with its help bubbles (CollectionAddPanel.h).
+    CollectionAddPanel &addPanel() const { return *m_addPanel; }
     void currentControllerViewDidScrollToTop(platform::ScrollView *scrollView) override;
     void currentControllerViewWillBeginDragging(platform::ScrollView *scrollView) override;
     void currentControllerViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity,
@@ -276,25 +248,16 @@ public:
     void resetButtonClicked();
 
 private:
-    void loadAddingAndStateViews(platform::View *view);
-    void layoutAddingAndStateViews();
-    void registerAddingObservers();
-    void showAddHelpAfterRebuildIfNeeded();
-    void placeAddToCollectionView();
-    void startAddingFromPanel(bool byTitle);
-    void presentAddingScene(bool byTitle);
-    // Any help bubble on screen.
-    bool isHelpViewShown() const;
+    // Answers the parts' questions about the screen.
+    class PartsHost;
 
-    QPointer<FVAddToCollectionView> m_addToCollectionView;
-    double m_addToCollectionViewBottomConstraint = 0;
-    bool m_isAddToCollectionViewActive = false;
-    QPointer<FVHelpView> m_addHelpView;
-    QPointer<FVHelpView> m_searchHelpView;
-    QPointer<FVHelpView> m_barcodeHelpView;
+    void loadStateViews(platform::View *view);
+    void layoutStateViews();
+
+    std::unique_ptr<PartsHost> m_partsHost;
+    std::unique_ptr<CollectionAddPanel> m_addPanel;
     NoticeView *m_noticeView = nullptr;
     double m_sectionIndexViewBottomConstraint = 0;
-    std::vector<platform::NotificationToken> m_addingObservers;
 
     // --- Chrome: progress and cast bars, insets, shake, landscape cover flow
     //     (FVCollectionViewControllerChrome.cpp) ---

@@ -3,6 +3,7 @@
 // transitions, the pan gate and the unwind.
 #include "collection-ui/FVCollectionViewController.h"
 
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "database/CollectionList.h"
@@ -200,7 +201,7 @@ platform::NavigationController *FVCollectionViewController::coverFlowNC() const
 double FVCollectionViewController::addPanelBottomRoom()
 {
     // What the panel takes below the top of its "+" button.
-    FVAddToCollectionView *panel = m_addToCollectionView;
+    FVAddToCollectionView *panel = m_addPanel->addToCollectionView();
     platform::View *plus = panel ? panel->addToCollectionButton() : nullptr;
     if (!plus || !isViewLoaded())
         return 0;
@@ -231,9 +232,10 @@ void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
     const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
     insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
     // The tablet's flow runs under the "+" button: its first cover starts right of it.
-    if (platform::Device::isPad() && currentCollectionViewType() == 3 && m_addToCollectionView && isViewLoaded())
-        if (platform::View *plus = m_addToCollectionView->addToCollectionButton())
-            insets.setLeft(m_addToCollectionView->frame().left() + plus->frame().right() + addButtonGap);
+    FVAddToCollectionView *panel = m_addPanel->addToCollectionView();
+    if (platform::Device::isPad() && currentCollectionViewType() == 3 && panel && isViewLoaded())
+        if (platform::View *plus = panel->addToCollectionButton())
+            insets.setLeft(panel->frame().left() + plus->frame().right() + addButtonGap);
     browse->updateContentInset(insets);
 }
 

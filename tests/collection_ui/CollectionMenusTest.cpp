@@ -8,6 +8,7 @@
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/MovieItem.h"
@@ -227,7 +228,7 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
         screen.setTheme(theme);
         screen.settle();
         const FVThemeManager &themes = FVThemeManager::sharedManager();
-        EXPECT_EQ(c->addToCollectionView()->addToCollectionButton()->fillColor(), themes.colorForKey(QStringLiteral("kFVMainTintColor")));
+        EXPECT_EQ(c->addPanel().addToCollectionView()->addToCollectionButton()->fillColor(), themes.colorForKey(QStringLiteral("kFVMainTintColor")));
         EXPECT_EQ(c->noticeView()->backgroundColor(), themes.colorForKey(QStringLiteral("kFVNoticeViewBackgroundColor")));
     }
 

@@ -3,6 +3,7 @@
 #include "adding/AddCollectionItemHelpViewController.h"
 #include "adding/AddingScreens.h"
 #include "adding/TitleSearchRules.h"
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorViewController.h"
@@ -208,7 +209,7 @@ TEST_F(AddingTest, TheAddPanelSceneIsAFormSheetOnTheTabletAndFullScreenOnThePhon
                                                             : platform::ViewController::ModalPresentationStyle::FullScreen);
     }
     // The scene is made by its name; the add panel's stand-in does not replace it.
-    FVCollectionViewController::registerAddingScenes(platform::Registry::shared());
+    CollectionAddPanel::registerAddingScenes(platform::Registry::shared());
     auto *scene = platform::Registry::shared().makeController(SearchCollectionItemViewController::storyboardIdentifier,
                                                               Storyboard::mainForDevice().name());
     auto *navigation = dynamic_cast<platform::NavigationController *>(scene);
