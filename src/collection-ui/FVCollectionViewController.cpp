@@ -2,6 +2,7 @@
 
 #include "adding/CollectionActionsInteractor.h"
 #include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
@@ -42,7 +43,7 @@ FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewControlle
 
 } // namespace
 
-class FVCollectionViewController::PartsHost : public CollectionAddPanel::Host {
+class FVCollectionViewController::PartsHost : public CollectionAddPanel::Host, public CollectionMenuActions::Host {
 public:
     explicit PartsHost(FVCollectionViewController &screen) : m_screen(screen) {}
 
@@ -57,16 +58,27 @@ public:
     }
     bool isViewOnScreen() const override { return m_screen.m_isViewOnScreen; }
 
+    platform::ViewController *menuOrScreen() override { return m_screen.menuOrScreen(); }
+    DropdownMenuViewController *dropdownMenu() const override { return m_screen.m_dropdownMenuViewController; }
+    void pushOntoMenu(platform::ViewController *controller) override { m_screen.pushOntoMenu(controller); }
+    void closeMenuAnimated(bool animated) override { m_screen.closeMenuAnimated(animated); }
+    void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others, platform::View *source,
+                         std::function<void(bool destructive)> choice) override
+    {
+        m_screen.showActionSheet(title, destructiveTitle, others, source, std::move(choice));
+    }
+    void dismissKeptActionSheetOnTablet() override { m_screen.dismissKeptActionSheetOnTablet(); }
+
 private:
     FVCollectionViewController &m_screen;
 };
 
 FVCollectionViewController::FVCollectionViewController(QObject *parent)
     : FVBaseViewController(parent),
-      m_asEditorDelegate(this, [](PersonalDataEditorViewControllerDelegate *) {}),
       m_asInteractorOutput(this, [](CollectionActionsInteractorOutput *) {}),
       m_partsHost(std::make_unique<PartsHost>(*this)),
-      m_addPanel(std::make_unique<CollectionAddPanel>(*this, *m_partsHost))
+      m_addPanel(std::make_unique<CollectionAddPanel>(*this, *m_partsHost)),
+      m_menuActions(std::make_unique<CollectionMenuActions>(*this, *m_partsHost))
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
     m_shownFilterUUID = UserDefaultsManager::sharedManager().selectedFilterUUID();

@@ -2,10 +2,10 @@
 
 #include "adding/CollectionActionsInteractorOutput.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
-#include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/SearchBar.h"
 #include "ui/DropdownMenuViewController.h"
+#include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseViewController.h"
 
 #include <QList>
@@ -16,9 +16,9 @@
 
 class ChromeDelegates;
 class CollectionAddPanel;
+class CollectionMenuActions;
 class CollectionActionsInteractor;
 class NoticeView;
-class FVActionSheetViewController;
 class FVChromecastBarController;
 class FVSectionIndexView;
 class InfoView;
@@ -48,7 +48,6 @@ class FVCollectionViewController : public FVBaseViewController,
                                    public FVCollectionParentViewControllerPublicInterface,
                                    public DropdownMenuViewControllerDelegate,
                                    public platform::SearchBarDelegate,
-                                   public PersonalDataEditorViewControllerDelegate,
                                    public CollectionActionsInteractorOutput {
     Q_OBJECT
 public:
@@ -57,8 +56,6 @@ public:
     // The index strip shows only for lists longer than this, sorted by title.
     static constexpr qint64 sectionIndexMinimumCount = 25;
     static inline const QString selectionMessageShownKey = QStringLiteral("SelectionMessageShown");
-    static inline const QString watchedOptionExtendedKey = QStringLiteral("WatchedOptionExtended");
-    static inline const QString batchEditFieldTypesKey = QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey");
 
     explicit FVCollectionViewController(QObject *parent = nullptr);
     ~FVCollectionViewController() override;
@@ -132,22 +129,10 @@ public:
     void synchronizationDidFinish();
     void selectedFilterDidChange();
 
-    // --- Actions on checked titles (FVCollectionViewControllerActions.cpp) ---
-    void deleteCheckedCollectionItems();
-    void lentCheckedCollectionItems();
-    void markWatchedCheckedCollectionItems();
-    void editPersonalDataOfCheckedCollectionItems();
-    void createPDFReportIncludingOnlyCheckedItems(bool onlyChecked);
-    void resetCollectionNumbers();
-    bool hasInvisibleItemsInInactiveGroup();
+    // What the menu's rows do (CollectionMenuActions.h).
+    CollectionMenuActions &menuActions() const { return *m_menuActions; }
 
     // --- Services (FVCollectionViewControllerServices.cpp) ---
-    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor);
-    void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,
-                                                               const CollectionItemList &items,
-                                                               const QList<PersonalDataFieldType> &fieldTypes) override;
-    std::optional<QString> urlStringForPDFReport() const;
-    std::optional<QString> generatePDFReportPostDataRepresentationForCheckedItems(const CollectionItemList &items) const;
     std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
     const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
     void addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error) override;
@@ -193,8 +178,6 @@ private:
     platform::ViewController *menuOrScreen();
     void showSortChooser(bool direction);
     void pushOntoMenu(platform::ViewController *controller);
-    void showResetRefusal(const QString &message);
-    void numberCopies(const CollectionItemList &copies);
 
     qint64 m_currentControllerIndex = 0;
     QPointer<platform::ViewController> m_currentMovieController;
@@ -222,9 +205,7 @@ private:
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     QPointer<DropdownMenuViewController> m_dropdownMenuViewController;
 
-    // The editor and the interactor hold their delegate and output weakly; these do not own
-    // the screen and expire with it.
-    std::shared_ptr<PersonalDataEditorViewControllerDelegate> m_asEditorDelegate;
+    // The interactor holds its output weakly; this does not own the screen and expires with it.
     std::shared_ptr<CollectionActionsInteractorOutput> m_asInteractorOutput;
     std::shared_ptr<CollectionActionsInteractor> m_interactor;
     std::unique_ptr<KeyboardHandler> m_keyboardHandler;
@@ -256,6 +237,7 @@ private:
 
     std::unique_ptr<PartsHost> m_partsHost;
     std::unique_ptr<CollectionAddPanel> m_addPanel;
+    std::unique_ptr<CollectionMenuActions> m_menuActions;
     NoticeView *m_noticeView = nullptr;
     double m_sectionIndexViewBottomConstraint = 0;
 

@@ -346,6 +346,15 @@ void FVCollectionViewController::returnToExternalApplicationButtonDidPress(platf
                     [](bool) { FVExternalLaunchManager::sharedManager().returnToCallerApp(true); });
 }
 
+void FVCollectionViewController::dismissKeptActionSheetOnTablet()
+{
+    if (!platform::Device::isPad() || !m_currentActionSheet)
+        return;
+    const QPointer<FVActionSheetViewController> kept = m_currentActionSheet;
+    m_currentActionSheet = nullptr;
+    kept->dismissWithClickedButtonIndex(kept->cancelButtonIndex(), false);
+}
+
 void FVCollectionViewController::showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
                                                  platform::View *source, std::function<void(bool destructive)> choice)
 {

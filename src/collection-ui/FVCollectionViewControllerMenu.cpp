@@ -2,6 +2,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
+#include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/CollectionDropdownMenuModel.h"
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
@@ -56,6 +57,13 @@ void FVCollectionViewController::pushOntoMenu(platform::ViewController *controll
         navigation->pushViewController(controller, true);
     else
         delete controller;
+}
+
+platform::ViewController *FVCollectionViewController::menuOrScreen()
+{
+    if (m_dropdownMenuViewController)
+        return m_dropdownMenuViewController;
+    return this;
 }
 
 bool FVCollectionViewController::isMenuShown() const
@@ -139,14 +147,14 @@ void FVCollectionViewController::menuRowSelected(const QString &row)
         showSortChooser(true);
     } else if (row == Row::resetCollectionNumbers) {
         closeMenuAnimated(true);
-        resetCollectionNumbers();
+        m_menuActions->resetCollectionNumbers();
     } else if (row == Row::favouritesFilter) {
         db.toggleFavouritesFilter();
         updateUI();
         closeMenuAnimated(true);
     } else if (row == Row::createPDFReport) {
         closeMenuAnimated(true);
-        createPDFReportIncludingOnlyCheckedItems(false);
+        m_menuActions->createPDFReportIncludingOnlyCheckedItems(false);
     } else if (row == Row::favourites) {
         if (CollectionCheckedDropdownMenuModel::hasNonFavourite(db.checkedItems()))
             db.addToFavouritesCheckedItems();
@@ -161,17 +169,17 @@ void FVCollectionViewController::menuRowSelected(const QString &row)
         updateUI();
         reloadCurrentControllerData();
     } else if (row == Row::loan) {
-        lentCheckedCollectionItems();
+        m_menuActions->lentCheckedCollectionItems();
     } else if (row == Row::watched) {
-        markWatchedCheckedCollectionItems();
+        m_menuActions->markWatchedCheckedCollectionItems();
     } else if (row == Row::editPersonalData) {
-        editPersonalDataOfCheckedCollectionItems();
+        m_menuActions->editPersonalDataOfCheckedCollectionItems();
     } else if (row == Row::createPDFReportOfSelectedItems) {
         closeMenuAnimated(true);
-        createPDFReportIncludingOnlyCheckedItems(true);
+        m_menuActions->createPDFReportIncludingOnlyCheckedItems(true);
     } else if (row == Row::deleteChecked) {
         closeMenuAnimated(true);
-        deleteCheckedCollectionItems();
+        m_menuActions->deleteCheckedCollectionItems();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/MovieItem.h"
@@ -134,7 +135,7 @@ protected:
     // Answers the reset's question with its destructive button and lets the uploads finish.
     bool confirmReset(ScreenHarness &screen, FVCollectionViewController *c)
     {
-        c->resetCollectionNumbers();
+        c->menuActions().resetCollectionNumbers();
         screen.settle();
         FVActionSheetViewController *sheet = c->currentActionSheet();
         if (!sheet)
@@ -537,7 +538,7 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     FVCollectionViewController *c = showScreen(screen);
 
     db().setCollectionContentFilters(QVariantMap{{QStringLiteral("_checked"), QVariantList{true}}});
-    c->resetCollectionNumbers();
+    c->menuActions().resetCollectionNumbers();
     screen.settle();
     EXPECT_TRUE(screen.overlayShows(QStringLiteral("Reset Collection Numbers")));
     EXPECT_TRUE(screen.overlayTexts().contains(QStringLiteral("This function cannot be used when you have a filter applied")));
@@ -549,15 +550,15 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     const QVariantList groups = db().getAllGroupsWithCount(false, false, false);
     ASSERT_GE(groups.size(), 2);
     db().setCollectionContentGroups(QVariantList{groups.first()});
-    EXPECT_FALSE(c->hasInvisibleItemsInInactiveGroup());
+    EXPECT_FALSE(c->menuActions().hasInvisibleItemsInInactiveGroup());
     // A title in another group, set by its group's internal name as the synchronisation does.
     db().setCollectionContentGroups(std::nullopt);
     rebuildList();
     storeChange(QStringLiteral("M7002"), QStringLiteral("group_name_internal"),
                 groups.at(1).toMap().value(QStringLiteral("name")));
     db().setCollectionContentGroups(QVariantList{groups.first()});
-    EXPECT_TRUE(c->hasInvisibleItemsInInactiveGroup());
-    c->resetCollectionNumbers();
+    EXPECT_TRUE(c->menuActions().hasInvisibleItemsInInactiveGroup());
+    c->menuActions().resetCollectionNumbers();
     screen.settle();
     EXPECT_TRUE(screen.overlayTexts().contains(
         QStringLiteral("Since you have titles in one or more groups which are currently not displayed, you must change group "
@@ -566,7 +567,7 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     EXPECT_TRUE(screen.tapOverlayButton());
     EXPECT_FALSE(c->currentActionSheet());
     db().setCollectionContentGroups(std::nullopt);
-    EXPECT_FALSE(c->hasInvisibleItemsInInactiveGroup());
+    EXPECT_FALSE(c->menuActions().hasInvisibleItemsInInactiveGroup());
 
     const auto items = rebuildList();
     ASSERT_TRUE(confirmReset(screen, c));
@@ -698,7 +699,7 @@ TEST_F(CollectionMenusTest, ThrowAwayAccountGetsTheAccountAlertInsteadOfAReport)
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
     for (bool onlyChecked : {false, true}) {
-        c->createPDFReportIncludingOnlyCheckedItems(onlyChecked);
+        c->menuActions().createPDFReportIncludingOnlyCheckedItems(onlyChecked);
         screen.settle();
         EXPECT_TRUE(screen.overlayTexts().contains(QStringLiteral(
             "Creating a PDF report requires a user account. Would you like to create a user account now?")));
@@ -731,19 +732,19 @@ TEST_F(CollectionMenusTest, ReportGoesToTheSiteWithEncodedCredentialsAndNeverToT
     FVCollectionViewController *c = showScreen(screen);
 
     ServiceConfiguration::setReportSite(QUrl());
-    c->createPDFReportIncludingOnlyCheckedItems(false);
+    c->menuActions().createPDFReportIncludingOnlyCheckedItems(false);
     EXPECT_FALSE(c->presentedViewController()) << "no report site configured";
     ServiceConfiguration::setReportSite(QUrl(QStringLiteral("http://reports.example.com")));
-    EXPECT_FALSE(c->urlStringForPDFReport()) << "plain http off loopback";
+    EXPECT_FALSE(c->menuActions().urlStringForPDFReport()) << "plain http off loopback";
     ServiceConfiguration::setReportSite(QUrl(site.baseUrl()));
 
-    c->createPDFReportIncludingOnlyCheckedItems(true);
+    c->menuActions().createPDFReportIncludingOnlyCheckedItems(true);
     EXPECT_FALSE(c->presentedViewController()) << "nothing checked";
 
     const auto items = db().collectionItemsQueue();
     check({items[0], items[2]});
     items[1]->setUserInfoValue(1, QStringLiteral("_checked"));
-    c->createPDFReportIncludingOnlyCheckedItems(true);
+    c->menuActions().createPDFReportIncludingOnlyCheckedItems(true);
     auto *navigation = dynamic_cast<platform::NavigationController *>(c->presentedViewController());
     ASSERT_TRUE(navigation);
     auto *browser = dynamic_cast<FVWebBrowserViewController *>(navigation->topViewController());
@@ -762,10 +763,10 @@ TEST_F(CollectionMenusTest, ReportGoesToTheSiteWithEncodedCredentialsAndNeverToT
     // A title without a service id leaves its place empty between the separators.
     const CollectionItemPtr unsaved = items[1]->copy();
     unsaved->setDataValue({}, QStringLiteral("id_on_server"));
-    EXPECT_EQ(c->generatePDFReportPostDataRepresentationForCheckedItems({items[0], unsaved, items[2]}),
+    EXPECT_EQ(c->menuActions().generatePDFReportPostDataRepresentationForCheckedItems({items[0], unsaved, items[2]}),
               QStringLiteral("ItemIds=") + ids[0] + QStringLiteral(";;") + ids[2]
                   + QStringLiteral("&SortBy=PARENTAL_RATING&SortDirection=DESCENDING"));
-    EXPECT_EQ(c->generatePDFReportPostDataRepresentationForCheckedItems({}), std::nullopt);
+    EXPECT_EQ(c->menuActions().generatePDFReportPostDataRepresentationForCheckedItems({}), std::nullopt);
 
     browser->closePressed();
     screen.settle();
@@ -784,7 +785,7 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     FVCollectionViewController *c = showScreen(screen);
     check(db().collectionItemsQueue());
     auto *editor = new PersonalDataEditorViewController;
-    c->setupPersonalDataEditorViewController(editor);
+    c->menuActions().setupPersonalDataEditorViewController(editor);
     EXPECT_EQ(editor->options().rawValue, 14);
     EXPECT_EQ(editor->personalDataFieldTypesUserDefaultsKey(), std::optional<QString>(QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey")));
     EXPECT_EQ(editor->collectionItems().size(), db().collectionItemsQueue().size());
@@ -793,10 +794,10 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     screen.settle();
     const qsizetype from = logSize();
     const auto untouched = service->account(username).personal.value(QStringLiteral("D5002"));
-    c->personalDataEditorViewControllerDidFinishEditingItems(editor, editor->collectionItems(), {});
+    c->menuActions().personalDataEditorViewControllerDidFinishEditingItems(editor, editor->collectionItems(), {});
     EXPECT_TRUE(c->isMenuShown()) << "no field: nothing uploaded, the menu stays";
     // Display-only field types have no key and are left out.
-    c->personalDataEditorViewControllerDidFinishEditingItems(
+    c->menuActions().personalDataEditorViewControllerDidFinishEditingItems(
         editor, {listed(QStringLiteral("D5001"))},
         {PersonalDataFieldType::Case::notes, PersonalDataFieldType::Case::purchased});
     EXPECT_FALSE(c->isMenuShown());
