@@ -2,6 +2,7 @@
 
 #include "adding/CollectionActionsInteractor.h"
 #include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionChrome.h"
 #include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
@@ -14,11 +15,12 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
+#include "platform/views/DeviceOrientation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
-#include "servers/FVChromecastBarController.h"
 #include "service/NotificationToken.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
@@ -34,7 +36,8 @@
 
 namespace {
 
-constexpr double castBarHeight = 44;
+// Between the tablet's "+" button and the first cover of the flow beside it.
+constexpr double addButtonGap = 8;
 
 FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewController *controller)
 {
@@ -43,7 +46,9 @@ FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewControlle
 
 } // namespace
 
-class FVCollectionViewController::PartsHost : public CollectionAddPanel::Host, public CollectionMenuActions::Host {
+class FVCollectionViewController::PartsHost : public CollectionAddPanel::Host,
+                                                public CollectionMenuActions::Host,
+                                                public CollectionChrome::Host {
 public:
     explicit PartsHost(FVCollectionViewController &screen) : m_screen(screen) {}
 
@@ -69,6 +74,10 @@ public:
     }
     void dismissKeptActionSheetOnTablet() override { m_screen.dismissKeptActionSheetOnTablet(); }
 
+    platform::ViewController *currentMovieController() const override { return m_screen.m_currentMovieController; }
+    bool isSearchBarActive() const override { return m_screen.m_isSearchBarActive; }
+    void openDetailsForItem(const CollectionItemPtr &item) override { m_screen.openDetailsForItem(item); }
+
 private:
     FVCollectionViewController &m_screen;
 };
@@ -78,7 +87,8 @@ FVCollectionViewController::FVCollectionViewController(QObject *parent)
       m_asInteractorOutput(this, [](CollectionActionsInteractorOutput *) {}),
       m_partsHost(std::make_unique<PartsHost>(*this)),
       m_addPanel(std::make_unique<CollectionAddPanel>(*this, *m_partsHost)),
-      m_menuActions(std::make_unique<CollectionMenuActions>(*this, *m_partsHost))
+      m_menuActions(std::make_unique<CollectionMenuActions>(*this, *m_partsHost)),
+      m_chrome(std::make_unique<CollectionChrome>(*this, *m_partsHost))
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
     m_shownFilterUUID = UserDefaultsManager::sharedManager().selectedFilterUUID();
@@ -115,6 +125,47 @@ qint64 FVCollectionViewController::currentCollectionViewType() const
     return indexForViewType(m_currentControllerIndex);
 }
 
+double FVCollectionViewController::addPanelBottomRoom()
+{
+    // What the panel takes below the top of its "+" button.
+    FVAddToCollectionView *panel = m_addPanel->addToCollectionView();
+    platform::View *plus = panel ? panel->addToCollectionButton() : nullptr;
+    if (!plus || !isViewLoaded())
+        return 0;
+    // From the model frames: the drawn ones lag behind while the panel slides, and the widget
+    // geometry under them is rounded to whole points.
+    double plusTop = plus->frame().top();
+    for (const platform::View *above = plus->superview(); above && above != view(); above = above->superview())
+        plusTop += above->frame().top() - above->bounds().top();
+    return view()->frame().height() - plusTop + (panel->bounds().height() - plus->frame().bottom());
+}
+
+double FVCollectionViewController::noticeViewBottomRoom() const
+{
+    return m_noticeView && !m_noticeView->isHidden() ? m_noticeView->calculatedNoticeViewHeight() : 0;
+}
+
+void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
+{
+    FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
+    if (!browse)
+        return;
+    QMarginsF insets;
+    if (platform::ScrollView *main = browse->mainView()) {
+        insets.setLeft(main->contentInset().left());
+        insets.setRight(main->contentInset().right());
+    }
+    const double notice = noticeViewBottomRoom();
+    const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
+    insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
+    // The tablet's flow runs under the "+" button: its first cover starts right of it.
+    FVAddToCollectionView *panel = m_addPanel->addToCollectionView();
+    if (platform::Device::isPad() && currentCollectionViewType() == 3 && panel && isViewLoaded())
+        if (platform::View *plus = panel->addToCollectionButton())
+            insets.setLeft(panel->frame().left() + plus->frame().right() + addButtonGap);
+    browse->updateContentInset(insets);
+}
+
 FVCollectionChildViewControllerPublicInterface *FVCollectionViewController::currentBrowseController() const
 {
     return asBrowse(m_currentMovieController);
@@ -146,9 +197,7 @@ void FVCollectionViewController::loadView()
     m_infoView->setFrame(view->bounds());
     m_infoView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_infoView->setHidden(true);
-    m_chromecastBarContainer = new platform::View(view);
-    m_chromecastBarContainer->setFrame(QRectF(0, -castBarHeight, view->bounds().width(), castBarHeight));
-    m_chromecastBarContainer->setAutoresizingMask(platform::View::FlexibleWidth);
+    m_chrome->loadInView(view);
     m_sectionIndexView = new FVSectionIndexView(view);
     m_sectionIndexView->setHidden(true);
     loadStateViews(view);
@@ -161,13 +210,7 @@ void FVCollectionViewController::viewDidLoad()
     FVBaseViewController::viewDidLoad();
     hideSearchBarAnimated(false);
     buildBrowseControllers();
-    m_chromecastBarController = new FVChromecastBarController(this);
-    addChildViewController(m_chromecastBarController);
-    platform::View *bar = m_chromecastBarController->view();
-    bar->setFrame(m_chromecastBarContainer->bounds());
-    bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    m_chromecastBarContainer->addSubview(bar);
-    setupChrome();
+    m_chrome->setup();
     // The index strip takes no room yet (see updateSectionIndexView).
     SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(sectionIndexViewWidth);
     m_currentControllerIndex = currentControllerIndexFromUsersDefaults();
@@ -203,7 +246,7 @@ void FVCollectionViewController::viewWillDisappear(bool animated)
     FVBaseViewController::viewWillDisappear(animated);
     m_isViewOnScreen = false;
     setKeyboardHandlerActive(false);
-    updateHidesBarsOnSwipe();
+    m_chrome->updateHidesBarsOnSwipe();
 }
 
 void FVCollectionViewController::viewDidLayoutSubviews()
@@ -232,7 +275,7 @@ void FVCollectionViewController::applicationThemeDidChange()
             FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
     if (m_sectionIndexView)
         m_sectionIndexView->setupThemeColors();
-    applyChromeTheme();
+    m_chrome->applyTheme(applicationTheme());
     if (FVAddToCollectionView *panel = m_addPanel->addToCollectionView())
         panel->setupThemeColors();
     if (m_noticeView)

@@ -14,12 +14,11 @@
 #include <memory>
 #include <vector>
 
-class ChromeDelegates;
 class CollectionAddPanel;
+class CollectionChrome;
 class CollectionMenuActions;
 class CollectionActionsInteractor;
 class NoticeView;
-class FVChromecastBarController;
 class FVSectionIndexView;
 class InfoView;
 class KeyboardHandler;
@@ -185,8 +184,6 @@ private:
     QString m_shownFilterUUID;
     QList<platform::ViewController *> m_viewControllers;
     InfoView *m_infoView = nullptr;
-    platform::View *m_chromecastBarContainer = nullptr;
-    FVChromecastBarController *m_chromecastBarController = nullptr;
     std::vector<platform::NotificationToken> m_observers;
 
     bool m_isSearchBarActive = false;
@@ -238,57 +235,15 @@ private:
     std::unique_ptr<PartsHost> m_partsHost;
     std::unique_ptr<CollectionAddPanel> m_addPanel;
     std::unique_ptr<CollectionMenuActions> m_menuActions;
+    std::unique_ptr<CollectionChrome> m_chrome;
     NoticeView *m_noticeView = nullptr;
     double m_sectionIndexViewBottomConstraint = 0;
 
-    // --- Chrome: progress and cast bars, insets, shake, landscape cover flow
-    //     (FVCollectionViewControllerChrome.cpp) ---
+    // --- Progress and cast bars, shake, landscape cover flow, transitions (CollectionChrome.h) ---
 public:
-    static inline const QString shakeToOpenKey = QStringLiteral("ShakeToOpen");
-    static inline const QString enableCoverFlowKey = QStringLiteral("EnableCoverFlow");
-    using RandomSource = std::function<quint32()>;
-
-    platform::ProgressBar *progressView() const;
-    platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
-    double chromecastBarTopOffset() const { return m_chromecastBarTopOffset; }
-    platform::NavigationController *coverFlowNC() const;
-    bool isCoverFlowAnimationRunning() const { return m_isCoverFlowAnimationRunning; }
+    CollectionChrome &chrome() const { return *m_chrome; }
     bool isViewOnScreen() const { return m_isViewOnScreen; }
-    bool isNavigationBarHidden() const { return m_isNavigationBarHidden; }
-    void updateProgressView();
-    void updateChromecastBar();
-    void deviceShaken();
-    void deviceRotated(int orientation);
-    bool gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer);
-    void unwindToThisViewController();
-    void setHidesBarsOnSwipe(bool hides);
-    void updateHidesBarsOnSwipe();
-    // The presenter's fade animators; the layer owns what these return.
-    platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController();
-    platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController();
-    // Answers as transitioning and gesture delegate of what this screen presents or holds.
-    platform::GestureRecognizerDelegate *chromeGestureDelegate() const;
-    platform::ViewControllerTransitioningDelegate *chromeTransitioningDelegate() const;
-    // The shake's random numbers: the system's source unless a test sets one.
-    static void setRandomSource(RandomSource source);
-    // The titles a shake chooses from: each once, in list order.
-    static CollectionItemList shakeCandidates(const CollectionItemList &queue);
     // The room the add panel and the notice banner take at the bottom; 0 without them.
     double addPanelBottomRoom();
     double noticeViewBottomRoom() const;
-
-private:
-    void setupChrome();
-    void applyChromeTheme();
-    void reloadOpenCoverFlow();
-
-    QPointer<platform::ProgressBar> m_progressView;
-    QPointer<platform::View> m_statusBarBackgroundView;
-    double m_chromecastBarTopOffset = -1;
-    QPointer<platform::NavigationController> m_coverFlowNC;
-    bool m_isCoverFlowAnimationRunning = false;
-    bool m_isNavigationBarHidden = false;
-    // Shared, so this header needs no definition of it.
-    std::shared_ptr<ChromeDelegates> m_chromeDelegates;
-    std::vector<platform::NotificationToken> m_chromeObservers;
 };
