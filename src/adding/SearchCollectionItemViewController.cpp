@@ -5,6 +5,7 @@
 #include "adding/FVReportMissMovieViewController.h"
 #include "adding/FVReportMissTitleViewController.h"
 #include "adding/FVReportMissTvSeriesViewController.h"
+#include "adding/TitleSearchAdding.h"
 #include "database/VOVovazuduZeridav.h"
 #include "personal/FVPersonalizationSettingsViewController.h"
 #include "platform/foundation/Device.h"
@@ -53,7 +54,25 @@ constexpr double containerHeight = 92;
 
 // ---- creation
 
-SearchCollectionItemViewController::SearchCollectionItemViewController(QObject *parent) : FVBaseViewController(parent)
+class SearchCollectionItemViewController::PartsHost : public TitleSearchAdding::Host {
+public:
+    explicit PartsHost(SearchCollectionItemViewController &screen) : m_screen(screen) {}
+
+    std::optional<CollectionItemList> results() const override { return m_screen.m_items; }
+    void reloadResults() override { m_screen.m_table->reloadData(); }
+    void updateUI() override { m_screen.updateUI(); }
+    void refill(const CollectionItemList &items, std::function<void(const CollectionItemList &filled)> completion) override
+    {
+        m_screen.fillItems(items, std::move(completion));
+    }
+    void showPersonalizationSettings() override { m_screen.settingsBarButtonItemDidPress(); }
+
+private:
+    SearchCollectionItemViewController &m_screen;
+};
+
+SearchCollectionItemViewController::SearchCollectionItemViewController(QObject *parent)
+    : FVBaseViewController(parent), m_partsHost(std::make_unique<PartsHost>(*this))
 {
     initialSetup();
 }
@@ -79,7 +98,7 @@ void SearchCollectionItemViewController::presentFrom(platform::ViewController *p
 
 void SearchCollectionItemViewController::initialSetup()
 {
-    makeInteractor();
+    m_adding = std::make_unique<TitleSearchAdding>(*this, *m_partsHost);
     const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
     m_settingsCountry = settings.settingsCountry();
     m_settingsLanguage = settings.settingsLanguage();
@@ -179,22 +198,7 @@ void SearchCollectionItemViewController::buildAccessory()
 void SearchCollectionItemViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
-    const auto observe = [this](const QString &name, void (SearchCollectionItemViewController::*handler)(const QVariantMap &)) {
-        QPointer<SearchCollectionItemViewController> guard(this);
-        m_observers.append(platform::NotificationCenter::defaultCenter().addObserver(
-            name, nullptr, [guard, handler](const platform::Notification &notification) {
-                // The synchroniser may post from any thread; the work is the main thread's.
-                const QVariantMap userInfo = notification.userInfo;
-                platform::DispatchQueue::main().async([guard, handler, userInfo] {
-                    if (guard)
-                        (guard.data()->*handler)(userInfo);
-                });
-            }));
-    };
-    observe(FVNetworkOperationQueue::didAddToSyncQueueNotification,
-            &SearchCollectionItemViewController::collectionItemDidAddToSyncQueue);
-    observe(FVNetworkManager::syncOperationDidStopNotification,
-            &SearchCollectionItemViewController::collectionItemSyncOperationDidStop);
+    m_adding->startObservingSyncQueue();
 
     platform::View *container = nullptr;
     // The bar places its title view by the view's own size, clamped to the room it has.

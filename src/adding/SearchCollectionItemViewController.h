@@ -1,8 +1,6 @@
 #pragma once
 
 #include "adding/AddCollectionItemHelpViewController.h"
-#include "adding/CollectionActionsInteractor.h"
-#include "adding/CollectionActionsPresenter.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
 #include "adding/TitleSearchRules.h"
 #include "model/CollectionItem.h"
@@ -27,7 +25,7 @@
 #include <memory>
 #include <optional>
 
-class PersonalDataEditorViewController;
+class TitleSearchAdding;
 
 // The online title search: finds disc titles, movies or TV series on the title service by name
 // or barcode, shows them with their marks, and adds the checked ones to the collection. Also the
@@ -61,8 +59,8 @@ public:
     void setAddItemCountry(const QVariantMap &country);
     QStringList awailableTypes() const { return m_awailableTypes; }
     QStringList customTypes() const { return m_customTypes; }
-    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
-    const std::unique_ptr<CollectionActionsPresenter> &presenter() const { return m_presenter; }
+    // Adding the checked results (TitleSearchAdding.h).
+    TitleSearchAdding &adding() const { return *m_adding; }
     bool isFirstAppear() const { return m_isFirstAppear; }
     bool isSearchBarFirstResponder() const { return m_isSearchBarFirstResponder; }
 
@@ -98,7 +96,7 @@ public:
     void reportMissingItemBarButtonItemDidPress(platform::View *sender = nullptr);
     void settingsBarButtonItemDidPress();
     void addCollectionItemsBarButtonItemDidPress();
-    void uncheckBarButtonItemDidPress() { resetCheckedStateForAllCollectionItems(); }
+    void uncheckBarButtonItemDidPress();
     void showReportMissingMovieDialog();
     void showReportMissingTvSeriesDialog();
     void showReportMissingHelp();
@@ -113,23 +111,13 @@ public:
     void checkButtonDidPress(int row);
     platform::Image imageForCollectionItem(const CollectionItemPtr &item) const;
 
-    // Adding.
-    void addCollectionItems(const CollectionItemList &items);
-    void resetCheckedStateForAllCollectionItems();
-    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
-    void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items);
+    // Help, keyboard, toolbar and analytics.
     bool showAddCollectionItemHelpIfRequired();
     void setupKeyboardHandler();
     void setKeyboardHandlerActive(bool active);
     void updateBottomToolbar();
     void sendScreenPresentedAnalyticsEvent();
     void sendScreenPresentedForItemTypeAnalyticsEvent();
-
-    // Interactor output.
-    void addToCollectionDidStart(const QStringList &serviceIDs);
-    void addToCollectionDidFinish(const QStringList &serviceIDs);
-    void addToCollectionDidSucceed(const QStringList &serviceIDs);
-    void addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error);
 
     // Delegates.
     void searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *browser, const QString &imdbId,
@@ -167,10 +155,10 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    class Answers;
+    // Answers the parts' questions about the screen.
+    class PartsHost;
 
     void initialSetup();
-    void makeInteractor();
     void buildPanel();
     void buildAccessory();
     void generateAwailableTypes();
@@ -185,18 +173,11 @@ private:
     void handleSearchReply(const TitleSearchRules::Request &request, const QVariant &result, bool failed);
     void searchItemsForOtherCountres(const TitleSearchRules::Request &request, const QVariantMap &currentCountry);
     void showItems(const CollectionItemList &items);
-    void refillAndReload(const CollectionItemList &items);
-    void uncheckAndRefill(const QStringList &serviceIDs);
-    void collectionItemDidAddToSyncQueue(const QVariantMap &userInfo);
-    void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
-    void addWithPersonalizationType(const CollectionItemList &items);
     void askWhetherOnIMDb(CollectionItemType type);
     void deselectSelectedRow();
-    CollectionItemList checkedItems() const;
 
-    std::shared_ptr<Answers> m_answers;
-    std::shared_ptr<CollectionActionsInteractor> m_interactor;
-    std::unique_ptr<CollectionActionsPresenter> m_presenter;
+    std::unique_ptr<PartsHost> m_partsHost;
+    std::unique_ptr<TitleSearchAdding> m_adding;
     std::optional<CollectionItemList> m_items;
     QVariantMap m_settingsCountry;
     QVariantMap m_settingsLanguage;

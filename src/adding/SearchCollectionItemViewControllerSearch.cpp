@@ -1,6 +1,7 @@
 #include "adding/SearchCollectionItemViewController.h"
 
 #include "adding/FVAddCollectionItemTableViewCell.h"
+#include "adding/TitleSearchAdding.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -210,7 +211,7 @@ bool SearchCollectionItemViewController::isBusy(const CollectionItemPtr &item) c
     if (!item)
         return false;
     const QString serviceId = item->serviceId();
-    if (m_interactor && m_interactor->serviceIDInAddQueue(serviceId))
+    if (m_adding->interactor() && m_adding->interactor()->serviceIDInAddQueue(serviceId))
         return true;
     const FVNetworkManager &sync = FVNetworkManager::sharedManager();
     return sync.isCollectionItemInQueueWithServiceId(serviceId, uploadOperationType)

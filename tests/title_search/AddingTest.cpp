@@ -3,6 +3,7 @@
 #include "adding/AddCollectionItemHelpViewController.h"
 #include "adding/AddingScreens.h"
 #include "adding/TitleSearchRules.h"
+#include "adding/TitleSearchAdding.h"
 #include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "groups/GroupsViewController.h"
@@ -52,7 +53,7 @@ protected:
     }
     void finishAdd(SearchCollectionItemViewController *screen)
     {
-        EXPECT_TRUE(waitFor([&] { return !screen->interactor()->isAdding(); }));
+        EXPECT_TRUE(waitFor([&] { return !screen->adding().interactor()->isAdding(); }));
         waitForIdle();
         settleSearch(screen);
     }
@@ -90,7 +91,7 @@ TEST_F(AddingTest, EachPersonalizationAddsThroughTheInteractorAndOnlyAddedRowsLo
             auto *editor = dynamic_cast<PersonalDataEditorViewController *>(top(screen));
             ASSERT_TRUE(editor);
             EXPECT_EQ(editor->collectionItems().size(), 1);
-            screen->personalDataEditorDidFinishEditingItems(editor, editor->collectionItems());
+            screen->adding().personalDataEditorDidFinishEditingItems(editor, editor->collectionItems());
         }
         finishAdd(screen);
         const FakeTitleService::Account account = service->account(username);
@@ -131,7 +132,7 @@ TEST_F(AddingTest, ASecondEditionTintsTheAddButtonAndAsksFirst)
     harness->settle();
     EXPECT_TRUE(alertTexts().contains(QStringLiteral("One or more selected movies are already in your collection as another title, add anyway?")));
     harness->tap(alertButton(QStringLiteral("No")));
-    EXPECT_FALSE(screen->interactor()->isAdding());
+    EXPECT_FALSE(screen->adding().interactor()->isAdding());
     EXPECT_TRUE(userInfoFlag(screen->items()->first(), isCheckedKey));
     screen->uncheckBarButtonItemDidPress();
     QStringList titles;
@@ -145,7 +146,7 @@ TEST_F(AddingTest, AnEditorAnswerWithoutAGroupStillAdds)
 {
     // A first record without a group used to add nothing.
     SearchCollectionItemViewController *screen = checkedQuietWater();
-    screen->personalDataEditorDidFinishEditingItems(nullptr, {screen->items()->first()});
+    screen->adding().personalDataEditorDidFinishEditingItems(nullptr, {screen->items()->first()});
     finishAdd(screen);
     EXPECT_TRUE(service->account(username).movies.contains(QStringLiteral("M7002")));
 }

@@ -1,6 +1,7 @@
 #include "TitleSearchFixture.h"
 
 #include "adding/TitleResultCell.h"
+#include "adding/TitleSearchAdding.h"
 #include "adding/TitleSearchRules.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/ImageView.h"
@@ -267,7 +268,7 @@ TEST_F(SearchScreenTest, StoredTitlesShowTheirMarksAndOnlyDiscHeldMoviesUploadPe
     harness->settle();
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
     EXPECT_TRUE(manager().isCollectionItemInQueueWithServiceId(QStringLiteral("M7001"), 8));
-    EXPECT_FALSE(screen->interactor()->isAdding());
+    EXPECT_FALSE(screen->adding().interactor()->isAdding());
     EXPECT_TRUE(screen->isBusy(screen->items()->first()));
     EXPECT_FALSE(TitleSearchRules::userInfoFlag(screen->items()->first(), TitleSearchRules::isCheckedKey));
     EXPECT_EQ(movie->value("_only_on_disc_item").toLongLong(), 0);
