@@ -4,6 +4,7 @@
 #include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/CollectionMenuActions.h"
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
@@ -25,7 +26,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/FVThemeManager.h"
-#include "ui/FVSectionIndexView.h"
+#include "ui/FVActionSheetViewController.h"
 #include "ui/InfoView.h"
 #include "ui/KeyboardHandler.h"
 #include "ui/NoticeView.h"
@@ -48,7 +49,8 @@ FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewControlle
 
 class FVCollectionViewController::PartsHost : public CollectionAddPanel::Host,
                                                 public CollectionMenuActions::Host,
-                                                public CollectionChrome::Host {
+                                                public CollectionChrome::Host,
+                                                public CollectionNavigationBar::Host {
 public:
     explicit PartsHost(FVCollectionViewController &screen) : m_screen(screen) {}
 
@@ -75,8 +77,21 @@ public:
     void dismissKeptActionSheetOnTablet() override { m_screen.dismissKeptActionSheetOnTablet(); }
 
     platform::ViewController *currentMovieController() const override { return m_screen.m_currentMovieController; }
-    bool isSearchBarActive() const override { return m_screen.m_isSearchBarActive; }
+    bool isSearchBarActive() const override { return m_screen.m_bar->isSearchBarActive(); }
     void openDetailsForItem(const CollectionItemPtr &item) override { m_screen.openDetailsForItem(item); }
+
+    void openMenu(platform::BarButtonItem *sender) override { m_screen.actionBarButtonDidPress(sender); }
+    void selectNextViewControllerAnimated(bool animated) override { m_screen.selectNextViewControllerAnimated(animated); }
+    void reloadCurrentControllerData() override { m_screen.reloadCurrentControllerData(); }
+    void updateUI() override { m_screen.updateUI(); }
+    double sectionIndexBottomRoom() const override { return m_screen.m_sectionIndexViewBottomConstraint; }
+    void dismissVisibleActionSheet() override
+    {
+        if (m_screen.m_currentActionSheet && m_screen.m_currentActionSheet->isVisible()) {
+            m_screen.m_currentActionSheet->dismissWithClickedButtonIndex(m_screen.m_currentActionSheet->cancelButtonIndex(), true);
+            m_screen.m_currentActionSheet = nullptr;
+        }
+    }
 
 private:
     FVCollectionViewController &m_screen;
@@ -88,11 +103,11 @@ FVCollectionViewController::FVCollectionViewController(QObject *parent)
       m_partsHost(std::make_unique<PartsHost>(*this)),
       m_addPanel(std::make_unique<CollectionAddPanel>(*this, *m_partsHost)),
       m_menuActions(std::make_unique<CollectionMenuActions>(*this, *m_partsHost)),
-      m_chrome(std::make_unique<CollectionChrome>(*this, *m_partsHost))
+      m_chrome(std::make_unique<CollectionChrome>(*this, *m_partsHost)),
+      m_bar(std::make_unique<CollectionNavigationBar>(*this, *m_partsHost))
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
     m_shownFilterUUID = UserDefaultsManager::sharedManager().selectedFilterUUID();
-    makeBarButtonItems();
     m_interactor = instantiateInteractor();
     registerObservers();
     addGroupsConfigurationsObserverToNotificationCenter();
@@ -198,8 +213,7 @@ void FVCollectionViewController::loadView()
     m_infoView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_infoView->setHidden(true);
     m_chrome->loadInView(view);
-    m_sectionIndexView = new FVSectionIndexView(view);
-    m_sectionIndexView->setHidden(true);
+    m_bar->loadInView(view);
     loadStateViews(view);
     m_addPanel->loadInView(view);
     setView(view);
@@ -208,19 +222,19 @@ void FVCollectionViewController::loadView()
 void FVCollectionViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
-    hideSearchBarAnimated(false);
+    m_bar->hideSearchBarAnimated(false);
     buildBrowseControllers();
     m_chrome->setup();
     // The index strip takes no room yet (see updateSectionIndexView).
-    SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(sectionIndexViewWidth);
+    SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(CollectionNavigationBar::sectionIndexViewWidth);
     m_currentControllerIndex = currentControllerIndexFromUsersDefaults();
     if (m_currentControllerIndex >= m_viewControllers.size())
         m_currentControllerIndex = 0;
     showCurrentViewControllerAnimated(true);
     setupKeyboardHandler();
-    updateBarButtonItems(false);
+    m_bar->updateBarButtonItems(false);
     updateUI();
-    updateSectionIndexView();
+    m_bar->updateSectionIndexView();
     applicationThemeDidChange();
     m_addPanel->showAddToCollectionViewAnimated(false);
 }
@@ -228,8 +242,7 @@ void FVCollectionViewController::viewDidLoad()
 void FVCollectionViewController::viewWillAppear(bool animated)
 {
     FVBaseViewController::viewWillAppear(animated);
-    if (m_isSearchBarActive && m_isSearchBarFirstResponder && m_searchBar)
-        m_searchBar->textField()->becomeFirstResponder();
+    m_bar->restoreSearchFocus();
     setKeyboardHandlerActive(true);
     m_addPanel->showAddTocollectionViewIfNeededWithDuration(0.3);
 }
@@ -258,7 +271,7 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     m_infoView->setFrame(view()->bounds());
     layoutStateViews();
     m_addPanel->layout();
-    layoutSectionIndexView();
+    m_bar->layoutSectionIndexView();
     updateCurrentMovieControllerMainViewInset();
 }
 
@@ -268,13 +281,9 @@ void FVCollectionViewController::applicationThemeDidChange()
     if (isViewLoaded())
         view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
     // The bar's own tints, the search field and the index strip do not follow the appearance.
-    if (m_actionBBI)
+    if (m_bar->actionBBI())
         updateUI();
-    if (m_searchBar)
-        m_searchBar->textField()->setBackgroundColor(
-            FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
-    if (m_sectionIndexView)
-        m_sectionIndexView->setupThemeColors();
+    m_bar->applyTheme();
     m_chrome->applyTheme(applicationTheme());
     if (FVAddToCollectionView *panel = m_addPanel->addToCollectionView())
         panel->setupThemeColors();
@@ -315,7 +324,7 @@ void FVCollectionViewController::showCurrentViewControllerAnimated(bool animated
     nextView->setFrame(view()->bounds());
     m_currentMovieController = next;
     addChildViewController(next);
-    updateSectionIndexView();
+    m_bar->updateSectionIndexView();
     const auto place = [this, nextView, old] {
         view()->insertSubviewAbove(nextView, m_infoView);
         nextView->setFrame(view()->bounds());
@@ -360,10 +369,7 @@ void FVCollectionViewController::reloadCurrentControllerData()
 
 void FVCollectionViewController::openDetailsForItem(const CollectionItemPtr &item)
 {
-    if (m_isSearchBarActive && m_searchBar) {
-        m_isSearchBarFirstResponder = m_searchBar->textField()->isFirstResponder();
-        m_searchBar->textField()->resignFirstResponder();
-    }
+    m_bar->resignSearchFocus();
     auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
     if (!details)
         return;
@@ -398,7 +404,7 @@ void FVCollectionViewController::collectionMovieTouched(const CollectionItemPtr 
 
 void FVCollectionViewController::collectionMovieLongTouched(const CollectionItemPtr &)
 {
-    updateBarButtonItems(true);
+    m_bar->updateBarButtonItems(true);
     updateUI();
     showSelectionAndLongTouchHelpIfNeeded();
 }
@@ -409,6 +415,17 @@ void FVCollectionViewController::deleteCollectionItem(const CollectionItemPtr &i
         FVNetworkManager::sharedManager().removeCollectionItems({item});
 }
 
+void FVCollectionViewController::syncActivityDidChange()
+{
+    m_bar->updateBarButtonItems(true);
+}
+
+void FVCollectionViewController::updateUI()
+{
+    m_bar->updateItems();
+    updateCollectionStateViews();
+}
+
 void FVCollectionViewController::collectionItemsLoadingDidStart()
 {
     if (isViewLoaded())
@@ -417,10 +434,10 @@ void FVCollectionViewController::collectionItemsLoadingDidStart()
 
 void FVCollectionViewController::collectionItemsLoadingDidStop()
 {
-    updateSectionIndexView();
+    m_bar->updateSectionIndexView();
     if (isViewLoaded())
         ProgressView::removeFromView(view(), loadingOverlayTag);
-    updateBarButtonItems(true);
+    m_bar->updateBarButtonItems(true);
     updateUI();
     m_addPanel->showAddHelpAfterRebuildIfNeeded();
 }
@@ -439,4 +456,31 @@ void FVCollectionViewController::currentControllerViewWillEndDragging(platform::
                                                                       QPointF *)
 {
     m_addPanel->browseViewWillEndDragging(scrollView, velocity);
+}
+
+void FVCollectionViewController::dismissKeptActionSheetOnTablet()
+{
+    if (!platform::Device::isPad() || !m_currentActionSheet)
+        return;
+    const QPointer<FVActionSheetViewController> kept = m_currentActionSheet;
+    m_currentActionSheet = nullptr;
+    kept->dismissWithClickedButtonIndex(kept->cancelButtonIndex(), false);
+}
+
+void FVCollectionViewController::showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
+                                                 platform::View *source, std::function<void(bool destructive)> choice)
+{
+    QPointer<FVCollectionViewController> self(this);
+    auto callback = [self, choice = std::move(choice)](qint64 index) {
+        if (!self)
+            return;
+        const QPointer<FVActionSheetViewController> sheet = self->m_currentActionSheet;
+        self->m_currentActionSheet = nullptr;
+        if (!sheet || index == FVActionSheetViewController::NSNotFound || index == sheet->cancelButtonIndex())
+            return;
+        choice(index == sheet->destructiveButtonIndex());
+    };
+    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
+        title, platform::localized(title.isEmpty() && destructiveTitle.isEmpty() ? QStringLiteral("Cancel") : QStringLiteral("No")),
+        destructiveTitle, others, this, source, QRectF(), callback);
 }

@@ -3,7 +3,6 @@
 #include "adding/CollectionActionsInteractorOutput.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/views/SearchBar.h"
 #include "ui/DropdownMenuViewController.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseViewController.h"
@@ -17,9 +16,9 @@
 class CollectionAddPanel;
 class CollectionChrome;
 class CollectionMenuActions;
+class CollectionNavigationBar;
 class CollectionActionsInteractor;
 class NoticeView;
-class FVSectionIndexView;
 class InfoView;
 class KeyboardHandler;
 class NotificationToken;
@@ -46,14 +45,10 @@ class ViewControllerTransitioningDelegate;
 class FVCollectionViewController : public FVBaseViewController,
                                    public FVCollectionParentViewControllerPublicInterface,
                                    public DropdownMenuViewControllerDelegate,
-                                   public platform::SearchBarDelegate,
                                    public CollectionActionsInteractorOutput {
     Q_OBJECT
 public:
     static constexpr int loadingOverlayTag = 902;
-    static constexpr double sectionIndexViewWidth = 24;
-    // The index strip shows only for lists longer than this, sorted by title.
-    static constexpr qint64 sectionIndexMinimumCount = 25;
     static inline const QString selectionMessageShownKey = QStringLiteral("SelectionMessageShown");
 
     explicit FVCollectionViewController(QObject *parent = nullptr);
@@ -78,42 +73,10 @@ public:
     // In `over`, the screen's own view when none.
     bool showSelectionAndLongTouchHelpIfNeeded(platform::View *over = nullptr);
 
-    // --- Navigation bar, search bar and index strip (FVCollectionViewControllerBar.cpp) ---
-    bool isSearchBarActive() const { return m_isSearchBarActive; }
-    bool isSearchBarFirstResponder() const { return m_isSearchBarFirstResponder; }
-    platform::SearchBar *searchBar() const { return m_searchBar; }
-    FVSectionIndexView *sectionIndexView() const { return m_sectionIndexView; }
-    platform::BarButtonItem *menuBBI() const { return m_menuBBI; }
-    platform::BarButtonItem *returnBBI() const { return m_returnBBI; }
-    platform::BarButtonItem *cancelCheckedBBI() const { return m_cancelCheckedBBI; }
-    platform::BarButtonItem *searchBBI() const { return m_searchBBI; }
-    platform::BarButtonItem *actionBBI() const { return m_actionBBI; }
-    platform::BarButtonItem *groupBBI() const { return m_groupBBI; }
-    platform::BarButtonItem *collectionViewTypeBBI() const { return m_collectionViewTypeBBI; }
+    // The navigation bar, the search bar and the index strip (CollectionNavigationBar.h).
+    CollectionNavigationBar &bar() const { return *m_bar; }
     FVActionSheetViewController *currentActionSheet() const { return m_currentActionSheet; }
-
-    void updateBarButtonItems(bool animated);
     void updateUI();
-    void updateIPadCollectionViewTypeBBIIcon();
-    QColor currentActionButtonTintColor() const;
-    void updateSectionIndexView();
-    void showSearchBarAnimated(bool animated);
-    void hideSearchBarAnimated(bool animated);
-    void setBarButtonEnabled(bool enabled);
-    platform::BarButtonItem *itemContainedCustomView(platform::View *view);
-
-    void menuBarButtonDidPress();
-    void searchBarButtonDidPress();
-    void searchBarCancelButtonDidPress();
-    void cancelCheckedCollectionItemsButtonDidPress();
-    void collectionViewTypeBarButtonDidPress();
-    void groupBarButtonDidPress(platform::BarButtonItem *sender);
-    void returnToExternalApplicationButtonDidPress(platform::BarButtonItem *sender);
-
-    void searchBarTextDidChange(platform::SearchBar *searchBar, const QString &text) override;
-    void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
-    void searchBarTextDidBeginEditing(platform::SearchBar *searchBar) override;
-    void searchBarCancelButtonClicked(platform::SearchBar *) override { searchBarCancelButtonDidPress(); }
 
     // --- Drop-down menu (FVCollectionViewControllerMenu.cpp) ---
     DropdownMenuViewController *dropdownMenuViewController() const { return m_dropdownMenuViewController; }
@@ -162,12 +125,9 @@ protected:
 private:
     void registerObservers();
     void buildBrowseControllers();
-    void makeBarButtonItems();
-    void makeSearchBar();
-    void layoutSectionIndexView();
     void collectionItemsLoadingDidStart();
     void collectionItemsLoadingDidStop();
-    void syncActivityDidChange() { updateBarButtonItems(true); }
+    void syncActivityDidChange();
     // Kept in currentActionSheet; `choice` hears a chosen row (not Cancel), and whether it was
     // the destructive one. Cancel reads "No" on a sheet with a destructive row, else "Cancel".
     void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
@@ -186,19 +146,7 @@ private:
     InfoView *m_infoView = nullptr;
     std::vector<platform::NotificationToken> m_observers;
 
-    bool m_isSearchBarActive = false;
-    bool m_isSearchBarFirstResponder = false;
     bool m_isViewOnScreen = false;
-    QPointer<platform::View> m_searchBarContainerView;
-    QPointer<platform::SearchBar> m_searchBar;
-    FVSectionIndexView *m_sectionIndexView = nullptr;
-    QPointer<platform::BarButtonItem> m_menuBBI;
-    QPointer<platform::BarButtonItem> m_returnBBI;
-    QPointer<platform::BarButtonItem> m_cancelCheckedBBI;
-    QPointer<platform::BarButtonItem> m_searchBBI;
-    QPointer<platform::BarButtonItem> m_actionBBI;
-    QPointer<platform::BarButtonItem> m_groupBBI;
-    QPointer<platform::BarButtonItem> m_collectionViewTypeBBI;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     QPointer<DropdownMenuViewController> m_dropdownMenuViewController;
 
@@ -236,6 +184,7 @@ private:
     std::unique_ptr<CollectionAddPanel> m_addPanel;
     std::unique_ptr<CollectionMenuActions> m_menuActions;
     std::unique_ptr<CollectionChrome> m_chrome;
+    std::unique_ptr<CollectionNavigationBar> m_bar;
     NoticeView *m_noticeView = nullptr;
     double m_sectionIndexViewBottomConstraint = 0;
 

@@ -3,6 +3,7 @@
 
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
 #include "collection-ui/CollectionMenuActions.h"
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/CollectionDropdownMenuModel.h"
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
@@ -96,7 +97,7 @@ void FVCollectionViewController::actionBarButtonDidPress(platform::BarButtonItem
         auto *navigation = new FVBaseNavigationController(m_dropdownMenuViewController);
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-        popover->setBarButtonItem(sender ? sender : m_actionBBI.data());
+        popover->setBarButtonItem(sender ? sender : m_bar->actionBBI());
         popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor("kFVPopoverControllerBackgroundColor"));
         present(navigation, true);
         return;
@@ -136,7 +137,7 @@ void FVCollectionViewController::menuRowSelected(const QString &row)
         selectNextViewControllerAnimated(false);
         closeMenuAnimated(true);
         if (platform::Device::isPad())
-            updateIPadCollectionViewTypeBBIIcon();
+            m_bar->updateIPadCollectionViewTypeBBIIcon();
     } else if (row == Row::group) {
         pushOntoMenu(new GroupChooser(closeWithoutAnimation));
     } else if (row == Row::filters) {
@@ -165,7 +166,7 @@ void FVCollectionViewController::menuRowSelected(const QString &row)
     } else if (row == Row::selectAll) {
         closeMenuAnimated(true);
         db.checkAllItems();
-        updateBarButtonItems(true);
+        m_bar->updateBarButtonItems(true);
         updateUI();
         reloadCurrentControllerData();
     } else if (row == Row::loan) {

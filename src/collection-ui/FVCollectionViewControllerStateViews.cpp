@@ -3,6 +3,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 
 #include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/CollectionStateModificators.h"
 
 #include "database/VOVovazuduZeridav.h"
@@ -60,7 +61,7 @@ void FVCollectionViewController::updateCollectionStateViews()
     }
     updateCurrentMovieControllerMainViewInset();
     m_addPanel->updateAddToCollectionViewOrigin();
-    layoutSectionIndexView();
+    m_bar->layoutSectionIndexView();
 
     if (display != CollectionStateDisplay::showInfo) {
         setCurrentControllerVisible(true);

@@ -10,6 +10,7 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/CollectionMenuActions.h"
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/MovieItem.h"
@@ -127,7 +128,7 @@ protected:
     // Opens the menu's sort chooser on the collection screen's navigation.
     Chooser *openSortChooser(ScreenHarness &screen, FVCollectionViewController *c)
     {
-        c->actionBBI()->trigger();
+        c->bar().actionBBI()->trigger();
         c->menuRowSelected(Row::sortByType);
         screen.settle();
         return dynamic_cast<Chooser *>(m_navigation->topViewController());
@@ -177,32 +178,32 @@ TEST_F(CollectionMenusTest, BarItemsForBrowsingCheckingAndSearching)
         ScreenHarness screen(device);
         FVCollectionViewController *c = showScreen(screen);
         EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("Collection"));
-        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->menuBBI()});
-        QList<platform::BarButtonItem *> browsing{c->actionBBI(), c->searchBBI()};
+        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->bar().menuBBI()});
+        QList<platform::BarButtonItem *> browsing{c->bar().actionBBI(), c->bar().searchBBI()};
         if (device == Device::Tablet)
-            browsing << c->collectionViewTypeBBI() << c->groupBBI();
+            browsing << c->bar().collectionViewTypeBBI() << c->bar().groupBBI();
         EXPECT_EQ(right(c), browsing);
 
         check(db().collectionItemsQueue().mid(0, 3));
         c->collectionMovieLongTouched(db().collectionItemsQueue().first());
         EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("3 Titles Selected"));
-        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->cancelCheckedBBI()});
-        EXPECT_EQ(right(c), (QList<platform::BarButtonItem *>{c->actionBBI(), c->searchBBI()}));
-        c->cancelCheckedBBI()->trigger();
+        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->bar().cancelCheckedBBI()});
+        EXPECT_EQ(right(c), (QList<platform::BarButtonItem *>{c->bar().actionBBI(), c->bar().searchBBI()}));
+        c->bar().cancelCheckedBBI()->trigger();
         EXPECT_TRUE(db().checkedItems().isEmpty());
         EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("Collection"));
 
         // Showing and hiding an empty search bar asks for no rebuild.
         const int asked = m_rebuildsAsked;
-        c->searchBBI()->trigger();
-        EXPECT_TRUE(c->isSearchBarActive());
+        c->bar().searchBBI()->trigger();
+        EXPECT_TRUE(c->bar().isSearchBarActive());
         EXPECT_TRUE(right(c).isEmpty());
         EXPECT_TRUE(left(c).isEmpty());
-        ASSERT_TRUE(c->searchBar());
-        EXPECT_EQ(c->navigationItem()->titleView()->findChild<platform::SearchBar *>(), c->searchBar());
-        EXPECT_TRUE(c->searchBar()->textField()->isFirstResponder());
-        c->searchBarCancelButtonDidPress();
-        EXPECT_FALSE(c->isSearchBarActive());
+        ASSERT_TRUE(c->bar().searchBar());
+        EXPECT_EQ(c->navigationItem()->titleView()->findChild<platform::SearchBar *>(), c->bar().searchBar());
+        EXPECT_TRUE(c->bar().searchBar()->textField()->isFirstResponder());
+        c->bar().searchBarCancelButtonDidPress();
+        EXPECT_FALSE(c->bar().isSearchBarActive());
         EXPECT_EQ(m_rebuildsAsked, asked);
         EXPECT_FALSE(c->navigationItem()->titleView());
     }
@@ -214,15 +215,15 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
     rebuildList();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    c->searchBarButtonDidPress();
-    platform::TextField *field = c->searchBar()->textField();
+    c->bar().searchBarButtonDidPress();
+    platform::TextField *field = c->bar().searchBar()->textField();
     screen.type(field->editor(), QStringLiteral("Title 1"));
     EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("Title 1")));
     const auto found = rebuildList();
     ASSERT_TRUE(found && !found->queue.isEmpty());
     screen.settle();
     EXPECT_TRUE(field->isFirstResponder()) << "the loading overlay came and went";
-    EXPECT_TRUE(c->isSearchBarActive());
+    EXPECT_TRUE(c->bar().isSearchBarActive());
     shootBothThemes(screen, QStringLiteral("collection-search"));
     // The add button and the filter notice follow a theme change like the rest of the screen.
     for (const auto theme : {ScreenHarness::Theme::Black, ScreenHarness::Theme::White}) {
@@ -263,8 +264,8 @@ TEST_F(CollectionMenusTest, KeysTypedTogetherBuildOneListOnceTheyPause)
     const platform::NotificationToken token = platform::NotificationCenter::defaultCenter().addObserver(
         CollectionList::loadingDidStopNotification, nullptr, [&](const platform::Notification &) { ++built; });
 
-    c->searchBarButtonDidPress();
-    QLineEdit *editor = c->searchBar()->textField()->editor();
+    c->bar().searchBarButtonDidPress();
+    QLineEdit *editor = c->bar().searchBar()->textField()->editor();
     screen.type(editor, QStringLiteral("Title"));
     screen.advance(40);
     screen.type(editor, QStringLiteral(" 1"));
@@ -297,10 +298,10 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(21));
     auto items = rebuildList();
     ASSERT_GT(items->count, 26);
-    EXPECT_FALSE(c->sectionIndexView()->isHidden());
+    EXPECT_FALSE(c->bar().sectionIndexView()->isHidden());
     settings().setCollectionSortByType(3);
     rebuildList();
-    EXPECT_TRUE(c->sectionIndexView()->isHidden()) << "sorted by year";
+    EXPECT_TRUE(c->bar().sectionIndexView()->isHidden()) << "sorted by year";
     settings().setCollectionSortByType(0);
     items = rebuildList();
 
@@ -308,13 +309,13 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         ScreenHarness tablet(Device::Tablet);
         settings().setCollectionViewType(3);
         FVCollectionViewController *t = showScreen(tablet);
-        t->updateSectionIndexView();
-        EXPECT_TRUE(t->sectionIndexView()->isHidden()) << "the tablet cover flow has no strip";
+        t->bar().updateSectionIndexView();
+        EXPECT_TRUE(t->bar().sectionIndexView()->isHidden()) << "the tablet cover flow has no strip";
         t->selectNextViewControllerAnimated(false);
-        EXPECT_FALSE(t->sectionIndexView()->isHidden());
+        EXPECT_FALSE(t->bar().sectionIndexView()->isHidden());
     }
     screen.setDevice(Device::Phone);
-    c->updateBarButtonItems(false);
+    c->bar().updateBarButtonItems(false);
 
     bool saw26 = false;
     while (items->count > 25) {
@@ -328,9 +329,9 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         items = rebuildList();
         screen.settle();
         SCOPED_TRACE(items->count);
-        const bool shown = !c->sectionIndexView()->isHidden();
+        const bool shown = !c->bar().sectionIndexView()->isHidden();
         EXPECT_EQ(shown, items->count > 25);
-        EXPECT_EQ(c->currentBrowseController()->indexViewWidth(), shown ? FVCollectionViewController::sectionIndexViewWidth : 0);
+        EXPECT_EQ(c->currentBrowseController()->indexViewWidth(), shown ? CollectionNavigationBar::sectionIndexViewWidth : 0);
         // Rows already on screen stop short of the strip, or take its room back, at once.
         auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(c->currentMovieController());
         ASSERT_TRUE(list);
@@ -341,7 +342,7 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         }
         if (items->count == 26) {
             saw26 = true;
-            EXPECT_EQ(c->sectionIndexView()->indexes(), items->sectionSequence);
+            EXPECT_EQ(c->bar().sectionIndexView()->indexes(), items->sectionSequence);
             shootBothThemes(screen, QStringLiteral("collection-index"));
         }
     }
@@ -354,19 +355,19 @@ TEST_F(CollectionMenusTest, MenuOpensClosesAndFollowsTheCheckMarks)
     storeAndCheckThree();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
     ASSERT_TRUE(c->dropdownMenuViewController());
     EXPECT_TRUE(c->dropdownMenuViewController()->isShown());
     EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows());
     shootBothThemes(screen, QStringLiteral("collection-menu"));
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
     EXPECT_FALSE(c->isMenuShown());
 
     check(db().collectionItemsQueue().mid(0, 2));
-    c->updateBarButtonItems(false);
-    c->actionBBI()->trigger();
+    c->bar().updateBarButtonItems(false);
+    c->bar().actionBBI()->trigger();
     screen.settle();
     EXPECT_EQ(c->dropdownMenuViewController()->menuRows().first(), Row::selectAll);
     EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
@@ -385,7 +386,7 @@ TEST_F(CollectionMenusTest, MenuScreenshotsOnTheTablet)
     storeAndCheckThree();
     ScreenHarness screen(Device::Tablet);
     FVCollectionViewController *c = showScreen(screen);
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
     EXPECT_TRUE(c->isMenuShown());
     shootBothThemes(screen, QStringLiteral("collection-menu"));
@@ -393,8 +394,8 @@ TEST_F(CollectionMenusTest, MenuScreenshotsOnTheTablet)
     screen.settle();
     EXPECT_FALSE(c->isMenuShown());
     check(db().collectionItemsQueue());
-    c->updateBarButtonItems(false);
-    c->actionBBI()->trigger();
+    c->bar().updateBarButtonItems(false);
+    c->bar().actionBBI()->trigger();
     screen.settle();
     EXPECT_FALSE(c->dropdownMenuViewController()->menuRows().contains(Row::selectAll));
     shootBothThemes(screen, QStringLiteral("collection-checked-menu"));
@@ -450,7 +451,7 @@ TEST_F(CollectionMenusTest, CancelledPinAfterTheSettingsButtonLeavesTheWallPanel
     ASSERT_TRUE(wall);
     EXPECT_TRUE(c->shouldShowSettingsButtonForRow(Row::collectionViewType));
     EXPECT_FALSE(c->shouldShowSettingsButtonForRow(Row::filters));
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
     c->menuRowSettingsButtonDidPress(Row::collectionViewType);
     screen.settle();
@@ -495,7 +496,7 @@ TEST_F(CollectionMenusTest, LendWithOneLentTitleReturnsOnlyIt)
     const CollectionItemPtr lent = listed(QStringLiteral("D5001"));
     ASSERT_TRUE(lent->isLentOut());
     const auto before = service->account(username).personal;
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     c->menuRowSelected(Row::loan);
     screen.settle();
     finishUploads(screen);
@@ -519,7 +520,7 @@ TEST_F(CollectionMenusTest, WatchedGivesMeOnlyToTitlesWithoutStoredEvents)
     FVCollectionViewController *c = showScreen(screen);
     check(db().collectionItemsQueue());
     const qsizetype from = logSize();
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     c->menuRowSelected(Row::watched);
     screen.settle();
     finishUploads(screen);
@@ -647,13 +648,13 @@ TEST_F(CollectionMenusTest, TabletGroupButtonOpensTheGroupChooserInAPopover)
     storeAndCheckThree();
     ScreenHarness screen(Device::Tablet);
     FVCollectionViewController *c = showScreen(screen);
-    ASSERT_TRUE(c->groupBBI());
-    c->groupBBI()->trigger();
+    ASSERT_TRUE(c->bar().groupBBI());
+    c->bar().groupBBI()->trigger();
     screen.settle();
     auto *navigation = dynamic_cast<platform::NavigationController *>(c->presentedViewController());
     ASSERT_TRUE(navigation);
     EXPECT_EQ(navigation->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
-    EXPECT_EQ(navigation->popoverPresentationController()->barButtonItem(), c->groupBBI());
+    EXPECT_EQ(navigation->popoverPresentationController()->barButtonItem(), c->bar().groupBBI());
     auto *chooser = dynamic_cast<GroupChooser *>(navigation->topViewController());
     ASSERT_TRUE(chooser);
     ASSERT_GE(chooser->tableContent().size(), 2);
@@ -675,7 +676,7 @@ TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
 
     // Another device changed the collection: the synchronise question instead of the editor.
     addOnServiceOnly(QStringLiteral("D5101"));
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
     c->menuRowSelected(Row::editPersonalData);
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
@@ -790,7 +791,7 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     EXPECT_EQ(editor->personalDataFieldTypesUserDefaultsKey(), std::optional<QString>(QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey")));
     EXPECT_EQ(editor->collectionItems().size(), db().collectionItemsQueue().size());
 
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
     const qsizetype from = logSize();
     const auto untouched = service->account(username).personal.value(QStringLiteral("D5002"));
@@ -831,7 +832,7 @@ TEST_F(CollectionMenusTest, ShownMenuTakesTheCheckedModelWhenASynchronisationFin
     storeAndCheckThree();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
     c->menuRowSelected(Row::sortDirection);
     screen.settle();
@@ -855,9 +856,9 @@ TEST_F(CollectionMenusTest, LaunchedFromAnotherApplicationTheReturnButtonOffersT
     FVExternalLaunchManager::sharedManager().parseURLParams(QStringLiteral("callerName=Remote&returnURL=remote%3A%2F%2Fback"));
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    EXPECT_EQ(left(c), (QList<platform::BarButtonItem *>{c->menuBBI(), c->returnBBI()}));
+    EXPECT_EQ(left(c), (QList<platform::BarButtonItem *>{c->bar().menuBBI(), c->bar().returnBBI()}));
     for (bool choose : {false, true}) {
-        c->returnBBI()->trigger();
+        c->bar().returnBBI()->trigger();
         screen.settle();
         FVActionSheetViewController *sheet = c->currentActionSheet();
         ASSERT_TRUE(sheet);
