@@ -6,6 +6,7 @@
 #include "adding/FVReportMissTitleViewController.h"
 #include "adding/FVReportMissTvSeriesViewController.h"
 #include "adding/TitleSearchAdding.h"
+#include "adding/TitleSearchResults.h"
 #include "database/VOVovazuduZeridav.h"
 #include "personal/FVPersonalizationSettingsViewController.h"
 #include "platform/foundation/Device.h"
@@ -54,18 +55,29 @@ constexpr double containerHeight = 92;
 
 // ---- creation
 
-class SearchCollectionItemViewController::PartsHost : public TitleSearchAdding::Host {
+class SearchCollectionItemViewController::PartsHost : public TitleSearchAdding::Host, public TitleSearchResults::Host {
 public:
     explicit PartsHost(SearchCollectionItemViewController &screen) : m_screen(screen) {}
 
-    std::optional<CollectionItemList> results() const override { return m_screen.m_items; }
+    std::optional<CollectionItemList> results() const override { return m_screen.m_results->items(); }
     void reloadResults() override { m_screen.m_table->reloadData(); }
     void updateUI() override { m_screen.updateUI(); }
     void refill(const CollectionItemList &items, std::function<void(const CollectionItemList &filled)> completion) override
     {
-        m_screen.fillItems(items, std::move(completion));
+        m_screen.m_results->fillItems(items, std::move(completion));
     }
     void showPersonalizationSettings() override { m_screen.settingsBarButtonItemDidPress(); }
+
+    TitleSearchRules::SearchKind currentCollectionItemType() const override { return m_screen.currentCollectionItemType(); }
+    int currentDiscType() const override { return m_screen.currentDiscType(); }
+    QVariantMap addItemCountry() const override { return m_screen.addItemCountry(); }
+    void setNoResultsShown(bool shown) override { m_screen.m_noResultsLabel->setHidden(!shown); }
+    void reportMissingTitle() override { m_screen.reportMissingItemBarButtonItemDidPress(); }
+    bool isInAddQueue(const QString &serviceId) const override
+    {
+        const std::shared_ptr<CollectionActionsInteractor> &interactor = m_screen.m_adding->interactor();
+        return interactor && interactor->serviceIDInAddQueue(serviceId);
+    }
 
 private:
     SearchCollectionItemViewController &m_screen;
@@ -77,11 +89,7 @@ SearchCollectionItemViewController::SearchCollectionItemViewController(QObject *
     initialSetup();
 }
 
-SearchCollectionItemViewController::~SearchCollectionItemViewController()
-{
-    m_queue.cancelAllOperations();
-    m_queue.waitUntilAllOperationsAreFinished();
-}
+SearchCollectionItemViewController::~SearchCollectionItemViewController() = default;
 
 platform::ViewController *SearchCollectionItemViewController::makeNavigationController()
 {
@@ -99,10 +107,7 @@ void SearchCollectionItemViewController::presentFrom(platform::ViewController *p
 void SearchCollectionItemViewController::initialSetup()
 {
     m_adding = std::make_unique<TitleSearchAdding>(*this, *m_partsHost);
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
-    m_settingsCountry = settings.settingsCountry();
-    m_settingsLanguage = settings.settingsLanguage();
-    m_queue.setMaxConcurrentOperationCount(1);
+    m_results = std::make_unique<TitleSearchResults>(*this, *m_partsHost);
 }
 
 TitleSearchRules::SearchKind SearchCollectionItemViewController::currentCollectionItemType() const
@@ -141,8 +146,7 @@ void SearchCollectionItemViewController::loadView()
 {
     auto *root = new platform::View();
     m_table = new platform::TableView(platform::TableView::Style::Plain, root);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
+    m_results->setTableView(m_table);
     setTableView(m_table);
     m_noResultsLabel = new platform::Label(root);
     m_noResultsLabel->setTextAlignment(Qt::AlignCenter);
@@ -397,7 +401,7 @@ void SearchCollectionItemViewController::showCurrentCollectionItemContainerViewA
 
 void SearchCollectionItemViewController::clearResults()
 {
-    m_items.reset();
+    m_results->clear();
     m_table->reloadData();
 }
 
@@ -740,4 +744,12 @@ void SearchCollectionItemViewController::settingsBarButtonItemDidPress()
     settings->setTitle(localized("Prompt for Personalization"));
     if (platform::NavigationController *navigation = navigationController())
         navigation->pushViewController(settings, true);
+}
+
+void SearchCollectionItemViewController::searchBarSearchButtonClicked(platform::SearchBar *searchBar)
+{
+    m_noResultsLabel->setHidden(true);
+    searchBar->textField()->resignFirstResponder();
+    SearchBarCustoms::enableCancelButton(searchBar);
+    m_results->search(searchBar->text());
 }

@@ -5,14 +5,11 @@
 #include "adding/TitleSearchRules.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/views/Button.h"
 #include "platform/views/DimmingView.h"
 #include "platform/views/Label.h"
 #include "platform/views/SearchBar.h"
 #include "platform/views/SegmentedControl.h"
-#include "platform/views/TableViewDataSource.h"
-#include "platform/views/TableViewDelegate.h"
 #include "ui/FVBaseViewController.h"
 #include "ui/FVInfinityScrollView.h"
 #include "ui/KeyboardHandler.h"
@@ -26,14 +23,13 @@
 #include <optional>
 
 class TitleSearchAdding;
+class TitleSearchResults;
 
 // The online title search: finds disc titles, movies or TV series on the title service by name
 // or barcode, shows them with their marks, and adds the checked ones to the collection. Also the
 // way to report a missing title, to the IMDb id browser and to the personalization settings.
 class SearchCollectionItemViewController : public FVBaseViewController,
                                            public platform::SearchBarDelegate,
-                                           public platform::TableViewDataSource,
-                                           public platform::TableViewDelegate,
                                            public FVinfinityScrollViewDataSource,
                                            public FVinfinityScrollViewDelegate,
                                            public SearchInIMDBWebBrowserViewControllerDelegate,
@@ -51,7 +47,8 @@ public:
     ~SearchCollectionItemViewController() override;
 
     // Search state.
-    std::optional<CollectionItemList> items() const { return m_items; }
+    // The results of the search (TitleSearchResults.h).
+    TitleSearchResults &results() const { return *m_results; }
     TitleSearchRules::SearchKind currentCollectionItemType() const;
     static int collectionItemTypeSegmentedControlIndexFor(TitleSearchRules::SearchKind kind) { return int(kind); }
     int currentDiscType() const;
@@ -102,14 +99,8 @@ public:
     void showReportMissingHelp();
     void openSearchInIMDBWebBrowserViewControllerForCollectionItemType(CollectionItemType type);
 
-    // Search (results, rows, checks).
+    // Search.
     void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
-    // Brings records up to date with the catalogue on the screen's queue, on copies swapped in on
-    // the main thread, then completes there. A newer fill drops one still waiting.
-    void fillItems(const CollectionItemList &items, std::function<void(const CollectionItemList &filled)> completion);
-    bool isBusy(const CollectionItemPtr &item) const;
-    void checkButtonDidPress(int row);
-    platform::Image imageForCollectionItem(const CollectionItemPtr &item) const;
 
     // Help, keyboard, toolbar and analytics.
     bool showAddCollectionItemHelpIfRequired();
@@ -131,20 +122,10 @@ public:
     void searchBarTextDidChange(platform::SearchBar *searchBar, const QString &text) override;
     void searchBarCancelButtonClicked(platform::SearchBar *) override { searchBarCancelButtonDidPress(); }
 
-    int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override;
-    void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, const platform::IndexPath &indexPath) override;
-    void didEndDisplayingCell(platform::TableView *tableView, platform::TableViewCell *cell, const platform::IndexPath &indexPath) override;
-
     std::optional<int> numberOfViewsInScrollView(FVInfinityScrollView *scrollView) override;
     platform::View *scrollViewViewForIndex(FVInfinityScrollView *scrollView, int index) override;
     std::optional<int> currentViewIndexInScrollView(FVInfinityScrollView *scrollView) override;
     void scrollViewDidSelectViewWithIndex(FVInfinityScrollView *scrollView, int index) override;
-
-    // Tests: runs until the fill queue is idle.
-    void waitUntilFillsFinished() { m_queue.waitUntilAllOperationsAreFinished(); }
 
 protected:
     void loadView() override;
@@ -170,18 +151,12 @@ private:
     void updateToolbarAndAccessory();
     void updateAccessoryPlacement();
     void reloadPickers(FVInfinityScrollView *except = nullptr);
-    void handleSearchReply(const TitleSearchRules::Request &request, const QVariant &result, bool failed);
-    void searchItemsForOtherCountres(const TitleSearchRules::Request &request, const QVariantMap &currentCountry);
-    void showItems(const CollectionItemList &items);
     void askWhetherOnIMDb(CollectionItemType type);
     void deselectSelectedRow();
 
     std::unique_ptr<PartsHost> m_partsHost;
     std::unique_ptr<TitleSearchAdding> m_adding;
-    std::optional<CollectionItemList> m_items;
-    QVariantMap m_settingsCountry;
-    QVariantMap m_settingsLanguage;
-    platform::OperationQueue m_queue;
+    std::unique_ptr<TitleSearchResults> m_results;
     QStringList m_awailableTypes;
     QStringList m_customTypes;
     bool m_isFirstAppear = false;

@@ -3,6 +3,7 @@
 #include "adding/SearchCollectionItemViewController.h"
 
 #include "adding/TitleSearchAdding.h"
+#include "adding/TitleSearchResults.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/BarButtonItem.h"
@@ -37,8 +38,8 @@ void SearchCollectionItemViewController::updateToolbarAndAccessory()
 {
     int count = 0;
     int secondEditions = 0;
-    if (m_items)
-        for (const CollectionItemPtr &item : std::as_const(*m_items))
+    if (const std::optional<CollectionItemList> results = m_results->items())
+        for (const CollectionItemPtr &item : *results)
             if (userInfoFlag(item, isCheckedKey) && isCountable(item)) {
                 ++count;
                 if (userInfoFlag(item, sameImdbKey))
