@@ -3,6 +3,7 @@
 #include "adding/CollectionActionsInteractor.h"
 #include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/CollectionChrome.h"
+#include "collection-ui/CollectionMenu.h"
 #include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/FVAddToCollectionView.h"
@@ -50,7 +51,8 @@ FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewControlle
 class FVCollectionViewController::PartsHost : public CollectionAddPanel::Host,
                                                 public CollectionMenuActions::Host,
                                                 public CollectionChrome::Host,
-                                                public CollectionNavigationBar::Host {
+                                                public CollectionNavigationBar::Host,
+                                                public CollectionMenu::Host {
 public:
     explicit PartsHost(FVCollectionViewController &screen) : m_screen(screen) {}
 
@@ -65,10 +67,10 @@ public:
     }
     bool isViewOnScreen() const override { return m_screen.m_isViewOnScreen; }
 
-    platform::ViewController *menuOrScreen() override { return m_screen.menuOrScreen(); }
-    DropdownMenuViewController *dropdownMenu() const override { return m_screen.m_dropdownMenuViewController; }
-    void pushOntoMenu(platform::ViewController *controller) override { m_screen.pushOntoMenu(controller); }
-    void closeMenuAnimated(bool animated) override { m_screen.closeMenuAnimated(animated); }
+    platform::ViewController *menuOrScreen() override { return m_screen.m_menu->menuOrScreen(); }
+    DropdownMenuViewController *dropdownMenu() const override { return m_screen.m_menu->dropdownMenuViewController(); }
+    void pushOntoMenu(platform::ViewController *controller) override { m_screen.m_menu->pushOntoMenu(controller); }
+    void closeMenuAnimated(bool animated) override { m_screen.m_menu->closeMenuAnimated(animated); }
     void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others, platform::View *source,
                          std::function<void(bool destructive)> choice) override
     {
@@ -80,11 +82,15 @@ public:
     bool isSearchBarActive() const override { return m_screen.m_bar->isSearchBarActive(); }
     void openDetailsForItem(const CollectionItemPtr &item) override { m_screen.openDetailsForItem(item); }
 
-    void openMenu(platform::BarButtonItem *sender) override { m_screen.actionBarButtonDidPress(sender); }
+    void openMenu(platform::BarButtonItem *sender) override { m_screen.m_menu->actionBarButtonDidPress(sender); }
     void selectNextViewControllerAnimated(bool animated) override { m_screen.selectNextViewControllerAnimated(animated); }
     void reloadCurrentControllerData() override { m_screen.reloadCurrentControllerData(); }
     void updateUI() override { m_screen.updateUI(); }
     double sectionIndexBottomRoom() const override { return m_screen.m_sectionIndexViewBottomConstraint; }
+    CollectionMenuActions &menuActions() override { return *m_screen.m_menuActions; }
+    platform::BarButtonItem *actionBarButtonItem() const override { return m_screen.m_bar->actionBBI(); }
+    void updateBarButtonItems() override { m_screen.m_bar->updateBarButtonItems(true); }
+    void updateViewTypeIcon() override { m_screen.m_bar->updateIPadCollectionViewTypeBBIIcon(); }
     void dismissVisibleActionSheet() override
     {
         if (m_screen.m_currentActionSheet && m_screen.m_currentActionSheet->isVisible()) {
@@ -104,7 +110,8 @@ FVCollectionViewController::FVCollectionViewController(QObject *parent)
       m_addPanel(std::make_unique<CollectionAddPanel>(*this, *m_partsHost)),
       m_menuActions(std::make_unique<CollectionMenuActions>(*this, *m_partsHost)),
       m_chrome(std::make_unique<CollectionChrome>(*this, *m_partsHost)),
-      m_bar(std::make_unique<CollectionNavigationBar>(*this, *m_partsHost))
+      m_bar(std::make_unique<CollectionNavigationBar>(*this, *m_partsHost)),
+      m_menu(std::make_unique<CollectionMenu>(*this, *m_partsHost))
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
     m_shownFilterUUID = UserDefaultsManager::sharedManager().selectedFilterUUID();
@@ -200,7 +207,11 @@ void FVCollectionViewController::registerObservers()
     on(CollectionList::loadingDidStopNotification, &FVCollectionViewController::collectionItemsLoadingDidStop);
     on(QStringLiteral("DatabaseParentalLockChanged"), &FVCollectionViewController::updateUI);
     on(CollectionList::filtersChangedNotification, &FVCollectionViewController::updateUI);
-    on(FVNetworkManager::synchronizationDidFinishNotification, &FVCollectionViewController::synchronizationDidFinish);
+    m_observers.push_back(observeWithName(center, FVNetworkManager::synchronizationDidFinishNotification, nullptr, nullptr,
+                                          [self](const platform::Notification &) {
+                                              if (self)
+                                                  self->m_menu->synchronizationDidFinish();
+                                          }));
     on(UserDefaultsManager::selectedFilterDidChangeNotification, &FVCollectionViewController::selectedFilterDidChange);
     on(FVNetworkManager::activityChangedNotification, &FVCollectionViewController::syncActivityDidChange);
 }
@@ -483,4 +494,17 @@ void FVCollectionViewController::showActionSheet(const QString &title, const QSt
     m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
         title, platform::localized(title.isEmpty() && destructiveTitle.isEmpty() ? QStringLiteral("Cancel") : QStringLiteral("No")),
         destructiveTitle, others, this, source, QRectF(), callback);
+}
+
+void FVCollectionViewController::selectedFilterDidChange()
+{
+    m_menu->reloadData();
+    // A newly chosen filter shows its list from the top; the offset into the old list means
+    // nothing in the new one. A synchronisation storing the same filter again moves nothing.
+    const QString uuid = UserDefaultsManager::sharedManager().selectedFilterUUID();
+    if (uuid == m_shownFilterUUID)
+        return;
+    m_shownFilterUUID = uuid;
+    if (FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController())
+        browse->scrollToTop();
 }

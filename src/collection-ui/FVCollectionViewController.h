@@ -3,7 +3,6 @@
 #include "adding/CollectionActionsInteractorOutput.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "ui/DropdownMenuViewController.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseViewController.h"
 
@@ -15,6 +14,7 @@
 
 class CollectionAddPanel;
 class CollectionChrome;
+class CollectionMenu;
 class CollectionMenuActions;
 class CollectionNavigationBar;
 class CollectionActionsInteractor;
@@ -44,7 +44,6 @@ class ViewControllerTransitioningDelegate;
 // and the index strip at the right edge.
 class FVCollectionViewController : public FVBaseViewController,
                                    public FVCollectionParentViewControllerPublicInterface,
-                                   public DropdownMenuViewControllerDelegate,
                                    public CollectionActionsInteractorOutput {
     Q_OBJECT
 public:
@@ -78,17 +77,8 @@ public:
     FVActionSheetViewController *currentActionSheet() const { return m_currentActionSheet; }
     void updateUI();
 
-    // --- Drop-down menu (FVCollectionViewControllerMenu.cpp) ---
-    DropdownMenuViewController *dropdownMenuViewController() const { return m_dropdownMenuViewController; }
-    // Where choosers and editors opened from the menu go.
-    platform::NavigationController *menuNavigationController() const;
-    bool isMenuShown() const;
-    void actionBarButtonDidPress(platform::BarButtonItem *sender);
-    void closeMenuAnimated(bool animated, std::function<void()> completion = {});
-    void menuRowSelected(const QString &row) override;
-    void menuRowSettingsButtonDidPress(const QString &row) override;
-    bool shouldShowSettingsButtonForRow(const QString &row) override;
-    void synchronizationDidFinish();
+    // The drop-down menu (CollectionMenu.h).
+    CollectionMenu &menu() const { return *m_menu; }
     void selectedFilterDidChange();
 
     // What the menu's rows do (CollectionMenuActions.h).
@@ -133,10 +123,6 @@ private:
     void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
                          platform::View *source, std::function<void(bool destructive)> choice);
     void dismissKeptActionSheetOnTablet();
-    // The drop-down menu while it exists (the PIN pad of its actions shows over it), else the screen.
-    platform::ViewController *menuOrScreen();
-    void showSortChooser(bool direction);
-    void pushOntoMenu(platform::ViewController *controller);
 
     qint64 m_currentControllerIndex = 0;
     QPointer<platform::ViewController> m_currentMovieController;
@@ -148,7 +134,6 @@ private:
 
     bool m_isViewOnScreen = false;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
-    QPointer<DropdownMenuViewController> m_dropdownMenuViewController;
 
     // The interactor holds its output weakly; this does not own the screen and expires with it.
     std::shared_ptr<CollectionActionsInteractorOutput> m_asInteractorOutput;
@@ -185,6 +170,7 @@ private:
     std::unique_ptr<CollectionMenuActions> m_menuActions;
     std::unique_ptr<CollectionChrome> m_chrome;
     std::unique_ptr<CollectionNavigationBar> m_bar;
+    std::unique_ptr<CollectionMenu> m_menu;
     NoticeView *m_noticeView = nullptr;
     double m_sectionIndexViewBottomConstraint = 0;
 

@@ -9,6 +9,7 @@
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionMenu.h"
 #include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/FVCollectionViewController.h"
@@ -129,7 +130,7 @@ protected:
     Chooser *openSortChooser(ScreenHarness &screen, FVCollectionViewController *c)
     {
         c->bar().actionBBI()->trigger();
-        c->menuRowSelected(Row::sortByType);
+        c->menu().menuRowSelected(Row::sortByType);
         screen.settle();
         return dynamic_cast<Chooser *>(m_navigation->topViewController());
     }
@@ -154,7 +155,7 @@ protected:
     {
         for (platform::ViewController *c : {static_cast<platform::ViewController *>(m_collection),
                                             static_cast<platform::ViewController *>(m_navigation),
-                                            static_cast<platform::ViewController *>(m_collection->dropdownMenuViewController())}) {
+                                            static_cast<platform::ViewController *>(m_collection->menu().dropdownMenuViewController())}) {
             auto *navigation = c ? dynamic_cast<platform::NavigationController *>(c->presentedViewController()) : nullptr;
             if (auto *pad = navigation ? dynamic_cast<PasscodeChecker *>(navigation->topViewController()) : nullptr)
                 return pad;
@@ -357,27 +358,27 @@ TEST_F(CollectionMenusTest, MenuOpensClosesAndFollowsTheCheckMarks)
     FVCollectionViewController *c = showScreen(screen);
     c->bar().actionBBI()->trigger();
     screen.settle();
-    ASSERT_TRUE(c->dropdownMenuViewController());
-    EXPECT_TRUE(c->dropdownMenuViewController()->isShown());
-    EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows());
+    ASSERT_TRUE(c->menu().dropdownMenuViewController());
+    EXPECT_TRUE(c->menu().dropdownMenuViewController()->isShown());
+    EXPECT_EQ(c->menu().dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows());
     shootBothThemes(screen, QStringLiteral("collection-menu"));
     c->bar().actionBBI()->trigger();
     screen.settle();
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
 
     check(db().collectionItemsQueue().mid(0, 2));
     c->bar().updateBarButtonItems(false);
     c->bar().actionBBI()->trigger();
     screen.settle();
-    EXPECT_EQ(c->dropdownMenuViewController()->menuRows().first(), Row::selectAll);
-    EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
+    EXPECT_EQ(c->menu().dropdownMenuViewController()->menuRows().first(), Row::selectAll);
+    EXPECT_TRUE(c->menu().dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
     shootBothThemes(screen, QStringLiteral("collection-checked-menu"));
 
-    c->menuRowSelected(Row::selectAll);
+    c->menu().menuRowSelected(Row::selectAll);
     screen.settle();
     const qsizetype all = db().collectionItemsQueue().size();
     EXPECT_EQ(db().checkedItems().size(), all);
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
     EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all));
 }
 
@@ -388,16 +389,16 @@ TEST_F(CollectionMenusTest, MenuScreenshotsOnTheTablet)
     FVCollectionViewController *c = showScreen(screen);
     c->bar().actionBBI()->trigger();
     screen.settle();
-    EXPECT_TRUE(c->isMenuShown());
+    EXPECT_TRUE(c->menu().isMenuShown());
     shootBothThemes(screen, QStringLiteral("collection-menu"));
-    c->closeMenuAnimated(true);
+    c->menu().closeMenuAnimated(true);
     screen.settle();
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
     check(db().collectionItemsQueue());
     c->bar().updateBarButtonItems(false);
     c->bar().actionBBI()->trigger();
     screen.settle();
-    EXPECT_FALSE(c->dropdownMenuViewController()->menuRows().contains(Row::selectAll));
+    EXPECT_FALSE(c->menu().dropdownMenuViewController()->menuRows().contains(Row::selectAll));
     shootBothThemes(screen, QStringLiteral("collection-checked-menu"));
 }
 
@@ -417,7 +418,7 @@ TEST_F(CollectionMenusTest, SortChooserStoresTheTypeWithItsDefaultDirection)
     const qint64 direction = settings().collectionSortDirection();
     settings().setCollectionSortByType(3); // the store's own rule for the type's direction
     EXPECT_EQ(settings().collectionSortDirection(), direction);
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
     EXPECT_EQ(m_navigation->topViewController(), c);
 }
 
@@ -429,11 +430,11 @@ TEST_F(CollectionMenusTest, FavouritesRowAddsAllCheckedThenRemovesThem)
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
     check(db().collectionItemsQueue());
-    c->menuRowSelected(Row::favourites);
+    c->menu().menuRowSelected(Row::favourites);
     rebuildList();
     EXPECT_EQ(db().favouriteItems().size(), db().collectionItemsQueue().size());
     check(db().collectionItemsQueue());
-    c->menuRowSelected(Row::favourites);
+    c->menu().menuRowSelected(Row::favourites);
     rebuildList();
     EXPECT_TRUE(db().favouriteItems().isEmpty());
 }
@@ -449,11 +450,11 @@ TEST_F(CollectionMenusTest, CancelledPinAfterTheSettingsButtonLeavesTheWallPanel
     FVCollectionViewController *c = showScreen(screen);
     auto *wall = dynamic_cast<FVCollectionItemsWallViewController *>(c->currentMovieController());
     ASSERT_TRUE(wall);
-    EXPECT_TRUE(c->shouldShowSettingsButtonForRow(Row::collectionViewType));
-    EXPECT_FALSE(c->shouldShowSettingsButtonForRow(Row::filters));
+    EXPECT_TRUE(c->menu().shouldShowSettingsButtonForRow(Row::collectionViewType));
+    EXPECT_FALSE(c->menu().shouldShowSettingsButtonForRow(Row::filters));
     c->bar().actionBBI()->trigger();
     screen.settle();
-    c->menuRowSettingsButtonDidPress(Row::collectionViewType);
+    c->menu().menuRowSettingsButtonDidPress(Row::collectionViewType);
     screen.settle();
     PasscodeChecker *pad = shownPad();
     ASSERT_TRUE(pad);
@@ -470,7 +471,7 @@ TEST_F(CollectionMenusTest, DeleteOfTwoCheckedTitlesRemovesBothOnTheService)
     FVCollectionViewController *c = showScreen(screen);
     check({listed(QStringLiteral("D5001")), listed(QStringLiteral("D5002"))});
     const qsizetype from = logSize();
-    c->menuRowSelected(Row::deleteChecked);
+    c->menu().menuRowSelected(Row::deleteChecked);
     screen.settle();
     FVActionSheetViewController *sheet = c->currentActionSheet();
     ASSERT_TRUE(sheet);
@@ -497,7 +498,7 @@ TEST_F(CollectionMenusTest, LendWithOneLentTitleReturnsOnlyIt)
     ASSERT_TRUE(lent->isLentOut());
     const auto before = service->account(username).personal;
     c->bar().actionBBI()->trigger();
-    c->menuRowSelected(Row::loan);
+    c->menu().menuRowSelected(Row::loan);
     screen.settle();
     finishUploads(screen);
     const auto personal = service->account(username).personal;
@@ -521,7 +522,7 @@ TEST_F(CollectionMenusTest, WatchedGivesMeOnlyToTitlesWithoutStoredEvents)
     check(db().collectionItemsQueue());
     const qsizetype from = logSize();
     c->bar().actionBBI()->trigger();
-    c->menuRowSelected(Row::watched);
+    c->menu().menuRowSelected(Row::watched);
     screen.settle();
     finishUploads(screen);
     const QStringList sent = commandsSince(from);
@@ -639,7 +640,7 @@ TEST_F(CollectionMenusTest, AnEmptySortChoiceChangesNothing)
     screen.settle();
     EXPECT_EQ(settings().collectionSortByType(), 99);
     EXPECT_EQ(m_rebuildsAsked, asked);
-    EXPECT_TRUE(c->isMenuShown());
+    EXPECT_TRUE(c->menu().isMenuShown());
     settings().setCollectionSortByType(0);
 }
 
@@ -678,7 +679,7 @@ TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
     addOnServiceOnly(QStringLiteral("D5101"));
     c->bar().actionBBI()->trigger();
     screen.settle();
-    c->menuRowSelected(Row::editPersonalData);
+    c->menu().menuRowSelected(Row::editPersonalData);
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
                                                    [&] { return screen.overlayShows(QStringLiteral("Synchronize?")); }));
     EXPECT_FALSE(editorShown());
@@ -687,7 +688,7 @@ TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
 
     // In step with the service: the editor goes onto the menu.
     markSynchronized();
-    c->menuRowSelected(Row::editPersonalData);
+    c->menu().menuRowSelected(Row::editPersonalData);
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), editorShown));
     EXPECT_FALSE(screen.overlayShows(QStringLiteral("Synchronize?")));
 }
@@ -796,12 +797,12 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     const qsizetype from = logSize();
     const auto untouched = service->account(username).personal.value(QStringLiteral("D5002"));
     c->menuActions().personalDataEditorViewControllerDidFinishEditingItems(editor, editor->collectionItems(), {});
-    EXPECT_TRUE(c->isMenuShown()) << "no field: nothing uploaded, the menu stays";
+    EXPECT_TRUE(c->menu().isMenuShown()) << "no field: nothing uploaded, the menu stays";
     // Display-only field types have no key and are left out.
     c->menuActions().personalDataEditorViewControllerDidFinishEditingItems(
         editor, {listed(QStringLiteral("D5001"))},
         {PersonalDataFieldType::Case::notes, PersonalDataFieldType::Case::purchased});
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
     finishUploads(screen);
     EXPECT_TRUE(service->account(username).personal.value(QStringLiteral("D5001")).contains(QStringLiteral("Notes")));
     EXPECT_EQ(service->account(username).personal.value(QStringLiteral("D5002")), untouched);
@@ -834,14 +835,14 @@ TEST_F(CollectionMenusTest, ShownMenuTakesTheCheckedModelWhenASynchronisationFin
     FVCollectionViewController *c = showScreen(screen);
     c->bar().actionBBI()->trigger();
     screen.settle();
-    c->menuRowSelected(Row::sortDirection);
+    c->menu().menuRowSelected(Row::sortDirection);
     screen.settle();
     ASSERT_TRUE(dynamic_cast<Chooser *>(m_navigation->topViewController()));
     check(db().collectionItemsQueue().mid(0, 1));
-    EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows()) << "checking keeps the model";
+    EXPECT_EQ(c->menu().dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows()) << "checking keeps the model";
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("FVSynchronizationDidFinishNotification"));
     screen.settle();
-    EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
+    EXPECT_TRUE(c->menu().dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
     EXPECT_EQ(m_navigation->topViewController(), c) << "the chooser went back to the menu";
 }
 
