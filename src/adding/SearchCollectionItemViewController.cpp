@@ -1,11 +1,8 @@
 #include "adding/SearchCollectionItemViewController.h"
 
-#include "adding/AddingConfiguration.h"
 #include "adding/CreateTitle.h"
-#include "adding/FVReportMissMovieViewController.h"
-#include "adding/FVReportMissTitleViewController.h"
-#include "adding/FVReportMissTvSeriesViewController.h"
 #include "adding/TitleSearchAdding.h"
+#include "adding/TitleSearchReporting.h"
 #include "adding/TitleSearchResults.h"
 #include "database/VOVovazuduZeridav.h"
 #include "personal/FVPersonalizationSettingsViewController.h"
@@ -27,11 +24,9 @@
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/Chooser.h"
-#include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVInfinityScrollViewDecoration.h"
 #include "ui/FVThemeManager.h"
-#include "ui/FVWebBrowserViewController.h"
 #include "ui/NamedFonts.h"
 #include "ui/SearchBarCustoms.h"
 #include "ui/TextEditor.h"
@@ -55,7 +50,9 @@ constexpr double containerHeight = 92;
 
 // ---- creation
 
-class SearchCollectionItemViewController::PartsHost : public TitleSearchAdding::Host, public TitleSearchResults::Host {
+class SearchCollectionItemViewController::PartsHost : public TitleSearchAdding::Host,
+                                                        public TitleSearchResults::Host,
+                                                        public TitleSearchReporting::Host {
 public:
     explicit PartsHost(SearchCollectionItemViewController &screen) : m_screen(screen) {}
 
@@ -72,7 +69,9 @@ public:
     int currentDiscType() const override { return m_screen.currentDiscType(); }
     QVariantMap addItemCountry() const override { return m_screen.addItemCountry(); }
     void setNoResultsShown(bool shown) override { m_screen.m_noResultsLabel->setHidden(!shown); }
-    void reportMissingTitle() override { m_screen.reportMissingItemBarButtonItemDidPress(); }
+    void reportMissingTitle() override { m_screen.m_reporting->reportMissingTitle(); }
+    void deselectSelectedRow() override { m_screen.deselectSelectedRow(); }
+    SearchInIMDBWebBrowserViewControllerDelegate *imdbBrowserDelegate() override { return &m_screen; }
     bool isInAddQueue(const QString &serviceId) const override
     {
         const std::shared_ptr<CollectionActionsInteractor> &interactor = m_screen.m_adding->interactor();
@@ -108,6 +107,7 @@ void SearchCollectionItemViewController::initialSetup()
 {
     m_adding = std::make_unique<TitleSearchAdding>(*this, *m_partsHost);
     m_results = std::make_unique<TitleSearchResults>(*this, *m_partsHost);
+    m_reporting = std::make_unique<TitleSearchReporting>(*this, *m_partsHost);
 }
 
 TitleSearchRules::SearchKind SearchCollectionItemViewController::currentCollectionItemType() const
@@ -257,7 +257,7 @@ void SearchCollectionItemViewController::viewDidLoad()
     setupKeyboardHandler();
     m_accessoryLeftButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { createDiscItemBarButtonItemDidPress(); });
     m_accessoryRightButton->addAction(platform::Control::TouchUpInside,
-                                      [this](platform::Control *) { reportMissingItemBarButtonItemDidPress(); });
+                                      [this](platform::Control *) { m_reporting->reportMissingTitle(); });
     m_searchBar->textField()->addAction(platform::Control::EditingDidBegin | platform::Control::EditingDidEnd,
                                         [this](platform::Control *) { updateAccessoryPlacement(); });
     view()->addSubview(m_keyboardAccessoryView);
@@ -620,90 +620,7 @@ void SearchCollectionItemViewController::applicationThemeDidChange()
     }
 }
 
-// ---- report menu, help page, IMDb browser, create title, settings
-
-void SearchCollectionItemViewController::reportMissingItemBarButtonItemDidPress(platform::View *sender)
-{
-    QPointer<SearchCollectionItemViewController> guard(this);
-    platform::View *anchor = Toolbox::isIPad() && sender ? sender : view();
-    auto *sheet = FVActionSheetViewController::currentActionSheetWithTitle(
-        localized("Please select the profile type you would like to report missing. If you are unsure of the differences, "
-                  "click the help button for details"),
-        localized("Cancel"), QString(), {localized("Disc Title"), localized("Movie"), localized("TV Series"), localized("Help")},
-        this, anchor, anchor->bounds(), FVActionSheetMode::FVActionSheetModeDefault, platform::PopoverPresentation::ArrowAny,
-        FVActionSheetViewController::styleByDevice(), [guard](qint64 index) {
-            if (!guard)
-                return;
-            switch (index) {
-            case 0:
-                if (platform::NavigationController *navigation = guard->navigationController())
-                    navigation->pushViewController(new FVReportMissTitleViewController, true);
-                break;
-            case 1: guard->showReportMissingMovieDialog(); break;
-            case 2: guard->showReportMissingTvSeriesDialog(); break;
-            case 3: guard->showReportMissingHelp(); break;
-            default: break;
-            }
-        });
-    (void)sheet;
-}
-
-void SearchCollectionItemViewController::showReportMissingMovieDialog()
-{
-    askWhetherOnIMDb(CollectionItemType::Movie);
-}
-
-void SearchCollectionItemViewController::showReportMissingTvSeriesDialog()
-{
-    askWhetherOnIMDb(CollectionItemType::TVSeries);
-}
-
-// "Yes" opens the IMDb browser for the kind, "No" the kind's report form.
-void SearchCollectionItemViewController::askWhetherOnIMDb(CollectionItemType type)
-{
-    const bool movie = type == CollectionItemType::Movie;
-    QPointer<SearchCollectionItemViewController> guard(this);
-    FVActionSheetViewController::currentActionSheetWithTitle(
-        movie ? localized("Can you locate the movie on the IMDb website?") : localized("Can you locate the TV series on the IMDb website?"),
-        localized("Cancel"), QString(), {localized("Yes"), localized("No")}, this, view(), view()->bounds(), [guard, type, movie](qint64 index) {
-            if (!guard)
-                return;
-            if (index == 0) {
-                guard->openSearchInIMDBWebBrowserViewControllerForCollectionItemType(type);
-            } else if (index == 1) {
-                platform::ViewController *form = movie ? static_cast<platform::ViewController *>(new FVReportMissMovieViewController)
-                                                       : new FVReportMissTvSeriesViewController;
-                if (platform::NavigationController *navigation = guard->navigationController())
-                    navigation->pushViewController(form, true);
-                else
-                    delete form;
-            }
-        });
-}
-
-void SearchCollectionItemViewController::showReportMissingHelp()
-{
-    auto *browser = new FVWebBrowserViewController;
-    browser->setUrlString(AddingConfiguration::reportMissingHelpURLString());
-    auto *navigation = new FVBaseNavigationController(browser);
-    navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    present(navigation, true);
-    deselectSelectedRow();
-}
-
-void SearchCollectionItemViewController::openSearchInIMDBWebBrowserViewControllerForCollectionItemType(CollectionItemType type)
-{
-    auto *browser = new SearchInIMDBWebBrowserViewController;
-    browser->setDelegate(this);
-    browser->setUrlString(AddingConfiguration::imdbStartURLString());
-    browser->setShowInstructionsDialogAtStart(true);
-    browser->setOverlayButtonAction(SearchInIMDBWebBrowserViewController::reportMissing);
-    browser->setCollectionItemType(type);
-    auto *navigation = new FVBaseNavigationController(browser);
-    navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    present(navigation, true);
-    deselectSelectedRow();
-}
+// ---- the IMDb browser's answer, create title, settings
 
 void SearchCollectionItemViewController::searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *,
                                                                               const QString &imdbId, CollectionItemType type)

@@ -23,6 +23,7 @@
 #include <optional>
 
 class TitleSearchAdding;
+class TitleSearchReporting;
 class TitleSearchResults;
 
 // The online title search: finds disc titles, movies or TV series on the title service by name
@@ -90,14 +91,11 @@ public:
     void addTypeButtonDidPress();
     void blackViewDidPress();
     void createDiscItemBarButtonItemDidPress();
-    void reportMissingItemBarButtonItemDidPress(platform::View *sender = nullptr);
     void settingsBarButtonItemDidPress();
     void addCollectionItemsBarButtonItemDidPress();
     void uncheckBarButtonItemDidPress();
-    void showReportMissingMovieDialog();
-    void showReportMissingTvSeriesDialog();
-    void showReportMissingHelp();
-    void openSearchInIMDBWebBrowserViewControllerForCollectionItemType(CollectionItemType type);
+    // Reporting a title the search does not find (TitleSearchReporting.h).
+    TitleSearchReporting &reporting() const { return *m_reporting; }
 
     // Search.
     void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
@@ -151,12 +149,12 @@ private:
     void updateToolbarAndAccessory();
     void updateAccessoryPlacement();
     void reloadPickers(FVInfinityScrollView *except = nullptr);
-    void askWhetherOnIMDb(CollectionItemType type);
     void deselectSelectedRow();
 
     std::unique_ptr<PartsHost> m_partsHost;
     std::unique_ptr<TitleSearchAdding> m_adding;
     std::unique_ptr<TitleSearchResults> m_results;
+    std::unique_ptr<TitleSearchReporting> m_reporting;
     QStringList m_awailableTypes;
     QStringList m_customTypes;
     bool m_isFirstAppear = false;

@@ -3,6 +3,7 @@
 #include "adding/SearchCollectionItemViewController.h"
 
 #include "adding/TitleSearchAdding.h"
+#include "adding/TitleSearchReporting.h"
 #include "adding/TitleSearchResults.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
@@ -53,7 +54,7 @@ void SearchCollectionItemViewController::updateToolbarAndAccessory()
     if (count == 0) {
         Item *create = button(localized("Create Title"), &SearchCollectionItemViewController::createDiscItemBarButtonItemDidPress);
         Item *report = new Item(localized("Report Missing Title"), Item::Style::Done, {}, this);
-        report->setAction([this, report](Item *) { reportMissingItemBarButtonItemDidPress(report->view()); });
+        report->setAction([this, report](Item *) { m_reporting->reportMissingTitle(report->view()); });
         setToolbarItems({space(), create, space(), report, space()}, true);
     } else {
         Item *add = button(localized("%@ (%ld)").replace(QStringLiteral("%@"), localized("Add")).replace(QStringLiteral("%ld"), QString::number(count)),
