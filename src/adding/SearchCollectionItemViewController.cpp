@@ -1,10 +1,9 @@
 #include "adding/SearchCollectionItemViewController.h"
 
-#include "adding/AddingConfiguration.h"
 #include "adding/CreateTitle.h"
-#include "adding/FVReportMissMovieViewController.h"
-#include "adding/FVReportMissTitleViewController.h"
-#include "adding/FVReportMissTvSeriesViewController.h"
+#include "adding/TitleSearchAdding.h"
+#include "adding/TitleSearchReporting.h"
+#include "adding/TitleSearchResults.h"
 #include "database/VOVovazuduZeridav.h"
 #include "personal/FVPersonalizationSettingsViewController.h"
 #include "platform/foundation/Device.h"
@@ -25,11 +24,9 @@
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/Chooser.h"
-#include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVInfinityScrollViewDecoration.h"
 #include "ui/FVThemeManager.h"
-#include "ui/FVWebBrowserViewController.h"
 #include "ui/NamedFonts.h"
 #include "ui/SearchBarCustoms.h"
 #include "ui/TextEditor.h"
@@ -53,16 +50,45 @@ constexpr double containerHeight = 92;
 
 // ---- creation
 
-SearchCollectionItemViewController::SearchCollectionItemViewController(QObject *parent) : FVBaseViewController(parent)
+class SearchCollectionItemViewController::PartsHost : public TitleSearchAdding::Host,
+                                                        public TitleSearchResults::Host,
+                                                        public TitleSearchReporting::Host {
+public:
+    explicit PartsHost(SearchCollectionItemViewController &screen) : m_screen(screen) {}
+
+    std::optional<CollectionItemList> results() const override { return m_screen.m_results->items(); }
+    void reloadResults() override { m_screen.m_table->reloadData(); }
+    void updateUI() override { m_screen.updateUI(); }
+    void refill(const CollectionItemList &items, std::function<void(const CollectionItemList &filled)> completion) override
+    {
+        m_screen.m_results->fillItems(items, std::move(completion));
+    }
+    void showPersonalizationSettings() override { m_screen.settingsBarButtonItemDidPress(); }
+
+    TitleSearchRules::SearchKind currentCollectionItemType() const override { return m_screen.currentCollectionItemType(); }
+    int currentDiscType() const override { return m_screen.currentDiscType(); }
+    QVariantMap addItemCountry() const override { return m_screen.addItemCountry(); }
+    void setNoResultsShown(bool shown) override { m_screen.m_noResultsLabel->setHidden(!shown); }
+    void reportMissingTitle() override { m_screen.m_reporting->reportMissingTitle(); }
+    void deselectSelectedRow() override { m_screen.deselectSelectedRow(); }
+    SearchInIMDBWebBrowserViewControllerDelegate *imdbBrowserDelegate() override { return &m_screen; }
+    bool isInAddQueue(const QString &serviceId) const override
+    {
+        const std::shared_ptr<CollectionActionsInteractor> &interactor = m_screen.m_adding->interactor();
+        return interactor && interactor->serviceIDInAddQueue(serviceId);
+    }
+
+private:
+    SearchCollectionItemViewController &m_screen;
+};
+
+SearchCollectionItemViewController::SearchCollectionItemViewController(QObject *parent)
+    : FVBaseViewController(parent), m_partsHost(std::make_unique<PartsHost>(*this))
 {
     initialSetup();
 }
 
-SearchCollectionItemViewController::~SearchCollectionItemViewController()
-{
-    m_queue.cancelAllOperations();
-    m_queue.waitUntilAllOperationsAreFinished();
-}
+SearchCollectionItemViewController::~SearchCollectionItemViewController() = default;
 
 platform::ViewController *SearchCollectionItemViewController::makeNavigationController()
 {
@@ -79,11 +105,9 @@ void SearchCollectionItemViewController::presentFrom(platform::ViewController *p
 
 void SearchCollectionItemViewController::initialSetup()
 {
-    makeInteractor();
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
-    m_settingsCountry = settings.settingsCountry();
-    m_settingsLanguage = settings.settingsLanguage();
-    m_queue.setMaxConcurrentOperationCount(1);
+    m_adding = std::make_unique<TitleSearchAdding>(*this, *m_partsHost);
+    m_results = std::make_unique<TitleSearchResults>(*this, *m_partsHost);
+    m_reporting = std::make_unique<TitleSearchReporting>(*this, *m_partsHost);
 }
 
 TitleSearchRules::SearchKind SearchCollectionItemViewController::currentCollectionItemType() const
@@ -122,8 +146,7 @@ void SearchCollectionItemViewController::loadView()
 {
     auto *root = new platform::View();
     m_table = new platform::TableView(platform::TableView::Style::Plain, root);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
+    m_results->setTableView(m_table);
     setTableView(m_table);
     m_noResultsLabel = new platform::Label(root);
     m_noResultsLabel->setTextAlignment(Qt::AlignCenter);
@@ -179,22 +202,7 @@ void SearchCollectionItemViewController::buildAccessory()
 void SearchCollectionItemViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
-    const auto observe = [this](const QString &name, void (SearchCollectionItemViewController::*handler)(const QVariantMap &)) {
-        QPointer<SearchCollectionItemViewController> guard(this);
-        m_observers.append(platform::NotificationCenter::defaultCenter().addObserver(
-            name, nullptr, [guard, handler](const platform::Notification &notification) {
-                // The synchroniser may post from any thread; the work is the main thread's.
-                const QVariantMap userInfo = notification.userInfo;
-                platform::DispatchQueue::main().async([guard, handler, userInfo] {
-                    if (guard)
-                        (guard.data()->*handler)(userInfo);
-                });
-            }));
-    };
-    observe(FVNetworkOperationQueue::didAddToSyncQueueNotification,
-            &SearchCollectionItemViewController::collectionItemDidAddToSyncQueue);
-    observe(FVNetworkManager::syncOperationDidStopNotification,
-            &SearchCollectionItemViewController::collectionItemSyncOperationDidStop);
+    m_adding->startObservingSyncQueue();
 
     platform::View *container = nullptr;
     // The bar places its title view by the view's own size, clamped to the room it has.
@@ -249,7 +257,7 @@ void SearchCollectionItemViewController::viewDidLoad()
     setupKeyboardHandler();
     m_accessoryLeftButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { createDiscItemBarButtonItemDidPress(); });
     m_accessoryRightButton->addAction(platform::Control::TouchUpInside,
-                                      [this](platform::Control *) { reportMissingItemBarButtonItemDidPress(); });
+                                      [this](platform::Control *) { m_reporting->reportMissingTitle(); });
     m_searchBar->textField()->addAction(platform::Control::EditingDidBegin | platform::Control::EditingDidEnd,
                                         [this](platform::Control *) { updateAccessoryPlacement(); });
     view()->addSubview(m_keyboardAccessoryView);
@@ -393,7 +401,7 @@ void SearchCollectionItemViewController::showCurrentCollectionItemContainerViewA
 
 void SearchCollectionItemViewController::clearResults()
 {
-    m_items.reset();
+    m_results->clear();
     m_table->reloadData();
 }
 
@@ -612,90 +620,7 @@ void SearchCollectionItemViewController::applicationThemeDidChange()
     }
 }
 
-// ---- report menu, help page, IMDb browser, create title, settings
-
-void SearchCollectionItemViewController::reportMissingItemBarButtonItemDidPress(platform::View *sender)
-{
-    QPointer<SearchCollectionItemViewController> guard(this);
-    platform::View *anchor = Toolbox::isIPad() && sender ? sender : view();
-    auto *sheet = FVActionSheetViewController::currentActionSheetWithTitle(
-        localized("Please select the profile type you would like to report missing. If you are unsure of the differences, "
-                  "click the help button for details"),
-        localized("Cancel"), QString(), {localized("Disc Title"), localized("Movie"), localized("TV Series"), localized("Help")},
-        this, anchor, anchor->bounds(), FVActionSheetMode::FVActionSheetModeDefault, platform::PopoverPresentation::ArrowAny,
-        FVActionSheetViewController::styleByDevice(), [guard](qint64 index) {
-            if (!guard)
-                return;
-            switch (index) {
-            case 0:
-                if (platform::NavigationController *navigation = guard->navigationController())
-                    navigation->pushViewController(new FVReportMissTitleViewController, true);
-                break;
-            case 1: guard->showReportMissingMovieDialog(); break;
-            case 2: guard->showReportMissingTvSeriesDialog(); break;
-            case 3: guard->showReportMissingHelp(); break;
-            default: break;
-            }
-        });
-    (void)sheet;
-}
-
-void SearchCollectionItemViewController::showReportMissingMovieDialog()
-{
-    askWhetherOnIMDb(CollectionItemType::Movie);
-}
-
-void SearchCollectionItemViewController::showReportMissingTvSeriesDialog()
-{
-    askWhetherOnIMDb(CollectionItemType::TVSeries);
-}
-
-// "Yes" opens the IMDb browser for the kind, "No" the kind's report form.
-void SearchCollectionItemViewController::askWhetherOnIMDb(CollectionItemType type)
-{
-    const bool movie = type == CollectionItemType::Movie;
-    QPointer<SearchCollectionItemViewController> guard(this);
-    FVActionSheetViewController::currentActionSheetWithTitle(
-        movie ? localized("Can you locate the movie on the IMDb website?") : localized("Can you locate the TV series on the IMDb website?"),
-        localized("Cancel"), QString(), {localized("Yes"), localized("No")}, this, view(), view()->bounds(), [guard, type, movie](qint64 index) {
-            if (!guard)
-                return;
-            if (index == 0) {
-                guard->openSearchInIMDBWebBrowserViewControllerForCollectionItemType(type);
-            } else if (index == 1) {
-                platform::ViewController *form = movie ? static_cast<platform::ViewController *>(new FVReportMissMovieViewController)
-                                                       : new FVReportMissTvSeriesViewController;
-                if (platform::NavigationController *navigation = guard->navigationController())
-                    navigation->pushViewController(form, true);
-                else
-                    delete form;
-            }
-        });
-}
-
-void SearchCollectionItemViewController::showReportMissingHelp()
-{
-    auto *browser = new FVWebBrowserViewController;
-    browser->setUrlString(AddingConfiguration::reportMissingHelpURLString());
-    auto *navigation = new FVBaseNavigationController(browser);
-    navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    present(navigation, true);
-    deselectSelectedRow();
-}
-
-void SearchCollectionItemViewController::openSearchInIMDBWebBrowserViewControllerForCollectionItemType(CollectionItemType type)
-{
-    auto *browser = new SearchInIMDBWebBrowserViewController;
-    browser->setDelegate(this);
-    browser->setUrlString(AddingConfiguration::imdbStartURLString());
-    browser->setShowInstructionsDialogAtStart(true);
-    browser->setOverlayButtonAction(SearchInIMDBWebBrowserViewController::reportMissing);
-    browser->setCollectionItemType(type);
-    auto *navigation = new FVBaseNavigationController(browser);
-    navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-    present(navigation, true);
-    deselectSelectedRow();
-}
+// ---- the IMDb browser's answer, create title, settings
 
 void SearchCollectionItemViewController::searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *,
                                                                               const QString &imdbId, CollectionItemType type)
@@ -736,4 +661,12 @@ void SearchCollectionItemViewController::settingsBarButtonItemDidPress()
     settings->setTitle(localized("Prompt for Personalization"));
     if (platform::NavigationController *navigation = navigationController())
         navigation->pushViewController(settings, true);
+}
+
+void SearchCollectionItemViewController::searchBarSearchButtonClicked(platform::SearchBar *searchBar)
+{
+    m_noResultsLabel->setHidden(true);
+    searchBar->textField()->resignFirstResponder();
+    SearchBarCustoms::enableCancelButton(searchBar);
+    m_results->search(searchBar->text());
 }

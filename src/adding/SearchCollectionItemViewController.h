@@ -1,20 +1,15 @@
 #pragma once
 
 #include "adding/AddCollectionItemHelpViewController.h"
-#include "adding/CollectionActionsInteractor.h"
-#include "adding/CollectionActionsPresenter.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
 #include "adding/TitleSearchRules.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/OperationQueue.h"
 #include "platform/views/Button.h"
 #include "platform/views/DimmingView.h"
 #include "platform/views/Label.h"
 #include "platform/views/SearchBar.h"
 #include "platform/views/SegmentedControl.h"
-#include "platform/views/TableViewDataSource.h"
-#include "platform/views/TableViewDelegate.h"
 #include "ui/FVBaseViewController.h"
 #include "ui/FVInfinityScrollView.h"
 #include "ui/KeyboardHandler.h"
@@ -27,15 +22,15 @@
 #include <memory>
 #include <optional>
 
-class PersonalDataEditorViewController;
+class TitleSearchAdding;
+class TitleSearchReporting;
+class TitleSearchResults;
 
 // The online title search: finds disc titles, movies or TV series on the title service by name
 // or barcode, shows them with their marks, and adds the checked ones to the collection. Also the
 // way to report a missing title, to the IMDb id browser and to the personalization settings.
 class SearchCollectionItemViewController : public FVBaseViewController,
                                            public platform::SearchBarDelegate,
-                                           public platform::TableViewDataSource,
-                                           public platform::TableViewDelegate,
                                            public FVinfinityScrollViewDataSource,
                                            public FVinfinityScrollViewDelegate,
                                            public SearchInIMDBWebBrowserViewControllerDelegate,
@@ -53,7 +48,8 @@ public:
     ~SearchCollectionItemViewController() override;
 
     // Search state.
-    std::optional<CollectionItemList> items() const { return m_items; }
+    // The results of the search (TitleSearchResults.h).
+    TitleSearchResults &results() const { return *m_results; }
     TitleSearchRules::SearchKind currentCollectionItemType() const;
     static int collectionItemTypeSegmentedControlIndexFor(TitleSearchRules::SearchKind kind) { return int(kind); }
     int currentDiscType() const;
@@ -61,8 +57,8 @@ public:
     void setAddItemCountry(const QVariantMap &country);
     QStringList awailableTypes() const { return m_awailableTypes; }
     QStringList customTypes() const { return m_customTypes; }
-    const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
-    const std::unique_ptr<CollectionActionsPresenter> &presenter() const { return m_presenter; }
+    // Adding the checked results (TitleSearchAdding.h).
+    TitleSearchAdding &adding() const { return *m_adding; }
     bool isFirstAppear() const { return m_isFirstAppear; }
     bool isSearchBarFirstResponder() const { return m_isSearchBarFirstResponder; }
 
@@ -95,41 +91,22 @@ public:
     void addTypeButtonDidPress();
     void blackViewDidPress();
     void createDiscItemBarButtonItemDidPress();
-    void reportMissingItemBarButtonItemDidPress(platform::View *sender = nullptr);
     void settingsBarButtonItemDidPress();
     void addCollectionItemsBarButtonItemDidPress();
-    void uncheckBarButtonItemDidPress() { resetCheckedStateForAllCollectionItems(); }
-    void showReportMissingMovieDialog();
-    void showReportMissingTvSeriesDialog();
-    void showReportMissingHelp();
-    void openSearchInIMDBWebBrowserViewControllerForCollectionItemType(CollectionItemType type);
+    void uncheckBarButtonItemDidPress();
+    // Reporting a title the search does not find (TitleSearchReporting.h).
+    TitleSearchReporting &reporting() const { return *m_reporting; }
 
-    // Search (results, rows, checks).
+    // Search.
     void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
-    // Brings records up to date with the catalogue on the screen's queue, on copies swapped in on
-    // the main thread, then completes there. A newer fill drops one still waiting.
-    void fillItems(const CollectionItemList &items, std::function<void(const CollectionItemList &filled)> completion);
-    bool isBusy(const CollectionItemPtr &item) const;
-    void checkButtonDidPress(int row);
-    platform::Image imageForCollectionItem(const CollectionItemPtr &item) const;
 
-    // Adding.
-    void addCollectionItems(const CollectionItemList &items);
-    void resetCheckedStateForAllCollectionItems();
-    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
-    void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items);
+    // Help, keyboard, toolbar and analytics.
     bool showAddCollectionItemHelpIfRequired();
     void setupKeyboardHandler();
     void setKeyboardHandlerActive(bool active);
     void updateBottomToolbar();
     void sendScreenPresentedAnalyticsEvent();
     void sendScreenPresentedForItemTypeAnalyticsEvent();
-
-    // Interactor output.
-    void addToCollectionDidStart(const QStringList &serviceIDs);
-    void addToCollectionDidFinish(const QStringList &serviceIDs);
-    void addToCollectionDidSucceed(const QStringList &serviceIDs);
-    void addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error);
 
     // Delegates.
     void searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *browser, const QString &imdbId,
@@ -143,20 +120,10 @@ public:
     void searchBarTextDidChange(platform::SearchBar *searchBar, const QString &text) override;
     void searchBarCancelButtonClicked(platform::SearchBar *) override { searchBarCancelButtonDidPress(); }
 
-    int numberOfRowsInSection(platform::TableView *tableView, int section) override;
-    platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    std::optional<double> heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override;
-    void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, const platform::IndexPath &indexPath) override;
-    void didEndDisplayingCell(platform::TableView *tableView, platform::TableViewCell *cell, const platform::IndexPath &indexPath) override;
-
     std::optional<int> numberOfViewsInScrollView(FVInfinityScrollView *scrollView) override;
     platform::View *scrollViewViewForIndex(FVInfinityScrollView *scrollView, int index) override;
     std::optional<int> currentViewIndexInScrollView(FVInfinityScrollView *scrollView) override;
     void scrollViewDidSelectViewWithIndex(FVInfinityScrollView *scrollView, int index) override;
-
-    // Tests: runs until the fill queue is idle.
-    void waitUntilFillsFinished() { m_queue.waitUntilAllOperationsAreFinished(); }
 
 protected:
     void loadView() override;
@@ -167,10 +134,10 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    class Answers;
+    // Answers the parts' questions about the screen.
+    class PartsHost;
 
     void initialSetup();
-    void makeInteractor();
     void buildPanel();
     void buildAccessory();
     void generateAwailableTypes();
@@ -182,25 +149,12 @@ private:
     void updateToolbarAndAccessory();
     void updateAccessoryPlacement();
     void reloadPickers(FVInfinityScrollView *except = nullptr);
-    void handleSearchReply(const TitleSearchRules::Request &request, const QVariant &result, bool failed);
-    void searchItemsForOtherCountres(const TitleSearchRules::Request &request, const QVariantMap &currentCountry);
-    void showItems(const CollectionItemList &items);
-    void refillAndReload(const CollectionItemList &items);
-    void uncheckAndRefill(const QStringList &serviceIDs);
-    void collectionItemDidAddToSyncQueue(const QVariantMap &userInfo);
-    void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
-    void addWithPersonalizationType(const CollectionItemList &items);
-    void askWhetherOnIMDb(CollectionItemType type);
     void deselectSelectedRow();
-    CollectionItemList checkedItems() const;
 
-    std::shared_ptr<Answers> m_answers;
-    std::shared_ptr<CollectionActionsInteractor> m_interactor;
-    std::unique_ptr<CollectionActionsPresenter> m_presenter;
-    std::optional<CollectionItemList> m_items;
-    QVariantMap m_settingsCountry;
-    QVariantMap m_settingsLanguage;
-    platform::OperationQueue m_queue;
+    std::unique_ptr<PartsHost> m_partsHost;
+    std::unique_ptr<TitleSearchAdding> m_adding;
+    std::unique_ptr<TitleSearchResults> m_results;
+    std::unique_ptr<TitleSearchReporting> m_reporting;
     QStringList m_awailableTypes;
     QStringList m_customTypes;
     bool m_isFirstAppear = false;

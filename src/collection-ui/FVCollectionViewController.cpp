@@ -1,6 +1,11 @@
 #include "collection-ui/FVCollectionViewController.h"
 
 #include "adding/CollectionActionsInteractor.h"
+#include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionChrome.h"
+#include "collection-ui/CollectionMenu.h"
+#include "collection-ui/CollectionMenuActions.h"
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
@@ -12,16 +17,17 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
+#include "platform/views/DeviceOrientation.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
-#include "servers/FVChromecastBarController.h"
 #include "service/NotificationToken.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/FVThemeManager.h"
-#include "ui/FVSectionIndexView.h"
+#include "ui/FVActionSheetViewController.h"
 #include "ui/InfoView.h"
 #include "ui/KeyboardHandler.h"
 #include "ui/NoticeView.h"
@@ -32,7 +38,8 @@
 
 namespace {
 
-constexpr double castBarHeight = 44;
+// Between the tablet's "+" button and the first cover of the flow beside it.
+constexpr double addButtonGap = 8;
 
 FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewController *controller)
 {
@@ -41,18 +48,76 @@ FVCollectionChildViewControllerPublicInterface *asBrowse(platform::ViewControlle
 
 } // namespace
 
+class FVCollectionViewController::PartsHost : public CollectionAddPanel::Host,
+                                                public CollectionMenuActions::Host,
+                                                public CollectionChrome::Host,
+                                                public CollectionNavigationBar::Host,
+                                                public CollectionMenu::Host {
+public:
+    explicit PartsHost(FVCollectionViewController &screen) : m_screen(screen) {}
+
+    FVCollectionChildViewControllerPublicInterface *currentBrowseController() const override
+    {
+        return m_screen.currentBrowseController();
+    }
+    qint64 currentCollectionViewType() const override { return m_screen.currentCollectionViewType(); }
+    double noticeLabelRoom() const override
+    {
+        return m_screen.m_noticeView && !m_screen.m_noticeView->isHidden() ? m_screen.m_noticeView->calculatedNoticeLabelHeight() : 0;
+    }
+    bool isViewOnScreen() const override { return m_screen.m_isViewOnScreen; }
+
+    platform::ViewController *menuOrScreen() override { return m_screen.m_menu->menuOrScreen(); }
+    DropdownMenuViewController *dropdownMenu() const override { return m_screen.m_menu->dropdownMenuViewController(); }
+    void pushOntoMenu(platform::ViewController *controller) override { m_screen.m_menu->pushOntoMenu(controller); }
+    void closeMenuAnimated(bool animated) override { m_screen.m_menu->closeMenuAnimated(animated); }
+    void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others, platform::View *source,
+                         std::function<void(bool destructive)> choice) override
+    {
+        m_screen.showActionSheet(title, destructiveTitle, others, source, std::move(choice));
+    }
+    void dismissKeptActionSheetOnTablet() override { m_screen.dismissKeptActionSheetOnTablet(); }
+
+    platform::ViewController *currentMovieController() const override { return m_screen.m_currentMovieController; }
+    bool isSearchBarActive() const override { return m_screen.m_bar->isSearchBarActive(); }
+    void openDetailsForItem(const CollectionItemPtr &item) override { m_screen.openDetailsForItem(item); }
+
+    void openMenu(platform::BarButtonItem *sender) override { m_screen.m_menu->actionBarButtonDidPress(sender); }
+    void selectNextViewControllerAnimated(bool animated) override { m_screen.selectNextViewControllerAnimated(animated); }
+    void reloadCurrentControllerData() override { m_screen.reloadCurrentControllerData(); }
+    void updateUI() override { m_screen.updateUI(); }
+    double sectionIndexBottomRoom() const override { return m_screen.m_sectionIndexViewBottomConstraint; }
+    CollectionMenuActions &menuActions() override { return *m_screen.m_menuActions; }
+    platform::BarButtonItem *actionBarButtonItem() const override { return m_screen.m_bar->actionBBI(); }
+    void updateBarButtonItems() override { m_screen.m_bar->updateBarButtonItems(true); }
+    void updateViewTypeIcon() override { m_screen.m_bar->updateIPadCollectionViewTypeBBIIcon(); }
+    void dismissVisibleActionSheet() override
+    {
+        if (m_screen.m_currentActionSheet && m_screen.m_currentActionSheet->isVisible()) {
+            m_screen.m_currentActionSheet->dismissWithClickedButtonIndex(m_screen.m_currentActionSheet->cancelButtonIndex(), true);
+            m_screen.m_currentActionSheet = nullptr;
+        }
+    }
+
+private:
+    FVCollectionViewController &m_screen;
+};
+
 FVCollectionViewController::FVCollectionViewController(QObject *parent)
     : FVBaseViewController(parent),
-      m_asEditorDelegate(this, [](PersonalDataEditorViewControllerDelegate *) {}),
-      m_asInteractorOutput(this, [](CollectionActionsInteractorOutput *) {})
+      m_asInteractorOutput(this, [](CollectionActionsInteractorOutput *) {}),
+      m_partsHost(std::make_unique<PartsHost>(*this)),
+      m_addPanel(std::make_unique<CollectionAddPanel>(*this, *m_partsHost)),
+      m_menuActions(std::make_unique<CollectionMenuActions>(*this, *m_partsHost)),
+      m_chrome(std::make_unique<CollectionChrome>(*this, *m_partsHost)),
+      m_bar(std::make_unique<CollectionNavigationBar>(*this, *m_partsHost)),
+      m_menu(std::make_unique<CollectionMenu>(*this, *m_partsHost))
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
     m_shownFilterUUID = UserDefaultsManager::sharedManager().selectedFilterUUID();
-    makeBarButtonItems();
     m_interactor = instantiateInteractor();
     registerObservers();
     addGroupsConfigurationsObserverToNotificationCenter();
-    registerAddingObservers();
 }
 
 FVCollectionViewController::~FVCollectionViewController()
@@ -82,6 +147,47 @@ qint64 FVCollectionViewController::currentCollectionViewType() const
     return indexForViewType(m_currentControllerIndex);
 }
 
+double FVCollectionViewController::addPanelBottomRoom()
+{
+    // What the panel takes below the top of its "+" button.
+    FVAddToCollectionView *panel = m_addPanel->addToCollectionView();
+    platform::View *plus = panel ? panel->addToCollectionButton() : nullptr;
+    if (!plus || !isViewLoaded())
+        return 0;
+    // From the model frames: the drawn ones lag behind while the panel slides, and the widget
+    // geometry under them is rounded to whole points.
+    double plusTop = plus->frame().top();
+    for (const platform::View *above = plus->superview(); above && above != view(); above = above->superview())
+        plusTop += above->frame().top() - above->bounds().top();
+    return view()->frame().height() - plusTop + (panel->bounds().height() - plus->frame().bottom());
+}
+
+double FVCollectionViewController::noticeViewBottomRoom() const
+{
+    return m_noticeView && !m_noticeView->isHidden() ? m_noticeView->calculatedNoticeViewHeight() : 0;
+}
+
+void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
+{
+    FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
+    if (!browse)
+        return;
+    QMarginsF insets;
+    if (platform::ScrollView *main = browse->mainView()) {
+        insets.setLeft(main->contentInset().left());
+        insets.setRight(main->contentInset().right());
+    }
+    const double notice = noticeViewBottomRoom();
+    const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
+    insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
+    // The tablet's flow runs under the "+" button: its first cover starts right of it.
+    FVAddToCollectionView *panel = m_addPanel->addToCollectionView();
+    if (platform::Device::isPad() && currentCollectionViewType() == 3 && panel && isViewLoaded())
+        if (platform::View *plus = panel->addToCollectionButton())
+            insets.setLeft(panel->frame().left() + plus->frame().right() + addButtonGap);
+    browse->updateContentInset(insets);
+}
+
 FVCollectionChildViewControllerPublicInterface *FVCollectionViewController::currentBrowseController() const
 {
     return asBrowse(m_currentMovieController);
@@ -101,7 +207,11 @@ void FVCollectionViewController::registerObservers()
     on(CollectionList::loadingDidStopNotification, &FVCollectionViewController::collectionItemsLoadingDidStop);
     on(QStringLiteral("DatabaseParentalLockChanged"), &FVCollectionViewController::updateUI);
     on(CollectionList::filtersChangedNotification, &FVCollectionViewController::updateUI);
-    on(FVNetworkManager::synchronizationDidFinishNotification, &FVCollectionViewController::synchronizationDidFinish);
+    m_observers.push_back(observeWithName(center, FVNetworkManager::synchronizationDidFinishNotification, nullptr, nullptr,
+                                          [self](const platform::Notification &) {
+                                              if (self)
+                                                  self->m_menu->synchronizationDidFinish();
+                                          }));
     on(UserDefaultsManager::selectedFilterDidChangeNotification, &FVCollectionViewController::selectedFilterDidChange);
     on(FVNetworkManager::activityChangedNotification, &FVCollectionViewController::syncActivityDidChange);
 }
@@ -113,48 +223,39 @@ void FVCollectionViewController::loadView()
     m_infoView->setFrame(view->bounds());
     m_infoView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_infoView->setHidden(true);
-    m_chromecastBarContainer = new platform::View(view);
-    m_chromecastBarContainer->setFrame(QRectF(0, -castBarHeight, view->bounds().width(), castBarHeight));
-    m_chromecastBarContainer->setAutoresizingMask(platform::View::FlexibleWidth);
-    m_sectionIndexView = new FVSectionIndexView(view);
-    m_sectionIndexView->setHidden(true);
-    loadAddingAndStateViews(view);
+    m_chrome->loadInView(view);
+    m_bar->loadInView(view);
+    loadStateViews(view);
+    m_addPanel->loadInView(view);
     setView(view);
 }
 
 void FVCollectionViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
-    hideSearchBarAnimated(false);
+    m_bar->hideSearchBarAnimated(false);
     buildBrowseControllers();
-    m_chromecastBarController = new FVChromecastBarController(this);
-    addChildViewController(m_chromecastBarController);
-    platform::View *bar = m_chromecastBarController->view();
-    bar->setFrame(m_chromecastBarContainer->bounds());
-    bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    m_chromecastBarContainer->addSubview(bar);
-    setupChrome();
+    m_chrome->setup();
     // The index strip takes no room yet (see updateSectionIndexView).
-    SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(sectionIndexViewWidth);
+    SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(CollectionNavigationBar::sectionIndexViewWidth);
     m_currentControllerIndex = currentControllerIndexFromUsersDefaults();
     if (m_currentControllerIndex >= m_viewControllers.size())
         m_currentControllerIndex = 0;
     showCurrentViewControllerAnimated(true);
     setupKeyboardHandler();
-    updateBarButtonItems(false);
+    m_bar->updateBarButtonItems(false);
     updateUI();
-    updateSectionIndexView();
+    m_bar->updateSectionIndexView();
     applicationThemeDidChange();
-    showAddToCollectionViewAnimated(false);
+    m_addPanel->showAddToCollectionViewAnimated(false);
 }
 
 void FVCollectionViewController::viewWillAppear(bool animated)
 {
     FVBaseViewController::viewWillAppear(animated);
-    if (m_isSearchBarActive && m_isSearchBarFirstResponder && m_searchBar)
-        m_searchBar->textField()->becomeFirstResponder();
+    m_bar->restoreSearchFocus();
     setKeyboardHandlerActive(true);
-    showAddTocollectionViewIfNeededWithDuration(0.3);
+    m_addPanel->showAddTocollectionViewIfNeededWithDuration(0.3);
 }
 
 void FVCollectionViewController::viewDidAppear(bool animated)
@@ -169,7 +270,7 @@ void FVCollectionViewController::viewWillDisappear(bool animated)
     FVBaseViewController::viewWillDisappear(animated);
     m_isViewOnScreen = false;
     setKeyboardHandlerActive(false);
-    updateHidesBarsOnSwipe();
+    m_chrome->updateHidesBarsOnSwipe();
 }
 
 void FVCollectionViewController::viewDidLayoutSubviews()
@@ -179,8 +280,9 @@ void FVCollectionViewController::viewDidLayoutSubviews()
     if (m_currentMovieController)
         m_currentMovieController->view()->setFrame(view()->bounds());
     m_infoView->setFrame(view()->bounds());
-    layoutAddingAndStateViews();
-    layoutSectionIndexView();
+    layoutStateViews();
+    m_addPanel->layout();
+    m_bar->layoutSectionIndexView();
     updateCurrentMovieControllerMainViewInset();
 }
 
@@ -190,16 +292,12 @@ void FVCollectionViewController::applicationThemeDidChange()
     if (isViewLoaded())
         view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
     // The bar's own tints, the search field and the index strip do not follow the appearance.
-    if (m_actionBBI)
+    if (m_bar->actionBBI())
         updateUI();
-    if (m_searchBar)
-        m_searchBar->textField()->setBackgroundColor(
-            FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
-    if (m_sectionIndexView)
-        m_sectionIndexView->setupThemeColors();
-    applyChromeTheme();
-    if (m_addToCollectionView)
-        m_addToCollectionView->setupThemeColors();
+    m_bar->applyTheme();
+    m_chrome->applyTheme(applicationTheme());
+    if (FVAddToCollectionView *panel = m_addPanel->addToCollectionView())
+        panel->setupThemeColors();
     if (m_noticeView)
         m_noticeView->setupThemeColors();
 }
@@ -237,7 +335,7 @@ void FVCollectionViewController::showCurrentViewControllerAnimated(bool animated
     nextView->setFrame(view()->bounds());
     m_currentMovieController = next;
     addChildViewController(next);
-    updateSectionIndexView();
+    m_bar->updateSectionIndexView();
     const auto place = [this, nextView, old] {
         view()->insertSubviewAbove(nextView, m_infoView);
         nextView->setFrame(view()->bounds());
@@ -265,7 +363,7 @@ void FVCollectionViewController::selectNextViewControllerAnimated(bool animated)
     UserDefaultsManager::sharedManager().setCollectionViewType(currentCollectionViewType());
     platform::SettingsStore::standard().synchronize();
     showCurrentViewControllerAnimated(animated);
-    updateAddToCollectionViewOrigin();
+    m_addPanel->updateAddToCollectionViewOrigin();
 }
 
 void FVCollectionViewController::setCurrentControllerVisible(bool visible)
@@ -282,10 +380,7 @@ void FVCollectionViewController::reloadCurrentControllerData()
 
 void FVCollectionViewController::openDetailsForItem(const CollectionItemPtr &item)
 {
-    if (m_isSearchBarActive && m_searchBar) {
-        m_isSearchBarFirstResponder = m_searchBar->textField()->isFirstResponder();
-        m_searchBar->textField()->resignFirstResponder();
-    }
+    m_bar->resignSearchFocus();
     auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
     if (!details)
         return;
@@ -320,7 +415,7 @@ void FVCollectionViewController::collectionMovieTouched(const CollectionItemPtr 
 
 void FVCollectionViewController::collectionMovieLongTouched(const CollectionItemPtr &)
 {
-    updateBarButtonItems(true);
+    m_bar->updateBarButtonItems(true);
     updateUI();
     showSelectionAndLongTouchHelpIfNeeded();
 }
@@ -331,6 +426,17 @@ void FVCollectionViewController::deleteCollectionItem(const CollectionItemPtr &i
         FVNetworkManager::sharedManager().removeCollectionItems({item});
 }
 
+void FVCollectionViewController::syncActivityDidChange()
+{
+    m_bar->updateBarButtonItems(true);
+}
+
+void FVCollectionViewController::updateUI()
+{
+    m_bar->updateItems();
+    updateCollectionStateViews();
+}
+
 void FVCollectionViewController::collectionItemsLoadingDidStart()
 {
     if (isViewLoaded())
@@ -339,10 +445,66 @@ void FVCollectionViewController::collectionItemsLoadingDidStart()
 
 void FVCollectionViewController::collectionItemsLoadingDidStop()
 {
-    updateSectionIndexView();
+    m_bar->updateSectionIndexView();
     if (isViewLoaded())
         ProgressView::removeFromView(view(), loadingOverlayTag);
-    updateBarButtonItems(true);
+    m_bar->updateBarButtonItems(true);
     updateUI();
-    showAddHelpAfterRebuildIfNeeded();
+    m_addPanel->showAddHelpAfterRebuildIfNeeded();
+}
+
+void FVCollectionViewController::currentControllerViewDidScrollToTop(platform::ScrollView *scrollView)
+{
+    m_addPanel->browseViewDidScrollToTop(scrollView);
+}
+
+void FVCollectionViewController::currentControllerViewWillBeginDragging(platform::ScrollView *scrollView)
+{
+    m_addPanel->browseViewWillBeginDragging(scrollView);
+}
+
+void FVCollectionViewController::currentControllerViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity,
+                                                                      QPointF *)
+{
+    m_addPanel->browseViewWillEndDragging(scrollView, velocity);
+}
+
+void FVCollectionViewController::dismissKeptActionSheetOnTablet()
+{
+    if (!platform::Device::isPad() || !m_currentActionSheet)
+        return;
+    const QPointer<FVActionSheetViewController> kept = m_currentActionSheet;
+    m_currentActionSheet = nullptr;
+    kept->dismissWithClickedButtonIndex(kept->cancelButtonIndex(), false);
+}
+
+void FVCollectionViewController::showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
+                                                 platform::View *source, std::function<void(bool destructive)> choice)
+{
+    QPointer<FVCollectionViewController> self(this);
+    auto callback = [self, choice = std::move(choice)](qint64 index) {
+        if (!self)
+            return;
+        const QPointer<FVActionSheetViewController> sheet = self->m_currentActionSheet;
+        self->m_currentActionSheet = nullptr;
+        if (!sheet || index == FVActionSheetViewController::NSNotFound || index == sheet->cancelButtonIndex())
+            return;
+        choice(index == sheet->destructiveButtonIndex());
+    };
+    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
+        title, platform::localized(title.isEmpty() && destructiveTitle.isEmpty() ? QStringLiteral("Cancel") : QStringLiteral("No")),
+        destructiveTitle, others, this, source, QRectF(), callback);
+}
+
+void FVCollectionViewController::selectedFilterDidChange()
+{
+    m_menu->reloadData();
+    // A newly chosen filter shows its list from the top; the offset into the old list means
+    // nothing in the new one. A synchronisation storing the same filter again moves nothing.
+    const QString uuid = UserDefaultsManager::sharedManager().selectedFilterUUID();
+    if (uuid == m_shownFilterUUID)
+        return;
+    m_shownFilterUUID = uuid;
+    if (FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController())
+        browse->scrollToTop();
 }

@@ -2,10 +2,8 @@
 
 #include "adding/CollectionActionsInteractorOutput.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
-#include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/views/SearchBar.h"
-#include "ui/DropdownMenuViewController.h"
+#include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseViewController.h"
 
 #include <QList>
@@ -14,14 +12,13 @@
 #include <memory>
 #include <vector>
 
-class ChromeDelegates;
+class CollectionAddPanel;
+class CollectionChrome;
+class CollectionMenu;
+class CollectionMenuActions;
+class CollectionNavigationBar;
 class CollectionActionsInteractor;
-class FVAddToCollectionView;
-class FVHelpView;
 class NoticeView;
-class FVActionSheetViewController;
-class FVChromecastBarController;
-class FVSectionIndexView;
 class InfoView;
 class KeyboardHandler;
 class NotificationToken;
@@ -47,19 +44,11 @@ class ViewControllerTransitioningDelegate;
 // and the index strip at the right edge.
 class FVCollectionViewController : public FVBaseViewController,
                                    public FVCollectionParentViewControllerPublicInterface,
-                                   public DropdownMenuViewControllerDelegate,
-                                   public platform::SearchBarDelegate,
-                                   public PersonalDataEditorViewControllerDelegate,
                                    public CollectionActionsInteractorOutput {
     Q_OBJECT
 public:
     static constexpr int loadingOverlayTag = 902;
-    static constexpr double sectionIndexViewWidth = 24;
-    // The index strip shows only for lists longer than this, sorted by title.
-    static constexpr qint64 sectionIndexMinimumCount = 25;
     static inline const QString selectionMessageShownKey = QStringLiteral("SelectionMessageShown");
-    static inline const QString watchedOptionExtendedKey = QStringLiteral("WatchedOptionExtended");
-    static inline const QString batchEditFieldTypesKey = QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey");
 
     explicit FVCollectionViewController(QObject *parent = nullptr);
     ~FVCollectionViewController() override;
@@ -83,72 +72,19 @@ public:
     // In `over`, the screen's own view when none.
     bool showSelectionAndLongTouchHelpIfNeeded(platform::View *over = nullptr);
 
-    // --- Navigation bar, search bar and index strip (FVCollectionViewControllerBar.cpp) ---
-    bool isSearchBarActive() const { return m_isSearchBarActive; }
-    bool isSearchBarFirstResponder() const { return m_isSearchBarFirstResponder; }
-    platform::SearchBar *searchBar() const { return m_searchBar; }
-    FVSectionIndexView *sectionIndexView() const { return m_sectionIndexView; }
-    platform::BarButtonItem *menuBBI() const { return m_menuBBI; }
-    platform::BarButtonItem *returnBBI() const { return m_returnBBI; }
-    platform::BarButtonItem *cancelCheckedBBI() const { return m_cancelCheckedBBI; }
-    platform::BarButtonItem *searchBBI() const { return m_searchBBI; }
-    platform::BarButtonItem *actionBBI() const { return m_actionBBI; }
-    platform::BarButtonItem *groupBBI() const { return m_groupBBI; }
-    platform::BarButtonItem *collectionViewTypeBBI() const { return m_collectionViewTypeBBI; }
+    // The navigation bar, the search bar and the index strip (CollectionNavigationBar.h).
+    CollectionNavigationBar &bar() const { return *m_bar; }
     FVActionSheetViewController *currentActionSheet() const { return m_currentActionSheet; }
-
-    void updateBarButtonItems(bool animated);
     void updateUI();
-    void updateIPadCollectionViewTypeBBIIcon();
-    QColor currentActionButtonTintColor() const;
-    void updateSectionIndexView();
-    void showSearchBarAnimated(bool animated);
-    void hideSearchBarAnimated(bool animated);
-    void setBarButtonEnabled(bool enabled);
-    platform::BarButtonItem *itemContainedCustomView(platform::View *view);
 
-    void menuBarButtonDidPress();
-    void searchBarButtonDidPress();
-    void searchBarCancelButtonDidPress();
-    void cancelCheckedCollectionItemsButtonDidPress();
-    void collectionViewTypeBarButtonDidPress();
-    void groupBarButtonDidPress(platform::BarButtonItem *sender);
-    void returnToExternalApplicationButtonDidPress(platform::BarButtonItem *sender);
-
-    void searchBarTextDidChange(platform::SearchBar *searchBar, const QString &text) override;
-    void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
-    void searchBarTextDidBeginEditing(platform::SearchBar *searchBar) override;
-    void searchBarCancelButtonClicked(platform::SearchBar *) override { searchBarCancelButtonDidPress(); }
-
-    // --- Drop-down menu (FVCollectionViewControllerMenu.cpp) ---
-    DropdownMenuViewController *dropdownMenuViewController() const { return m_dropdownMenuViewController; }
-    // Where choosers and editors opened from the menu go.
-    platform::NavigationController *menuNavigationController() const;
-    bool isMenuShown() const;
-    void actionBarButtonDidPress(platform::BarButtonItem *sender);
-    void closeMenuAnimated(bool animated, std::function<void()> completion = {});
-    void menuRowSelected(const QString &row) override;
-    void menuRowSettingsButtonDidPress(const QString &row) override;
-    bool shouldShowSettingsButtonForRow(const QString &row) override;
-    void synchronizationDidFinish();
+    // The drop-down menu (CollectionMenu.h).
+    CollectionMenu &menu() const { return *m_menu; }
     void selectedFilterDidChange();
 
-    // --- Actions on checked titles (FVCollectionViewControllerActions.cpp) ---
-    void deleteCheckedCollectionItems();
-    void lentCheckedCollectionItems();
-    void markWatchedCheckedCollectionItems();
-    void editPersonalDataOfCheckedCollectionItems();
-    void createPDFReportIncludingOnlyCheckedItems(bool onlyChecked);
-    void resetCollectionNumbers();
-    bool hasInvisibleItemsInInactiveGroup();
+    // What the menu's rows do (CollectionMenuActions.h).
+    CollectionMenuActions &menuActions() const { return *m_menuActions; }
 
     // --- Services (FVCollectionViewControllerServices.cpp) ---
-    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor);
-    void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,
-                                                               const CollectionItemList &items,
-                                                               const QList<PersonalDataFieldType> &fieldTypes) override;
-    std::optional<QString> urlStringForPDFReport() const;
-    std::optional<QString> generatePDFReportPostDataRepresentationForCheckedItems(const CollectionItemList &items) const;
     std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
     const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
     void addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error) override;
@@ -179,23 +115,14 @@ protected:
 private:
     void registerObservers();
     void buildBrowseControllers();
-    void makeBarButtonItems();
-    void makeSearchBar();
-    void layoutSectionIndexView();
     void collectionItemsLoadingDidStart();
     void collectionItemsLoadingDidStop();
-    void syncActivityDidChange() { updateBarButtonItems(true); }
+    void syncActivityDidChange();
     // Kept in currentActionSheet; `choice` hears a chosen row (not Cancel), and whether it was
     // the destructive one. Cancel reads "No" on a sheet with a destructive row, else "Cancel".
     void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
                          platform::View *source, std::function<void(bool destructive)> choice);
     void dismissKeptActionSheetOnTablet();
-    // The drop-down menu while it exists (the PIN pad of its actions shows over it), else the screen.
-    platform::ViewController *menuOrScreen();
-    void showSortChooser(bool direction);
-    void pushOntoMenu(platform::ViewController *controller);
-    void showResetRefusal(const QString &message);
-    void numberCopies(const CollectionItemList &copies);
 
     qint64 m_currentControllerIndex = 0;
     QPointer<platform::ViewController> m_currentMovieController;
@@ -203,65 +130,21 @@ private:
     QString m_shownFilterUUID;
     QList<platform::ViewController *> m_viewControllers;
     InfoView *m_infoView = nullptr;
-    platform::View *m_chromecastBarContainer = nullptr;
-    FVChromecastBarController *m_chromecastBarController = nullptr;
     std::vector<platform::NotificationToken> m_observers;
 
-    bool m_isSearchBarActive = false;
-    bool m_isSearchBarFirstResponder = false;
     bool m_isViewOnScreen = false;
-    QPointer<platform::View> m_searchBarContainerView;
-    QPointer<platform::SearchBar> m_searchBar;
-    FVSectionIndexView *m_sectionIndexView = nullptr;
-    QPointer<platform::BarButtonItem> m_menuBBI;
-    QPointer<platform::BarButtonItem> m_returnBBI;
-    QPointer<platform::BarButtonItem> m_cancelCheckedBBI;
-    QPointer<platform::BarButtonItem> m_searchBBI;
-    QPointer<platform::BarButtonItem> m_actionBBI;
-    QPointer<platform::BarButtonItem> m_groupBBI;
-    QPointer<platform::BarButtonItem> m_collectionViewTypeBBI;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
-    QPointer<DropdownMenuViewController> m_dropdownMenuViewController;
 
-    // The editor and the interactor hold their delegate and output weakly; these do not own
-    // the screen and expire with it.
-    std::shared_ptr<PersonalDataEditorViewControllerDelegate> m_asEditorDelegate;
+    // The interactor holds its output weakly; this does not own the screen and expires with it.
     std::shared_ptr<CollectionActionsInteractorOutput> m_asInteractorOutput;
     std::shared_ptr<CollectionActionsInteractor> m_interactor;
     std::unique_ptr<KeyboardHandler> m_keyboardHandler;
     double m_keyboardHeight = 0;
     std::unique_ptr<NotificationToken> m_groupsConfigurationsDidChangeToken;
 
-    // --- Add panel and help bubbles (FVCollectionViewControllerAdding.cpp) ---
 public:
-    // The adding scenes of the screen's storyboard.
-    static inline const QString addCollectionItemNCStoryboardIdentifier = QStringLiteral("FVAddCollectionItemNCStoryboardIdentifier");
-    static inline const QString appleBarcodeScannerNCStoryboardIdentifier = QStringLiteral("FVAppleBarcodeScannerNCStoryboardIdentifier");
-    static inline const QString scannerKitViewControllerNCStoryboardIdentifier = QStringLiteral("ScannerKitViewControllerNCStoryboardIdentifier");
-    static constexpr int checkingSyncStateOverlayTag = 903;
-    enum HelpViewType : qint64 { addHelp = 0, searchHelp = 1, barcodeHelp = 2 };
-    // Until the adding screens exist each scene is an empty navigation controller titled with its name.
-    static void registerAddingScenes(platform::Registry &registry);
-    // Answers whether the internet can be reached; tests replace it.
-    static std::function<bool()> &internetConnectionAvailable();
-
-    FVAddToCollectionView *addToCollectionView() const;
-    double addToCollectionViewBottomConstraint() const { return m_addToCollectionViewBottomConstraint; }
-    bool isAddToCollectionViewActive() const { return m_isAddToCollectionViewActive; }
-    FVHelpView *helpView(qint64 type) const;
-    void showAddToCollectionViewAnimated(bool animated);
-    void hideAddToCollectionViewAnimated(bool animated);
-    double addToCollectionViewBottomOffset();
-    void updateAddToCollectionViewOrigin();
-    void showAddTocollectionViewIfNeededWithDuration(double duration);
-    void hideAddTocollectionViewIfNeededWithDuration(double duration);
-    void addToCollectionButtonDidPress();
-    void addToCollectionByTitleDidPress();
-    void addToCollectionByBarcodeDidPress();
-    void addToCollectionByTitle(bool byTitle, platform::Control *sender);
-    void showHelpViewIfNeededWithType(qint64 type, bool animated);
-    void hideHelpViewWithType(qint64 type, bool animated);
-    void checkHelpViewConditionsWithCompletion(std::function<void(bool)> completion);
+    // The floating add panel with its help bubbles (CollectionAddPanel.h).
+    CollectionAddPanel &addPanel() const { return *m_addPanel; }
     void currentControllerViewDidScrollToTop(platform::ScrollView *scrollView) override;
     void currentControllerViewWillBeginDragging(platform::ScrollView *scrollView) override;
     void currentControllerViewWillEndDragging(platform::ScrollView *scrollView, const QPointF &velocity,
@@ -276,74 +159,26 @@ public:
     void resetButtonClicked();
 
 private:
-    void loadAddingAndStateViews(platform::View *view);
-    void layoutAddingAndStateViews();
-    void registerAddingObservers();
-    void showAddHelpAfterRebuildIfNeeded();
-    void placeAddToCollectionView();
-    void startAddingFromPanel(bool byTitle);
-    void presentAddingScene(bool byTitle);
-    // Any help bubble on screen.
-    bool isHelpViewShown() const;
+    // Answers the parts' questions about the screen.
+    class PartsHost;
 
-    QPointer<FVAddToCollectionView> m_addToCollectionView;
-    double m_addToCollectionViewBottomConstraint = 0;
-    bool m_isAddToCollectionViewActive = false;
-    QPointer<FVHelpView> m_addHelpView;
-    QPointer<FVHelpView> m_searchHelpView;
-    QPointer<FVHelpView> m_barcodeHelpView;
+    void loadStateViews(platform::View *view);
+    void layoutStateViews();
+
+    std::unique_ptr<PartsHost> m_partsHost;
+    std::unique_ptr<CollectionAddPanel> m_addPanel;
+    std::unique_ptr<CollectionMenuActions> m_menuActions;
+    std::unique_ptr<CollectionChrome> m_chrome;
+    std::unique_ptr<CollectionNavigationBar> m_bar;
+    std::unique_ptr<CollectionMenu> m_menu;
     NoticeView *m_noticeView = nullptr;
     double m_sectionIndexViewBottomConstraint = 0;
-    std::vector<platform::NotificationToken> m_addingObservers;
 
-    // --- Chrome: progress and cast bars, insets, shake, landscape cover flow
-    //     (FVCollectionViewControllerChrome.cpp) ---
+    // --- Progress and cast bars, shake, landscape cover flow, transitions (CollectionChrome.h) ---
 public:
-    static inline const QString shakeToOpenKey = QStringLiteral("ShakeToOpen");
-    static inline const QString enableCoverFlowKey = QStringLiteral("EnableCoverFlow");
-    using RandomSource = std::function<quint32()>;
-
-    platform::ProgressBar *progressView() const;
-    platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
-    double chromecastBarTopOffset() const { return m_chromecastBarTopOffset; }
-    platform::NavigationController *coverFlowNC() const;
-    bool isCoverFlowAnimationRunning() const { return m_isCoverFlowAnimationRunning; }
+    CollectionChrome &chrome() const { return *m_chrome; }
     bool isViewOnScreen() const { return m_isViewOnScreen; }
-    bool isNavigationBarHidden() const { return m_isNavigationBarHidden; }
-    void updateProgressView();
-    void updateChromecastBar();
-    void deviceShaken();
-    void deviceRotated(int orientation);
-    bool gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer);
-    void unwindToThisViewController();
-    void setHidesBarsOnSwipe(bool hides);
-    void updateHidesBarsOnSwipe();
-    // The presenter's fade animators; the layer owns what these return.
-    platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController();
-    platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController();
-    // Answers as transitioning and gesture delegate of what this screen presents or holds.
-    platform::GestureRecognizerDelegate *chromeGestureDelegate() const;
-    platform::ViewControllerTransitioningDelegate *chromeTransitioningDelegate() const;
-    // The shake's random numbers: the system's source unless a test sets one.
-    static void setRandomSource(RandomSource source);
-    // The titles a shake chooses from: each once, in list order.
-    static CollectionItemList shakeCandidates(const CollectionItemList &queue);
     // The room the add panel and the notice banner take at the bottom; 0 without them.
     double addPanelBottomRoom();
     double noticeViewBottomRoom() const;
-
-private:
-    void setupChrome();
-    void applyChromeTheme();
-    void reloadOpenCoverFlow();
-
-    QPointer<platform::ProgressBar> m_progressView;
-    QPointer<platform::View> m_statusBarBackgroundView;
-    double m_chromecastBarTopOffset = -1;
-    QPointer<platform::NavigationController> m_coverFlowNC;
-    bool m_isCoverFlowAnimationRunning = false;
-    bool m_isNavigationBarHidden = false;
-    // Shared, so this header needs no definition of it.
-    std::shared_ptr<ChromeDelegates> m_chromeDelegates;
-    std::vector<platform::NotificationToken> m_chromeObservers;
 };

@@ -1,7 +1,10 @@
 // Why the collection screen shows fewer titles than the collection holds: the notice banner,
 // the info panel behind the list, and their close and reset actions.
-#include "collection-ui/CollectionStateModificators.h"
 #include "collection-ui/FVCollectionViewController.h"
+
+#include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionNavigationBar.h"
+#include "collection-ui/CollectionStateModificators.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
@@ -16,6 +19,25 @@
 
 #include <QPointer>
 #include <cmath>
+
+void FVCollectionViewController::loadStateViews(platform::View *view)
+{
+    m_noticeView = new NoticeView(view);
+    m_noticeView->setHidden(true);
+    m_noticeView->closeButton()->addAction(platform::Control::TouchUpInside, [this](platform::Control *) {
+        disableFilteredCollectionNotice();
+    });
+}
+
+void FVCollectionViewController::layoutStateViews()
+{
+    const QRectF area = view()->bounds();
+    // The info panel was sized before the screen had a size; its content follows it from here.
+    m_infoView->contentView()->setFrame(m_infoView->bounds());
+    const double height = m_noticeView->calculatedNoticeViewHeight();
+    m_noticeView->setFrame(QRectF(area.left(), area.bottom() - height, area.width(), height));
+    view()->bringSubviewToFront(m_noticeView);
+}
 
 void FVCollectionViewController::updateCollectionStateViews()
 {
@@ -33,12 +55,13 @@ void FVCollectionViewController::updateCollectionStateViews()
         m_noticeView->setNoticeTextWithText(state.noticeText(modificators));
         m_noticeView->setHidden(false);
         m_noticeView->closeButton()->setHidden(false);
-        layoutAddingAndStateViews();
+        layoutStateViews();
+        m_addPanel->layout();
         m_sectionIndexViewBottomConstraint = m_noticeView->calculatedNoticeLabelHeight();
     }
     updateCurrentMovieControllerMainViewInset();
-    updateAddToCollectionViewOrigin();
-    layoutSectionIndexView();
+    m_addPanel->updateAddToCollectionViewOrigin();
+    m_bar->layoutSectionIndexView();
 
     if (display != CollectionStateDisplay::showInfo) {
         setCurrentControllerVisible(true);

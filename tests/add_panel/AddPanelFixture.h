@@ -2,6 +2,7 @@
 
 #include "collection_ui/CollectionUiFixture.h"
 
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "platform/devices/CameraPermission.h"
 #include "platform/views/NavigationController.h"
@@ -18,11 +19,11 @@ protected:
     {
         CollectionUiTest::SetUp();
         platform::CameraPermission::setStatusOverride(platform::CameraPermission::Status::Authorized);
-        FVCollectionViewController::internetConnectionAvailable() = [] { return true; };
+        CollectionAddPanel::internetConnectionAvailable() = [] { return true; };
     }
     void TearDown() override
     {
-        FVCollectionViewController::internetConnectionAvailable() = [] { return true; };
+        CollectionAddPanel::internetConnectionAvailable() = [] { return true; };
         platform::CameraPermission::setStatusOverride(std::nullopt);
         CollectionUiTest::TearDown();
     }

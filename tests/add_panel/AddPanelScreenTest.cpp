@@ -47,22 +47,22 @@ TEST_F(AddPanelScreenTest, AnEmptyAccountIsGuidedFromThePlusButtonToTheTitleSear
         ScreenHarness screen(device);
         FVCollectionViewController *collection = showScreen(screen);
         rebuildList();
-        ASSERT_TRUE(waitFor([&] { return collection->helpView(FVCollectionViewController::addHelp) != nullptr; }));
-        EXPECT_EQ(collection->helpView(FVCollectionViewController::addHelp)->message(),
+        ASSERT_TRUE(waitFor([&] { return collection->addPanel().helpView(CollectionAddPanel::addHelp) != nullptr; }));
+        EXPECT_EQ(collection->addPanel().helpView(CollectionAddPanel::addHelp)->message(),
                   QStringLiteral("Click this plus icon to start adding titles to your collection."));
-        EXPECT_FALSE(collection->helpView(FVCollectionViewController::searchHelp));
-        FVAddToCollectionView *panel = collection->addToCollectionView();
+        EXPECT_FALSE(collection->addPanel().helpView(CollectionAddPanel::searchHelp));
+        FVAddToCollectionView *panel = collection->addPanel().addToCollectionView();
         EXPECT_DOUBLE_EQ(panel->alpha(), 1.0);
 
         screen.tap(panel->addToCollectionButton());
         screen.settle();
         EXPECT_TRUE(panel->isActive());
-        EXPECT_FALSE(collection->helpView(FVCollectionViewController::addHelp));
-        ASSERT_TRUE(collection->helpView(FVCollectionViewController::searchHelp));
-        ASSERT_TRUE(collection->helpView(FVCollectionViewController::barcodeHelp));
-        EXPECT_EQ(collection->helpView(FVCollectionViewController::searchHelp)->message(),
+        EXPECT_FALSE(collection->addPanel().helpView(CollectionAddPanel::addHelp));
+        ASSERT_TRUE(collection->addPanel().helpView(CollectionAddPanel::searchHelp));
+        ASSERT_TRUE(collection->addPanel().helpView(CollectionAddPanel::barcodeHelp));
+        EXPECT_EQ(collection->addPanel().helpView(CollectionAddPanel::searchHelp)->message(),
                   QStringLiteral("Click the search icon to search for Disc Titles, Movies or TV Series."));
-        EXPECT_EQ(collection->helpView(FVCollectionViewController::barcodeHelp)->message(),
+        EXPECT_EQ(collection->addPanel().helpView(CollectionAddPanel::barcodeHelp)->message(),
                   QStringLiteral("Click the scan icon to scan barcodes on DVD and Blu-ray disc titles."));
 
         // Add by title, where the button is drawn now.
@@ -70,12 +70,12 @@ TEST_F(AddPanelScreenTest, AnEmptyAccountIsGuidedFromThePlusButtonToTheTitleSear
         const QPointF drawn = byTitle->presentationTransform().map(byTitle->presentationFrame().center());
         screen.tap(collection->view(), panel->convertPointTo(drawn, collection->view()));
         screen.settle();
-        EXPECT_FALSE(collection->helpView(FVCollectionViewController::searchHelp));
-        EXPECT_FALSE(collection->helpView(FVCollectionViewController::barcodeHelp));
+        EXPECT_FALSE(collection->addPanel().helpView(CollectionAddPanel::searchHelp));
+        EXPECT_FALSE(collection->addPanel().helpView(CollectionAddPanel::barcodeHelp));
         EXPECT_TRUE(settings().isAddToCollectionHelpShown());
         EXPECT_TRUE(platform::SettingsStore::standard().value(QStringLiteral("dFVAddToCollectionHelpShown")).toBool());
         ASSERT_TRUE(waitFor([&] { return presentedScene() != nullptr; }));
-        EXPECT_EQ(presentedSceneTitle(), FVCollectionViewController::addCollectionItemNCStoryboardIdentifier);
+        EXPECT_EQ(presentedSceneTitle(), CollectionAddPanel::addCollectionItemNCStoryboardIdentifier);
         EXPECT_EQ(presentedScene()->modalPresentationStyle(),
                   device == Device::Tablet ? platform::ViewController::ModalPresentationStyle::FormSheet
                                            : platform::ViewController::ModalPresentationStyle::FullScreen);
@@ -88,7 +88,7 @@ TEST_F(AddPanelScreenTest, AnEmptyAccountIsGuidedFromThePlusButtonToTheTitleSear
         rebuildList();
         screen.settle();
         EXPECT_EQ(commandCount(QStringLiteral("CheckCollection")), checks);
-        EXPECT_FALSE(collection->helpView(FVCollectionViewController::addHelp));
+        EXPECT_FALSE(collection->addPanel().helpView(CollectionAddPanel::addHelp));
     }
 }
 
@@ -100,11 +100,11 @@ TEST_F(AddPanelScreenTest, HelpBubblesScreenshots)
             ScreenHarness screen(device, theme);
             FVCollectionViewController *collection = showScreen(screen);
             rebuildList();
-            ASSERT_TRUE(waitFor([&] { return collection->helpView(FVCollectionViewController::addHelp) != nullptr; }));
+            ASSERT_TRUE(waitFor([&] { return collection->addPanel().helpView(CollectionAddPanel::addHelp) != nullptr; }));
             screen.saveScreenshot(QStringLiteral("add-help-plus"));
-            screen.tap(collection->addToCollectionView()->addToCollectionButton());
+            screen.tap(collection->addPanel().addToCollectionView()->addToCollectionButton());
             screen.settle();
-            ASSERT_TRUE(collection->helpView(FVCollectionViewController::searchHelp));
+            ASSERT_TRUE(collection->addPanel().helpView(CollectionAddPanel::searchHelp));
             screen.saveScreenshot(QStringLiteral("add-help-bubbles"));
         }
 }
@@ -118,7 +118,7 @@ TEST_F(AddPanelScreenTest, TitlesOnTheServiceEndTheHelpUnseen)
     FVCollectionViewController *collection = showScreen(screen);
     rebuildList();
     ASSERT_TRUE(waitFor([] { return settings().isAddToCollectionHelpShown(); }));
-    EXPECT_FALSE(collection->helpView(FVCollectionViewController::addHelp));
+    EXPECT_FALSE(collection->addPanel().helpView(CollectionAddPanel::addHelp));
 }
 
 TEST_F(AddPanelScreenTest, TheDragVelocitySlidesThePanelAwayAndBack)
@@ -126,7 +126,7 @@ TEST_F(AddPanelScreenTest, TheDragVelocitySlidesThePanelAwayAndBack)
     ScreenHarness screen(Device::Phone, ScreenHarness::Theme::White, true);
     FVCollectionViewController *collection = showScreen(screen);
     screen.settle();
-    FVAddToCollectionView *panel = collection->addToCollectionView();
+    FVAddToCollectionView *panel = collection->addPanel().addToCollectionView();
     const QRectF inPlace = panel->frame();
     const auto fling = [&](double v) { collection->currentControllerViewWillEndDragging(nullptr, QPointF(0, v), nullptr); };
 
@@ -143,7 +143,7 @@ TEST_F(AddPanelScreenTest, TheDragVelocitySlidesThePanelAwayAndBack)
     EXPECT_EQ(panel->frame(), inPlace);
 
     fling(1.0);
-    EXPECT_EQ(collection->addToCollectionViewBottomConstraint(), -panel->frame().height());
+    EXPECT_EQ(collection->addPanel().addToCollectionViewBottomConstraint(), -panel->frame().height());
     EXPECT_GE(panel->frame().top(), collection->view()->bounds().bottom());
     screen.advance(150);
     EXPECT_LT(panel->presentationFrame().top(), panel->frame().top()) << "still sliding";
@@ -153,7 +153,7 @@ TEST_F(AddPanelScreenTest, TheDragVelocitySlidesThePanelAwayAndBack)
     fling(-1.0);
     screen.settle();
     EXPECT_EQ(panel->frame(), inPlace);
-    EXPECT_EQ(collection->addToCollectionViewBottomConstraint(), collection->addToCollectionViewBottomOffset());
+    EXPECT_EQ(collection->addPanel().addToCollectionViewBottomConstraint(), collection->addPanel().addToCollectionViewBottomOffset());
 }
 
 // The real adding scenes in place of the placeholders, on a camera the test feeds.
@@ -206,7 +206,7 @@ TEST_F(AddingScenesTest, TheSideButtonsPresentTheSearchOrTheScannerTheSettingCho
         FVCollectionViewController *collection = showScreen(screen);
         rebuildList();
         screen.settle();
-        FVAddToCollectionView *panel = collection->addToCollectionView();
+        FVAddToCollectionView *panel = collection->addPanel().addToCollectionView();
         screen.tap(panel->addToCollectionButton());
         screen.settle();
         ASSERT_TRUE(panel->isActive());
@@ -242,25 +242,25 @@ TEST_F(AddPanelScreenTest, ChecksBeforeAddingStopWithTheirMessages)
     FVCollectionViewController *collection = showScreen(screen);
 
     platform::CameraPermission::setStatusOverride(platform::CameraPermission::Status::Denied);
-    collection->addToCollectionByTitle(false, nullptr);
+    collection->addPanel().addToCollectionByTitle(false, nullptr);
     EXPECT_TRUE(screen.overlayShows(QStringLiteral("Camera Permissions not Granted")));
     screen.tapOverlayButton();
     // The permission matters to the scanner only.
-    FVCollectionViewController::internetConnectionAvailable() = [] { return false; };
-    collection->addToCollectionByTitle(true, nullptr);
+    CollectionAddPanel::internetConnectionAvailable() = [] { return false; };
+    collection->addPanel().addToCollectionByTitle(true, nullptr);
     EXPECT_TRUE(screen.overlayShows(QStringLiteral("Internet Required")));
     screen.tapOverlayButton();
     screen.settle();
     EXPECT_EQ(commandCount(QStringLiteral("CheckCollectionSyncDate")), 0);
-    FVCollectionViewController::internetConnectionAvailable() = [] { return true; };
+    CollectionAddPanel::internetConnectionAvailable() = [] { return true; };
 
     // Not synchronised: with automatic synchronisation the list is fetched, without it the prompt.
     service->setSynchronizedDate(username, QDateTime(QDate(2025, 1, 2), QTime(8, 0), QTimeZone::utc()));
     platform::SettingsStore::standard().setValue(QStringLiteral("SyncAutomaticSynchronization"), true);
-    FVCircleButton *byTitle = collection->addToCollectionView()->addToCollectionByTitleButton();
-    collection->addToCollectionByTitle(true, byTitle);
+    FVCircleButton *byTitle = collection->addPanel().addToCollectionView()->addToCollectionByTitleButton();
+    collection->addPanel().addToCollectionByTitle(true, byTitle);
     EXPECT_FALSE(byTitle->isEnabled());
-    EXPECT_TRUE(collection->view()->viewWithTag(FVCollectionViewController::checkingSyncStateOverlayTag));
+    EXPECT_TRUE(collection->view()->viewWithTag(CollectionAddPanel::checkingSyncStateOverlayTag));
     ASSERT_TRUE(waitFor([&] { return commandCount(QStringLiteral("GetElementsInCollectionSimpleV2")) > 0; }));
     EXPECT_TRUE(byTitle->isEnabled());
     EXPECT_FALSE(presentedScene());
@@ -269,7 +269,7 @@ TEST_F(AddPanelScreenTest, ChecksBeforeAddingStopWithTheirMessages)
     service->setSynchronizedDate(username, QDateTime(QDate(2025, 2, 3), QTime(8, 0), QTimeZone::utc()));
     platform::SettingsStore::standard().setValue(QStringLiteral("SyncAutomaticSynchronization"), false);
     const qsizetype lists = commandCount(QStringLiteral("GetElementsInCollectionSimpleV2"));
-    collection->addToCollectionByTitle(true, nullptr);
+    collection->addPanel().addToCollectionByTitle(true, nullptr);
     ASSERT_TRUE(waitFor([&] { return screen.overlayShows(QStringLiteral("Synchronize?")); }));
     EXPECT_EQ(commandCount(QStringLiteral("GetElementsInCollectionSimpleV2")), lists);
     EXPECT_FALSE(presentedScene());

@@ -136,7 +136,7 @@ TEST_F(StateViewsTest, BannerTellsOfTheSearchUntilClosedForGood)
             EXPECT_TRUE(banner()->noticeLabel()->text().contains(QStringLiteral("search term")));
             EXPECT_EQ(m_collection->sectionIndexViewBottomConstraint(), banner()->calculatedNoticeLabelHeight());
             // The panel stands on the banner.
-            EXPECT_EQ(m_collection->addToCollectionViewBottomConstraint(), banner()->calculatedNoticeLabelHeight());
+            EXPECT_EQ(m_collection->addPanel().addToCollectionViewBottomConstraint(), banner()->calculatedNoticeLabelHeight());
             screen.saveScreenshot(QStringLiteral("collection-banner"));
             search(QString());
         }

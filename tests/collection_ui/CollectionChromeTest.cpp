@@ -4,6 +4,7 @@
 
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/CollectionChrome.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "details/DetailsPlayMenu.h"
@@ -39,7 +40,7 @@ class CollectionChromeTest : public CollectionUiTest {
 protected:
     void TearDown() override
     {
-        FVCollectionViewController::setRandomSource({});
+        CollectionChrome::setRandomSource({});
         DetailsCastState::setProvider({});
         platform::ScreenMetrics::reset();
         CollectionUiTest::TearDown();
@@ -58,7 +59,7 @@ protected:
     }
     FVCoverFlowViewController *openFlow() const
     {
-        platform::NavigationController *nc = m_collection->coverFlowNC();
+        platform::NavigationController *nc = m_collection->chrome().coverFlowNC();
         return nc ? dynamic_cast<FVCoverFlowViewController *>(nc->topViewController()) : nullptr;
     }
     FVCollectionItemDetailsViewController *pushedDetails() const
@@ -74,7 +75,7 @@ TEST_F(CollectionChromeTest, LandscapeOpensTheFlowAtTheTitleInViewAndPortraitClo
 {
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(60));
     rebuildList();
-    platform::SettingsStore::standard().setValue(FVCollectionViewController::enableCoverFlowKey, true);
+    platform::SettingsStore::standard().setValue(CollectionChrome::enableCoverFlowKey, true);
     ScreenHarness screen;
     showScreen(screen);
     const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
@@ -88,8 +89,8 @@ TEST_F(CollectionChromeTest, LandscapeOpensTheFlowAtTheTitleInViewAndPortraitClo
     screen.settle();
     FVCoverFlowViewController *flow = openFlow();
     ASSERT_TRUE(flow);
-    EXPECT_EQ(m_collection->presentedViewController(), m_collection->coverFlowNC());
-    EXPECT_FALSE(m_collection->isCoverFlowAnimationRunning());
+    EXPECT_EQ(m_collection->presentedViewController(), m_collection->chrome().coverFlowNC());
+    EXPECT_FALSE(m_collection->chrome().isCoverFlowAnimationRunning());
     EXPECT_EQ(flow->currentCollectionItem(), inView);
     EXPECT_EQ(flow->visibleCollectionItem(), inView);
 
@@ -106,15 +107,15 @@ TEST_F(CollectionChromeTest, LandscapeOpensTheFlowAtTheTitleInViewAndPortraitClo
     ASSERT_NE(last, inView);
     screen.window().setSize(QSizeF(390, 844));
     screen.settle();
-    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    EXPECT_EQ(m_collection->chrome().coverFlowNC(), nullptr);
     EXPECT_EQ(m_collection->presentedViewController(), nullptr);
-    EXPECT_FALSE(m_collection->isCoverFlowAnimationRunning());
+    EXPECT_FALSE(m_collection->chrome().isCoverFlowAnimationRunning());
     // The list puts it at the top, where the row before may still peek out under the header.
     const qsizetype top = queue.indexOf(list()->currentCollectionItem());
     EXPECT_TRUE(top == queue.indexOf(last) || top == queue.indexOf(last) - 1) << top << " " << queue.indexOf(last);
     platform::DeviceOrientation::setOrientation(Orientation::FaceDown);
     screen.settle();
-    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    EXPECT_EQ(m_collection->chrome().coverFlowNC(), nullptr);
 }
 
 // Turned to landscape the flow used to be drawn over part of the wall, the wall's title cut
@@ -123,7 +124,7 @@ TEST_F(CollectionChromeTest, LandscapeShowsTheFlowAloneLaidOutToTheTurnedWindow)
 {
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(30));
     giveCovers(rebuildList());
-    platform::SettingsStore::standard().setValue(FVCollectionViewController::enableCoverFlowKey, true);
+    platform::SettingsStore::standard().setValue(CollectionChrome::enableCoverFlowKey, true);
     for (ScreenHarness::Theme theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
         SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
         ScreenHarness screen(ScreenHarness::Device::Phone, theme);
@@ -133,7 +134,7 @@ TEST_F(CollectionChromeTest, LandscapeShowsTheFlowAloneLaidOutToTheTurnedWindow)
         FVCoverFlowViewController *flow = openFlow();
         ASSERT_TRUE(flow);
         const QRectF window(0, 0, 844, 390);
-        platform::View *shown = m_collection->coverFlowNC()->view();
+        platform::View *shown = m_collection->chrome().coverFlowNC()->view();
         EXPECT_EQ(shown->convertRectTo(shown->bounds(), nullptr), window);
         EXPECT_EQ(flow->collectionView()->frame().width(), 844);
         EXPECT_FALSE(flow->collectionView()->indexPathsForVisibleItems().isEmpty());
@@ -147,7 +148,7 @@ TEST_F(CollectionChromeTest, LandscapeShowsTheFlowAloneLaidOutToTheTurnedWindow)
 
         screen.window().setSize(QSizeF(390, 844));
         screen.settle();
-        EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+        EXPECT_EQ(m_collection->chrome().coverFlowNC(), nullptr);
         EXPECT_EQ(m_collection->view()->convertRectTo(m_collection->view()->bounds(), nullptr).width(), 390);
     }
 }
@@ -163,19 +164,19 @@ TEST_F(CollectionChromeTest, APickClosesTheFlowThenOpensTheDetailsAndGuardsKeepI
     showScreen(screen);
 
     // The setting off: nothing.
-    store.setValue(FVCollectionViewController::enableCoverFlowKey, false);
+    store.setValue(CollectionChrome::enableCoverFlowKey, false);
     platform::DeviceOrientation::setOrientation(Orientation::LandscapeRight);
     screen.settle();
-    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    EXPECT_EQ(m_collection->chrome().coverFlowNC(), nullptr);
     platform::DeviceOrientation::setOrientation(Orientation::Portrait);
-    store.setValue(FVCollectionViewController::enableCoverFlowKey, true);
+    store.setValue(CollectionChrome::enableCoverFlowKey, true);
 
     // Another screen presented over the collection (an adding scene): nothing.
     m_collection->present(new FVBaseNavigationController, false);
     screen.settle();
     platform::DeviceOrientation::setOrientation(Orientation::LandscapeLeft);
     screen.settle();
-    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    EXPECT_EQ(m_collection->chrome().coverFlowNC(), nullptr);
     platform::DeviceOrientation::setOrientation(Orientation::Portrait);
     m_collection->dismiss(false);
     screen.settle();
@@ -187,8 +188,8 @@ TEST_F(CollectionChromeTest, APickClosesTheFlowThenOpensTheDetailsAndGuardsKeepI
     const CollectionItemPtr picked = VOVovazuduZeridav::sharedManager().collectionItemsQueue().at(3);
     flow->didSelectItemAtIndexPath(flow->collectionView(), platform::IndexPath(0, 3));
     screen.settle();
-    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
-    EXPECT_FALSE(m_collection->isCoverFlowAnimationRunning());
+    EXPECT_EQ(m_collection->chrome().coverFlowNC(), nullptr);
+    EXPECT_FALSE(m_collection->chrome().isCoverFlowAnimationRunning());
     ASSERT_TRUE(pushedDetails());
     EXPECT_EQ(pushedDetails()->itemObj(), picked);
 
@@ -196,31 +197,31 @@ TEST_F(CollectionChromeTest, APickClosesTheFlowThenOpensTheDetailsAndGuardsKeepI
     platform::DeviceOrientation::setOrientation(Orientation::Portrait);
     platform::DeviceOrientation::setOrientation(Orientation::LandscapeLeft);
     screen.settle();
-    EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
+    EXPECT_EQ(m_collection->chrome().coverFlowNC(), nullptr);
 }
 
 TEST_F(CollectionChromeTest, ShakeOpensADistinctRandomTitleOnlyOnTheTopScreen)
 {
     platform::SettingsStore &store = platform::SettingsStore::standard();
     quint32 random = 0;
-    FVCollectionViewController::setRandomSource([&random] { return random; });
+    CollectionChrome::setRandomSource([&random] { return random; });
     const auto shake = [](ScreenHarness &screen) {
         platform::NotificationCenter::defaultCenter().post(MotionWindow::deviceShakenNotification);
         screen.settle();
     };
     ScreenHarness screen;
     showScreen(screen);
-    store.setValue(FVCollectionViewController::shakeToOpenKey, true);
+    store.setValue(CollectionChrome::shakeToOpenKey, true);
     shake(screen); // an empty list
     EXPECT_EQ(pushedDetails(), nullptr);
 
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(7));
     rebuildList();
     const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
-    store.setValue(FVCollectionViewController::shakeToOpenKey, false);
+    store.setValue(CollectionChrome::shakeToOpenKey, false);
     shake(screen);
     EXPECT_EQ(pushedDetails(), nullptr);
-    store.setValue(FVCollectionViewController::shakeToOpenKey, true);
+    store.setValue(CollectionChrome::shakeToOpenKey, true);
     m_collection->present(new FVBaseNavigationController, false);
     screen.settle();
     shake(screen);
@@ -239,7 +240,7 @@ TEST_F(CollectionChromeTest, ShakeOpensADistinctRandomTitleOnlyOnTheTopScreen)
 
     // A title filed under two sections counts once.
     const CollectionItemList twice{queue.at(0), queue.at(1), queue.at(0), queue.at(2), queue.at(0)};
-    EXPECT_EQ(FVCollectionViewController::shakeCandidates(twice), (CollectionItemList{queue.at(0), queue.at(1), queue.at(2)}));
+    EXPECT_EQ(CollectionChrome::shakeCandidates(twice), (CollectionItemList{queue.at(0), queue.at(1), queue.at(2)}));
 }
 
 TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
@@ -290,12 +291,12 @@ TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollo
     const auto castChanged = [&] {
         platform::NotificationCenter::defaultCenter().post(QStringLiteral("nChromecastManagerMediaInformationDidChange"));
         screen.settle();
-        return m_collection->chromecastBarTopOffset() == 0 && m_collection->chromecastBarContainer()->alpha() == 1;
+        return m_collection->chrome().chromecastBarTopOffset() == 0 && m_collection->chrome().chromecastBarContainer()->alpha() == 1;
     };
     EXPECT_FALSE(castChanged());
     cast = {true, true, false};
     EXPECT_TRUE(castChanged());
-    EXPECT_EQ(m_collection->chromecastBarContainer()->frame().top(), 0);
+    EXPECT_EQ(m_collection->chrome().chromecastBarContainer()->frame().top(), 0);
     cast.isChromecastControlVisible = true;
     EXPECT_FALSE(castChanged());
     cast.isChromecastControlVisible = false;
@@ -303,7 +304,7 @@ TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollo
     screen.settle();
     ASSERT_TRUE(wall->isSettingsModeActive());
     EXPECT_FALSE(castChanged());
-    EXPECT_LT(m_collection->chromecastBarContainer()->frame().top(), 0);
+    EXPECT_LT(m_collection->chrome().chromecastBarContainer()->frame().top(), 0);
     wall->hideWallSettingsPanelAnimated(false);
     screen.settle();
     EXPECT_TRUE(castChanged());
@@ -318,9 +319,9 @@ TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollo
         sync.setOfItems(c.of);
         platform::NotificationCenter::defaultCenter().post(FVNetworkManager::activityChangedNotification);
         screen.settle();
-        EXPECT_EQ(!m_collection->progressView()->isHidden(), c.shown);
+        EXPECT_EQ(!m_collection->chrome().progressView()->isHidden(), c.shown);
         if (c.shown) {
-            EXPECT_DOUBLE_EQ(m_collection->progressView()->progress(), c.progress);
+            EXPECT_DOUBLE_EQ(m_collection->chrome().progressView()->progress(), c.progress);
         }
     }
 }
@@ -334,7 +335,7 @@ TEST_F(CollectionChromeTest, PanBeginsOnlyRightwardsAwayFromTheEdgeAndPresentati
         if (g->state() == platform::GestureRecognizer::State::Began)
             ++began;
     });
-    pan->setDelegate(m_collection->chromeGestureDelegate());
+    pan->setDelegate(m_collection->chrome().chromeGestureDelegate());
     m_collection->view()->addGestureRecognizer(pan);
     struct Case { double fromX; double toX; bool begins; };
     const Case cases[] = {{60, 200, true}, {10, 200, false}, {200, 60, false}};
@@ -346,10 +347,10 @@ TEST_F(CollectionChromeTest, PanBeginsOnlyRightwardsAwayFromTheEdgeAndPresentati
     }
     // Any recogniser of another class is refused.
     platform::TapGestureRecognizer tap;
-    EXPECT_FALSE(m_collection->chromeGestureDelegate()->gestureRecognizerShouldBegin(&tap));
+    EXPECT_FALSE(m_collection->chrome().chromeGestureDelegate()->gestureRecognizerShouldBegin(&tap));
 
-    std::unique_ptr<platform::ViewControllerAnimatedTransitioning> in(m_collection->animationControllerForPresentedController());
-    std::unique_ptr<platform::ViewControllerAnimatedTransitioning> out(m_collection->animationControllerForDismissedController());
+    std::unique_ptr<platform::ViewControllerAnimatedTransitioning> in(m_collection->chrome().animationControllerForPresentedController());
+    std::unique_ptr<platform::ViewControllerAnimatedTransitioning> out(m_collection->chrome().animationControllerForDismissedController());
     ASSERT_TRUE(dynamic_cast<FVViewControllerTransitionFade *>(in.get()));
     ASSERT_TRUE(dynamic_cast<FVViewControllerTransitionFade *>(out.get()));
     EXPECT_TRUE(static_cast<FVViewControllerTransitionFade *>(in.get())->presenting());
@@ -370,7 +371,7 @@ TEST_F(CollectionChromeTest, UnwindOnATabletDismissesAndDeselectsAndOnAPhoneDoes
         m_collection->present(new FVBaseNavigationController, false);
         screen.settle();
         const bool selectedBefore = table->indexPathForSelectedRow().isValid();
-        m_collection->unwindToThisViewController();
+        m_collection->chrome().unwindToThisViewController();
         screen.settle();
         EXPECT_EQ(m_collection->presentedViewController() == nullptr, tablet);
         // A phone leaves the selection as it was; a tablet clears it.

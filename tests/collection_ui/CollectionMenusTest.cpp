@@ -8,6 +8,10 @@
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/CollectionAddPanel.h"
+#include "collection-ui/CollectionMenu.h"
+#include "collection-ui/CollectionMenuActions.h"
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/MovieItem.h"
@@ -125,15 +129,15 @@ protected:
     // Opens the menu's sort chooser on the collection screen's navigation.
     Chooser *openSortChooser(ScreenHarness &screen, FVCollectionViewController *c)
     {
-        c->actionBBI()->trigger();
-        c->menuRowSelected(Row::sortByType);
+        c->bar().actionBBI()->trigger();
+        c->menu().menuRowSelected(Row::sortByType);
         screen.settle();
         return dynamic_cast<Chooser *>(m_navigation->topViewController());
     }
     // Answers the reset's question with its destructive button and lets the uploads finish.
     bool confirmReset(ScreenHarness &screen, FVCollectionViewController *c)
     {
-        c->resetCollectionNumbers();
+        c->menuActions().resetCollectionNumbers();
         screen.settle();
         FVActionSheetViewController *sheet = c->currentActionSheet();
         if (!sheet)
@@ -151,7 +155,7 @@ protected:
     {
         for (platform::ViewController *c : {static_cast<platform::ViewController *>(m_collection),
                                             static_cast<platform::ViewController *>(m_navigation),
-                                            static_cast<platform::ViewController *>(m_collection->dropdownMenuViewController())}) {
+                                            static_cast<platform::ViewController *>(m_collection->menu().dropdownMenuViewController())}) {
             auto *navigation = c ? dynamic_cast<platform::NavigationController *>(c->presentedViewController()) : nullptr;
             if (auto *pad = navigation ? dynamic_cast<PasscodeChecker *>(navigation->topViewController()) : nullptr)
                 return pad;
@@ -175,32 +179,32 @@ TEST_F(CollectionMenusTest, BarItemsForBrowsingCheckingAndSearching)
         ScreenHarness screen(device);
         FVCollectionViewController *c = showScreen(screen);
         EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("Collection"));
-        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->menuBBI()});
-        QList<platform::BarButtonItem *> browsing{c->actionBBI(), c->searchBBI()};
+        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->bar().menuBBI()});
+        QList<platform::BarButtonItem *> browsing{c->bar().actionBBI(), c->bar().searchBBI()};
         if (device == Device::Tablet)
-            browsing << c->collectionViewTypeBBI() << c->groupBBI();
+            browsing << c->bar().collectionViewTypeBBI() << c->bar().groupBBI();
         EXPECT_EQ(right(c), browsing);
 
         check(db().collectionItemsQueue().mid(0, 3));
         c->collectionMovieLongTouched(db().collectionItemsQueue().first());
         EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("3 Titles Selected"));
-        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->cancelCheckedBBI()});
-        EXPECT_EQ(right(c), (QList<platform::BarButtonItem *>{c->actionBBI(), c->searchBBI()}));
-        c->cancelCheckedBBI()->trigger();
+        EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->bar().cancelCheckedBBI()});
+        EXPECT_EQ(right(c), (QList<platform::BarButtonItem *>{c->bar().actionBBI(), c->bar().searchBBI()}));
+        c->bar().cancelCheckedBBI()->trigger();
         EXPECT_TRUE(db().checkedItems().isEmpty());
         EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("Collection"));
 
         // Showing and hiding an empty search bar asks for no rebuild.
         const int asked = m_rebuildsAsked;
-        c->searchBBI()->trigger();
-        EXPECT_TRUE(c->isSearchBarActive());
+        c->bar().searchBBI()->trigger();
+        EXPECT_TRUE(c->bar().isSearchBarActive());
         EXPECT_TRUE(right(c).isEmpty());
         EXPECT_TRUE(left(c).isEmpty());
-        ASSERT_TRUE(c->searchBar());
-        EXPECT_EQ(c->navigationItem()->titleView()->findChild<platform::SearchBar *>(), c->searchBar());
-        EXPECT_TRUE(c->searchBar()->textField()->isFirstResponder());
-        c->searchBarCancelButtonDidPress();
-        EXPECT_FALSE(c->isSearchBarActive());
+        ASSERT_TRUE(c->bar().searchBar());
+        EXPECT_EQ(c->navigationItem()->titleView()->findChild<platform::SearchBar *>(), c->bar().searchBar());
+        EXPECT_TRUE(c->bar().searchBar()->textField()->isFirstResponder());
+        c->bar().searchBarCancelButtonDidPress();
+        EXPECT_FALSE(c->bar().isSearchBarActive());
         EXPECT_EQ(m_rebuildsAsked, asked);
         EXPECT_FALSE(c->navigationItem()->titleView());
     }
@@ -212,22 +216,22 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
     rebuildList();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    c->searchBarButtonDidPress();
-    platform::TextField *field = c->searchBar()->textField();
+    c->bar().searchBarButtonDidPress();
+    platform::TextField *field = c->bar().searchBar()->textField();
     screen.type(field->editor(), QStringLiteral("Title 1"));
     EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("Title 1")));
     const auto found = rebuildList();
     ASSERT_TRUE(found && !found->queue.isEmpty());
     screen.settle();
     EXPECT_TRUE(field->isFirstResponder()) << "the loading overlay came and went";
-    EXPECT_TRUE(c->isSearchBarActive());
+    EXPECT_TRUE(c->bar().isSearchBarActive());
     shootBothThemes(screen, QStringLiteral("collection-search"));
     // The add button and the filter notice follow a theme change like the rest of the screen.
     for (const auto theme : {ScreenHarness::Theme::Black, ScreenHarness::Theme::White}) {
         screen.setTheme(theme);
         screen.settle();
         const FVThemeManager &themes = FVThemeManager::sharedManager();
-        EXPECT_EQ(c->addToCollectionView()->addToCollectionButton()->fillColor(), themes.colorForKey(QStringLiteral("kFVMainTintColor")));
+        EXPECT_EQ(c->addPanel().addToCollectionView()->addToCollectionButton()->fillColor(), themes.colorForKey(QStringLiteral("kFVMainTintColor")));
         EXPECT_EQ(c->noticeView()->backgroundColor(), themes.colorForKey(QStringLiteral("kFVNoticeViewBackgroundColor")));
     }
 
@@ -261,8 +265,8 @@ TEST_F(CollectionMenusTest, KeysTypedTogetherBuildOneListOnceTheyPause)
     const platform::NotificationToken token = platform::NotificationCenter::defaultCenter().addObserver(
         CollectionList::loadingDidStopNotification, nullptr, [&](const platform::Notification &) { ++built; });
 
-    c->searchBarButtonDidPress();
-    QLineEdit *editor = c->searchBar()->textField()->editor();
+    c->bar().searchBarButtonDidPress();
+    QLineEdit *editor = c->bar().searchBar()->textField()->editor();
     screen.type(editor, QStringLiteral("Title"));
     screen.advance(40);
     screen.type(editor, QStringLiteral(" 1"));
@@ -295,10 +299,10 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(21));
     auto items = rebuildList();
     ASSERT_GT(items->count, 26);
-    EXPECT_FALSE(c->sectionIndexView()->isHidden());
+    EXPECT_FALSE(c->bar().sectionIndexView()->isHidden());
     settings().setCollectionSortByType(3);
     rebuildList();
-    EXPECT_TRUE(c->sectionIndexView()->isHidden()) << "sorted by year";
+    EXPECT_TRUE(c->bar().sectionIndexView()->isHidden()) << "sorted by year";
     settings().setCollectionSortByType(0);
     items = rebuildList();
 
@@ -306,13 +310,13 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         ScreenHarness tablet(Device::Tablet);
         settings().setCollectionViewType(3);
         FVCollectionViewController *t = showScreen(tablet);
-        t->updateSectionIndexView();
-        EXPECT_TRUE(t->sectionIndexView()->isHidden()) << "the tablet cover flow has no strip";
+        t->bar().updateSectionIndexView();
+        EXPECT_TRUE(t->bar().sectionIndexView()->isHidden()) << "the tablet cover flow has no strip";
         t->selectNextViewControllerAnimated(false);
-        EXPECT_FALSE(t->sectionIndexView()->isHidden());
+        EXPECT_FALSE(t->bar().sectionIndexView()->isHidden());
     }
     screen.setDevice(Device::Phone);
-    c->updateBarButtonItems(false);
+    c->bar().updateBarButtonItems(false);
 
     bool saw26 = false;
     while (items->count > 25) {
@@ -326,9 +330,9 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         items = rebuildList();
         screen.settle();
         SCOPED_TRACE(items->count);
-        const bool shown = !c->sectionIndexView()->isHidden();
+        const bool shown = !c->bar().sectionIndexView()->isHidden();
         EXPECT_EQ(shown, items->count > 25);
-        EXPECT_EQ(c->currentBrowseController()->indexViewWidth(), shown ? FVCollectionViewController::sectionIndexViewWidth : 0);
+        EXPECT_EQ(c->currentBrowseController()->indexViewWidth(), shown ? CollectionNavigationBar::sectionIndexViewWidth : 0);
         // Rows already on screen stop short of the strip, or take its room back, at once.
         auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(c->currentMovieController());
         ASSERT_TRUE(list);
@@ -339,7 +343,7 @@ TEST_F(CollectionMenusTest, IndexStripOnlyForLongListsSortedByTitle)
         }
         if (items->count == 26) {
             saw26 = true;
-            EXPECT_EQ(c->sectionIndexView()->indexes(), items->sectionSequence);
+            EXPECT_EQ(c->bar().sectionIndexView()->indexes(), items->sectionSequence);
             shootBothThemes(screen, QStringLiteral("collection-index"));
         }
     }
@@ -352,29 +356,29 @@ TEST_F(CollectionMenusTest, MenuOpensClosesAndFollowsTheCheckMarks)
     storeAndCheckThree();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
-    ASSERT_TRUE(c->dropdownMenuViewController());
-    EXPECT_TRUE(c->dropdownMenuViewController()->isShown());
-    EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows());
+    ASSERT_TRUE(c->menu().dropdownMenuViewController());
+    EXPECT_TRUE(c->menu().dropdownMenuViewController()->isShown());
+    EXPECT_EQ(c->menu().dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows());
     shootBothThemes(screen, QStringLiteral("collection-menu"));
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
 
     check(db().collectionItemsQueue().mid(0, 2));
-    c->updateBarButtonItems(false);
-    c->actionBBI()->trigger();
+    c->bar().updateBarButtonItems(false);
+    c->bar().actionBBI()->trigger();
     screen.settle();
-    EXPECT_EQ(c->dropdownMenuViewController()->menuRows().first(), Row::selectAll);
-    EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
+    EXPECT_EQ(c->menu().dropdownMenuViewController()->menuRows().first(), Row::selectAll);
+    EXPECT_TRUE(c->menu().dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
     shootBothThemes(screen, QStringLiteral("collection-checked-menu"));
 
-    c->menuRowSelected(Row::selectAll);
+    c->menu().menuRowSelected(Row::selectAll);
     screen.settle();
     const qsizetype all = db().collectionItemsQueue().size();
     EXPECT_EQ(db().checkedItems().size(), all);
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
     EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all));
 }
 
@@ -383,18 +387,18 @@ TEST_F(CollectionMenusTest, MenuScreenshotsOnTheTablet)
     storeAndCheckThree();
     ScreenHarness screen(Device::Tablet);
     FVCollectionViewController *c = showScreen(screen);
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
-    EXPECT_TRUE(c->isMenuShown());
+    EXPECT_TRUE(c->menu().isMenuShown());
     shootBothThemes(screen, QStringLiteral("collection-menu"));
-    c->closeMenuAnimated(true);
+    c->menu().closeMenuAnimated(true);
     screen.settle();
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
     check(db().collectionItemsQueue());
-    c->updateBarButtonItems(false);
-    c->actionBBI()->trigger();
+    c->bar().updateBarButtonItems(false);
+    c->bar().actionBBI()->trigger();
     screen.settle();
-    EXPECT_FALSE(c->dropdownMenuViewController()->menuRows().contains(Row::selectAll));
+    EXPECT_FALSE(c->menu().dropdownMenuViewController()->menuRows().contains(Row::selectAll));
     shootBothThemes(screen, QStringLiteral("collection-checked-menu"));
 }
 
@@ -414,7 +418,7 @@ TEST_F(CollectionMenusTest, SortChooserStoresTheTypeWithItsDefaultDirection)
     const qint64 direction = settings().collectionSortDirection();
     settings().setCollectionSortByType(3); // the store's own rule for the type's direction
     EXPECT_EQ(settings().collectionSortDirection(), direction);
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
     EXPECT_EQ(m_navigation->topViewController(), c);
 }
 
@@ -426,11 +430,11 @@ TEST_F(CollectionMenusTest, FavouritesRowAddsAllCheckedThenRemovesThem)
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
     check(db().collectionItemsQueue());
-    c->menuRowSelected(Row::favourites);
+    c->menu().menuRowSelected(Row::favourites);
     rebuildList();
     EXPECT_EQ(db().favouriteItems().size(), db().collectionItemsQueue().size());
     check(db().collectionItemsQueue());
-    c->menuRowSelected(Row::favourites);
+    c->menu().menuRowSelected(Row::favourites);
     rebuildList();
     EXPECT_TRUE(db().favouriteItems().isEmpty());
 }
@@ -446,11 +450,11 @@ TEST_F(CollectionMenusTest, CancelledPinAfterTheSettingsButtonLeavesTheWallPanel
     FVCollectionViewController *c = showScreen(screen);
     auto *wall = dynamic_cast<FVCollectionItemsWallViewController *>(c->currentMovieController());
     ASSERT_TRUE(wall);
-    EXPECT_TRUE(c->shouldShowSettingsButtonForRow(Row::collectionViewType));
-    EXPECT_FALSE(c->shouldShowSettingsButtonForRow(Row::filters));
-    c->actionBBI()->trigger();
+    EXPECT_TRUE(c->menu().shouldShowSettingsButtonForRow(Row::collectionViewType));
+    EXPECT_FALSE(c->menu().shouldShowSettingsButtonForRow(Row::filters));
+    c->bar().actionBBI()->trigger();
     screen.settle();
-    c->menuRowSettingsButtonDidPress(Row::collectionViewType);
+    c->menu().menuRowSettingsButtonDidPress(Row::collectionViewType);
     screen.settle();
     PasscodeChecker *pad = shownPad();
     ASSERT_TRUE(pad);
@@ -467,7 +471,7 @@ TEST_F(CollectionMenusTest, DeleteOfTwoCheckedTitlesRemovesBothOnTheService)
     FVCollectionViewController *c = showScreen(screen);
     check({listed(QStringLiteral("D5001")), listed(QStringLiteral("D5002"))});
     const qsizetype from = logSize();
-    c->menuRowSelected(Row::deleteChecked);
+    c->menu().menuRowSelected(Row::deleteChecked);
     screen.settle();
     FVActionSheetViewController *sheet = c->currentActionSheet();
     ASSERT_TRUE(sheet);
@@ -493,8 +497,8 @@ TEST_F(CollectionMenusTest, LendWithOneLentTitleReturnsOnlyIt)
     const CollectionItemPtr lent = listed(QStringLiteral("D5001"));
     ASSERT_TRUE(lent->isLentOut());
     const auto before = service->account(username).personal;
-    c->actionBBI()->trigger();
-    c->menuRowSelected(Row::loan);
+    c->bar().actionBBI()->trigger();
+    c->menu().menuRowSelected(Row::loan);
     screen.settle();
     finishUploads(screen);
     const auto personal = service->account(username).personal;
@@ -517,8 +521,8 @@ TEST_F(CollectionMenusTest, WatchedGivesMeOnlyToTitlesWithoutStoredEvents)
     FVCollectionViewController *c = showScreen(screen);
     check(db().collectionItemsQueue());
     const qsizetype from = logSize();
-    c->actionBBI()->trigger();
-    c->menuRowSelected(Row::watched);
+    c->bar().actionBBI()->trigger();
+    c->menu().menuRowSelected(Row::watched);
     screen.settle();
     finishUploads(screen);
     const QStringList sent = commandsSince(from);
@@ -536,7 +540,7 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     FVCollectionViewController *c = showScreen(screen);
 
     db().setCollectionContentFilters(QVariantMap{{QStringLiteral("_checked"), QVariantList{true}}});
-    c->resetCollectionNumbers();
+    c->menuActions().resetCollectionNumbers();
     screen.settle();
     EXPECT_TRUE(screen.overlayShows(QStringLiteral("Reset Collection Numbers")));
     EXPECT_TRUE(screen.overlayTexts().contains(QStringLiteral("This function cannot be used when you have a filter applied")));
@@ -548,15 +552,15 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     const QVariantList groups = db().getAllGroupsWithCount(false, false, false);
     ASSERT_GE(groups.size(), 2);
     db().setCollectionContentGroups(QVariantList{groups.first()});
-    EXPECT_FALSE(c->hasInvisibleItemsInInactiveGroup());
+    EXPECT_FALSE(c->menuActions().hasInvisibleItemsInInactiveGroup());
     // A title in another group, set by its group's internal name as the synchronisation does.
     db().setCollectionContentGroups(std::nullopt);
     rebuildList();
     storeChange(QStringLiteral("M7002"), QStringLiteral("group_name_internal"),
                 groups.at(1).toMap().value(QStringLiteral("name")));
     db().setCollectionContentGroups(QVariantList{groups.first()});
-    EXPECT_TRUE(c->hasInvisibleItemsInInactiveGroup());
-    c->resetCollectionNumbers();
+    EXPECT_TRUE(c->menuActions().hasInvisibleItemsInInactiveGroup());
+    c->menuActions().resetCollectionNumbers();
     screen.settle();
     EXPECT_TRUE(screen.overlayTexts().contains(
         QStringLiteral("Since you have titles in one or more groups which are currently not displayed, you must change group "
@@ -565,7 +569,7 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     EXPECT_TRUE(screen.tapOverlayButton());
     EXPECT_FALSE(c->currentActionSheet());
     db().setCollectionContentGroups(std::nullopt);
-    EXPECT_FALSE(c->hasInvisibleItemsInInactiveGroup());
+    EXPECT_FALSE(c->menuActions().hasInvisibleItemsInInactiveGroup());
 
     const auto items = rebuildList();
     ASSERT_TRUE(confirmReset(screen, c));
@@ -636,7 +640,7 @@ TEST_F(CollectionMenusTest, AnEmptySortChoiceChangesNothing)
     screen.settle();
     EXPECT_EQ(settings().collectionSortByType(), 99);
     EXPECT_EQ(m_rebuildsAsked, asked);
-    EXPECT_TRUE(c->isMenuShown());
+    EXPECT_TRUE(c->menu().isMenuShown());
     settings().setCollectionSortByType(0);
 }
 
@@ -645,13 +649,13 @@ TEST_F(CollectionMenusTest, TabletGroupButtonOpensTheGroupChooserInAPopover)
     storeAndCheckThree();
     ScreenHarness screen(Device::Tablet);
     FVCollectionViewController *c = showScreen(screen);
-    ASSERT_TRUE(c->groupBBI());
-    c->groupBBI()->trigger();
+    ASSERT_TRUE(c->bar().groupBBI());
+    c->bar().groupBBI()->trigger();
     screen.settle();
     auto *navigation = dynamic_cast<platform::NavigationController *>(c->presentedViewController());
     ASSERT_TRUE(navigation);
     EXPECT_EQ(navigation->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
-    EXPECT_EQ(navigation->popoverPresentationController()->barButtonItem(), c->groupBBI());
+    EXPECT_EQ(navigation->popoverPresentationController()->barButtonItem(), c->bar().groupBBI());
     auto *chooser = dynamic_cast<GroupChooser *>(navigation->topViewController());
     ASSERT_TRUE(chooser);
     ASSERT_GE(chooser->tableContent().size(), 2);
@@ -673,9 +677,9 @@ TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
 
     // Another device changed the collection: the synchronise question instead of the editor.
     addOnServiceOnly(QStringLiteral("D5101"));
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
-    c->menuRowSelected(Row::editPersonalData);
+    c->menu().menuRowSelected(Row::editPersonalData);
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
                                                    [&] { return screen.overlayShows(QStringLiteral("Synchronize?")); }));
     EXPECT_FALSE(editorShown());
@@ -684,7 +688,7 @@ TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
 
     // In step with the service: the editor goes onto the menu.
     markSynchronized();
-    c->menuRowSelected(Row::editPersonalData);
+    c->menu().menuRowSelected(Row::editPersonalData);
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), editorShown));
     EXPECT_FALSE(screen.overlayShows(QStringLiteral("Synchronize?")));
 }
@@ -697,7 +701,7 @@ TEST_F(CollectionMenusTest, ThrowAwayAccountGetsTheAccountAlertInsteadOfAReport)
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
     for (bool onlyChecked : {false, true}) {
-        c->createPDFReportIncludingOnlyCheckedItems(onlyChecked);
+        c->menuActions().createPDFReportIncludingOnlyCheckedItems(onlyChecked);
         screen.settle();
         EXPECT_TRUE(screen.overlayTexts().contains(QStringLiteral(
             "Creating a PDF report requires a user account. Would you like to create a user account now?")));
@@ -730,19 +734,19 @@ TEST_F(CollectionMenusTest, ReportGoesToTheSiteWithEncodedCredentialsAndNeverToT
     FVCollectionViewController *c = showScreen(screen);
 
     ServiceConfiguration::setReportSite(QUrl());
-    c->createPDFReportIncludingOnlyCheckedItems(false);
+    c->menuActions().createPDFReportIncludingOnlyCheckedItems(false);
     EXPECT_FALSE(c->presentedViewController()) << "no report site configured";
     ServiceConfiguration::setReportSite(QUrl(QStringLiteral("http://reports.example.com")));
-    EXPECT_FALSE(c->urlStringForPDFReport()) << "plain http off loopback";
+    EXPECT_FALSE(c->menuActions().urlStringForPDFReport()) << "plain http off loopback";
     ServiceConfiguration::setReportSite(QUrl(site.baseUrl()));
 
-    c->createPDFReportIncludingOnlyCheckedItems(true);
+    c->menuActions().createPDFReportIncludingOnlyCheckedItems(true);
     EXPECT_FALSE(c->presentedViewController()) << "nothing checked";
 
     const auto items = db().collectionItemsQueue();
     check({items[0], items[2]});
     items[1]->setUserInfoValue(1, QStringLiteral("_checked"));
-    c->createPDFReportIncludingOnlyCheckedItems(true);
+    c->menuActions().createPDFReportIncludingOnlyCheckedItems(true);
     auto *navigation = dynamic_cast<platform::NavigationController *>(c->presentedViewController());
     ASSERT_TRUE(navigation);
     auto *browser = dynamic_cast<FVWebBrowserViewController *>(navigation->topViewController());
@@ -761,10 +765,10 @@ TEST_F(CollectionMenusTest, ReportGoesToTheSiteWithEncodedCredentialsAndNeverToT
     // A title without a service id leaves its place empty between the separators.
     const CollectionItemPtr unsaved = items[1]->copy();
     unsaved->setDataValue({}, QStringLiteral("id_on_server"));
-    EXPECT_EQ(c->generatePDFReportPostDataRepresentationForCheckedItems({items[0], unsaved, items[2]}),
+    EXPECT_EQ(c->menuActions().generatePDFReportPostDataRepresentationForCheckedItems({items[0], unsaved, items[2]}),
               QStringLiteral("ItemIds=") + ids[0] + QStringLiteral(";;") + ids[2]
                   + QStringLiteral("&SortBy=PARENTAL_RATING&SortDirection=DESCENDING"));
-    EXPECT_EQ(c->generatePDFReportPostDataRepresentationForCheckedItems({}), std::nullopt);
+    EXPECT_EQ(c->menuActions().generatePDFReportPostDataRepresentationForCheckedItems({}), std::nullopt);
 
     browser->closePressed();
     screen.settle();
@@ -783,22 +787,22 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     FVCollectionViewController *c = showScreen(screen);
     check(db().collectionItemsQueue());
     auto *editor = new PersonalDataEditorViewController;
-    c->setupPersonalDataEditorViewController(editor);
+    c->menuActions().setupPersonalDataEditorViewController(editor);
     EXPECT_EQ(editor->options().rawValue, 14);
     EXPECT_EQ(editor->personalDataFieldTypesUserDefaultsKey(), std::optional<QString>(QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey")));
     EXPECT_EQ(editor->collectionItems().size(), db().collectionItemsQueue().size());
 
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
     const qsizetype from = logSize();
     const auto untouched = service->account(username).personal.value(QStringLiteral("D5002"));
-    c->personalDataEditorViewControllerDidFinishEditingItems(editor, editor->collectionItems(), {});
-    EXPECT_TRUE(c->isMenuShown()) << "no field: nothing uploaded, the menu stays";
+    c->menuActions().personalDataEditorViewControllerDidFinishEditingItems(editor, editor->collectionItems(), {});
+    EXPECT_TRUE(c->menu().isMenuShown()) << "no field: nothing uploaded, the menu stays";
     // Display-only field types have no key and are left out.
-    c->personalDataEditorViewControllerDidFinishEditingItems(
+    c->menuActions().personalDataEditorViewControllerDidFinishEditingItems(
         editor, {listed(QStringLiteral("D5001"))},
         {PersonalDataFieldType::Case::notes, PersonalDataFieldType::Case::purchased});
-    EXPECT_FALSE(c->isMenuShown());
+    EXPECT_FALSE(c->menu().isMenuShown());
     finishUploads(screen);
     EXPECT_TRUE(service->account(username).personal.value(QStringLiteral("D5001")).contains(QStringLiteral("Notes")));
     EXPECT_EQ(service->account(username).personal.value(QStringLiteral("D5002")), untouched);
@@ -829,16 +833,16 @@ TEST_F(CollectionMenusTest, ShownMenuTakesTheCheckedModelWhenASynchronisationFin
     storeAndCheckThree();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    c->actionBBI()->trigger();
+    c->bar().actionBBI()->trigger();
     screen.settle();
-    c->menuRowSelected(Row::sortDirection);
+    c->menu().menuRowSelected(Row::sortDirection);
     screen.settle();
     ASSERT_TRUE(dynamic_cast<Chooser *>(m_navigation->topViewController()));
     check(db().collectionItemsQueue().mid(0, 1));
-    EXPECT_EQ(c->dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows()) << "checking keeps the model";
+    EXPECT_EQ(c->menu().dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows()) << "checking keeps the model";
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("FVSynchronizationDidFinishNotification"));
     screen.settle();
-    EXPECT_TRUE(c->dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
+    EXPECT_TRUE(c->menu().dropdownMenuViewController()->menuRows().contains(Row::deleteChecked));
     EXPECT_EQ(m_navigation->topViewController(), c) << "the chooser went back to the menu";
 }
 
@@ -853,9 +857,9 @@ TEST_F(CollectionMenusTest, LaunchedFromAnotherApplicationTheReturnButtonOffersT
     FVExternalLaunchManager::sharedManager().parseURLParams(QStringLiteral("callerName=Remote&returnURL=remote%3A%2F%2Fback"));
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    EXPECT_EQ(left(c), (QList<platform::BarButtonItem *>{c->menuBBI(), c->returnBBI()}));
+    EXPECT_EQ(left(c), (QList<platform::BarButtonItem *>{c->bar().menuBBI(), c->bar().returnBBI()}));
     for (bool choose : {false, true}) {
-        c->returnBBI()->trigger();
+        c->bar().returnBBI()->trigger();
         screen.settle();
         FVActionSheetViewController *sheet = c->currentActionSheet();
         ASSERT_TRUE(sheet);

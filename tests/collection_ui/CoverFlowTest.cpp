@@ -4,6 +4,7 @@
 
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "collection-ui/FVCoverFlowCell.h"
 #include "collection-ui/FVCoverFlowViewController.h"
@@ -226,7 +227,7 @@ TEST_F(CoverFlowTest, TabletModeKeepsTheDetailsOnATitleOfTheList)
     EXPECT_EQ(details->itemObj(), queue.first());
 
     // The "+" button used to sit on the first cover.
-    platform::View *plus = collection->addToCollectionView()->addToCollectionButton();
+    platform::View *plus = collection->addPanel().addToCollectionView()->addToCollectionButton();
     platform::CollectionViewCell *first = mode->coverFlowViewController()->collectionView()->cellForItemAtIndexPath(platform::IndexPath(0, 0));
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->convertRectTo(first->bounds(), nullptr).intersects(plus->convertRectTo(plus->bounds(), nullptr)));

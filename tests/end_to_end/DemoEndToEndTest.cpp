@@ -13,6 +13,7 @@
 #include "adding/ScanResultsViewController.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsMediaLoader.h"
@@ -302,7 +303,7 @@ TEST_F(DemoEndToEndTest, SignInLendRateWatchRestartAndAddByABarcodePicture)
     ASSERT_FALSE(picker->image.isNull()) << pictureFile.toStdString();
     // The add panel's barcode button: only its own press turns it off, until the check of the
     // synchronisation state it starts has answered.
-    FVAddToCollectionView *panel = collection()->addToCollectionView();
+    FVAddToCollectionView *panel = collection()->addPanel().addToCollectionView();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(panel->addToCollectionByBarcodeButton()->isEnabled());
     harness->tap(panel->addToCollectionButton());

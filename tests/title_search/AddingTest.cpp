@@ -3,6 +3,8 @@
 #include "adding/AddCollectionItemHelpViewController.h"
 #include "adding/AddingScreens.h"
 #include "adding/TitleSearchRules.h"
+#include "adding/TitleSearchAdding.h"
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorViewController.h"
@@ -46,12 +48,12 @@ protected:
         SearchCollectionItemViewController *screen = openSearch();
         search(screen, 1, QStringLiteral("Quiet Water"));
         EXPECT_EQ(resultCount(screen), 1);
-        screen->checkButtonDidPress(0);
+        screen->results().checkButtonDidPress(0);
         return screen;
     }
     void finishAdd(SearchCollectionItemViewController *screen)
     {
-        EXPECT_TRUE(waitFor([&] { return !screen->interactor()->isAdding(); }));
+        EXPECT_TRUE(waitFor([&] { return !screen->adding().interactor()->isAdding(); }));
         waitForIdle();
         settleSearch(screen);
     }
@@ -73,8 +75,8 @@ TEST_F(AddingTest, EachPersonalizationAddsThroughTheInteractorAndOnlyAddedRowsLo
         SearchCollectionItemViewController *screen = openSearch();
         search(screen, c.kind, QLatin1String(c.text));
         ASSERT_EQ(resultCount(screen), 1);
-        screen->checkButtonDidPress(0);
-        const CollectionItemPtr handed = screen->items()->first();
+        screen->results().checkButtonDidPress(0);
+        const CollectionItemPtr handed = screen->results().items()->first();
         ASSERT_TRUE(userInfoFlag(handed, isCheckedKey));
         screen->addCollectionItemsBarButtonItemDidPress();
         harness->settle();
@@ -89,7 +91,7 @@ TEST_F(AddingTest, EachPersonalizationAddsThroughTheInteractorAndOnlyAddedRowsLo
             auto *editor = dynamic_cast<PersonalDataEditorViewController *>(top(screen));
             ASSERT_TRUE(editor);
             EXPECT_EQ(editor->collectionItems().size(), 1);
-            screen->personalDataEditorDidFinishEditingItems(editor, editor->collectionItems());
+            screen->adding().personalDataEditorDidFinishEditingItems(editor, editor->collectionItems());
         }
         finishAdd(screen);
         const FakeTitleService::Account account = service->account(username);
@@ -97,8 +99,8 @@ TEST_F(AddingTest, EachPersonalizationAddsThroughTheInteractorAndOnlyAddedRowsLo
                     || account.discTitles.contains(QLatin1String(c.id)));
         EXPECT_EQ(top(screen), screen);
         ASSERT_EQ(resultCount(screen), 1);
-        EXPECT_FALSE(userInfoFlag(screen->items()->first(), isCheckedKey));
-        EXPECT_TRUE(userInfoFlag(screen->items()->first(), isInDatabaseKey));
+        EXPECT_FALSE(userInfoFlag(screen->results().items()->first(), isCheckedKey));
+        EXPECT_TRUE(userInfoFlag(screen->results().items()->first(), isInDatabaseKey));
         if (c.personalization == 1) {
             EXPECT_EQ(handed->groupNameInternal(), u"Wishlist");
         }
@@ -115,10 +117,10 @@ TEST_F(AddingTest, ASecondEditionTintsTheAddButtonAndAsksFirst)
     search(screen, 1, QStringLiteral("Quiet Water"));
     ASSERT_EQ(resultCount(screen), 1);
     // The catalogue holds another disc title with this movie's IMDb id.
-    screen->items()->first()->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
-    EXPECT_TRUE(TitleSearchRules::markForItem(screen->items()->first()).warningTint);
-    screen->checkButtonDidPress(0);
-    EXPECT_EQ(TitleSearchRules::markForItem(screen->items()->first()).imageName, u"ScannerMarkSelectedYellow");
+    screen->results().items()->first()->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
+    EXPECT_TRUE(TitleSearchRules::markForItem(screen->results().items()->first()).warningTint);
+    screen->results().checkButtonDidPress(0);
+    EXPECT_EQ(TitleSearchRules::markForItem(screen->results().items()->first()).imageName, u"ScannerMarkSelectedYellow");
     platform::BarButtonItem *add = nullptr;
     for (platform::BarButtonItem *item : screen->toolbarItems())
         if (item->title() == u"Add (1)")
@@ -130,8 +132,8 @@ TEST_F(AddingTest, ASecondEditionTintsTheAddButtonAndAsksFirst)
     harness->settle();
     EXPECT_TRUE(alertTexts().contains(QStringLiteral("One or more selected movies are already in your collection as another title, add anyway?")));
     harness->tap(alertButton(QStringLiteral("No")));
-    EXPECT_FALSE(screen->interactor()->isAdding());
-    EXPECT_TRUE(userInfoFlag(screen->items()->first(), isCheckedKey));
+    EXPECT_FALSE(screen->adding().interactor()->isAdding());
+    EXPECT_TRUE(userInfoFlag(screen->results().items()->first(), isCheckedKey));
     screen->uncheckBarButtonItemDidPress();
     QStringList titles;
     for (platform::BarButtonItem *item : screen->toolbarItems())
@@ -144,7 +146,7 @@ TEST_F(AddingTest, AnEditorAnswerWithoutAGroupStillAdds)
 {
     // A first record without a group used to add nothing.
     SearchCollectionItemViewController *screen = checkedQuietWater();
-    screen->personalDataEditorDidFinishEditingItems(nullptr, {screen->items()->first()});
+    screen->adding().personalDataEditorDidFinishEditingItems(nullptr, {screen->results().items()->first()});
     finishAdd(screen);
     EXPECT_TRUE(service->account(username).movies.contains(QStringLiteral("M7002")));
 }
@@ -208,7 +210,7 @@ TEST_F(AddingTest, TheAddPanelSceneIsAFormSheetOnTheTabletAndFullScreenOnThePhon
                                                             : platform::ViewController::ModalPresentationStyle::FullScreen);
     }
     // The scene is made by its name; the add panel's stand-in does not replace it.
-    FVCollectionViewController::registerAddingScenes(platform::Registry::shared());
+    CollectionAddPanel::registerAddingScenes(platform::Registry::shared());
     auto *scene = platform::Registry::shared().makeController(SearchCollectionItemViewController::storyboardIdentifier,
                                                               Storyboard::mainForDevice().name());
     auto *navigation = dynamic_cast<platform::NavigationController *>(scene);

@@ -97,7 +97,7 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         ASSERT_EQ(resultCount(screen), 6);
         EXPECT_TRUE(screen->isScopeViewHidden());
         // Every mark: stored (denied), checked, second edition unchecked and checked, unchecked, busy.
-        const CollectionItemList &items = *screen->items();
+        const CollectionItemList &items = *screen->results().items();
         items.at(1)->setUserInfoValue(true, TitleSearchRules::isCheckedKey);
         items.at(2)->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
         items.at(3)->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
@@ -112,7 +112,7 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         screen->updateUI();
         screen->tableView()->reloadData();
         harness->settle();
-        EXPECT_TRUE(screen->isBusy(items.at(5)));
+        EXPECT_TRUE(screen->results().isBusy(items.at(5)));
         EXPECT_TRUE(coversShown(screen));
         harness->saveScreenshot(QStringLiteral("search-results"));
         open->count_down();

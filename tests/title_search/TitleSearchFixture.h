@@ -6,6 +6,7 @@
 #include "sync/SyncFixture.h"
 
 #include "adding/SearchCollectionItemViewController.h"
+#include "adding/TitleSearchResults.h"
 #include "platform/devices/WebView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
@@ -118,12 +119,15 @@ protected:
         for (int round = 0; round < 3; ++round) {
             APIRequest::waitUntilQueueIsIdle();
             platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
-            screen->waitUntilFillsFinished();
+            screen->results().waitUntilFillsFinished();
             platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
         }
         harness->settle();
     }
-    static qsizetype resultCount(SearchCollectionItemViewController *screen) { return screen->items() ? screen->items()->size() : -1; }
+    static qsizetype resultCount(SearchCollectionItemViewController *screen)
+    {
+        return screen->results().items() ? screen->results().items()->size() : -1;
+    }
     bool logged(const QString &text) const
     {
         QMutexLocker lock(&m_logMutex);

@@ -1,6 +1,7 @@
 #include "TitleSearchFixture.h"
 
 #include "adding/TitleResultCell.h"
+#include "adding/TitleSearchAdding.h"
 #include "adding/TitleSearchRules.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/ImageView.h"
@@ -74,7 +75,7 @@ TEST_F(SearchScreenTest, SearchesAgainstTheServiceAndStampsMoviesWithTheSettings
     search(screen, 0, QStringLiteral("5012345678900"), 1);
     EXPECT_EQ(service->lastRequestOf(QStringLiteral("SearchDiscTitleByBarcodeV2")).query.value("barcode"), u"5012345678900");
     ASSERT_EQ(resultCount(screen), 1);
-    EXPECT_EQ(screen->items()->first()->serviceId(), u"D5001");
+    EXPECT_EQ(screen->results().items()->first()->serviceId(), u"D5001");
 
     search(screen, 0, QStringLiteral("5012345678901"), 1);
     EXPECT_EQ(service->lastRequestOf(QStringLiteral("SearchDiscTitleByTitleV2")).query.value("title"), u"5012345678901");
@@ -87,8 +88,8 @@ TEST_F(SearchScreenTest, SearchesAgainstTheServiceAndStampsMoviesWithTheSettings
     EXPECT_FALSE(movie.query.contains("type"));
     EXPECT_FALSE(movie.query.contains("country"));
     ASSERT_EQ(resultCount(screen), 1);
-    EXPECT_EQ(screen->items()->first()->value("country_country_name").toString(), u"Neutral");
-    EXPECT_EQ(screen->items()->first()->value("language").toString(), u"de");
+    EXPECT_EQ(screen->results().items()->first()->value("country_country_name").toString(), u"Neutral");
+    EXPECT_EQ(screen->results().items()->first()->value("language").toString(), u"de");
 
     search(screen, 2, QStringLiteral("harbour"));
     const RecordedRequest series = service->lastRequestOf(QStringLiteral("SearchSeries"));
@@ -97,7 +98,7 @@ TEST_F(SearchScreenTest, SearchesAgainstTheServiceAndStampsMoviesWithTheSettings
     EXPECT_EQ(series.query.value("maxresults"), u"25");
     EXPECT_EQ(series.query.value("useenglish"), u"false");
     ASSERT_EQ(resultCount(screen), 1);
-    EXPECT_EQ(screen->items()->first()->serviceId(), u"S6001");
+    EXPECT_EQ(screen->results().items()->first()->serviceId(), u"S6001");
 }
 
 // The rows loaded the found titles' covers and then dropped them as meant for another title.
@@ -128,17 +129,17 @@ TEST_F(SearchScreenTest, ARefillWorksOnCopiesAndKeepsACheckMadeMeanwhile)
     SearchCollectionItemViewController *screen = openSearch();
     search(screen, 1, QStringLiteral("Quiet Water"));
     ASSERT_EQ(resultCount(screen), 1);
-    const CollectionItemPtr shown = screen->items()->first();
+    const CollectionItemPtr shown = screen->results().items()->first();
     storeDisc(QStringLiteral("D5002"));
     std::optional<CollectionItemList> filled;
-    screen->fillItems({shown}, [&filled](const CollectionItemList &records) { filled = records; });
-    screen->waitUntilFillsFinished();
+    screen->results().fillItems({shown}, [&filled](const CollectionItemList &records) { filled = records; });
+    screen->results().waitUntilFillsFinished();
     // The refill has run but not come back to the main thread: the shown record is untouched.
     EXPECT_FALSE(TitleSearchRules::userInfoFlag(shown, TitleSearchRules::isInDatabaseKey));
-    screen->checkButtonDidPress(0);
+    screen->results().checkButtonDidPress(0);
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
     ASSERT_TRUE(filled);
-    const CollectionItemPtr now = screen->items()->first();
+    const CollectionItemPtr now = screen->results().items()->first();
     EXPECT_NE(now, shown);
     EXPECT_EQ(filled->first(), now);
     EXPECT_TRUE(TitleSearchRules::userInfoFlag(now, TitleSearchRules::isCheckedKey));
@@ -161,7 +162,7 @@ TEST_F(SearchScreenTest, ACountryThatFindsNothingOffersTheOtherCountries)
     search(screen, 0, QStringLiteral("5012345678900"), 1);
     harness->tap(alertButton(QStringLiteral("Show")));
     ASSERT_EQ(resultCount(screen), 1);
-    EXPECT_EQ(screen->items()->first()->serviceId(), u"D5001");
+    EXPECT_EQ(screen->results().items()->first()->serviceId(), u"D5001");
     EXPECT_TRUE(screen->noResultsLabel()->isHidden());
 
     // Without a country, an unknown barcode asks to report it.
@@ -236,19 +237,19 @@ TEST_F(SearchScreenTest, StoredTitlesShowTheirMarksAndOnlyDiscHeldMoviesUploadPe
     SearchCollectionItemViewController *screen = openSearch();
     search(screen, 0, QStringLiteral("5012345678900"), 1);
     ASSERT_EQ(resultCount(screen), 1);
-    const CollectionItemPtr disc = screen->items()->first();
+    const CollectionItemPtr disc = screen->results().items()->first();
     EXPECT_TRUE(TitleSearchRules::userInfoFlag(disc, TitleSearchRules::isInDatabaseKey));
     EXPECT_EQ(TitleSearchRules::markForItem(disc).imageName, u"ScannerMarkDenied");
-    screen->checkButtonDidPress(0);
-    EXPECT_FALSE(TitleSearchRules::userInfoFlag(screen->items()->first(), TitleSearchRules::isCheckedKey));
+    screen->results().checkButtonDidPress(0);
+    EXPECT_FALSE(TitleSearchRules::userInfoFlag(screen->results().items()->first(), TitleSearchRules::isCheckedKey));
 
     // The disc's film is held only through it: it can be checked and goes to a personal-data upload.
     search(screen, 1, QStringLiteral("Harbour Lights: The Film"));
     ASSERT_EQ(resultCount(screen), 1);
-    const CollectionItemPtr movie = screen->items()->first();
+    const CollectionItemPtr movie = screen->results().items()->first();
     ASSERT_TRUE(TitleSearchRules::isOnlyOnDisc(movie));
-    screen->checkButtonDidPress(0);
-    EXPECT_TRUE(TitleSearchRules::userInfoFlag(screen->items()->first(), TitleSearchRules::isCheckedKey));
+    screen->results().checkButtonDidPress(0);
+    EXPECT_TRUE(TitleSearchRules::userInfoFlag(screen->results().items()->first(), TitleSearchRules::isCheckedKey));
     QStringList titles;
     for (platform::BarButtonItem *item : screen->toolbarItems())
         titles << item->title();
@@ -267,9 +268,9 @@ TEST_F(SearchScreenTest, StoredTitlesShowTheirMarksAndOnlyDiscHeldMoviesUploadPe
     harness->settle();
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
     EXPECT_TRUE(manager().isCollectionItemInQueueWithServiceId(QStringLiteral("M7001"), 8));
-    EXPECT_FALSE(screen->interactor()->isAdding());
-    EXPECT_TRUE(screen->isBusy(screen->items()->first()));
-    EXPECT_FALSE(TitleSearchRules::userInfoFlag(screen->items()->first(), TitleSearchRules::isCheckedKey));
+    EXPECT_FALSE(screen->adding().interactor()->isAdding());
+    EXPECT_TRUE(screen->results().isBusy(screen->results().items()->first()));
+    EXPECT_FALSE(TitleSearchRules::userInfoFlag(screen->results().items()->first(), TitleSearchRules::isCheckedKey));
     EXPECT_EQ(movie->value("_only_on_disc_item").toLongLong(), 0);
     EXPECT_EQ(movie->value("_disc_connected").toLongLong(), 0);
     EXPECT_EQ(movie->value("_type").toString(), u"Feature Film");

@@ -1,9 +1,8 @@
-// The collection screen's chrome: the sync progress bar, the cast bar, the insets handed to the
-// browse controller, shake to open a random title, the phone's landscape titles flow, the fade
-// transitions, the pan gate and the unwind.
-#include "collection-ui/FVCollectionViewController.h"
+// The collection screen's chrome: the sync progress bar, the cast bar, shake to open a random
+// title, the phone's landscape titles flow, the fade transitions, the pan gate and the unwind.
+#include "collection-ui/CollectionChrome.h"
 
-#include "collection-ui/FVAddToCollectionView.h"
+#include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
@@ -20,13 +19,15 @@
 #include "platform/views/SlidingViewController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 #include "platform/views/ViewControllerTransitioning.h"
+#include "servers/FVChromecastBarController.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVBaseViewController.h"
 #include "ui/FVThemeManager.h"
 #include "ui/FVViewControllerTransitionFade.h"
 #include "ui/MotionWindow.h"
-#include "ui/NoticeView.h"
 #include "ui/NotificationObserving.h"
 
 #include <QRandomGenerator>
@@ -34,31 +35,34 @@
 #include <algorithm>
 
 // Answers for the screen as transitioning and gesture delegate, forwarding to its operations.
-class ChromeDelegates : public platform::ViewControllerTransitioningDelegate, public platform::GestureRecognizerDelegate {
+class CollectionChrome::Delegates : public platform::ViewControllerTransitioningDelegate, public platform::GestureRecognizerDelegate {
 public:
-    explicit ChromeDelegates(FVCollectionViewController *screen) : m_screen(screen) {}
+    Delegates(CollectionChrome &chrome, platform::ViewController &screen) : m_chrome(chrome), m_screen(&screen) {}
 
     platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController(platform::ViewController *,
                                                                                             platform::ViewController *,
                                                                                             platform::ViewController *) override
     {
-        return m_screen ? m_screen->animationControllerForPresentedController() : nullptr;
+        return m_screen ? m_chrome.animationControllerForPresentedController() : nullptr;
     }
     platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController(platform::ViewController *) override
     {
-        return m_screen ? m_screen->animationControllerForDismissedController() : nullptr;
+        return m_screen ? m_chrome.animationControllerForDismissedController() : nullptr;
     }
     bool gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer) override
     {
-        return m_screen && m_screen->gestureRecognizerShouldBegin(recognizer);
+        return m_screen && m_chrome.gestureRecognizerShouldBegin(recognizer);
     }
 
 private:
-    QPointer<FVCollectionViewController> m_screen;
+    CollectionChrome &m_chrome;
+    // The layer may ask after the screen has gone.
+    QPointer<platform::ViewController> m_screen;
 };
 
 namespace {
 
+constexpr double castBarHeight = 44;
 constexpr double progressBarHeight = 2;
 constexpr double chromeAnimationDuration = 0.3;
 // The pan may begin only this far from the left edge.
@@ -66,9 +70,9 @@ constexpr double panGateLeftEdge = 20;
 // Between the tablet's "+" button and the first cover of the flow beside it.
 constexpr double addButtonGap = 8;
 
-FVCollectionViewController::RandomSource &randomSource()
+CollectionChrome::RandomSource &randomSource()
 {
-    static FVCollectionViewController::RandomSource source;
+    static CollectionChrome::RandomSource source;
     return source;
 }
 
@@ -80,30 +84,50 @@ quint32 nextRandom()
 
 } // namespace
 
-void FVCollectionViewController::setRandomSource(RandomSource source)
+CollectionChrome::CollectionChrome(platform::ViewController &screen, Host &host)
+    : m_screen(screen), m_host(host), m_delegates(std::make_shared<Delegates>(*this, screen))
+{
+}
+
+CollectionChrome::~CollectionChrome() = default;
+
+void CollectionChrome::loadInView(platform::View *view)
+{
+    m_chromecastBarContainer = new platform::View(view);
+    m_chromecastBarContainer->setFrame(QRectF(0, -castBarHeight, view->bounds().width(), castBarHeight));
+    m_chromecastBarContainer->setAutoresizingMask(platform::View::FlexibleWidth);
+}
+
+void CollectionChrome::setRandomSource(RandomSource source)
 {
     randomSource() = std::move(source);
 }
 
-platform::ProgressBar *FVCollectionViewController::progressView() const
+platform::ProgressBar *CollectionChrome::progressView() const
 {
     return m_progressView;
 }
 
-platform::GestureRecognizerDelegate *FVCollectionViewController::chromeGestureDelegate() const
+platform::GestureRecognizerDelegate *CollectionChrome::chromeGestureDelegate() const
 {
-    return m_chromeDelegates.get();
+    return m_delegates.get();
 }
 
-platform::ViewControllerTransitioningDelegate *FVCollectionViewController::chromeTransitioningDelegate() const
+platform::ViewControllerTransitioningDelegate *CollectionChrome::chromeTransitioningDelegate() const
 {
-    return m_chromeDelegates.get();
+    return m_delegates.get();
 }
 
-void FVCollectionViewController::setupChrome()
+void CollectionChrome::setup()
 {
-    m_chromeDelegates = std::make_shared<ChromeDelegates>(this);
-    platform::View *screen = view();
+    m_chromecastBarController = new FVChromecastBarController(&m_screen);
+    m_screen.addChildViewController(m_chromecastBarController);
+    platform::View *bar = m_chromecastBarController->view();
+    bar->setFrame(m_chromecastBarContainer->bounds());
+    bar->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    m_chromecastBarContainer->addSubview(bar);
+
+    platform::View *screen = m_screen.view();
     m_statusBarBackgroundView = new platform::View(screen);
     m_statusBarBackgroundView->setFrame(QRectF(0, 0, screen->bounds().width(), 0));
     m_statusBarBackgroundView->setAutoresizingMask(platform::View::FlexibleWidth);
@@ -117,41 +141,42 @@ void FVCollectionViewController::setupChrome()
     m_chromecastBarContainer->setAlpha(0);
 
     auto &center = platform::NotificationCenter::defaultCenter();
-    QPointer<FVCollectionViewController> self(this);
-    const auto on = [&](const QString &name, std::function<void(FVCollectionViewController &, const platform::Notification &)> act) {
-        m_chromeObservers.push_back(observeWithName(center, name, nullptr, nullptr, [self, act](const platform::Notification &note) {
+    QPointer<platform::ViewController> self(&m_screen);
+    const auto on = [&](const QString &name, std::function<void(CollectionChrome &, const platform::Notification &)> act) {
+        m_observers.push_back(observeWithName(center, name, nullptr, nullptr, [this, self, act](const platform::Notification &note) {
             if (self)
-                act(*self, note);
+                act(*this, note);
         }));
     };
-    on(FVNetworkManager::activityChangedNotification, [](FVCollectionViewController &s, const auto &) { s.updateProgressView(); });
+    on(FVNetworkManager::activityChangedNotification, [](CollectionChrome &s, const auto &) { s.updateProgressView(); });
     for (const char *name : {"nChromecastManagerMediaInformationDidChange", "nChromecastManagerControlVisibleDidChange",
                              "nChromecastManagerDevicesDidChange"})
-        on(QString::fromLatin1(name), [](FVCollectionViewController &s, const auto &) { s.updateChromecastBar(); });
-    on(MotionWindow::deviceShakenNotification, [](FVCollectionViewController &s, const auto &) { s.deviceShaken(); });
-    on(CollectionList::loadingDidStopNotification, [](FVCollectionViewController &s, const auto &) {
+        on(QString::fromLatin1(name), [](CollectionChrome &s, const auto &) { s.updateChromecastBar(); });
+    on(MotionWindow::deviceShakenNotification, [](CollectionChrome &s, const auto &) { s.deviceShaken(); });
+    on(CollectionList::loadingDidStopNotification, [](CollectionChrome &s, const auto &) {
         s.updateHidesBarsOnSwipe();
         s.reloadOpenCoverFlow();
     });
     if (!platform::Device::isPad())
-        on(platform::DeviceOrientation::didChangeNotification, [](FVCollectionViewController &s, const auto &) {
+        on(platform::DeviceOrientation::didChangeNotification, [](CollectionChrome &s, const auto &) {
             s.deviceRotated(int(platform::DeviceOrientation::orientation()));
         });
     updateProgressView();
 }
 
-void FVCollectionViewController::applyChromeTheme()
+void CollectionChrome::applyTheme(const QString &theme)
 {
+    const auto color = [&theme](const QString &key) { return FVThemeManager::sharedManager().colorForKey(key, theme); };
     if (!m_progressView)
         return;
-    m_progressView->setProgressTintColor(screenThemeColor(QStringLiteral("kFVMainTintColor")));
+    m_progressView->setProgressTintColor(color(QStringLiteral("kFVMainTintColor")));
     m_progressView->setTrackTintColor(Qt::transparent);
-    m_statusBarBackgroundView->setBackgroundColor(screenThemeColor(QStringLiteral("kFVHeaderViewBackgroundColor")));
+    m_statusBarBackgroundView->setBackgroundColor(color(QStringLiteral("kFVHeaderViewBackgroundColor")));
 }
 
 // ---- progress and cast bars
 
-void FVCollectionViewController::updateProgressView()
+void CollectionChrome::updateProgressView()
 {
     if (!m_progressView)
         return;
@@ -165,12 +190,12 @@ void FVCollectionViewController::updateProgressView()
     m_progressView->setProgress(of == 0 ? 0.0 : double(float(sync.item()) / float(of)));
 }
 
-void FVCollectionViewController::updateChromecastBar()
+void CollectionChrome::updateChromecastBar()
 {
-    if (!isViewLoaded())
+    if (!m_screen.isViewLoaded())
         return;
     const DetailsCastState::State cast = DetailsCastState::current();
-    const FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
+    const FVCollectionChildViewControllerPublicInterface *browse = m_host.currentBrowseController();
     const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible
                       && !(browse && browse->isSettingsModeActive());
     const double height = m_chromecastBarContainer->frame().height();
@@ -187,73 +212,31 @@ void FVCollectionViewController::updateChromecastBar()
         container->setFrame(frame);
         container->setAlpha(show ? 1 : 0);
     });
-    view()->setNeedsLayout();
+    m_screen.view()->setNeedsLayout();
 }
 
-platform::NavigationController *FVCollectionViewController::coverFlowNC() const
+platform::NavigationController *CollectionChrome::coverFlowNC() const
 {
     return m_coverFlowNC;
 }
 
-// ---- insets
-
-double FVCollectionViewController::addPanelBottomRoom()
-{
-    // What the panel takes below the top of its "+" button.
-    FVAddToCollectionView *panel = m_addToCollectionView;
-    platform::View *plus = panel ? panel->addToCollectionButton() : nullptr;
-    if (!plus || !isViewLoaded())
-        return 0;
-    // From the model frames: the drawn ones lag behind while the panel slides, and the widget
-    // geometry under them is rounded to whole points.
-    double plusTop = plus->frame().top();
-    for (const platform::View *above = plus->superview(); above && above != view(); above = above->superview())
-        plusTop += above->frame().top() - above->bounds().top();
-    return view()->frame().height() - plusTop + (panel->bounds().height() - plus->frame().bottom());
-}
-
-double FVCollectionViewController::noticeViewBottomRoom() const
-{
-    return m_noticeView && !m_noticeView->isHidden() ? m_noticeView->calculatedNoticeViewHeight() : 0;
-}
-
-void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
-{
-    FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
-    if (!browse)
-        return;
-    QMarginsF insets;
-    if (platform::ScrollView *main = browse->mainView()) {
-        insets.setLeft(main->contentInset().left());
-        insets.setRight(main->contentInset().right());
-    }
-    const double notice = noticeViewBottomRoom();
-    const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
-    insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
-    // The tablet's flow runs under the "+" button: its first cover starts right of it.
-    if (platform::Device::isPad() && currentCollectionViewType() == 3 && m_addToCollectionView && isViewLoaded())
-        if (platform::View *plus = m_addToCollectionView->addToCollectionButton())
-            insets.setLeft(m_addToCollectionView->frame().left() + plus->frame().right() + addButtonGap);
-    browse->updateContentInset(insets);
-}
-
 // ---- bars on swipe
 
-void FVCollectionViewController::setHidesBarsOnSwipe(bool hides)
+void CollectionChrome::setHidesBarsOnSwipe(bool hides)
 {
     // The bars never hide on swipe here; the option stays off.
     if (!hides)
         m_isNavigationBarHidden = false;
 }
 
-void FVCollectionViewController::updateHidesBarsOnSwipe()
+void CollectionChrome::updateHidesBarsOnSwipe()
 {
     setHidesBarsOnSwipe(false);
 }
 
 // ---- shake
 
-CollectionItemList FVCollectionViewController::shakeCandidates(const CollectionItemList &queue)
+CollectionItemList CollectionChrome::shakeCandidates(const CollectionItemList &queue)
 {
     // A title filed under several sections must not be likelier than the others.
     CollectionItemList titles;
@@ -272,10 +255,10 @@ CollectionItemList FVCollectionViewController::shakeCandidates(const CollectionI
     return titles;
 }
 
-void FVCollectionViewController::deviceShaken()
+void CollectionChrome::deviceShaken()
 {
-    platform::NavigationController *navigation = navigationController();
-    if (!navigation || navigation->topViewController() != this || presentedViewController())
+    platform::NavigationController *navigation = m_screen.navigationController();
+    if (!navigation || navigation->topViewController() != &m_screen || m_screen.presentedViewController())
         return;
     if (auto *container = dynamic_cast<platform::SlidingViewController *>(navigation->parentViewController()))
         if (container->topViewController() != navigation)
@@ -285,12 +268,12 @@ void FVCollectionViewController::deviceShaken()
     const CollectionItemList titles = shakeCandidates(VOVovazuduZeridav::sharedManager().collectionItemsQueue());
     if (titles.isEmpty())
         return;
-    openDetailsForItem(titles.at(qsizetype(nextRandom() % quint32(titles.size()))));
+    m_host.openDetailsForItem(titles.at(qsizetype(nextRandom() % quint32(titles.size()))));
 }
 
 // ---- the phone's landscape titles flow
 
-void FVCollectionViewController::reloadOpenCoverFlow()
+void CollectionChrome::reloadOpenCoverFlow()
 {
     if (!m_coverFlowNC)
         return;
@@ -298,38 +281,38 @@ void FVCollectionViewController::reloadOpenCoverFlow()
         flow->reloadData();
 }
 
-void FVCollectionViewController::deviceRotated(int orientation)
+void CollectionChrome::deviceRotated(int orientation)
 {
     using Orientation = platform::DeviceOrientation::Value;
     const auto o = Orientation(orientation);
     if (o == Orientation::FaceUp || o == Orientation::FaceDown || m_isCoverFlowAnimationRunning)
         return;
-    if (presentedViewController() && !m_coverFlowNC)
+    if (m_screen.presentedViewController() && !m_coverFlowNC)
         return;
-    QPointer<FVCollectionViewController> self(this);
+    QPointer<platform::ViewController> self(&m_screen);
     auto *flow = m_coverFlowNC ? dynamic_cast<FVCoverFlowViewController *>(m_coverFlowNC->topViewController()) : nullptr;
-    const auto closeFlow = [self](std::function<void()> after) {
-        self->m_isCoverFlowAnimationRunning = true;
-        self->m_coverFlowNC->dismiss(true, [self, after] {
+    const auto closeFlow = [this, self](std::function<void()> after) {
+        m_isCoverFlowAnimationRunning = true;
+        m_coverFlowNC->dismiss(true, [this, self, after] {
             if (!self)
                 return;
             if (after)
                 after();
-            self->m_isCoverFlowAnimationRunning = false;
-            self->m_coverFlowNC = nullptr;
+            m_isCoverFlowAnimationRunning = false;
+            m_coverFlowNC = nullptr;
         });
     };
     if (!platform::DeviceOrientation::isLandscape(o)) {
         if (!m_coverFlowNC)
             return;
-        if (auto *browse = currentBrowseController(); browse && flow)
+        if (auto *browse = m_host.currentBrowseController(); browse && flow)
             browse->scrollToCollectionItem(flow->visibleCollectionItem());
         if (flow)
             flow->dismissDownloadCoversSuggestionIfRequired();
         closeFlow({});
         return;
     }
-    if (!m_isViewOnScreen || m_coverFlowNC || !platform::SettingsStore::standard().value(enableCoverFlowKey).toBool())
+    if (!m_host.isViewOnScreen() || m_coverFlowNC || !platform::SettingsStore::standard().value(enableCoverFlowKey).toBool())
         return;
     FVCoverFlowViewController::registerScreens();
     auto *navigation = platform::Registry::shared().make<FVBaseNavigationController>(
@@ -342,61 +325,62 @@ void FVCollectionViewController::deviceRotated(int orientation)
     m_coverFlowNC = navigation;
     navigation->setAutorotateEnabled(true);
     navigation->setAutorotateOrientations(FVBaseNavigationController::OrientationLandscape);
-    if (auto *browse = currentBrowseController())
+    if (auto *browse = m_host.currentBrowseController())
         flow->setCurrentCollectionItem(browse->currentCollectionItem());
     QPointer<FVCoverFlowViewController> weakFlow(flow);
-    flow->setCallback([self, weakFlow, closeFlow](const CollectionItemPtr &item) {
-        if (!self || !self->m_coverFlowNC || self->m_isCoverFlowAnimationRunning)
+    flow->setCallback([this, self, weakFlow, closeFlow](const CollectionItemPtr &item) {
+        if (!self || !m_coverFlowNC || m_isCoverFlowAnimationRunning)
             return;
-        if (auto *browse = self->currentBrowseController(); browse && weakFlow)
+        if (auto *browse = m_host.currentBrowseController(); browse && weakFlow)
             browse->scrollToCollectionItem(weakFlow->visibleCollectionItem());
-        closeFlow([self, item] { self->openDetailsForItem(item); });
+        closeFlow([this, self, item] { m_host.openDetailsForItem(item); });
     });
     // Full screen through the fade animators: the cross-dissolve.
     navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Custom);
     navigation->setTransitioningDelegate(chromeTransitioningDelegate());
     m_isCoverFlowAnimationRunning = true;
-    present(navigation, true, [self] {
+    m_screen.present(navigation, true, [this, self] {
         if (self)
-            self->m_isCoverFlowAnimationRunning = false;
+            m_isCoverFlowAnimationRunning = false;
     });
 }
 
 // ---- transitions, pan gate, unwind
 
-platform::ViewControllerAnimatedTransitioning *FVCollectionViewController::animationControllerForPresentedController()
+platform::ViewControllerAnimatedTransitioning *CollectionChrome::animationControllerForPresentedController()
 {
     auto *fade = new FVViewControllerTransitionFade;
     fade->setPresenting(true);
     return fade;
 }
 
-platform::ViewControllerAnimatedTransitioning *FVCollectionViewController::animationControllerForDismissedController()
+platform::ViewControllerAnimatedTransitioning *CollectionChrome::animationControllerForDismissedController()
 {
     return new FVViewControllerTransitionFade;
 }
 
-bool FVCollectionViewController::gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer)
+bool CollectionChrome::gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer)
 {
     // Exactly the pan class: its subclasses (the scroll views' own pans) are not gated here.
     if (!recognizer || typeid(*recognizer) != typeid(platform::PanGestureRecognizer))
         return false;
     const auto *pan = static_cast<platform::PanGestureRecognizer *>(recognizer);
-    const FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
-    return pan->locationInView(view()).x() > panGateLeftEdge && pan->velocityInView(view()).x() > 0 && !m_isSearchBarActive
+    const FVCollectionChildViewControllerPublicInterface *browse = m_host.currentBrowseController();
+    return pan->locationInView(m_screen.view()).x() > panGateLeftEdge && pan->velocityInView(m_screen.view()).x() > 0
+           && !m_host.isSearchBarActive()
            && !(browse && browse->isSettingsModeActive());
 }
 
-void FVCollectionViewController::unwindToThisViewController()
+void CollectionChrome::unwindToThisViewController()
 {
     if (!platform::Device::isPad())
         return;
-    QPointer<FVCollectionViewController> self(this);
-    dismiss(true, [self] {
+    QPointer<platform::ViewController> self(&m_screen);
+    m_screen.dismiss(true, [this, self] {
         if (!self)
             return;
         platform::TableView *table = nullptr;
-        if (auto *list = dynamic_cast<FVBaseViewController *>(self->m_currentMovieController.data()))
+        if (auto *list = dynamic_cast<FVBaseViewController *>(m_host.currentMovieController()))
             table = list->tableView();
         if (table && table->indexPathForSelectedRow().isValid())
             table->deselectRowAtIndexPath(table->indexPathForSelectedRow(), true);

@@ -1,8 +1,12 @@
-#include "adding/SearchCollectionItemViewController.h"
+// The title search's results: the query to the service (and again without the country when a
+// disc title is not found there), the fill from the catalogue, and the rows with their checks.
+#include "adding/TitleSearchResults.h"
 
 #include "adding/FVAddCollectionItemTableViewCell.h"
+#include "adding/TitleResultCell.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Operation.h"
@@ -11,15 +15,18 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
-#include "platform/views/TextField.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
 #include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVThemeManager.h"
 #include "ui/ProgressView.h"
-#include "ui/SearchBarCustoms.h"
+
+#include <QPointer>
 
 using namespace TitleSearchRules;
 
@@ -47,30 +54,52 @@ constexpr quint64 removeOperationType = 2;
 
 // ---- search
 
-void SearchCollectionItemViewController::searchBarSearchButtonClicked(platform::SearchBar *searchBar)
+TitleSearchResults::TitleSearchResults(platform::ViewController &screen, Host &host) : m_screen(screen), m_host(host)
 {
-    m_noResultsLabel->setHidden(true);
-    searchBar->textField()->resignFirstResponder();
-    SearchBarCustoms::enableCancelButton(searchBar);
-    const QString text = searchBar->text();
+    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    m_settingsCountry = settings.settingsCountry();
+    m_settingsLanguage = settings.settingsLanguage();
+    m_queue.setMaxConcurrentOperationCount(1);
+}
+
+TitleSearchResults::~TitleSearchResults()
+{
+    m_queue.cancelAllOperations();
+    m_queue.waitUntilAllOperationsAreFinished();
+}
+
+void TitleSearchResults::setTableView(platform::TableView *table)
+{
+    m_table = table;
+    table->setDataSource(this);
+    table->setDelegate(this);
+}
+
+void TitleSearchResults::clear()
+{
+    m_items.reset();
+}
+
+void TitleSearchResults::search(const QString &text)
+{
     if (text.isEmpty())
         return;
-    const auto request = makeRequest(currentCollectionItemType(), text, currentDiscType(), addItemCountry());
+    const auto request = makeRequest(m_host.currentCollectionItemType(), text, m_host.currentDiscType(), m_host.addItemCountry());
     if (!request)
         return;
-    ProgressView::showInView(view(), localized("Searching..."));
-    QPointer<SearchCollectionItemViewController> guard(this);
+    ProgressView::showInView(m_screen.view(), localized("Searching..."));
+    QPointer<platform::ViewController> guard(&m_screen);
     const Request sent = *request;
-    ServiceCommands::searchTitles(sent.command, sent.params, [guard, sent](const QVariant &result, const platform::Error &error) {
+    ServiceCommands::searchTitles(sent.command, sent.params, [this, guard, sent](const QVariant &result, const platform::Error &error) {
         if (guard)
-            guard->handleSearchReply(sent, result, !error.isNull());
+            handleSearchReply(sent, result, !error.isNull());
     });
 }
 
-void SearchCollectionItemViewController::handleSearchReply(const Request &request, const QVariant &result, bool failed)
+void TitleSearchResults::handleSearchReply(const Request &request, const QVariant &result, bool failed)
 {
     if (failed) {
-        ProgressView::removeFromView(view());
+        ProgressView::removeFromView(m_screen.view());
         return;
     }
     const CollectionItemList found = recordsOf(result, request.resultKey);
@@ -84,78 +113,78 @@ void SearchCollectionItemViewController::handleSearchReply(const Request &reques
                 item->setDataValue(language, QStringLiteral("language"));
         }
     }
-    m_noResultsLabel->setHidden(!found.isEmpty());
+    m_host.setNoResultsShown(found.isEmpty());
     if (!found.isEmpty()) {
-        QPointer<SearchCollectionItemViewController> guard(this);
-        fillItems(found, [guard](const CollectionItemList &filled) {
+        QPointer<platform::ViewController> guard(&m_screen);
+        fillItems(found, [this, guard](const CollectionItemList &filled) {
             if (!guard)
                 return;
-            ProgressView::removeFromView(guard->view());
-            guard->showItems(filled);
+            ProgressView::removeFromView(m_screen.view());
+            showItems(filled);
         });
         return;
     }
-    ProgressView::removeFromView(view());
+    ProgressView::removeFromView(m_screen.view());
     showItems({});
-    if (request.params.contains(QStringLiteral("country")) && currentCollectionItemType() == SearchKind::discTitle) {
-        searchItemsForOtherCountres(request, addItemCountry());
+    if (request.params.contains(QStringLiteral("country")) && m_host.currentCollectionItemType() == SearchKind::discTitle) {
+        searchItemsForOtherCountres(request, m_host.addItemCountry());
     } else if (request.command == QLatin1String("SearchDiscTitleByBarcodeV2")) {
-        QPointer<SearchCollectionItemViewController> guard(this);
+        QPointer<platform::ViewController> guard(&m_screen);
         CustomAlertController::makeWithTitle(
             localized("No movies found"), localized("Report this title as missing?"),
             QList<AlertAction>{AlertAction{localized("No"), AlertAction::Style::Cancel, {}},
-                               AlertAction{localized("Report"), AlertAction::Style::Default, [guard](const AlertAction &) {
+                               AlertAction{localized("Report"), AlertAction::Style::Default, [this, guard](const AlertAction &) {
                                                if (guard)
-                                                   guard->reportMissingItemBarButtonItemDidPress();
+                                                   m_host.reportMissingTitle();
                                            }}})
             ->show();
     }
 }
 
-void SearchCollectionItemViewController::searchItemsForOtherCountres(const Request &request, const QVariantMap &currentCountry)
+void TitleSearchResults::searchItemsForOtherCountres(const Request &request, const QVariantMap &currentCountry)
 {
     Request again = request;
     again.params.remove(QStringLiteral("country"));
-    ProgressView::showInView(view(), localized("Searching..."));
-    QPointer<SearchCollectionItemViewController> guard(this);
-    ServiceCommands::searchTitles(again.command, again.params, [guard, again, currentCountry](const QVariant &result,
+    ProgressView::showInView(m_screen.view(), localized("Searching..."));
+    QPointer<platform::ViewController> guard(&m_screen);
+    ServiceCommands::searchTitles(again.command, again.params, [this, guard, again, currentCountry](const QVariant &result,
                                                                                                       const platform::Error &error) {
         if (!guard)
             return;
         const CollectionItemList found = error.isNull() ? recordsOf(result, again.resultKey) : CollectionItemList();
         if (found.isEmpty()) {
-            ProgressView::removeFromView(guard->view());
+            ProgressView::removeFromView(m_screen.view());
             return;
         }
-        guard->fillItems(found, [guard, currentCountry](const CollectionItemList &filled) {
+        fillItems(found, [this, guard, currentCountry](const CollectionItemList &filled) {
             if (!guard)
                 return;
-            ProgressView::removeFromView(guard->view());
+            ProgressView::removeFromView(m_screen.view());
             const QString title = localized("No items found for %@")
                                       .replace(QStringLiteral("%@"), currentCountry.value(QStringLiteral("name_localized")).toString());
             CustomAlertController::makeWithTitle(
                 title, localized("Show results for other countries?"),
                 QList<AlertAction>{AlertAction{localized("No"), AlertAction::Style::Cancel, {}},
-                                   AlertAction{localized("Show"), AlertAction::Style::Default, [guard, filled](const AlertAction &) {
+                                   AlertAction{localized("Show"), AlertAction::Style::Default, [this, guard, filled](const AlertAction &) {
                                                    if (guard)
-                                                       guard->showItems(filled);
+                                                       showItems(filled);
                                                }}})
                 ->show();
         });
     });
 }
 
-void SearchCollectionItemViewController::showItems(const CollectionItemList &items)
+void TitleSearchResults::showItems(const CollectionItemList &items)
 {
     m_items = items;
-    m_noResultsLabel->setHidden(!items.isEmpty());
+    m_host.setNoResultsShown(items.isEmpty());
     m_table->reloadData();
-    updateUI();
+    m_host.updateUI();
 }
 
 // ---- fill step
 
-void SearchCollectionItemViewController::fillItems(const CollectionItemList &items,
+void TitleSearchResults::fillItems(const CollectionItemList &items,
                                                    std::function<void(const CollectionItemList &filled)> completion)
 {
     m_queue.cancelAllOperations();
@@ -163,8 +192,8 @@ void SearchCollectionItemViewController::fillItems(const CollectionItemList &ite
     CollectionItemList copies;
     for (const CollectionItemPtr &item : items)
         copies.append(item ? item->copy() : item);
-    QPointer<SearchCollectionItemViewController> guard(this);
-    m_queue.addOperation([guard, items, copies, completion = std::move(completion)] {
+    QPointer<platform::ViewController> guard(&m_screen);
+    m_queue.addOperation([this, guard, items, copies, completion = std::move(completion)] {
         for (const CollectionItemPtr &copy : copies) {
             if (!copy)
                 continue;
@@ -179,7 +208,7 @@ void SearchCollectionItemViewController::fillItems(const CollectionItemList &ite
             copy->setUserInfoValue(stored, isInDatabaseKey);
             copy->setUserInfoValue(copy->isThereNonTVSeriesItemsWithSameImdb(), sameImdbKey);
         }
-        platform::DispatchQueue::main().async([guard, items, copies, completion] {
+        platform::DispatchQueue::main().async([this, guard, items, copies, completion] {
             if (!guard)
                 return;
             // Swap the filled copies in where the shown list still holds the originals; a check
@@ -190,10 +219,10 @@ void SearchCollectionItemViewController::fillItems(const CollectionItemList &ite
                 const CollectionItemPtr &copy = copies.at(index);
                 if (original && copy)
                     copy->setUserInfoValue(original->userInfo().value(isCheckedKey), isCheckedKey);
-                if (guard->m_items) {
-                    const qsizetype at = guard->m_items->indexOf(original);
+                if (m_items) {
+                    const qsizetype at = m_items->indexOf(original);
                     if (at >= 0)
-                        (*guard->m_items)[at] = copy;
+                        (*m_items)[at] = copy;
                 }
                 filled.append(copy);
             }
@@ -205,48 +234,48 @@ void SearchCollectionItemViewController::fillItems(const CollectionItemList &ite
 
 // ---- rows
 
-bool SearchCollectionItemViewController::isBusy(const CollectionItemPtr &item) const
+bool TitleSearchResults::isBusy(const CollectionItemPtr &item) const
 {
     if (!item)
         return false;
     const QString serviceId = item->serviceId();
-    if (m_interactor && m_interactor->serviceIDInAddQueue(serviceId))
+    if (m_host.isInAddQueue(serviceId))
         return true;
     const FVNetworkManager &sync = FVNetworkManager::sharedManager();
     return sync.isCollectionItemInQueueWithServiceId(serviceId, uploadOperationType)
         || sync.isCollectionItemInQueueWithServiceId(serviceId, removeOperationType);
 }
 
-platform::Image SearchCollectionItemViewController::imageForCollectionItem(const CollectionItemPtr &item) const
+platform::Image TitleSearchResults::imageForCollectionItem(const CollectionItemPtr &item) const
 {
     return markImage(item);
 }
 
-int SearchCollectionItemViewController::numberOfRowsInSection(platform::TableView *, int)
+int TitleSearchResults::numberOfRowsInSection(platform::TableView *, int)
 {
     return m_items ? int(m_items->size()) : 0;
 }
 
-std::optional<double> SearchCollectionItemViewController::heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &)
+std::optional<double> TitleSearchResults::heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &)
 {
     return FVAddCollectionItemTableViewCell::rowHeight;
 }
 
-platform::TableViewCell *SearchCollectionItemViewController::cellForRowAtIndexPath(platform::TableView *tableView,
+platform::TableViewCell *TitleSearchResults::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                                   const platform::IndexPath &indexPath)
 {
     const QString identifier = FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"));
     auto *cell = dynamic_cast<FVAddCollectionItemTableViewCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new FVAddCollectionItemTableViewCell(identifier);
-        QPointer<SearchCollectionItemViewController> guard(this);
+        QPointer<platform::ViewController> guard(&m_screen);
         // The row is found from where in the table the button was pressed.
-        cell->setCheckAction(tableView, [guard](const QPointF &pointInTable) {
+        cell->setCheckAction(tableView, [this, guard](const QPointF &pointInTable) {
             if (!guard)
                 return;
-            const platform::IndexPath path = guard->m_table->indexPathForRowAtPoint(pointInTable);
+            const platform::IndexPath path = m_table->indexPathForRowAtPoint(pointInTable);
             if (path.isValid())
-                guard->checkButtonDidPress(path.row());
+                checkButtonDidPress(path.row());
         });
     }
     cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
@@ -260,17 +289,17 @@ platform::TableViewCell *SearchCollectionItemViewController::cellForRowAtIndexPa
     return cell;
 }
 
-void SearchCollectionItemViewController::checkButtonDidPress(int row)
+void TitleSearchResults::checkButtonDidPress(int row)
 {
     const CollectionItemPtr item = m_items ? m_items->value(row) : nullptr;
     if (!item || isBusy(item) || !isCheckable(item))
         return;
     item->setUserInfoValue(!userInfoFlag(item, isCheckedKey), isCheckedKey);
     m_table->reloadRowsAtIndexPaths({platform::IndexPath(0, row)}, platform::TableView::RowAnimation::None);
-    updateUI();
+    m_host.updateUI();
 }
 
-void SearchCollectionItemViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell,
+void TitleSearchResults::willDisplayCell(platform::TableView *, platform::TableViewCell *cell,
                                                          const platform::IndexPath &indexPath)
 {
     auto *row = dynamic_cast<FVAddCollectionItemTableViewCell *>(cell);
@@ -278,14 +307,14 @@ void SearchCollectionItemViewController::willDisplayCell(platform::TableView *, 
         TitleResultCell::showThumbnail(m_items->at(indexPath.row()), row);
 }
 
-void SearchCollectionItemViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *,
+void TitleSearchResults::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *,
                                                               const platform::IndexPath &indexPath)
 {
     if (m_items && indexPath.row() < m_items->size())
         TitleResultCell::stopThumbnail(m_items->at(indexPath.row()));
 }
 
-void SearchCollectionItemViewController::didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
+void TitleSearchResults::didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
 {
     const CollectionItemPtr item = m_items ? m_items->value(indexPath.row()) : nullptr;
     if (!item)
@@ -298,11 +327,11 @@ void SearchCollectionItemViewController::didSelectRowAtIndexPath(platform::Table
     if (Toolbox::isIPad()) {
         details->setModal(true);
         auto *navigation = new FVBaseNavigationController(details);
-        navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
-        present(navigation, true);
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
+        m_screen.present(navigation, true);
     } else {
         details->setModal(false);
-        if (platform::NavigationController *navigation = navigationController())
+        if (platform::NavigationController *navigation = m_screen.navigationController())
             navigation->pushViewController(details, true);
     }
 }

@@ -1,30 +1,38 @@
-// Actions on the checked titles and the collection-wide actions of the collection menu.
-#include "collection-ui/FVCollectionViewController.h"
+// What the rows of the collection menu do: actions on the checked titles (delete, lend, mark
+// watched, batch edit) and on the whole list (the report site, renumbering).
+#include "collection-ui/CollectionMenuActions.h"
 
 #include "account/LoginManager.h"
+#include "collection-ui/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionNumbering.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/SerieItem.h"
 #include "personal/FVLentToViewController.h"
 #include "personal/ItemsEditor.h"
+#include "personal/PersonalDataFieldType.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/View.h"
+#include "platform/views/ViewController.h"
+#include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"
+#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/AlertMessages.h"
 #include "ui/CustomAlertController.h"
-#include "ui/FVActionSheetViewController.h"
+#include "ui/DropdownMenuViewController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVWebBrowserViewController.h"
 #include "ui/ProgressView.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QSet>
+#include <QUrl>
 
 namespace {
 
@@ -48,6 +56,15 @@ CollectionItemList copiesWithoutSeries(const CollectionItemList &items)
     return copies;
 }
 
+// Field types past "_exclude_online_collection" are shown only and have no key to upload.
+constexpr int lastUploadableFieldType = 17;
+
+QString percentEncoded(const QString &value)
+{
+    // Everything but the unreserved characters, so "+", "&" and "=" reach the site as typed.
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 void upload(const QStringList &keys, const CollectionItemList &items)
 {
     if (!items.isEmpty())
@@ -56,12 +73,19 @@ void upload(const QStringList &keys, const CollectionItemList &items)
 
 } // namespace
 
-void FVCollectionViewController::deleteCheckedCollectionItems()
+CollectionMenuActions::CollectionMenuActions(platform::ViewController &screen, Host &host)
+    : m_screen(screen), m_host(host), m_asEditorDelegate(this, [](PersonalDataEditorViewControllerDelegate *) {})
 {
-    QPointer<FVCollectionViewController> self(this);
+}
+
+CollectionMenuActions::~CollectionMenuActions() = default;
+
+void CollectionMenuActions::deleteCheckedCollectionItems()
+{
+    QPointer<platform::ViewController> self(&m_screen);
     LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(
-        this,
-        [self](int result) {
+        &m_screen,
+        [this, self](int result) {
             if (!self)
                 return;
             if (result == LockForEditing::Passed) {
@@ -70,10 +94,10 @@ void FVCollectionViewController::deleteCheckedCollectionItems()
             }
             if (result != LockForEditing::NotNeeded)
                 return;
-            self->dismissKeptActionSheetOnTablet();
-            self->showActionSheet(platform::localized(QStringLiteral("Are you sure?")),
+            m_host.dismissKeptActionSheetOnTablet();
+            m_host.showActionSheet(platform::localized(QStringLiteral("Are you sure?")),
                                   platform::localized(platform::Device::isPad() ? QStringLiteral("Delete") : QStringLiteral("Yes")),
-                                  {}, self->view(), [](bool destructive) {
+                                  {}, m_screen.view(), [](bool destructive) {
                                       if (destructive)
                                           FVNetworkManager::sharedManager().removeCollectionItems(
                                               VOVovazuduZeridav::sharedManager().checkedItems());
@@ -82,28 +106,12 @@ void FVCollectionViewController::deleteCheckedCollectionItems()
         0);
 }
 
-void FVCollectionViewController::dismissKeptActionSheetOnTablet()
+void CollectionMenuActions::lentCheckedCollectionItems()
 {
-    if (!platform::Device::isPad() || !m_currentActionSheet)
-        return;
-    const QPointer<FVActionSheetViewController> kept = m_currentActionSheet;
-    m_currentActionSheet = nullptr;
-    kept->dismissWithClickedButtonIndex(kept->cancelButtonIndex(), false);
-}
-
-platform::ViewController *FVCollectionViewController::menuOrScreen()
-{
-    if (m_dropdownMenuViewController)
-        return m_dropdownMenuViewController;
-    return this;
-}
-
-void FVCollectionViewController::lentCheckedCollectionItems()
-{
-    QPointer<FVCollectionViewController> self(this);
+    QPointer<platform::ViewController> self(&m_screen);
     LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(
-        menuOrScreen(),
-        [self](int result) {
+        m_host.menuOrScreen(),
+        [this, self](int result) {
             if (!self || result == LockForEditing::Cancelled)
                 return;
             const CollectionItemList checked = VOVovazuduZeridav::sharedManager().checkedItems();
@@ -118,35 +126,35 @@ void FVCollectionViewController::lentCheckedCollectionItems()
                     copy->setDataValue({}, lentDueKey);
                 }
                 upload({lentToKey, lentDueKey}, returned);
-                self->closeMenuAnimated(true);
+                m_host.closeMenuAnimated(true);
                 return;
             }
-            self->pushOntoMenu(new FVLentToViewController([self, checked](const QVariantMap &fields) {
+            m_host.pushOntoMenu(new FVLentToViewController([this, self, checked](const QVariantMap &fields) {
                 CollectionItemList lending = copiesWithoutSeries(checked);
                 for (const CollectionItemPtr &copy : lending)
                     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
                         copy->setDataValue(it.value(), it.key());
                 upload({lentToKey, lentDueKey}, lending);
                 if (self)
-                    self->closeMenuAnimated(true);
+                    m_host.closeMenuAnimated(true);
             }));
         },
         platform::Device::isPad() ? 0 : 0.6);
 }
 
-void FVCollectionViewController::markWatchedCheckedCollectionItems()
+void CollectionMenuActions::markWatchedCheckedCollectionItems()
 {
     const bool extended = platform::SettingsStore::standard().value(watchedOptionExtendedKey).toBool();
-    QPointer<FVCollectionViewController> self(this);
+    QPointer<platform::ViewController> self(&m_screen);
     LockForEditing::showPincodeCheckerIfLockedForWatchedMarkingWithCallback(
-        menuOrScreen(),
-        [self, extended](int result) {
+        m_host.menuOrScreen(),
+        [this, self, extended](int result) {
             if (!self || result == LockForEditing::Cancelled)
                 return;
             const CollectionItemList checked = VOVovazuduZeridav::sharedManager().checkedItems();
             if (extended) {
-                self->pushOntoMenu(new ItemsEditor({}, std::nullopt, ItemsEditorMode::ItemsEditorModeWatchedEvents,
-                                                   [self, checked](const QVariantList &events) {
+                m_host.pushOntoMenu(new ItemsEditor({}, std::nullopt, ItemsEditorMode::ItemsEditorModeWatchedEvents,
+                                                   [this, self, checked](const QVariantList &events) {
                                                        if (!events.isEmpty()) {
                                                            CollectionItemList marked = copiesWithoutSeries(checked);
                                                            for (const CollectionItemPtr &copy : marked)
@@ -154,7 +162,7 @@ void FVCollectionViewController::markWatchedCheckedCollectionItems()
                                                            upload({watchedEventsKey}, marked);
                                                        }
                                                        if (self)
-                                                           self->closeMenuAnimated(true);
+                                                           m_host.closeMenuAnimated(true);
                                                    }));
                 return;
             }
@@ -169,32 +177,32 @@ void FVCollectionViewController::markWatchedCheckedCollectionItems()
                 marked.append(copy);
             }
             upload({watchedEventsKey}, marked);
-            self->closeMenuAnimated(true);
+            m_host.closeMenuAnimated(true);
         },
         !platform::Device::isPad() && extended ? 0.6 : 0);
 }
 
-void FVCollectionViewController::editPersonalDataOfCheckedCollectionItems()
+void CollectionMenuActions::editPersonalDataOfCheckedCollectionItems()
 {
     constexpr int overlayTag = 903;
-    if (m_dropdownMenuViewController)
-        m_dropdownMenuViewController->disableUserInteraction();
-    ProgressView::showInView(view(), platform::localized(QStringLiteral("Checking sync state...")), overlayTag);
-    QPointer<FVCollectionViewController> self(this);
+    if (m_host.dropdownMenu())
+        m_host.dropdownMenu()->disableUserInteraction();
+    ProgressView::showInView(m_screen.view(), platform::localized(QStringLiteral("Checking sync state...")), overlayTag);
+    QPointer<platform::ViewController> self(&m_screen);
     FVNetworkManager::sharedManager().checkSyncState(
-        [self](const QVariantMap &state) {
+        [this, self](const QVariantMap &state) {
             if (!self)
                 return;
-            QPointer<DropdownMenuViewController> menu = self->m_dropdownMenuViewController;
+            QPointer<DropdownMenuViewController> menu = m_host.dropdownMenu();
             if (menu)
                 menu->enableUserInteraction();
-            if (self->isViewLoaded())
-                ProgressView::removeFromView(self->view(), overlayTag);
+            if (m_screen.isViewLoaded())
+                ProgressView::removeFromView(m_screen.view(), overlayTag);
             const auto deselect = [menu] {
                 if (menu)
                     menu->deselectSelectedRow();
             };
-            if (state.contains(QStringLiteral("error")) || !self->m_isViewOnScreen) {
+            if (state.contains(QStringLiteral("error")) || !m_host.isViewOnScreen()) {
                 deselect();
                 const QVariant error = state.value(QStringLiteral("error"));
                 if (error.canConvert<platform::Error>())
@@ -207,8 +215,8 @@ void FVCollectionViewController::editPersonalDataOfCheckedCollectionItems()
                 return;
             }
             LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(
-                self->menuOrScreen(),
-                [self, deselect](int result) {
+                m_host.menuOrScreen(),
+                [this, self, deselect](int result) {
                     if (!self)
                         return;
                     if (result == LockForEditing::Cancelled) {
@@ -216,19 +224,19 @@ void FVCollectionViewController::editPersonalDataOfCheckedCollectionItems()
                         return;
                     }
                     PersonalDataEditorViewController *editor = PersonalDataEditorViewController::make();
-                    self->setupPersonalDataEditorViewController(editor);
-                    self->pushOntoMenu(editor);
+                    setupPersonalDataEditorViewController(editor);
+                    m_host.pushOntoMenu(editor);
                 },
                 0);
         },
         false);
 }
 
-void FVCollectionViewController::createPDFReportIncludingOnlyCheckedItems(bool onlyChecked)
+void CollectionMenuActions::createPDFReportIncludingOnlyCheckedItems(bool onlyChecked)
 {
     const std::shared_ptr<User> user = LoginManager::sharedManager().loggedInUser();
     if (user && user->isAnonymousUser()) {
-        AlertMessages::showAlertMessage(AlertTypeForAnonymousUser::pdfReport, this);
+        AlertMessages::showAlertMessage(AlertTypeForAnonymousUser::pdfReport, &m_screen);
         return;
     }
     const std::optional<QString> url = urlStringForPDFReport();
@@ -247,68 +255,68 @@ void FVCollectionViewController::createPDFReportIncludingOnlyCheckedItems(bool o
     browser->setPostDataString(body);
     auto *navigation = new FVBaseNavigationController(browser);
     navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-    present(navigation, true);
+    m_screen.present(navigation, true);
 }
 
-void FVCollectionViewController::showResetRefusal(const QString &message)
+void CollectionMenuActions::showResetRefusal(const QString &message)
 {
     CustomAlertController::makeWithTitle(platform::localized(QStringLiteral("Reset Collection Numbers")), platform::localized(message))
         ->show();
 }
 
-void FVCollectionViewController::resetCollectionNumbers()
+void CollectionMenuActions::resetCollectionNumbers()
 {
-    QPointer<FVCollectionViewController> self(this);
+    QPointer<platform::ViewController> self(&m_screen);
     LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(
-        this,
-        [self](int result) {
+        &m_screen,
+        [this, self](int result) {
             if (!self || result == LockForEditing::Cancelled)
                 return;
             const std::optional<QVariantMap> filters = VOVovazuduZeridav::sharedManager().collectionContentFilters();
             if (filters && !filters->isEmpty()) {
-                self->showResetRefusal(QStringLiteral("This function cannot be used when you have a filter applied"));
+                showResetRefusal(QStringLiteral("This function cannot be used when you have a filter applied"));
                 return;
             }
-            if (self->hasInvisibleItemsInInactiveGroup()) {
-                self->showResetRefusal(QStringLiteral(
+            if (hasInvisibleItemsInInactiveGroup()) {
+                showResetRefusal(QStringLiteral(
                     "Since you have titles in one or more groups which are currently not displayed, you must change group to "
                     "\"All Groups\" before using this function"));
                 return;
             }
-            self->dismissKeptActionSheetOnTablet();
-            self->showActionSheet(
+            m_host.dismissKeptActionSheetOnTablet();
+            m_host.showActionSheet(
                 platform::localized(QStringLiteral("This will reset the collection numbers on all your titles, based on the "
                                                    "currently selected order.Are you sure you want to do this?")),
                 platform::localized(platform::Device::isPad() ? QStringLiteral("Reset Collection Numbers") : QStringLiteral("Yes")),
-                {}, self->view(), [self](bool destructive) {
+                {}, m_screen.view(), [this, self](bool destructive) {
                     if (!self || !destructive)
                         return;
                     CollectionItemList copies;
                     for (const CollectionItemPtr &record : VOVovazuduZeridav::sharedManager().collectionItemsQueue())
                         copies.append(record->copy());
-                    self->closeMenuAnimated(true);
-                    self->numberCopies(copies);
+                    m_host.closeMenuAnimated(true);
+                    numberCopies(copies);
                 });
         },
         0);
 }
 
-void FVCollectionViewController::numberCopies(const CollectionItemList &copies)
+void CollectionMenuActions::numberCopies(const CollectionItemList &copies)
 {
     constexpr int overlayTag = 904;
-    ProgressView::showInView(view(), platform::localized(QStringLiteral("Preparing...")), overlayTag);
-    QPointer<FVCollectionViewController> self(this);
-    platform::DispatchQueue::global().async([self, copies] {
+    ProgressView::showInView(m_screen.view(), platform::localized(QStringLiteral("Preparing...")), overlayTag);
+    QPointer<platform::ViewController> self(&m_screen);
+    platform::DispatchQueue::global().async([this, self, copies] {
         const CollectionItemList numbered = CollectionNumbering::numberCollectionItems(copies);
-        platform::DispatchQueue::main().async([self, numbered] {
-            if (self && self->isViewLoaded())
-                ProgressView::removeFromView(self->view(), overlayTag);
+        platform::DispatchQueue::main().async([this, self, numbered] {
+            if (self && m_screen.isViewLoaded())
+                ProgressView::removeFromView(m_screen.view(), overlayTag);
             upload({QStringLiteral("_collection_num")}, numbered);
         });
     });
 }
 
-bool FVCollectionViewController::hasInvisibleItemsInInactiveGroup()
+bool CollectionMenuActions::hasInvisibleItemsInInactiveGroup()
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     const std::optional<QVariantList> selected = db.collectionContentGroups();
@@ -331,3 +339,78 @@ bool FVCollectionViewController::hasInvisibleItemsInInactiveGroup()
             return true;
     return false;
 }
+
+void CollectionMenuActions::setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor)
+{
+    editor->setOptions(PersonalDataEditorViewControllerOptions::batchEdit());
+    if (editor->isViewLoaded()) {
+        editor->setupBarButtonItems();
+        editor->updateBarButtonItemsState();
+    }
+    editor->setDelegate(m_asEditorDelegate);
+    editor->setPersonalDataFieldTypesUserDefaultsKey(batchEditFieldTypesKey);
+    const CollectionItemList checked = VOVovazuduZeridav::sharedManager().checkedItems();
+    if (!checked.isEmpty())
+        editor->setCollectionItems(checked);
+}
+
+void CollectionMenuActions::personalDataEditorViewControllerDidFinishEditingItems(
+    PersonalDataEditorViewController *, const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes)
+{
+    if (fieldTypes.isEmpty())
+        return;
+    QStringList keys;
+    for (const PersonalDataFieldType &type : fieldTypes)
+        if (type.rawValue() >= 0 && type.rawValue() <= lastUploadableFieldType)
+            keys.append(type.dataKey());
+    if (!keys.isEmpty()) {
+        CollectionItemList copies;
+        for (const CollectionItemPtr &item : items)
+            if (item)
+                copies.append(item->copy());
+        FVNetworkManager::sharedManager().uploadPersonalDataKeys(keys, copies);
+    }
+    m_host.closeMenuAnimated(true);
+}
+
+std::optional<QString> CollectionMenuActions::urlStringForPDFReport() const
+{
+    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const QString username = defaults.username();
+    const QString password = defaults.password();
+    if (username.isEmpty() || password.isEmpty())
+        return std::nullopt;
+    const QUrl site = ServiceConfiguration::reportSite();
+    if (site.isEmpty())
+        return std::nullopt;
+    QUrl url;
+    url.setScheme(site.scheme());
+    url.setHost(site.host());
+    url.setPort(site.port());
+    url.setPath(QStringLiteral("/users/login"));
+    url.setQuery(QStringLiteral("username=") + percentEncoded(username) + QStringLiteral("&password=") + percentEncoded(password)
+                     + QStringLiteral("&locale=") + percentEncoded(platform::localized(QStringLiteral("1033"))),
+                 QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url.toString(QUrl::FullyEncoded);
+}
+
+std::optional<QString> CollectionMenuActions::generatePDFReportPostDataRepresentationForCheckedItems(
+    const CollectionItemList &items) const
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    QStringList ids;
+    for (const CollectionItemPtr &item : CollectionNumbering::distinctTitles(items))
+        ids.append(item->serviceId());
+    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const qint64 direction = defaults.collectionSortDirection();
+    const QString directionText = direction == 0   ? QStringLiteral("ASCENDING")
+                                  : direction == 1 ? QStringLiteral("DESCENDING")
+                                                   : QString();
+    return QStringLiteral("ItemIds=") + ids.join(QLatin1Char(';')) + QStringLiteral("&SortBy=")
+           + CollectionDropdownMenuModel::reportCodeForSortByType(quint64(defaults.collectionSortByType()))
+           + QStringLiteral("&SortDirection=") + directionText;
+}
+

@@ -1,24 +1,29 @@
-// The collection screen's drop-down menu: opening, closing, and what each row does.
-#include "collection-ui/FVCollectionViewController.h"
+// The collection screen's drop-down menu: opening, closing, what each row does (through the
+// menu actions), the sort choosers and the settings of the shown browse controller.
+#include "collection-ui/CollectionMenu.h"
 
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
 #include "collection-ui/CollectionDropdownMenuModel.h"
+#include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
-#include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/VOVovazuduZeridav.h"
 #include "filters/FiltersController.h"
 #include "groups/GroupChooser.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
+#include "platform/views/ViewController.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/Chooser.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/Storyboard.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -43,14 +48,24 @@ QVariantList itemsWithValue(const QVariantList &items, const QString &key, qint6
 
 } // namespace
 
-platform::NavigationController *FVCollectionViewController::menuNavigationController() const
+CollectionMenu::CollectionMenu(platform::ViewController &screen, Host &host) : m_screen(screen), m_host(host) {}
+
+CollectionMenu::~CollectionMenu() = default;
+
+void CollectionMenu::reloadData()
+{
+    if (m_dropdownMenuViewController)
+        m_dropdownMenuViewController->reloadData();
+}
+
+platform::NavigationController *CollectionMenu::menuNavigationController() const
 {
     if (platform::Device::isPad())
         return m_dropdownMenuViewController ? m_dropdownMenuViewController->navigationController() : nullptr;
-    return navigationController();
+    return m_screen.navigationController();
 }
 
-void FVCollectionViewController::pushOntoMenu(platform::ViewController *controller)
+void CollectionMenu::pushOntoMenu(platform::ViewController *controller)
 {
     if (platform::NavigationController *navigation = menuNavigationController())
         navigation->pushViewController(controller, true);
@@ -58,16 +73,24 @@ void FVCollectionViewController::pushOntoMenu(platform::ViewController *controll
         delete controller;
 }
 
-bool FVCollectionViewController::isMenuShown() const
+platform::ViewController *CollectionMenu::menuOrScreen()
+{
+    if (m_dropdownMenuViewController)
+        return m_dropdownMenuViewController;
+    return &m_screen;
+}
+
+bool CollectionMenu::isMenuShown() const
 {
     if (!m_dropdownMenuViewController)
         return false;
     if (platform::Device::isPad())
-        return presentedViewController() && m_dropdownMenuViewController->navigationController() == presentedViewController();
+        return m_screen.presentedViewController()
+               && m_dropdownMenuViewController->navigationController() == m_screen.presentedViewController();
     return m_dropdownMenuViewController->isShown();
 }
 
-void FVCollectionViewController::actionBarButtonDidPress(platform::BarButtonItem *sender)
+void CollectionMenu::actionBarButtonDidPress(platform::BarButtonItem *sender)
 {
     // A closed menu is made anew, so it takes the model that fits the check marks now.
     if (m_dropdownMenuViewController && !isMenuShown()) {
@@ -88,27 +111,27 @@ void FVCollectionViewController::actionBarButtonDidPress(platform::BarButtonItem
         auto *navigation = new FVBaseNavigationController(m_dropdownMenuViewController);
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-        popover->setBarButtonItem(sender ? sender : m_actionBBI.data());
+        popover->setBarButtonItem(sender ? sender : m_host.actionBarButtonItem());
         popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor("kFVPopoverControllerBackgroundColor"));
-        present(navigation, true);
+        m_screen.present(navigation, true);
         return;
     }
     if (m_dropdownMenuViewController->isShown())
         m_dropdownMenuViewController->closeAnimated(true);
     else
-        m_dropdownMenuViewController->showInController(this, true);
+        m_dropdownMenuViewController->showInController(&m_screen, true);
 }
 
-void FVCollectionViewController::closeMenuAnimated(bool animated, std::function<void()> completion)
+void CollectionMenu::closeMenuAnimated(bool animated, std::function<void()> completion)
 {
     if (platform::Device::isPad()) {
-        if (presentedViewController())
-            dismiss(true, std::move(completion));
+        if (m_screen.presentedViewController())
+            m_screen.dismiss(true, std::move(completion));
         else if (completion)
             completion();
         return;
     }
-    if (platform::NavigationController *navigation = navigationController(); navigation && navigation->viewControllers().size() > 1)
+    if (platform::NavigationController *navigation = m_screen.navigationController(); navigation && navigation->viewControllers().size() > 1)
         navigation->popToRootViewController(true);
     if (m_dropdownMenuViewController)
         m_dropdownMenuViewController->closeAnimated(animated);
@@ -116,19 +139,19 @@ void FVCollectionViewController::closeMenuAnimated(bool animated, std::function<
         completion();
 }
 
-void FVCollectionViewController::menuRowSelected(const QString &row)
+void CollectionMenu::menuRowSelected(const QString &row)
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    QPointer<FVCollectionViewController> self(this);
-    const auto closeWithoutAnimation = [self] {
+    QPointer<platform::ViewController> self(&m_screen);
+    const auto closeWithoutAnimation = [this, self] {
         if (self)
-            self->closeMenuAnimated(false);
+            closeMenuAnimated(false);
     };
     if (row == Row::collectionViewType) {
-        selectNextViewControllerAnimated(false);
+        m_host.selectNextViewControllerAnimated(false);
         closeMenuAnimated(true);
         if (platform::Device::isPad())
-            updateIPadCollectionViewTypeBBIIcon();
+            m_host.updateViewTypeIcon();
     } else if (row == Row::group) {
         pushOntoMenu(new GroupChooser(closeWithoutAnimation));
     } else if (row == Row::filters) {
@@ -139,14 +162,14 @@ void FVCollectionViewController::menuRowSelected(const QString &row)
         showSortChooser(true);
     } else if (row == Row::resetCollectionNumbers) {
         closeMenuAnimated(true);
-        resetCollectionNumbers();
+        m_host.menuActions().resetCollectionNumbers();
     } else if (row == Row::favouritesFilter) {
         db.toggleFavouritesFilter();
-        updateUI();
+        m_host.updateUI();
         closeMenuAnimated(true);
     } else if (row == Row::createPDFReport) {
         closeMenuAnimated(true);
-        createPDFReportIncludingOnlyCheckedItems(false);
+        m_host.menuActions().createPDFReportIncludingOnlyCheckedItems(false);
     } else if (row == Row::favourites) {
         if (CollectionCheckedDropdownMenuModel::hasNonFavourite(db.checkedItems()))
             db.addToFavouritesCheckedItems();
@@ -157,33 +180,33 @@ void FVCollectionViewController::menuRowSelected(const QString &row)
     } else if (row == Row::selectAll) {
         closeMenuAnimated(true);
         db.checkAllItems();
-        updateBarButtonItems(true);
-        updateUI();
-        reloadCurrentControllerData();
+        m_host.updateBarButtonItems();
+        m_host.updateUI();
+        m_host.reloadCurrentControllerData();
     } else if (row == Row::loan) {
-        lentCheckedCollectionItems();
+        m_host.menuActions().lentCheckedCollectionItems();
     } else if (row == Row::watched) {
-        markWatchedCheckedCollectionItems();
+        m_host.menuActions().markWatchedCheckedCollectionItems();
     } else if (row == Row::editPersonalData) {
-        editPersonalDataOfCheckedCollectionItems();
+        m_host.menuActions().editPersonalDataOfCheckedCollectionItems();
     } else if (row == Row::createPDFReportOfSelectedItems) {
         closeMenuAnimated(true);
-        createPDFReportIncludingOnlyCheckedItems(true);
+        m_host.menuActions().createPDFReportIncludingOnlyCheckedItems(true);
     } else if (row == Row::deleteChecked) {
         closeMenuAnimated(true);
-        deleteCheckedCollectionItems();
+        m_host.menuActions().deleteCheckedCollectionItems();
     }
 }
 
-void FVCollectionViewController::showSortChooser(bool direction)
+void CollectionMenu::showSortChooser(bool direction)
 {
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     const QString key = direction ? QStringLiteral("sortDirection") : QStringLiteral("sortByType");
     const QVariantList items = direction ? CollectionDropdownMenuModel::sortDirectionsItems() : CollectionDropdownMenuModel::sortByItems();
     const qint64 stored = direction ? defaults.collectionSortDirection() : defaults.collectionSortByType();
-    QPointer<FVCollectionViewController> self(this);
+    QPointer<platform::ViewController> self(&m_screen);
     auto *chooser = new Chooser(items, QStringLiteral("title"), direction ? QStringLiteral("icon") : QString(),
-                                itemsWithValue(items, key, stored), false, [self, direction, key](const QVariantList &chosen, bool) {
+                                itemsWithValue(items, key, stored), false, [this, self, direction, key](const QVariantList &chosen, bool) {
                                     // No choice changes nothing and leaves the menu open.
                                     if (!self || chosen.isEmpty())
                                         return;
@@ -192,42 +215,42 @@ void FVCollectionViewController::showSortChooser(bool direction)
                                         UserDefaultsManager::sharedManager().setCollectionSortDirection(value);
                                     else
                                         UserDefaultsManager::sharedManager().setCollectionSortByType(value);
-                                    self->closeMenuAnimated(false);
+                                    closeMenuAnimated(false);
                                 });
     chooser->setTitle(platform::localized(direction ? QStringLiteral("Sort Direction") : QStringLiteral("Sort titles by")));
     pushOntoMenu(chooser);
 }
 
-bool FVCollectionViewController::shouldShowSettingsButtonForRow(const QString &row)
+bool CollectionMenu::shouldShowSettingsButtonForRow(const QString &row)
 {
     if (row != Row::collectionViewType)
         return false;
-    platform::ViewController *current = m_currentMovieController;
+    platform::ViewController *current = m_host.currentMovieController();
     return dynamic_cast<FVCollectionItemsWallViewController *>(current)
            || dynamic_cast<FVCollectionItemsListTableViewController *>(current);
 }
 
-void FVCollectionViewController::menuRowSettingsButtonDidPress(const QString &)
+void CollectionMenu::menuRowSettingsButtonDidPress(const QString &)
 {
     if (!platform::Device::isPad())
-        if (platform::NavigationController *navigation = navigationController(); navigation && navigation->viewControllers().size() > 1)
+        if (platform::NavigationController *navigation = m_screen.navigationController(); navigation && navigation->viewControllers().size() > 1)
             navigation->popToRootViewController(true);
-    QPointer<FVCollectionViewController> self(this);
-    closeMenuAnimated(true, [self] {
+    QPointer<platform::ViewController> self(&m_screen);
+    closeMenuAnimated(true, [this, self] {
         if (!self)
             return;
         LockForEditing::showPincodeCheckerIfLockedSettingsWithCallback(
-            self,
-            [self](int result) {
+            &m_screen,
+            [this, self](int result) {
                 if (!self || result == LockForEditing::Cancelled)
                     return;
-                platform::ViewController *current = self->m_currentMovieController;
+                platform::ViewController *current = m_host.currentMovieController();
                 if (auto *wall = dynamic_cast<FVCollectionItemsWallViewController *>(current)) {
                     wall->showWallSettingsPanelAnimated(true);
                 } else if (dynamic_cast<FVCollectionItemsListTableViewController *>(current)) {
                     auto *settings = new FVCollectionItemCellSettingsViewController;
                     settings->setTitle(platform::localized(QStringLiteral("List customization")));
-                    if (platform::NavigationController *navigation = self->navigationController())
+                    if (platform::NavigationController *navigation = m_screen.navigationController())
                         navigation->pushViewController(settings, true);
                     else
                         delete settings;
@@ -237,7 +260,7 @@ void FVCollectionViewController::menuRowSettingsButtonDidPress(const QString &)
     });
 }
 
-void FVCollectionViewController::synchronizationDidFinish()
+void CollectionMenu::synchronizationDidFinish()
 {
     if (!isMenuShown())
         return;
@@ -246,16 +269,3 @@ void FVCollectionViewController::synchronizationDidFinish()
         navigation->popToRootViewController(true);
 }
 
-void FVCollectionViewController::selectedFilterDidChange()
-{
-    if (m_dropdownMenuViewController)
-        m_dropdownMenuViewController->reloadData();
-    // A newly chosen filter shows its list from the top; the offset into the old list means
-    // nothing in the new one. A synchronisation storing the same filter again moves nothing.
-    const QString uuid = UserDefaultsManager::sharedManager().selectedFilterUUID();
-    if (uuid == m_shownFilterUUID)
-        return;
-    m_shownFilterUUID = uuid;
-    if (FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController())
-        browse->scrollToTop();
-}

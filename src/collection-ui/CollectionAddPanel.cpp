@@ -1,8 +1,8 @@
-// The collection screen's floating add panel: where it sits, when it slides away, its buttons up
-// to the adding screens, and the help bubbles for a user whose collection is empty.
-#include "collection-ui/FVAddToCollectionView.h"
-#include "collection-ui/FVCollectionViewController.h"
+// The collection screen's floating add panel and the help bubbles for a user whose collection is empty.
+#include "collection-ui/CollectionAddPanel.h"
 
+#include "collection-ui/FVAddToCollectionView.h"
+#include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/devices/CameraPermission.h"
 #include "platform/foundation/Device.h"
@@ -11,6 +11,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "platform/views/ScrollView.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 #include "service/APIRequest.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"
@@ -21,13 +23,12 @@
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVCircleButton.h"
 #include "ui/FVHelpView.h"
-#include "ui/InfoView.h"
-#include "ui/NoticeView.h"
 #include "ui/NotificationObserving.h"
 #include "ui/ProgressView.h"
 #include "ui/Storyboard.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,7 +49,7 @@ void showAddingAlert(const char *title, const char *message)
 
 } // namespace
 
-void FVCollectionViewController::registerAddingScenes(platform::Registry &registry)
+void CollectionAddPanel::registerAddingScenes(platform::Registry &registry)
 {
     for (const QString &identifier : {addCollectionItemNCStoryboardIdentifier, appleBarcodeScannerNCStoryboardIdentifier,
                                       scannerKitViewControllerNCStoryboardIdentifier}) {
@@ -62,24 +63,19 @@ void FVCollectionViewController::registerAddingScenes(platform::Registry &regist
     }
 }
 
-FVAddToCollectionView *FVCollectionViewController::addToCollectionView() const
+FVAddToCollectionView *CollectionAddPanel::addToCollectionView() const
 {
     return m_addToCollectionView;
 }
 
-std::function<bool()> &FVCollectionViewController::internetConnectionAvailable()
+std::function<bool()> &CollectionAddPanel::internetConnectionAvailable()
 {
     static std::function<bool()> available = [] { return APIRequest::internetConnectionAvailable(); };
     return available;
 }
 
-void FVCollectionViewController::loadAddingAndStateViews(platform::View *view)
+void CollectionAddPanel::loadInView(platform::View *view)
 {
-    m_noticeView = new NoticeView(view);
-    m_noticeView->setHidden(true);
-    m_noticeView->closeButton()->addAction(platform::Control::TouchUpInside, [this](platform::Control *) {
-        disableFilteredCollectionNotice();
-    });
     auto *panel = new FVAddToCollectionView(view);
     m_addToCollectionView = panel;
     panel->setAlpha(0);
@@ -97,48 +93,50 @@ void FVCollectionViewController::loadAddingAndStateViews(platform::View *view)
     m_addToCollectionViewBottomConstraint = 0;
 }
 
-void FVCollectionViewController::registerAddingObservers()
+CollectionAddPanel::CollectionAddPanel(platform::ViewController &screen, Host &host) : m_screen(screen), m_host(host)
+{
+    registerObservers();
+}
+
+CollectionAddPanel::~CollectionAddPanel() = default;
+
+void CollectionAddPanel::registerObservers()
 {
     auto &center = platform::NotificationCenter::defaultCenter();
-    QPointer<FVCollectionViewController> self(this);
-    m_addingObservers.push_back(observeWithName(center, NotificationName::addTitleDidPress, nullptr, nullptr,
-                                                [self](const platform::Notification &) {
+    QPointer<platform::ViewController> self(&m_screen);
+    m_observers.push_back(observeWithName(center, NotificationName::addTitleDidPress, nullptr, nullptr,
+                                                [this, self](const platform::Notification &) {
                                                     if (self)
-                                                        self->addToCollectionByTitle(true, nullptr);
+                                                        addToCollectionByTitle(true, nullptr);
                                                 }));
-    m_addingObservers.push_back(observeWithName(center, NotificationName::scanBarcodeDidPress, nullptr, nullptr,
-                                                [self](const platform::Notification &) {
+    m_observers.push_back(observeWithName(center, NotificationName::scanBarcodeDidPress, nullptr, nullptr,
+                                                [this, self](const platform::Notification &) {
                                                     if (self)
-                                                        self->addToCollectionByTitle(false, nullptr);
+                                                        addToCollectionByTitle(false, nullptr);
                                                 }));
     // The panel steps aside while the synchroniser works.
-    m_addingObservers.push_back(observeWithName(center, FVNetworkManager::activityChangedNotification, nullptr, nullptr,
-                                                [self](const platform::Notification &) {
-                                                    if (!self || !self->isViewLoaded())
+    m_observers.push_back(observeWithName(center, FVNetworkManager::activityChangedNotification, nullptr, nullptr,
+                                                [this, self](const platform::Notification &) {
+                                                    if (!self || !m_screen.isViewLoaded())
                                                         return;
                                                     if (FVNetworkManager::sharedManager().isSyncing())
-                                                        self->hideAddToCollectionViewAnimated(true);
+                                                        hideAddToCollectionViewAnimated(true);
                                                     else
-                                                        self->showAddToCollectionViewAnimated(true);
+                                                        showAddToCollectionViewAnimated(true);
                                                 }));
 }
 
-void FVCollectionViewController::layoutAddingAndStateViews()
+void CollectionAddPanel::layout()
 {
-    const QRectF area = view()->bounds();
-    // The info panel was sized before the screen had a size; its content follows it from here.
-    m_infoView->contentView()->setFrame(m_infoView->bounds());
-    const double height = m_noticeView->calculatedNoticeViewHeight();
-    m_noticeView->setFrame(QRectF(area.left(), area.bottom() - height, area.width(), height));
-    view()->bringSubviewToFront(m_noticeView);
-    view()->bringSubviewToFront(m_addToCollectionView);
+    platform::View *view = m_screen.view();
+    view->bringSubviewToFront(m_addToCollectionView);
     for (FVHelpView *help : {m_addHelpView.data(), m_searchHelpView.data(), m_barcodeHelpView.data()})
         if (help)
-            view()->bringSubviewToFront(help);
+            view->bringSubviewToFront(help);
     updateAddToCollectionViewOrigin();
 }
 
-FVHelpView *FVCollectionViewController::helpView(qint64 type) const
+FVHelpView *CollectionAddPanel::helpView(qint64 type) const
 {
     switch (type) {
     case addHelp: return m_addHelpView;
@@ -148,14 +146,14 @@ FVHelpView *FVCollectionViewController::helpView(qint64 type) const
     }
 }
 
-bool FVCollectionViewController::isHelpViewShown() const
+bool CollectionAddPanel::isHelpViewShown() const
 {
     return m_addHelpView || m_searchHelpView || m_barcodeHelpView;
 }
 
 // ---- visibility and position
 
-void FVCollectionViewController::showAddToCollectionViewAnimated(bool animated)
+void CollectionAddPanel::showAddToCollectionViewAnimated(bool animated)
 {
     if (m_isAddToCollectionViewActive)
         return;
@@ -163,7 +161,7 @@ void FVCollectionViewController::showAddToCollectionViewAnimated(bool animated)
     platform::View::animate(animated ? addPanelAnimationDuration : 0, [this] { m_addToCollectionView->setAlpha(1); });
 }
 
-void FVCollectionViewController::hideAddToCollectionViewAnimated(bool animated)
+void CollectionAddPanel::hideAddToCollectionViewAnimated(bool animated)
 {
     if (!m_isAddToCollectionViewActive)
         return;
@@ -171,55 +169,54 @@ void FVCollectionViewController::hideAddToCollectionViewAnimated(bool animated)
     platform::View::animate(animated ? addPanelAnimationDuration : 0, [this] { m_addToCollectionView->setAlpha(0); });
 }
 
-double FVCollectionViewController::addToCollectionViewBottomOffset()
+double CollectionAddPanel::addToCollectionViewBottomOffset()
 {
-    FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
-    double offset = browse ? view()->frame().height() - browse->addToCollectionViewOrigin().y() : 0;
-    if (platform::Device::isPad() && currentCollectionViewType() == 3)
+    FVCollectionChildViewControllerPublicInterface *browse = m_host.currentBrowseController();
+    double offset = browse ? m_screen.view()->frame().height() - browse->addToCollectionViewOrigin().y() : 0;
+    if (platform::Device::isPad() && m_host.currentCollectionViewType() == 3)
         offset -= m_addToCollectionView->addToCollectionButtonBottomOffset();
-    else if (!m_noticeView->isHidden())
-        offset += m_noticeView->calculatedNoticeLabelHeight();
+    else
+        offset += m_host.noticeLabelRoom();
     return std::max(offset, 0.0);
 }
 
-void FVCollectionViewController::placeAddToCollectionView()
+void CollectionAddPanel::placeAddToCollectionView()
 {
     const QSizeF size = m_addToCollectionView->sizeThatFits({});
-    const QRectF frame(QPointF(0, view()->bounds().bottom() - m_addToCollectionViewBottomConstraint - size.height()), size);
+    const QRectF frame(QPointF(0, m_screen.view()->bounds().bottom() - m_addToCollectionViewBottomConstraint - size.height()), size);
     if (frame == m_addToCollectionView->frame())
         return;
     m_addToCollectionView->setFrame(frame);
     // The browse controller's bottom inset keeps the panel's room: the next layout pass renews it.
-    view()->setNeedsLayout();
+    m_screen.view()->setNeedsLayout();
 }
 
-void FVCollectionViewController::updateAddToCollectionViewOrigin()
+void CollectionAddPanel::updateAddToCollectionViewOrigin()
 {
-    if (!isViewLoaded() || m_addToCollectionViewBottomConstraint < 0)
+    if (!m_screen.isViewLoaded() || m_addToCollectionViewBottomConstraint < 0)
         return;
     m_addToCollectionViewBottomConstraint = addToCollectionViewBottomOffset();
     placeAddToCollectionView();
 }
 
-void FVCollectionViewController::showAddTocollectionViewIfNeededWithDuration(double duration)
+void CollectionAddPanel::showAddTocollectionViewIfNeededWithDuration(double duration)
 {
-    if (!isViewLoaded() || m_addToCollectionViewBottomConstraint >= 0)
+    if (!m_screen.isViewLoaded() || m_addToCollectionViewBottomConstraint >= 0)
         return;
     m_addToCollectionViewBottomConstraint = addToCollectionViewBottomOffset();
     platform::View::animate(duration, [this] { placeAddToCollectionView(); });
 }
 
-void FVCollectionViewController::hideAddTocollectionViewIfNeededWithDuration(double duration)
+void CollectionAddPanel::hideAddTocollectionViewIfNeededWithDuration(double duration)
 {
-    if (!isViewLoaded() || m_addToCollectionViewBottomConstraint != addToCollectionViewBottomOffset()
+    if (!m_screen.isViewLoaded() || m_addToCollectionViewBottomConstraint != addToCollectionViewBottomOffset()
         || VOVovazuduZeridav::sharedManager().getCollectionItemsQueueCount() < 1)
         return;
     m_addToCollectionViewBottomConstraint = -m_addToCollectionView->frame().height();
     platform::View::animate(duration, [this] { placeAddToCollectionView(); });
 }
 
-void FVCollectionViewController::currentControllerViewWillEndDragging(platform::ScrollView *, const QPointF &velocity,
-                                                                      QPointF *)
+void CollectionAddPanel::browseViewWillEndDragging(platform::ScrollView *, const QPointF &velocity)
 {
     const double v = velocity.y();
     if (std::abs(v) <= 0.2)
@@ -231,22 +228,22 @@ void FVCollectionViewController::currentControllerViewWillEndDragging(platform::
         showAddTocollectionViewIfNeededWithDuration(duration);
 }
 
-void FVCollectionViewController::currentControllerViewWillBeginDragging(platform::ScrollView *)
+void CollectionAddPanel::browseViewWillBeginDragging(platform::ScrollView *)
 {
     if (!isHelpViewShown())
         m_addToCollectionView->hideAddToCollectionViewWithCompletion({});
 }
 
-void FVCollectionViewController::currentControllerViewDidScrollToTop(platform::ScrollView *)
+void CollectionAddPanel::browseViewDidScrollToTop(platform::ScrollView *)
 {
     showAddTocollectionViewIfNeededWithDuration(addPanelAnimationDuration);
-    if (platform::NavigationController *navigation = navigationController())
+    if (platform::NavigationController *navigation = m_screen.navigationController())
         navigation->setNavigationBarHidden(false, true);
 }
 
 // ---- buttons
 
-void FVCollectionViewController::addToCollectionButtonDidPress()
+void CollectionAddPanel::addToCollectionButtonDidPress()
 {
     hideHelpViewWithType(addHelp, true);
     if (m_addToCollectionView->isActive()) {
@@ -255,26 +252,26 @@ void FVCollectionViewController::addToCollectionButtonDidPress()
         m_addToCollectionView->hideAddToCollectionViewWithCompletion({});
         return;
     }
-    QPointer<FVCollectionViewController> self(this);
-    m_addToCollectionView->showAddToCollectionViewWithCompletion([self] {
+    QPointer<platform::ViewController> self(&m_screen);
+    m_addToCollectionView->showAddToCollectionViewWithCompletion([this, self] {
         if (!self || UserDefaultsManager::sharedManager().isAddToCollectionHelpShown())
             return;
-        self->showHelpViewIfNeededWithType(searchHelp, true);
-        self->showHelpViewIfNeededWithType(barcodeHelp, true);
+        showHelpViewIfNeededWithType(searchHelp, true);
+        showHelpViewIfNeededWithType(barcodeHelp, true);
     });
 }
 
-void FVCollectionViewController::addToCollectionByTitleDidPress()
+void CollectionAddPanel::addToCollectionByTitleDidPress()
 {
     startAddingFromPanel(true);
 }
 
-void FVCollectionViewController::addToCollectionByBarcodeDidPress()
+void CollectionAddPanel::addToCollectionByBarcodeDidPress()
 {
     startAddingFromPanel(false);
 }
 
-void FVCollectionViewController::startAddingFromPanel(bool byTitle)
+void CollectionAddPanel::startAddingFromPanel(bool byTitle)
 {
     UserDefaultsManager::sharedManager().setIsAddToCollectionHelpShown(true);
     hideHelpViewWithType(searchHelp, true);
@@ -284,7 +281,7 @@ void FVCollectionViewController::startAddingFromPanel(bool byTitle)
                                             : m_addToCollectionView->addToCollectionByBarcodeButton());
 }
 
-void FVCollectionViewController::addToCollectionByTitle(bool byTitle, platform::Control *sender)
+void CollectionAddPanel::addToCollectionByTitle(bool byTitle, platform::Control *sender)
 {
     if (!byTitle && platform::CameraPermission::authorizationStatusForVideo() == platform::CameraPermission::Status::Denied) {
         showAddingAlert("Camera Permissions not Granted", "Please grant camera permissions in 'Settings' application.");
@@ -297,23 +294,23 @@ void FVCollectionViewController::addToCollectionByTitle(bool byTitle, platform::
     QPointer<platform::Control> button(sender);
     if (button)
         button->setEnabled(false);
-    ProgressView::showInView(view(), addingText("Checking sync state..."), checkingSyncStateOverlayTag);
-    QPointer<FVCollectionViewController> self(this);
+    ProgressView::showInView(m_screen.view(), addingText("Checking sync state..."), checkingSyncStateOverlayTag);
+    QPointer<platform::ViewController> self(&m_screen);
     FVNetworkManager::sharedManager().checkSyncState(
-        [self, button, byTitle](const QVariantMap &result) {
+        [this, self, button, byTitle](const QVariantMap &result) {
             if (button)
                 button->setEnabled(true);
             if (!self)
                 return;
-            ProgressView::removeFromView(self->view(), checkingSyncStateOverlayTag);
+            ProgressView::removeFromView(m_screen.view(), checkingSyncStateOverlayTag);
             const QVariant error = result.value(QStringLiteral("error"));
-            if (!error.isValid() && self->m_isViewOnScreen) {
+            if (!error.isValid() && m_host.isViewOnScreen()) {
                 if (result.value(QStringLiteral("synchronized")).toBool()) {
                     LockForEditing::showPincodeCheckerIfLockedWithCallback(
                         self,
-                        [self, byTitle](int answer) {
+                        [this, self, byTitle](int answer) {
                             if (self && answer != LockForEditing::Cancelled)
-                                self->presentAddingScene(byTitle);
+                                presentAddingScene(byTitle);
                         },
                         platform::Device::isPad() ? 0 : 0.6);
                 } else if (UserDefaultsManager::sharedManager().defs().value(automaticSynchronizationKey).toBool()) {
@@ -329,7 +326,7 @@ void FVCollectionViewController::addToCollectionByTitle(bool byTitle, platform::
         false);
 }
 
-void FVCollectionViewController::presentAddingScene(bool byTitle)
+void CollectionAddPanel::presentAddingScene(bool byTitle)
 {
     QString identifier = addCollectionItemNCStoryboardIdentifier;
     if (!byTitle) {
@@ -344,14 +341,14 @@ void FVCollectionViewController::presentAddingScene(bool byTitle)
     scene->setModalPresentationStyle(byTitle && platform::Device::isPad()
                                          ? platform::ViewController::ModalPresentationStyle::FormSheet
                                          : platform::ViewController::ModalPresentationStyle::FullScreen);
-    present(scene, true);
+    m_screen.present(scene, true);
 }
 
 // ---- help bubbles
 
-void FVCollectionViewController::showHelpViewIfNeededWithType(qint64 type, bool animated)
+void CollectionAddPanel::showHelpViewIfNeededWithType(qint64 type, bool animated)
 {
-    if (type < addHelp || type > barcodeHelp || helpView(type) || !isViewLoaded())
+    if (type < addHelp || type > barcodeHelp || helpView(type) || !m_screen.isViewLoaded())
         return;
     struct Bubble {
         FVCircleButton *target;
@@ -368,10 +365,10 @@ void FVCollectionViewController::showHelpViewIfNeededWithType(qint64 type, bool 
                                        "Click the scan icon to scan barcodes on DVD and Blu-ray disc titles."};
     auto *help = new FVHelpView;
     help->setTriangleDirection(bubble.direction);
-    view()->addSubview(help);
+    m_screen.view()->addSubview(help);
     // Where the button is drawn: the side buttons stand at their open places by now.
     const QRectF drawn = bubble.target->presentationTransform().mapRect(bubble.target->presentationFrame());
-    const QRectF target = m_addToCollectionView->convertRectTo(drawn, view());
+    const QRectF target = m_addToCollectionView->convertRectTo(drawn, m_screen.view());
     help->setMessage(addingText(bubble.message));
     help->setOrigin(bubble.direction == 0 ? QPointF(target.right() - 5, target.center().y())
                                           : QPointF(target.center().x(), target.top() + 5));
@@ -380,7 +377,7 @@ void FVCollectionViewController::showHelpViewIfNeededWithType(qint64 type, bool 
     platform::View::animate(animated ? addPanelAnimationDuration : 0, [help] { help->setAlpha(1); });
 }
 
-void FVCollectionViewController::hideHelpViewWithType(qint64 type, bool animated)
+void CollectionAddPanel::hideHelpViewWithType(qint64 type, bool animated)
 {
     if (!isHelpViewShown())
         return;
@@ -400,7 +397,7 @@ void FVCollectionViewController::hideHelpViewWithType(qint64 type, bool animated
     platform::View::animate(addPanelAnimationDuration, [help] { help->setAlpha(0); }, [remove](bool) { remove(); });
 }
 
-void FVCollectionViewController::checkHelpViewConditionsWithCompletion(std::function<void(bool)> completion)
+void CollectionAddPanel::checkHelpViewConditionsWithCompletion(std::function<void(bool)> completion)
 {
     if (VOVovazuduZeridav::sharedManager().getCollectionItemsQueueCount() > 0) {
         completion(false);
@@ -418,16 +415,16 @@ void FVCollectionViewController::checkHelpViewConditionsWithCompletion(std::func
         true);
 }
 
-void FVCollectionViewController::showAddHelpAfterRebuildIfNeeded()
+void CollectionAddPanel::showAddHelpAfterRebuildIfNeeded()
 {
     if (UserDefaultsManager::sharedManager().isAddToCollectionHelpShown())
         return;
-    QPointer<FVCollectionViewController> self(this);
-    checkHelpViewConditionsWithCompletion([self](bool show) {
+    QPointer<platform::ViewController> self(&m_screen);
+    checkHelpViewConditionsWithCompletion([this, self](bool show) {
         if (!self)
             return;
         if (show)
-            self->showHelpViewIfNeededWithType(addHelp, true);
+            showHelpViewIfNeededWithType(addHelp, true);
         else
             UserDefaultsManager::sharedManager().setIsAddToCollectionHelpShown(true);
     });

@@ -1,9 +1,11 @@
-// The collection screen's navigation bar, search bar and index strip.
-#include "collection-ui/FVCollectionViewController.h"
+// The collection screen's navigation bar: its buttons, the search bar with its paced list
+// rebuilds, and the index strip at the right edge.
+#include "collection-ui/CollectionNavigationBar.h"
 
 #include "collection-ui/CollectionDropdownMenuModel.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "groups/GroupChooser.h"
@@ -14,15 +16,21 @@
 #include "platform/views/EventClock.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TextField.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVActionSheetViewController.h"
+#include "ui/DropdownMenuViewController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVExternalLaunchManager.h"
 #include "ui/FVSectionIndexView.h"
 #include "ui/FVThemeManager.h"
 #include "ui/SearchBarCustoms.h"
 #include "ui/SideMenu.h"
+
+#include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -47,36 +55,77 @@ platform::BarButtonItem *makeItem(const QString &imageName, QObject *owner, plat
 
 } // namespace
 
-void FVCollectionViewController::makeBarButtonItems()
+CollectionNavigationBar::CollectionNavigationBar(platform::ViewController &screen, Host &host) : m_screen(screen), m_host(host)
 {
-    QPointer<FVCollectionViewController> self(this);
-    const auto on = [self](void (FVCollectionViewController::*handler)()) {
-        return [self, handler](platform::BarButtonItem *) {
-            if (self)
-                (self.data()->*handler)();
-        };
-    };
-    const auto onSender = [self](void (FVCollectionViewController::*handler)(platform::BarButtonItem *)) {
-        return [self, handler](platform::BarButtonItem *sender) {
-            if (self)
-                (self.data()->*handler)(sender);
-        };
-    };
-    m_menuBBI = makeItem(QStringLiteral("NavigationMenuIcon"), this, on(&FVCollectionViewController::menuBarButtonDidPress));
-    m_searchBBI = makeItem(QStringLiteral("NavigationSearchIcon"), this, on(&FVCollectionViewController::searchBarButtonDidPress));
-    m_actionBBI = makeItem(QStringLiteral("NavigationActionIcon"), this, onSender(&FVCollectionViewController::actionBarButtonDidPress));
-    m_cancelCheckedBBI = new platform::BarButtonItem(platform::localized(QStringLiteral("Cancel")), platform::BarButtonItem::Style::Plain,
-                                                     on(&FVCollectionViewController::cancelCheckedCollectionItemsButtonDidPress), this);
-    m_returnBBI = new platform::BarButtonItem(platform::localized(QStringLiteral("Return")), platform::BarButtonItem::Style::Plain,
-                                              onSender(&FVCollectionViewController::returnToExternalApplicationButtonDidPress), this);
-    m_groupBBI = makeItem({}, this, onSender(&FVCollectionViewController::groupBarButtonDidPress));
-    m_collectionViewTypeBBI = makeItem({}, this, on(&FVCollectionViewController::collectionViewTypeBarButtonDidPress));
+    makeBarButtonItems();
 }
 
-void FVCollectionViewController::makeSearchBar()
+CollectionNavigationBar::~CollectionNavigationBar() = default;
+
+void CollectionNavigationBar::loadInView(platform::View *view)
+{
+    m_sectionIndexView = new FVSectionIndexView(view);
+    m_sectionIndexView->setHidden(true);
+}
+
+void CollectionNavigationBar::applyTheme()
+{
+    if (m_searchBar)
+        m_searchBar->textField()->setBackgroundColor(
+            FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
+    if (m_sectionIndexView)
+        m_sectionIndexView->setupThemeColors();
+}
+
+void CollectionNavigationBar::resignSearchFocus()
+{
+    if (m_isSearchBarActive && m_searchBar) {
+        m_isSearchBarFirstResponder = m_searchBar->textField()->isFirstResponder();
+        m_searchBar->textField()->resignFirstResponder();
+    }
+}
+
+void CollectionNavigationBar::restoreSearchFocus()
+{
+    if (m_isSearchBarActive && m_isSearchBarFirstResponder && m_searchBar)
+        m_searchBar->textField()->becomeFirstResponder();
+}
+
+void CollectionNavigationBar::actionBarButtonDidPress(platform::BarButtonItem *sender)
+{
+    m_host.openMenu(sender);
+}
+
+void CollectionNavigationBar::makeBarButtonItems()
+{
+    QPointer<platform::ViewController> self(&m_screen);
+    const auto on = [this, self](void (CollectionNavigationBar::*handler)()) {
+        return [this, self, handler](platform::BarButtonItem *) {
+            if (self)
+                (this->*handler)();
+        };
+    };
+    const auto onSender = [this, self](void (CollectionNavigationBar::*handler)(platform::BarButtonItem *)) {
+        return [this, self, handler](platform::BarButtonItem *sender) {
+            if (self)
+                (this->*handler)(sender);
+        };
+    };
+    m_menuBBI = makeItem(QStringLiteral("NavigationMenuIcon"), &m_screen, on(&CollectionNavigationBar::menuBarButtonDidPress));
+    m_searchBBI = makeItem(QStringLiteral("NavigationSearchIcon"), &m_screen, on(&CollectionNavigationBar::searchBarButtonDidPress));
+    m_actionBBI = makeItem(QStringLiteral("NavigationActionIcon"), &m_screen, onSender(&CollectionNavigationBar::actionBarButtonDidPress));
+    m_cancelCheckedBBI = new platform::BarButtonItem(platform::localized(QStringLiteral("Cancel")), platform::BarButtonItem::Style::Plain,
+                                                     on(&CollectionNavigationBar::cancelCheckedCollectionItemsButtonDidPress), &m_screen);
+    m_returnBBI = new platform::BarButtonItem(platform::localized(QStringLiteral("Return")), platform::BarButtonItem::Style::Plain,
+                                              onSender(&CollectionNavigationBar::returnToExternalApplicationButtonDidPress), &m_screen);
+    m_groupBBI = makeItem({}, &m_screen, onSender(&CollectionNavigationBar::groupBarButtonDidPress));
+    m_collectionViewTypeBBI = makeItem({}, &m_screen, on(&CollectionNavigationBar::collectionViewTypeBarButtonDidPress));
+}
+
+void CollectionNavigationBar::makeSearchBar()
 {
     // The navigation item deletes a title view it lets go, so each showing makes the bar anew.
-    const double width = std::max(0.0, (isViewLoaded() ? view()->bounds().width() : platform::Device::screenSize().width()) - 16);
+    const double width = std::max(0.0, (m_screen.isViewLoaded() ? m_screen.view()->bounds().width() : platform::Device::screenSize().width()) - 16);
     platform::View *container = nullptr;
     m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
     m_searchBarContainerView = container;
@@ -86,9 +135,9 @@ void FVCollectionViewController::makeSearchBar()
         m_searchBar->setText(*text);
 }
 
-void FVCollectionViewController::updateBarButtonItems(bool)
+void CollectionNavigationBar::updateBarButtonItems(bool)
 {
-    platform::NavigationItem *item = navigationItem();
+    platform::NavigationItem *item = m_screen.navigationItem();
     if (m_isSearchBarActive) {
         if (!m_searchBarContainerView)
             makeSearchBar();
@@ -119,7 +168,7 @@ void FVCollectionViewController::updateBarButtonItems(bool)
     item->setTitle(platform::localized(QStringLiteral("Collection")));
 }
 
-void FVCollectionViewController::updateUI()
+void CollectionNavigationBar::updateItems()
 {
     if (platform::Device::isPad()) {
         m_groupBBI->setImage(CollectionDropdownMenuModel::iconByRow(Row::group));
@@ -132,10 +181,9 @@ void FVCollectionViewController::updateUI()
         hideSearchBarAnimated(false);
     else if (searching && !m_isSearchBarActive)
         showSearchBarAnimated(false);
-    updateCollectionStateViews();
 }
 
-void FVCollectionViewController::updateIPadCollectionViewTypeBBIIcon()
+void CollectionNavigationBar::updateIPadCollectionViewTypeBBIIcon()
 {
     if (platform::Device::isPad()) {
         const QString name = CollectionDropdownMenuModel::iconNameForCollectionViewType(
@@ -145,7 +193,7 @@ void FVCollectionViewController::updateIPadCollectionViewTypeBBIIcon()
     m_actionBBI->setTintColor(currentActionButtonTintColor());
 }
 
-QColor FVCollectionViewController::currentActionButtonTintColor() const
+QColor CollectionNavigationBar::currentActionButtonTintColor() const
 {
     if (VOVovazuduZeridav::sharedManager().favouritesFilterEnabled())
         return CollectionDropdownMenuModel::iconTintColorByRow(Row::favouritesFilter);
@@ -156,14 +204,14 @@ QColor FVCollectionViewController::currentActionButtonTintColor() const
     return filters;
 }
 
-void FVCollectionViewController::updateSectionIndexView()
+void CollectionNavigationBar::updateSectionIndexView()
 {
-    if (!isViewLoaded())
+    if (!m_screen.isViewLoaded())
         return;
-    FVCollectionChildViewControllerPublicInterface *browse = currentBrowseController();
+    FVCollectionChildViewControllerPublicInterface *browse = m_host.currentBrowseController();
     const std::shared_ptr<const CollectionItems> items = VOVovazuduZeridav::sharedManager().collectionItems();
     const bool coverFlow = platform::Device::isPad()
-                           && dynamic_cast<FVCollectionItemsCoverFlowViewController *>(m_currentMovieController.data());
+                           && dynamic_cast<FVCollectionItemsCoverFlowViewController *>(m_host.currentMovieController());
     const bool shown = UserDefaultsManager::sharedManager().collectionSortByType() == 0 && items
                        && items->count > sectionIndexMinimumCount && !coverFlow;
     if (!shown || !browse) {
@@ -172,7 +220,7 @@ void FVCollectionViewController::updateSectionIndexView()
         m_sectionIndexView->setHidden(true);
         return;
     }
-    QPointer<platform::ViewController> current = m_currentMovieController;
+    QPointer<platform::ViewController> current = m_host.currentMovieController();
     m_sectionIndexView->setCallback([current](int index) {
         if (auto *target = dynamic_cast<FVCollectionChildViewControllerPublicInterface *>(current.data()))
             target->scrollToSectionIndex(index);
@@ -185,24 +233,24 @@ void FVCollectionViewController::updateSectionIndexView()
     m_sectionIndexView->raise();
 }
 
-void FVCollectionViewController::layoutSectionIndexView()
+void CollectionNavigationBar::layoutSectionIndexView()
 {
     if (!m_sectionIndexView)
         return;
-    const QRectF bounds = view()->bounds();
+    const QRectF bounds = m_screen.view()->bounds();
     double top = 0;
     double bottom = 0;
-    if (auto *browse = currentBrowseController(); browse && browse->mainView()) {
+    if (auto *browse = m_host.currentBrowseController(); browse && browse->mainView()) {
         top = browse->mainView()->contentInset().top();
         bottom = browse->mainView()->contentInset().bottom();
     }
     // The index ends above the notice banner.
-    bottom = std::max(bottom, m_sectionIndexViewBottomConstraint);
+    bottom = std::max(bottom, m_host.sectionIndexBottomRoom());
     m_sectionIndexView->setFrame(QRectF(bounds.width() - sectionIndexViewWidth, top, sectionIndexViewWidth,
                                         std::max(0.0, bounds.height() - top - bottom)));
 }
 
-void FVCollectionViewController::showSearchBarAnimated(bool animated)
+void CollectionNavigationBar::showSearchBarAnimated(bool animated)
 {
     m_isSearchBarActive = true;
     updateBarButtonItems(animated);
@@ -210,12 +258,12 @@ void FVCollectionViewController::showSearchBarAnimated(bool animated)
     m_searchBar->textField()->becomeFirstResponder();
 }
 
-void FVCollectionViewController::hideSearchBarAnimated(bool animated)
+void CollectionNavigationBar::hideSearchBarAnimated(bool animated)
 {
     const bool typed = m_searchBar && !m_searchBar->text().isEmpty();
     if (typed)
         m_searchBar->setText({});
-    platform::ClockTimer *timer = searchRebuildTimer(this);
+    platform::ClockTimer *timer = searchRebuildTimer(&m_screen);
     const bool pending = timer && timer->isActive();
     if (timer)
         timer->stop();
@@ -227,10 +275,10 @@ void FVCollectionViewController::hideSearchBarAnimated(bool animated)
     updateBarButtonItems(animated);
 }
 
-void FVCollectionViewController::searchBarTextDidChange(platform::SearchBar *, const QString &text)
+void CollectionNavigationBar::searchBarTextDidChange(platform::SearchBar *, const QString &text)
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    platform::ClockTimer *timer = searchRebuildTimer(this);
+    platform::ClockTimer *timer = searchRebuildTimer(&m_screen);
     if (text.isEmpty()) {
         // The whole list comes back at once, with the check marks the search hid.
         if (timer)
@@ -249,37 +297,37 @@ void FVCollectionViewController::searchBarTextDidChange(platform::SearchBar *, c
                 VOVovazuduZeridav &manager = VOVovazuduZeridav::sharedManager();
                 manager.setSearchString(manager.searchString());
             },
-            this);
+            &m_screen);
         timer->setObjectName(searchRebuildTimerName);
     }
     timer->start(searchRebuildDelayMs);
 }
 
-void FVCollectionViewController::searchBarSearchButtonClicked(platform::SearchBar *searchBar)
+void CollectionNavigationBar::searchBarSearchButtonClicked(platform::SearchBar *searchBar)
 {
     searchBar->textField()->resignFirstResponder();
     SearchBarCustoms::enableCancelButton(searchBar);
 }
 
-void FVCollectionViewController::searchBarTextDidBeginEditing(platform::SearchBar *)
+void CollectionNavigationBar::searchBarTextDidBeginEditing(platform::SearchBar *)
 {
-    if (presentedViewController())
-        dismiss(true);
+    if (m_screen.presentedViewController())
+        m_screen.dismiss(true);
 }
 
-void FVCollectionViewController::searchBarButtonDidPress()
+void CollectionNavigationBar::searchBarButtonDidPress()
 {
-    if (!platform::Device::isPad() && m_dropdownMenuViewController && m_dropdownMenuViewController->isShown())
-        closeMenuAnimated(true);
+    if (!platform::Device::isPad() && m_host.dropdownMenu() && m_host.dropdownMenu()->isShown())
+        m_host.closeMenuAnimated(true);
     showSearchBarAnimated(true);
 }
 
-void FVCollectionViewController::searchBarCancelButtonDidPress()
+void CollectionNavigationBar::searchBarCancelButtonDidPress()
 {
     hideSearchBarAnimated(true);
 }
 
-void FVCollectionViewController::setBarButtonEnabled(bool enabled)
+void CollectionNavigationBar::setBarButtonEnabled(bool enabled)
 {
     for (platform::BarButtonItem *item : {m_menuBBI.data(), m_searchBBI.data(), m_actionBBI.data(), m_groupBBI.data(),
                                           m_collectionViewTypeBBI.data()})
@@ -287,42 +335,39 @@ void FVCollectionViewController::setBarButtonEnabled(bool enabled)
             item->setEnabled(enabled);
 }
 
-platform::BarButtonItem *FVCollectionViewController::itemContainedCustomView(platform::View *customView)
+platform::BarButtonItem *CollectionNavigationBar::itemContainedCustomView(platform::View *customView)
 {
-    for (platform::BarButtonItem *item : navigationItem()->leftBarButtonItems())
+    for (platform::BarButtonItem *item : m_screen.navigationItem()->leftBarButtonItems())
         if (item && item->customView() == customView)
             return item;
     return nullptr;
 }
 
-void FVCollectionViewController::menuBarButtonDidPress()
+void CollectionNavigationBar::menuBarButtonDidPress()
 {
     SideMenu::open();
 }
 
-void FVCollectionViewController::cancelCheckedCollectionItemsButtonDidPress()
+void CollectionNavigationBar::cancelCheckedCollectionItemsButtonDidPress()
 {
-    closeMenuAnimated(true);
+    m_host.closeMenuAnimated(true);
     VOVovazuduZeridav::sharedManager().uncheckAllItems();
     updateBarButtonItems(true);
-    updateUI();
-    reloadCurrentControllerData();
+    m_host.updateUI();
+    m_host.reloadCurrentControllerData();
 }
 
-void FVCollectionViewController::collectionViewTypeBarButtonDidPress()
+void CollectionNavigationBar::collectionViewTypeBarButtonDidPress()
 {
-    selectNextViewControllerAnimated(true);
-    closeMenuAnimated(true);
-    updateUI();
+    m_host.selectNextViewControllerAnimated(true);
+    m_host.closeMenuAnimated(true);
+    m_host.updateUI();
 }
 
-void FVCollectionViewController::groupBarButtonDidPress(platform::BarButtonItem *sender)
+void CollectionNavigationBar::groupBarButtonDidPress(platform::BarButtonItem *sender)
 {
-    if (m_currentActionSheet && m_currentActionSheet->isVisible()) {
-        m_currentActionSheet->dismissWithClickedButtonIndex(m_currentActionSheet->cancelButtonIndex(), true);
-        m_currentActionSheet = nullptr;
-    }
-    QPointer<FVCollectionViewController> self(this);
+    m_host.dismissVisibleActionSheet();
+    QPointer<platform::ViewController> self(&m_screen);
     auto *chooser = new GroupChooser([self] {
         if (self && self->presentedViewController())
             self->dismiss(true);
@@ -332,34 +377,19 @@ void FVCollectionViewController::groupBarButtonDidPress(platform::BarButtonItem 
     platform::PopoverPresentation *popover = navigation->popoverPresentationController();
     popover->setBarButtonItem(sender);
     popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor("kFVPopoverControllerBackgroundColor"));
-    present(navigation, true);
+    m_screen.present(navigation, true);
 }
 
-void FVCollectionViewController::returnToExternalApplicationButtonDidPress(platform::BarButtonItem *sender)
+void CollectionNavigationBar::returnToExternalApplicationButtonDidPress(platform::BarButtonItem *sender)
 {
     FVExternalLaunchManager &launch = FVExternalLaunchManager::sharedManager();
     QString caller = launch.launchOptions().value(QStringLiteral("callerName"));
     if (caller.isEmpty())
         caller = platform::localized(QStringLiteral("Controller App"));
     const QString other = platform::withArguments(QStringLiteral("%@ %@"), {platform::localized(QStringLiteral("Return to")), caller});
-    showActionSheet(QString(), QString(), {other}, platform::Device::isPad() && sender && sender->view() ? sender->view() : view(),
-                    [](bool) { FVExternalLaunchManager::sharedManager().returnToCallerApp(true); });
+    m_host.showActionSheet(QString(), QString(), {other},
+                           platform::Device::isPad() && sender && sender->view() ? sender->view() : m_screen.view(),
+                           [](bool) { FVExternalLaunchManager::sharedManager().returnToCallerApp(true); });
 }
 
-void FVCollectionViewController::showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,
-                                                 platform::View *source, std::function<void(bool destructive)> choice)
-{
-    QPointer<FVCollectionViewController> self(this);
-    auto callback = [self, choice = std::move(choice)](qint64 index) {
-        if (!self)
-            return;
-        const QPointer<FVActionSheetViewController> sheet = self->m_currentActionSheet;
-        self->m_currentActionSheet = nullptr;
-        if (!sheet || index == FVActionSheetViewController::NSNotFound || index == sheet->cancelButtonIndex())
-            return;
-        choice(index == sheet->destructiveButtonIndex());
-    };
-    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
-        title, platform::localized(title.isEmpty() && destructiveTitle.isEmpty() ? QStringLiteral("Cancel") : QStringLiteral("No")),
-        destructiveTitle, others, this, source, QRectF(), callback);
-}
+
