@@ -4,6 +4,7 @@
 // last key to the redrawn list. Then numbers the whole list's copies as the reset does.
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_CollectionSearchTyping [titles]
+#include "collection-ui/CollectionNavigationBar.h"
 #include "collection-ui/CollectionNumbering.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "database/CatalogueProcessSettings.h"
@@ -57,8 +58,8 @@ void typeBurst(platform::Window &window, FVCollectionViewController *screen, con
             lastKeyToRedraw = double(sinceLastKey.nsecsElapsed()) / 1e6;
             redrawnAfterLastKey = lastKeyTyped;
         });
-    screen->searchBarButtonDidPress();
-    QLineEdit *editor = screen->searchBar()->textField()->editor();
+    screen->bar().searchBarButtonDidPress();
+    QLineEdit *editor = screen->bar().searchBar()->textField()->editor();
     double longestStall = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -85,7 +86,7 @@ void typeBurst(platform::Window &window, FVCollectionViewController *screen, con
     std::printf("%-46s longest key stall %7.2f ms  completed rebuilds %2d  last key to redrawn %7.1f ms  titles %lld\n",
                 name, longestStall, completed, lastKeyToRedraw,
                 static_cast<long long>(VOVovazuduZeridav::sharedManager().collectionItems()->count));
-    screen->searchBarCancelButtonDidPress();
+    screen->bar().searchBarCancelButtonDidPress();
     rebuild();
 }
 
