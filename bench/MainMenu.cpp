@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     UserDefaultsManager::sharedManager().defs().setValue(QStringLiteral("ShowTitlesCount"), true);
     UserDefaultsManager::sharedManager().defs().setValue(QStringLiteral("ShowPersonsCount"), true);
     bool loaded = false;
-    VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&loaded] { loaded = true; });
+    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&loaded] { loaded = true; });
     platform::DispatchQueue::drainMain(std::chrono::seconds(120), [&loaded] { return loaded; });
 
     FVMainMenuViewController menu;

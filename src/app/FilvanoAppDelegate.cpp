@@ -151,7 +151,7 @@ void FilvanoAppDelegate::applicationDidEnterBackground()
 
 void FilvanoAppDelegate::applicationWillEnterForeground()
 {
-    VOVovazuduZeridav::sharedManager().setParentalDeactivated(false);
+    VOVovazuduZeridav::sharedManager().parental().setParentalDeactivated(false);
     FVRemoteDevicesTracker::sharedTracker().startBonjourScannersIfNeeded();
     FVChromecastsManager::sharedManager().startScan();
     DownloadsManager::sharedManager().updateCurrentConnection();

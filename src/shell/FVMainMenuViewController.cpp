@@ -286,8 +286,8 @@ void FVMainMenuViewController::updateTableContent()
     qint64 itemsCount = -1;
     qint64 personsCount = -1;
     VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
-    database.getItemsCount(&itemsCount, &personsCount);
-    const qint64 totalCount = itemsCount == -1 ? -1 : database.getCollectionItemsCount();
+    database.counts().getItemsCount(&itemsCount, &personsCount);
+    const qint64 totalCount = itemsCount == -1 ? -1 : database.counts().getCollectionItemsCount();
     const auto row = [](const QString &title, RowType type, const char *icon, qint64 count) {
         return QVariantMap{{mainLabelTitleKey, title},
                            {rowTypeKey, qint64(type)},

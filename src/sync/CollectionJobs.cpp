@@ -73,7 +73,7 @@ void runReloadJob(FVNetworkManager &manager, void (VOVovazuduZeridav::*resetStam
     manager.setActivity(platform::localized(QStringLiteral("Preparing...")));
     manager._postActivityChanged();
     auto &db = VOVovazuduZeridav::sharedManager();
-    const auto items = db.getCollectionItemsForSearchString(QString(), false, false);
+    const auto items = db.search().getCollectionItemsForSearchString(QString(), false, false);
     if (manager.isCancelled()) {
         manager.endWholeCollectionJobWithError(std::nullopt);
         return;

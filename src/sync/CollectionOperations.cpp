@@ -59,8 +59,8 @@ bool holdsAny(const QStringList &keys, const QSet<QString> &set)
 bool collectionIsFilteredOrParental()
 {
     auto &db = VOVovazuduZeridav::sharedManager();
-    const auto filters = db.collectionContentFilters();
-    return (filters && !filters->isEmpty()) || !db.parentalDeactivated();
+    const auto filters = db.collectionList().collectionContentFilters();
+    return (filters && !filters->isEmpty()) || !db.parental().parentalDeactivated();
 }
 
 bool isEpisode(const CollectionItemPtr &item)

@@ -57,8 +57,8 @@ void mergeFiltersDocument(const PreferencesContainer &document)
     settings().savePreferencesChangedTimestampWithType(ConfServiceConstant::filtersType, merged.preferenceChangedTimestamp);
     platform::DispatchQueue::main().async([selected = merged.selectedFilter] {
         auto &db = VOVovazuduZeridav::sharedManager();
-        db.setCollectionContentFilters(
-            PreferenceDocumentMerge::collectionContentFiltersAfterLoad(db.collectionContentFilters().value_or(QVariantMap()), selected));
+        db.collectionList().setCollectionContentFilters(
+            PreferenceDocumentMerge::collectionContentFiltersAfterLoad(db.collectionList().collectionContentFilters().value_or(QVariantMap()), selected));
     });
 }
 
@@ -69,16 +69,16 @@ void mergeGroupsDocument(const PreferencesContainer &document)
     settings().savePreferencesChangedTimestampWithType(ConfServiceConstant::groupsType, merged.preferenceChangedTimestamp);
     platform::DispatchQueue::main().async([configurations = merged.configurations] {
         auto &db = VOVovazuduZeridav::sharedManager();
-        if (PreferenceDocumentMerge::loadHidesCurrentGrouping(db.collectionContentGroups().value_or(QVariantList()),
+        if (PreferenceDocumentMerge::loadHidesCurrentGrouping(db.collectionList().collectionContentGroups().value_or(QVariantList()),
                                                               configurations))
-            db.setCollectionContentGroups(std::nullopt);
+            db.collectionList().setCollectionContentGroups(std::nullopt);
     });
 }
 
 QStringList activeGroupNames()
 {
     QStringList names;
-    for (const QVariant &group : VOVovazuduZeridav::sharedManager().collectionContentGroups().value_or(QVariantList()))
+    for (const QVariant &group : VOVovazuduZeridav::sharedManager().collectionList().collectionContentGroups().value_or(QVariantList()))
         names.append(group.toMap().value(QStringLiteral("name")).toString());
     return names;
 }

@@ -96,7 +96,7 @@ void SyncRunControl::runEndStep(const EndRequest &request)
         reportSkippedTitles(skipped);
 
     if (m_manager.dbChanged())
-        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion();
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion();
 
     const bool wasCancelled = cancelled;
     const bool wasSyncing = m_manager.isSyncing();

@@ -125,11 +125,11 @@ TEST_F(AppTest, TheFirstGroupConfigurationCombinesTheOwnedGroupsAndHidesCustomOn
     ASSERT_GT(made.size(), 1);
     const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     QStringList owned;
-    for (const QVariant &group : VOVovazuduZeridav::sharedManager().getOwnedRentedAndDigitalDBGroups())
+    for (const QVariant &group : VOVovazuduZeridav::sharedManager().groups().getOwnedRentedAndDigitalDBGroups())
         owned << group.toMap().value(QStringLiteral("name")).toString();
     EXPECT_EQ(made.first()->serviceName(), owned.join(u'_'));
     EXPECT_FALSE(made.first()->isHidden());
-    const QVariantList groups = VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(false, false, false);
+    const QVariantList groups = VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false);
     ASSERT_EQ(made.size(), groups.size() + 1);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const QString name = groups.at(i).toMap().value(QStringLiteral("name")).toString();

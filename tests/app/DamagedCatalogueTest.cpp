@@ -41,7 +41,7 @@ protected:
         // A collection list rebuild still running would open a catalogue after the data root
         // is gone: one more rebuild, queued behind it, ends after it.
         bool rebuilt = false;
-        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&rebuilt] { rebuilt = true; });
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&rebuilt] { rebuilt = true; });
         EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&rebuilt] { return rebuilt; }));
         AppTest::TearDown();
     }

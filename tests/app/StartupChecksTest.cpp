@@ -115,11 +115,11 @@ TEST_F(StartupChecksTest, LaterKeepsTheMultiScanResultsAndShowHandsThemOn)
 TEST_F(StartupChecksTest, TheGroupsAlertComesUntilDoNotShowAgain)
 {
     launchSignedIn();
-    const QVariantList groups = VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(false, false, false);
+    const QVariantList groups = VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false);
     ASSERT_GE(groups.size(), 2);
     const QString shown = groups.at(0).toMap().value(QStringLiteral("name")).toString();
     const QString other = groups.at(1).toMap().value(QStringLiteral("name")).toString();
-    VOVovazuduZeridav::sharedManager().setCollectionContentGroups(QVariantList{groups.at(0)});
+    VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentGroups(QVariantList{groups.at(0)});
     int calls = 0;
 
     delegate->showGroupsAlertIfNeededWithGroup(shown, [&calls] { ++calls; });

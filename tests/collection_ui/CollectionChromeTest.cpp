@@ -77,7 +77,7 @@ TEST_F(CollectionChromeTest, LandscapeOpensTheFlowAtTheTitleInViewAndPortraitClo
     platform::SettingsStore::standard().setValue(FVCollectionViewController::enableCoverFlowKey, true);
     ScreenHarness screen;
     showScreen(screen);
-    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
     list()->scrollToCollectionItem(queue.at(20));
     screen.settle();
     const CollectionItemPtr inView = list()->currentCollectionItem();
@@ -184,7 +184,7 @@ TEST_F(CollectionChromeTest, APickClosesTheFlowThenOpensTheDetailsAndGuardsKeepI
     screen.settle();
     FVCoverFlowViewController *flow = openFlow();
     ASSERT_TRUE(flow);
-    const CollectionItemPtr picked = VOVovazuduZeridav::sharedManager().collectionItemsQueue().at(3);
+    const CollectionItemPtr picked = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue().at(3);
     flow->didSelectItemAtIndexPath(flow->collectionView(), platform::IndexPath(0, 3));
     screen.settle();
     EXPECT_EQ(m_collection->coverFlowNC(), nullptr);
@@ -216,7 +216,7 @@ TEST_F(CollectionChromeTest, ShakeOpensADistinctRandomTitleOnlyOnTheTopScreen)
 
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(7));
     rebuildList();
-    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
     store.setValue(FVCollectionViewController::shakeToOpenKey, false);
     shake(screen);
     EXPECT_EQ(pushedDetails(), nullptr);

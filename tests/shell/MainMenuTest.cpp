@@ -42,7 +42,7 @@ protected:
     void reloadList()
     {
         bool done = false;
-        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
         ASSERT_TRUE(drainUntil([&done] { return done; }));
         drain();
     }
@@ -65,7 +65,7 @@ TEST_F(MainMenuTest, CollectionCountShowsTheListAndTheWholeCatalogue)
                           Case{std::nullopt, false, QString()}}) {
         SCOPED_TRACE(c.shown.toStdString());
         settings().defs().setValue(QStringLiteral("ShowTitlesCount"), c.showCount);
-        VOVovazuduZeridav::sharedManager().setCollectionContentFilters(c.filter);
+        VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentFilters(c.filter);
         reloadList();
         FVMainMenuTableViewCell *cell = cellOfType(FVMainMenuViewController::Collection);
         ASSERT_TRUE(cell);
@@ -107,8 +107,8 @@ TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
 {
     platform::ViewController *before = top();
     VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
-    database.setParentalPincode(QStringLiteral("1234"));
-    database.setParentalDisallowSettingsEditing(true);
+    database.parental().setParentalPincode(QStringLiteral("1234"));
+    database.parental().setParentalDisallowSettingsEditing(true);
     drain();
 
     // The passcode pad asks; cancelled, it leaves the screen and the selection as they were.
@@ -133,7 +133,7 @@ TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
     EXPECT_EQ(top(), before);
 
     // Switched off for the moment, the lock lets the settings open.
-    database.setParentalDeactivated(true);
+    database.parental().setParentalDeactivated(true);
     selectRowOfType(FVMainMenuViewController::Settings);
     EXPECT_EQ(top(), menu()->settingsNC());
 }

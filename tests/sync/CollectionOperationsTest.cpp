@@ -58,7 +58,7 @@ TEST_F(CollectionOperationsTest, APersonalDataUploadReportsItsOwnTypeAndRebuilds
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        db().setParentalPincode(c.parentalControl ? QStringLiteral("1234") : QString());
+        db().parental().setParentalPincode(c.parentalControl ? QStringLiteral("1234") : QString());
         platform::DispatchQueue::drainMain();
         rebuilds = 0;
         const qsizetype before = heard().size();

@@ -118,9 +118,9 @@ TEST_F(SyncTest, TheFullCollectionListIsNeverFilteredByParentalControl)
     storeDisc(QStringLiteral("D5002"));
     CatalogueServices::install();
     ParentalFilter::installCatalogueSettings();
-    db().setParentalPincode(QStringLiteral("1234"));
-    db().setParentalMaxAllowed(1);
-    db().setParentalAllowUnrated(false);
+    db().parental().setParentalPincode(QStringLiteral("1234"));
+    db().parental().setParentalMaxAllowed(1);
+    db().parental().setParentalAllowUnrated(false);
     platform::DispatchQueue::drainMain();
 
     const auto search = offMain([] {
