@@ -38,14 +38,14 @@ int main(int argc, char *argv[])
     });
 
     FVNetworkManager &network = FVNetworkManager::sharedManager();
-    network.setActivity(QStringLiteral("Synchronization..."));
-    network.setOfItems(1000);
+    network.runValues().setActivity(QStringLiteral("Synchronization..."));
+    network.runValues().setOfItems(1000);
     qint64 step = 0;
     catalogue_generator::measure("updateUI per progress notification", 1000, [&] {
-        network.setItem(++step);
+        network.runValues().setItem(++step);
         menu.updateUI();
         return step;
     });
-    network.setActivity({});
+    network.runValues().setActivity({});
     return 0;
 }

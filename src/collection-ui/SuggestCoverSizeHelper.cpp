@@ -49,7 +49,7 @@ void SuggestCoverSizeHelper::suggestUserDownloadCovers(qint64 coverSize, platfor
     AlertAction download{platform::localized(QStringLiteral("Download")), AlertAction::Style::Default,
                          [coverSize, completion](const AlertAction &) {
                              UserDefaultsManager::sharedManager().setSynchronizationCoverSize(coverSize);
-                             FVNetworkManager::sharedManager().reloadCollectionCovers();
+                             FVNetworkManager::sharedManager().collectionJobs().reloadCollectionCovers();
                              if (completion)
                                  completion(false);
                          }};

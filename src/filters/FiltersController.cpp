@@ -199,7 +199,7 @@ void FiltersController::performCallback()
 
 void FiltersController::uploadPreferences()
 {
-    FVNetworkManager::sharedManager().uploadFiltersPreferencesIfUnuploadedWithSilent(true);
+    FVNetworkManager::sharedManager().preferenceDocuments().uploadFiltersPreferencesIfUnuploadedWithSilent(true);
 }
 
 QVariantList FiltersController::savedFilters()

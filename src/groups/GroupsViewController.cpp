@@ -318,7 +318,7 @@ void GroupsViewController::applyGroupsChanges()
     if (!m_groups.isEmpty() && changed)
         defaults.saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::groupsType, true);
     defaults.setGroupsConfigurations(configurations);
-    FVNetworkManager::sharedManager().uploadGroupsPreferencesIfUnuploadedWithSilent(true);
+    FVNetworkManager::sharedManager().preferenceDocuments().uploadGroupsPreferencesIfUnuploadedWithSilent(true);
 
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     if (const std::optional<QVariantList> grouping = db.collectionList().collectionContentGroups()) {

@@ -90,7 +90,7 @@ Persons::Persons(QObject *parent)
         databaseSyncActivityChanged, nullptr,
         [self](const platform::Notification &) {
             // Only once the synchroniser is idle again.
-            if (self && FVNetworkManager::sharedManager().activity().isEmpty())
+            if (self && FVNetworkManager::sharedManager().runValues().activity().isEmpty())
                 self->loadMainContentWithFilter(std::nullopt, false);
         },
         main));

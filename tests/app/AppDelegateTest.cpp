@@ -164,10 +164,10 @@ TEST_F(AppTest, BackgroundCancelsASyncAndForegroundDoesNotRestartIt)
     auto *application = platform::Application::shared();
     const qsizetype before = application->backgroundTasks().size();
 
-    manager().synchronizeCollectionSilent(true);
-    ASSERT_TRUE(manager().isSyncing());
+    manager().fullSynchronization().synchronizeCollectionSilent(true);
+    ASSERT_TRUE(manager().runValues().isSyncing());
     delegate->applicationDidEnterBackground();
-    EXPECT_TRUE(manager().isCancelled());
+    EXPECT_TRUE(manager().runValues().isCancelled());
     EXPECT_FALSE(FVRemoteDevicesTracker::sharedTracker().isBrowsing());
     EXPECT_EQ(application->backgroundTasks().size(), before + 1);
     waitForIdle();
@@ -180,7 +180,7 @@ TEST_F(AppTest, BackgroundCancelsASyncAndForegroundDoesNotRestartIt)
     EXPECT_TRUE(logged(QStringLiteral("Starting bonjour")));
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
     EXPECT_EQ(service->commandLog().size(), sent);
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
 }
 
 TEST_F(AppTest, MinimisingIsTheBackgroundLosingFocusIsNot)

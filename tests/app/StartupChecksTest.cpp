@@ -52,8 +52,8 @@ TEST_F(StartupChecksTest, ACheckWhileASyncRunsNeitherSynchronisesNorAsks)
     service->stallCommand(list, std::chrono::seconds(60));
     // Counted from before the run starts: its list request may reach the service at once.
     const qsizetype from = logSize();
-    manager().synchronizeCollectionSilent(true);
-    ASSERT_TRUE(manager().isSyncing());
+    manager().fullSynchronization().synchronizeCollectionSilent(true);
+    ASSERT_TRUE(manager().runValues().isSyncing());
     EXPECT_EQ(check(), false);
     EXPECT_FALSE(asked());
     service->stallCommand(list, std::chrono::milliseconds(0));

@@ -313,9 +313,9 @@ TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollo
     const Case cases[] = {{"Syncing", 3, 4, true, 0.75}, {"Syncing", 3, 0, true, 0}, {"", 3, 4, false, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.activity);
-        sync.setActivity(QString::fromLatin1(c.activity));
-        sync.setItem(c.item);
-        sync.setOfItems(c.of);
+        sync.runValues().setActivity(QString::fromLatin1(c.activity));
+        sync.runValues().setItem(c.item);
+        sync.runValues().setOfItems(c.of);
         platform::NotificationCenter::defaultCenter().post(FVNetworkManager::activityChangedNotification);
         screen.settle();
         EXPECT_EQ(!m_collection->progressView()->isHidden(), c.shown);

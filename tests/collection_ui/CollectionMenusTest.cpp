@@ -679,7 +679,7 @@ TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
                                                    [&] { return screen.overlayShows(QStringLiteral("Synchronize?")); }));
     EXPECT_FALSE(editorShown());
-    FVNetworkManager::sharedManager().hideSynchronizeRequestAlert();
+    FVNetworkManager::sharedManager().prompts().hideSynchronizeRequestAlert();
     screen.settle();
 
     // In step with the service: the editor goes onto the menu.

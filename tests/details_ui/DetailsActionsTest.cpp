@@ -80,7 +80,7 @@ TEST_F(DetailsActionsTest, ATitleTheAccountDoesNotOwnOpensWithDefaultPersonalDat
     EXPECT_TRUE(details->itemObj()->value(QStringLiteral("watched_events")).toList().isEmpty());
     // The add interactor works on the synchroniser's task manager.
     ASSERT_TRUE(details->interactor());
-    EXPECT_EQ(details->interactor()->taskManager(), manager().taskManager());
+    EXPECT_EQ(details->interactor()->taskManager(), manager().runValues().taskManager());
 }
 
 TEST_F(DetailsActionsTest, ThePhoneMenuFollowsThePermissionsAndOneSheetReplacesTheOther)
@@ -161,13 +161,13 @@ TEST_F(DetailsActionsTest, OneTouchWatchedStoresOneEventAndARefusedUploadShowsTh
 
     // During a full synchronisation nothing is queued: the overlay goes and the stored events
     // come back on screen.
-    ASSERT_TRUE(manager().beginWholeCollectionJob(true));
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
     details->changeWatchedEventsInPersonalDataDidPress(nullptr);
     waitForLoads(details);
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("Database is busy")));
     EXPECT_FALSE(details->view()->viewWithTag(903));
     EXPECT_EQ(details->itemObj()->value(QStringLiteral("watched_events")).toList().size(), 1);
-    manager().endWholeCollectionJobWithError(std::nullopt, false, true);
+    manager().runControl().endWholeCollectionJobWithError(std::nullopt, false, true);
     waitForIdle();
 }
 

@@ -126,7 +126,7 @@ TEST_F(GroupChooserTest, ARenameInTheConfigureScreenShowsOnReturn)
     EXPECT_EQ(texts(1).first(), QStringLiteral("Shelf"));
     EXPECT_EQ(cellAt(chooser->tableView(), 1, 0)->textLabel()->text(), QStringLiteral("Shelf"));
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [] {
-        return !FVNetworkManager::sharedManager().isSyncing()
+        return !FVNetworkManager::sharedManager().runValues().isSyncing()
                && FVNetworkManager::sharedManager().queue().observedOperationCount() == 0;
     }));
 }

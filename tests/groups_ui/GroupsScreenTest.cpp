@@ -58,7 +58,7 @@ protected:
     void waitForUploadEnd()
     {
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [] {
-            return !FVNetworkManager::sharedManager().isSyncing()
+            return !FVNetworkManager::sharedManager().runValues().isSyncing()
                    && FVNetworkManager::sharedManager().queue().observedOperationCount() == 0;
         }));
     }

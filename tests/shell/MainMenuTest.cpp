@@ -176,7 +176,7 @@ TEST_F(MainMenuTest, SyncButtonStartsASyncAndCancelsARunningOne)
         service->addTitleFromAnotherDevice(username, id);
     settings().defs().setValue(FVNetworkManager::needFullSyncKey, false);
     // Removing every title held here would be asked first; the user has agreed already.
-    manager().approveRemovalsOfNextRun();
+    manager().fullSynchronization().approveRemovalsOfNextRun();
     const QString load = QStringLiteral("LoadDiscTitleAndPersonalDataById");
     service->stallCommand(load, std::chrono::seconds(60));
     const qsizetype commands = service->commandLog().size();
@@ -192,7 +192,7 @@ TEST_F(MainMenuTest, SyncButtonStartsASyncAndCancelsARunningOne)
     // Tapped while the run goes, the button cancels it: the nine loads are not all asked for,
     // and the last title never arrives.
     harness.tap(menu()->synchronizeButton());
-    EXPECT_TRUE(manager().isCancelled());
+    EXPECT_TRUE(manager().runValues().isCancelled());
     service->stallCommand(load, std::chrono::milliseconds(0));
     waitForIdle();
     EXPECT_LT(service->commandLog().mid(commands).count(load), 9);
@@ -264,7 +264,7 @@ TEST_F(MainMenuTest, Screenshots)
             window()->applyDeviceSize();
             container()->anchorTopViewToRightAnimated(false);
             settings().setLastSynchronizedDate(QDateTime(QDate(2026, 12, 16), QTime(21, 5), QTimeZone::utc()));
-            manager().setActivity({});
+            manager().runValues().setActivity({});
             menu()->updateUI();
             drain();
             const auto save = [&](const QString &name) {
@@ -272,15 +272,15 @@ TEST_F(MainMenuTest, Screenshots)
                 ASSERT_TRUE(shot.save(ScreenHarness::screenshotPath(name, device, theme)));
             };
             save(QStringLiteral("main-menu-synced"));
-            manager().setActivity(QStringLiteral("Synchronization..."));
-            manager().setItem(3);
-            manager().setOfItems(12);
+            manager().runValues().setActivity(QStringLiteral("Synchronization..."));
+            manager().runValues().setItem(3);
+            manager().runValues().setOfItems(12);
             menu()->updateUI();
             drain();
             save(QStringLiteral("main-menu-syncing"));
-            manager().setActivity({});
-            manager().setItem(0);
-            manager().setOfItems(0);
+            manager().runValues().setActivity({});
+            manager().runValues().setItem(0);
+            manager().runValues().setOfItems(0);
             menu()->updateUI();
         }
     }

@@ -47,7 +47,7 @@ protected:
     void waitForUpload()
     {
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [this] {
-            return !unuploaded() && !manager().isSyncing() && manager().queue().observedOperationCount() == 0;
+            return !unuploaded() && !manager().runValues().isSyncing() && manager().queue().observedOperationCount() == 0;
         }));
     }
     QString serviceDocument() const { return QString::fromUtf8(service->preferenceDocument(username, filtersDocument)); }

@@ -35,11 +35,11 @@ protected:
     void SetUp() override
     {
         FullSyncTest::SetUp();
-        FVNetworkManager::setSynchronizationNeededAlertPresenter([this] { ++syncPrompts; });
+        SyncPrompts::setSynchronizationNeededAlertPresenter([this] { ++syncPrompts; });
     }
     void TearDown() override
     {
-        FVNetworkManager::setSynchronizationNeededAlertPresenter({});
+        SyncPrompts::setSynchronizationNeededAlertPresenter({});
         FullSyncTest::TearDown();
     }
 
@@ -213,11 +213,11 @@ TEST_F(PreferenceSyncTest, RequestMadeUploadSendsOnlyWhatWaitsOnASynchronisedDev
             markSynchronized();
         else
             settings().setSynchronizedTimestamp(QStringLiteral("1/1/2000 1:00:00 AM"));
-        manager().setIsSyncing(c.busy);
+        manager().runValues().setIsSyncing(c.busy);
         syncPrompts = 0;
         const qsizetype from = logSize();
-        manager().uploadFiltersPreferencesIfUnuploadedWithSilent(false);
-        manager().setIsSyncing(false);
+        manager().preferenceDocuments().uploadFiltersPreferencesIfUnuploadedWithSilent(false);
+        manager().runValues().setIsSyncing(false);
         waitForIdle();
         EXPECT_EQ(commandsSince(from).count(QStringLiteral("PostSetPreference")), c.posts);
         EXPECT_EQ(commandsSince(from).isEmpty(), c.busy);
