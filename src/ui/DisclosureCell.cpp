@@ -7,7 +7,7 @@
 
 namespace DisclosureCell {
 
-FVBaseTableViewCell *make(const QString &reuseIdentifier, const QString &theme)
+platform::TableViewCell *make(const QString &reuseIdentifier, const QString &theme)
 {
     auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, reuseIdentifier, theme);
     cell->setBackgroundColor(
