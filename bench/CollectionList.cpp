@@ -63,13 +63,13 @@ double timedRebuild(VOVovazuduZeridav &db, qsizetype *count = nullptr, double *c
     bool done = false;
     const double cpuStart = processCpuMs();
     const auto start = Clock::now();
-    db.reloadCollectionItemsWithCompletion([&done] { done = true; });
+    db.collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
     platform::DispatchQueue::drainMain(std::chrono::seconds(120), [&done] { return done; });
     const double ms = millisecondsSince(start);
     if (cpu)
         *cpu = processCpuMs() - cpuStart;
     if (count)
-        *count = db.collectionItemsQueue().size();
+        *count = db.collectionList().collectionItemsQueue().size();
     return ms;
 }
 
@@ -90,14 +90,14 @@ double medianRebuild(VOVovazuduZeridav &db, int runs, qsizetype *count = nullptr
 // One keystroke in the search field: from setting the text to the new list in place.
 double timedKeystroke(VOVovazuduZeridav &db, const std::optional<QString> &text, qsizetype *count, double *cpu)
 {
-    const auto before = db.collectionItems();
+    const auto before = db.collectionList().collectionItems();
     const double cpuStart = processCpuMs();
     const auto start = Clock::now();
-    db.setSearchString(text);
-    platform::DispatchQueue::drainMain(std::chrono::seconds(120), [&] { return db.collectionItems() != before; });
+    db.collectionList().setSearchString(text);
+    platform::DispatchQueue::drainMain(std::chrono::seconds(120), [&] { return db.collectionList().collectionItems() != before; });
     const double ms = millisecondsSince(start);
     *cpu = processCpuMs() - cpuStart;
-    *count = db.collectionItemsQueue().size();
+    *count = db.collectionList().collectionItemsQueue().size();
     return ms;
 }
 
@@ -137,7 +137,7 @@ void listQueries(VOVovazuduZeridav &db, QList<CatalogueQuery> &queries, QList<Ca
         options.setTvSeriesOnDiscOption(TVSeriesOnDisc(1));
         options.setMoviesOnDiscOption(MoviesOnDisc(1));
         options.setSortInfo(db.configValue(QStringLiteral("items-sorting")).toList().value(0).toMap());
-        if (const auto query = db.getQueryForOptions(options))
+        if (const auto query = db.queries().getQueryForOptions(options))
             queries.append(*query);
         CatalogueQuery bare;
         bare.sql = QStringLiteral("select rowid, * from %1").arg(QLatin1String(table));
@@ -413,7 +413,7 @@ int main(int argc, char *argv[])
     };
     const auto afterChanges = [&](const auto &sqlFor) {
         std::vector<double> times, cpus;
-        const qint64 readBefore = db.collectionListRowsRead();
+        const qint64 readBefore = db.collectionList().rowsRead();
         for (int i = 0; i < 5; ++i) {
             db.executeSQLQuery([&] {
                 sqlite3_exec(db.sqliteDatabase(), qPrintable(sqlFor(i)), nullptr, nullptr, nullptr);
@@ -422,7 +422,7 @@ int main(int argc, char *argv[])
             times.push_back(timedRebuild(db, nullptr, &cpu));
             cpus.push_back(cpu);
         }
-        return AfterChange{median(times), median(cpus), (db.collectionListRowsRead() - readBefore) / 5};
+        return AfterChange{median(times), median(cpus), (db.collectionList().rowsRead() - readBefore) / 5};
     };
     const auto print = [&](const char *label, const AfterChange &figures) {
         std::printf("%-38s%7.1f ms (cpu %6.1f) = %.1fx the bare scan (%lld rows read per rebuild)\n", label, figures.ms,
@@ -496,7 +496,7 @@ int main(int argc, char *argv[])
     qint64 titles = 0;
     for (int i = 0; i < 5; ++i) {
         const auto start = Clock::now();
-        titles = db.getCollectionItemsCount();
+        titles = db.counts().getCollectionItemsCount();
         counts.push_back(millisecondsSince(start));
     }
     std::printf("getCollectionItemsCount:              %7.1f ms (%lld titles)\n", median(counts), titles);
@@ -504,7 +504,7 @@ int main(int argc, char *argv[])
     platform::SettingsStore::standard().setValue(QStringLiteral("ShowPersonsCount"), true);
     const auto start = Clock::now();
     qint64 items = 0, persons = 0;
-    db.getItemsCount(&items, &persons);
+    db.counts().getItemsCount(&items, &persons);
     std::printf("getItemsCount:                        %7.1f ms (%lld titles, %lld credits)\n", millisecondsSince(start), items,
                 persons);
     platform::setLogSink({});

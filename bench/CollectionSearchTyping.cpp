@@ -38,9 +38,9 @@ namespace {
 std::shared_ptr<const CollectionItems> rebuild()
 {
     bool done = false;
-    VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
     platform::DispatchQueue::drainMain(std::chrono::seconds(60), [&done] { return done; });
-    return VOVovazuduZeridav::sharedManager().collectionItems();
+    return VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
 }
 
 void typeBurst(platform::Window &window, FVCollectionViewController *screen, const QString &text, int pauseMs, const char *name)
@@ -79,13 +79,13 @@ void typeBurst(platform::Window &window, FVCollectionViewController *screen, con
     }
     // Settled once the list for the whole text is drawn and nothing more is queued.
     const auto settled = [&] {
-        return redrawnAfterLastKey && VOVovazuduZeridav::sharedManager().reloadQueue().operationCount() == 0;
+        return redrawnAfterLastKey && VOVovazuduZeridav::sharedManager().collectionList().reloadQueue().operationCount() == 0;
     };
     platform::DispatchQueue::drainMain(std::chrono::seconds(30), settled);
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
     std::printf("%-46s longest key stall %7.2f ms  completed rebuilds %2d  last key to redrawn %7.1f ms  titles %lld\n",
                 name, longestStall, completed, lastKeyToRedraw,
-                static_cast<long long>(VOVovazuduZeridav::sharedManager().collectionItems()->count));
+                static_cast<long long>(VOVovazuduZeridav::sharedManager().collectionList().collectionItems()->count));
     screen->bar().searchBarCancelButtonDidPress();
     rebuild();
 }
@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
 
     // Reset numbering: copies of the whole list, numbered off the main thread.
     CollectionItemList copies;
-    for (const CollectionItemPtr &record : VOVovazuduZeridav::sharedManager().collectionItemsQueue())
+    for (const CollectionItemPtr &record : VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue())
         copies.append(record->copy());
     double numberingMs = 0;
     qsizetype numbered = 0;

@@ -53,9 +53,9 @@ double threadCpuMs()
 
 void rebuildWithSearch(const std::optional<QString> &search)
 {
-    VOVovazuduZeridav::sharedManager().setSearchString(search);
+    VOVovazuduZeridav::sharedManager().collectionList().setSearchString(search);
     bool done = false;
-    VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
     platform::DispatchQueue::drainMain(std::chrono::seconds(60), [&done] { return done; });
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
 }
@@ -99,9 +99,9 @@ int main(int argc, char *argv[])
     for (const Case &c : {Case{"no restriction", std::nullopt}, Case{"search leaving titles (banner)", QStringLiteral("Movie")},
                           Case{"search leaving none (info panel)", QStringLiteral("zzzz-none")}}) {
         rebuildWithSearch(c.search);
-        std::printf("%s: %lld titles shown\n", c.name, static_cast<long long>(VOVovazuduZeridav::sharedManager().getCollectionItemsQueueCount()));
+        std::printf("%s: %lld titles shown\n", c.name, static_cast<long long>(VOVovazuduZeridav::sharedManager().counts().getCollectionItemsQueueCount()));
         print("updateCollectionStateViews", timed(runs, [&] { collection->updateCollectionStateViews(); }));
     }
-    print("getCollectionItemsCount alone", timed(runs, [] { (void)VOVovazuduZeridav::sharedManager().getCollectionItemsCount(); }));
+    print("getCollectionItemsCount alone", timed(runs, [] { (void)VOVovazuduZeridav::sharedManager().counts().getCollectionItemsCount(); }));
     return 0;
 }

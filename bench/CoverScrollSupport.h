@@ -90,9 +90,9 @@ inline void drainCovers()
 inline std::shared_ptr<const CollectionItems> rebuild()
 {
     bool done = false;
-    VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
     platform::DispatchQueue::drainMain(std::chrono::seconds(60), [&done] { return done; });
-    return VOVovazuduZeridav::sharedManager().collectionItems();
+    return VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
 }
 
 // `count` generated titles, listed, each with a front cover file of its own colour; null when

@@ -32,9 +32,9 @@ namespace {
 std::shared_ptr<const CollectionItems> rebuild()
 {
     bool done = false;
-    VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
     platform::DispatchQueue::drainMain(std::chrono::seconds(60), [&done] { return done; });
-    return VOVovazuduZeridav::sharedManager().collectionItems();
+    return VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
 }
 
 void openAndScroll(const CollectionItemPtr &disc, bool tablet)

@@ -28,7 +28,7 @@ void measure(const char *label, int runs)
 {
     catalogue_generator::measure(label, runs, [] {
         qint64 total = 0;
-        for (const QVariant &group : VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(true, true, true))
+        for (const QVariant &group : VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(true, true, true))
             total += group.toMap().value(QStringLiteral("count")).toLongLong();
         return total;
     });

@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     UserDefaultsManager::sharedManager().defs().setValue(QStringLiteral("ShowTitlesCount"), true);
     UserDefaultsManager::sharedManager().defs().setValue(QStringLiteral("ShowPersonsCount"), true);
     bool loaded = false;
-    VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&loaded] { loaded = true; });
+    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&loaded] { loaded = true; });
     platform::DispatchQueue::drainMain(std::chrono::seconds(120), [&loaded] { return loaded; });
 
     FVMainMenuViewController menu;
@@ -38,14 +38,14 @@ int main(int argc, char *argv[])
     });
 
     FVNetworkManager &network = FVNetworkManager::sharedManager();
-    network.setActivity(QStringLiteral("Synchronization..."));
-    network.setOfItems(1000);
+    network.runValues().setActivity(QStringLiteral("Synchronization..."));
+    network.runValues().setOfItems(1000);
     qint64 step = 0;
     catalogue_generator::measure("updateUI per progress notification", 1000, [&] {
-        network.setItem(++step);
+        network.runValues().setItem(++step);
         menu.updateUI();
         return step;
     });
-    network.setActivity({});
+    network.runValues().setActivity({});
     return 0;
 }

@@ -35,22 +35,22 @@ int main(int argc, char *argv[])
 
     const int runs = 7;
     catalogue_generator::measure("persons, by name, every role", runs,
-            [&] { return db.personsWithPersonsType(0, 0, QString(), 0, true).personsCount(); });
+            [&] { return db.persons().personsWithPersonsType(0, 0, QString(), 0, true).personsCount(); });
     catalogue_generator::measure("persons, by credits, actors", runs,
-            [&] { return db.personsWithPersonsType(1, 0, QString(), 1, false).personsCount(); });
+            [&] { return db.persons().personsWithPersonsType(1, 0, QString(), 1, false).personsCount(); });
     catalogue_generator::measure("persons, by credits, crew, disc titles", runs,
-            [&] { return db.personsWithPersonsType(5, 1, QString(), 1, false).personsCount(); });
+            [&] { return db.persons().personsWithPersonsType(5, 1, QString(), 1, false).personsCount(); });
     catalogue_generator::measure("persons, by credits, search \"son 12\"", runs,
-            [&] { return db.personsWithPersonsType(0, 0, QStringLiteral("son 12"), 1, false).personsCount(); });
+            [&] { return db.persons().personsWithPersonsType(0, 0, QStringLiteral("son 12"), 1, false).personsCount(); });
     catalogue_generator::measure("search by text \"title 12\"", runs,
-            [&] { return db.getCollectionItemsForSearchString(QStringLiteral("title 12"), false, false).value_or(CollectionItemList()).size(); });
+            [&] { return db.search().getCollectionItemsForSearchString(QStringLiteral("title 12"), false, false).value_or(CollectionItemList()).size(); });
     catalogue_generator::measure("search by text, connected titles dropped", runs, [&] {
-        return db.getCollectionItemsForSearchString(QStringLiteral("title 12"), false, true, true).value_or(CollectionItemList()).size();
+        return db.search().getCollectionItemsForSearchString(QStringLiteral("title 12"), false, true, true).value_or(CollectionItemList()).size();
     });
     catalogue_generator::measure("search by person \"person 12\"", runs,
-            [&] { return db.getCollectionItemsForSearchString(QStringLiteral("person 12"), true, false).value_or(CollectionItemList()).size(); });
+            [&] { return db.search().getCollectionItemsForSearchString(QStringLiteral("person 12"), true, false).value_or(CollectionItemList()).size(); });
     const auto everyTitle = [&] {
-        return db.getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size();
+        return db.search().getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size();
     };
     const auto change = [&](const QString &sql) {
         db.executeSQLQuery([&] { sqlite3_exec(db.sqliteDatabase(), qPrintable(sql), nullptr, nullptr, nullptr); });
@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
         return QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(run);
     });
     catalogue_generator::measure("export, CSV and list", 3, [&] {
-        return db.generateExportData().value(QStringLiteral("csv")).toByteArray().size();
+        return db.catalogueExport().generateExportData().value(QStringLiteral("csv")).toByteArray().size();
     });
     return 0;
 }

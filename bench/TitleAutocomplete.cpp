@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
         // The local search alone, as the list's operation ran it.
         QElapsedTimer local;
         local.start();
-        const auto direct = VOVovazuduZeridav::sharedManager().getCollectionItemsForSearchString(text, false, true, true);
+        const auto direct = VOVovazuduZeridav::sharedManager().search().getCollectionItemsForSearchString(text, false, true, true);
         const double localMs = milliseconds(local);
         std::printf("key %2lld \"%-8s\"  main thread %6.3f ms  answer shown %7.2f ms  local search %7.2f ms  rows %lld\n",
                     static_cast<long long>(length), qPrintable(text), mainMs, answerMs, localMs,

@@ -86,7 +86,7 @@ int firstSearch(const QString &dataRoot)
     qint64 found = 0;
     const double heapBefore = heapMegabytes();
     const Times first = timed([&] {
-        found = db.getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size();
+        found = db.search().getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size();
     });
     std::printf("%f %f %lld %f\n", first.wall, first.cpu, static_cast<long long>(found), heapMegabytes() - heapBefore);
     return 0;
@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
 
     qint64 found = 0;
     const auto everyTitle = [&] {
-        found = db.getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size();
+        found = db.search().getCollectionItemsForSearchString(QString(), false, false).value_or(CollectionItemList()).size();
     };
     const auto change = [&](const QString &sql) {
         db.executeSQLQuery([&] { sqlite3_exec(db.sqliteDatabase(), qPrintable(sql), nullptr, nullptr, nullptr); });
@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         change(QStringLiteral("update region_codes set name = name || 'x%1' where rowid = 1").arg(run));
         times.push_back(timed([&] {
-            found = db.getCollectionItemsForSearchString(QStringLiteral("t"), false, true, true)
+            found = db.search().getCollectionItemsForSearchString(QStringLiteral("t"), false, true, true)
                         .value_or(CollectionItemList())
                         .size();
         }));

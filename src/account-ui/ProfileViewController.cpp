@@ -254,7 +254,7 @@ void ProfileViewController::updateUI()
             self->m_avatarImageView->setImage(platform::Image(*image, platform::Device::scale()));
     });
     if (item)
-        item->setEnabled(FVNetworkManager::sharedManager().activity().isEmpty());
+        item->setEnabled(FVNetworkManager::sharedManager().runValues().activity().isEmpty());
 }
 
 void ProfileViewController::databaseSyncActivityChanged()

@@ -70,7 +70,7 @@ std::shared_ptr<CollectionActionsInteractor> CollectionActionsInteractor::instan
 {
     FVNetworkManager &network = FVNetworkManager::sharedManager();
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
-    return std::make_shared<CollectionActionsInteractor>(output, VOVovazuduZeridav::sharedManager(), network, network.taskManager(),
+    return std::make_shared<CollectionActionsInteractor>(output, VOVovazuduZeridav::sharedManager(), network, network.runValues().taskManager(),
                                                          LoginManager::sharedManager(), DownloadsManager::sharedManager(),
                                                          defaults, defaults.settings());
 }
@@ -121,7 +121,7 @@ void CollectionActionsInteractor::addCollectionItems(const CollectionItemList &c
     }
     if (m_networkManager.checkIsSynchronizingStatus(false))
         return;
-    m_networkManager._startSync();
+    m_networkManager.runControl().startSync();
 
     const CollectionItemList batch = makeBatch(collectionItems);
     for (const CollectionItemPtr &item : batch)

@@ -161,7 +161,7 @@ void CreateTitle::loadInfoWithIdOnServer()
         m_dataToSend.insert(QStringLiteral("colnum"), QString::number(value("_collection_num").toLongLong()));
     QVariantMap country;
     if (holds(value("country_name"))) {
-        country = entryNamed(db.getAllCountries(), value("country_name").toString());
+        country = entryNamed(db.lookups().getAllCountries(), value("country_name").toString());
         if (!country.isEmpty())
             m_dataToSend.insert(QStringLiteral("country"), country);
     }
@@ -170,7 +170,7 @@ void CreateTitle::loadInfoWithIdOnServer()
     m_dataToSend.insert(QStringLiteral("discs"), discs > 0 ? QString::number(discs) : QStringLiteral("1"));
     asStored("extra_features", "extra");
     if (holds(value("group_name_internal"))) {
-        const QVariantMap group = entryNamed(db.getAllGroupsWithCount(false, false, false), value("group_name_internal").toString());
+        const QVariantMap group = entryNamed(db.groups().getAllGroupsWithCount(false, false, false), value("group_name_internal").toString());
         if (!group.isEmpty())
             m_dataToSend.insert(QStringLiteral("group"), group);
     }
@@ -181,7 +181,7 @@ void CreateTitle::loadInfoWithIdOnServer()
     if (holds(value("parental_rating")) && value("parental_rating").toLongLong() > 0) {
         const qint64 level = value("parental_rating").toLongLong();
         const QString countryName = country.value(QStringLiteral("name")).toString();
-        for (const QVariant &entry : db.getAllParentalRatingsForCountry(countryName)) {
+        for (const QVariant &entry : db.resourceLookups().getAllParentalRatingsForCountry(countryName)) {
             const QVariantMap rating = entry.toMap();
             if (rating.value(QStringLiteral("from")).toLongLong() <= level && rating.value(QStringLiteral("to")).toLongLong() >= level) {
                 m_dataToSend.insert(QStringLiteral("parrate"), rating);
@@ -201,7 +201,7 @@ void CreateTitle::loadInfoWithIdOnServer()
     asStored("edition", "edition");
     asStored("title", "title");
     if (holds(value("disc_item_type_name"))) {
-        const QVariantMap type = entryNamed(db.getAllDiscItemTypes(), value("disc_item_type_name").toString());
+        const QVariantMap type = entryNamed(db.lookups().getAllDiscItemTypes(), value("disc_item_type_name").toString());
         if (!type.isEmpty())
             m_dataToSend.insert(QStringLiteral("type"), type);
     }
@@ -221,16 +221,16 @@ void CreateTitle::loadInfoWithDefaults()
             m_dataToSend.insert(QLatin1String(tag), value);
     };
     const QString region = QLocale::territoryToString(QLocale().territory());
-    for (const QVariant &entry : db.getAllCountries())
+    for (const QVariant &entry : db.lookups().getAllCountries())
         if (entry.toMap().value(QStringLiteral("name_localized")).toString() == region) {
             setDefault("country", entry.toMap());
             break;
         }
-    const QVariantMap dvd = entryNamed(db.getAllDiscItemTypes(), QStringLiteral("DVD"));
+    const QVariantMap dvd = entryNamed(db.lookups().getAllDiscItemTypes(), QStringLiteral("DVD"));
     if (!dvd.isEmpty())
         setDefault("type", dvd);
     setDefault("colnum", QString::number(db.getMaxCollectionNumber() + 1));
-    const QVariantList groups = db.getAllGroupsWithCount(false, true, true);
+    const QVariantList groups = db.groups().getAllGroupsWithCount(false, true, true);
     if (!groups.isEmpty())
         setDefault("group", groups.first().toMap());
     setDefault("discs", QStringLiteral("1"));

@@ -108,7 +108,7 @@ void CreateTitle::openEditorForTag(const QString &tag)
         groups->setSelectionCallback([self, tag](const GroupsViewController::GroupModelPtr &group) {
             if (!self || !group)
                 return;
-            for (const QVariant &entry : VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(false, false, false))
+            for (const QVariant &entry : VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false))
                 if (entry.toMap().value(QStringLiteral("name")).toString() == group->serviceName()) {
                     self->storeValue(tag, entry.toMap());
                     return;
@@ -122,16 +122,16 @@ void CreateTitle::openEditorForTag(const QString &tag)
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     ChoiceList list;
     if (tag == QLatin1String("country")) {
-        list = {db.getAllCountries(), QStringLiteral("name_localized"), QStringLiteral("icon_name"), text("Country")};
+        list = {db.lookups().getAllCountries(), QStringLiteral("name_localized"), QStringLiteral("icon_name"), text("Country")};
     } else if (tag == QLatin1String("type")) {
-        list = {db.getAllDiscItemTypes(), QStringLiteral("name_localized"), {}, text("Type")};
+        list = {db.lookups().getAllDiscItemTypes(), QStringLiteral("name_localized"), {}, text("Type")};
     } else if (tag == QLatin1String("asprat") || tag == QLatin1String("vidstd")) {
         const bool ratios = tag == QLatin1String("asprat");
         list.items = defaultValuesList(ratios ? QStringLiteral("aspectRatios") : QStringLiteral("formats"));
         list.title = ratios ? text("Aspect Ratio") : text("Video Standard");
     } else if (tag == QLatin1String("parrate")) {
         const QString country = m_dataToSend.value(QStringLiteral("country")).toMap().value(QStringLiteral("name")).toString();
-        list = {db.getAllParentalRatingsForCountry(country), QStringLiteral("name_localized"), {}, text("Parental Rating")};
+        list = {db.resourceLookups().getAllParentalRatingsForCountry(country), QStringLiteral("name_localized"), {}, text("Parental Rating")};
     } else if (tag == QLatin1String("isPersonsInherited")) {
         list = {{inheritanceEntry(true), inheritanceEntry(false)}, QStringLiteral("name_localized"), {}, text("Inherit persons")};
     } else {
@@ -158,7 +158,7 @@ void CreateTitle::chooserChoosedItems(const QVariantList &choosedItems, const QS
         // The same rating value, named as the new country names it.
         QVariantMap rating = m_dataToSend.value(QStringLiteral("parrate")).toMap();
         rating.insert(QStringLiteral("name_localized"),
-                      VOVovazuduZeridav::sharedManager().getParentalRating(rating.value(QStringLiteral("from")).toLongLong(),
+                      VOVovazuduZeridav::sharedManager().resourceLookups().getParentalRating(rating.value(QStringLiteral("from")).toLongLong(),
                                                                            choice.toMap().value(QStringLiteral("name")).toString()));
         m_dataToSend.insert(QStringLiteral("parrate"), rating);
     }

@@ -45,7 +45,7 @@ QVariantMap commandParameters(const QVariantMap &request, const QVariantMap &fil
 
 platform::Result<Reply> sendData(const QVariantMap &request, const QString &serviceId)
 {
-    const QVariantMap state = FVNetworkManager::sharedManager().synchronousSyncStateCheck();
+    const QVariantMap state = SyncStateCheck::synchronousSyncStateCheck();
     if (!state.value(QStringLiteral("synchronized")).toBool()) {
         if (state.contains(QStringLiteral("error")))
             return state.value(QStringLiteral("error")).value<platform::Error>();
@@ -87,7 +87,7 @@ void applyReply(const CollectionItemPtr &item, const Reply &reply)
     const bool willQueue = !network.checkIsSynchronizingStatus(true) && !item->value(QStringLiteral("data_locked")).toBool();
     if (willQueue && !reply.synchronizedDate.isEmpty())
         UserDefaultsManager::sharedManager().setSynchronizedTimestamp(reply.synchronizedDate);
-    network.reloadCollectionItems({item});
+    network.itemRequests().reloadCollectionItems({item});
 }
 
 } // namespace CreateTitleSend

@@ -151,7 +151,7 @@ void FVReportMissElementViewController::didSelectRowAtIndexPath(platform::TableV
     if (rows().value(indexPath.row()) != countryRow)
         return;
     const QVariantMap chosen = country();
-    auto *chooser = new Chooser(VOVovazuduZeridav::sharedManager().getAllCountries(), QStringLiteral("name_localized"),
+    auto *chooser = new Chooser(VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("name_localized"),
                                 QStringLiteral("icon_name"), chosen.isEmpty() ? QVariantList() : QVariantList{chosen}, QVariant(),
                                 chosen.isEmpty(), this, QStringLiteral("country"));
     chooser->setTitle(localized("Country"));

@@ -428,7 +428,7 @@ void FVReportMissTitleViewController::didSelectRowAtIndexPath(platform::TableVie
     const QVariantMap current = isCountry ? country() : m_type;
     QPointer<FVReportMissTitleViewController> self(this);
     auto *chooser = new Chooser(
-        isCountry ? db.getAllCountries() : db.getAllDiscItemTypes(),
+        isCountry ? db.lookups().getAllCountries() : db.lookups().getAllDiscItemTypes(),
         isCountry ? QStringLiteral("name_localized") : QStringLiteral("name"),
         isCountry ? QStringLiteral("icon_name") : QString(), current.isEmpty() ? QVariantList() : QVariantList{current},
         current.isEmpty(), [self, isCountry](const QVariantList &chosen, bool) {

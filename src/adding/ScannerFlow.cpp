@@ -424,7 +424,7 @@ void ScannerFlow::countryDidPress()
         chosen.append(current);
     const bool tablet = platform::Device::isPad();
     QPointer<ScannerFlow> self(this);
-    auto *chooser = new Chooser(VOVovazuduZeridav::sharedManager().getAllCountries(), QStringLiteral("name_localized"),
+    auto *chooser = new Chooser(VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("name_localized"),
                                 QStringLiteral("icon_name"), chosen, current.isEmpty(), Chooser::Completion());
     QPointer<Chooser> chooserGuard(chooser);
     chooser->setCompletion([self, chooserGuard, tablet](const QVariantList &items, bool any) {

@@ -21,7 +21,7 @@ SearchAutocomplete::SearchAutocomplete(QObject *parent) : FVBaseTableViewControl
         if (const auto shown = alive.lock(); !shown || !*shown)
             return;
         VOVovazuduZeridav &catalogue = database ? *database : VOVovazuduZeridav::sharedManager();
-        (void)catalogue.getCollectionItemsForSearchString(QString(), false, true, true);
+        (void)catalogue.search().getCollectionItemsForSearchString(QString(), false, true, true);
     }));
 }
 
@@ -87,7 +87,7 @@ void SearchAutocomplete::setSearchString(const QString &searchString)
         };
         if (cancelled())
             return;
-        const auto found = database->getCollectionItemsForSearchString(searchString, false, true, true);
+        const auto found = database->search().getCollectionItemsForSearchString(searchString, false, true, true);
         if (cancelled())
             return;
         QVariantList answer;

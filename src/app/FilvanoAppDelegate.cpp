@@ -139,10 +139,10 @@ void FilvanoAppDelegate::applicationDidEnterBackground()
     FVRemoteDevicesTracker::sharedTracker().stopBonjourScannersIfNeeded();
     FVChromecastsManager::sharedManager().stopScan();
     FVNetworkManager &network = FVNetworkManager::sharedManager();
-    if (network.isSyncing())
+    if (network.runValues().isSyncing())
         network.setIsCancelled(true);
     FVExternalLaunchManager::sharedManager().resetOptions();
-    network.hideSynchronizeRequestAlert();
+    network.prompts().hideSynchronizeRequestAlert();
     QTimer::singleShot(backgroundTaskMilliseconds, this, [task] {
         if (auto *app = platform::Application::shared())
             app->endBackgroundTask(task);
@@ -151,7 +151,7 @@ void FilvanoAppDelegate::applicationDidEnterBackground()
 
 void FilvanoAppDelegate::applicationWillEnterForeground()
 {
-    VOVovazuduZeridav::sharedManager().setParentalDeactivated(false);
+    VOVovazuduZeridav::sharedManager().parental().setParentalDeactivated(false);
     FVRemoteDevicesTracker::sharedTracker().startBonjourScannersIfNeeded();
     FVChromecastsManager::sharedManager().startScan();
     DownloadsManager::sharedManager().updateCurrentConnection();
@@ -168,12 +168,12 @@ void FilvanoAppDelegate::applicationWillEnterForeground()
 void FilvanoAppDelegate::applicationWillTerminate()
 {
     FVNetworkManager &network = FVNetworkManager::sharedManager();
-    if (network.isSyncing())
+    if (network.runValues().isSyncing())
         network.setIsCancelled(true);
     // Closing the catalogue under a running statement could crash or corrupt it: the running
     // operation and the end step get a few seconds to finish first.
     const QDeadlineTimer deadline(quitWaitMilliseconds);
-    while ((network.isSyncing() || network.queue().observedOperationCount() > 0) && !deadline.hasExpired())
+    while ((network.runValues().isSyncing() || network.queue().observedOperationCount() > 0) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     VOVovazuduZeridav::sharedManager().closeSQLiteConnection();
     FacebookSessionManager::sharedManager().closeSession();

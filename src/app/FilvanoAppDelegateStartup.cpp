@@ -188,10 +188,10 @@ void FilvanoAppDelegate::loadInitialData()
         VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
         const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
         QStringList owned;
-        for (const QVariant &group : db.getOwnedRentedAndDigitalDBGroups())
+        for (const QVariant &group : db.groups().getOwnedRentedAndDigitalDBGroups())
             owned.append(group.toMap().value(QStringLiteral("name")).toString());
         GroupConfigurationList configurations{std::make_shared<GroupConfiguration>(owned.join(QLatin1Char('_')), epoch)};
-        for (const QVariant &group : db.getAllGroupsWithCount(false, false, false)) {
+        for (const QVariant &group : db.groups().getAllGroupsWithCount(false, false, false)) {
             const QVariantMap info = group.toMap();
             const QVariant name = info.value(QStringLiteral("name"));
             if (name.typeId() != QMetaType::QString) {
@@ -280,7 +280,7 @@ void FilvanoAppDelegate::showMainViewAnimated(bool animated)
     const auto reloadThenGoOn = [self] {
         if (!self)
             return;
-        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([self] {
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([self] {
             if (self)
                 self->afterMainViewShown();
         });

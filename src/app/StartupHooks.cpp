@@ -65,7 +65,7 @@ void StartupHooks::install()
     CatalogueServices::install();
     ParentalFilter::installCatalogueSettings();
     SynchronizationPrompts::install();
-    FVNetworkManager::setIdleTimerSwitch(switchIdleTimer);
+    SyncPrompts::setIdleTimerSwitch(switchIdleTimer);
     Updater::setIdleTimerSwitch(switchIdleTimer);
     AccountServices::install(std::make_shared<ApplicationAccountServices>());
     ErrorAlert::setPresenter(showErrorAlert);

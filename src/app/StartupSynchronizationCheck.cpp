@@ -9,7 +9,7 @@
 
 void StartupSynchronizationCheck::checkSynchronizedStateWithAlertIfNeeded(std::function<void(bool)> completion)
 {
-    FVNetworkManager::sharedManager().checkSyncState(
+    SyncStateCheck::checkSyncState(
         [completion = std::move(completion)](const QVariantMap &result) {
             const auto finish = [&](bool synchronized) {
                 if (completion)
@@ -30,19 +30,19 @@ void StartupSynchronizationCheck::checkSynchronizedStateWithAlertIfNeeded(std::f
                 return;
             }
             FVNetworkManager &network = FVNetworkManager::sharedManager();
-            if (!network.isSyncing()) {
+            if (!network.runValues().isSyncing()) {
                 const bool automatic = UserDefaultsManager::sharedManager()
                                            .defs()
                                            .value(QStringLiteral("SyncAutomaticSynchronization"))
                                            .toBool();
                 if (automatic)
-                    network.synchronizeCollection();
+                    network.fullSynchronization().synchronizeCollection();
                 else
-                    network.showSynchronizeRequestAlert();
+                    network.prompts().showSynchronizeRequestAlert();
             }
             finish(false);
         },
-        true);
+        true, FVNetworkManager::sharedManager().shared_from_this());
 }
 
 void StartupSynchronizationCheck::setCollectionEmptyUserPropertyWithValue(bool empty)

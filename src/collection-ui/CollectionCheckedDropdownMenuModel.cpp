@@ -68,9 +68,9 @@ bool CollectionCheckedDropdownMenuModel::hasNonFavourite(const CollectionItemLis
 QStringList CollectionCheckedDropdownMenuModel::menuRows()
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    const CollectionItemList checked = db.checkedItems();
+    const CollectionItemList checked = db.favourites().checkedItems();
     QStringList rows;
-    if (distinctTitleCount(db.collectionItemsQueue()) != checked.size())
+    if (distinctTitleCount(db.collectionList().collectionItemsQueue()) != checked.size())
         rows << Row::selectAll;
     rows << Row::favourites;
     if (hasNonSeries(checked))
@@ -87,7 +87,7 @@ platform::Image CollectionCheckedDropdownMenuModel::iconByRow(const QString &row
 QString CollectionCheckedDropdownMenuModel::titleByRow(const QString &row)
 {
     if (row == Row::loan)
-        return platform::localized(hasLentOut(VOVovazuduZeridav::sharedManager().checkedItems())
+        return platform::localized(hasLentOut(VOVovazuduZeridav::sharedManager().favourites().checkedItems())
                                        ? QStringLiteral("Lent Returned")
                                        : QStringLiteral("Loan To"));
     if (row == Row::watched)
@@ -99,7 +99,7 @@ QString CollectionCheckedDropdownMenuModel::titleByRow(const QString &row)
     if (row == Row::deleteChecked)
         return platform::localized(QStringLiteral("Delete"));
     if (row == Row::favourites)
-        return platform::localized(hasNonFavourite(VOVovazuduZeridav::sharedManager().checkedItems())
+        return platform::localized(hasNonFavourite(VOVovazuduZeridav::sharedManager().favourites().checkedItems())
                                        ? QStringLiteral("Add to Favorites")
                                        : QStringLiteral("Remove from Favorites"));
     if (row == Row::selectAll)

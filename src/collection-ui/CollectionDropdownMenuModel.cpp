@@ -74,7 +74,7 @@ QString viewModeTitle(quint64 type)
 QString groupTitle()
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    const std::optional<QVariantList> groups = db.collectionContentGroups();
+    const std::optional<QVariantList> groups = db.collectionList().collectionContentGroups();
     if (!groups)
         return platform::localized(QStringLiteral("All Groups"));
     if (groups->size() >= 2)
@@ -84,7 +84,7 @@ QString groupTitle()
     // The stored entry may carry an old localized name; the catalogue's list has the current one.
     const QVariantMap last = groups->last().toMap();
     const QString name = last.value(QStringLiteral("name")).toString();
-    for (const QVariant &entry : db.getAllGroupsWithCount(false, false, false)) {
+    for (const QVariant &entry : db.groups().getAllGroupsWithCount(false, false, false)) {
         const QVariantMap group = entry.toMap();
         if (group.value(QStringLiteral("name")).toString() == name)
             return group.value(QStringLiteral("name_localized")).toString();
@@ -94,7 +94,7 @@ QString groupTitle()
 
 QString groupIconName()
 {
-    const std::optional<QVariantList> groups = VOVovazuduZeridav::sharedManager().collectionContentGroups();
+    const std::optional<QVariantList> groups = VOVovazuduZeridav::sharedManager().collectionList().collectionContentGroups();
     const qsizetype count = groups ? groups->size() : 0;
     if (count == 1)
         return groups->first().toMap().value(QStringLiteral("icon_name")).toString() + QStringLiteral("-toolbar");
@@ -103,13 +103,13 @@ QString groupIconName()
 
 bool oneGroupChosen()
 {
-    const std::optional<QVariantList> groups = VOVovazuduZeridav::sharedManager().collectionContentGroups();
+    const std::optional<QVariantList> groups = VOVovazuduZeridav::sharedManager().collectionList().collectionContentGroups();
     return groups && groups->size() == 1;
 }
 
 bool filtersActive()
 {
-    const std::optional<QVariantMap> filters = VOVovazuduZeridav::sharedManager().collectionContentFilters();
+    const std::optional<QVariantMap> filters = VOVovazuduZeridav::sharedManager().collectionList().collectionContentFilters();
     return filters && !filters->isEmpty();
 }
 
@@ -122,7 +122,7 @@ QString filtersTitle()
         const QString name = selected.value(QStringLiteral("filterName")).toString();
         return name.isEmpty() ? selected.value(QStringLiteral("filterPlaceholder")).toString() : name;
     }
-    if (VOVovazuduZeridav::sharedManager().parentalDeactivated())
+    if (VOVovazuduZeridav::sharedManager().parental().parentalDeactivated())
         return platform::localized(QStringLiteral("Filters"));
     return platform::localized(QStringLiteral("Parental Active"));
 }
@@ -131,7 +131,7 @@ QString filtersIconName()
 {
     if (filtersActive())
         return QStringLiteral("CollectionFilterActiveIcon");
-    if (VOVovazuduZeridav::sharedManager().parentalDeactivated())
+    if (VOVovazuduZeridav::sharedManager().parental().parentalDeactivated())
         return QStringLiteral("FilterIcon");
     return QStringLiteral("CollectionParentalActiveIcon");
 }
@@ -233,10 +233,10 @@ QColor CollectionDropdownMenuModel::iconTintColorByRow(const QString &row)
     if (row == Row::filters) {
         if (filtersActive())
             return themeColor("kFVMainGreenColor");
-        if (!VOVovazuduZeridav::sharedManager().parentalDeactivated())
+        if (!VOVovazuduZeridav::sharedManager().parental().parentalDeactivated())
             return themeColor("kFVMainOrangeColor");
     }
-    if (row == Row::favouritesFilter && VOVovazuduZeridav::sharedManager().favouritesFilterEnabled())
+    if (row == Row::favouritesFilter && VOVovazuduZeridav::sharedManager().favourites().favouritesFilterEnabled())
         return themeColor("kFVMainGreenColor");
     return themeColor("kFVMainTintColor");
 }

@@ -26,12 +26,12 @@ CollectionState CollectionState::current()
 {
     VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
     CollectionState state;
-    state.storedCount = database.getCollectionItemsCount();
-    state.shownCount = database.getCollectionItemsQueueCount();
-    state.contentFilters = database.collectionContentFilters();
-    state.contentGroups = database.collectionContentGroups();
-    state.parentalDeactivated = database.parentalDeactivated();
-    state.searchString = database.searchString();
+    state.storedCount = database.counts().getCollectionItemsCount();
+    state.shownCount = database.counts().getCollectionItemsQueueCount();
+    state.contentFilters = database.collectionList().collectionContentFilters();
+    state.contentGroups = database.collectionList().collectionContentGroups();
+    state.parentalDeactivated = database.parental().parentalDeactivated();
+    state.searchString = database.collectionList().searchString();
     state.selectedFilter = UserDefaultsManager::sharedManager().selectedFilter();
     return state;
 }

@@ -15,11 +15,10 @@
 #include "settings/PropertyListLocalization.h"
 #include "ui/AnalyticsHelper.h"
 #include "ui/Chooser.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/DisclosureCell.h"
 #include "ui/FVMoviesTableView.h"
 #include "ui/FVMoviesTableViewCell.h"
 #include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
 
 #include <QSet>
 #include <array>
@@ -212,13 +211,8 @@ platform::TableViewCell *FVCollectionItemCellSettingsViewController::cellForRowA
     const QString identifier = themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme);
     platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);
     if (!cell) {
-        cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, identifier, theme);
-        cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
-        cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
-        cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-        cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-        cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
-        cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+        cell = DisclosureCell::make(identifier, theme);
+        DisclosureCell::applyTextColors(*cell, theme);
     }
     const QVariantMap row = rowAt(indexPath);
     cell->textLabel()->setText(row.value(titleKey).toString());

@@ -109,7 +109,7 @@ void FVCollectionItemsCoverFlowViewController::reloadData()
         view()->setNeedsLayout();
     if (!m_details)
         return;
-    const auto items = VOVovazuduZeridav::sharedManager().collectionItems();
+    const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     const CollectionItemList queue = items ? items->queue : CollectionItemList();
     const CollectionItemPtr shown = m_details->itemObj();
     if (shown) {

@@ -120,7 +120,7 @@ void FVCollectionItemsListTableViewController::setIndexViewWidth(double width)
 
 void FVCollectionItemsListTableViewController::reloadData()
 {
-    m_items = VOVovazuduZeridav::sharedManager().collectionItems();
+    m_items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     if (!isViewLoaded())
         return;
     // The table lets go of the headers it shows on every reload; a cached one handed out again

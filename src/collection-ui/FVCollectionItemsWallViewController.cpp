@@ -208,7 +208,7 @@ void FVCollectionItemsWallViewController::applicationThemeDidChange()
 
 void FVCollectionItemsWallViewController::reloadData()
 {
-    m_items = VOVovazuduZeridav::sharedManager().collectionItems();
+    m_items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     if (m_collectionView)
         m_collectionView->reloadData();
 }

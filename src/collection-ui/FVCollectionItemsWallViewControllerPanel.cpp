@@ -19,7 +19,7 @@
 bool FVCollectionItemsWallViewController::isSettingsLocked()
 {
     VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
-    return !database.parentalDeactivated() && database.parentalEnabled() && database.parentalDisallowSettingsEditing();
+    return !database.parental().parentalDeactivated() && database.parental().parentalEnabled() && database.parental().parentalDisallowSettingsEditing();
 }
 
 void FVCollectionItemsWallViewController::showWallSettingsPanelAnimated(bool animated)

@@ -32,7 +32,7 @@ constexpr double rowsControlMargin = 12;
 
 CollectionItemList currentQueue()
 {
-    const auto items = VOVovazuduZeridav::sharedManager().collectionItems();
+    const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     return items ? items->queue : CollectionItemList();
 }
 

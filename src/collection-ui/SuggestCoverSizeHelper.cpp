@@ -45,11 +45,11 @@ void SuggestCoverSizeHelper::suggestUserDownloadCovers(qint64 coverSize, platfor
     const QString message = platform::withArguments(
         platform::localized(QStringLiteral("The display setting you have selected requires to download %@ covers to "
                                            "avoid upscaling. Would you like to download these now?")),
-        {VOVovazuduZeridav::nameForCoverSize(coverSize, false)});
+        {ResourceLookups::nameForCoverSize(coverSize, false)});
     AlertAction download{platform::localized(QStringLiteral("Download")), AlertAction::Style::Default,
                          [coverSize, completion](const AlertAction &) {
                              UserDefaultsManager::sharedManager().setSynchronizationCoverSize(coverSize);
-                             FVNetworkManager::sharedManager().reloadCollectionCovers();
+                             FVNetworkManager::sharedManager().collectionJobs().reloadCollectionCovers();
                              if (completion)
                                  completion(false);
                          }};
@@ -81,7 +81,7 @@ void SuggestCoverSizeHelper::keepCountsPerDevice()
     static const QString perRowKey = QStringLiteral("perRow");
     static const QString perRowDefaultKey = QStringLiteral("perRowDefault");
     static const QString flowRowsKey = QStringLiteral("flowRows");
-    const auto countsKey = [](const QString &device) { return QStringLiteral("CoverCounts-") + device; };
+    const auto countsKey = [](const QString &device) -> QString { return QStringLiteral("CoverCounts-") + device; };
     platform::SettingsStore &store = platform::SettingsStore::standard();
     UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
     const QString device = platform::Device::isPad() ? QStringLiteral("pad") : QStringLiteral("phone");

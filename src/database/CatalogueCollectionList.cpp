@@ -90,7 +90,7 @@ void CatalogueCollectionList::setPreviousSearchCheckedItemsServiceIDs(const std:
 QSet<QString> CatalogueCollectionList::getCurrentCheckedItemsServiceIDs()
 {
     QSet<QString> ids;
-    for (const auto &record : m_catalogue.checkedItems()) {
+    for (const auto &record : m_catalogue.favourites().checkedItems()) {
         const QString id = record->serviceId();
         if (!id.isEmpty())
             ids.insert(id);

@@ -34,21 +34,36 @@ public:
     CatalogueCollectionList(const CatalogueCollectionList &) = delete;
     CatalogueCollectionList &operator=(const CatalogueCollectionList &) = delete;
 
-    void reloadCollectionItemsWithCompletion(std::function<void()> completion);
+    // Posts "CollectionItemsLoadingDidStart" on the calling thread, cancels the queued and the
+    // running rebuilds and queues a new one. The new list is published on the main thread, then
+    // the completion runs and "CollectionItemsLoadingDidStop" is posted; a cancelled rebuild
+    // publishes nothing and runs no completion.
+    void reloadCollectionItemsWithCompletion(std::function<void()> completion = {});
+    // The published list (an immutable snapshot), or null before the first rebuild.
     std::shared_ptr<const CollectionItems> collectionItems();
     QList<std::shared_ptr<CollectionItem>> collectionItemsQueue();
     std::optional<QString> searchString();
+    // Keeps the check marks of titles the search hides and reloads.
     void setSearchString(const std::optional<QString> &text);
+    // The same without the reload, for text still being typed: the next reload lists it.
     void storeSearchString(const std::optional<QString> &text);
     std::optional<QSet<QString>> previousSearchCheckedItemsServiceIDs();
     void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
     QSet<QString> getCurrentCheckedItemsServiceIDs();
+    // "collection-content-filters": filter key -> array of filter values; none when no filter.
     std::optional<QVariantMap> collectionContentFilters();
+    // Stores (none removes), flushes and reloads; "DatabaseFiltersChanged" once the list is in.
     void setCollectionContentFilters(const std::optional<QVariantMap> &filters);
+    // "collection-content-groups": the group entries the list is restricted to.
     std::optional<QVariantList> collectionContentGroups();
     void setCollectionContentGroups(const std::optional<QVariantList> &groups);
+    bool isCollectionFiltered() { return collectionContentFilters().has_value(); }
+    bool isCollectionGrouped() { return collectionContentGroups().has_value(); }
+    // The localised "Not Specified", or "Not Watched" while the list is sorted by watching.
     QString notSpecifiedSectionTitle();
     platform::OperationQueue &reloadQueue();
+    // Title rows read from the catalogue so far for the collection list and the local search
+    // (tests and benchmarks see what a change costs).
     qint64 rowsRead();
     // The rows of `query` in its order from the held title rows, reading only the titles they
     // lack; false when the query has no row form or a statement failed. Inside a statement block.

@@ -14,7 +14,7 @@ qint64 CatalogueCounts::getCollectionItemsCount()
     // The statements are built before the block: the builder reads settings, never the queue.
     QList<CatalogueQuery> queries;
     for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
-        const auto query = m_catalogue.getQueryForOptions(DatabaseManagerFetchOptions(QString::fromLatin1(table)));
+        const auto query = m_catalogue.queries().getQueryForOptions(DatabaseManagerFetchOptions(QString::fromLatin1(table)));
         if (!query)
             break;
         queries.append(*query);
@@ -39,7 +39,7 @@ qint64 CatalogueCounts::getCollectionItemsCount()
     return total;
 }
 
-qint64 CatalogueCounts::getCollectionItemsQueueCount() { return m_catalogue.collectionItemsQueue().size(); }
+qint64 CatalogueCounts::getCollectionItemsQueueCount() { return m_catalogue.collectionList().collectionItemsQueue().size(); }
 
 void CatalogueCounts::getItemsCount(qint64 *itemsCount, qint64 *personsCount)
 {

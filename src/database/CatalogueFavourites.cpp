@@ -31,7 +31,7 @@ QList<std::shared_ptr<CollectionItem>> withoutRepeats(const QList<std::shared_pt
 QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::checkedItems()
 {
     QList<std::shared_ptr<CollectionItem>> checked;
-    for (const auto &record : m_catalogue.collectionItemsQueue()) {
+    for (const auto &record : m_catalogue.collectionList().collectionItemsQueue()) {
         if (markIsOne(record->userInfo().value(checkedKey)))
             checked.append(record);
     }
@@ -41,7 +41,7 @@ QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::checkedItems()
 QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::favouriteItems()
 {
     QList<std::shared_ptr<CollectionItem>> favourites;
-    for (const auto &record : m_catalogue.collectionItemsQueue()) {
+    for (const auto &record : m_catalogue.collectionList().collectionItemsQueue()) {
         if (markIsOne(record->value(checkedKey)))
             favourites.append(record);
     }
@@ -50,18 +50,18 @@ QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::favouriteItems()
 
 bool CatalogueFavourites::favouritesFilterEnabled()
 {
-    const auto filters = m_catalogue.collectionContentFilters();
+    const auto filters = m_catalogue.collectionList().collectionContentFilters();
     return filters && filters->contains(checkedKey);
 }
 
 void CatalogueFavourites::toggleFavouritesFilter()
 {
-    QVariantMap filters = m_catalogue.collectionContentFilters().value_or(QVariantMap());
+    QVariantMap filters = m_catalogue.collectionList().collectionContentFilters().value_or(QVariantMap());
     if (filters.contains(checkedKey))
         filters.remove(checkedKey);
     else
         filters.insert(checkedKey, QVariantList{true});
-    m_catalogue.setCollectionContentFilters(filters.isEmpty() ? std::nullopt : std::optional<QVariantMap>(filters));
+    m_catalogue.collectionList().setCollectionContentFilters(filters.isEmpty() ? std::nullopt : std::optional<QVariantMap>(filters));
 }
 
 void CatalogueFavourites::updateCheckedItemsWithFavouritesValue(bool favourite)
@@ -101,12 +101,12 @@ void CatalogueFavourites::updateCheckedItemsWithFavouritesValue(bool favourite)
 
 void CatalogueFavourites::checkAllItems()
 {
-    for (const auto &record : m_catalogue.collectionItemsQueue())
+    for (const auto &record : m_catalogue.collectionList().collectionItemsQueue())
         record->setUserInfoValue(true, checkedKey);
 }
 
 void CatalogueFavourites::uncheckAllItems()
 {
-    for (const auto &record : m_catalogue.collectionItemsQueue())
+    for (const auto &record : m_catalogue.collectionList().collectionItemsQueue())
         record->setUserInfoValue({}, checkedKey);
 }

@@ -17,6 +17,9 @@ public:
     CatalogueLookups(const CatalogueLookups &) = delete;
     CatalogueLookups &operator=(const CatalogueLookups &) = delete;
 
+    // Entries are maps with "id", "value", "name", "name_localized", "icon_name", "termKey",
+    // "from", "to" as each list has them. "name" is the stored value, "name_localized" the text
+    // shown.
     QVariantList getAllDiscItemTypes();
     QVariantList getAllMovieItemTypes();
     QVariantList getAllTypesForDiscAndMovieItems();

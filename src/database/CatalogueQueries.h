@@ -14,6 +14,9 @@ public:
     CatalogueQueries(const CatalogueQueries &) = delete;
     CatalogueQueries &operator=(const CatalogueQueries &) = delete;
 
+    // The statement of one kind's collection query over its template "get-<table>-query", with
+    // the parameter values in marker order; none when a filter has no definition or a value is
+    // missing (that kind then shows no titles). Reads the parental settings.
     std::optional<CatalogueQuery> getQueryForOptions(const DatabaseManagerFetchOptions &options);
 
 private:

@@ -63,15 +63,15 @@ struct ParentalState {
 ParentalState parentalState(VOVovazuduZeridav &manager, bool checkParentalRating)
 {
     ParentalState state;
-    state.active = checkParentalRating && !manager.parentalDeactivated();
+    state.active = checkParentalRating && !manager.parental().parentalDeactivated();
     if (!state.active)
         return state;
-    state.lowerBound = manager.parentalAllowUnrated() ? -1 : 1;
+    state.lowerBound = manager.parental().parentalAllowUnrated() ? -1 : 1;
     // The fixed set of operations a template may name.
-    state.maxima.insert(QStringLiteral("parentalMaxAllowed"), manager.parentalMaxAllowed());
-    state.maxima.insert(QStringLiteral("parentalSerieMaxAllowed"), manager.parentalSerieMaxAllowed());
-    state.blockCategory = manager.parentalBlockCategory();
-    state.blockOutsideCategory = manager.parentalBlockOutsideCategory();
+    state.maxima.insert(QStringLiteral("parentalMaxAllowed"), manager.parental().parentalMaxAllowed());
+    state.maxima.insert(QStringLiteral("parentalSerieMaxAllowed"), manager.parental().parentalSerieMaxAllowed());
+    state.blockCategory = manager.parental().parentalBlockCategory();
+    state.blockOutsideCategory = manager.parental().parentalBlockOutsideCategory();
     return state;
 }
 

@@ -21,9 +21,12 @@ public:
     CatalogueSearch(const CatalogueSearch &) = delete;
     CatalogueSearch &operator=(const CatalogueSearch &) = delete;
 
+    // New disc title, series and movie records whose searchable texts (or, searching in person
+    // names, whose persons' names) contain the text, through "search-by-string-query" or
+    // "search-by-person-query". The empty text finds every title. None when a statement failed.
     std::optional<QList<std::shared_ptr<CollectionItem>>>
     getCollectionItemsForSearchString(const QString &searchString, bool searchInPersonNames, bool checkParentalRating,
-                                      bool filterConnectedItems);
+                                      bool filterConnectedItems = false);
 
 private:
     VOVovazuduZeridav &m_catalogue;

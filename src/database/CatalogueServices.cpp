@@ -11,13 +11,13 @@ QVariantList CatalogueServices::collectionItemsSorting()
     return manager().configPlist().value(QStringLiteral("items-sorting")).toList();
 }
 
-void CatalogueServices::reloadCollectionItems() { VOVovazuduZeridav::reloadCollectionThen({}); }
+void CatalogueServices::reloadCollectionItems() { ParentalControl::reloadCollectionThen({}); }
 
-QVariantList CatalogueServices::allCountries() { return manager().getAllCountries(); }
+QVariantList CatalogueServices::allCountries() { return manager().lookups().getAllCountries(); }
 
-QVariantMap CatalogueServices::languageForCode(const QString &code) { return VOVovazuduZeridav::languageForCode(code); }
+QVariantMap CatalogueServices::languageForCode(const QString &code) { return ResourceLookups::languageForCode(code); }
 
-QVariantList CatalogueServices::ownedRentedAndDigitalGroups() { return manager().getOwnedRentedAndDigitalDBGroups(); }
+QVariantList CatalogueServices::ownedRentedAndDigitalGroups() { return manager().groups().getOwnedRentedAndDigitalDBGroups(); }
 
 void CatalogueServices::install()
 {

@@ -70,16 +70,16 @@ void CollectionList::shutdown()
 void CollectionList::installHooks()
 {
     const std::weak_ptr<CollectionList> weak = weak_from_this();
-    VOVovazuduZeridav::setCollectionReloader([weak](std::function<void()> completion) {
+    ParentalControl::setCollectionReloader([weak](std::function<void()> completion) {
         if (const auto list = weak.lock())
-            list->m_manager.reloadCollectionItemsWithCompletion(std::move(completion));
+            list->m_manager.collectionList().reloadCollectionItemsWithCompletion(std::move(completion));
         else if (completion)
             completion();
     });
     VOVovazuduZeridav::setAfterClearHandler([weak] {
         if (const auto list = weak.lock()) {
             list->clearItems();
-            list->m_manager.reloadCollectionItemsWithCompletion({});
+            list->m_manager.collectionList().reloadCollectionItemsWithCompletion({});
         }
     });
 }
@@ -148,9 +148,9 @@ void CollectionList::reload(std::function<void()> completion)
     Request request;
     request.askedAt = QDateTime::currentDateTimeUtc();
     platform::NotificationCenter::defaultCenter().post(loadingDidStartNotification);
-    request.parentalActive = !m_manager.parentalDeactivated();
+    request.parentalActive = !m_manager.parental().parentalDeactivated();
     const auto carried = previousSearchCheckedItemsServiceIDs();
-    request.checkedServiceIds = carried ? *carried : m_manager.getCurrentCheckedItemsServiceIDs();
+    request.checkedServiceIds = carried ? *carried : m_manager.collectionList().getCurrentCheckedItemsServiceIDs();
     request.searchString = searchString();
     request.completion = std::move(completion);
     request.number = ++m_latestRequest;
@@ -179,8 +179,8 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     DatabaseManagerFetchOptions options(table);
     options.setSearchString(request.searchString);
-    options.setGroups(m_manager.collectionContentGroups());
-    options.setBaseFilters(m_manager.collectionContentFilters());
+    options.setGroups(m_manager.collectionList().collectionContentGroups());
+    options.setBaseFilters(m_manager.collectionList().collectionContentFilters());
     options.setSortInfo(sorting);
     options.setParentalActive(request.parentalActive);
     options.setNestDiscTitleBoxSets(defaults.isNestDiscTitleBoxSets());
@@ -188,7 +188,7 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
     options.setTvSeriesOnDiscOption(static_cast<TVSeriesOnDisc>(onDiscSetting(QStringLiteral("dTVSeriesOnDisc"))));
     options.setMoviesOnDiscOption(static_cast<MoviesOnDisc>(onDiscSetting(QStringLiteral("dMoviesOnDisc"))));
 
-    const auto query = m_manager.getQueryForOptions(options);
+    const auto query = m_manager.queries().getQueryForOptions(options);
     if (!query)
         return;
     const QString recordClass = recordClassForTable(table);
@@ -235,7 +235,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     const QVariantMap sorting = allSortings.at(sortType).toMap();
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
     // Only the "groups" sections read the groups.
-    const QVariantList groupsInfo = mode == QLatin1String("groups") ? m_manager.getAllGroupsWithCount(false, false, false)
+    const QVariantList groupsInfo = mode == QLatin1String("groups") ? m_manager.groups().getAllGroupsWithCount(false, false, false)
                                                                     : QVariantList();
 
     std::vector<CollectionItemPtr> fetched;
@@ -256,7 +256,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     if (isCancelled(operation))
         return nullptr;
     auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
-                                                       m_manager.notSpecifiedSectionTitle());
+                                                       m_manager.collectionList().notSpecifiedSectionTitle());
     if (isCancelled(operation))
         return nullptr;
     return items;

@@ -219,7 +219,7 @@ std::optional<QStringList> CollectionSections::Titler::compute(const CollectionI
     }
     case Mode::parentalRating: {
         const qint64 level = value.toLongLong();
-        const QString name = VOVovazuduZeridav::sharedManager().getParentalRating(level, item.parentalRatingCountry(),
+        const QString name = VOVovazuduZeridav::sharedManager().resourceLookups().getParentalRating(level, item.parentalRatingCountry(),
                                                                                   item.serieParentalRating());
         if (level >= 1)
             return QStringList{QStringLiteral("%1 (%2)").arg(name, item.localizedParentalRatingCountry())};

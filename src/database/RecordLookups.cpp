@@ -101,6 +101,6 @@ QString RecordLookups::parentalRatingString(const CollectionItem &item)
 {
     // A title without a rating reads as level 0, as everywhere else the level is compared.
     const qint64 level = item.parentalRating().toLongLong();
-    return VOVovazuduZeridav::sharedManager().getParentalRating(level, item.parentalRatingCountry(),
+    return VOVovazuduZeridav::sharedManager().resourceLookups().getParentalRating(level, item.parentalRatingCountry(),
                                                                 item.itemType() == CollectionItemType::TVSeries);
 }

@@ -28,7 +28,7 @@ QString notSpecifiedText() { return platform::localized(QStringLiteral("Not Spec
 
 QVariantMap notSpecifiedEntry()
 {
-    return {{nameKey, VOVovazuduZeridav::notSpecifiedString}, {localizedKey, notSpecifiedText()}};
+    return {{nameKey, ResourceLookups::notSpecifiedString}, {localizedKey, notSpecifiedText()}};
 }
 
 QVariantMap notSpecifiedEntryWithId()
@@ -217,7 +217,7 @@ QVariantList ResourceLookups::getAllLanguagesWithCodes()
 // exact code first keeps "pt-BR" from landing on the "pt" entry sorted before it.
 QVariantMap ResourceLookups::languageForCode(const QString &code)
 {
-    const QVariantList languages = VOVovazuduZeridav::sharedManager().getAllLanguagesWithCodes();
+    const QVariantList languages = VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes();
     auto candidatesOf = [](const QVariantMap &language) {
         QStringList candidates{language.value(codeKey).toString()};
         for (const QVariant &alternative : language.value(alternativeCodesKey).toList())
@@ -296,7 +296,7 @@ QString ResourceLookups::getParentalRating(qint64 level, const QString &country,
 {
     if (level == 0)
         return platform::localized(QStringLiteral("Unrated"));
-    if (level < 0 || level == VOVovazuduZeridav::noParentalLevel)
+    if (level < 0 || level == ParentalControl::noParentalLevel)
         return notSpecifiedText();
     const QString countryName = country.isEmpty() ? deviceCountryName() : country;
     const QString name = m_catalogue.rateNamesForSerie(forSerie).value(countryName).toMap().value(QString::number(level)).toString();

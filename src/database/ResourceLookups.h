@@ -14,6 +14,9 @@ class VOVovazuduZeridav;
 // names and the language of a service code.
 class ResourceLookups {
 public:
+    // The stored value of a "Not Specified" entry ("name"); "name_localized" is the text shown.
+    static inline const QString notSpecifiedString = QStringLiteral("{[<not_spec>]}");
+
     explicit ResourceLookups(VOVovazuduZeridav &catalogue) : m_catalogue(catalogue) {}
     ResourceLookups(const ResourceLookups &) = delete;
     ResourceLookups &operator=(const ResourceLookups &) = delete;
@@ -30,7 +33,9 @@ public:
     std::optional<QVariantList> getAvailableChannels(const QString &serviceName);
     QVariantList getAllLanguagesDistinct(); // built once per process
     QVariantList getAllLanguagesWithCodes(); // built once per process
+    // The language entry for a service language code ("de-AT" finds "de"); never empty.
     static QVariantMap languageForCode(const QString &code);
+    // The label of a cover download size 0..3, or null for another size.
     static QString nameForCoverSize(qint64 size, bool withBack);
     static QVariantMap getNotSpecifiedCategory();
     static QVariantMap getNotSpecifiedAspectRatio();
@@ -54,8 +59,11 @@ public:
     static QVariantMap getNotSpecifiedRuntime();
     static QVariantMap getNotSpecifiedParentalRating();
     static QDateTime getNotSpecifiedTimeInterval();
+    static QString getNotSpecifiedString() { return notSpecifiedString; }
+    // Rating names from "ParentalRates"; a null country means the device region's country.
     QString getParentalRating(qint64 level, const QString &country = {}, bool forSerie = false);
-    QVariantList getAllParentalRatingsForCountry(const QString &country, bool forSerie, bool addUnrated);
+    QVariantList getAllParentalRatingsForCountry(const QString &country = {}, bool forSerie = false,
+                                                 bool addUnrated = false);
     QVariantList getAllFilterParentalRatings();
 
 private:

@@ -529,14 +529,3 @@ QString VOVovazuduZeridav::getRandomId()
     });
     return id;
 }
-
-PersonsContent VOVovazuduZeridav::personsWithPersonsType(quint64 personsType, quint64 collectionItemType,
-                                                         const QString &searchName, quint64 sortBy, bool ascending)
-{
-    return m_persons.personsWithPersonsType(personsType, collectionItemType, searchName, sortBy, ascending);
-}
-
-std::optional<CatalogueQuery> VOVovazuduZeridav::getQueryForOptions(const DatabaseManagerFetchOptions &options)
-{
-    return m_queries.getQueryForOptions(options);
-}

@@ -41,7 +41,7 @@ QList<QVariantMap> sortedBySort(const QVariant &list)
 
 // The display names of a value list field: the localized "name"s, else the value list's
 // localized names of the stored internal names, in the value list's order.
-QStringList valueListNames(const DiscItem &disc, const char *dataKey, QVariantList (VOVovazuduZeridav::*valueList)())
+QStringList valueListNames(const DiscItem &disc, const char *dataKey, QVariantList (CatalogueLookups::*valueList)())
 {
     const QList<QVariantMap> entries = sortedBySort(disc.value(QString::fromLatin1(dataKey)));
     QStringList shown;
@@ -53,7 +53,7 @@ QStringList valueListNames(const DiscItem &disc, const char *dataKey, QVariantLi
     if (internalNames.isEmpty())
         return shown;
     // Only titles stored without display names need the catalogue.
-    const QVariantList list = (VOVovazuduZeridav::sharedManager().*valueList)();
+    const QVariantList list = (VOVovazuduZeridav::sharedManager().lookups().*valueList)();
     for (const QVariant &value : list) {
         const QVariantMap entry = value.toMap();
         if (!internalNames.contains(entry.value(QStringLiteral("name")).toString()))
@@ -75,7 +75,7 @@ GeneralDetailsRow namesRow(Field field, const QStringList &entryNames, const cha
 }
 
 GeneralDetailsRow valueListRow(const DiscItem &disc, Field field, const char *dataKey,
-                               QVariantList (VOVovazuduZeridav::*valueList)(), const char *singular,
+                               QVariantList (CatalogueLookups::*valueList)(), const char *singular,
                                const char *plural)
 {
     return namesRow(field, valueListNames(disc, dataKey, valueList), singular, plural);
@@ -185,20 +185,20 @@ GeneralDetailsRow discsDetailsRow(const DiscItem &disc)
 
 GeneralDetailsRow digitalCopiesDetailsRow(const DiscItem &disc)
 {
-    return valueListRow(disc, Field::digitalCopies, "digital_copies", &VOVovazuduZeridav::getAllDigitalCopies,
+    return valueListRow(disc, Field::digitalCopies, "digital_copies", &CatalogueLookups::getAllDigitalCopies,
                         "Digital Copy", "Digital Copies");
 }
 
 GeneralDetailsRow regionCodesDetailsRow(const DiscItem &disc)
 {
-    return valueListRow(disc, Field::regionCodes, "region_codes", &VOVovazuduZeridav::getAllRegionCodes,
+    return valueListRow(disc, Field::regionCodes, "region_codes", &CatalogueLookups::getAllRegionCodes,
                         "Region Code", "Region Codes");
 }
 
 GeneralDetailsRow highDynamicRangesDetailsRow(const DiscItem &disc)
 {
     return valueListRow(disc, Field::highDynamicRanges, "high_dynamic_ranges",
-                        &VOVovazuduZeridav::getAllHighDynamicRanges, "HDR", "HDR");
+                        &CatalogueLookups::getAllHighDynamicRanges, "HDR", "HDR");
 }
 
 GeneralDetailsRow parentalRatingDetailsRow(const DiscItem &disc)

@@ -137,7 +137,7 @@ GeneralDetailsRow settingsCountryNameDetailsRow(const CollectionItem &item)
 GeneralDetailsRow settingsLanguageDetailsRow(const CollectionItem &item)
 {
     GeneralDetailsRow row(Field::settingsLanguage);
-    const QVariantMap language = VOVovazuduZeridav::languageForCode(item.serviceLanguageCode());
+    const QVariantMap language = ResourceLookups::languageForCode(item.serviceLanguageCode());
     row.setText(text(language.value(QStringLiteral("name_localized"))));
     return row;
 }

@@ -13,7 +13,7 @@
 #include "platform/views/TableView.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/DisclosureCell.h"
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"
 #include "ui/TextEditor.h"
@@ -131,15 +131,9 @@ platform::TableViewCell *FiltersChooser::cellForRowAtIndexPath(platform::TableVi
         return TextFieldRow::makeCell(m_textField, tableView->rowHeight(), base + QStringLiteral("kFVFilterNameIdentifier"), theme);
     const QString identifier = base + QStringLiteral("kFVFilterItemIdentifier");
     platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);
-    if (!cell) {
-        cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, identifier, theme);
-        cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
-        cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
-        cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-        cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-    }
-    cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
-    cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+    if (!cell)
+        cell = DisclosureCell::make(identifier, theme);
+    DisclosureCell::applyTextColors(*cell, theme);
     const QVariantMap entry = FilterTemplate::entryForType(filterTemplate(), key);
     cell->textLabel()->setText(entry.value(FilterTemplate::titleKey).toString());
     const QVariantList objects = m_filterItems.value(key).toList();

@@ -66,7 +66,7 @@ FiltersController::FiltersController(Callback callback, QObject *parent)
     setShouldComputePreferredContentSize(true);
     QPointer<FiltersController> self(this);
     m_parentalToken = platform::NotificationCenter::defaultCenter().addObserver(
-        VOVovazuduZeridav::parentalLockChangedNotification, nullptr,
+        ParentalControl::parentalLockChangedNotification, nullptr,
         [self](const platform::Notification &) {
             if (self && self->isViewLoaded())
                 self->loadContent();
@@ -108,12 +108,12 @@ void FiltersController::updateEditButton()
 void FiltersController::loadContent()
 {
     m_sections.clear();
-    if (catalogue().parentalEnabled())
+    if (catalogue().parental().parentalEnabled())
         m_sections << parentalSection;
     m_sections << topSection;
     m_topRows = {noFiltersRow, quickFilterRow};
     m_checkedRows = {checkedFilterRow, clearCheckedRow};
-    if (!catalogue().checkedItems().isEmpty())
+    if (!catalogue().favourites().checkedItems().isEmpty())
         m_sections << checkedSection;
     m_sections << filtersSection;
     tableView()->reloadData();
@@ -142,12 +142,12 @@ void FiltersController::setEditing(bool editing, bool animated)
 
 std::optional<QVariantMap> FiltersController::activeFilters()
 {
-    return catalogue().collectionContentFilters();
+    return catalogue().collectionList().collectionContentFilters();
 }
 
 void FiltersController::setActiveFilters(const QVariantMap &filters)
 {
-    catalogue().setCollectionContentFilters(filters.isEmpty() ? std::nullopt : std::optional(filters));
+    catalogue().collectionList().setCollectionContentFilters(filters.isEmpty() ? std::nullopt : std::optional(filters));
 }
 
 QVariantMap FiltersController::applied(const QVariantMap &filter)
@@ -187,7 +187,7 @@ void FiltersController::selectFilter(int index)
 
 void FiltersController::clearFilters()
 {
-    catalogue().setCollectionContentFilters(std::nullopt);
+    catalogue().collectionList().setCollectionContentFilters(std::nullopt);
     removeSelectedFilter();
 }
 
@@ -199,7 +199,7 @@ void FiltersController::performCallback()
 
 void FiltersController::uploadPreferences()
 {
-    FVNetworkManager::sharedManager().uploadFiltersPreferencesIfUnuploadedWithSilent(true);
+    FVNetworkManager::sharedManager().preferenceDocuments().uploadFiltersPreferencesIfUnuploadedWithSilent(true);
 }
 
 QVariantList FiltersController::savedFilters()
@@ -258,8 +258,8 @@ void FiltersController::changeSavedFilters(const std::function<void(QVariantList
 
 void FiltersController::parentalPressed()
 {
-    if (catalogue().parentalDeactivated()) {
-        catalogue().setParentalDeactivated(false);
+    if (catalogue().parental().parentalDeactivated()) {
+        catalogue().parental().setParentalDeactivated(false);
         return;
     }
     const QRectF rect(0, view()->bounds().height() / 2, 1, 1);
@@ -336,7 +336,7 @@ void FiltersController::didSelectRowAtIndexPath(platform::TableView *tableView, 
             if (!current.contains(checkedKey))
                 result.insert(checkedKey, QVariantList{true});
         } else {
-            catalogue().uncheckAllItems();
+            catalogue().favourites().uncheckAllItems();
         }
         setActiveFilters(result);
         performCallback();
@@ -413,9 +413,9 @@ platform::TableViewCell *FiltersController::cellForRowAtIndexPath(platform::Tabl
         title = QStringLiteral("Parental Controls");
         cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
         cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
-        cell->detailTextLabel()->setText(catalogue().parentalDeactivated()
+        cell->detailTextLabel()->setText(catalogue().parental().parentalDeactivated()
                                              ? platform::localized(QStringLiteral("Deactivated"))
-                                             : catalogue().getParentalRating(catalogue().parentalMaxAllowed()));
+                                             : catalogue().resourceLookups().getParentalRating(catalogue().parental().parentalMaxAllowed()));
     } else if (section == topSection) {
         const QString row = m_topRows.value(indexPath.row());
         if (row == noFiltersRow) {

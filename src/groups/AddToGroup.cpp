@@ -32,14 +32,14 @@ void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()
     }
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     QStringList shown;
-    for (const QVariant &entry : db.collectionContentGroups().value_or(QVariantList()))
+    for (const QVariant &entry : db.collectionList().collectionContentGroups().value_or(QVariantList()))
         shown.append(entry.toMap().value(QStringLiteral("name")).toString());
     if (shown.isEmpty() || shown.contains(group)) {
         goOn();
         return;
     }
     QVariantMap found;
-    for (const QVariant &entry : db.getAllGroupsWithCount(false, false, false))
+    for (const QVariant &entry : db.groups().getAllGroupsWithCount(false, false, false))
         if (entry.toMap().value(QStringLiteral("name")).toString() == group)
             found = entry.toMap();
     const QString message =

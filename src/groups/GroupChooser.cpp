@@ -48,7 +48,7 @@ GroupChooser::GroupChooser(std::function<void()> callback, QObject *parent)
 std::optional<QVariantMap> GroupChooser::previouslyOwnedDBGroup()
 {
     std::optional<QVariantMap> found;
-    for (const QVariant &entry : VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(true, false, false))
+    for (const QVariant &entry : VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(true, false, false))
         if (entry.toMap().value(QStringLiteral("name")).toString() == QLatin1String("PreOwned"))
             found = entry.toMap();
     return found;
@@ -57,8 +57,8 @@ std::optional<QVariantMap> GroupChooser::previouslyOwnedDBGroup()
 void GroupChooser::generateTableContent()
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    const QVariantList groups = db.getAllGroupsWithCount(true, true, true);
-    const QVariantList ownedRentedAndDigital = db.getOwnedRentedAndDigitalDBGroups();
+    const QVariantList groups = db.groups().getAllGroupsWithCount(true, true, true);
+    const QVariantList ownedRentedAndDigital = db.groups().getOwnedRentedAndDigitalDBGroups();
 
     QList<QVariantMap> first{QVariantMap{{chooserTextKey, platform::localized(QStringLiteral("All Groups"))}}};
     const QString virtualName = GroupsViewController::ownedRentedAndDigitalServiceName(ownedRentedAndDigital);
@@ -145,7 +145,7 @@ platform::TableViewCell *GroupChooser::cellForRowAtIndexPath(platform::TableView
     cell->imageView()->setImage(row.value(chooserIconKey).value<platform::Image>());
 
     bool ticked = false;
-    const std::optional<QVariantList> grouping = VOVovazuduZeridav::sharedManager().collectionContentGroups();
+    const std::optional<QVariantList> grouping = VOVovazuduZeridav::sharedManager().collectionList().collectionContentGroups();
     if (!row.contains(chooserGroupsKey))
         ticked = !grouping || grouping->isEmpty();
     else
@@ -161,7 +161,7 @@ platform::TableViewCell *GroupChooser::cellForRowAtIndexPath(platform::TableView
 void GroupChooser::didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
 {
     const QVariantMap row = m_tableContent.value(indexPath.section()).value(indexPath.row());
-    VOVovazuduZeridav::sharedManager().setCollectionContentGroups(
+    VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentGroups(
         row.contains(chooserGroupsKey) ? std::optional<QVariantList>(row.value(chooserGroupsKey).toList()) : std::nullopt);
     if (m_callback)
         m_callback();

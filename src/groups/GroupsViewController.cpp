@@ -162,10 +162,10 @@ void GroupsViewController::reloadGroups()
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     const bool editing = isEditMode();
-    const QVariantList entries = db.getAllGroupsWithCount(editing, !editing, true);
+    const QVariantList entries = db.groups().getAllGroupsWithCount(editing, !editing, true);
     QList<GroupModelPtr> rows;
     if (m_showVirtual && editing) {
-        const QString serviceName = ownedRentedAndDigitalServiceName(db.getOwnedRentedAndDigitalDBGroups());
+        const QString serviceName = ownedRentedAndDigitalServiceName(db.groups().getOwnedRentedAndDigitalDBGroups());
         if (const GroupConfigurationPtr configuration =
                 configurationNamed(UserDefaultsManager::sharedManager().groupsConfigurations(), serviceName)) {
             const QString name = platform::localized(QStringLiteral("Owned, Rented and Digital"));
@@ -318,12 +318,12 @@ void GroupsViewController::applyGroupsChanges()
     if (!m_groups.isEmpty() && changed)
         defaults.saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::groupsType, true);
     defaults.setGroupsConfigurations(configurations);
-    FVNetworkManager::sharedManager().uploadGroupsPreferencesIfUnuploadedWithSilent(true);
+    FVNetworkManager::sharedManager().preferenceDocuments().uploadGroupsPreferencesIfUnuploadedWithSilent(true);
 
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    if (const std::optional<QVariantList> grouping = db.collectionContentGroups()) {
+    if (const std::optional<QVariantList> grouping = db.collectionList().collectionContentGroups()) {
         const GroupConfigurationPtr shown = configurationNamed(configurations, ownedRentedAndDigitalServiceName(*grouping));
         if (shown && shown->isHidden())
-            db.setCollectionContentGroups(std::nullopt);
+            db.collectionList().setCollectionContentGroups(std::nullopt);
     }
 }

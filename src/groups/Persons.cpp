@@ -90,7 +90,7 @@ Persons::Persons(QObject *parent)
         databaseSyncActivityChanged, nullptr,
         [self](const platform::Notification &) {
             // Only once the synchroniser is idle again.
-            if (self && FVNetworkManager::sharedManager().activity().isEmpty())
+            if (self && FVNetworkManager::sharedManager().runValues().activity().isEmpty())
                 self->loadMainContentWithFilter(std::nullopt, false);
         },
         main));
@@ -288,7 +288,7 @@ void Persons::loadMainContentWithFilter(const std::optional<QString> &filter, bo
         const UserDefaultsManager &settings = personsSettings();
         const qint64 sortOption = settings.personsSortOption();
         const bool ascending = isCurrentSortAscending();
-        PersonsContent content = VOVovazuduZeridav::sharedManager().personsWithPersonsType(
+        PersonsContent content = VOVovazuduZeridav::sharedManager().persons().personsWithPersonsType(
             quint64(settings.personsPersonType()), quint64(settings.personsCollectionItemType()),
             filter.value_or(QString()), quint64(sortOption), ascending);
         // Held while the result travels, so the main queue can still ask whether a newer load

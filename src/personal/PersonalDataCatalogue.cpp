@@ -6,6 +6,6 @@ PersonalDataCatalogue PersonalDataCatalogue::shared()
 {
     return {[] { return VOVovazuduZeridav::sharedManager().getMaxCollectionNumber(); },
             [](bool withCount, bool filtered, bool useCustomSorting) {
-                return VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(withCount, filtered, useCustomSorting);
+                return VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(withCount, filtered, useCustomSorting);
             }};
 }

@@ -6,11 +6,11 @@ namespace {
 
 PersonalLookups fromCatalogue()
 {
-    return {[] { return VOVovazuduZeridav::sharedManager().getAllLocations(); },
-            [] { return VOVovazuduZeridav::sharedManager().getAllMovieItemTypes(); },
-            [] { return VOVovazuduZeridav::sharedManager().getAllPurchasePlaces(); },
-            [] { return VOVovazuduZeridav::sharedManager().getAllCategories(); },
-            [] { return VOVovazuduZeridav::sharedManager().getAllHowWatchedValues(); }};
+    return {[] { return VOVovazuduZeridav::sharedManager().lookups().getAllLocations(); },
+            [] { return VOVovazuduZeridav::sharedManager().lookups().getAllMovieItemTypes(); },
+            [] { return VOVovazuduZeridav::sharedManager().lookups().getAllPurchasePlaces(); },
+            [] { return VOVovazuduZeridav::sharedManager().lookups().getAllCategories(); },
+            [] { return VOVovazuduZeridav::sharedManager().lookups().getAllHowWatchedValues(); }};
 }
 
 } // namespace

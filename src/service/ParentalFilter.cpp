@@ -51,10 +51,10 @@ void ParentalFilter::installCatalogueSettings()
     setProvider([] {
         VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
         ParentalSettings settings;
-        settings.parentalDeactivated = db.parentalDeactivated();
-        settings.parentalAllowUnrated = db.parentalAllowUnrated();
-        settings.parentalMaxAllowed = db.parentalMaxAllowed();
-        settings.parentalSerieMaxAllowed = db.parentalSerieMaxAllowed();
+        settings.parentalDeactivated = db.parental().parentalDeactivated();
+        settings.parentalAllowUnrated = db.parental().parentalAllowUnrated();
+        settings.parentalMaxAllowed = db.parental().parentalMaxAllowed();
+        settings.parentalSerieMaxAllowed = db.parental().parentalSerieMaxAllowed();
         return settings;
     });
 }

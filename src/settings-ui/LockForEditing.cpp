@@ -82,8 +82,8 @@ void ControllerAnswers::pinCodeCheckerDidSuccesss(PasscodeChecker *checker)
     if (checker && m_controller)
         m_controller->dismiss(true);
     VOVovazuduZeridav &manager = VOVovazuduZeridav::sharedManager();
-    if (deactivatesOnSuccess && !manager.parentalDeactivated())
-        manager.setParentalDeactivated(true);
+    if (deactivatesOnSuccess && !manager.parental().parentalDeactivated())
+        manager.parental().setParentalDeactivated(true);
     callBack(self, Passed);
 }
 
@@ -123,9 +123,9 @@ void showPincodeCheckerWithParentalType(platform::ViewController *controller, in
     VOVovazuduZeridav &manager = VOVovazuduZeridav::sharedManager();
     bool switchedOn = false;
     switch (type) {
-    case int(ParentalLockType::CollectionEditing): switchedOn = manager.parentalDisallowCollectionEditing(); break;
-    case int(ParentalLockType::WatchedMarking): switchedOn = manager.parentalDisallowWatchedMarking(); break;
-    case int(ParentalLockType::Settings): switchedOn = manager.parentalDisallowSettingsEditing(); break;
+    case int(ParentalLockType::CollectionEditing): switchedOn = manager.parental().parentalDisallowCollectionEditing(); break;
+    case int(ParentalLockType::WatchedMarking): switchedOn = manager.parental().parentalDisallowWatchedMarking(); break;
+    case int(ParentalLockType::Settings): switchedOn = manager.parental().parentalDisallowSettingsEditing(); break;
     default: break;
     }
     if (!switchedOn) {
@@ -139,7 +139,7 @@ void showPincodeCheckerWithParentalType(platform::ViewController *controller, in
 void showPincodeCheckerIfLockedWithCallback(platform::ViewController *controller, PincodeCheckCallback callback,
                                             double delay)
 {
-    if (VOVovazuduZeridav::sharedManager().parentalDeactivated()) {
+    if (VOVovazuduZeridav::sharedManager().parental().parentalDeactivated()) {
         if (callback)
             callback(NotNeeded);
         return;
@@ -161,7 +161,7 @@ void showParentalPincodeCheckerFrom(platform::ViewController *controller, const 
     answers->pincodeCheckCallback = std::move(callback);
     answers->pincodeCheckDelay = delay;
     answers->deactivatesOnSuccess = deactivateOnSuccess;
-    if (!VOVovazuduZeridav::sharedManager().parentalEnabled()) {
+    if (!VOVovazuduZeridav::sharedManager().parental().parentalEnabled()) {
         answers->pinCodeCheckerDidSuccesss(nullptr);
         return;
     }

@@ -289,7 +289,7 @@ void PasscodeChecker::codeEntred()
             return;
         }
         if (*m_codeToVerify == code) {
-            VOVovazuduZeridav::sharedManager().setParentalPincode(code);
+            VOVovazuduZeridav::sharedManager().parental().setParentalPincode(code);
             success = true;
         } else {
             performTransition();
@@ -300,7 +300,7 @@ void PasscodeChecker::codeEntred()
             return;
         }
     } else {
-        const QString stored = VOVovazuduZeridav::sharedManager().parentalPincode();
+        const QString stored = VOVovazuduZeridav::sharedManager().parental().parentalPincode();
         if (!stored.isNull() && code == stored) {
             success = true;
         } else {

@@ -45,13 +45,13 @@ void watchRunEnd(const std::shared_ptr<FVNetworkManager> &manager)
     // Kept alive by its own observer until the run has ended.
     run->activity = center.addObserver(
         FVNetworkManager::activityChangedNotification, manager.get(), [run](const platform::Notification &) mutable {
-            if (!run || run->manager->isSyncing())
+            if (!run || run->manager->runValues().isSyncing())
                 return;
             if (run->succeeded)
                 UserDefaultsManager::sharedManager().defs().setValue(FVForceResyncViewController::needFullResyncKey, false);
             else
                 platform::logLine(QStringLiteral("Database rebuild did not finish; it runs again at the next start"));
-            FVNetworkManager::sharedManager().setIsSyncing(false);
+            FVNetworkManager::sharedManager().runValues().setIsSyncing(false);
             auto ending = std::move(run);
             ending->finished.reset();
             platform::DispatchQueue::main().async([ending] { ending->activity.reset(); });
@@ -143,7 +143,7 @@ void FVForceResyncViewController::startResync()
     }
     FVNetworkManager &shared = FVNetworkManager::sharedManager();
     // No other synchronisation runs beside the rebuild.
-    shared.setIsSyncing(true);
+    shared.runValues().setIsSyncing(true);
     m_statusLabel->setText(platform::localized(QStringLiteral("Loading...")));
     m_activityView->startAnimating();
     m_progressView->setHidden(true);
@@ -189,11 +189,11 @@ void FVForceResyncViewController::startResync()
 void FVForceResyncViewController::syncDatabase()
 {
     std::shared_ptr<FVNetworkManager> manager = m_databaseSync;
-    manager->setIsSyncing(true);
+    manager->runValues().setIsSyncing(true);
     watchRunEnd(manager);
     QPointer<FVForceResyncViewController> self(this);
     platform::DispatchQueue::global().async([self, manager] {
-        manager->synchronousSynchronizeCollection();
+        manager->fullSynchronization().synchronousSynchronizeCollection();
         platform::DispatchQueue::main().async([self] {
             if (self)
                 self->finish();
@@ -203,11 +203,11 @@ void FVForceResyncViewController::syncDatabase()
 
 void FVForceResyncViewController::databaseSyncActivityChanged()
 {
-    const QString activity = m_databaseSync->activity();
+    const QString activity = m_databaseSync->runValues().activity();
     if (activity.isNull() || !isViewLoaded())
         return;
-    const qint64 item = m_databaseSync->item();
-    const qint64 ofItems = m_databaseSync->ofItems();
+    const qint64 item = m_databaseSync->runValues().item();
+    const qint64 ofItems = m_databaseSync->runValues().ofItems();
     m_statusLabel->setText(ofItems != 0 ? QStringLiteral("%1 %2 of %3").arg(activity).arg(item).arg(ofItems) : activity);
     m_progressView->setProgress(ofItems != 0 ? double(item) / double(ofItems) : 0.0);
 }

@@ -286,8 +286,8 @@ void FVMainMenuViewController::updateTableContent()
     qint64 itemsCount = -1;
     qint64 personsCount = -1;
     VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
-    database.getItemsCount(&itemsCount, &personsCount);
-    const qint64 totalCount = itemsCount == -1 ? -1 : database.getCollectionItemsCount();
+    database.counts().getItemsCount(&itemsCount, &personsCount);
+    const qint64 totalCount = itemsCount == -1 ? -1 : database.counts().getCollectionItemsCount();
     const auto row = [](const QString &title, RowType type, const char *icon, qint64 count) {
         return QVariantMap{{mainLabelTitleKey, title},
                            {rowTypeKey, qint64(type)},
@@ -597,7 +597,7 @@ void FVMainMenuViewController::updateUI()
     if (!isViewLoaded())
         return;
     FVNetworkManager &network = FVNetworkManager::sharedManager();
-    const QString activity = network.activity();
+    const QString activity = network.runValues().activity();
     const auto icon = [](const char *name) {
         return platform::Image::named(QString::fromLatin1(name))
             .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
@@ -612,8 +612,8 @@ void FVMainMenuViewController::updateUI()
             m_synchronizedLabel->setTextAlignment(Qt::AlignCenter);
             view()->setNeedsLayout();
         }
-        const qint64 item = network.item();
-        const qint64 ofItems = network.ofItems();
+        const qint64 item = network.runValues().item();
+        const qint64 ofItems = network.runValues().ofItems();
         m_synchronizedLabel->setText(ofItems != 0
                                          ? platform::localized(QStringLiteral("%@ %ld of %ld"))
                                                .replace(QStringLiteral("%@"), activity)
@@ -641,12 +641,12 @@ void FVMainMenuViewController::updateUI()
 void FVMainMenuViewController::synchronizeButtonDidPress()
 {
     FVNetworkManager &network = FVNetworkManager::sharedManager();
-    if (!network.activity().isEmpty()) {
+    if (!network.runValues().activity().isEmpty()) {
         network.setIsCancelled(true);
         return;
     }
     UserDefaultsManager::sharedManager().defs().setValue(FVNetworkManager::needFullSyncKey, true);
-    network.synchronizeCollection();
+    network.fullSynchronization().synchronizeCollection();
 }
 
 // Profile, statistics, remote ------------------------------------------------------------------

@@ -54,7 +54,7 @@ QVariantMap deviceCountry()
     if (territory == QLocale::AnyTerritory)
         territory = QLocale::UnitedStates;
     const QString name = QLocale::territoryToString(territory);
-    for (const QVariant &country : VOVovazuduZeridav::sharedManager().getAllCountries())
+    for (const QVariant &country : VOVovazuduZeridav::sharedManager().lookups().getAllCountries())
         if (country.toMap().value(QStringLiteral("name")).toString() == name)
             return country.toMap();
     return {};
@@ -64,8 +64,8 @@ QVariantMap deviceCountry()
 QVariantMap deviceLanguage()
 {
     const QString code = QLocale().name().section(QLatin1Char('_'), 0, 0);
-    const QVariantMap language = VOVovazuduZeridav::languageForCode(code);
-    return language.isEmpty() ? VOVovazuduZeridav::languageForCode(QStringLiteral("en")) : language;
+    const QVariantMap language = ResourceLookups::languageForCode(code);
+    return language.isEmpty() ? ResourceLookups::languageForCode(QStringLiteral("en")) : language;
 }
 
 platform::Label *makeLabel(platform::View *parent, const QFont &font)
@@ -259,7 +259,7 @@ void FVWelcomePage2ViewController::layoutControls(const QRectF &area)
 void FVWelcomePage2ViewController::countryButtonDidPress()
 {
     QPointer<FVWelcomePage2ViewController> self(this);
-    presentChooser(this, VOVovazuduZeridav::sharedManager().getAllCountries(), QStringLiteral("icon_name"),
+    presentChooser(this, VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("icon_name"),
                    UserDefaultsManager::sharedManager().settingsCountry(), localizedText("Country"), [self](const QVariantMap &country) {
                        storeCountry(country);
                        if (self)
@@ -270,7 +270,7 @@ void FVWelcomePage2ViewController::countryButtonDidPress()
 void FVWelcomePage2ViewController::languageButtonDidPress()
 {
     QPointer<FVWelcomePage2ViewController> self(this);
-    presentChooser(this, VOVovazuduZeridav::sharedManager().getAllLanguagesWithCodes(), QString(),
+    presentChooser(this, VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(), QString(),
                    UserDefaultsManager::sharedManager().settingsLanguage(), localizedText("Language"),
                    [self](const QVariantMap &language) {
                        UserDefaultsManager::sharedManager().setSettingsLanguage(language);

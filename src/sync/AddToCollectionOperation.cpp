@@ -13,7 +13,7 @@ void AddToCollectionOperation::main()
 {
     FVNetworkManager &network = *options().networkManager;
 
-    const QVariantMap state = network.synchronousSyncStateCheck();
+    const QVariantMap state = SyncStateCheck::synchronousSyncStateCheck();
     if (state.contains(QStringLiteral("error"))) {
         finishWithError(state.value(QStringLiteral("error")).value<platform::Error>());
         return;
@@ -24,7 +24,7 @@ void AddToCollectionOperation::main()
     }
 
     const CollectionItemList &items = options().collectionItems;
-    network.addToOfItems(items.size());
+    network.runValues().addToOfItems(items.size());
     qint64 position = 0;
     for (const auto &item : items) {
         ++position;
@@ -36,8 +36,8 @@ void AddToCollectionOperation::main()
             finish(AddResult::cancelled());
             return;
         }
-        network.setActivity(platform::localized(QStringLiteral("Synchronization...")));
-        network.setItem(position);
+        network.runValues().setActivity(platform::localized(QStringLiteral("Synchronization...")));
+        network.runValues().setItem(position);
         network._postActivityChanged();
         network.syncOperationDidStart(serviceId);
 
@@ -64,20 +64,20 @@ void AddToCollectionOperation::main()
         }
 
         if (!episode || episodeOfDiscOnlySerie)
-            network.setDBChanged(true);
+            network.runValues().setDbChanged(true);
         item->setIsCloud(false);
         item->turnIntoFaultHard(true);
         removeFromMultiscanResults(serviceId);
         network.syncOperationDidStop(serviceId, std::nullopt);
     }
 
-    network._endSyncWithError(std::nullopt, false, true, false);
+    network.runControl().endSyncWithError(std::nullopt, false, true, false);
     finish(AddResult::success({}));
 }
 
 void AddToCollectionOperation::finishWithError(const platform::Error &error)
 {
-    options().networkManager->_endSyncWithError(error, false, true, true);
+    options().networkManager->runControl().endSyncWithError(error, false, true, true);
     finish(AddResult::failure(error));
 }
 

@@ -70,60 +70,60 @@ void runReloadJob(FVNetworkManager &manager, void (VOVovazuduZeridav::*resetStam
 {
     // The count is left as it is: single-item work still queued keeps its share of the
     // progress, and an idle synchroniser holds 0 already.
-    manager.setActivity(platform::localized(QStringLiteral("Preparing...")));
+    manager.runValues().setActivity(platform::localized(QStringLiteral("Preparing...")));
     manager._postActivityChanged();
     auto &db = VOVovazuduZeridav::sharedManager();
-    const auto items = db.getCollectionItemsForSearchString(QString(), false, false);
-    if (manager.isCancelled()) {
-        manager.endWholeCollectionJobWithError(std::nullopt);
+    const auto items = db.search().getCollectionItemsForSearchString(QString(), false, false);
+    if (manager.runValues().isCancelled()) {
+        manager.runControl().endWholeCollectionJobWithError(std::nullopt);
         return;
     }
     if (!items) {
-        manager.endWholeCollectionJobWithError(collectionReadError());
+        manager.runControl().endWholeCollectionJobWithError(collectionReadError());
         return;
     }
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &item : *items) {
         if (const platform::Status selected = select(item, operations); !selected.ok()) {
-            manager.endWholeCollectionJobWithError(selected.error());
+            manager.runControl().endWholeCollectionJobWithError(selected.error());
             return;
         }
     }
     (db.*resetStamps)(*items);
-    manager.queueWholeCollectionJobOperations(operations);
+    manager.runControl().queueWholeCollectionJobOperations(operations);
 }
 
 } // namespace
 
 void CollectionJobs::clearCollection()
 {
-    if (!m_manager.beginWholeCollectionJob())
+    if (!m_manager.runControl().beginWholeCollectionJob())
         return;
     platform::DispatchQueue::global().async([self = m_manager.shared_from_this()] {
-        self->_startSync();
-        self->setActivity(platform::localized(QStringLiteral("Clearing collection...")));
+        self->runControl().startSync();
+        self->runValues().setActivity(platform::localized(QStringLiteral("Clearing collection...")));
         self->_postActivityChanged();
         const auto reply = APIRequest::synchronousRequestWithCmd(QStringLiteral("ClearCollection"), {}, true);
-        if (self->isCancelled()) {
-            self->endWholeCollectionJobWithError(std::nullopt);
+        if (self->runValues().isCancelled()) {
+            self->runControl().endWholeCollectionJobWithError(std::nullopt);
             return;
         }
         if (!reply) {
-            self->endWholeCollectionJobWithError(reply.error());
+            self->runControl().endWholeCollectionJobWithError(reply.error());
             return;
         }
         // The service's list is empty now: the comparison removes every local title, as the user asked.
-        self->approveRemovalsOfNextRun();
-        self->synchronousSynchronizeCollection();
+        self->fullSynchronization().approveRemovalsOfNextRun();
+        self->fullSynchronization().synchronousSynchronizeCollection();
     });
 }
 
 void CollectionJobs::reloadCollectionPersons()
 {
-    if (!m_manager.beginWholeCollectionJob())
+    if (!m_manager.runControl().beginWholeCollectionJob())
         return;
     platform::DispatchQueue::global().async([self = m_manager.shared_from_this()] {
-        self->_startSync();
+        self->runControl().startSync();
         const qint64 limit = UserDefaultsManager::sharedManager().defs().value(personsLimitKey).toLongLong();
         runReloadJob(*self, &VOVovazuduZeridav::resetDataTimestampsForCollectionItems,
                      [&](const CollectionItemPtr &item, QList<std::shared_ptr<FVNetworkOperation>> &operations) {
@@ -132,7 +132,7 @@ void CollectionJobs::reloadCollectionPersons()
                          if (item->value(QStringLiteral("data_locked")).toBool() || holdsEnoughActors(item, limit))
                              return platform::Status();
                          putReloadFlags(item, true, false);
-                         operations.append(self->updateInDatabaseOperationForItem(item, false, false,
+                         operations.append(self->databaseOperations().updateInDatabaseOperationForItem(item, false, false,
                                                                                   LoadDataSource::LoadActors));
                          return platform::Status();
                      });
@@ -141,17 +141,17 @@ void CollectionJobs::reloadCollectionPersons()
 
 void CollectionJobs::reloadCollectionCovers()
 {
-    if (!m_manager.beginWholeCollectionJob())
+    if (!m_manager.runControl().beginWholeCollectionJob())
         return;
     platform::DispatchQueue::global().async([self = m_manager.shared_from_this()] {
-        self->_startSync();
+        self->runControl().startSync();
         const qint64 coverSize = UserDefaultsManager::sharedManager().synchronizationCoverSize();
         runReloadJob(*self, &VOVovazuduZeridav::resetCoversTimestampsForCollectionItems,
                      [&](const CollectionItemPtr &item, QList<std::shared_ptr<FVNetworkOperation>> &operations) {
                          if (item->value(QStringLiteral("covers_locked")).toBool() || holdsCoversOfSize(item, coverSize))
                              return platform::Status();
                          putReloadFlags(item, false, true);
-                         operations.append(self->updateInDatabaseOperationForItem(item, false, false,
+                         operations.append(self->databaseOperations().updateInDatabaseOperationForItem(item, false, false,
                                                                                   LoadDataSource::UpdateImage));
                          return platform::Status();
                      });

@@ -59,8 +59,8 @@ bool holdsAny(const QStringList &keys, const QSet<QString> &set)
 bool collectionIsFilteredOrParental()
 {
     auto &db = VOVovazuduZeridav::sharedManager();
-    const auto filters = db.collectionContentFilters();
-    return (filters && !filters->isEmpty()) || !db.parentalDeactivated();
+    const auto filters = db.collectionList().collectionContentFilters();
+    return (filters && !filters->isEmpty()) || !db.parental().parentalDeactivated();
 }
 
 bool isEpisode(const CollectionItemPtr &item)
@@ -105,7 +105,7 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::removeFromCollectionOp
         run.finish(quint64(type), [&](QString &) {
             RecordService::deleteDownloads(item->serviceId());
             if (!isEpisode(item))
-                m_manager.setDbChanged(true);
+                m_manager.runValues().setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
@@ -126,12 +126,12 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadToCollectionPers
         run.finish(quint64(type), [&](QString &) {
             if (!isEpisode(item)) {
                 if (!keys)
-                    m_manager.setDbChanged(true);
-                if (!m_manager.dbChanged() && keys && holdsAny(*keys, personalDisplayKeys))
-                    m_manager.setDbChanged(true);
-                if (!m_manager.dbChanged() && keys && holdsAny(*keys, personalFilterKeys)
+                    m_manager.runValues().setDbChanged(true);
+                if (!m_manager.runValues().dbChanged() && keys && holdsAny(*keys, personalDisplayKeys))
+                    m_manager.runValues().setDbChanged(true);
+                if (!m_manager.runValues().dbChanged() && keys && holdsAny(*keys, personalFilterKeys)
                     && collectionIsFilteredOrParental())
-                    m_manager.setDbChanged(true);
+                    m_manager.runValues().setDbChanged(true);
             }
             item->turnIntoFaultHard(true);
         });
@@ -150,9 +150,9 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::contributeToCollection
         run.step([&] { return item->contributeDataKeys(keys, userMessage); });
         run.finish(quint64(type), [&](QString &) {
             if (holdsAny(keys, contributionDisplayKeys))
-                m_manager.setDbChanged(true);
-            if (!m_manager.dbChanged() && holdsAny(keys, contributionFilterKeys) && collectionIsFilteredOrParental())
-                m_manager.setDbChanged(true);
+                m_manager.runValues().setDbChanged(true);
+            if (!m_manager.runValues().dbChanged() && holdsAny(keys, contributionFilterKeys) && collectionIsFilteredOrParental())
+                m_manager.runValues().setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
@@ -199,7 +199,7 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::updateInCollectionOper
         });
         run.finish(quint64(type), [&](QString &) {
             if (languageData && inDatabase)
-                m_manager.setDbChanged(true);
+                m_manager.runValues().setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
@@ -241,7 +241,7 @@ std::function<void(ItemOperationRun &)> choosePosterBody(FVNetworkManager &manag
         });
         run.step([&] { return item->saveToDatabase(); });
         run.finish(quint64(type), [&](QString &) {
-            manager.setDbChanged(true);
+            manager.runValues().setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     };
@@ -300,7 +300,7 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadPersonalTitleDat
         const QString serviceId = item->serviceId();
         const auto cancelled = [&] { return FVNetworkOperation::isCancelled(weakOperation); };
         self->syncOperationDidStart(serviceId, type);
-        const QVariantMap state = self->synchronousSyncStateCheck();
+        const QVariantMap state = SyncStateCheck::synchronousSyncStateCheck();
         if (cancelled()) {
             self->syncOperationDidStop(serviceId, std::nullopt, type);
             return;
@@ -308,12 +308,12 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadPersonalTitleDat
         if (state.contains(QStringLiteral("error"))) {
             const auto error = state.value(QStringLiteral("error")).value<platform::Error>();
             self->syncOperationDidStop(serviceId, error, type);
-            self->_endSyncWithError(error, false, false);
+            self->runControl().endSyncWithError(error, false, false);
             return;
         }
         if (!state.value(QStringLiteral("synchronized")).toBool()) {
             self->syncOperationDidStop(serviceId, FVNetworkManager::notSyncedError(), type);
-            self->_endSyncWithError(std::nullopt, true, false);
+            self->runControl().endSyncWithError(std::nullopt, true, false);
             return;
         }
         const platform::Status uploaded = uploadAsPersonalData(item, evidenceImage, userMessage);
@@ -323,7 +323,7 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadPersonalTitleDat
         }
         if (!uploaded.ok()) {
             self->syncOperationDidStop(serviceId, uploaded.error(), type);
-            self->_endSyncWithError(uploaded.error(), false, false);
+            self->runControl().endSyncWithError(uploaded.error(), false, false);
             return;
         }
         self->syncOperationDidStop(serviceId, std::nullopt, type);

@@ -71,14 +71,14 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::addToDatabaseOperationFo
             const QString named = id.isEmpty() ? item->conclusiveTitle() : id;
             platform::logf("Title %@ listed by the service could not be loaded, skipped: %@", named,
                            loaded.error().localizedDescription());
-            m_manager.addSkippedTitle(named);
+            m_manager.runValues().addSkippedTitle(named);
             run.skip();
         }
         run.step([&] { return loaded; });
         run.step([&] { return ahead ? ahead->store(item) : item->saveToDatabase(); });
         boxSetSteps(run, item);
         run.finish(0, [&](QString &) {
-            m_manager.setDbChanged(true);
+            m_manager.runValues().setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
@@ -106,7 +106,7 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::addToCollectionOperation
             return movieItem->addToCollectionFromConnectedDiscItem(*discItem);
         });
         run.finish(0, [&](QString &) {
-            m_manager.setDbChanged(true);
+            m_manager.runValues().setDbChanged(true);
             movie->turnIntoFaultHard(true);
         });
     });
@@ -124,7 +124,7 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::removeFromDatabaseOperat
             return platform::Status();
         });
         run.finish(0, [&](QString &) {
-            m_manager.setDbChanged(true);
+            m_manager.runValues().setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });
@@ -161,7 +161,7 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::updateInDatabaseOperatio
         run.step([&] { return item->saveToDatabase(); });
         boxSetSteps(run, item);
         run.finish(quint64(FVNetworkOperationType::UpdateInDatabase), [&](QString &) {
-            m_manager.setDbChanged(true);
+            m_manager.runValues().setDbChanged(true);
             item->turnIntoFaultHard(true);
         });
     });

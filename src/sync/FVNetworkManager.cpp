@@ -50,7 +50,7 @@ void FVNetworkManager::resetSharedManager()
         old->setIsCancelled(true);
         old->queue().waitUntilAllOperationsAreFinished();
         // Task-manager operations hold the synchroniser by address.
-        if (const auto manager = old->taskManager())
+        if (const auto manager = old->runValues().taskManager())
             manager->operationQueue().waitUntilAllOperationsAreFinished();
     }
 }
@@ -88,18 +88,18 @@ void FVNetworkManager::setIsCancelled(bool cancelled)
 
 void FVNetworkManager::instantiateTaskManager()
 {
-    setTaskManager(FilvanoTaskManager::create(this));
+    runValues().setTaskManager(FilvanoTaskManager::create(this));
 }
 
 void FVNetworkManager::cancelAllTaskManagerOperations()
 {
-    if (const auto manager = taskManager())
+    if (const auto manager = runValues().taskManager())
         manager->cancelAllOperations();
 }
 
 bool FVNetworkManager::checkIsSynchronizingStatus(bool silent)
 {
-    const bool syncing = isSyncing();
+    const bool syncing = runValues().isSyncing();
     if (syncing && !silent)
         SyncPrompts::showBusyAlert();
     return syncing;
@@ -172,15 +172,6 @@ void FVNetworkManager::_postActivityChanged()
 void FVNetworkManager::postSynchronizationDidFinsih()
 {
     postOnMainLater(synchronizationDidFinishNotification);
-}
-
-void FVNetworkManager::reloadCollectionItems(const CollectionItemList &items)
-{
-    reloadCollectionItems(items,
-                          {{QStringLiteral("upd-data"), true},
-                           {QStringLiteral("upd-personal"), true},
-                           {QStringLiteral("sync-episodes"), true},
-                           {QStringLiteral("upd-covers"), true}});
 }
 
 platform::Status FVNetworkManager::contributeUserCreatedItem(const CollectionItemPtr &, const QImage &, const QString &)

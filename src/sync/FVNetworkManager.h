@@ -68,51 +68,9 @@ public:
     FVNetworkManager(const FVNetworkManager &) = delete;
     FVNetworkManager &operator=(const FVNetworkManager &) = delete;
 
-    // Hooks of the application and of the prompts, installed by their owners; none: no effect.
-    static void setIdleTimerSwitch(std::function<void(bool disabled)> idleTimerSwitch)
-    {
-        SyncPrompts::setIdleTimerSwitch(std::move(idleTimerSwitch));
-    }
-    static void setSynchronizationNeededAlertPresenter(std::function<void()> presenter)
-    {
-        SyncPrompts::setSynchronizationNeededAlertPresenter(std::move(presenter));
-    }
-    // The same prompt told which synchroniser's run ended; preferred over the form above.
-    static void setSynchronizationNeededAlertPresenterForManager(std::function<void(FVNetworkManager &)> presenter)
-    {
-        SyncPrompts::setSynchronizationNeededAlertPresenterForManager(std::move(presenter));
-    }
-    static void setRatePrompt(std::function<void()> prompt) { SyncPrompts::setRatePrompt(std::move(prompt)); }
-
-    // State (SyncRunValues).
-    bool isSyncing() const { return m_values.isSyncing(); }
-    void setIsSyncing(bool syncing) { m_values.setIsSyncing(syncing); }
-    bool isCancelled() const { return m_values.isCancelled(); }
     // YES also cancels every queued operation and every task-manager operation.
     void setIsCancelled(bool cancelled);
-    bool dbChanged() const { return m_values.dbChanged(); }
-    void setDbChanged(bool changed) { m_values.setDbChanged(changed); }
-    void setDBChanged(bool changed) { setDbChanged(changed); }
-    QString activity() const { return m_values.activity(); }
-    void setActivity(const QString &activity) { m_values.setActivity(activity); }
-    qint64 item() const { return m_values.item(); }
-    void setItem(qint64 item) { m_values.setItem(item); }
-    qint64 ofItems() const { return m_values.ofItems(); }
-    void setOfItems(qint64 ofItems) { m_values.setOfItems(ofItems); }
-    // Atomic `ofItems += count`, for callers on several threads.
-    void addToOfItems(qint64 count) { m_values.addToOfItems(count); }
-    QString syncTimestamp() const { return m_values.syncTimestamp(); }
-    void setSyncTimestamp(const QString &timestamp) { m_values.setSyncTimestamp(timestamp); }
-    void addSkippedTitle(const QString &serviceId) { m_values.addSkippedTitle(serviceId); }
-    void setAfterEnd(std::function<void()> action) { m_values.setAfterEnd(std::move(action)); }
-    std::function<void()> takeAfterEnd() { return m_values.takeAfterEnd(); }
-    QStringList takeSkippedTitles() { return m_values.takeSkippedTitles(); }
     FVNetworkOperationQueue &queue() { return *m_queue; }
-    std::shared_ptr<FilvanoTaskManager> taskManager() const { return m_values.taskManager(); }
-    void setTaskManager(std::shared_ptr<FilvanoTaskManager> taskManager) { m_values.setTaskManager(std::move(taskManager)); }
-    // Takes down the synchronise question on screen; null when none was shown.
-    Presenter::Dismiss customAlertController() const { return m_prompts.customAlertController(); }
-    void setCustomAlertController(Presenter::Dismiss dismiss) { m_prompts.setCustomAlertController(std::move(dismiss)); }
 
     // Task manager (made by create()).
     void instantiateTaskManager();
@@ -126,35 +84,6 @@ public:
     static platform::Error offlineError();
     static platform::Error notAvailableYetError();
 
-    // Run boundaries (SyncRunControl).
-    void _startSync() { m_run.startSync(); }
-    // The shorter forms of the design: (error), (error, showSyncRequest), (error,
-    // showSyncRequest, silent) with shouldCancelOperations YES.
-    void _endSyncWithError(const std::optional<platform::Error> &error, bool showSyncRequest = false,
-                           bool silent = false, bool shouldCancelOperations = true)
-    {
-        m_run.endSyncWithError(error, showSyncRequest, silent, shouldCancelOperations);
-    }
-
-    // Whole-collection jobs. begin: main thread; refuses (busy check, not silent unless asked)
-    // or sets isSyncing. The job then, from its own thread, either queues its operations or
-    // ends the run at once.
-    bool beginWholeCollectionJob(bool silent = false) { return m_run.beginWholeCollectionJob(silent); }
-    void queueWholeCollectionJobOperations(const QList<std::shared_ptr<FVNetworkOperation>> &operations)
-    {
-        m_run.queueWholeCollectionJobOperations(operations);
-    }
-    void endWholeCollectionJobWithError(const std::optional<platform::Error> &error, bool showSyncRequest = false,
-                                        bool silent = false)
-    {
-        m_run.endWholeCollectionJobWithError(error, showSyncRequest, silent);
-    }
-
-    // Single-item work: starts the run when there is anything, counts and queues the operations.
-    void queueOperations(const QList<std::shared_ptr<FVNetworkOperation>> &operations)
-    {
-        m_run.queueOperations(operations);
-    }
     bool isCollectionItemInQueueWithServiceId(const QString &serviceId, quint64 operationType) const;
 
     // Item operation reports; an empty service id posts nothing.
@@ -164,84 +93,6 @@ public:
     void _postActivityChanged();
     void postSynchronizationDidFinsih();
 
-    // Prompts at the end of a run (their screens install them).
-    void showSynchronizationNeededAlert() { m_prompts.showSynchronizationNeededAlert(); }
-    void askForRateIfNeeded() { m_prompts.askForRateIfNeeded(); }
-
-    // State check (SyncStateCheck). The synchronous forms block for one service request: never
-    // on the main thread.
-    void checkSyncState(std::function<void(const QVariantMap &result)> completion, bool checkCounters)
-    {
-        SyncStateCheck::checkSyncState(std::move(completion), checkCounters, shared_from_this());
-    }
-    QVariantMap synchronousSyncStateCheck() { return synchronousSyncStateCheckWithIgnoreUnuploaded(false); }
-    QVariantMap synchronousSyncStateCheckWithIgnoreUnuploaded(bool ignoreUnuploaded)
-    {
-        return SyncStateCheck::synchronousSyncStateCheckWithIgnoreUnuploaded(ignoreUnuploaded);
-    }
-    QVariantMap synchronousSyncStateCheckWithCounters() { return SyncStateCheck::synchronousSyncStateCheckWithCounters(); }
-
-    // Database operations (DatabaseOperations; not queued).
-    std::shared_ptr<FVNetworkOperation> addToDatabaseOperationForItem(const CollectionItemPtr &item)
-    {
-        return m_databaseOperations.addToDatabaseOperationForItem(item);
-    }
-    std::shared_ptr<FVNetworkOperation> addToCollectionOperationForMovieItem(const CollectionItemPtr &movie,
-                                                                            const CollectionItemPtr &disc)
-    {
-        return m_databaseOperations.addToCollectionOperationForMovieItem(movie, disc);
-    }
-    std::shared_ptr<FVNetworkOperation> removeFromDatabaseOperationForItem(const CollectionItemPtr &item)
-    {
-        return m_databaseOperations.removeFromDatabaseOperationForItem(item);
-    }
-    std::shared_ptr<FVNetworkOperation> updateInDatabaseOperationForItem(const CollectionItemPtr &item,
-                                                                        bool checkSyncState, bool silent,
-                                                                        LoadDataSource source)
-    {
-        return m_databaseOperations.updateInDatabaseOperationForItem(item, checkSyncState, silent, source);
-    }
-
-    // Collection operations (CollectionOperations; not queued).
-    std::shared_ptr<FVNetworkOperation> removeFromCollectionOperationForItem(const CollectionItemPtr &item)
-    {
-        return m_collectionOperations.removeFromCollectionOperationForItem(item);
-    }
-    std::shared_ptr<FVNetworkOperation> uploadToCollectionPersonalDataOperationForItem(
-        const CollectionItemPtr &item, const std::optional<QStringList> &keys)
-    {
-        return m_collectionOperations.uploadToCollectionPersonalDataOperationForItem(item, keys);
-    }
-    std::shared_ptr<FVNetworkOperation> contributeToCollectionDataOperationForItem(const CollectionItemPtr &item,
-                                                                                  const QStringList &keys,
-                                                                                  const std::optional<QString> &userMessage)
-    {
-        return m_collectionOperations.contributeToCollectionDataOperationForItem(item, keys, userMessage);
-    }
-    std::shared_ptr<FVNetworkOperation> contributeToCollectionCoversOperationForItem(
-        const CollectionItemPtr &item, const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
-        const QVariantMap &params)
-    {
-        return m_collectionOperations.contributeToCollectionCoversOperationForItem(item, frontCover, backCover,
-                                                                                   evidenceImage, params);
-    }
-    std::shared_ptr<FVNetworkOperation> updateInCollectionOperationForItem(const CollectionItemPtr &item,
-                                                                          bool languageData, bool countryData)
-    {
-        return m_collectionOperations.updateInCollectionOperationForItem(item, languageData, countryData);
-    }
-    std::shared_ptr<FVNetworkOperation> updateMovieUserSelectedImageOperationForMovieItem(
-        const CollectionItemPtr &movie, const PosterModel &poster, const QString &pictureType)
-    {
-        return m_collectionOperations.updateMovieUserSelectedImageOperationForMovieItem(movie, poster, pictureType);
-    }
-    std::shared_ptr<FVNetworkOperation> updateSerieUserSelectedImageOperation(const CollectionItemPtr &serie,
-                                                                             const PosterModel &poster,
-                                                                             const QString &pictureType)
-    {
-        return m_collectionOperations.updateSerieUserSelectedImageOperation(serie, poster, pictureType);
-    }
-
     // Contributions of whole titles and new episodes: not available yet (the error says so).
     platform::Status contributeUserCreatedItem(const CollectionItemPtr &item, const QImage &evidenceImage,
                                                const QString &userMessage);
@@ -249,129 +100,28 @@ public:
                                                        qint64 episodeNumber, const QString &title,
                                                        const QString &sortTitle, const QDateTime &firstAired);
 
-    // --- Full synchronisation (FullSynchronization) and preference documents
-    // (PreferenceDocumentSync) ---
-    // Main thread; refused with the busy alert while a whole-collection job runs.
-    void synchronizeCollection() { synchronizeCollectionSilent(false); }
-    void synchronizeCollectionSilent(bool silent) { m_fullSync.synchronizeCollectionSilent(silent); }
-    // Blocks its thread until the operations are queued or the run has ended; neither checks nor
-    // sets isSyncing. Silent only silences "Already Synchronized" after a compared list.
-    void synchronousSynchronizeCollection() { synchronousSynchronizeCollectionSilent(false); }
-    void synchronousSynchronizeCollectionSilent(bool silent) { m_fullSync.synchronousSynchronizeCollectionSilent(silent); }
-    void approveRemovalsOfNextRun() { m_fullSync.approveRemovalsOfNextRun(); }
-    // Preference documents (not queued), types 16 to 19, without a service id.
-    std::shared_ptr<FVNetworkOperation> loadFiltersPreferencesOperation()
-    {
-        return m_preferences.loadFiltersPreferencesOperation();
-    }
-    std::shared_ptr<FVNetworkOperation> loadGroupsPreferencesOperation()
-    {
-        return m_preferences.loadGroupsPreferencesOperation();
-    }
-    std::shared_ptr<FVNetworkOperation> uploadFiltersPreferencesOperation()
-    {
-        return m_preferences.uploadFiltersPreferencesOperation();
-    }
-    std::shared_ptr<FVNetworkOperation> uploadGroupsPreferencesOperation()
-    {
-        return m_preferences.uploadGroupsPreferencesOperation();
-    }
-    // Queue an upload of the document when it is marked as not uploaded; a busy synchroniser
-    // drops the request silently.
-    void uploadFiltersPreferencesIfUnuploadedWithSilent(bool silent)
-    {
-        m_preferences.uploadFiltersPreferencesIfUnuploadedWithSilent(silent);
-    }
-    void uploadGroupsPreferencesIfUnuploadedWithSilent(bool silent)
-    {
-        m_preferences.uploadGroupsPreferencesIfUnuploadedWithSilent(silent);
-    }
-
-    // --- Whole-collection jobs (CollectionJobs), prompts and per-item requests (ItemRequests) ---
-    // Jobs (main thread): refused with the busy alert while another runs.
-    void clearCollection() { m_jobs.clearCollection(); }
-    void reloadCollectionPersons() { m_jobs.reloadCollectionPersons(); }
-    void reloadCollectionCovers() { m_jobs.reloadCollectionCovers(); }
-    // Registers the stored push token ("RegisterNotificationDevice"); without one the completion
-    // runs at once with no result and no error. Not a job: no synchroniser state changes.
-    using DeviceTokenCompletion = CollectionJobs::DeviceTokenCompletion;
-    void updateDeviceTokenWithUsername(const QString &username, const QString &password,
-                                       DeviceTokenCompletion completion)
-    {
-        CollectionJobs::updateDeviceTokenWithUsername(username, password, std::move(completion));
-    }
-
-    // The "Synchronize?" question; "No" completes with YES, "Yes" synchronises and completes with NO.
-    void showSynchronizeRequestAlert() { showSynchronizeRequestAlertWithTitle({}, {}, {}); }
-    void showSynchronizeRequestAlertWithTitle(const QString &title, const QString &message,
-                                              std::function<void(bool cancelled)> completion)
-    {
-        m_prompts.showSynchronizeRequestAlertWithTitle(title, message, std::move(completion));
-    }
-    void hideSynchronizeRequestAlert() { m_prompts.hideSynchronizeRequestAlert(); }
-
-    // Per-item requests (main thread). Refusals are log lines; a busy synchroniser drops them.
-    void removeCollectionItems(const CollectionItemList &items) { m_requests.removeCollectionItems(items); }
-    void reloadCollectionItems(const CollectionItemList &items);
-    void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params, bool checkSyncState = true,
-                               bool silent = false)
-    {
-        m_requests.reloadCollectionItems(items, params, checkSyncState, silent);
-    }
-    // False when nothing was queued (busy, or every record skipped): no stop will follow.
-    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
-    {
-        return uploadPersonalDataKeys(keys, CollectionItemList{item});
-    }
-    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
-    {
-        return m_requests.uploadPersonalDataKeys(keys, items);
-    }
-    void contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
-                            const std::optional<QString> &userMessage)
-    {
-        m_requests.contributeDataKeys(keys, item, userMessage);
-    }
-    void contributeFrontCover(const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
-                              const CollectionItemPtr &item, const QVariantMap &params)
-    {
-        m_requests.contributeFrontCover(frontCover, backCover, evidenceImage, item, params);
-    }
-    void updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item)
-    {
-        m_requests.updateCountryData(countryData, languageData, item);
-    }
-    // The completion runs on the main queue once the operation has finished, whatever its outcome.
-    void updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie, const PosterModel &poster,
-                                                  const QString &pictureType, std::function<void()> completion)
-    {
-        m_requests.updateMovieUserSelectedImageForMovieItem(movie, poster, pictureType, std::move(completion));
-    }
-    void updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
-                                      const QString &pictureType, std::function<void()> completion)
-    {
-        m_requests.updateSerieUserSelectedImage(serie, poster, pictureType, std::move(completion));
-    }
-    void addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc)
-    {
-        m_requests.addToCollectionConnectedMovieItemForDiscItem(disc);
-    }
-    // A user's own version of a stored title as personal data of the copy (type 8).
-    void uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
-                                          const std::optional<QString> &userMessage, std::function<void()> completion)
-    {
-        m_requests.uploadPersonalTitleDataAndCovers(item, evidenceImage, userMessage, std::move(completion));
-    }
-    std::shared_ptr<FVNetworkOperation> uploadPersonalTitleDataOperationForItem(const CollectionItemPtr &item,
-                                                                               const QImage &evidenceImage,
-                                                                               const std::optional<QString> &userMessage)
-    {
-        return m_collectionOperations.uploadPersonalTitleDataOperationForItem(item, evidenceImage, userMessage);
-    }
-
-    // The parts that reach each other through the front.
+    // --- The parts: callers take the one they need. The hooks of the prompts, the state check
+    // and the device token are static functions of SyncPrompts, SyncStateCheck and CollectionJobs.
+    // The run's values (state is safe to read and write from any thread).
+    SyncRunValues &runValues() { return m_values; }
+    const SyncRunValues &runValues() const { return m_values; }
+    // Run boundaries: the end step, whole-collection jobs and queued single-item work.
+    SyncRunControl &runControl() { return m_run; }
+    // Prompts at the end of a run and the "Synchronize?" question.
+    SyncPrompts &prompts() { return m_prompts; }
+    // Item operations on the catalogue (not queued).
     DatabaseOperations &databaseOperations() { return m_databaseOperations; }
+    // Item operations on the service (not queued).
+    CollectionOperations &collectionOperations() { return m_collectionOperations; }
+    // Main thread; refused with the busy alert while a whole-collection job runs.
+    FullSynchronization &fullSynchronization() { return m_fullSync; }
+    // Preference documents, types 16 to 19, without a service id.
     PreferenceDocumentSync &preferenceDocuments() { return m_preferences; }
+    // Whole-collection jobs (main thread): refused with the busy alert while another runs.
+    CollectionJobs &collectionJobs() { return m_jobs; }
+    // Per-item requests of the screens (main thread). Refusals are log lines; a busy
+    // synchroniser drops them.
+    ItemRequests &itemRequests() { return m_requests; }
 
 private:
     FVNetworkManager();
@@ -387,4 +137,39 @@ private:
     PreferenceDocumentSync m_preferences{*this};
     CollectionJobs m_jobs{*this};
     ItemRequests m_requests{*this};
+
+public:
+    // Still called by the details, collection and search screens; to go.
+    bool isSyncing() const { return m_values.isSyncing(); }
+    QString activity() const { return m_values.activity(); }
+    qint64 item() const { return m_values.item(); }
+    qint64 ofItems() const { return m_values.ofItems(); }
+    std::shared_ptr<FilvanoTaskManager> taskManager() const { return m_values.taskManager(); }
+    void checkSyncState(std::function<void(const QVariantMap &result)> completion, bool checkCounters)
+    {
+        SyncStateCheck::checkSyncState(std::move(completion), checkCounters, shared_from_this());
+    }
+    void synchronizeCollection() { m_fullSync.synchronizeCollection(); }
+    void showSynchronizeRequestAlert() { m_prompts.showSynchronizeRequestAlert(); }
+    void removeCollectionItems(const CollectionItemList &items) { m_requests.removeCollectionItems(items); }
+    void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params)
+    {
+        m_requests.reloadCollectionItems(items, params);
+    }
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
+    {
+        return m_requests.uploadPersonalDataKeys(keys, item);
+    }
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
+    {
+        return m_requests.uploadPersonalDataKeys(keys, items);
+    }
+    void updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item)
+    {
+        m_requests.updateCountryData(countryData, languageData, item);
+    }
+    void addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc)
+    {
+        m_requests.addToCollectionConnectedMovieItemForDiscItem(disc);
+    }
 };

@@ -52,11 +52,11 @@ bool FullSynchronization::holdMassRemoval(QList<CollectionComparison::Change> &c
     changes.removeIf([](const auto &change) { return change.action == CollectionComparison::Action::Remove; });
     std::weak_ptr<FVNetworkManager> weak = m_manager.shared_from_this();
     // Asked once this run has ended, so a yes can start the run that removes them.
-    m_manager.setAfterEnd([this, weak, keys] {
+    m_manager.runValues().setAfterEnd([this, weak, keys] {
         m_removals.ask(keys, [weak] {
             if (const auto manager = weak.lock()) {
                 UserDefaultsManager::sharedManager().defs().setValue(FVNetworkManager::needFullSyncKey, true);
-                manager->synchronizeCollection();
+                manager->fullSynchronization().synchronizeCollection();
             }
         });
     });
@@ -71,16 +71,16 @@ void FullSynchronization::synchronizeCollectionSilent(bool silent)
         platform::logLine(QStringLiteral("No synchronization while the catalogue is damaged"));
         return;
     }
-    if (!m_manager.beginWholeCollectionJob())
+    if (!m_manager.runControl().beginWholeCollectionJob())
         return;
     platform::DispatchQueue::global().async(
-        [self = m_manager.shared_from_this(), silent] { self->synchronousSynchronizeCollectionSilent(silent); });
+        [self = m_manager.shared_from_this(), silent] { self->fullSynchronization().synchronousSynchronizeCollectionSilent(silent); });
 }
 
 void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
 {
-    m_manager._startSync();
-    m_manager.setActivity(platform::localized(QStringLiteral("Connecting to server...")));
+    m_manager.runControl().startSync();
+    m_manager.runValues().setActivity(platform::localized(QStringLiteral("Connecting to server...")));
     m_manager._postActivityChanged();
 
     auto &settings = UserDefaultsManager::sharedManager();
@@ -88,29 +88,29 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
     const bool force = settings.forceSyncWithProfilesUpdate();
     const bool full = settings.defs().value(FVNetworkManager::needFullSyncKey).toBool();
 
-    const QVariantMap state = m_manager.synchronousSyncStateCheck();
+    const QVariantMap state = SyncStateCheck::synchronousSyncStateCheck();
     if (state.contains(QStringLiteral("error"))) {
-        m_manager.endWholeCollectionJobWithError(state.value(QStringLiteral("error")).value<platform::Error>());
+        m_manager.runControl().endWholeCollectionJobWithError(state.value(QStringLiteral("error")).value<platform::Error>());
         return;
     }
     if (!listFetchDue(profiles, force, full) && state.value(QStringLiteral("synchronized")).toBool()) {
         // Not silent, whatever the caller asked: the user learns that there was nothing to do.
-        m_manager.endWholeCollectionJobWithError(FVNetworkManager::syncedError());
+        m_manager.runControl().endWholeCollectionJobWithError(FVNetworkManager::syncedError());
         return;
     }
 
     const auto list = APIRequest::synchronousRequestWithCmd(QStringLiteral("GetElementsInCollectionSimpleV2"), {}, true);
-    if (m_manager.isCancelled()) {
-        m_manager.endWholeCollectionJobWithError(std::nullopt);
+    if (m_manager.runValues().isCancelled()) {
+        m_manager.runControl().endWholeCollectionJobWithError(std::nullopt);
         return;
     }
     if (!list) {
-        m_manager.endWholeCollectionJobWithError(list.error());
+        m_manager.runControl().endWholeCollectionJobWithError(list.error());
         return;
     }
     // Only a complete list may decide what is removed here.
     if (const auto unreadable = CollectionComparison::checkServiceList(list.value())) {
-        m_manager.endWholeCollectionJobWithError(*unreadable);
+        m_manager.runControl().endWholeCollectionJobWithError(*unreadable);
         return;
     }
     const QVariantMap lists = list.value().toMap();
@@ -131,7 +131,7 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
                                         std::pair{Kind::Movies, movies}}) {
         const auto local = CollectionComparison::localRows(kind);
         if (!local) {
-            m_manager.endWholeCollectionJobWithError(local.error());
+            m_manager.runControl().endWholeCollectionJobWithError(local.error());
             return;
         }
         held += qsizetype(local.value().size());
@@ -150,7 +150,7 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
         std::weak_ptr<FVNetworkManager> weak = m_manager.shared_from_this();
         ahead = SyncLoadAhead::create(added, &DatabaseOperations::loadTitleToAdd, [weak] {
             const auto manager = weak.lock();
-            return !manager || manager->isCancelled() || !manager->isSyncing();
+            return !manager || manager->runValues().isCancelled() || !manager->runValues().isSyncing();
         });
     }
 
@@ -158,10 +158,10 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
     for (const auto &change : changes) {
         switch (change.action) {
         case CollectionComparison::Action::Remove:
-            operations.append(m_manager.removeFromDatabaseOperationForItem(change.item));
+            operations.append(m_manager.databaseOperations().removeFromDatabaseOperationForItem(change.item));
             break;
         case CollectionComparison::Action::Update:
-            operations.append(m_manager.updateInDatabaseOperationForItem(change.item, false, false,
+            operations.append(m_manager.databaseOperations().updateInDatabaseOperationForItem(change.item, false, false,
                                                                          LoadDataSource::Synchronization));
             break;
         case CollectionComparison::Action::Add:
@@ -171,12 +171,12 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
     }
 
     const auto preferenceError = m_manager.preferenceDocuments().checkPreferenceDocuments(operations);
-    if (m_manager.isCancelled()) {
-        m_manager.endWholeCollectionJobWithError(std::nullopt);
+    if (m_manager.runValues().isCancelled()) {
+        m_manager.runControl().endWholeCollectionJobWithError(std::nullopt);
         return;
     }
     if (preferenceError) {
-        m_manager.endWholeCollectionJobWithError(*preferenceError);
+        m_manager.runControl().endWholeCollectionJobWithError(*preferenceError);
         return;
     }
 
@@ -188,14 +188,14 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
             settings.setForceSyncWithProfilesUpdate(false);
             settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
         }
-        m_manager.endWholeCollectionJobWithError(removalsHeld ? std::nullopt
+        m_manager.runControl().endWholeCollectionJobWithError(removalsHeld ? std::nullopt
                                                               : std::optional(FVNetworkManager::syncedError()),
                                                  false, silent || removalsHeld);
         return;
     }
     if (!removalsHeld)
-        m_manager.setSyncTimestamp(serviceStamp);
+        m_manager.runValues().setSyncTimestamp(serviceStamp);
     if (ahead)
         ahead->start();
-    m_manager.queueWholeCollectionJobOperations(operations);
+    m_manager.runControl().queueWholeCollectionJobOperations(operations);
 }

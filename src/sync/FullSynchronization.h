@@ -15,7 +15,11 @@ public:
     FullSynchronization(const FullSynchronization &) = delete;
     FullSynchronization &operator=(const FullSynchronization &) = delete;
 
+    void synchronizeCollection() { synchronizeCollectionSilent(false); }
     void synchronizeCollectionSilent(bool silent);
+    // Blocks its thread until the operations are queued or the run has ended; neither checks nor
+    // sets isSyncing. Silent only silences "Already Synchronized" after a compared list.
+    void synchronousSynchronizeCollection() { synchronousSynchronizeCollectionSilent(false); }
     void synchronousSynchronizeCollectionSilent(bool silent);
     // The next run removes what the service lacks without asking: the user emptied the account.
     void approveRemovalsOfNextRun() { m_removals.approveNextRun(); }

@@ -22,16 +22,16 @@ void ItemOperationRun::start()
 
 bool ItemOperationRun::checkSyncState()
 {
-    const QVariantMap state = m_manager.synchronousSyncStateCheck();
+    const QVariantMap state = SyncStateCheck::synchronousSyncStateCheck();
     if (state.contains(QStringLiteral("error"))) {
         const auto error = state.value(QStringLiteral("error")).value<platform::Error>();
         m_manager.syncOperationDidStop(m_serviceId, error, m_failureEnd.stopType);
-        m_manager._endSyncWithError(error, false, m_failureEnd.silent);
+        m_manager.runControl().endSyncWithError(error, false, m_failureEnd.silent);
         return false;
     }
     if (!state.value(QStringLiteral("synchronized")).toBool()) {
         m_manager.syncOperationDidStop(m_serviceId, FVNetworkManager::notSyncedError(), m_failureEnd.stopType);
-        m_manager._endSyncWithError(std::nullopt, m_failureEnd.promptWhenNotSynchronized, m_failureEnd.silent);
+        m_manager.runControl().endSyncWithError(std::nullopt, m_failureEnd.promptWhenNotSynchronized, m_failureEnd.silent);
         return false;
     }
     return true;
@@ -65,7 +65,7 @@ void ItemOperationRun::finish(quint64 successType, const std::function<void(QStr
     }
     if (m_error) {
         m_manager.syncOperationDidStop(m_serviceId, m_error, m_failureEnd.stopType);
-        m_manager._endSyncWithError(m_error, false, m_failureEnd.silent);
+        m_manager.runControl().endSyncWithError(m_error, false, m_failureEnd.silent);
         return;
     }
     QString message;

@@ -49,8 +49,8 @@ void ItemRequests::removeCollectionItems(const CollectionItemList &items)
             continue;
         const CollectionItemPtr copy = item->copy();
         if (const platform::Status loaded = copy->loadFromDatabase(); !loaded.ok()) {
-            m_manager._startSync();
-            m_manager._endSyncWithError(loaded.error());
+            m_manager.runControl().startSync();
+            m_manager.runControl().endSyncWithError(loaded.error());
             return;
         }
         list(copy);
@@ -61,8 +61,17 @@ void ItemRequests::removeCollectionItems(const CollectionItemList &items)
     }
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &item : std::as_const(removals))
-        operations.append(m_manager.removeFromCollectionOperationForItem(item));
-    m_manager.queueOperations(operations);
+        operations.append(m_manager.collectionOperations().removeFromCollectionOperationForItem(item));
+    m_manager.runControl().queueOperations(operations);
+}
+
+void ItemRequests::reloadCollectionItems(const CollectionItemList &items)
+{
+    reloadCollectionItems(items,
+                          {{QStringLiteral("upd-data"), true},
+                           {QStringLiteral("upd-personal"), true},
+                           {QStringLiteral("sync-episodes"), true},
+                           {QStringLiteral("upd-covers"), true}});
 }
 
 void ItemRequests::reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params,
@@ -83,9 +92,9 @@ void ItemRequests::reloadCollectionItems(const CollectionItemList &items, const 
         userInfo.insert(params);
         copy->setUserInfo(userInfo);
         operations.append(
-            m_manager.updateInDatabaseOperationForItem(copy, checkSyncState, silent, LoadDataSource::UpdateProfile));
+            m_manager.databaseOperations().updateInDatabaseOperationForItem(copy, checkSyncState, silent, LoadDataSource::UpdateProfile));
     }
-    m_manager.queueOperations(operations);
+    m_manager.runControl().queueOperations(operations);
 }
 
 bool ItemRequests::uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
@@ -102,9 +111,9 @@ bool ItemRequests::uploadPersonalDataKeys(const std::optional<QStringList> &keys
             platform::logLine(QStringLiteral("Item does not have serviceID or not in database or offline."));
             continue;
         }
-        operations.append(m_manager.uploadToCollectionPersonalDataOperationForItem(item->copy(), keys));
+        operations.append(m_manager.collectionOperations().uploadToCollectionPersonalDataOperationForItem(item->copy(), keys));
     }
-    m_manager.queueOperations(operations);
+    m_manager.runControl().queueOperations(operations);
     return !operations.isEmpty();
 }
 
@@ -117,8 +126,8 @@ void ItemRequests::contributeDataKeys(const QStringList &keys, const CollectionI
     }
     if (m_manager.checkIsSynchronizingStatus(false))
         return;
-    m_manager.queueOperations(
-        {m_manager.contributeToCollectionDataOperationForItem(item->copy(), keys, userMessage)});
+    m_manager.runControl().queueOperations(
+        {m_manager.collectionOperations().contributeToCollectionDataOperationForItem(item->copy(), keys, userMessage)});
 }
 
 void ItemRequests::contributeFrontCover(const QImage &frontCover, const QImage &backCover,
@@ -131,7 +140,7 @@ void ItemRequests::contributeFrontCover(const QImage &frontCover, const QImage &
     }
     if (m_manager.checkIsSynchronizingStatus(false))
         return;
-    m_manager.queueOperations({m_manager.contributeToCollectionCoversOperationForItem(item->copy(), frontCover, backCover,
+    m_manager.runControl().queueOperations({m_manager.collectionOperations().contributeToCollectionCoversOperationForItem(item->copy(), frontCover, backCover,
                                                                                 evidenceImage, params)});
 }
 
@@ -146,7 +155,7 @@ void ItemRequests::updateCountryData(bool countryData, bool languageData, const 
         return;
     const CollectionItemPtr copy = item->copy();
     copy->setIsCloud(false);
-    m_manager.queueOperations({m_manager.updateInCollectionOperationForItem(copy, languageData, countryData)});
+    m_manager.runControl().queueOperations({m_manager.collectionOperations().updateInCollectionOperationForItem(copy, languageData, countryData)});
 }
 
 void ItemRequests::updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie,
@@ -154,14 +163,14 @@ void ItemRequests::updateMovieUserSelectedImageForMovieItem(const CollectionItem
                                                             std::function<void()> completion)
 {
     requestPosterChoice(movie, poster, pictureType, std::move(completion), "Can't update movie user selected image",
-                        &FVNetworkManager::updateMovieUserSelectedImageOperationForMovieItem);
+                        &CollectionOperations::updateMovieUserSelectedImageOperationForMovieItem);
 }
 
 void ItemRequests::updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
                                                 const QString &pictureType, std::function<void()> completion)
 {
     requestPosterChoice(serie, poster, pictureType, std::move(completion), "Can't update serie user selected image",
-                        &FVNetworkManager::updateSerieUserSelectedImageOperation);
+                        &CollectionOperations::updateSerieUserSelectedImageOperation);
 }
 
 void ItemRequests::requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster,
@@ -174,9 +183,9 @@ void ItemRequests::requestPosterChoice(const CollectionItemPtr &item, const Post
     }
     if (m_manager.checkIsSynchronizingStatus(false))
         return;
-    const auto operation = (m_manager.*factory)(item->copy(), poster, pictureType);
+    const auto operation = (m_manager.collectionOperations().*factory)(item->copy(), poster, pictureType);
     completeOnMainWhenFinished(operation, std::move(completion));
-    m_manager.queueOperations({operation});
+    m_manager.runControl().queueOperations({operation});
 }
 
 void ItemRequests::addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc)
@@ -212,8 +221,8 @@ void ItemRequests::addToCollectionConnectedMovieItemForDiscItem(const Collection
     const CollectionItemPtr discCopy = disc->copy();
     QList<std::shared_ptr<FVNetworkOperation>> operations;
     for (const CollectionItemPtr &movie : std::as_const(missing))
-        operations.append(m_manager.addToCollectionOperationForMovieItem(movie->copy(), discCopy));
-    m_manager.queueOperations(operations);
+        operations.append(m_manager.databaseOperations().addToCollectionOperationForMovieItem(movie->copy(), discCopy));
+    m_manager.runControl().queueOperations(operations);
 }
 
 void ItemRequests::uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
@@ -228,7 +237,7 @@ void ItemRequests::uploadPersonalTitleDataAndCovers(const CollectionItemPtr &ite
     }
     if (m_manager.checkIsSynchronizingStatus(false))
         return;
-    const auto operation = m_manager.uploadPersonalTitleDataOperationForItem(item->copy(), evidenceImage, userMessage);
+    const auto operation = m_manager.collectionOperations().uploadPersonalTitleDataOperationForItem(item->copy(), evidenceImage, userMessage);
     completeOnMainWhenFinished(operation, std::move(completion));
-    m_manager.queueOperations({operation});
+    m_manager.runControl().queueOperations({operation});
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class CollectionOperations;
 class FVNetworkManager;
 class FVNetworkOperation;
 class PosterModel;
@@ -24,25 +25,34 @@ public:
     ItemRequests &operator=(const ItemRequests &) = delete;
 
     void removeCollectionItems(const CollectionItemList &items);
-    void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params, bool checkSyncState,
-                               bool silent);
+    // Reloads data, personal data, episodes and covers.
+    void reloadCollectionItems(const CollectionItemList &items);
+    void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params, bool checkSyncState = true,
+                               bool silent = false);
+    // False when nothing was queued (busy, or every record skipped): no stop will follow.
+    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
+    {
+        return uploadPersonalDataKeys(keys, CollectionItemList{item});
+    }
     bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items);
     void contributeDataKeys(const QStringList &keys, const CollectionItemPtr &item,
                             const std::optional<QString> &userMessage);
     void contributeFrontCover(const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
                               const CollectionItemPtr &item, const QVariantMap &params);
     void updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item);
+    // The completion runs on the main queue once the operation has finished, whatever its outcome.
     void updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie, const PosterModel &poster,
                                                   const QString &pictureType, std::function<void()> completion);
     void updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
                                       const QString &pictureType, std::function<void()> completion);
     void addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc);
+    // A user's own version of a stored title as personal data of the copy (type 8).
     void uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
                                           const std::optional<QString> &userMessage, std::function<void()> completion);
 
 private:
     // The two poster requests share their checks and queueing.
-    using PosterOperationFactory = std::shared_ptr<FVNetworkOperation> (FVNetworkManager::*)(
+    using PosterOperationFactory = std::shared_ptr<FVNetworkOperation> (CollectionOperations::*)(
         const CollectionItemPtr &, const PosterModel &, const QString &);
     void requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster, const QString &pictureType,
                              std::function<void()> completion, const char *refusal, PosterOperationFactory factory);

@@ -57,8 +57,8 @@ void mergeFiltersDocument(const PreferencesContainer &document)
     settings().savePreferencesChangedTimestampWithType(ConfServiceConstant::filtersType, merged.preferenceChangedTimestamp);
     platform::DispatchQueue::main().async([selected = merged.selectedFilter] {
         auto &db = VOVovazuduZeridav::sharedManager();
-        db.setCollectionContentFilters(
-            PreferenceDocumentMerge::collectionContentFiltersAfterLoad(db.collectionContentFilters().value_or(QVariantMap()), selected));
+        db.collectionList().setCollectionContentFilters(
+            PreferenceDocumentMerge::collectionContentFiltersAfterLoad(db.collectionList().collectionContentFilters().value_or(QVariantMap()), selected));
     });
 }
 
@@ -69,16 +69,16 @@ void mergeGroupsDocument(const PreferencesContainer &document)
     settings().savePreferencesChangedTimestampWithType(ConfServiceConstant::groupsType, merged.preferenceChangedTimestamp);
     platform::DispatchQueue::main().async([configurations = merged.configurations] {
         auto &db = VOVovazuduZeridav::sharedManager();
-        if (PreferenceDocumentMerge::loadHidesCurrentGrouping(db.collectionContentGroups().value_or(QVariantList()),
+        if (PreferenceDocumentMerge::loadHidesCurrentGrouping(db.collectionList().collectionContentGroups().value_or(QVariantList()),
                                                               configurations))
-            db.setCollectionContentGroups(std::nullopt);
+            db.collectionList().setCollectionContentGroups(std::nullopt);
     });
 }
 
 QStringList activeGroupNames()
 {
     QStringList names;
-    for (const QVariant &group : VOVovazuduZeridav::sharedManager().collectionContentGroups().value_or(QVariantList()))
+    for (const QVariant &group : VOVovazuduZeridav::sharedManager().collectionList().collectionContentGroups().value_or(QVariantList()))
         names.append(group.toMap().value(QStringLiteral("name")).toString());
     return names;
 }
@@ -200,7 +200,7 @@ std::shared_ptr<FVNetworkOperation> PreferenceDocumentSync::makePreferenceUpload
         run.finish(0, [&](QString &) {
             const QString synchronizedDate = synchronizedDateOf(answer);
             if (!synchronizedDate.isNull())
-                m_manager.setSyncTimestamp(synchronizedDate);
+                m_manager.runValues().setSyncTimestamp(synchronizedDate);
         });
     });
 }
@@ -222,18 +222,18 @@ void PreferenceDocumentSync::uploadPreferencesIfUnuploaded(FVNetworkOperationTyp
     const ItemOperationRun::FailureEnd failureEnd{0, silent, true};
     const auto body = [this, filters, silent](ItemOperationRun &run) {
         const QString documentType = filters ? ConfServiceConstant::filtersType : ConfServiceConstant::groupsType;
-        const QVariantMap state = m_manager.synchronousSyncStateCheckWithIgnoreUnuploaded(true);
+        const QVariantMap state = SyncStateCheck::synchronousSyncStateCheckWithIgnoreUnuploaded(true);
         if (run.isCancelled())
             return;
         if (state.contains(QStringLiteral("error"))) {
             const auto error = state.value(QStringLiteral("error")).value<platform::Error>();
             m_manager.syncOperationDidStop({}, error);
-            m_manager._endSyncWithError(error, false, silent);
+            m_manager.runControl().endSyncWithError(error, false, silent);
             return;
         }
         if (!state.value(QStringLiteral("synchronized")).toBool()) {
             m_manager.syncOperationDidStop({}, FVNetworkManager::notSyncedError());
-            m_manager._endSyncWithError(std::nullopt, true, false);
+            m_manager.runControl().endSyncWithError(std::nullopt, true, false);
             return;
         }
         if (settings().unuploadedPreferencesFlagsInfo().value(documentType).toBool()) {
@@ -241,7 +241,7 @@ void PreferenceDocumentSync::uploadPreferencesIfUnuploaded(FVNetworkOperationTyp
             const auto answer = upload.send();
             if (!answer) {
                 m_manager.syncOperationDidStop({}, answer.error());
-                m_manager._endSyncWithError(answer.error());
+                m_manager.runControl().endSyncWithError(answer.error());
                 return;
             }
             // The service's collection stamp moved with the document: this device has it.
@@ -252,7 +252,7 @@ void PreferenceDocumentSync::uploadPreferencesIfUnuploaded(FVNetworkOperationTyp
         }
         m_manager.syncOperationDidStop({}, std::nullopt);
     };
-    m_manager.queueOperations({makeItemOperation(m_manager, {}, type, failureEnd, body)});
+    m_manager.runControl().queueOperations({makeItemOperation(m_manager, {}, type, failureEnd, body)});
 }
 
 void PreferenceDocumentSync::uploadFiltersPreferencesIfUnuploadedWithSilent(bool silent)

@@ -97,7 +97,7 @@ void SyncPrompts::showSynchronizeRequestAlertWithTitle(const QString &title, con
 {
     if (!platform::DispatchQueue::isMainThread()) {
         platform::DispatchQueue::main().async([self = m_manager.shared_from_this(), title, message, completion] {
-            self->showSynchronizeRequestAlertWithTitle(title, message, completion);
+            self->prompts().showSynchronizeRequestAlertWithTitle(title, message, completion);
         });
         return;
     }
@@ -114,7 +114,7 @@ void SyncPrompts::showSynchronizeRequestAlertWithTitle(const QString &title, con
         // "Yes" always synchronises the shared collection, as the question is about it.
         {platform::localized(QStringLiteral("Yes")), Presenter::Action::Style::Default,
          [completion] {
-             FVNetworkManager::sharedManager().synchronizeCollection();
+             FVNetworkManager::sharedManager().fullSynchronization().synchronizeCollection();
              if (completion)
                  completion(false);
          }},

@@ -28,9 +28,12 @@ public:
 
     void showSynchronizationNeededAlert();
     void askForRateIfNeeded();
+    // The "Synchronize?" question; "No" completes with YES, "Yes" synchronises and completes with NO.
+    void showSynchronizeRequestAlert() { showSynchronizeRequestAlertWithTitle({}, {}, {}); }
     void showSynchronizeRequestAlertWithTitle(const QString &title, const QString &message,
                                               std::function<void(bool cancelled)> completion);
     void hideSynchronizeRequestAlert();
+    // Takes down the synchronise question on screen; null when none was shown.
     Presenter::Dismiss customAlertController() const;
     void setCustomAlertController(Presenter::Dismiss dismiss);
 

@@ -74,16 +74,16 @@ void SyncRunControl::runEndStep(const EndRequest &request)
         return;
     }
 
-    const bool cancelled = m_manager.isCancelled();
+    const bool cancelled = m_manager.runValues().isCancelled();
     if (cancelled)
         platform::logLine(QStringLiteral("Sync has been cancelled"));
     SyncPrompts::switchIdleTimer(false);
 
     auto &settings = UserDefaultsManager::sharedManager();
     settings.defs().setValue(FVNetworkManager::needFullSyncKey, false);
-    const QString timestamp = m_manager.syncTimestamp();
+    const QString timestamp = m_manager.runValues().syncTimestamp();
     // A skipped title keeps the run from counting as complete, so the next one tries it again.
-    const QStringList skipped = m_manager.takeSkippedTitles();
+    const QStringList skipped = m_manager.runValues().takeSkippedTitles();
     if (!timestamp.isNull() && !cancelled && !request.error && !failedEarlier && skipped.isEmpty()) {
         settings.setSynchronizedTimestamp(timestamp);
         settings.setForceSyncWithProfilesUpdate(false);
@@ -95,18 +95,18 @@ void SyncRunControl::runEndStep(const EndRequest &request)
     if (!cancelled)
         reportSkippedTitles(skipped);
 
-    if (m_manager.dbChanged())
-        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion();
+    if (m_manager.runValues().dbChanged())
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion();
 
     const bool wasCancelled = cancelled;
-    const bool wasSyncing = m_manager.isSyncing();
+    const bool wasSyncing = m_manager.runValues().isSyncing();
     m_manager.setIsCancelled(false);
-    m_manager.setIsSyncing(false);
-    m_manager.setSyncTimestamp({});
-    m_manager.setActivity({});
-    m_manager.setItem(0);
-    m_manager.setOfItems(0);
-    m_manager.setDbChanged(false);
+    m_manager.runValues().setIsSyncing(false);
+    m_manager.runValues().setSyncTimestamp({});
+    m_manager.runValues().setActivity({});
+    m_manager.runValues().setItem(0);
+    m_manager.runValues().setOfItems(0);
+    m_manager.runValues().setDbChanged(false);
     m_finishedOperations = 0;
     m_operationsCancelledByEnd = false;
 
@@ -114,7 +114,7 @@ void SyncRunControl::runEndStep(const EndRequest &request)
         && (!request.error || request.error->is(FVNetworkManager::errorDomain, FVNetworkManager::syncedErrorCode)))
         m_manager.postSynchronizationDidFinsih();
     m_manager._postActivityChanged();
-    if (const auto afterEnd = m_manager.takeAfterEnd())
+    if (const auto afterEnd = m_manager.runValues().takeAfterEnd())
         afterEnd();
 }
 
@@ -132,9 +132,9 @@ void SyncRunControl::reportOutcome(const EndRequest &request)
     if (showErrorUnlessSilent(request))
         return;
     if (request.showSyncRequest && !request.silent)
-        m_manager.showSynchronizationNeededAlert();
+        m_manager.prompts().showSynchronizationNeededAlert();
     else
-        m_manager.askForRateIfNeeded();
+        m_manager.prompts().askForRateIfNeeded();
 }
 
 void SyncRunControl::reportSkippedTitles(const QStringList &skipped)
@@ -177,10 +177,10 @@ void SyncRunControl::operationCountChanged(int operationCount)
         endSyncWithError(std::nullopt, false, true, false);
         return;
     }
-    if (m_manager.isCancelled() || m_operationsCancelledByEnd)
+    if (m_manager.runValues().isCancelled() || m_operationsCancelledByEnd)
         return;
-    m_manager.setActivity(platform::localized(QStringLiteral("Synchronization...")));
-    m_manager.setItem(std::min<qint64>(m_finishedOperations, m_manager.ofItems()));
+    m_manager.runValues().setActivity(platform::localized(QStringLiteral("Synchronization...")));
+    m_manager.runValues().setItem(std::min<qint64>(m_finishedOperations, m_manager.runValues().ofItems()));
     m_manager._postActivityChanged();
 }
 
@@ -189,7 +189,7 @@ bool SyncRunControl::beginWholeCollectionJob(bool silent)
     std::lock_guard lock(m_runMutex);
     if (m_manager.checkIsSynchronizingStatus(silent))
         return false;
-    m_manager.setIsSyncing(true);
+    m_manager.runValues().setIsSyncing(true);
     m_jobPreparing = true;
     m_drainDeferred = false;
     m_failedWhilePreparing = false;
@@ -200,7 +200,7 @@ bool SyncRunControl::beginWholeCollectionJob(bool silent)
 void SyncRunControl::queueWholeCollectionJobOperations(const QList<std::shared_ptr<FVNetworkOperation>> &operations)
 {
     m_operationsCancelledByEnd = false;
-    m_manager.addToOfItems(operations.size());
+    m_manager.runValues().addToOfItems(operations.size());
     FVNetworkOperationQueue &queue = m_manager.queue();
     if (operations.size() == 1)
         queue.addOperation(operations.first());
@@ -236,7 +236,7 @@ void SyncRunControl::queueOperations(const QList<std::shared_ptr<FVNetworkOperat
         return;
     m_operationsCancelledByEnd = false;
     startSync();
-    m_manager.addToOfItems(operations.size());
+    m_manager.runValues().addToOfItems(operations.size());
     FVNetworkOperationQueue &queue = m_manager.queue();
     if (operations.size() == 1)
         queue.addOperation(operations.first());

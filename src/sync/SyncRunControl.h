@@ -27,13 +27,17 @@ public:
     SyncRunControl &operator=(const SyncRunControl &) = delete;
 
     void startSync();
-    void endSyncWithError(const std::optional<platform::Error> &error, bool showSyncRequest, bool silent,
-                          bool shouldCancelOperations);
+    void endSyncWithError(const std::optional<platform::Error> &error, bool showSyncRequest = false,
+                          bool silent = false, bool shouldCancelOperations = true);
 
-    bool beginWholeCollectionJob(bool silent);
+    // Whole-collection jobs. begin: main thread; refuses (busy check, not silent unless asked)
+    // or sets isSyncing. The job then, from its own thread, either queues its operations or
+    // ends the run at once.
+    bool beginWholeCollectionJob(bool silent = false);
     void queueWholeCollectionJobOperations(const QList<std::shared_ptr<FVNetworkOperation>> &operations);
-    void endWholeCollectionJobWithError(const std::optional<platform::Error> &error, bool showSyncRequest,
-                                        bool silent);
+    void endWholeCollectionJobWithError(const std::optional<platform::Error> &error, bool showSyncRequest = false,
+                                        bool silent = false);
+    // Single-item work: starts the run when there is anything, counts and queues the operations.
     void queueOperations(const QList<std::shared_ptr<FVNetworkOperation>> &operations);
 
     // The queue's count observer: calls come one change at a time.

@@ -26,6 +26,7 @@ public:
     void setItem(qint64 item) { m_item = item; }
     qint64 ofItems() const { return m_ofItems; }
     void setOfItems(qint64 ofItems) { m_ofItems = ofItems; }
+    // Atomic `ofItems += count`, for callers on several threads.
     void addToOfItems(qint64 count) { m_ofItems += count; }
 
     QString activity() const;

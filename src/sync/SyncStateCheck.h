@@ -10,6 +10,7 @@
 // never on the main thread.
 class SyncStateCheck {
 public:
+    static QVariantMap synchronousSyncStateCheck() { return synchronousSyncStateCheckWithIgnoreUnuploaded(false); }
     static QVariantMap synchronousSyncStateCheckWithIgnoreUnuploaded(bool ignoreUnuploaded);
     static QVariantMap synchronousSyncStateCheckWithCounters();
     // Runs the check on a background queue; the completion gets the result on the main queue.

@@ -9,15 +9,15 @@ void SynchronizationPrompts::install()
 {
     // The end step runs on the shared synchroniser or a private one; "Yes" synchronises the one
     // whose run ended.
-    FVNetworkManager::setSynchronizationNeededAlertPresenterForManager(
+    SyncPrompts::setSynchronizationNeededAlertPresenterForManager(
         [](FVNetworkManager &manager) { showSynchronizationNeededAlert(manager); });
-    FVNetworkManager::setRatePrompt([] { RatePrompt::askForRateIfNeeded(); });
+    SyncPrompts::setRatePrompt([] { RatePrompt::askForRateIfNeeded(); });
 }
 
 void SynchronizationPrompts::uninstall()
 {
-    FVNetworkManager::setSynchronizationNeededAlertPresenterForManager({});
-    FVNetworkManager::setRatePrompt({});
+    SyncPrompts::setSynchronizationNeededAlertPresenterForManager({});
+    SyncPrompts::setRatePrompt({});
 }
 
 void SynchronizationPrompts::showSynchronizationNeededAlert(FVNetworkManager &manager)
@@ -27,7 +27,7 @@ void SynchronizationPrompts::showSynchronizationNeededAlert(FVNetworkManager &ma
         {platform::localized(QStringLiteral("Yes")), Presenter::Action::Style::Default,
          [weakManager = manager.weak_from_this()] {
              if (const auto strong = weakManager.lock())
-                 strong->synchronizeCollection();
+                 strong->fullSynchronization().synchronizeCollection();
          }},
     };
     Presenter::showAlert(

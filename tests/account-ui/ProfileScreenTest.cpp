@@ -99,10 +99,10 @@ TEST_F(ProfileScreenTest, BarItemIsOffWhileASyncRuns)
 {
     service->addAccount(QStringLiteral("eve"), QStringLiteral("pw"));
     ASSERT_TRUE(login(QStringLiteral("eve"), QStringLiteral("pw")).model);
-    FVNetworkManager::sharedManager().setActivity(QStringLiteral("Synchronizing"));
+    FVNetworkManager::sharedManager().runValues().setActivity(QStringLiteral("Synchronizing"));
     ProfileViewController *profile = showProfile(manager().loggedInUser());
     EXPECT_FALSE(rightItem(profile)->isEnabled());
-    FVNetworkManager::sharedManager().setActivity(QString());
+    FVNetworkManager::sharedManager().runValues().setActivity(QString());
     harness->settle();
     EXPECT_FALSE(rightItem(profile)->isEnabled()) << "until the progress notification after the end";
     platform::NotificationCenter::defaultCenter().post(FVNetworkManager::activityChangedNotification);

@@ -59,8 +59,8 @@ protected:
     static void lockParental()
     {
         VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-        db.setParentalPincode(QStringLiteral("1234"));
-        db.setParentalDeactivated(false);
+        db.parental().setParentalPincode(QStringLiteral("1234"));
+        db.parental().setParentalDeactivated(false);
         platform::DispatchQueue::drainMain(std::chrono::seconds(5));
     }
 

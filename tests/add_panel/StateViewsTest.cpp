@@ -94,10 +94,10 @@ protected:
     NoticeView *banner() const { return m_collection->noticeView(); }
     InfoView *info() const { return m_collection->infoView(); }
     bool listShown() const { return !m_collection->currentMovieController()->view()->isHidden(); }
-    static QString firstTitle() { return VOVovazuduZeridav::sharedManager().collectionItems()->queue.value(0)->conclusiveTitle(); }
+    static QString firstTitle() { return VOVovazuduZeridav::sharedManager().collectionList().collectionItems()->queue.value(0)->conclusiveTitle(); }
     void search(const QString &text)
     {
-        VOVovazuduZeridav::sharedManager().setSearchString(text);
+        VOVovazuduZeridav::sharedManager().collectionList().setSearchString(text);
         rebuildList();
         m_collection->updateUI();
     }
@@ -177,20 +177,20 @@ TEST_F(StateViewsTest, ResetAfterThePasscodeClearsTheSearchButKeepsParentalContr
     ASSERT_TRUE(waitFor([&] { return shownPad() != nullptr; }));
     shownPad()->cancelButtonPressed();
     screen.settle();
-    EXPECT_EQ(VOVovazuduZeridav::sharedManager().searchString(), QStringLiteral("no such title"));
+    EXPECT_EQ(VOVovazuduZeridav::sharedManager().collectionList().searchString(), QStringLiteral("no such title"));
 
     screen.tap(info()->actionButton());
     ASSERT_TRUE(waitFor([&] { return shownPad() != nullptr; }));
     PasscodeChecker *pad = shownPad();
     pad->hiddenField()->setText(QStringLiteral("1234"));
     pad->textFieldDidChanged();
-    ASSERT_TRUE(waitFor([] { return !VOVovazuduZeridav::sharedManager().searchString().has_value(); }));
+    ASSERT_TRUE(waitFor([] { return !VOVovazuduZeridav::sharedManager().collectionList().searchString().has_value(); }));
     rebuildList();
     m_collection->updateUI();
-    EXPECT_FALSE(VOVovazuduZeridav::sharedManager().collectionContentFilters().has_value());
-    EXPECT_FALSE(VOVovazuduZeridav::sharedManager().collectionContentGroups().has_value());
+    EXPECT_FALSE(VOVovazuduZeridav::sharedManager().collectionList().collectionContentFilters().has_value());
+    EXPECT_FALSE(VOVovazuduZeridav::sharedManager().collectionList().collectionContentGroups().has_value());
     // The passcode let the reset through without lifting the lock.
-    EXPECT_FALSE(VOVovazuduZeridav::sharedManager().parentalDeactivated());
+    EXPECT_FALSE(VOVovazuduZeridav::sharedManager().parental().parentalDeactivated());
 }
 
 TEST_F(StateViewsTest, TheCoverFlowNeverShowsTheBanner)

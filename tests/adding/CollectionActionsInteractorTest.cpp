@@ -212,14 +212,14 @@ TEST_F(CollectionActionsInteractorTest, RefusedRequestsChangeNothing)
     EXPECT_FALSE(interactor->isAdding());
 
     AlertWindow alertWindow;
-    ASSERT_TRUE(manager().beginWholeCollectionJob(true));
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
     interactor->addCollectionItems({disc("D5001")});
     EXPECT_FALSE(interactor->isAdding());
     const auto busy = alertWindow.top();
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->title, u"Database is busy");
     EXPECT_EQ(alertWindow.dismissAll().size(), 1);
-    manager().endWholeCollectionJobWithError(std::nullopt, false, true);
+    manager().runControl().endWholeCollectionJobWithError(std::nullopt, false, true);
     waitForIdle();
 
     EXPECT_TRUE(output->heard.isEmpty());

@@ -125,11 +125,11 @@ TEST_F(AppTest, TheFirstGroupConfigurationCombinesTheOwnedGroupsAndHidesCustomOn
     ASSERT_GT(made.size(), 1);
     const QDateTime epoch = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
     QStringList owned;
-    for (const QVariant &group : VOVovazuduZeridav::sharedManager().getOwnedRentedAndDigitalDBGroups())
+    for (const QVariant &group : VOVovazuduZeridav::sharedManager().groups().getOwnedRentedAndDigitalDBGroups())
         owned << group.toMap().value(QStringLiteral("name")).toString();
     EXPECT_EQ(made.first()->serviceName(), owned.join(u'_'));
     EXPECT_FALSE(made.first()->isHidden());
-    const QVariantList groups = VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(false, false, false);
+    const QVariantList groups = VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false);
     ASSERT_EQ(made.size(), groups.size() + 1);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const QString name = groups.at(i).toMap().value(QStringLiteral("name")).toString();
@@ -164,10 +164,10 @@ TEST_F(AppTest, BackgroundCancelsASyncAndForegroundDoesNotRestartIt)
     auto *application = platform::Application::shared();
     const qsizetype before = application->backgroundTasks().size();
 
-    manager().synchronizeCollectionSilent(true);
-    ASSERT_TRUE(manager().isSyncing());
+    manager().fullSynchronization().synchronizeCollectionSilent(true);
+    ASSERT_TRUE(manager().runValues().isSyncing());
     delegate->applicationDidEnterBackground();
-    EXPECT_TRUE(manager().isCancelled());
+    EXPECT_TRUE(manager().runValues().isCancelled());
     EXPECT_FALSE(FVRemoteDevicesTracker::sharedTracker().isBrowsing());
     EXPECT_EQ(application->backgroundTasks().size(), before + 1);
     waitForIdle();
@@ -180,7 +180,7 @@ TEST_F(AppTest, BackgroundCancelsASyncAndForegroundDoesNotRestartIt)
     EXPECT_TRUE(logged(QStringLiteral("Starting bonjour")));
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
     EXPECT_EQ(service->commandLog().size(), sent);
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
 }
 
 TEST_F(AppTest, MinimisingIsTheBackgroundLosingFocusIsNot)

@@ -41,7 +41,7 @@ protected:
         // A collection list rebuild still running would open a catalogue after the data root
         // is gone: one more rebuild, queued behind it, ends after it.
         bool rebuilt = false;
-        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&rebuilt] { rebuilt = true; });
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&rebuilt] { rebuilt = true; });
         EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&rebuilt] { return rebuilt; }));
         AppTest::TearDown();
     }
@@ -126,7 +126,7 @@ TEST_P(DamagedCatalogueTest, IsKeptAsideTheUserToldAndEitherWayOfBackWorks)
     }
     // A full synchronisation brings the account back either way.
     waitForIdle();
-    manager().synchronizeCollection();
+    manager().fullSynchronization().synchronizeCollection();
     waitForIdle();
     for (const QString &id : titles)
         EXPECT_EQ(rows(QStringLiteral("disc_items"), id), 1) << id.toStdString();
@@ -155,9 +155,9 @@ TEST_F(AppTest, NoSynchronizationRunsOnADamagedCatalogue)
     Presenter::setHooks({[](const Presenter::Alert &) -> Presenter::Dismiss { return {}; }, {}, {}, {}});
     EXPECT_FALSE(CatalogueCheck::check().ok());
     const qsizetype from = logSize();
-    manager().synchronizeCollection();
+    manager().fullSynchronization().synchronizeCollection();
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
     EXPECT_FALSE(service->commandLog().mid(from).contains(QStringLiteral("GetElementsInCollectionSimpleV2")));
     ASSERT_TRUE(CatalogueCheck::setAside().ok());
     ASSERT_TRUE(CatalogueCheck::startFresh().ok());

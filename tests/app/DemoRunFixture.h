@@ -104,7 +104,7 @@ protected:
     bool wholeSampleIn()
     {
         auto &sync = FVNetworkManager::sharedManager();
-        if (sync.isSyncing() || sync.queue().observedOperationCount() > 0)
+        if (sync.runValues().isSyncing() || sync.queue().observedOperationCount() > 0)
             return false;
         for (auto it = owned.cbegin(); it != owned.cend(); ++it)
             if (present(it.key(), *it) != it->size())

@@ -88,7 +88,7 @@ TEST_F(DemoRunTest, TheMenusSyncButtonBringsInTheSampleAndTheMenuCountsIt)
     QStringList listed;
     const auto listedIds = [&] {
         listed.clear();
-        for (const auto &item : VOVovazuduZeridav::sharedManager().collectionItemsQueue())
+        for (const auto &item : VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue())
             listed.append(item->serviceId());
         return listed;
     };
@@ -101,7 +101,7 @@ TEST_F(DemoRunTest, TheMenusSyncButtonBringsInTheSampleAndTheMenuCountsIt)
     qsizetype sampleRows = -boxSets.size();
     for (const QStringList &ids : std::as_const(owned))
         sampleRows += ids.size();
-    const qint64 catalogue = VOVovazuduZeridav::sharedManager().getCollectionItemsCount();
+    const qint64 catalogue = VOVovazuduZeridav::sharedManager().counts().getCollectionItemsCount();
     const auto expectedCount = [&] {
         return listed.size() == catalogue ? QString::number(catalogue) : QStringLiteral("%1 (%2)").arg(listed.size()).arg(catalogue);
     };

@@ -72,9 +72,9 @@ TEST_F(DemoServiceTest, TheDemoAccountSignsInAndSynchronisesTheWholeSample)
 
     auto &sync = FVNetworkManager::sharedManager();
     UserDefaultsManager::sharedManager().defs().setValue(FVNetworkManager::needFullSyncKey, true);
-    sync.synchronizeCollectionSilent(true);
+    sync.fullSynchronization().synchronizeCollectionSilent(true);
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(120), [&] {
-        return !sync.isSyncing() && sync.queue().observedOperationCount() == 0;
+        return !sync.runValues().isSyncing() && sync.queue().observedOperationCount() == 0;
     }));
     for (auto it = owned.cbegin(); it != owned.cend(); ++it)
         for (const QString &id : *it)

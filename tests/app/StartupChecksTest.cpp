@@ -52,8 +52,8 @@ TEST_F(StartupChecksTest, ACheckWhileASyncRunsNeitherSynchronisesNorAsks)
     service->stallCommand(list, std::chrono::seconds(60));
     // Counted from before the run starts: its list request may reach the service at once.
     const qsizetype from = logSize();
-    manager().synchronizeCollectionSilent(true);
-    ASSERT_TRUE(manager().isSyncing());
+    manager().fullSynchronization().synchronizeCollectionSilent(true);
+    ASSERT_TRUE(manager().runValues().isSyncing());
     EXPECT_EQ(check(), false);
     EXPECT_FALSE(asked());
     service->stallCommand(list, std::chrono::milliseconds(0));
@@ -115,11 +115,11 @@ TEST_F(StartupChecksTest, LaterKeepsTheMultiScanResultsAndShowHandsThemOn)
 TEST_F(StartupChecksTest, TheGroupsAlertComesUntilDoNotShowAgain)
 {
     launchSignedIn();
-    const QVariantList groups = VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(false, false, false);
+    const QVariantList groups = VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false);
     ASSERT_GE(groups.size(), 2);
     const QString shown = groups.at(0).toMap().value(QStringLiteral("name")).toString();
     const QString other = groups.at(1).toMap().value(QStringLiteral("name")).toString();
-    VOVovazuduZeridav::sharedManager().setCollectionContentGroups(QVariantList{groups.at(0)});
+    VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentGroups(QVariantList{groups.at(0)});
     int calls = 0;
 
     delegate->showGroupsAlertIfNeededWithGroup(shown, [&calls] { ++calls; });

@@ -18,7 +18,7 @@ inline void resetStartupHooks()
     CollectionItem::setOfflineErrorPresenter({});
     CollectionItem::setCoverLoadedAnalyticsSender({});
     CollectionActionsInteractor::setUserPropertySender({});
-    FVNetworkManager::setIdleTimerSwitch({});
+    SyncPrompts::setIdleTimerSwitch({});
     Updater::setIdleTimerSwitch({});
     AccountServices::install(nullptr);
     SynchronizationPrompts::uninstall();

@@ -48,7 +48,7 @@ class CollectionExportTest : public CatalogueTestFixture {
 protected:
     static QList<QStringList> exportedCsv()
     {
-        const QVariantMap data = db().generateExportData();
+        const QVariantMap data = db().catalogueExport().generateExportData();
         return parseCsv(QString::fromUtf8(data.value(QStringLiteral("csv")).toByteArray()));
     }
 
@@ -102,7 +102,7 @@ TEST_F(CollectionExportTest, CsvRowsAreTheCatalogueTitlesAndKeepCommasAndQuotes)
     EXPECT_EQ(alien.at(column(csv, "Parental Rating")), QStringLiteral("-1"));
 
     // The list: one line per title, the kind when the type is empty.
-    const QStringList lines = QString::fromUtf8(db().generateExportData().value(QStringLiteral("txt")).toByteArray())
+    const QStringList lines = QString::fromUtf8(db().catalogueExport().generateExportData().value(QStringLiteral("txt")).toByteArray())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), expected.size());
     EXPECT_TRUE(lines.contains(QStringLiteral("Amélie - Movie, ")));
@@ -126,7 +126,7 @@ TEST_F(CollectionExportTest, KindConversionsOfRatingYearAndRunningTime)
         ADD_FAILURE() << "no row " << title;
         return QVariantMap();
     };
-    const QList<QVariantMap> discs = db().generateExportCollectionItemsInfoFor(1);
+    const QList<QVariantMap> discs = db().catalogueExport().generateExportCollectionItemsInfoFor(1);
     EXPECT_EQ(row(discs, "Rated").value("parental_rating").toString(), QStringLiteral("3 (violence)"));
     EXPECT_EQ(row(discs, "Rated").value("running_time").toString(), QStringLiteral("1:35"));
     EXPECT_EQ(row(discs, "Unknown").value("parental_rating").toString(), QStringLiteral("-1"));
@@ -134,17 +134,17 @@ TEST_F(CollectionExportTest, KindConversionsOfRatingYearAndRunningTime)
     EXPECT_EQ(row(discs, "Unrated").value("parental_rating").toString(), QStringLiteral("Unrated"));
     EXPECT_EQ(row(discs, "Unrated").value("running_time").toString(), QString());
 
-    const QList<QVariantMap> series = db().generateExportCollectionItemsInfoFor(2);
+    const QList<QVariantMap> series = db().catalogueExport().generateExportCollectionItemsInfoFor(2);
     EXPECT_EQ(row(series, "Series").value("production_year").toString(), QStringLiteral("2010"));
     EXPECT_EQ(row(series, "Series").value("running_time").toString(), QStringLiteral("2:05 (2:10 on Disc)"));
     EXPECT_EQ(row(series, "Series no disc").value("production_year").toString(), QStringLiteral("0"));
     EXPECT_EQ(row(series, "Series no disc").value("running_time").toString(), QStringLiteral("1:00"));
-    EXPECT_TRUE(db().generateExportCollectionItemsInfoFor(4).isEmpty());
+    EXPECT_TRUE(db().catalogueExport().generateExportCollectionItemsInfoFor(4).isEmpty());
 }
 
 TEST_F(CollectionExportTest, EmptyCatalogueGivesTheHeaderAndAnEmptyList)
 {
-    const QVariantMap data = db().generateExportData();
+    const QVariantMap data = db().catalogueExport().generateExportData();
     const QList<QStringList> csv = parseCsv(QString::fromUtf8(data.value(QStringLiteral("csv")).toByteArray()));
     ASSERT_EQ(csv.size(), 1);
     EXPECT_EQ(csv.first().first(), QStringLiteral("Title"));

@@ -37,7 +37,7 @@ protected:
     // Service ids of the records found, in result order; "none" when the search failed.
     static QStringList found(const QString &text, bool inPersons = false, bool parental = false, bool connected = false)
     {
-        const auto records = db().getCollectionItemsForSearchString(text, inPersons, parental, connected);
+        const auto records = db().search().getCollectionItemsForSearchString(text, inPersons, parental, connected);
         if (!records)
             return {QStringLiteral("none")};
         QStringList ids;
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(LocalSearchTest, EmptyTextFindsEveryTitleAsNewRecordsOfItsKind)
 {
-    const auto records = db().getCollectionItemsForSearchString(QString(), false, false);
+    const auto records = db().search().getCollectionItemsForSearchString(QString(), false, false);
     ASSERT_TRUE(records);
     QStringList ids;
     for (const CollectionItemPtr &record : *records)
@@ -115,28 +115,28 @@ TEST_F(LocalSearchTest, ParentalLockHidesRatedTitlesAndCategories)
 {
     EXPECT_EQ(found(QString(), false, true), everyTitle); // no PIN: the lock is off
 
-    db().setParentalPincode(QStringLiteral("1234")); // both levels 8, unrated hidden
+    db().parental().setParentalPincode(QStringLiteral("1234")); // both levels 8, unrated hidden
     EXPECT_EQ(found(QString(), false, true), (QStringList{"D1", "D2", "S1", "S2", "M1", "M2", "M3"}));
     EXPECT_EQ(found(QString(), false, false), everyTitle);
 
-    db().setParentalMaxAllowed(4);
-    db().setParentalSerieMaxAllowed(5);
+    db().parental().setParentalMaxAllowed(4);
+    db().parental().setParentalSerieMaxAllowed(5);
     EXPECT_EQ(found(QString(), false, true), (QStringList{"D2", "S1", "M1", "M2", "M3"}));
-    db().setParentalAllowUnrated(true);
+    db().parental().setParentalAllowUnrated(true);
     EXPECT_EQ(found(QString(), false, true), (QStringList{"D2", "D3", "S1", "M1", "M2", "M3"}));
     EXPECT_EQ(found(QStringLiteral("pacino"), true, true), (QStringList{"D2", "M1"}));
 
-    db().setParentalMaxAllowed(8);
-    db().setParentalSerieMaxAllowed(8);
-    db().setParentalBlockCategory(category("Horror"));
+    db().parental().setParentalMaxAllowed(8);
+    db().parental().setParentalSerieMaxAllowed(8);
+    db().parental().setParentalBlockCategory(category("Horror"));
     EXPECT_EQ(found(QString(), false, true), (QStringList{"D2", "D3", "S1", "S2", "M1", "M2"}));
-    db().setParentalBlockCategory({});
-    db().setParentalBlockOutsideCategory(category("Horror"));
+    db().parental().setParentalBlockCategory({});
+    db().parental().setParentalBlockOutsideCategory(category("Horror"));
     EXPECT_EQ(found(QString(), false, true), (QStringList{"D1", "M3"}));
-    db().setParentalBlockCategory(category("Horror"));
+    db().parental().setParentalBlockCategory(category("Horror"));
     EXPECT_EQ(found(QString(), false, true), QStringList{});
 
-    db().setParentalDeactivated(true);
+    db().parental().setParentalDeactivated(true);
     EXPECT_EQ(found(QString(), false, true), everyTitle);
 }
 
@@ -184,7 +184,7 @@ insert into watched_events (date, disc_item_id, episode_item_id, movie_item_id) 
     (30, null, 903, null), (20, null, null, 2);
 )sql")).ok());
 
-    const auto records = db().getCollectionItemsForSearchString(QString(), false, false);
+    const auto records = db().search().getCollectionItemsForSearchString(QString(), false, false);
     ASSERT_TRUE(records);
     ASSERT_EQ(records->size(), everyTitle.size() + 1);
     QHash<QString, std::shared_ptr<const RecordRow>> foundRows;
@@ -248,7 +248,7 @@ insert into watched_events (date, disc_item_id, episode_item_id, movie_item_id) 
 TEST_F(LocalSearchTest, ASearchAfterAChangeShowsItAndReadsOnlyTheTouchedTitles)
 {
     const auto valueOf = [](const QString &id, const char *key) {
-        const auto records = db().getCollectionItemsForSearchString(QString(), false, false);
+        const auto records = db().search().getCollectionItemsForSearchString(QString(), false, false);
         if (!records)
             return QStringLiteral("none");
         for (const CollectionItemPtr &record : *records) {
@@ -275,11 +275,11 @@ TEST_F(LocalSearchTest, ASearchAfterAChangeShowsItAndReadsOnlyTheTouchedTitles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.change);
         ASSERT_FALSE(valueOf(QString::fromLatin1(c.id), "rowid").isEmpty());
-        const qint64 readBefore = db().collectionListRowsRead();
+        const qint64 readBefore = db().collectionList().rowsRead();
         ASSERT_TRUE(exec(QString::fromUtf8(c.change)).ok());
         EXPECT_EQ(valueOf(QString::fromLatin1(c.id), c.key), QString::fromUtf8(c.shown));
         if (c.reread >= 0) {
-            EXPECT_EQ(db().collectionListRowsRead() - readBefore, c.reread);
+            EXPECT_EQ(db().collectionList().rowsRead() - readBefore, c.reread);
         }
     }
 }
@@ -291,22 +291,22 @@ TEST_F(LocalSearchTest, HeldAndFreshlyReadRowsGiveTheSameRecords)
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(60));
     const auto dataById = [] {
         QHash<QString, QVariantMap> data;
-        const auto records = db().getCollectionItemsForSearchString(QString(), false, false);
+        const auto records = db().search().getCollectionItemsForSearchString(QString(), false, false);
         if (records) {
             for (const CollectionItemPtr &record : *records)
                 data.insert(record->serviceId(), record->data());
         }
         return data;
     };
-    const qint64 readBefore = db().collectionListRowsRead();
+    const qint64 readBefore = db().collectionList().rowsRead();
     const QHash<QString, QVariantMap> first = dataById();
     ASSERT_GT(first.size(), 60);
-    EXPECT_EQ(db().collectionListRowsRead() - readBefore, first.size());
+    EXPECT_EQ(db().collectionList().rowsRead() - readBefore, first.size());
     const QHash<QString, QVariantMap> held = dataById();
-    EXPECT_EQ(db().collectionListRowsRead() - readBefore, first.size());
+    EXPECT_EQ(db().collectionList().rowsRead() - readBefore, first.size());
     ASSERT_TRUE(exec(QStringLiteral("update region_codes set name = name || 'x' where rowid = 1")).ok());
     const QHash<QString, QVariantMap> readAgain = dataById();
-    EXPECT_EQ(db().collectionListRowsRead() - readBefore, 2 * first.size());
+    EXPECT_EQ(db().collectionList().rowsRead() - readBefore, 2 * first.size());
     for (auto it = first.cbegin(); it != first.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(held.value(it.key()), it.value());

@@ -57,7 +57,7 @@ protected:
     static PersonsContent persons(quint64 type, quint64 kind, quint64 sortBy, bool ascending = true,
                                   const QString &search = QString())
     {
-        return db().personsWithPersonsType(type, kind, search, sortBy, ascending);
+        return db().persons().personsWithPersonsType(type, kind, search, sortBy, ascending);
     }
 
     // Name -> count over every section.

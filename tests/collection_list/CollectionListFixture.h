@@ -92,9 +92,9 @@ protected:
     static std::shared_ptr<const CollectionItems> rebuild()
     {
         bool done = false;
-        db().reloadCollectionItemsWithCompletion([&done] { done = true; });
+        db().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
         EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&done] { return done; }));
-        return db().collectionItems();
+        return db().collectionList().collectionItems();
     }
 
     static QStringList ids(const CollectionItemList &records)

@@ -203,7 +203,7 @@ TEST_F(CollectionListTest, EverySortTypeInBothDirections)
             for (const QString &title : items->sectionSequence)
                 listed += items->sections.value(title).size();
             EXPECT_EQ(listed, items->queue.size());
-            const QString notSpecified = db().notSpecifiedSectionTitle();
+            const QString notSpecified = db().collectionList().notSpecifiedSectionTitle();
             if (items->sectionSequence.contains(notSpecified)) {
                 EXPECT_EQ(items->sectionSequence.last(), notSpecified);
             }
@@ -246,10 +246,10 @@ TEST_F(CollectionListTest, NotificationsThreadsAndCompletion)
         CollectionList::loadingDidStopNotification, nullptr,
         [&](const platform::Notification &) { stopOnMain = platform::DispatchQueue::isMainThread(); });
     // Requested from a background thread: "did start" is posted there, at once.
-    std::thread worker([&] { db().reloadCollectionItemsWithCompletion({}); });
+    std::thread worker([&] { db().collectionList().reloadCollectionItemsWithCompletion({}); });
     worker.join();
     EXPECT_EQ(started, 1);
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return db().collectionItems() != nullptr; }));
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return db().collectionList().collectionItems() != nullptr; }));
     EXPECT_TRUE(stopOnMain);
 }
 
@@ -262,11 +262,11 @@ TEST_F(CollectionListTest, TheNewListIsAnnouncedBeforeTheCompletionAndTheStop)
     auto changeToken = center.addObserver(CollectionList::itemsDidChangeNotification, nullptr, [&](const platform::Notification &) {
         order << "changed";
         changedOnMain = platform::DispatchQueue::isMainThread();
-        listInPlace = db().collectionItems() != nullptr;
+        listInPlace = db().collectionList().collectionItems() != nullptr;
     });
     auto stopToken = center.addObserver(CollectionList::loadingDidStopNotification, nullptr,
                                         [&](const platform::Notification &) { order << "stop"; });
-    db().reloadCollectionItemsWithCompletion([&] { order << "completion"; });
+    db().collectionList().reloadCollectionItemsWithCompletion([&] { order << "completion"; });
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return order.contains("stop"); }));
     EXPECT_EQ(order, (QStringList{"changed", "completion", "stop"}));
     EXPECT_TRUE(changedOnMain);
@@ -287,14 +287,14 @@ TEST_F(CollectionListTest, ANewerRequestCancelsTheQueuedAndTheRunningRebuild)
     std::atomic<int> first{0}, second{0}, third{0};
     // The first rebuild starts and waits for the database, held by this thread's transaction.
     ASSERT_TRUE(TransactionTestAccess::begin(db()).ok());
-    db().reloadCollectionItemsWithCompletion([&] { ++first; });
-    for (int i = 0; i < 500 && !(db().reloadQueue().operationCount() == 1 && db().reloadQueue().operations().first()->isExecuting()); ++i)
+    db().collectionList().reloadCollectionItemsWithCompletion([&] { ++first; });
+    for (int i = 0; i < 500 && !(db().collectionList().reloadQueue().operationCount() == 1 && db().collectionList().reloadQueue().operations().first()->isExecuting()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    db().reloadCollectionItemsWithCompletion([&] { ++second; });
-    db().reloadCollectionItemsWithCompletion([&] { ++third; });
+    db().collectionList().reloadCollectionItemsWithCompletion([&] { ++second; });
+    db().collectionList().reloadCollectionItemsWithCompletion([&] { ++third; });
     ASSERT_TRUE(TransactionTestAccess::commit(db()).ok());
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return third == 1; }));
-    db().reloadQueue().waitUntilAllOperationsAreFinished();
+    db().collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 0);
@@ -306,12 +306,12 @@ TEST_F(CollectionListTest, ARebuildThatEndedBeforeANewerRequestIsNotPublished)
     int first = 0, second = 0, changes = 0;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
         CollectionList::itemsDidChangeNotification, nullptr, [&](const platform::Notification &) { ++changes; });
-    db().reloadCollectionItemsWithCompletion([&] { ++first; });
+    db().collectionList().reloadCollectionItemsWithCompletion([&] { ++first; });
     // Its list now waits for the main thread, out of reach of any cancel.
-    db().reloadQueue().waitUntilAllOperationsAreFinished();
-    db().reloadCollectionItemsWithCompletion([&] { ++second; });
+    db().collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
+    db().collectionList().reloadCollectionItemsWithCompletion([&] { ++second; });
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return second == 1; }));
-    db().reloadQueue().waitUntilAllOperationsAreFinished();
+    db().collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
     EXPECT_EQ(first, 0);
     EXPECT_EQ(changes, 1);
@@ -320,75 +320,75 @@ TEST_F(CollectionListTest, ARebuildThatEndedBeforeANewerRequestIsNotPublished)
 TEST_F(CollectionListTest, CheckMarksSurviveASearch)
 {
     rebuild();
-    for (const auto &record : db().collectionItemsQueue())
+    for (const auto &record : db().collectionList().collectionItemsQueue())
         if (record->serviceId() == "D1" || record->serviceId() == "M1")
             record->switchChecked();
-    EXPECT_EQ(idSet(db().checkedItems()), (QSet<QString>{"D1", "M1"}));
+    EXPECT_EQ(idSet(db().favourites().checkedItems()), (QSet<QString>{"D1", "M1"}));
 
     // The search hides D1; M1 is unchecked while visible and drops out of the carried set.
-    db().setSearchString(QString("memento"));
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [] { return db().collectionItemsQueue().size() == 1; }));
-    EXPECT_EQ(ids(db().collectionItemsQueue()), QStringList{"M1"});
-    EXPECT_EQ(idSet(db().checkedItems()), QSet<QString>{"M1"});
-    db().collectionItemsQueue().first()->switchChecked();
+    db().collectionList().setSearchString(QString("memento"));
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [] { return db().collectionList().collectionItemsQueue().size() == 1; }));
+    EXPECT_EQ(ids(db().collectionList().collectionItemsQueue()), QStringList{"M1"});
+    EXPECT_EQ(idSet(db().favourites().checkedItems()), QSet<QString>{"M1"});
+    db().collectionList().collectionItemsQueue().first()->switchChecked();
 
     // The search's own rebuild carries the marks, so wait for it rather than asking again.
-    db().setSearchString(std::nullopt);
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [] { return db().collectionItemsQueue().size() == 5; }));
-    EXPECT_EQ(idSet(db().checkedItems()), QSet<QString>{"D1"});
-    EXPECT_FALSE(db().previousSearchCheckedItemsServiceIDs());
+    db().collectionList().setSearchString(std::nullopt);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [] { return db().collectionList().collectionItemsQueue().size() == 5; }));
+    EXPECT_EQ(idSet(db().favourites().checkedItems()), QSet<QString>{"D1"});
+    EXPECT_FALSE(db().collectionList().previousSearchCheckedItemsServiceIDs());
 
-    db().checkAllItems();
-    EXPECT_EQ(db().checkedItems().size(), 5);
-    db().uncheckAllItems();
-    EXPECT_TRUE(db().checkedItems().isEmpty());
+    db().favourites().checkAllItems();
+    EXPECT_EQ(db().favourites().checkedItems().size(), 5);
+    db().favourites().uncheckAllItems();
+    EXPECT_TRUE(db().favourites().checkedItems().isEmpty());
 }
 
 TEST_F(CollectionListTest, FavouritesSetClearedAndFiltered)
 {
     rebuild();
-    EXPECT_EQ(idSet(db().favouriteItems()), QSet<QString>{"D1"});
-    for (const auto &record : db().collectionItemsQueue())
+    EXPECT_EQ(idSet(db().favourites().favouriteItems()), QSet<QString>{"D1"});
+    for (const auto &record : db().collectionList().collectionItemsQueue())
         if (record->serviceId() == "S1" || record->serviceId() == "M2")
             record->switchChecked();
-    db().addToFavouritesCheckedItems();
+    db().favourites().addToFavouritesCheckedItems();
     EXPECT_EQ(count("select count() from serie_items where _checked = 1"), 1);
     EXPECT_EQ(count("select count() from movie_items where _checked = 1 and id_on_server = 'M2'"), 1);
 
     int filtersChanged = 0;
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
         CollectionList::filtersChangedNotification, nullptr, [&](const platform::Notification &) { ++filtersChanged; });
-    db().toggleFavouritesFilter();
-    EXPECT_TRUE(db().favouritesFilterEnabled());
+    db().favourites().toggleFavouritesFilter();
+    EXPECT_TRUE(db().favourites().favouritesFilterEnabled());
     platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return filtersChanged == 1; });
-    EXPECT_EQ(idSet(db().collectionItemsQueue()), (QSet<QString>{"D1", "S1", "M2"}));
+    EXPECT_EQ(idSet(db().collectionList().collectionItemsQueue()), (QSet<QString>{"D1", "S1", "M2"}));
 
     // The check marks are carried into the rebuilt list.
-    EXPECT_EQ(idSet(db().checkedItems()), (QSet<QString>{"S1", "M2"}));
-    db().removeFromFavouritesCheckedItems();
+    EXPECT_EQ(idSet(db().favourites().checkedItems()), (QSet<QString>{"S1", "M2"}));
+    db().favourites().removeFromFavouritesCheckedItems();
     EXPECT_EQ(count("select count() from serie_items where _checked = 1"), 0);
     EXPECT_EQ(count("select count() from disc_items where _checked = 1"), 1);
 
     // Switching the filter off removes the setting and announces the change once rebuilt.
-    db().toggleFavouritesFilter();
+    db().favourites().toggleFavouritesFilter();
     EXPECT_FALSE(store().contains("collection-content-filters"));
     platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return filtersChanged == 2; });
     EXPECT_EQ(filtersChanged, 2);
-    EXPECT_EQ(db().collectionItemsQueue().size(), 5);
+    EXPECT_EQ(db().collectionList().collectionItemsQueue().size(), 5);
 }
 
 TEST_F(CollectionListTest, ParentalLockHidesRatedTitles)
 {
-    db().setParentalPincode("1234");
-    db().setParentalMaxAllowed(5);
-    db().setParentalSerieMaxAllowed(3);
+    db().parental().setParentalPincode("1234");
+    db().parental().setParentalMaxAllowed(5);
+    db().parental().setParentalSerieMaxAllowed(3);
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
     // D1 (6) is over the limit, S1 (4) over the series limit, D2 and M2 have no rating.
     EXPECT_EQ(idSet(rebuild()->queue), QSet<QString>{"M1"});
-    db().setParentalAllowUnrated(true);
+    db().parental().setParentalAllowUnrated(true);
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
     EXPECT_EQ(idSet(rebuild()->queue), (QSet<QString>{"M1", "D2", "M2"}));
-    db().setParentalDeactivated(true);
+    db().parental().setParentalDeactivated(true);
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
     EXPECT_EQ(rebuild()->queue.size(), 5);
 }
@@ -396,19 +396,19 @@ TEST_F(CollectionListTest, ParentalLockHidesRatedTitles)
 TEST_F(CollectionListTest, GroupsRestrictTheList)
 {
     const QVariant owned = scalar("select rowid from groups where name_internal = 'Owned'");
-    db().setCollectionContentGroups(QVariantList{QVariantMap{{"id", owned}, {"name", "Owned"}}});
-    EXPECT_TRUE(db().isCollectionGrouped());
+    db().collectionList().setCollectionContentGroups(QVariantList{QVariantMap{{"id", owned}, {"name", "Owned"}}});
+    EXPECT_TRUE(db().collectionList().isCollectionGrouped());
     EXPECT_EQ(idSet(rebuild()->queue), (QSet<QString>{"D1", "S1"}));
-    db().setCollectionContentGroups(std::nullopt);
+    db().collectionList().setCollectionContentGroups(std::nullopt);
     EXPECT_FALSE(store().contains("collection-content-groups"));
     EXPECT_EQ(rebuild()->queue.size(), 5);
 }
 
 TEST_F(CollectionListTest, AFilterWithoutDefinitionEmptiesOnlyThatRebuildsKinds)
 {
-    db().setCollectionContentFilters(QVariantMap{{"no such key", QVariantList{true}}});
+    db().collectionList().setCollectionContentFilters(QVariantMap{{"no such key", QVariantList{true}}});
     EXPECT_TRUE(rebuild()->queue.isEmpty());
-    db().setCollectionContentFilters(QVariantMap{{"budget", QVariantList{QVariantMap{{"from", "1"}, {"to", "99999999"}}}}});
+    db().collectionList().setCollectionContentFilters(QVariantMap{{"budget", QVariantList{QVariantMap{{"from", "1"}, {"to", "99999999"}}}}});
     EXPECT_EQ(idSet(rebuild()->queue), QSet<QString>{"M1"});
 }
 
@@ -417,22 +417,22 @@ TEST_F(CollectionListTest, Counts)
     store().setValue("dTVSeriesOnDisc", qint64(1));
     store().setValue("dMoviesOnDisc", qint64(1));
     // Default options: movies held only on a disc title are not counted.
-    EXPECT_EQ(db().getCollectionItemsCount(), 4);
+    EXPECT_EQ(db().counts().getCollectionItemsCount(), 4);
     qint64 titles = 0, persons = 0;
     store().setValue("ShowTitlesCount", false);
     store().setValue("ShowPersonsCount", false);
-    db().getItemsCount(&titles, &persons);
+    db().counts().getItemsCount(&titles, &persons);
     EXPECT_EQ(titles, -1);
     EXPECT_EQ(persons, -1);
     rebuild();
     store().setValue("ShowTitlesCount", true);
     store().setValue("ShowPersonsCount", true);
-    db().getItemsCount(&titles, &persons);
+    db().counts().getItemsCount(&titles, &persons);
     EXPECT_EQ(titles, 4);
     EXPECT_EQ(persons, 3);
-    EXPECT_EQ(db().getCollectionItemsQueueCount(), 4);
+    EXPECT_EQ(db().counts().getCollectionItemsQueueCount(), 4);
     ASSERT_TRUE(exec("delete from disc_items; delete from serie_items; delete from movie_items").ok());
-    EXPECT_EQ(db().getCollectionItemsCount(), 0);
+    EXPECT_EQ(db().counts().getCollectionItemsCount(), 0);
 }
 
 // Rebuilds keep fetched rows between them; a change to the catalogue, made on the list's own
@@ -551,7 +551,7 @@ TEST_F(CollectionListTest, SearchResultsKeepTheSortOrderInBothDirections)
     defaults.setCollectionSortByType(0);
     const auto searched = [&](const char *text, qint64 direction) {
         defaults.setCollectionSortDirection(direction);
-        db().setSearchString(text ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt);
+        db().collectionList().setSearchString(text ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt);
         return ids(rebuild()->queue);
     };
     // "Alien" and "alien" compare equal and keep the catalogue's order both ways.
@@ -563,7 +563,7 @@ TEST_F(CollectionListTest, SearchResultsKeepTheSortOrderInBothDirections)
     ASSERT_TRUE(exec("update movie_items set title = 'Aeon' where id_on_server = 'M1'").ok());
     EXPECT_EQ(searched("e", 0), (QStringList{"M1", "D1", "D2"}));
     EXPECT_EQ(searched("e", 1), (QStringList{"D1", "D2", "M1"}));
-    db().setSearchString(std::nullopt);
+    db().collectionList().setSearchString(std::nullopt);
 }
 
 // Changes to title rows refetch just those rows; each kind of change shows in the next rebuild.
@@ -670,11 +670,11 @@ TEST_F(CollectionListTest, ChangesReadAgainOnlyTheTitlesTheyTouch)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.change);
         const auto before = rebuild();
-        const qint64 readBefore = db().collectionListRowsRead();
+        const qint64 readBefore = db().collectionList().rowsRead();
         ASSERT_TRUE(exec(QString::fromUtf8(c.change)).ok());
         const auto after = rebuild();
         EXPECT_EQ(valueOfTitle(after, c.id, c.key), QString::fromUtf8(c.shown));
-        EXPECT_EQ(db().collectionListRowsRead() - readBefore, c.reread < 0 ? after->count : c.reread);
+        EXPECT_EQ(db().collectionList().rowsRead() - readBefore, c.reread < 0 ? after->count : c.reread);
         if (c.reread >= 0) {
             EXPECT_EQ(rowOfTitle(after, "M2"), rowOfTitle(before, "M2")) << "an untouched title was read again";
         }
@@ -687,11 +687,11 @@ TEST_F(CollectionListTest, AWatchedEventAmongAThousandTitlesReadsOneRow)
     addBulkTitles(995);
     const auto before = rebuild();
     ASSERT_EQ(before->count, 1000);
-    const qint64 readBefore = db().collectionListRowsRead();
+    const qint64 readBefore = db().collectionList().rowsRead();
     ASSERT_TRUE(exec("insert into watched_events (date, disc_item_id) select 1700000000, rowid from disc_items "
                      "where id_on_server = 'B500'").ok());
     const auto after = rebuild();
-    EXPECT_EQ(db().collectionListRowsRead() - readBefore, 1);
+    EXPECT_EQ(db().collectionList().rowsRead() - readBefore, 1);
     EXPECT_EQ(after->count, 1000);
     EXPECT_EQ(valueOfTitle(after, "B500", "conc_watched_dates"), "1700000000");
     EXPECT_EQ(valueOfTitle(after, "B501", "conc_watched_dates"), "");
@@ -711,10 +711,10 @@ TEST_F(CollectionListTest, ARenamedGenreUpdatesEveryTitleOfIt)
     const auto before = rebuild();
     const qsizetype dramas = before->sections.value("Drama").size();
     ASSERT_GT(dramas, 300);
-    const qint64 readBefore = db().collectionListRowsRead();
+    const qint64 readBefore = db().collectionList().rowsRead();
     ASSERT_TRUE(exec("update genres set name = 'Melodrama' where name = 'Drama'").ok());
     const auto after = rebuild();
-    EXPECT_EQ(db().collectionListRowsRead() - readBefore, dramas);
+    EXPECT_EQ(db().collectionList().rowsRead() - readBefore, dramas);
     EXPECT_FALSE(after->sections.contains("Drama"));
     EXPECT_EQ(idSet(after->sections.value("Melodrama")), idSet(before->sections.value("Drama")));
     EXPECT_EQ(after->sections.value("Horror").size(), before->sections.value("Horror").size());
@@ -733,7 +733,7 @@ TEST_F(CollectionListTest, ACancelledRebuildLosesNoChange)
     ASSERT_TRUE(exec("insert into watched_events (date, disc_item_id) select 1700000000, rowid from disc_items "
                      "where id_on_server = 'D2'").ok());
     // The first rebuild may run to its end or stop anywhere; the second runs after it.
-    db().reloadCollectionItemsWithCompletion({});
+    db().collectionList().reloadCollectionItemsWithCompletion({});
     const auto items = rebuild();
     EXPECT_EQ(valueOfTitle(items, "D2", "conc_watched_dates"), "1700000000");
     EXPECT_EQ(items->count, 5);

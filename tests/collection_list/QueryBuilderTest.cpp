@@ -213,7 +213,7 @@ protected:
             options.setSearchString(search);
             options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
             options.setMoviesOnDiscOption(MoviesOnDisc(2));
-            const auto query = db().getQueryForOptions(options);
+            const auto query = db().queries().getQueryForOptions(options);
             if (!query) {
                 ADD_FAILURE() << "no statement for " << table;
                 continue;
@@ -514,7 +514,7 @@ TEST_F(QueryTemplates, ManyRowsReadOnTwoThreadsEqualTheStatement)
         options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
         options.setMoviesOnDiscOption(MoviesOnDisc(2));
         options.setSortInfo(sorting.value(sort).toMap());
-        const auto query = db().getQueryForOptions(options);
+        const auto query = db().queries().getQueryForOptions(options);
         ASSERT_TRUE(query && !query->idsSql.isEmpty());
         // Genres, categories and watched dates (and more) are read per child table.
         EXPECT_GE(TitleRowsReader(query->rowsTable, query->rowsFields, query->rowsFrom).childSqls().size(), 3);
@@ -549,7 +549,7 @@ TEST_F(QueryTemplates, TwoRowStoresOnOneConnectionBothSeeAChange)
     DatabaseManagerFetchOptions options("disc_items");
     options.setTvSeriesOnDiscOption(TVSeriesOnDisc(2));
     options.setMoviesOnDiscOption(MoviesOnDisc(2));
-    const auto query = db().getQueryForOptions(options);
+    const auto query = db().queries().getQueryForOptions(options);
     ASSERT_TRUE(query && !query->idsSql.isEmpty());
     CollectionRowCache first, second;
     const auto watchedDates = [&](CollectionRowCache &store) {
@@ -581,7 +581,7 @@ TEST_F(QueryTemplates, OnDiscOptionsAndBoxSets)
             options.setTvSeriesOnDiscOption(tv);
             options.setMoviesOnDiscOption(movies);
             options.setDisplayBoxSetContainer(displayContainers);
-            const auto query = db().getQueryForOptions(options);
+            const auto query = db().queries().getQueryForOptions(options);
             EXPECT_TRUE(query);
             db().executeSQLQuery([&] {
                 sqlite3_stmt *statement = db().cachedStatement(query->sql);

@@ -78,7 +78,7 @@ TEST_F(CollectionChromeTest, LandscapeOpensTheFlowAtTheTitleInViewAndPortraitClo
     platform::SettingsStore::standard().setValue(CollectionChrome::enableCoverFlowKey, true);
     ScreenHarness screen;
     showScreen(screen);
-    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
     list()->scrollToCollectionItem(queue.at(20));
     screen.settle();
     const CollectionItemPtr inView = list()->currentCollectionItem();
@@ -185,7 +185,7 @@ TEST_F(CollectionChromeTest, APickClosesTheFlowThenOpensTheDetailsAndGuardsKeepI
     screen.settle();
     FVCoverFlowViewController *flow = openFlow();
     ASSERT_TRUE(flow);
-    const CollectionItemPtr picked = VOVovazuduZeridav::sharedManager().collectionItemsQueue().at(3);
+    const CollectionItemPtr picked = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue().at(3);
     flow->didSelectItemAtIndexPath(flow->collectionView(), platform::IndexPath(0, 3));
     screen.settle();
     EXPECT_EQ(m_collection->chrome().coverFlowNC(), nullptr);
@@ -217,7 +217,7 @@ TEST_F(CollectionChromeTest, ShakeOpensADistinctRandomTitleOnlyOnTheTopScreen)
 
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(7));
     rebuildList();
-    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
     store.setValue(CollectionChrome::shakeToOpenKey, false);
     shake(screen);
     EXPECT_EQ(pushedDetails(), nullptr);
@@ -314,9 +314,9 @@ TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollo
     const Case cases[] = {{"Syncing", 3, 4, true, 0.75}, {"Syncing", 3, 0, true, 0}, {"", 3, 4, false, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.activity);
-        sync.setActivity(QString::fromLatin1(c.activity));
-        sync.setItem(c.item);
-        sync.setOfItems(c.of);
+        sync.runValues().setActivity(QString::fromLatin1(c.activity));
+        sync.runValues().setItem(c.item);
+        sync.runValues().setOfItems(c.of);
         platform::NotificationCenter::defaultCenter().post(FVNetworkManager::activityChangedNotification);
         screen.settle();
         EXPECT_EQ(!m_collection->chrome().progressView()->isHidden(), c.shown);

@@ -32,7 +32,7 @@ protected:
         for (const CollectionItemPtr &item : items)
             item->setUserInfoValue(checked ? QVariant(1) : QVariant(), QStringLiteral("_checked"));
     }
-    static CollectionItemList listed() { return VOVovazuduZeridav::sharedManager().collectionItemsQueue(); }
+    static CollectionItemList listed() { return VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue(); }
     static CollectionItemList series()
     {
         CollectionItemList found;
@@ -121,7 +121,7 @@ TEST_F(CollectionMenuModelsTest, GroupRowFollowsTheCatalogueGroupList)
 {
     setDevice(false);
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    const QVariantList groups = db.getAllGroupsWithCount(false, false, false);
+    const QVariantList groups = db.groups().getAllGroupsWithCount(false, false, false);
     ASSERT_GE(groups.size(), 2);
     const QVariantMap group = groups.first().toMap();
     const QColor main = theme("kFVMainTintColor");
@@ -133,16 +133,16 @@ TEST_F(CollectionMenuModelsTest, GroupRowFollowsTheCatalogueGroupList)
     // A stored entry with an out-of-date localized name shows the catalogue's current one.
     QVariantMap stale = group;
     stale.insert(QStringLiteral("name_localized"), QStringLiteral("Old Name"));
-    db.setCollectionContentGroups(QVariantList{stale});
+    db.collectionList().setCollectionContentGroups(QVariantList{stale});
     EXPECT_EQ(Model::titleByRow(Row::group), group.value(QStringLiteral("name_localized")).toString());
     EXPECT_EQ(Model::iconTintColorByRow(Row::group), theme("kFVMainGreenColor"));
     // A group the catalogue no longer has keeps its stored name.
     QVariantMap gone = stale;
     gone.insert(QStringLiteral("name"), QStringLiteral("NoSuchGroup"));
-    db.setCollectionContentGroups(QVariantList{gone});
+    db.collectionList().setCollectionContentGroups(QVariantList{gone});
     EXPECT_EQ(Model::titleByRow(Row::group), QStringLiteral("Old Name"));
 
-    db.setCollectionContentGroups(QVariantList{groups[0], groups[1]});
+    db.collectionList().setCollectionContentGroups(QVariantList{groups[0], groups[1]});
     EXPECT_EQ(Model::titleByRow(Row::group), QStringLiteral("Owned, Rented and Digital"));
     EXPECT_EQ(Model::iconByRow(Row::group).image(), Model::templateIcon(QStringLiteral("owned-rented-digital-toolbar")).image());
     EXPECT_EQ(Model::iconTintColorByRow(Row::group), main);
@@ -156,7 +156,7 @@ TEST_F(CollectionMenuModelsTest, FiltersRowTellsFiltersSavedFiltersAndParentalCo
     EXPECT_EQ(Model::titleByRow(Row::filters), QStringLiteral("Filters"));
     EXPECT_EQ(Model::iconTintColorByRow(Row::filters), theme("kFVMainTintColor"));
 
-    db.setCollectionContentFilters(QVariantMap{{QStringLiteral("genre"), QVariantList{QStringLiteral("Drama")}}});
+    db.collectionList().setCollectionContentFilters(QVariantMap{{QStringLiteral("genre"), QVariantList{QStringLiteral("Drama")}}});
     EXPECT_EQ(Model::titleByRow(Row::filters), QStringLiteral("Filters Active"));
     EXPECT_EQ(Model::iconTintColorByRow(Row::filters), green);
 
@@ -173,21 +173,21 @@ TEST_F(CollectionMenuModelsTest, FiltersRowTellsFiltersSavedFiltersAndParentalCo
     settings().setSelectedFilterUUID({});
 
     // The favourites filter alone counts as a filter.
-    db.setCollectionContentFilters(std::nullopt);
-    db.toggleFavouritesFilter();
+    db.collectionList().setCollectionContentFilters(std::nullopt);
+    db.favourites().toggleFavouritesFilter();
     EXPECT_EQ(Model::iconTintColorByRow(Row::filters), green);
     EXPECT_EQ(Model::iconTintColorByRow(Row::favouritesFilter), green);
-    db.toggleFavouritesFilter();
+    db.favourites().toggleFavouritesFilter();
     EXPECT_EQ(Model::iconTintColorByRow(Row::favouritesFilter), theme("kFVMainTintColor"));
 
-    db.setParentalPincode(QStringLiteral("1234"));
-    db.setParentalMaxAllowed(3);
-    db.setParentalDeactivated(false);
-    ASSERT_FALSE(db.parentalDeactivated());
+    db.parental().setParentalPincode(QStringLiteral("1234"));
+    db.parental().setParentalMaxAllowed(3);
+    db.parental().setParentalDeactivated(false);
+    ASSERT_FALSE(db.parental().parentalDeactivated());
     EXPECT_EQ(Model::titleByRow(Row::filters), QStringLiteral("Parental Active"));
     EXPECT_EQ(Model::iconTintColorByRow(Row::filters), theme("kFVMainOrangeColor"));
     EXPECT_EQ(Model::iconByRow(Row::filters).image(), Model::templateIcon(QStringLiteral("CollectionParentalActiveIcon")).image());
-    db.setParentalDeactivated(true);
+    db.parental().setParentalDeactivated(true);
     rebuildList();
 }
 
@@ -225,7 +225,7 @@ TEST_F(CollectionMenuModelsTest, CheckedRowsFollowTheCheckMarks)
     const auto byGenre = rebuildList();
     ASSERT_TRUE(byGenre);
     ASSERT_GT(byGenre->queue.size(), byGenre->count) << "the fixture lists titles under several genres";
-    VOVovazuduZeridav::sharedManager().checkAllItems();
+    VOVovazuduZeridav::sharedManager().favourites().checkAllItems();
     EXPECT_FALSE(Checked::menuRows().contains(Row::selectAll));
 }
 

@@ -90,7 +90,7 @@ protected:
     }
     static CollectionItemPtr listed(const QString &id)
     {
-        for (const CollectionItemPtr &item : db().collectionItemsQueue())
+        for (const CollectionItemPtr &item : db().collectionList().collectionItemsQueue())
             if (item->serviceId() == id)
                 return item;
         return {};
@@ -185,13 +185,13 @@ TEST_F(CollectionMenusTest, BarItemsForBrowsingCheckingAndSearching)
             browsing << c->bar().collectionViewTypeBBI() << c->bar().groupBBI();
         EXPECT_EQ(right(c), browsing);
 
-        check(db().collectionItemsQueue().mid(0, 3));
-        c->collectionMovieLongTouched(db().collectionItemsQueue().first());
+        check(db().collectionList().collectionItemsQueue().mid(0, 3));
+        c->collectionMovieLongTouched(db().collectionList().collectionItemsQueue().first());
         EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("3 Titles Selected"));
         EXPECT_EQ(left(c), QList<platform::BarButtonItem *>{c->bar().cancelCheckedBBI()});
         EXPECT_EQ(right(c), (QList<platform::BarButtonItem *>{c->bar().actionBBI(), c->bar().searchBBI()}));
         c->bar().cancelCheckedBBI()->trigger();
-        EXPECT_TRUE(db().checkedItems().isEmpty());
+        EXPECT_TRUE(db().favourites().checkedItems().isEmpty());
         EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("Collection"));
 
         // Showing and hiding an empty search bar asks for no rebuild.
@@ -219,7 +219,7 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
     c->bar().searchBarButtonDidPress();
     platform::TextField *field = c->bar().searchBar()->textField();
     screen.type(field->editor(), QStringLiteral("Title 1"));
-    EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("Title 1")));
+    EXPECT_EQ(db().collectionList().searchString(), std::optional<QString>(QStringLiteral("Title 1")));
     const auto found = rebuildList();
     ASSERT_TRUE(found && !found->queue.isEmpty());
     screen.settle();
@@ -235,7 +235,7 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
         EXPECT_EQ(c->noticeView()->backgroundColor(), themes.colorForKey(QStringLiteral("kFVNoticeViewBackgroundColor")));
     }
 
-    c->openDetailsForItem(db().collectionItemsQueue().first());
+    c->openDetailsForItem(db().collectionList().collectionItemsQueue().first());
     screen.settle();
     EXPECT_FALSE(field->isFirstResponder());
     m_navigation->popViewController(false);
@@ -245,9 +245,9 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
     // Emptying the field by keystrokes leaves no search text and the whole list comes back.
     for (int i = 0; i < 6; ++i)
         screen.pressKey(field->editor(), Qt::Key_Backspace);
-    EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("T")));
+    EXPECT_EQ(db().collectionList().searchString(), std::optional<QString>(QStringLiteral("T")));
     screen.pressKey(field->editor(), Qt::Key_Backspace);
-    EXPECT_EQ(db().searchString(), std::nullopt);
+    EXPECT_EQ(db().collectionList().searchString(), std::nullopt);
     const auto all = rebuildList();
     EXPECT_GT(all->count, 12);
 }
@@ -258,7 +258,7 @@ TEST_F(CollectionMenusTest, KeysTypedTogetherBuildOneListOnceTheyPause)
     const auto all = rebuildList();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    const auto idle = [] { return VOVovazuduZeridav::sharedManager().reloadQueue().operationCount() == 0; };
+    const auto idle = [] { return VOVovazuduZeridav::sharedManager().collectionList().reloadQueue().operationCount() == 0; };
     // Rebuilds the screen asked for on its way up end first, so only the typed ones count.
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), idle));
     int built = 0;
@@ -270,23 +270,23 @@ TEST_F(CollectionMenusTest, KeysTypedTogetherBuildOneListOnceTheyPause)
     screen.type(editor, QStringLiteral("Title"));
     screen.advance(40);
     screen.type(editor, QStringLiteral(" 1"));
-    EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("Title 1"))) << "stored at once";
+    EXPECT_EQ(db().collectionList().searchString(), std::optional<QString>(QStringLiteral("Title 1"))) << "stored at once";
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), idle));
     EXPECT_EQ(built, 0) << "no list while the keys come";
 
     screen.advance(80);
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return built > 0 && idle(); }));
     EXPECT_EQ(built, 1);
-    const qint64 found = db().collectionItems()->count;
+    const qint64 found = db().collectionList().collectionItems()->count;
     EXPECT_GT(found, 0);
     EXPECT_LT(found, all->count);
 
     // Emptying the field brings the whole list back without waiting for a pause.
     for (int i = 0; i < 7; ++i)
         screen.pressKey(editor, Qt::Key_Backspace);
-    EXPECT_EQ(db().searchString(), std::nullopt);
+    EXPECT_EQ(db().collectionList().searchString(), std::nullopt);
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] {
-        return idle() && db().collectionItems()->count == all->count;
+        return idle() && db().collectionList().collectionItems()->count == all->count;
     }));
 }
 
@@ -366,7 +366,7 @@ TEST_F(CollectionMenusTest, MenuOpensClosesAndFollowsTheCheckMarks)
     screen.settle();
     EXPECT_FALSE(c->menu().isMenuShown());
 
-    check(db().collectionItemsQueue().mid(0, 2));
+    check(db().collectionList().collectionItemsQueue().mid(0, 2));
     c->bar().updateBarButtonItems(false);
     c->bar().actionBBI()->trigger();
     screen.settle();
@@ -376,8 +376,8 @@ TEST_F(CollectionMenusTest, MenuOpensClosesAndFollowsTheCheckMarks)
 
     c->menu().menuRowSelected(Row::selectAll);
     screen.settle();
-    const qsizetype all = db().collectionItemsQueue().size();
-    EXPECT_EQ(db().checkedItems().size(), all);
+    const qsizetype all = db().collectionList().collectionItemsQueue().size();
+    EXPECT_EQ(db().favourites().checkedItems().size(), all);
     EXPECT_FALSE(c->menu().isMenuShown());
     EXPECT_EQ(c->navigationItem()->title(), QStringLiteral("%1 Titles Selected").arg(all));
 }
@@ -394,7 +394,7 @@ TEST_F(CollectionMenusTest, MenuScreenshotsOnTheTablet)
     c->menu().closeMenuAnimated(true);
     screen.settle();
     EXPECT_FALSE(c->menu().isMenuShown());
-    check(db().collectionItemsQueue());
+    check(db().collectionList().collectionItemsQueue());
     c->bar().updateBarButtonItems(false);
     c->bar().actionBBI()->trigger();
     screen.settle();
@@ -429,23 +429,23 @@ TEST_F(CollectionMenusTest, FavouritesRowAddsAllCheckedThenRemovesThem)
     rebuildList();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    check(db().collectionItemsQueue());
+    check(db().collectionList().collectionItemsQueue());
     c->menu().menuRowSelected(Row::favourites);
     rebuildList();
-    EXPECT_EQ(db().favouriteItems().size(), db().collectionItemsQueue().size());
-    check(db().collectionItemsQueue());
+    EXPECT_EQ(db().favourites().favouriteItems().size(), db().collectionList().collectionItemsQueue().size());
+    check(db().collectionList().collectionItemsQueue());
     c->menu().menuRowSelected(Row::favourites);
     rebuildList();
-    EXPECT_TRUE(db().favouriteItems().isEmpty());
+    EXPECT_TRUE(db().favourites().favouriteItems().isEmpty());
 }
 
 TEST_F(CollectionMenusTest, CancelledPinAfterTheSettingsButtonLeavesTheWallPanelClosed)
 {
     rebuildList();
     settings().setCollectionViewType(0);
-    db().setParentalPincode(QStringLiteral("1234"));
-    db().setParentalDisallowSettingsEditing(true);
-    db().setParentalDeactivated(false);
+    db().parental().setParentalPincode(QStringLiteral("1234"));
+    db().parental().setParentalDisallowSettingsEditing(true);
+    db().parental().setParentalDeactivated(false);
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
     auto *wall = dynamic_cast<FVCollectionItemsWallViewController *>(c->currentMovieController());
@@ -461,7 +461,7 @@ TEST_F(CollectionMenusTest, CancelledPinAfterTheSettingsButtonLeavesTheWallPanel
     pad->cancelButtonPressed();
     screen.settle();
     EXPECT_FALSE(wall->isSettingsModeActive());
-    db().setParentalDeactivated(true);
+    db().parental().setParentalDeactivated(true);
 }
 
 TEST_F(CollectionMenusTest, DeleteOfTwoCheckedTitlesRemovesBothOnTheService)
@@ -493,7 +493,7 @@ TEST_F(CollectionMenusTest, LendWithOneLentTitleReturnsOnlyIt)
     rebuildList();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    check(db().collectionItemsQueue());
+    check(db().collectionList().collectionItemsQueue());
     const CollectionItemPtr lent = listed(QStringLiteral("D5001"));
     ASSERT_TRUE(lent->isLentOut());
     const auto before = service->account(username).personal;
@@ -519,7 +519,7 @@ TEST_F(CollectionMenusTest, WatchedGivesMeOnlyToTitlesWithoutStoredEvents)
     ASSERT_FALSE(listed(QStringLiteral("D5002"))->loadWatchedEvents().isEmpty());
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    check(db().collectionItemsQueue());
+    check(db().collectionList().collectionItemsQueue());
     const qsizetype from = logSize();
     c->bar().actionBBI()->trigger();
     c->menu().menuRowSelected(Row::watched);
@@ -539,22 +539,22 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
 
-    db().setCollectionContentFilters(QVariantMap{{QStringLiteral("_checked"), QVariantList{true}}});
+    db().collectionList().setCollectionContentFilters(QVariantMap{{QStringLiteral("_checked"), QVariantList{true}}});
     c->menuActions().resetCollectionNumbers();
     screen.settle();
     EXPECT_TRUE(screen.overlayShows(QStringLiteral("Reset Collection Numbers")));
     EXPECT_TRUE(screen.overlayTexts().contains(QStringLiteral("This function cannot be used when you have a filter applied")));
     EXPECT_TRUE(screen.tapOverlayButton());
     EXPECT_FALSE(c->currentActionSheet());
-    db().setCollectionContentFilters(std::nullopt);
+    db().collectionList().setCollectionContentFilters(std::nullopt);
 
     // One group shown while every other group is empty: nothing is hidden.
-    const QVariantList groups = db().getAllGroupsWithCount(false, false, false);
+    const QVariantList groups = db().groups().getAllGroupsWithCount(false, false, false);
     ASSERT_GE(groups.size(), 2);
     db().setCollectionContentGroups(QVariantList{groups.first()});
     EXPECT_FALSE(c->menuActions().hasInvisibleItemsInInactiveGroup());
     // A title in another group, set by its group's internal name as the synchronisation does.
-    db().setCollectionContentGroups(std::nullopt);
+    db().collectionList().setCollectionContentGroups(std::nullopt);
     rebuildList();
     storeChange(QStringLiteral("M7002"), QStringLiteral("group_name_internal"),
                 groups.at(1).toMap().value(QStringLiteral("name")));
@@ -662,9 +662,9 @@ TEST_F(CollectionMenusTest, TabletGroupButtonOpensTheGroupChooserInAPopover)
     // Choosing a group sets the grouping and closes the popover.
     ASSERT_TRUE(screen.tapRow(chooser->tableView(), 1, 0));
     screen.settle();
-    EXPECT_TRUE(db().collectionContentGroups().has_value());
+    EXPECT_TRUE(db().collectionList().collectionContentGroups().has_value());
     EXPECT_FALSE(c->presentedViewController());
-    db().setCollectionContentGroups(std::nullopt);
+    db().collectionList().setCollectionContentGroups(std::nullopt);
 }
 
 TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
@@ -672,7 +672,7 @@ TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
     storeAndCheckThree();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    check(db().collectionItemsQueue());
+    check(db().collectionList().collectionItemsQueue());
     const auto editorShown = [&] { return dynamic_cast<PersonalDataEditorViewController *>(m_navigation->topViewController()) != nullptr; };
 
     // Another device changed the collection: the synchronise question instead of the editor.
@@ -683,7 +683,7 @@ TEST_F(CollectionMenusTest, EditPersonalDataAsksTheSyncStateFirst)
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
                                                    [&] { return screen.overlayShows(QStringLiteral("Synchronize?")); }));
     EXPECT_FALSE(editorShown());
-    FVNetworkManager::sharedManager().hideSynchronizeRequestAlert();
+    FVNetworkManager::sharedManager().prompts().hideSynchronizeRequestAlert();
     screen.settle();
 
     // In step with the service: the editor goes onto the menu.
@@ -743,7 +743,7 @@ TEST_F(CollectionMenusTest, ReportGoesToTheSiteWithEncodedCredentialsAndNeverToT
     c->menuActions().createPDFReportIncludingOnlyCheckedItems(true);
     EXPECT_FALSE(c->presentedViewController()) << "nothing checked";
 
-    const auto items = db().collectionItemsQueue();
+    const auto items = db().collectionList().collectionItemsQueue();
     check({items[0], items[2]});
     items[1]->setUserInfoValue(1, QStringLiteral("_checked"));
     c->menuActions().createPDFReportIncludingOnlyCheckedItems(true);
@@ -785,12 +785,12 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     storeAndCheckThree();
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
-    check(db().collectionItemsQueue());
+    check(db().collectionList().collectionItemsQueue());
     auto *editor = new PersonalDataEditorViewController;
     c->menuActions().setupPersonalDataEditorViewController(editor);
     EXPECT_EQ(editor->options().rawValue, 14);
     EXPECT_EQ(editor->personalDataFieldTypesUserDefaultsKey(), std::optional<QString>(QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey")));
-    EXPECT_EQ(editor->collectionItems().size(), db().collectionItemsQueue().size());
+    EXPECT_EQ(editor->collectionItems().size(), db().collectionList().collectionItemsQueue().size());
 
     c->bar().actionBBI()->trigger();
     screen.settle();
@@ -838,7 +838,7 @@ TEST_F(CollectionMenusTest, ShownMenuTakesTheCheckedModelWhenASynchronisationFin
     c->menu().menuRowSelected(Row::sortDirection);
     screen.settle();
     ASSERT_TRUE(dynamic_cast<Chooser *>(m_navigation->topViewController()));
-    check(db().collectionItemsQueue().mid(0, 1));
+    check(db().collectionList().collectionItemsQueue().mid(0, 1));
     EXPECT_EQ(c->menu().dropdownMenuViewController()->menuRows(), CollectionDropdownMenuModel::menuRows()) << "checking keeps the model";
     platform::NotificationCenter::defaultCenter().post(QStringLiteral("FVSynchronizationDidFinishNotification"));
     screen.settle();

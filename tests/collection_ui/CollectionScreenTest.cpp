@@ -67,15 +67,15 @@ protected:
     static void lockEditing()
     {
         VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-        db.setParentalPincode(QStringLiteral("1234"));
-        db.setParentalDisallowCollectionEditing(true);
-        db.setParentalDeactivated(false);
+        db.parental().setParentalPincode(QStringLiteral("1234"));
+        db.parental().setParentalDisallowCollectionEditing(true);
+        db.parental().setParentalDeactivated(false);
         // Unrated titles stay in the list under the lock.
-        db.setParentalAllowUnrated(true);
+        db.parental().setParentalAllowUnrated(true);
         platform::DispatchQueue::drainMain(std::chrono::seconds(5));
-        ASSERT_TRUE(db.parentalEnabled());
-        ASSERT_TRUE(db.parentalDisallowCollectionEditing());
-        ASSERT_FALSE(db.parentalDeactivated());
+        ASSERT_TRUE(db.parental().parentalEnabled());
+        ASSERT_TRUE(db.parental().parentalDisallowCollectionEditing());
+        ASSERT_FALSE(db.parental().parentalDeactivated());
     }
     // Where the list shows the title with this id.
     static platform::IndexPath pathOf(FVCollectionItemsListTableViewController *list, const QString &id)

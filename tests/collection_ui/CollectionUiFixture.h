@@ -52,10 +52,10 @@ protected:
     static std::shared_ptr<const CollectionItems> rebuildList()
     {
         bool done = false;
-        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
         EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&done] { return done; }));
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
-        return VOVovazuduZeridav::sharedManager().collectionItems();
+        return VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     }
 
     // The colour of the cover given to the record with this id.

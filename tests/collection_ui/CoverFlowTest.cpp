@@ -169,7 +169,7 @@ TEST_F(CoverFlowTest, CoversStayWithTheirTitlesAcrossARebuildAndOnlyVisibleOnesW
     screen.settle();
     covers.setSuspended(false);
     finishCovers(screen);
-    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
     int checked = 0;
     for (const platform::IndexPath &path : flow->collectionView()->indexPathsForVisibleItems()) {
         const QImage shown = shownImage(flow, path.item());
@@ -189,7 +189,7 @@ TEST_F(CoverFlowTest, ASyncOfAPosterChoiceReloadsThatCoverAndAPersonalUploadNoth
     ScreenHarness screen;
     FVCoverFlowViewController *flow = showFlow(screen, 2);
     finishCovers(screen);
-    const CollectionItemPtr item = VOVovazuduZeridav::sharedManager().collectionItemsQueue().at(1);
+    const CollectionItemPtr item = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue().at(1);
     ASSERT_FALSE(shownImage(flow, 1).isNull());
     ASSERT_FALSE(sameHue(centre(shownImage(flow, 1)), QColor(Qt::darkGreen)));
     // A new poster on file: only a reload shows it.
@@ -205,7 +205,7 @@ TEST_F(CoverFlowTest, ASyncOfAPosterChoiceReloadsThatCoverAndAPersonalUploadNoth
         const bool reloaded = sameHue(centre(shownImage(flow, 1)), QColor(Qt::darkGreen));
         EXPECT_EQ(reloaded, type == 15);
     }
-    EXPECT_TRUE(sameHue(centre(shownImage(flow, 0)), coverColor(VOVovazuduZeridav::sharedManager().collectionItemsQueue().at(0)->serviceId())));
+    EXPECT_TRUE(sameHue(centre(shownImage(flow, 0)), coverColor(VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue().at(0)->serviceId())));
 }
 
 TEST_F(CoverFlowTest, TabletModeKeepsTheDetailsOnATitleOfTheList)
@@ -223,7 +223,7 @@ TEST_F(CoverFlowTest, TabletModeKeepsTheDetailsOnATitleOfTheList)
     EXPECT_EQ(mode->mainView(), nullptr);
     FVCollectionItemDetailsViewController *details = mode->detailsViewController();
     ASSERT_TRUE(details);
-    CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
     EXPECT_EQ(details->itemObj(), queue.first());
 
     // The "+" button used to sit on the first cover.
@@ -237,20 +237,20 @@ TEST_F(CoverFlowTest, TabletModeKeepsTheDetailsOnATitleOfTheList)
     flow->didSelectItemAtIndexPath(flow->collectionView(), platform::IndexPath(0, 3));
     const CollectionItemPtr tapped = queue.at(3);
     EXPECT_EQ(details->itemObj(), tapped);
-    VOVovazuduZeridav::sharedManager().setSearchString(tapped->conclusiveTitle());
+    VOVovazuduZeridav::sharedManager().collectionList().setSearchString(tapped->conclusiveTitle());
     rebuildList();
     EXPECT_EQ(details->itemObj()->serviceId(), tapped->serviceId());
 
     // A filter that removes it shows the first title of the new list.
-    VOVovazuduZeridav::sharedManager().setSearchString(queue.at(5)->conclusiveTitle());
+    VOVovazuduZeridav::sharedManager().collectionList().setSearchString(queue.at(5)->conclusiveTitle());
     rebuildList();
-    queue = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
     ASSERT_FALSE(queue.isEmpty());
     EXPECT_NE(queue.first()->serviceId(), tapped->serviceId());
     EXPECT_EQ(details->itemObj(), queue.first());
     EXPECT_EQ(mode->addToCollectionViewOrigin().y(),
               mode->coverFlowContainerView()->frame().bottom() - flow->collectionViewCellBottomOffset());
-    VOVovazuduZeridav::sharedManager().setSearchString(std::nullopt);
+    VOVovazuduZeridav::sharedManager().collectionList().setSearchString(std::nullopt);
 }
 
 TEST_F(CoverFlowTest, Screenshots)

@@ -169,12 +169,12 @@ TEST_F(CreateTitleFormTest, AnotherCountryNamesTheSameRatingItsOwnWay)
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     QVariantMap rating;
-    for (const QVariant &entry : db.getAllParentalRatingsForCountry(QStringLiteral("Denmark")))
+    for (const QVariant &entry : db.resourceLookups().getAllParentalRatingsForCountry(QStringLiteral("Denmark")))
         if (entry.toMap().value(QStringLiteral("from")).toLongLong() > 0)
             rating = entry.toMap();
     ASSERT_FALSE(rating.isEmpty());
     QVariantMap germany;
-    for (const QVariant &entry : db.getAllCountries())
+    for (const QVariant &entry : db.lookups().getAllCountries())
         if (entry.toMap().value(QStringLiteral("name")).toString() == u"Germany")
             germany = entry.toMap();
     ASSERT_FALSE(germany.isEmpty());
@@ -186,7 +186,7 @@ TEST_F(CreateTitleFormTest, AnotherCountryNamesTheSameRatingItsOwnWay)
     const QVariantMap kept = form->dataToSend().value("parrate").toMap();
     EXPECT_EQ(kept.value("from"), rating.value("from"));
     EXPECT_EQ(kept.value("name_localized").toString(),
-              db.getParentalRating(rating.value("from").toLongLong(), QStringLiteral("Germany")));
+              db.resourceLookups().getParentalRating(rating.value("from").toLongLong(), QStringLiteral("Germany")));
     EXPECT_EQ(form->dataToSend().value("country").toMap().value("name").toString(), u"Germany");
     EXPECT_TRUE(form->infoChanged());
 }

@@ -52,9 +52,9 @@ protected:
     static void lockEditing()
     {
         VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-        db.setParentalPincode(QStringLiteral("1234"));
-        db.setParentalDisallowCollectionEditing(true);
-        db.setParentalDeactivated(false);
+        db.parental().setParentalPincode(QStringLiteral("1234"));
+        db.parental().setParentalDisallowCollectionEditing(true);
+        db.parental().setParentalDeactivated(false);
         platform::DispatchQueue::drainMain(std::chrono::seconds(5));
     }
 

@@ -184,10 +184,10 @@ TEST_F(CreateTitleSendTest, WhileASynchronisationRunsTheStampIsNotTakenSinceNoLo
     const QString before = settings().synchronizedTimestamp();
     const auto reply = send(documentRequest(someValues));
     ASSERT_TRUE(reply.ok());
-    ASSERT_TRUE(manager().beginWholeCollectionJob(true));
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
     const auto title = DiscItem::discTitleWithServiceId(QString());
     CreateTitleSend::applyReply(title, reply.value());
-    manager().endWholeCollectionJobWithError(std::nullopt);
+    manager().runControl().endWholeCollectionJobWithError(std::nullopt);
     waitForIdle();
     EXPECT_EQ(title->serviceId(), reply.value().titleId);
     EXPECT_EQ(settings().synchronizedTimestamp(), before);

@@ -37,8 +37,8 @@ protected:
         SocialService::setPostObserver({});
         DetailsCollaborators::reset();
         VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-        db.setParentalDisallowCollectionEditing(false);
-        db.setParentalDisallowWatchedMarking(false);
+        db.parental().setParentalDisallowCollectionEditing(false);
+        db.parental().setParentalDisallowWatchedMarking(false);
         DetailsScreenTest::TearDown();
     }
 

@@ -80,7 +80,7 @@ TEST_F(DetailsActionsTest, ATitleTheAccountDoesNotOwnOpensWithDefaultPersonalDat
     EXPECT_TRUE(details->itemObj()->value(QStringLiteral("watched_events")).toList().isEmpty());
     // The add interactor works on the synchroniser's task manager.
     ASSERT_TRUE(details->collectionAdding().interactor());
-    EXPECT_EQ(details->collectionAdding().interactor()->taskManager(), manager().taskManager());
+    EXPECT_EQ(details->collectionAdding().interactor()->taskManager(), manager().runValues().taskManager());
 }
 
 TEST_F(DetailsActionsTest, ThePhoneMenuFollowsThePermissionsAndOneSheetReplacesTheOther)
@@ -161,13 +161,13 @@ TEST_F(DetailsActionsTest, OneTouchWatchedStoresOneEventAndARefusedUploadShowsTh
 
     // During a full synchronisation nothing is queued: the overlay goes and the stored events
     // come back on screen.
-    ASSERT_TRUE(manager().beginWholeCollectionJob(true));
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
     details->changeWatchedEventsInPersonalDataDidPress(nullptr);
     waitForLoads(details);
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("Database is busy")));
     EXPECT_FALSE(details->view()->viewWithTag(903));
     EXPECT_EQ(details->itemObj()->value(QStringLiteral("watched_events")).toList().size(), 1);
-    manager().endWholeCollectionJobWithError(std::nullopt, false, true);
+    manager().runControl().endWholeCollectionJobWithError(std::nullopt, false, true);
     waitForIdle();
 }
 
@@ -482,9 +482,9 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
     // Removing the title closes its screen: held weakly so that the check after it reads null.
     QPointer<FVCollectionItemDetailsViewController> locked = openThird(DiscItem::discTitleWithServiceId(disc2));
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    db.setParentalPincode(QStringLiteral("1234"));
-    db.setParentalDisallowCollectionEditing(true);
-    db.setParentalDeactivated(false);
+    db.parental().setParentalPincode(QStringLiteral("1234"));
+    db.parental().setParentalDisallowCollectionEditing(true);
+    db.parental().setParentalDeactivated(false);
     locked->deleteCollectionItemIfNeeded();
     screen().settle();
     auto *padNavigation = dynamic_cast<platform::NavigationController *>(locked->presentedViewController());
@@ -499,7 +499,7 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
     EXPECT_FALSE(locked ? locked->currentActionSheet() : nullptr);
     waitForIdle();
     EXPECT_FALSE(service->account(username).discTitles.contains(disc2));
-    db.setParentalPincode(QString());
+    db.parental().setParentalPincode(QString());
 }
 
 TEST_F(DetailsActionsTest, AddingHandsTheTitleOverOrMakesAVirtualPartStandard)
@@ -661,7 +661,7 @@ TEST_F(DetailsActionsTest, AConnectedSeriesOpensWithoutAddAndRemoveAndShakeNeeds
     // The collection list holds no second title to show.
     platform::SettingsStore::standard().setValue(QStringLiteral("ShakeToOpen"), true);
     details = open(DiscItem::discTitleWithServiceId(disc1));
-    ASSERT_LT(VOVovazuduZeridav::sharedManager().collectionItemsQueue().size(), 2);
+    ASSERT_LT(VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue().size(), 2);
     const CollectionItemPtr shown = details->itemObj();
     details->deviceShaken();
     EXPECT_EQ(details->itemObj(), shown);

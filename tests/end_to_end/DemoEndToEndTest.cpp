@@ -103,7 +103,7 @@ protected:
     bool idle() const
     {
         auto &sync = FVNetworkManager::sharedManager();
-        return !sync.isSyncing() && sync.queue().observedOperationCount() == 0;
+        return !sync.runValues().isSyncing() && sync.queue().observedOperationCount() == 0;
     }
     // The details screen's own loads have ended and what they handed to the main queue has run:
     // its bars hold the buttons it keeps (the end of a load makes them anew, so a button found
@@ -288,7 +288,7 @@ TEST_F(DemoEndToEndTest, SignInLendRateWatchRestartAndAddByABarcodePicture)
     };
     expectKept("after the restart");
     UserDefaultsManager::sharedManager().defs().setValue(FVNetworkManager::needFullSyncKey, true);
-    FVNetworkManager::sharedManager().synchronizeCollectionSilent(true);
+    FVNetworkManager::sharedManager().fullSynchronization().synchronizeCollectionSilent(true);
     ASSERT_TRUE(settleUntil(
         [&] {
             answerWelcome();

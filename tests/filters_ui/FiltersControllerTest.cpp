@@ -49,7 +49,7 @@ struct FiltersControllerTest : FiltersUiTest {
     void TearDown() override
     {
         screen.reset();
-        db().reloadQueue().waitUntilAllOperationsAreFinished();
+        db().collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
         FilterPredicateHelper::setChoiceListSource({});
         VOVovazuduZeridav::resetSharedManager();
@@ -76,7 +76,7 @@ struct FiltersControllerTest : FiltersUiTest {
     {
         store(filters);
         defaults().setSelectedFilterUUID(selected);
-        db().setCollectionContentFilters(active);
+        db().collectionList().setCollectionContentFilters(active);
         controller = new FiltersController([this] { ++callbacks; });
         navigation = new platform::NavigationController(controller);
         show(navigation);
@@ -146,7 +146,7 @@ TEST_F(FiltersControllerTest, ChoosingKeepsOrDropsTheFavouritesAndFlagsNoUpload)
         open();
         defaults().saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::filtersType, false);
         c.tap(*this);
-        EXPECT_EQ(db().collectionContentFilters(), c.active);
+        EXPECT_EQ(db().collectionList().collectionContentFilters(), c.active);
         EXPECT_EQ(defaults().selectedFilterUUID(), c.selected.isEmpty() ? QString() : c.selected);
         EXPECT_EQ(callbacks, 1);
         EXPECT_FALSE(uploadFlagged());
@@ -158,10 +158,10 @@ TEST_F(FiltersControllerTest, CheckedRowsToggleFavouritesAndClearTheMarks)
     const QByteArray sql = "insert into disc_items (id_on_server, title) values ('D1', 'Alien')";
     ASSERT_TRUE(db().executeSQLQuery([&] { sqlite3_exec(db().sqliteDatabase(), sql.constData(), nullptr, nullptr, nullptr); }).ok());
     bool done = false;
-    db().reloadCollectionItemsWithCompletion([&done] { done = true; });
+    db().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&done] { return done; }));
-    ASSERT_EQ(db().collectionItemsQueue().size(), 1);
-    db().collectionItemsQueue().first()->switchChecked();
+    ASSERT_EQ(db().collectionList().collectionItemsQueue().size(), 1);
+    db().collectionList().collectionItemsQueue().first()->switchChecked();
 
     open({filter(QStringLiteral("A"), itemsA)}, QString(), itemsB);
     const int checkedSection = section(FiltersController::checkedSection);
@@ -170,10 +170,10 @@ TEST_F(FiltersControllerTest, CheckedRowsToggleFavouritesAndClearTheMarks)
     tapRow(controller->tableView(), checkedSection, 0);
     QVariantMap withFavourites = itemsB;
     withFavourites.insert(checked, QVariantList{true});
-    EXPECT_EQ(db().collectionContentFilters(), withFavourites);
+    EXPECT_EQ(db().collectionList().collectionContentFilters(), withFavourites);
     tapRow(controller->tableView(), checkedSection, 1);
-    EXPECT_EQ(db().collectionContentFilters(), itemsB);
-    EXPECT_TRUE(db().checkedItems().isEmpty());
+    EXPECT_EQ(db().collectionList().collectionContentFilters(), itemsB);
+    EXPECT_TRUE(db().favourites().checkedItems().isEmpty());
     controller->loadContent();
     EXPECT_EQ(section(FiltersController::checkedSection), -1);
 }
@@ -204,11 +204,11 @@ TEST_F(FiltersControllerTest, DeletingAndMovingKeepTheFilterInForceAndWhatASyncM
     EXPECT_EQ(controller->selectedFilterIndex(), 1);
 
     // Deleting the filter in force leaves only the favourites filter.
-    db().setCollectionContentFilters(QVariantMap{{checked, QVariantList{true}}, {QStringLiteral("genre"), itemsB.first()}});
+    db().collectionList().setCollectionContentFilters(QVariantMap{{checked, QVariantList{true}}, {QStringLiteral("genre"), itemsB.first()}});
     controller->commitEditingStyle(controller->tableView(), platform::TableViewCell::EditingStyle::Delete,
                                    platform::IndexPath(filters, 1));
     EXPECT_EQ(uuids(stored()), (QStringList{QStringLiteral("C"), QStringLiteral("D")}));
-    EXPECT_EQ(db().collectionContentFilters(), (QVariantMap{{checked, QVariantList{true}}}));
+    EXPECT_EQ(db().collectionList().collectionContentFilters(), (QVariantMap{{checked, QVariantList{true}}}));
     EXPECT_TRUE(defaults().selectedFilterUUID().isNull());
 }
 
@@ -255,7 +255,7 @@ TEST_F(FiltersControllerTest, CreatingAndEditingSaveAndApply)
     EXPECT_EQ(navigation->topViewController(), controller);
     QVariantMap both = itemsA;
     both.insert(itemsB);
-    EXPECT_EQ(db().collectionContentFilters(), both);
+    EXPECT_EQ(db().collectionList().collectionContentFilters(), both);
     EXPECT_EQ(defaults().selectedFilterUUID(), QStringLiteral("A"));
     EXPECT_EQ(uuids(stored()), QStringList{QStringLiteral("A")});
     EXPECT_TRUE(uploadFlagged());
@@ -274,7 +274,7 @@ TEST_F(FiltersControllerTest, CreatingAndEditingSaveAndApply)
     const QVariantMap created = stored().last().toMap();
     EXPECT_TRUE(created.value(FilterModel::offlineKey).toBool());
     EXPECT_EQ(defaults().selectedFilterUUID(), created.value(FilterModel::uuidKey).toString());
-    EXPECT_EQ(db().collectionContentFilters(), itemsB);
+    EXPECT_EQ(db().collectionList().collectionContentFilters(), itemsB);
     EXPECT_EQ(callbacks, 1);
 }
 
@@ -289,7 +289,7 @@ TEST_F(FiltersControllerTest, AQuickFilterIsAppliedButNeverSaved)
     editor->donePressed();
     QVariantMap expected = itemsB;
     expected.insert(checked, QVariantList{true});
-    EXPECT_EQ(db().collectionContentFilters(), expected);
+    EXPECT_EQ(db().collectionList().collectionContentFilters(), expected);
     EXPECT_TRUE(defaults().selectedFilterUUID().isNull());
     EXPECT_EQ(stored().size(), 1);
     EXPECT_EQ(callbacks, 1);
@@ -297,11 +297,11 @@ TEST_F(FiltersControllerTest, AQuickFilterIsAppliedButNeverSaved)
 
 TEST_F(FiltersControllerTest, TheParentalRowAsksThePasscodePad)
 {
-    db().setParentalPincode(QStringLiteral("1234"));
-    db().setParentalDeactivated(false);
+    db().parental().setParentalPincode(QStringLiteral("1234"));
+    db().parental().setParentalDeactivated(false);
     open();
     ASSERT_EQ(section(FiltersController::parentalSection), 0);
     tapRow(controller->tableView(), 0, 0);
     EXPECT_TRUE(LockForEditing::hasPendingCheck(controller));
-    EXPECT_FALSE(db().parentalDeactivated()) << "nothing opens the lock but the passcode";
+    EXPECT_FALSE(db().parental().parentalDeactivated()) << "nothing opens the lock but the passcode";
 }

@@ -48,7 +48,7 @@ struct FiltersScreenshotTest : FiltersUiTest {
     void TearDown() override
     {
         screen.reset();
-        VOVovazuduZeridav::sharedManager().reloadQueue().waitUntilAllOperationsAreFinished();
+        VOVovazuduZeridav::sharedManager().collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
         FilterPredicateHelper::setChoiceListSource({});
         VOVovazuduZeridav::resetSharedManager();

@@ -34,7 +34,7 @@ protected:
     static QStringList groupingNames()
     {
         QStringList names;
-        for (const QVariant &entry : VOVovazuduZeridav::sharedManager().collectionContentGroups().value_or(QVariantList()))
+        for (const QVariant &entry : VOVovazuduZeridav::sharedManager().collectionList().collectionContentGroups().value_or(QVariantList()))
             names << entry.toMap().value(QStringLiteral("name")).toString();
         return names;
     }
@@ -73,11 +73,11 @@ TEST_F(GroupChooserTest, AllGroupsAndTheVirtualRowSetTheGroupingAndTickWhatIsInF
     tapRow(chooser->tableView(), 1, 0);
     EXPECT_EQ(groupingNames(), QStringList{QStringLiteral("Owned")});
     tapRow(chooser->tableView(), 0, 0);
-    EXPECT_FALSE(VOVovazuduZeridav::sharedManager().isCollectionGrouped());
+    EXPECT_FALSE(VOVovazuduZeridav::sharedManager().collectionList().isCollectionGrouped());
     EXPECT_EQ(closed, 3);
 
     // Grouped by a hidden group: no row ticked.
-    VOVovazuduZeridav::sharedManager().setCollectionContentGroups(
+    VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentGroups(
         QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Custom1")}}});
     chooser->tableView()->reloadData();
     for (int section = 0; section < 2; ++section)
@@ -126,7 +126,7 @@ TEST_F(GroupChooserTest, ARenameInTheConfigureScreenShowsOnReturn)
     EXPECT_EQ(texts(1).first(), QStringLiteral("Shelf"));
     EXPECT_EQ(cellAt(chooser->tableView(), 1, 0)->textLabel()->text(), QStringLiteral("Shelf"));
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [] {
-        return !FVNetworkManager::sharedManager().isSyncing()
+        return !FVNetworkManager::sharedManager().runValues().isSyncing()
                && FVNetworkManager::sharedManager().queue().observedOperationCount() == 0;
     }));
 }

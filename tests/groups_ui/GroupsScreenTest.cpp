@@ -58,7 +58,7 @@ protected:
     void waitForUploadEnd()
     {
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [] {
-            return !FVNetworkManager::sharedManager().isSyncing()
+            return !FVNetworkManager::sharedManager().runValues().isSyncing()
                    && FVNetworkManager::sharedManager().queue().observedOperationCount() == 0;
         }));
     }
@@ -222,14 +222,14 @@ TEST_F(GroupsScreenTest, HidingTheGroupedByGroupClearsTheGrouping)
         SCOPED_TRACE(hide.toStdString());
         showOnly({QStringLiteral("Owned"), QStringLiteral("Sale"), QStringLiteral("Trade")});
         QVariantList sale;
-        for (const QVariant &entry : db.getAllGroupsWithCount(false, false, false))
+        for (const QVariant &entry : db.groups().getAllGroupsWithCount(false, false, false))
             if (entry.toMap().value(QStringLiteral("name")) == QStringLiteral("Sale"))
                 sale.append(entry);
-        db.setCollectionContentGroups(sale);
+        db.collectionList().setCollectionContentGroups(sale);
         GroupsViewController *groups = showGroups(true);
         pressVisibility(groups, hide);
         groups->applyGroupsChanges();
-        EXPECT_EQ(db.isCollectionGrouped(), hide != QLatin1String("Sale"));
+        EXPECT_EQ(db.collectionList().isCollectionGrouped(), hide != QLatin1String("Sale"));
         waitForUploadEnd();
     }
 }

@@ -62,8 +62,8 @@ protected:
 
 TEST_F(GroupsScreenshotsTest, GroupsScreens)
 {
-    VOVovazuduZeridav::sharedManager().setCollectionContentGroups(
-        QVariantList{VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(false, true, true).at(0)});
+    VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentGroups(
+        QVariantList{VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, true, true).at(0)});
     for (const Look &look : looks) {
         setLook(look);
         auto *groups = new GroupsViewController;

@@ -38,7 +38,7 @@ protected:
         registerSharedWidgetScreens(platform::Registry::shared());
         registerGroupsScreens();
         GroupConfigurationList list{std::make_shared<GroupConfiguration>(virtualName, epoch)};
-        for (const QVariant &entry : VOVovazuduZeridav::sharedManager().getAllGroupsWithCount(false, false, false)) {
+        for (const QVariant &entry : VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false)) {
             const QString name = entry.toMap().value(QStringLiteral("name")).toString();
             auto configuration = std::make_shared<GroupConfiguration>(name, epoch);
             configuration->setIsHidden(name.startsWith(QLatin1String("Custom")));

@@ -216,12 +216,12 @@ TEST_F(PersonsTest, ReloadTriggersAndTheirTiming)
 {
     showPersons();
     // Nothing while the synchroniser works; once it is idle again, one load.
-    FVNetworkManager::sharedManager().setActivity(QStringLiteral("Synchronizing..."));
+    FVNetworkManager::sharedManager().runValues().setActivity(QStringLiteral("Synchronizing..."));
     platform::NotificationCenter::defaultCenter().post(Persons::databaseSyncActivityChanged);
     platform::EventSimulator::drainMainQueue();
     EXPECT_EQ(persons->queue().operationCount(), 0);
     EXPECT_EQ(persons->appliedLoadCount(), 1);
-    FVNetworkManager::sharedManager().setActivity({});
+    FVNetworkManager::sharedManager().runValues().setActivity({});
     platform::NotificationCenter::defaultCenter().post(Persons::databaseSyncActivityChanged);
     waitForLoads(2);
     EXPECT_EQ(persons->appliedLoadCount(), 2);

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(GroupsTest, DefaultListFollowsTheStoredOrderWithNamesAndIcons)
 {
-    const QVariantList groups = db().getAllGroupsWithCount(false, false, false);
+    const QVariantList groups = db().groups().getAllGroupsWithCount(false, false, false);
     ASSERT_EQ(groups.size(), 18);
     EXPECT_EQ(values(groups, "name").first(), QStringLiteral("Owned"));
     const QVariantMap owned = groups.first().toMap();
@@ -47,7 +47,7 @@ TEST_F(GroupsTest, DefaultListFollowsTheStoredOrderWithNamesAndIcons)
     EXPECT_EQ(custom.value(QStringLiteral("icon_name")).toString(), QStringLiteral("folder"));
     EXPECT_EQ(custom.value(QStringLiteral("name_localized")).toString(), QStringLiteral("Custom 2"));
 
-    EXPECT_EQ(values(db().getOwnedRentedAndDigitalDBGroups(), "name"),
+    EXPECT_EQ(values(db().groups().getOwnedRentedAndDigitalDBGroups(), "name"),
               QStringList({QStringLiteral("Owned"), QStringLiteral("Sale"), QStringLiteral("Trade"),
                            QStringLiteral("SaleOrTrade"), QStringLiteral("Rented"), QStringLiteral("Digital")}));
 }
@@ -57,7 +57,7 @@ TEST_F(GroupsTest, ConfigurationsHideRenameAndOrderGroups)
     UserDefaultsManager::sharedManager().setGroupsConfigurations(
         {configuration("Rented"), configuration("Gone"), configuration("Owned", false, "Mine"), configuration("WishList", true)});
 
-    const QVariantList all = db().getAllGroupsWithCount(false, false, false);
+    const QVariantList all = db().groups().getAllGroupsWithCount(false, false, false);
     const QVariantMap wish = entryNamed(all, "WishList");
     EXPECT_TRUE(wish.value(QStringLiteral("hidden")).toBool());
     EXPECT_EQ(wish.value(QStringLiteral("dataChanged")).toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC));
@@ -66,12 +66,12 @@ TEST_F(GroupsTest, ConfigurationsHideRenameAndOrderGroups)
     EXPECT_EQ(owned.value(QStringLiteral("custom_name")).toString(), QStringLiteral("Mine"));
     EXPECT_EQ(owned.value(QStringLiteral("original_name_localized")).toString(), QStringLiteral("Owned"));
 
-    const QVariantList filtered = db().getAllGroupsWithCount(false, true, false);
+    const QVariantList filtered = db().groups().getAllGroupsWithCount(false, true, false);
     EXPECT_EQ(filtered.size(), all.size() - 1);
     EXPECT_TRUE(entryNamed(filtered, "WishList").isEmpty());
 
     // The configured groups first in their order (a vanished group skipped), then the rest.
-    const QStringList custom = values(db().getAllGroupsWithCount(false, false, true), "name");
+    const QStringList custom = values(db().groups().getAllGroupsWithCount(false, false, true), "name");
     EXPECT_EQ(custom.mid(0, 4), QStringList({QStringLiteral("Rented"), QStringLiteral("Owned"), QStringLiteral("WishList"),
                                              QStringLiteral("Ordered")}));
     EXPECT_EQ(custom.size(), all.size());
@@ -86,7 +86,7 @@ TEST_F(GroupsTest, CountsFollowTheOnDiscAndBoxSetRules)
              "insert into disc_items (id_on_server, _group_id, work_as_tvseries, serie_item_id_on_server, movie_item_id_on_server, is_box_set) values "
              "('d1', 1, 0, '', null, 0), ('d2', 1, 1, 's1', null, 0), ('d3', 1, 1, 's1', null, 0), "
              "('d4', 1, 0, '', 'm1', 0), ('box', 1, 0, '', null, 1)"});
-    QVariantList groups = db().getAllGroupsWithCount(true, false, false);
+    QVariantList groups = db().groups().getAllGroupsWithCount(true, false, false);
     // d1, the movie m1, and the series s1 once (its record lies in Ordered).
     EXPECT_EQ(countOf(groups, "Owned"), 3);
     EXPECT_EQ(countOf(groups, "Ordered"), 1);
@@ -94,12 +94,12 @@ TEST_F(GroupsTest, CountsFollowTheOnDiscAndBoxSetRules)
 
     UserDefaultsManager::sharedManager().setIsDisplayBoxSetContainer(true);
     platform::SettingsStore::standard().setValue(QStringLiteral("dTVSeriesOnDisc"), 1);
-    groups = db().getAllGroupsWithCount(true, false, false);
+    groups = db().groups().getAllGroupsWithCount(true, false, false);
     // Box set shown, discs of series counted as discs, no series carried over.
     EXPECT_EQ(countOf(groups, "Owned"), 5);
     EXPECT_EQ(countOf(groups, "Ordered"), 1);
     // Without counts every count is 0.
-    EXPECT_EQ(countOf(db().getAllGroupsWithCount(false, false, false), "Owned"), 0);
+    EXPECT_EQ(countOf(db().groups().getAllGroupsWithCount(false, false, false), "Owned"), 0);
 }
 
 // The group list runs these for every group: each must find its rows through an index.

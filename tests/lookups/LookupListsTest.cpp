@@ -13,22 +13,22 @@ using LookupListsTest = LookupsFixture;
 
 TEST_F(LookupListsTest, EmptyCatalogueGivesEmptyDatabaseLists)
 {
-    EXPECT_TRUE(db().getAllMovieItemTypes().isEmpty());
-    EXPECT_TRUE(db().getAllHowWatchedValues().isEmpty());
-    EXPECT_TRUE(db().getAllCategories().isEmpty());
-    EXPECT_TRUE(db().getAllPurchasePlaces().isEmpty());
-    EXPECT_TRUE(db().getAllLentTo().isEmpty());
-    EXPECT_TRUE(db().getAllStudios().isEmpty());
-    EXPECT_TRUE(db().getAllProductionCompanies().isEmpty());
-    EXPECT_TRUE(db().getAllBoxSets().isEmpty());
-    EXPECT_TRUE(db().getAllBudgets().isEmpty());
-    EXPECT_TRUE(db().getAllRevenues().isEmpty());
-    EXPECT_TRUE(db().getAllYears().isEmpty());
-    EXPECT_FALSE(db().getAllRuntimes().has_value());
-    const QVariantList watched = db().getAllWatchedPersons();
+    EXPECT_TRUE(db().lookups().getAllMovieItemTypes().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllHowWatchedValues().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllCategories().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllPurchasePlaces().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllLentTo().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllStudios().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllProductionCompanies().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllBoxSets().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllBudgets().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllRevenues().isEmpty());
+    EXPECT_TRUE(db().lookups().getAllYears().isEmpty());
+    EXPECT_FALSE(db().lookups().getAllRuntimes().has_value());
+    const QVariantList watched = db().lookups().getAllWatchedPersons();
     EXPECT_EQ(values(watched, "termKey"), QStringList({QStringLiteral("notWatched"), QStringLiteral("watched")}));
     // The aspect ratios of the resource are there without any title.
-    EXPECT_FALSE(db().getAllAspectRatios().isEmpty());
+    EXPECT_FALSE(db().lookups().getAllAspectRatios().isEmpty());
 }
 
 TEST_F(LookupListsTest, RuntimeBucketsCoverTheRunningTimesInStepsOfTen)
@@ -54,7 +54,7 @@ TEST_F(LookupListsTest, RuntimeBucketsCoverTheRunningTimesInStepsOfTen)
         // A running time of 0 never counts.
         ASSERT_TRUE(exec(QStringLiteral("insert into disc_items (id_on_server, running_time) values ('zero', 0)")).ok());
         SCOPED_TRACE(qPrintable(minutes.join(u',')));
-        const auto buckets = db().getAllRuntimes();
+        const auto buckets = db().lookups().getAllRuntimes();
         ASSERT_TRUE(buckets.has_value());
         EXPECT_EQ(values(*buckets, "name"), c.labels);
         EXPECT_EQ(buckets->first().toMap().value(QStringLiteral("value")).toLongLong(),
@@ -70,25 +70,25 @@ TEST_F(LookupListsTest, ValuesInUseLeaveOutEmptyAndOutOfRangeValues)
              "values ('m1', 2004, 0, 500, 'Blu-ray', 'Online'), ('m2', 1999, 1000, 0, 'Digital', null)",
              "insert into watched_events (date, name, how) values (1, 'Ann', 'Cinema'), (2, 'Bob', ''), (3, 'Ann', null)",
              "insert into categories (name, disc_item_id) values ('kids', 1), ('Horror', 2)"});
-    EXPECT_EQ(db().getAllYears(), QStringList({QStringLiteral("1999"), QStringLiteral("2004")}));
-    EXPECT_EQ(db().getAllBudgets(), QStringList{QStringLiteral("1000")});
-    EXPECT_EQ(db().getAllRevenues(), QStringList{QStringLiteral("500")});
-    EXPECT_EQ(db().getAllHowWatchedValues(), QStringList{QStringLiteral("Cinema")});
-    EXPECT_EQ(db().getAllLentTo(), QStringList{QStringLiteral("Ann")});
-    EXPECT_EQ(db().getAllLocations(), QStringList({QStringLiteral("Box"), QStringLiteral("Shelf")}));
-    EXPECT_EQ(values(db().getAllPurchasePlaces(), "name"), QStringList({QStringLiteral("Online"), QStringLiteral("Shop")}));
-    EXPECT_EQ(values(db().getAllCategories(), "name"), QStringList({QStringLiteral("Horror"), QStringLiteral("kids")}));
+    EXPECT_EQ(db().lookups().getAllYears(), QStringList({QStringLiteral("1999"), QStringLiteral("2004")}));
+    EXPECT_EQ(db().lookups().getAllBudgets(), QStringList{QStringLiteral("1000")});
+    EXPECT_EQ(db().lookups().getAllRevenues(), QStringList{QStringLiteral("500")});
+    EXPECT_EQ(db().lookups().getAllHowWatchedValues(), QStringList{QStringLiteral("Cinema")});
+    EXPECT_EQ(db().lookups().getAllLentTo(), QStringList{QStringLiteral("Ann")});
+    EXPECT_EQ(db().lookups().getAllLocations(), QStringList({QStringLiteral("Box"), QStringLiteral("Shelf")}));
+    EXPECT_EQ(values(db().lookups().getAllPurchasePlaces(), "name"), QStringList({QStringLiteral("Online"), QStringLiteral("Shop")}));
+    EXPECT_EQ(values(db().lookups().getAllCategories(), "name"), QStringList({QStringLiteral("Horror"), QStringLiteral("kids")}));
 
     // Database values the resource lacks come first, then the resource list in its order.
-    const QStringList ratios = values(db().getAllAspectRatios(), "name");
+    const QStringList ratios = values(db().lookups().getAllAspectRatios(), "name");
     EXPECT_EQ(ratios.first(), QStringLiteral("1.20:1"));
     EXPECT_EQ(ratios.count(QStringLiteral("1.78:1")), 1);
 
     // Movie types carry id -1; one named like a disc type is listed once, as the disc type.
-    const QVariantList movieTypes = db().getAllMovieItemTypes();
+    const QVariantList movieTypes = db().lookups().getAllMovieItemTypes();
     ASSERT_EQ(movieTypes.size(), 2);
     EXPECT_EQ(movieTypes.first().toMap().value(QStringLiteral("id")).toLongLong(), -1);
-    const QVariantList types = db().getAllTypesForDiscAndMovieItems();
+    const QVariantList types = db().lookups().getAllTypesForDiscAndMovieItems();
     const QStringList typeNames = values(types, "name");
     EXPECT_EQ(typeNames.count(QStringLiteral("Blu-ray")), 1);
     EXPECT_EQ(typeNames.last(), QStringLiteral("Digital"));
@@ -97,21 +97,21 @@ TEST_F(LookupListsTest, ValuesInUseLeaveOutEmptyAndOutOfRangeValues)
 
 TEST_F(LookupListsTest, NotSpecifiedEntriesHaveTheirShapes)
 {
-    EXPECT_EQ(VOVovazuduZeridav::getNotSpecifiedString(), QStringLiteral("{[<not_spec>]}"));
-    const QVariantMap genre = VOVovazuduZeridav::getNotSpecifiedGenre();
+    EXPECT_EQ(ResourceLookups::getNotSpecifiedString(), QStringLiteral("{[<not_spec>]}"));
+    const QVariantMap genre = ResourceLookups::getNotSpecifiedGenre();
     EXPECT_EQ(genre.value(QStringLiteral("id")).typeId(), QMetaType::QString);
     EXPECT_EQ(genre.value(QStringLiteral("id")).toString(), QString());
     EXPECT_EQ(genre.value(QStringLiteral("name")).toString(), QStringLiteral("{[<not_spec>]}"));
-    EXPECT_FALSE(VOVovazuduZeridav::getNotSpecifiedCategory().contains(QStringLiteral("id")));
-    const QVariantMap runtime = VOVovazuduZeridav::getNotSpecifiedRuntime();
+    EXPECT_FALSE(ResourceLookups::getNotSpecifiedCategory().contains(QStringLiteral("id")));
+    const QVariantMap runtime = ResourceLookups::getNotSpecifiedRuntime();
     EXPECT_EQ(runtime.value(QStringLiteral("value")).toLongLong(), 0);
     EXPECT_EQ(runtime.value(QStringLiteral("name")).toString(), QStringLiteral("Not Specified"));
-    const QVariantMap rating = VOVovazuduZeridav::getNotSpecifiedParentalRating();
+    const QVariantMap rating = ResourceLookups::getNotSpecifiedParentalRating();
     EXPECT_EQ(rating.value(QStringLiteral("from")).toLongLong(), -1);
     EXPECT_EQ(rating.value(QStringLiteral("to")).toLongLong(), -1);
-    EXPECT_EQ(VOVovazuduZeridav::getNotSpecifiedYear(), QStringLiteral("-1"));
-    EXPECT_EQ(VOVovazuduZeridav::getNotSpecifiedTimeInterval().toSecsSinceEpoch(), -6847813817LL);
-    EXPECT_EQ(VOVovazuduZeridav::getNotSpecifiedTimeInterval().toUTC().toString(Qt::ISODate),
+    EXPECT_EQ(ResourceLookups::getNotSpecifiedYear(), QStringLiteral("-1"));
+    EXPECT_EQ(ResourceLookups::getNotSpecifiedTimeInterval().toSecsSinceEpoch(), -6847813817LL);
+    EXPECT_EQ(ResourceLookups::getNotSpecifiedTimeInterval().toUTC().toString(Qt::ISODate),
               QStringLiteral("1752-12-31T21:29:43Z"));
 }
 
@@ -119,7 +119,7 @@ TEST_F(LookupListsTest, WatchedChoicesWithExtendedOptionListWatchersInOrder)
 {
     platform::SettingsStore::standard().setValue(QStringLiteral("WatchedOptionExtended"), true);
     execAll({"insert into watched_events (date, name) values (1, 'Bob'), (2, 'Ann'), (3, 'Ann'), (4, null)"});
-    const QVariantList entries = db().getAllWatchedPersons();
+    const QVariantList entries = db().lookups().getAllWatchedPersons();
     EXPECT_EQ(values(entries, "termKey"),
               QStringList({QStringLiteral("notWatched"), QStringLiteral("watched"), QStringLiteral("notWatchedBy"),
                            QStringLiteral("notWatchedBy"), QStringLiteral("watchedBy"), QStringLiteral("watchedBy")}));
@@ -130,28 +130,28 @@ TEST_F(LookupListsTest, WatchedChoicesWithExtendedOptionListWatchersInOrder)
 
 TEST_F(LookupListsTest, LookupTablesKeepTheirSortAndInternalNames)
 {
-    const QVariantList discTypes = db().getAllDiscItemTypes();
+    const QVariantList discTypes = db().lookups().getAllDiscItemTypes();
     EXPECT_EQ(values(discTypes, "value"), values(discTypes, "name"));
     EXPECT_TRUE(values(discTypes, "name").contains(QStringLiteral("4K Ultra HD")));
 
-    const QVariantList copies = db().getAllDigitalCopies();
+    const QVariantList copies = db().lookups().getAllDigitalCopies();
     ASSERT_FALSE(copies.isEmpty());
     EXPECT_EQ(copies.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("DigitalCopy"));
     EXPECT_EQ(copies.first().toMap().value(QStringLiteral("name_localized")).toString(), QStringLiteral("Digital Copy"));
-    EXPECT_EQ(values(db().getAllHighDynamicRanges(), "name").first(), QStringLiteral("HDR10"));
+    EXPECT_EQ(values(db().lookups().getAllHighDynamicRanges(), "name").first(), QStringLiteral("HDR10"));
 
     // A code tied to Blu-ray is offered for Blu-ray only; untied codes for every type.
     execAll({"insert into region_codes (name, name_internal, sort, disc_item_type_id) "
              "select 'Region B (Blu-ray)', 'BD-B', 99, rowid from disc_item_types where name = 'Blu-ray'"});
-    const QStringList all = values(db().getAllRegionCodes(), "name");
+    const QStringList all = values(db().lookups().getAllRegionCodes(), "name");
     EXPECT_TRUE(all.contains(QStringLiteral("BD-B")));
-    EXPECT_TRUE(values(db().getAllRegionCodesForDiscItemType(QStringLiteral("Blu-ray")), "name").contains(QStringLiteral("BD-B")));
-    const QStringList forDvd = values(db().getAllRegionCodesForDiscItemType(QStringLiteral("DVD")), "name");
+    EXPECT_TRUE(values(db().lookups().getAllRegionCodesForDiscItemType(QStringLiteral("Blu-ray")), "name").contains(QStringLiteral("BD-B")));
+    const QStringList forDvd = values(db().lookups().getAllRegionCodesForDiscItemType(QStringLiteral("DVD")), "name");
     EXPECT_FALSE(forDvd.contains(QStringLiteral("BD-B")));
     EXPECT_EQ(forDvd.size(), all.size() - 1);
-    EXPECT_EQ(values(db().getAllRegionCodesForDiscItemType(QStringLiteral("no such type")), "name"), forDvd);
+    EXPECT_EQ(values(db().lookups().getAllRegionCodesForDiscItemType(QStringLiteral("no such type")), "name"), forDvd);
 
-    const QVariantList countries = db().getAllCountries();
+    const QVariantList countries = db().lookups().getAllCountries();
     ASSERT_FALSE(countries.isEmpty());
     const QVariantMap first = countries.first().toMap();
     EXPECT_EQ(first.value(QStringLiteral("name")).toString(), QStringLiteral("Argentina"));
@@ -161,28 +161,28 @@ TEST_F(LookupListsTest, LookupTablesKeepTheirSortAndInternalNames)
 
 TEST_F(LookupListsTest, ResourceListsComeFromTheirPropertyLists)
 {
-    EXPECT_EQ(values(db().getAllVideoStandarts(), "name"),
+    EXPECT_EQ(values(db().resourceLookups().getAllVideoStandarts(), "name"),
               QStringList({QStringLiteral("NTSC"), QStringLiteral("PAL"), QStringLiteral("SECAM")}));
-    const QVariantList media = db().getAllMediaTypes();
+    const QVariantList media = db().resourceLookups().getAllMediaTypes();
     EXPECT_TRUE(values(media, "name").contains(QStringLiteral("TV Serie")));
     EXPECT_TRUE(values(media, "name_localized").contains(QStringLiteral("TV Series")));
-    EXPECT_TRUE(db().getAllConditions().contains(QStringLiteral("Mint")));
-    EXPECT_EQ(db().getAllRatings().size(), 11);
+    EXPECT_TRUE(db().resourceLookups().getAllConditions().contains(QStringLiteral("Mint")));
+    EXPECT_EQ(db().resourceLookups().getAllRatings().size(), 11);
 
     // Every audio-track type offers its channels; an unknown one has none.
-    const QVariantList types = db().getAllAudiotrackTypes();
+    const QVariantList types = db().resourceLookups().getAllAudiotrackTypes();
     ASSERT_FALSE(types.isEmpty());
     for (const QString &type : values(types, "name")) {
-        const auto channels = db().getAvailableChannels(type);
+        const auto channels = db().resourceLookups().getAvailableChannels(type);
         EXPECT_TRUE(channels && !channels->isEmpty()) << qPrintable(type);
     }
-    EXPECT_FALSE(db().getAvailableChannels(QStringLiteral("Theremin")).has_value());
-    EXPECT_FALSE(db().getAllAudioChannels().toList().isEmpty());
+    EXPECT_FALSE(db().resourceLookups().getAvailableChannels(QStringLiteral("Theremin")).has_value());
+    EXPECT_FALSE(db().resourceLookups().getAllAudioChannels().toList().isEmpty());
 }
 
 TEST_F(LookupListsTest, LanguagesSharingANameShowTheirCodes)
 {
-    const QVariantList withCodes = db().getAllLanguagesWithCodes();
+    const QVariantList withCodes = db().resourceLookups().getAllLanguagesWithCodes();
     const QStringList names = values(withCodes, "name");
     EXPECT_TRUE(names.contains(QStringLiteral("Portuguese (pt)")));
     EXPECT_TRUE(names.contains(QStringLiteral("Portuguese (pt-BR)")));
@@ -191,9 +191,9 @@ TEST_F(LookupListsTest, LanguagesSharingANameShowTheirCodes)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(values(withCodes, "name_localized"), sorted);
 
-    const QStringList distinct = values(db().getAllLanguagesDistinct(), "name");
+    const QStringList distinct = values(db().resourceLookups().getAllLanguagesDistinct(), "name");
     EXPECT_EQ(distinct.count(QStringLiteral("Portuguese")), 1);
-    EXPECT_EQ(values(db().getAllLanguagesDistinct(), "icon_name").first(), distinct.first().toLower());
+    EXPECT_EQ(values(db().resourceLookups().getAllLanguagesDistinct(), "icon_name").first(), distinct.first().toLower());
 }
 
 TEST_F(LookupListsTest, LanguageForCodeMatchesCodesRegionsAndAlternatives)
@@ -208,38 +208,38 @@ TEST_F(LookupListsTest, LanguageForCodeMatchesCodesRegionsAndAlternatives)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(VOVovazuduZeridav::languageForCode(QString::fromLatin1(c.code)).value(QStringLiteral("code")).toString(),
+        EXPECT_EQ(ResourceLookups::languageForCode(QString::fromLatin1(c.code)).value(QStringLiteral("code")).toString(),
                   QString::fromLatin1(c.expected));
     }
 }
 
 TEST_F(LookupListsTest, CoverSizeLabels)
 {
-    EXPECT_EQ(VOVovazuduZeridav::nameForCoverSize(0, false), QStringLiteral("Thumbnail (~5 kB)"));
-    EXPECT_EQ(VOVovazuduZeridav::nameForCoverSize(2, true), QStringLiteral("Medium (~50 kB per side)"));
-    EXPECT_EQ(VOVovazuduZeridav::nameForCoverSize(3, false), QStringLiteral("Full-size (~190 kB)"));
-    EXPECT_TRUE(VOVovazuduZeridav::nameForCoverSize(4, false).isNull());
-    EXPECT_TRUE(VOVovazuduZeridav::nameForCoverSize(-1, true).isNull());
+    EXPECT_EQ(ResourceLookups::nameForCoverSize(0, false), QStringLiteral("Thumbnail (~5 kB)"));
+    EXPECT_EQ(ResourceLookups::nameForCoverSize(2, true), QStringLiteral("Medium (~50 kB per side)"));
+    EXPECT_EQ(ResourceLookups::nameForCoverSize(3, false), QStringLiteral("Full-size (~190 kB)"));
+    EXPECT_TRUE(ResourceLookups::nameForCoverSize(4, false).isNull());
+    EXPECT_TRUE(ResourceLookups::nameForCoverSize(-1, true).isNull());
 }
 
 TEST_F(LookupListsTest, ParentalRatingNamesAndChoices)
 {
     const QString germany = QStringLiteral("Germany");
-    EXPECT_EQ(db().getParentalRating(0, germany), QStringLiteral("Unrated"));
-    EXPECT_EQ(db().getParentalRating(-1, germany), QStringLiteral("Not Specified"));
-    EXPECT_EQ(db().getParentalRating(VOVovazuduZeridav::noParentalLevel, germany), QStringLiteral("Not Specified"));
-    EXPECT_EQ(db().getParentalRating(3, germany), QStringLiteral("FSK 12"));
-    EXPECT_EQ(db().getParentalRating(7, germany), QStringLiteral("7")) << "no name for the level";
+    EXPECT_EQ(db().resourceLookups().getParentalRating(0, germany), QStringLiteral("Unrated"));
+    EXPECT_EQ(db().resourceLookups().getParentalRating(-1, germany), QStringLiteral("Not Specified"));
+    EXPECT_EQ(db().resourceLookups().getParentalRating(ParentalControl::noParentalLevel, germany), QStringLiteral("Not Specified"));
+    EXPECT_EQ(db().resourceLookups().getParentalRating(3, germany), QStringLiteral("FSK 12"));
+    EXPECT_EQ(db().resourceLookups().getParentalRating(7, germany), QStringLiteral("7")) << "no name for the level";
     // No fallback to "Default" for a single name.
-    EXPECT_EQ(db().getParentalRating(2, QStringLiteral("Atlantis")), QStringLiteral("2"));
-    EXPECT_EQ(db().getParentalRating(5, QStringLiteral("United States"), true), QStringLiteral("TV-14"));
+    EXPECT_EQ(db().resourceLookups().getParentalRating(2, QStringLiteral("Atlantis")), QStringLiteral("2"));
+    EXPECT_EQ(db().resourceLookups().getParentalRating(5, QStringLiteral("United States"), true), QStringLiteral("TV-14"));
 
     // A country without a table gets the "Default" choices.
-    const QVariantList fallback = db().getAllParentalRatingsForCountry(QStringLiteral("Atlantis"));
+    const QVariantList fallback = db().resourceLookups().getAllParentalRatingsForCountry(QStringLiteral("Atlantis"));
     ASSERT_EQ(fallback.size(), 8);
     EXPECT_EQ(fallback.first().toMap().value(QStringLiteral("name_localized")).toString(), QStringLiteral("G"));
 
-    const QVariantList unrated = db().getAllParentalRatingsForCountry(germany, false, true);
+    const QVariantList unrated = db().resourceLookups().getAllParentalRatingsForCountry(germany, false, true);
     ASSERT_EQ(unrated.size(), 6);
     EXPECT_EQ(unrated.first().toMap().value(QStringLiteral("name_localized")).toString(), QStringLiteral("Unrated"));
     EXPECT_EQ(unrated.first().toMap().value(QStringLiteral("to")).toLongLong(), 0);
@@ -248,7 +248,7 @@ TEST_F(LookupListsTest, ParentalRatingNamesAndChoices)
 TEST_F(LookupListsTest, RatingNamesCoveringSeveralLevelsBecomeOneRange)
 {
     // Denmark names levels 1 to 4 only; the UK gives "12" and "12A" to separate levels.
-    const QVariantList denmark = db().getAllParentalRatingsForCountry(QStringLiteral("Denmark"));
+    const QVariantList denmark = db().resourceLookups().getAllParentalRatingsForCountry(QStringLiteral("Denmark"));
     EXPECT_EQ(values(denmark, "name_localized"),
               QStringList({QStringLiteral("A"), QStringLiteral("7"), QStringLiteral("11"), QStringLiteral("15")}));
     EXPECT_EQ(values(denmark, "from"), values(denmark, "to"));

@@ -12,12 +12,12 @@ protected:
     {
         CatalogueTestFixture::SetUp();
         UserDefaultsManager::resetSharedManager();
-        VOVovazuduZeridav::setCollectionReloader({});
+        ParentalControl::setCollectionReloader({});
     }
     void TearDown() override
     {
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
-        VOVovazuduZeridav::setCollectionReloader({});
+        ParentalControl::setCollectionReloader({});
         UserDefaultsManager::resetSharedManager();
         CatalogueTestFixture::TearDown();
     }

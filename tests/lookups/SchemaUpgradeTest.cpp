@@ -115,7 +115,7 @@ TEST_F(SchemaUpgradeTest, CatalogueOf303EraIsUpgradedThroughEveryStepAndKeepsIts
     // ...and every index of the template, which the older layouts lacked.
     EXPECT_EQ(count(QStringLiteral("select count() from sqlite_master where type = 'index' and name = 'persons_type_name_owner'")), 1);
     // The lists the upgrade feeds work on the upgraded file.
-    EXPECT_EQ(db().getAllGroupsWithCount(true, false, false).first().toMap().value(QStringLiteral("count")).toLongLong(), 1);
+    EXPECT_EQ(db().groups().getAllGroupsWithCount(true, false, false).first().toMap().value(QStringLiteral("count")).toLongLong(), 1);
 }
 
 TEST_F(SchemaUpgradeTest, FailingStepRestoresTheOriginalCatalogue)

@@ -37,9 +37,9 @@ protected:
 
     static void storePin(bool disallowEditing = true)
     {
-        db().setParentalPincode(QStringLiteral("1234"));
-        db().setParentalDisallowCollectionEditing(disallowEditing);
-        db().setParentalDeactivated(false);
+        db().parental().setParentalPincode(QStringLiteral("1234"));
+        db().parental().setParentalDisallowCollectionEditing(disallowEditing);
+        db().parental().setParentalDeactivated(false);
     }
     static PasscodeChecker *shownPad(platform::ViewController *presenter)
     {
@@ -123,9 +123,9 @@ TEST_F(PasscodeCheckerTest, SettingAPinTakesTheSameDigitsTwice)
     typeOnKeypad(screen, pad, QStringLiteral("1234"));
     typeOnKeypad(screen, pad, QStringLiteral("1234"));
     EXPECT_EQ(recorder->successes, 1);
-    EXPECT_EQ(db().parentalPincode(), QStringLiteral("1234"));
-    EXPECT_EQ(db().parentalMaxAllowed(), 8);
-    EXPECT_EQ(db().parentalSerieMaxAllowed(), 8);
+    EXPECT_EQ(db().parental().parentalPincode(), QStringLiteral("1234"));
+    EXPECT_EQ(db().parental().parentalMaxAllowed(), 8);
+    EXPECT_EQ(db().parental().parentalSerieMaxAllowed(), 8);
 }
 
 TEST_F(PasscodeCheckerTest, KeypadKeepsFourDigitsAndIgnoresTheBlankKey)
@@ -166,11 +166,11 @@ TEST_F(PasscodeCheckerTest, LockedChecksShowThePadAndARightPinOpensTheLockUntilR
     EXPECT_EQ(answers.results, QList<int>{1});
     screen.settle();
     EXPECT_FALSE(controller->presentedViewController());
-    EXPECT_TRUE(db().parentalDeactivated());
+    EXPECT_TRUE(db().parental().parentalDeactivated());
 
     showPincodeCheckerIfLockedForEditingWithCallback(controller, answers.callback(), 0);
     EXPECT_EQ(answers.results, (QList<int>{1, 2}));
-    db().setParentalDeactivated(false);
+    db().parental().setParentalDeactivated(false);
     showPincodeCheckerIfLockedForEditingWithCallback(controller, answers.callback(), 0);
     screen.settle();
     EXPECT_TRUE(shownPad(controller)) << "re-armed, the pad comes again";

@@ -77,7 +77,7 @@ TEST_F(ForceResyncTest, WithoutCredentialsNothingIsClearedAndTheFlagStays)
     EXPECT_TRUE(called);
     EXPECT_EQ(discRows(QStringLiteral("D1")), 2);
     EXPECT_EQ(settings().defs().value(flagKey), QVariant(true));
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
 }
 
 TEST_F(ForceResyncTest, TheRebuildKeepsOfflineTitlesAndHoldsTheSharedSynchroniser)
@@ -95,7 +95,7 @@ TEST_F(ForceResyncTest, TheRebuildKeepsOfflineTitlesAndHoldsTheSharedSynchronise
     ASSERT_TRUE(drainUntil([&called] { return called; }));
     // Busy until the rebuild's own run has ended: no other synchronisation beside it.
     ASSERT_TRUE(drainUntil([this, screen] {
-        return !screen->databaseSync().isSyncing() && !manager().isSyncing();
+        return !screen->databaseSync().runValues().isSyncing() && !manager().runValues().isSyncing();
     }));
     drain();
     EXPECT_EQ(discRows(QStringLiteral("D5002")), 1);
@@ -112,7 +112,7 @@ TEST_F(ForceResyncTest, AFailedRebuildKeepsTheFlag)
     auto *screen = new FVForceResyncViewController([&called] { called = true; });
     harness.show(screen);
     ASSERT_TRUE(drainUntil([&called] { return called; }));
-    ASSERT_TRUE(drainUntil([this, screen] { return !screen->databaseSync().isSyncing() && !manager().isSyncing(); }));
+    ASSERT_TRUE(drainUntil([this, screen] { return !screen->databaseSync().runValues().isSyncing() && !manager().runValues().isSyncing(); }));
     drain();
     EXPECT_EQ(settings().defs().value(flagKey), QVariant(true));
 }
@@ -123,9 +123,9 @@ TEST_F(ForceResyncTest, ProgressShowsInTheStatusAndTheBar)
     auto *screen = new FVForceResyncViewController([] {});
     harness.show(screen);
     FVNetworkManager &own = screen->databaseSync();
-    own.setActivity(QStringLiteral("Synchronization..."));
-    own.setItem(3);
-    own.setOfItems(12);
+    own.runValues().setActivity(QStringLiteral("Synchronization..."));
+    own.runValues().setItem(3);
+    own.runValues().setOfItems(12);
     screen->databaseSyncActivityChanged();
     EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("Synchronization... 3 of 12"));
     EXPECT_DOUBLE_EQ(screen->progressView()->progress(), 0.25);
@@ -138,7 +138,7 @@ TEST_F(ForceResyncTest, ProgressShowsInTheStatusAndTheBar)
                 ScreenHarness::screenshotPath(QStringLiteral("force-resync"), device, theme)));
         }
     }
-    own.setActivity({});
+    own.runValues().setActivity({});
 }
 
 TEST_F(ForceResyncTest, ThePromptOfAPrivateSynchroniserSynchronisesThatOne)
@@ -153,17 +153,17 @@ TEST_F(ForceResyncTest, ThePromptOfAPrivateSynchroniserSynchronisesThatOne)
                          },
                          {}, {}, {}});
     auto own = FVNetworkManager::create();
-    own->showSynchronizationNeededAlert();
+    own->prompts().showSynchronizationNeededAlert();
     ASSERT_TRUE(yes);
     const int from = service->commandLog().size();
     settings().defs().setValue(FVNetworkManager::needFullSyncKey, true);
     yes();
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
     EXPECT_TRUE(drainUntil([this, from] {
         return service->commandLog().mid(from).contains(QStringLiteral("GetElementsInCollectionSimpleV2"));
     }));
-    ASSERT_TRUE(drainUntil([&own] { return !own->isSyncing(); }));
-    EXPECT_FALSE(manager().isSyncing());
+    ASSERT_TRUE(drainUntil([&own] { return !own->runValues().isSyncing(); }));
+    EXPECT_FALSE(manager().runValues().isSyncing());
 }
 
 TEST_F(ForceResyncTest, TheStartUpQueueRebuildsBeforeTheMainView)

@@ -42,7 +42,7 @@ protected:
     void reloadList()
     {
         bool done = false;
-        VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion([&done] { done = true; });
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
         ASSERT_TRUE(drainUntil([&done] { return done; }));
         drain();
     }
@@ -65,7 +65,7 @@ TEST_F(MainMenuTest, CollectionCountShowsTheListAndTheWholeCatalogue)
                           Case{std::nullopt, false, QString()}}) {
         SCOPED_TRACE(c.shown.toStdString());
         settings().defs().setValue(QStringLiteral("ShowTitlesCount"), c.showCount);
-        VOVovazuduZeridav::sharedManager().setCollectionContentFilters(c.filter);
+        VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentFilters(c.filter);
         reloadList();
         FVMainMenuTableViewCell *cell = cellOfType(FVMainMenuViewController::Collection);
         ASSERT_TRUE(cell);
@@ -107,8 +107,8 @@ TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
 {
     platform::ViewController *before = top();
     VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
-    database.setParentalPincode(QStringLiteral("1234"));
-    database.setParentalDisallowSettingsEditing(true);
+    database.parental().setParentalPincode(QStringLiteral("1234"));
+    database.parental().setParentalDisallowSettingsEditing(true);
     drain();
 
     // The passcode pad asks; cancelled, it leaves the screen and the selection as they were.
@@ -133,7 +133,7 @@ TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
     EXPECT_EQ(top(), before);
 
     // Switched off for the moment, the lock lets the settings open.
-    database.setParentalDeactivated(true);
+    database.parental().setParentalDeactivated(true);
     selectRowOfType(FVMainMenuViewController::Settings);
     EXPECT_EQ(top(), menu()->settingsNC());
 }
@@ -176,7 +176,7 @@ TEST_F(MainMenuTest, SyncButtonStartsASyncAndCancelsARunningOne)
         service->addTitleFromAnotherDevice(username, id);
     settings().defs().setValue(FVNetworkManager::needFullSyncKey, false);
     // Removing every title held here would be asked first; the user has agreed already.
-    manager().approveRemovalsOfNextRun();
+    manager().fullSynchronization().approveRemovalsOfNextRun();
     const QString load = QStringLiteral("LoadDiscTitleAndPersonalDataById");
     service->stallCommand(load, std::chrono::seconds(60));
     const qsizetype commands = service->commandLog().size();
@@ -192,7 +192,7 @@ TEST_F(MainMenuTest, SyncButtonStartsASyncAndCancelsARunningOne)
     // Tapped while the run goes, the button cancels it: the nine loads are not all asked for,
     // and the last title never arrives.
     harness.tap(menu()->synchronizeButton());
-    EXPECT_TRUE(manager().isCancelled());
+    EXPECT_TRUE(manager().runValues().isCancelled());
     service->stallCommand(load, std::chrono::milliseconds(0));
     waitForIdle();
     EXPECT_LT(service->commandLog().mid(commands).count(load), 9);
@@ -264,7 +264,7 @@ TEST_F(MainMenuTest, Screenshots)
             window()->applyDeviceSize();
             container()->anchorTopViewToRightAnimated(false);
             settings().setLastSynchronizedDate(QDateTime(QDate(2026, 12, 16), QTime(21, 5), QTimeZone::utc()));
-            manager().setActivity({});
+            manager().runValues().setActivity({});
             menu()->updateUI();
             drain();
             const auto save = [&](const QString &name) {
@@ -272,15 +272,15 @@ TEST_F(MainMenuTest, Screenshots)
                 ASSERT_TRUE(shot.save(ScreenHarness::screenshotPath(name, device, theme)));
             };
             save(QStringLiteral("main-menu-synced"));
-            manager().setActivity(QStringLiteral("Synchronization..."));
-            manager().setItem(3);
-            manager().setOfItems(12);
+            manager().runValues().setActivity(QStringLiteral("Synchronization..."));
+            manager().runValues().setItem(3);
+            manager().runValues().setOfItems(12);
             menu()->updateUI();
             drain();
             save(QStringLiteral("main-menu-syncing"));
-            manager().setActivity({});
-            manager().setItem(0);
-            manager().setOfItems(0);
+            manager().runValues().setActivity({});
+            manager().runValues().setItem(0);
+            manager().runValues().setOfItems(0);
             menu()->updateUI();
         }
     }

@@ -16,7 +16,7 @@ AddResult runAdd(const CollectionItemList &items)
 {
     std::optional<AddResult> outcome;
     std::mutex mutex;
-    network().taskManager()->addToCollection(items).addCompletion(
+    network().runValues().taskManager()->addToCollection(items).addCompletion(
         nullptr, [&](const auto &, const AddResult &result) {
             std::lock_guard lock(mutex);
             outcome = result;
@@ -59,7 +59,7 @@ TEST_F(SyncTest, TheBarcodeRoadAddsTwoOfTheResultsThroughOneTask)
     EXPECT_EQ(heard(), QList<Heard>({{started, QStringLiteral("D5001"), 0, false}, {stopped, QStringLiteral("D5001"), 0, false},
                                      {started, QStringLiteral("D5002"), 0, false}, {stopped, QStringLiteral("D5002"), 0, false}}));
     EXPECT_TRUE(settings().cachedMultiscanResults().isEmpty());
-    EXPECT_TRUE(manager().activity().isNull());
+    EXPECT_TRUE(manager().runValues().activity().isNull());
 
     const QStringList log = service->commandLog();
     EXPECT_EQ(log.count(QStringLiteral("CreateHandshake")), 1);

@@ -30,7 +30,7 @@ protected:
     // Queues one operation as a single-item request does and waits for the run's end.
     void run(const std::shared_ptr<FVNetworkOperation> &operation)
     {
-        manager().queueOperations({operation});
+        manager().runControl().queueOperations({operation});
         waitForIdle();
     }
 
@@ -58,11 +58,11 @@ TEST_F(CollectionOperationsTest, APersonalDataUploadReportsItsOwnTypeAndRebuilds
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        db().setParentalPincode(c.parentalControl ? QStringLiteral("1234") : QString());
+        db().parental().setParentalPincode(c.parentalControl ? QStringLiteral("1234") : QString());
         platform::DispatchQueue::drainMain();
         rebuilds = 0;
         const qsizetype before = heard().size();
-        run(manager().uploadToCollectionPersonalDataOperationForItem(storedDisc(QStringLiteral("D5002")), c.keys));
+        run(manager().collectionOperations().uploadToCollectionPersonalDataOperationForItem(storedDisc(QStringLiteral("D5002")), c.keys));
         EXPECT_EQ(heard().mid(before), QList<Heard>({{started, QStringLiteral("D5002"), 0, false},
                                                      {stopped, QStringLiteral("D5002"), qint64(Type::UploadPersonalData), false}}));
         EXPECT_EQ(rebuilds > 0, c.rebuilt);
@@ -73,7 +73,7 @@ TEST_F(CollectionOperationsTest, APersonalDataUploadReportsItsOwnTypeAndRebuilds
 TEST_F(CollectionOperationsTest, AnOfflineTitleFailsWithoutAskingTheService)
 {
     const qsizetype logged = logSize();
-    run(manager().uploadToCollectionPersonalDataOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("OFFLINE-1")),
+    run(manager().collectionOperations().uploadToCollectionPersonalDataOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("OFFLINE-1")),
                                                                  std::nullopt));
     EXPECT_EQ(heard(), QList<Heard>({{started, QStringLiteral("OFFLINE-1"), 0, false},
                                      {stopped, QStringLiteral("OFFLINE-1"), qint64(Type::UploadPersonalData), true}}));
@@ -86,9 +86,9 @@ TEST_F(CollectionOperationsTest, AnUnsynchronisedDeviceStopsTheRemovalBeforeTheS
     storeDisc(QStringLiteral("D5002"));
     settings().setSynchronizedTimestamp(QStringLiteral("1/1/2000 1:00:00 AM"));
     int prompts = 0;
-    FVNetworkManager::setSynchronizationNeededAlertPresenter([&] { ++prompts; });
-    run(manager().removeFromCollectionOperationForItem(storedDisc(QStringLiteral("D5002"))));
-    FVNetworkManager::setSynchronizationNeededAlertPresenter({});
+    SyncPrompts::setSynchronizationNeededAlertPresenter([&] { ++prompts; });
+    run(manager().collectionOperations().removeFromCollectionOperationForItem(storedDisc(QStringLiteral("D5002"))));
+    SyncPrompts::setSynchronizationNeededAlertPresenter({});
 
     EXPECT_EQ(heard(stopped), QList<Heard>({{stopped, QStringLiteral("D5002"), qint64(Type::RemoveFromCollection), true}}));
     EXPECT_EQ(prompts, 1);
@@ -103,11 +103,11 @@ TEST_F(CollectionOperationsTest, ChoosingTheCurrentPosterDropsTheChoiceAndAnyOth
     auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M7002"));
     PosterModel poster(QStringLiteral("IMG9"), {}, {}, {});
 
-    run(manager().updateMovieUserSelectedImageOperationForMovieItem(movie, poster, QStringLiteral("1")));
+    run(manager().collectionOperations().updateMovieUserSelectedImageOperationForMovieItem(movie, poster, QStringLiteral("1")));
     EXPECT_EQ(service->account(username).userSelectedImages.value(QStringLiteral("M7002/1")), QStringLiteral("IMG9"));
 
     poster.setUserSelected(true);
-    run(manager().updateMovieUserSelectedImageOperationForMovieItem(MovieItem::movieItemWithServiceId(QStringLiteral("M7002")),
+    run(manager().collectionOperations().updateMovieUserSelectedImageOperationForMovieItem(MovieItem::movieItemWithServiceId(QStringLiteral("M7002")),
                                                                     poster, QStringLiteral("1")));
     EXPECT_TRUE(service->account(username).userSelectedImages.isEmpty());
     EXPECT_EQ(service->lastRequestOf(QStringLiteral("RemoveMovieUserSelectedImage")).query.value(QStringLiteral("elementid")),
@@ -129,7 +129,7 @@ TEST_F(CollectionOperationsTest, OnlyALanguageChangeOfAStoredTitleRebuildsTheLis
         (void)offMain([&] { return movie->loadFromDatabase(); });
         movie->setDataValue(QStringLiteral("de"), QStringLiteral("language"));
         movie->setDataValue(QStringLiteral("Germany"), QStringLiteral("country_country_name"));
-        run(manager().updateInCollectionOperationForItem(movie, language, !language));
+        run(manager().collectionOperations().updateInCollectionOperationForItem(movie, language, !language));
         EXPECT_EQ(heard(stopped).last(), (Heard{stopped, QStringLiteral("M7002"), qint64(Type::UpdateCountryAndLanguage), false}));
         EXPECT_EQ(rebuilds > 0, language);
     }
@@ -141,10 +141,10 @@ TEST_F(CollectionOperationsTest, AConnectedMovieOnAnUnsynchronisedDeviceEndsSile
     storeDisc(QStringLiteral("D5002"));
     settings().setSynchronizedTimestamp(QStringLiteral("1/1/2000 1:00:00 AM"));
     int prompts = 0;
-    FVNetworkManager::setSynchronizationNeededAlertPresenter([&] { ++prompts; });
-    run(manager().addToCollectionOperationForMovieItem(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")),
+    SyncPrompts::setSynchronizationNeededAlertPresenter([&] { ++prompts; });
+    run(manager().databaseOperations().addToCollectionOperationForMovieItem(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")),
                                                        storedDisc(QStringLiteral("D5002"))));
-    FVNetworkManager::setSynchronizationNeededAlertPresenter({});
+    SyncPrompts::setSynchronizationNeededAlertPresenter({});
     EXPECT_EQ(heard(stopped), QList<Heard>({{stopped, QStringLiteral("M7001"), 0, true}}));
     EXPECT_EQ(prompts, 0);
     EXPECT_TRUE(alerts.isEmpty());
@@ -165,7 +165,7 @@ TEST_F(CollectionOperationsTest, CancellingDuringALoadSkipsTheRestAndReportsNoEr
         response.body = FakeTitleService::responseXml(QStringLiteral("failed"), {}, {}, QStringLiteral("Too late"));
         return response;
     });
-    manager().queueOperations({manager().addToDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")))});
+    manager().runControl().queueOperations({manager().databaseOperations().addToDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")))});
     loading.wait();
     manager().setIsCancelled(true);
     release.count_down();
@@ -175,7 +175,7 @@ TEST_F(CollectionOperationsTest, CancellingDuringALoadSkipsTheRestAndReportsNoEr
     EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5001")), 0);
     EXPECT_EQ(rebuilds, 0);
     EXPECT_TRUE(alerts.isEmpty());
-    EXPECT_FALSE(manager().isCancelled());
+    EXPECT_FALSE(manager().runValues().isCancelled());
 }
 
 } // namespace

@@ -147,7 +147,7 @@ public:
     bool runOperation(const std::shared_ptr<FVNetworkOperation> &operation)
     {
         alerts.clear();
-        manager().queueOperations({operation});
+        manager().runControl().queueOperations({operation});
         waitForIdle();
         return !alerts.isEmpty();
     }
@@ -164,7 +164,7 @@ public:
     {
         std::optional<bool> failed;
         std::mutex mutex;
-        manager().taskManager()->addToCollection({DiscItem::discTitleWithServiceId(id)})
+        manager().runValues().taskManager()->addToCollection({DiscItem::discTitleWithServiceId(id)})
             .addCompletion(nullptr, [&](const auto &, const auto &result) {
                 std::lock_guard lock(mutex);
                 failed = result.isFailure();
@@ -243,7 +243,7 @@ const Family families[] = {
     {"Remove", QStringLiteral("RemoveTitleFromCollection"),
      [](FaultMatrixTest &) {},
      [](FaultMatrixTest &t) {
-         return t.runOperation(t.manager().removeFromCollectionOperationForItem(
+         return t.runOperation(t.manager().collectionOperations().removeFromCollectionOperationForItem(
              FaultMatrixTest::storedDisc(QStringLiteral("G3"))));
      },
      [](FaultMatrixTest &t) {
@@ -262,7 +262,7 @@ const Family families[] = {
          ASSERT_TRUE(saved.ok()) << saved.error().toString().toStdString();
      },
      [](FaultMatrixTest &t) {
-         return t.runOperation(t.manager().uploadToCollectionPersonalDataOperationForItem(
+         return t.runOperation(t.manager().collectionOperations().uploadToCollectionPersonalDataOperationForItem(
              FaultMatrixTest::storedDisc(QStringLiteral("G2")), std::nullopt));
      },
      [](FaultMatrixTest &) {
@@ -270,7 +270,7 @@ const Family families[] = {
      },
      [](FaultMatrixTest &t) {
          // The user sends the kept change again.
-         EXPECT_FALSE(t.runOperation(t.manager().uploadToCollectionPersonalDataOperationForItem(
+         EXPECT_FALSE(t.runOperation(t.manager().collectionOperations().uploadToCollectionPersonalDataOperationForItem(
              FaultMatrixTest::storedDisc(QStringLiteral("G2")), std::nullopt)));
      },
      [](FaultMatrixTest &t) {

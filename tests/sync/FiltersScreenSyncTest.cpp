@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         navigation.reset();
-        VOVovazuduZeridav::sharedManager().reloadQueue().waitUntilAllOperationsAreFinished();
+        VOVovazuduZeridav::sharedManager().collectionList().reloadQueue().waitUntilAllOperationsAreFinished();
         FullSyncTest::TearDown();
     }
     static QVariantList localFilters() { return settings().defs().value(savedFiltersKey).toList(); }
@@ -47,7 +47,7 @@ protected:
     void waitForUpload()
     {
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [this] {
-            return !unuploaded() && !manager().isSyncing() && manager().queue().observedOperationCount() == 0;
+            return !unuploaded() && !manager().runValues().isSyncing() && manager().queue().observedOperationCount() == 0;
         }));
     }
     QString serviceDocument() const { return QString::fromUtf8(service->preferenceDocument(username, filtersDocument)); }
@@ -79,10 +79,10 @@ TEST_F(FiltersScreenSyncTest, ANewYearFilterNarrowsTheListAndReachesTheService)
     EXPECT_FALSE(localFilters().first().toMap().contains(FilterModel::offlineKey));
 
     bool reloaded = false;
-    db.reloadCollectionItemsWithCompletion([&reloaded] { reloaded = true; });
+    db.collectionList().reloadCollectionItemsWithCompletion([&reloaded] { reloaded = true; });
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&reloaded] { return reloaded; }));
     QStringList ids;
-    for (const auto &record : db.collectionItemsQueue())
+    for (const auto &record : db.collectionList().collectionItemsQueue())
         ids << record->serviceId();
     EXPECT_TRUE(ids.contains(QStringLiteral("Y2")));
     EXPECT_FALSE(ids.contains(QStringLiteral("Y1")));

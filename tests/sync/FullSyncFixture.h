@@ -17,7 +17,7 @@ protected:
         SyncTest::SetUp();
         m_progressToken = platform::NotificationCenter::defaultCenter().addObserver(
             activityChanged, nullptr, [this](const platform::Notification &) {
-                progress.append({manager().item(), manager().ofItems()});
+                progress.append({manager().runValues().item(), manager().runValues().ofItems()});
             });
     }
 
@@ -32,9 +32,9 @@ protected:
     {
         if (fullSync)
             settings().defs().setValue(FVNetworkManager::needFullSyncKey, true);
-        manager().synchronizeCollectionSilent(silent);
+        manager().fullSynchronization().synchronizeCollectionSilent(silent);
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
-            return !manager().isSyncing() && manager().queue().observedOperationCount() == 0;
+            return !manager().runValues().isSyncing() && manager().queue().observedOperationCount() == 0;
         }));
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
     }

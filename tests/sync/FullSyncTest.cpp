@@ -98,7 +98,7 @@ TEST_F(FullSyncTest, ATitleRemovedHereAndQueuedIsRemovedOnTheService)
     ASSERT_EQ(discRows(), 2);
 
     auto disc = DiscItem::discTitleWithServiceId(ids.at(0));
-    manager().queueOperations({manager().removeFromCollectionOperationForItem(disc)});
+    manager().runControl().queueOperations({manager().collectionOperations().removeFromCollectionOperationForItem(disc)});
     waitForIdle();
     EXPECT_FALSE(service->account(username).discTitles.contains(ids.at(0)));
     EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(0)), 0);
@@ -187,8 +187,8 @@ TEST_F(FullSyncTest, ProgressCountsOnlyOperationsThatRan)
     EXPECT_LE(highest, 3);
     EXPECT_GE(highest, 1);
     // The end step resets the counters.
-    EXPECT_EQ(manager().item(), 0);
-    EXPECT_EQ(manager().ofItems(), 0);
+    EXPECT_EQ(manager().runValues().item(), 0);
+    EXPECT_EQ(manager().runValues().ofItems(), 0);
 }
 
 TEST_F(FullSyncTest, SynchronisedDeviceFetchesTheListOnlyWhenDue)

@@ -26,7 +26,7 @@ protected:
         m_activityToken = platform::NotificationCenter::defaultCenter().addObserver(
             FVNetworkManager::activityChangedNotification, nullptr, [this](const platform::Notification &) {
                 QMutexLocker lock(&m_queuedMutex);
-                m_progress.append({manager().item(), manager().ofItems()});
+                m_progress.append({manager().runValues().item(), manager().runValues().ofItems()});
             });
     }
 
@@ -130,8 +130,8 @@ TEST_F(JobsTest, PersonsReloadKeepsTitlesThatHoldEnoughActors)
                         .ok());
         settings().defs().setValue(QStringLiteral("SyncPersonsLimit"), c.limit);
         const qsizetype from = logSize();
-        manager().reloadCollectionPersons();
-        EXPECT_TRUE(manager().isSyncing());
+        manager().collectionJobs().reloadCollectionPersons();
+        EXPECT_TRUE(manager().runValues().isSyncing());
         waitForIdle();
 
         QStringList reloaded = queued().keys();
@@ -145,7 +145,7 @@ TEST_F(JobsTest, PersonsReloadKeepsTitlesThatHoldEnoughActors)
         // Titles left out have their data stamps cleared all the same.
         EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items where id_on_server = 'D5001' and data_changed is null")), 1);
         EXPECT_EQ(heard(finished).size(), c.limit == 10 ? 1 : 2);
-        EXPECT_FALSE(manager().isSyncing());
+        EXPECT_FALSE(manager().runValues().isSyncing());
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(JobsTest, CoversReloadTakesTitlesWhoseCoversAreSmallerThanTheSetting)
     setCovers(QStringLiteral("M7002"), 2, -1); // a movie has no back cover to judge
     setCovers(QStringLiteral("S6001"), 3, -1);
 
-    manager().reloadCollectionCovers();
+    manager().collectionJobs().reloadCollectionCovers();
     waitForIdle();
     EXPECT_EQ(queued(), (QMap<QString, qint64>{{QStringLiteral("D5001"), update}, {QStringLiteral("M7001"), update}}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items where id_on_server = 'D5002' and covers_changed is null")), 1);
@@ -169,11 +169,11 @@ TEST_F(JobsTest, CoversReloadTakesTitlesWhoseCoversAreSmallerThanTheSetting)
 
 TEST_F(JobsTest, AJobWithNothingToReloadEndsAtOnceAsAFinishedSynchronisation)
 {
-    manager().reloadCollectionCovers();
+    manager().collectionJobs().reloadCollectionCovers();
     waitForIdle();
     EXPECT_TRUE(queued().isEmpty());
-    EXPECT_FALSE(manager().isSyncing());
-    EXPECT_TRUE(manager().activity().isNull());
+    EXPECT_FALSE(manager().runValues().isSyncing());
+    EXPECT_TRUE(manager().runValues().activity().isNull());
     EXPECT_EQ(heard(finished).size(), 1);
     EXPECT_TRUE(alerts.isEmpty());
 }
@@ -188,9 +188,9 @@ TEST_F(JobsTest, ASecondJobIsRefusedWithTheBusyAlertUntilTheFirstHasEnded)
         failed.body = FakeTitleService::responseXml(QStringLiteral("failed"), {}, {}, QStringLiteral("Later"));
         return failed;
     });
-    manager().reloadCollectionPersons();
-    manager().clearCollection();
-    manager().reloadCollectionCovers();
+    manager().collectionJobs().reloadCollectionPersons();
+    manager().collectionJobs().clearCollection();
+    manager().collectionJobs().reloadCollectionCovers();
     const auto busy = alertWindow.top();
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->title, u"Database is busy");
@@ -213,15 +213,15 @@ TEST_F(JobsTest, ProgressCountsStartAfreshAfterAnErrorAndAfterACancellation)
     // An error in a movie's operation: the rest of the batch is cancelled.
     const qsizetype from = logSize();
     service->setStatusOverride(QStringLiteral("LoadMoviePoster"), QStringLiteral("failed"), QStringLiteral("Broken"));
-    manager().reloadCollectionCovers();
+    manager().collectionJobs().reloadCollectionCovers();
     waitForIdle();
     EXPECT_EQ(alerts.size(), 1);
     for (const auto &[item, of] : progress()) {
         EXPECT_LE(item, of);
         EXPECT_TRUE(of == 0 || of == 4) << of;
     }
-    EXPECT_EQ(manager().item(), 0);
-    EXPECT_EQ(manager().ofItems(), 0);
+    EXPECT_EQ(manager().runValues().item(), 0);
+    EXPECT_EQ(manager().runValues().ofItems(), 0);
     // The movies' failure cancelled what followed it.
     EXPECT_EQ(commandsSince(from).count(QStringLiteral("LoadMoviePoster")), 1);
 
@@ -238,7 +238,7 @@ TEST_F(JobsTest, ProgressCountsStartAfreshAfterAnErrorAndAfterACancellation)
     });
     QStringList log;
     platform::setLogSink([&](const QString &line) { log << line; });
-    manager().reloadCollectionCovers();
+    manager().collectionJobs().reloadCollectionCovers();
     loading.wait();
     manager().setIsCancelled(true);
     release.count_down();
@@ -247,12 +247,12 @@ TEST_F(JobsTest, ProgressCountsStartAfreshAfterAnErrorAndAfterACancellation)
     EXPECT_TRUE(log.contains(QStringLiteral("Sync has been cancelled")));
     EXPECT_EQ(alerts.size(), 1); // a cancelled operation reports no error
     EXPECT_EQ(heard(finished).size(), 0);
-    EXPECT_FALSE(manager().isCancelled());
+    EXPECT_FALSE(manager().runValues().isCancelled());
 
     // Single-item work afterwards counts only itself.
     service->clearOverrides();
     clearProgress();
-    manager().reloadCollectionItems({MovieItem::movieItemWithServiceId(QStringLiteral("M7002"))});
+    manager().itemRequests().reloadCollectionItems({MovieItem::movieItemWithServiceId(QStringLiteral("M7002"))});
     waitForIdle();
     qint64 largest = 0;
     for (const auto &[item, of] : progress()) {
@@ -267,8 +267,8 @@ TEST_F(JobsTest, ClearingEmptiesTheAccountThenTheFullSynchronisationEmptiesTheCa
     storeCatalogue();
     ASSERT_GT(count(QStringLiteral("select count(*) from disc_items")), 0);
     const qsizetype from = logSize();
-    manager().clearCollection();
-    EXPECT_TRUE(manager().isSyncing());
+    manager().collectionJobs().clearCollection();
+    EXPECT_TRUE(manager().runValues().isSyncing());
     waitForIdle();
     const QStringList commands = commandsSince(from);
     ASSERT_FALSE(commands.isEmpty());
@@ -291,7 +291,7 @@ TEST_F(JobsTest, AFailedOrCancelledClearingKeepsTheCatalogueAndSynchronisesNothi
     const qsizetype from = logSize();
 
     service->setStatusOverride(QStringLiteral("ClearCollection"), QStringLiteral("failed"), QStringLiteral("Not now"));
-    manager().clearCollection();
+    manager().collectionJobs().clearCollection();
     waitForIdle();
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_EQ(heard(finished).size(), 0);
@@ -305,7 +305,7 @@ TEST_F(JobsTest, AFailedOrCancelledClearingKeepsTheCatalogueAndSynchronisesNothi
         reply.body = FakeTitleService::responseXml(QStringLiteral("ok"), {});
         return reply;
     });
-    manager().clearCollection();
+    manager().collectionJobs().clearCollection();
     sent.wait();
     manager().setIsCancelled(true);
     release.count_down();
@@ -324,20 +324,20 @@ TEST_F(JobsTest, DeviceRegistrationSendsTheStoredTokenOnlyWhenThereIsOne)
         lastError = error;
     };
     const qsizetype from = logSize();
-    manager().updateDeviceTokenWithUsername(username, password, completion);
+    CollectionJobs::updateDeviceTokenWithUsername(username, password, completion);
     EXPECT_EQ(calls, 1); // at once, without a request
     EXPECT_FALSE(lastError);
     EXPECT_TRUE(commandsSince(from).isEmpty());
 
     settings().setDeviceToken(QStringLiteral("a1b2c3"));
-    manager().updateDeviceTokenWithUsername(username, password, completion);
+    CollectionJobs::updateDeviceTokenWithUsername(username, password, completion);
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return calls == 2; }));
     EXPECT_FALSE(lastError);
     EXPECT_EQ(service->account(username).deviceTokens, QStringList{QStringLiteral("a1b2c3")});
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
 
     service->setStatusOverride(QStringLiteral("RegisterNotificationDevice"), QStringLiteral("failed"), QStringLiteral("No"));
-    manager().updateDeviceTokenWithUsername(username, password, completion);
+    CollectionJobs::updateDeviceTokenWithUsername(username, password, completion);
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return calls == 3; }));
     EXPECT_TRUE(lastError);
     EXPECT_TRUE(alerts.isEmpty()); // silent: the error reaches only the completion

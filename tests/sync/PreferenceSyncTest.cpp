@@ -35,11 +35,11 @@ protected:
     void SetUp() override
     {
         FullSyncTest::SetUp();
-        FVNetworkManager::setSynchronizationNeededAlertPresenter([this] { ++syncPrompts; });
+        SyncPrompts::setSynchronizationNeededAlertPresenter([this] { ++syncPrompts; });
     }
     void TearDown() override
     {
-        FVNetworkManager::setSynchronizationNeededAlertPresenter({});
+        SyncPrompts::setSynchronizationNeededAlertPresenter({});
         FullSyncTest::TearDown();
     }
 
@@ -115,9 +115,9 @@ TEST_F(PreferenceSyncTest, FiltersRoundTripBetweenTwoDevicesWithoutLosingAFilter
     EXPECT_EQ(settings().synchronizedTimestamp(), serviceStamp());
     // The collection shows the selected filter.
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(5), [] {
-        return VOVovazuduZeridav::sharedManager().collectionContentFilters().has_value();
+        return VOVovazuduZeridav::sharedManager().collectionList().collectionContentFilters().has_value();
     }));
-    EXPECT_EQ(VOVovazuduZeridav::sharedManager().collectionContentFilters()->value(QStringLiteral("tags")).toList(),
+    EXPECT_EQ(VOVovazuduZeridav::sharedManager().collectionList().collectionContentFilters()->value(QStringLiteral("tags")).toList(),
               QVariantList{QStringLiteral("b")});
 
     // A third run has nothing to exchange.
@@ -168,7 +168,7 @@ TEST_F(PreferenceSyncTest, GroupsFromAnotherDeviceMergeAndHideTheActiveGrouping)
     auto genres = std::make_shared<GroupConfiguration>(QStringLiteral("Genres"), old);
     auto mine = std::make_shared<GroupConfiguration>(QStringLiteral("Locations"), old);
     settings().setGroupsConfigurations({genres, mine});
-    VOVovazuduZeridav::sharedManager().setCollectionContentGroups(QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Genres")}}});
+    VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentGroups(QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Genres")}}});
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(300));
 
     auto hidden = std::make_shared<GroupConfiguration>(QStringLiteral("Genres"), old.addDays(1));
@@ -184,7 +184,7 @@ TEST_F(PreferenceSyncTest, GroupsFromAnotherDeviceMergeAndHideTheActiveGrouping)
     EXPECT_EQ(configurations.at(1)->serviceName(), QStringLiteral("Locations"));
     EXPECT_EQ(localStamp(groupsType), service->account(username).preferences.value(groupsType).changed);
     EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(5), [] {
-        return !VOVovazuduZeridav::sharedManager().collectionContentGroups().has_value();
+        return !VOVovazuduZeridav::sharedManager().collectionList().collectionContentGroups().has_value();
     }));
 }
 
@@ -213,11 +213,11 @@ TEST_F(PreferenceSyncTest, RequestMadeUploadSendsOnlyWhatWaitsOnASynchronisedDev
             markSynchronized();
         else
             settings().setSynchronizedTimestamp(QStringLiteral("1/1/2000 1:00:00 AM"));
-        manager().setIsSyncing(c.busy);
+        manager().runValues().setIsSyncing(c.busy);
         syncPrompts = 0;
         const qsizetype from = logSize();
-        manager().uploadFiltersPreferencesIfUnuploadedWithSilent(false);
-        manager().setIsSyncing(false);
+        manager().preferenceDocuments().uploadFiltersPreferencesIfUnuploadedWithSilent(false);
+        manager().runValues().setIsSyncing(false);
         waitForIdle();
         EXPECT_EQ(commandsSince(from).count(QStringLiteral("PostSetPreference")), c.posts);
         EXPECT_EQ(commandsSince(from).isEmpty(), c.busy);

@@ -38,22 +38,22 @@ protected:
 TEST_F(PromptsTest, TheSynchronizeQuestionAsksWithTheCollectionTextAndAnswersThroughItsCompletion)
 {
     QList<bool> answers;
-    manager().showSynchronizeRequestAlertWithTitle({}, {}, [&](bool cancelled) { answers << cancelled; });
+    manager().prompts().showSynchronizeRequestAlertWithTitle({}, {}, [&](bool cancelled) { answers << cancelled; });
     auto shown = alertWindow.top();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->title, u"Synchronize?");
     EXPECT_EQ(shown->message, u"Changes have been made to your collection, would you like to synchronize now?");
     EXPECT_EQ(shown->buttons, (QStringList{QStringLiteral("No"), QStringLiteral("Yes")}));
-    EXPECT_TRUE(manager().customAlertController());
+    EXPECT_TRUE(manager().prompts().customAlertController());
 
     const qsizetype from = logSize();
     ASSERT_TRUE(alertWindow.tap(QStringLiteral("No")));
     EXPECT_EQ(answers, QList<bool>{true});
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
     EXPECT_FALSE(alertWindow.top());
     EXPECT_FALSE(synchronisationRan(from));
 
-    manager().showSynchronizeRequestAlertWithTitle(QStringLiteral("Copy done"), QStringLiteral("Synchronize the copy?"),
+    manager().prompts().showSynchronizeRequestAlertWithTitle(QStringLiteral("Copy done"), QStringLiteral("Synchronize the copy?"),
                                                    [&](bool cancelled) { answers << cancelled; });
     shown = alertWindow.top();
     ASSERT_TRUE(shown);
@@ -98,13 +98,13 @@ TEST_F(PromptsTest, AfterStartAnUnsynchronisedDeviceAsksUnlessItSynchronisesAuto
 
 TEST_F(PromptsTest, HidingTheQuestionClosesItAndDoesNothingWithoutOne)
 {
-    manager().hideSynchronizeRequestAlert();
-    manager().showSynchronizeRequestAlert();
+    manager().prompts().hideSynchronizeRequestAlert();
+    manager().prompts().showSynchronizeRequestAlert();
     ASSERT_TRUE(alertWindow.top());
-    manager().hideSynchronizeRequestAlert();
+    manager().prompts().hideSynchronizeRequestAlert();
     EXPECT_FALSE(alertWindow.top());
-    manager().hideSynchronizeRequestAlert();
-    EXPECT_FALSE(manager().isSyncing());
+    manager().prompts().hideSynchronizeRequestAlert();
+    EXPECT_FALSE(manager().runValues().isSyncing());
 }
 
 TEST_F(PromptsTest, ARunEndingWithTheSynchronisationRequestAsksToSynchroniseUnlessSilent)
@@ -113,7 +113,7 @@ TEST_F(PromptsTest, ARunEndingWithTheSynchronisationRequestAsksToSynchroniseUnle
     // Far from the first run: a rating request would show if the end took that branch.
     settings().defs().setValue(RatePrompt::firstRunKey, QDateTime::currentDateTimeUtc().addDays(-1));
 
-    manager()._endSyncWithError(std::nullopt, true, false);
+    manager().runControl().endSyncWithError(std::nullopt, true, false);
     waitForIdle();
     const auto shown = alertWindow.top();
     ASSERT_TRUE(shown);
@@ -124,10 +124,10 @@ TEST_F(PromptsTest, ARunEndingWithTheSynchronisationRequestAsksToSynchroniseUnle
     EXPECT_TRUE(synchronisationRan(from));
     const qsizetype shownErrors = alerts.size(); // "Already Synchronized"
 
-    manager()._endSyncWithError(std::nullopt, true, true);
+    manager().runControl().endSyncWithError(std::nullopt, true, true);
     waitForIdle();
     EXPECT_FALSE(alertWindow.top());
-    manager()._endSyncWithError(FVNetworkManager::notSyncedError(), true, false);
+    manager().runControl().endSyncWithError(FVNetworkManager::notSyncedError(), true, false);
     waitForIdle();
     EXPECT_FALSE(alertWindow.top()); // the error alert only
     EXPECT_EQ(alerts.size(), shownErrors + 1);
@@ -192,7 +192,7 @@ TEST_F(PromptsTest, TheRatingRequestIsPacedByDaysDelayAndAnswers)
         const int reviewPagesBefore = reviewPages;
         const int systemReviewsBefore = systemReviews;
 
-        manager()._endSyncWithError(std::nullopt, false, true);
+        manager().runControl().endSyncWithError(std::nullopt, false, true);
         waitForIdle();
         const auto shown = alertWindow.top();
         EXPECT_EQ(bool(shown), !c.expectedMessageStart.isEmpty());

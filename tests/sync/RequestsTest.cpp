@@ -20,11 +20,11 @@ protected:
                 for (auto it = n.userInfo.cbegin(); it != n.userInfo.cend(); ++it)
                     m_queued.append({it.key(), it.value().toLongLong()});
             });
-        FVNetworkManager::setIdleTimerSwitch([this](bool disabled) {
+        SyncPrompts::setIdleTimerSwitch([this](bool disabled) {
             if (disabled)
                 ++runsStarted;
         });
-        FVNetworkManager::setSynchronizationNeededAlertPresenter([this] { ++syncPrompts; });
+        SyncPrompts::setSynchronizationNeededAlertPresenter([this] { ++syncPrompts; });
         platform::setLogSink([this](const QString &line) {
             QMutexLocker lock(&m_mutex);
             m_log << line;
@@ -34,8 +34,8 @@ protected:
     void TearDown() override
     {
         platform::setLogSink({});
-        FVNetworkManager::setIdleTimerSwitch({});
-        FVNetworkManager::setSynchronizationNeededAlertPresenter({});
+        SyncPrompts::setIdleTimerSwitch({});
+        SyncPrompts::setSynchronizationNeededAlertPresenter({});
         m_addedToken = {};
         SyncTest::TearDown();
     }
@@ -61,9 +61,9 @@ protected:
     // A whole-collection job holds the synchroniser while `during` runs.
     void whileBusy(const std::function<void()> &during)
     {
-        ASSERT_TRUE(manager().beginWholeCollectionJob(true));
+        ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
         during();
-        manager().endWholeCollectionJobWithError(std::nullopt);
+        manager().runControl().endWholeCollectionJobWithError(std::nullopt);
         waitForIdle();
     }
 
@@ -87,7 +87,7 @@ TEST_F(RequestsTest, RemovingQueuesEachTitleOnceInTheOrderGiven)
     storeDisc(QStringLiteral("D5002"));
     markSynchronized();
     const auto d5002 = storedDisc(QStringLiteral("D5002"));
-    manager().removeCollectionItems({d5002, storedDisc(QStringLiteral("D5001")), d5002->copy()});
+    manager().itemRequests().removeCollectionItems({d5002, storedDisc(QStringLiteral("D5001")), d5002->copy()});
     waitForIdle();
     EXPECT_EQ(heard(started), (QList<Heard>{{started, QStringLiteral("D5002"), 0, false}, {started, QStringLiteral("D5001"), 0, false}}));
     EXPECT_EQ(queued().size(), 2);
@@ -100,7 +100,7 @@ TEST_F(RequestsTest, RemovingQueuesEachTitleOnceInTheOrderGiven)
 
 TEST_F(RequestsTest, AnEmptyRemovalOnlyLogs)
 {
-    manager().removeCollectionItems({});
+    manager().itemRequests().removeCollectionItems({});
     EXPECT_TRUE(logged(QStringLiteral("Remove Item Error: Empty array")));
     EXPECT_EQ(runsStarted, 0);
 }
@@ -110,12 +110,12 @@ TEST_F(RequestsTest, ReloadingOnlyLockedTitlesStartsNothing)
     storeDisc(QStringLiteral("D5001"));
     auto locked = storedDisc(QStringLiteral("D5001"));
     locked->setDataValue(qint64(1), QStringLiteral("data_locked"));
-    manager().reloadCollectionItems({locked});
+    manager().itemRequests().reloadCollectionItems({locked});
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(runsStarted, 0);
 
-    manager().reloadCollectionItems({locked, storedDisc(QStringLiteral("D5001"))});
+    manager().itemRequests().reloadCollectionItems({locked, storedDisc(QStringLiteral("D5001"))});
     waitForIdle();
     EXPECT_EQ(queued(), (QList<QPair<QString, qint64>>{{QStringLiteral("D5001"), qint64(FVNetworkOperationType::UpdateInDatabase)}}));
     EXPECT_EQ(runsStarted, 1);
@@ -130,7 +130,7 @@ TEST_F(RequestsTest, PersonalDataGoesUpOnlyForStoredOnlineTitles)
                                    DiscItem::discTitleWithServiceId(QStringLiteral("D9999")),
                                    storedDisc(QStringLiteral("D5001")), storedDisc(QStringLiteral("D5002"))};
     items.at(2)->setNotes(QStringLiteral("shelf 2"));
-    manager().uploadPersonalDataKeys(QStringList{QStringLiteral("_notes")}, items);
+    manager().itemRequests().uploadPersonalDataKeys(QStringList{QStringLiteral("_notes")}, items);
     waitForIdle();
     EXPECT_TRUE(logged(QStringLiteral("Item does not have serviceID or not in database or offline.")));
     EXPECT_EQ(queued(), (QList<QPair<QString, qint64>>{{QStringLiteral("D5001"), personalUpload},
@@ -139,7 +139,7 @@ TEST_F(RequestsTest, PersonalDataGoesUpOnlyForStoredOnlineTitles)
     EXPECT_TRUE(alerts.isEmpty());
 
     const auto before = queued().size();
-    manager().uploadPersonalDataKeys(QStringList{QStringLiteral("_notes")}, items.first());
+    manager().itemRequests().uploadPersonalDataKeys(QStringList{QStringLiteral("_notes")}, items.first());
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
     EXPECT_EQ(queued().size(), before);
 }
@@ -153,16 +153,16 @@ TEST_F(RequestsTest, RefusedRequestsOnlyLogEvenWhileBusy)
     auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M7002"));
     int posterCompletions = 0;
     whileBusy([&] {
-        manager().contributeDataKeys({}, disc, QStringLiteral("please"));
-        manager().contributeFrontCover(QImage(), QImage(), QImage(), disc, {});
-        manager().updateCountryData(true, true, disc); // a disc title has no data country
-        manager().updateCountryData(false, false, movie);
-        manager().updateMovieUserSelectedImageForMovieItem(movie, PosterModel(), QStringLiteral("1"),
+        manager().itemRequests().contributeDataKeys({}, disc, QStringLiteral("please"));
+        manager().itemRequests().contributeFrontCover(QImage(), QImage(), QImage(), disc, {});
+        manager().itemRequests().updateCountryData(true, true, disc); // a disc title has no data country
+        manager().itemRequests().updateCountryData(false, false, movie);
+        manager().itemRequests().updateMovieUserSelectedImageForMovieItem(movie, PosterModel(), QStringLiteral("1"),
                                                            [&] { ++posterCompletions; });
-        manager().uploadPersonalTitleDataAndCovers(DiscItem::discTitleWithServiceId(QString()), QImage(), {},
+        manager().itemRequests().uploadPersonalTitleDataAndCovers(DiscItem::discTitleWithServiceId(QString()), QImage(), {},
                                                    [&] { ++posterCompletions; });
         // The stored disc's movie is in the catalogue already.
-        manager().addToCollectionConnectedMovieItemForDiscItem(storedDisc(QStringLiteral("D5002")));
+        manager().itemRequests().addToCollectionConnectedMovieItemForDiscItem(storedDisc(QStringLiteral("D5002")));
         EXPECT_FALSE(alertWindow.top());
     });
     for (const char *line : {"Can't contribute data", "Can't contribute covers", "Can't update language and country",
@@ -181,7 +181,7 @@ TEST_F(RequestsTest, APosterChoiceCompletesOnceItsOperationHasRunAndNeverWhenRef
     int completions = 0;
     const PosterModel poster(QStringLiteral("m7001h1"), {}, {}, QStringLiteral("m7001h1"));
     whileBusy([&] {
-        manager().updateMovieUserSelectedImageForMovieItem(movie, poster, QStringLiteral("1"), [&] { ++completions; });
+        manager().itemRequests().updateMovieUserSelectedImageForMovieItem(movie, poster, QStringLiteral("1"), [&] { ++completions; });
         const auto busy = alertWindow.top();
         ASSERT_TRUE(busy);
         EXPECT_EQ(busy->title, u"Database is busy");
@@ -189,7 +189,7 @@ TEST_F(RequestsTest, APosterChoiceCompletesOnceItsOperationHasRunAndNeverWhenRef
     });
     EXPECT_EQ(completions, 0);
 
-    manager().updateMovieUserSelectedImageForMovieItem(movie, poster, QStringLiteral("1"), [&] { ++completions; });
+    manager().itemRequests().updateMovieUserSelectedImageForMovieItem(movie, poster, QStringLiteral("1"), [&] { ++completions; });
     waitForIdle();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(service->account(username).userSelectedImages.value(QStringLiteral("M7001/1")), u"m7001h1");
@@ -200,12 +200,12 @@ TEST_F(RequestsTest, ConnectedMoviesAreAddedOnlyWhenMissingAndSilentlyDroppedWhi
     storeDisc(QStringLiteral("D5002"));
     ASSERT_TRUE(exec(QStringLiteral("delete from movie_items")).ok());
     markSynchronized();
-    whileBusy([&] { manager().addToCollectionConnectedMovieItemForDiscItem(storedDisc(QStringLiteral("D5002"))); });
+    whileBusy([&] { manager().itemRequests().addToCollectionConnectedMovieItemForDiscItem(storedDisc(QStringLiteral("D5002"))); });
     EXPECT_TRUE(logged(QStringLiteral("Database should be synchronized to add connected movie item.")));
     EXPECT_FALSE(alertWindow.top());
     EXPECT_TRUE(queued().isEmpty());
 
-    manager().addToCollectionConnectedMovieItemForDiscItem(storedDisc(QStringLiteral("D5002")));
+    manager().itemRequests().addToCollectionConnectedMovieItemForDiscItem(storedDisc(QStringLiteral("D5002")));
     waitForIdle();
     EXPECT_EQ(queued(), (QList<QPair<QString, qint64>>{{QStringLiteral("M7002"), qint64(FVNetworkOperationType::AddConnectedMovie)}}));
     EXPECT_EQ(rows(QStringLiteral("movie_items"), QStringLiteral("M7002")), 1);
@@ -224,7 +224,7 @@ TEST_F(RequestsTest, APersonalTitleUploadReportsTypeEightAndCompletesWhateverThe
 
     // A kind that uploads no personal titles answers nothing: a clean stop, nothing sent.
     const qsizetype from = logSize();
-    manager().uploadPersonalTitleDataAndCovers(MovieItem::movieItemWithServiceId(QStringLiteral("M7002")), QImage(),
+    manager().itemRequests().uploadPersonalTitleDataAndCovers(MovieItem::movieItemWithServiceId(QStringLiteral("M7002")), QImage(),
                                                QStringLiteral("mine"), [&] { ++completions; });
     waitForIdle();
     EXPECT_EQ(completions, 1);
@@ -233,7 +233,7 @@ TEST_F(RequestsTest, APersonalTitleUploadReportsTypeEightAndCompletesWhateverThe
     EXPECT_TRUE(alerts.isEmpty());
 
     // A disc title's upload is not available yet and says so.
-    manager().uploadPersonalTitleDataAndCovers(storedDisc(QStringLiteral("D5002")), QImage(), {}, [&] { ++completions; });
+    manager().itemRequests().uploadPersonalTitleDataAndCovers(storedDisc(QStringLiteral("D5002")), QImage(), {}, [&] { ++completions; });
     waitForIdle();
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(heard().last(), (Heard{stopped, QStringLiteral("D5002"), type, true}));
@@ -241,7 +241,7 @@ TEST_F(RequestsTest, APersonalTitleUploadReportsTypeEightAndCompletesWhateverThe
 
     // A preference document waiting for upload makes the device unsynchronised.
     settings().saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::filtersType, true);
-    manager().uploadPersonalTitleDataAndCovers(storedDisc(QStringLiteral("D5002")), QImage(), {}, [&] { ++completions; });
+    manager().itemRequests().uploadPersonalTitleDataAndCovers(storedDisc(QStringLiteral("D5002")), QImage(), {}, [&] { ++completions; });
     waitForIdle();
     EXPECT_EQ(completions, 3);
     EXPECT_EQ(heard().last(), (Heard{stopped, QStringLiteral("D5002"), type, true}));

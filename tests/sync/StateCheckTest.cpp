@@ -48,7 +48,7 @@ TEST_F(SyncTest, TheDeviceIsSynchronisedOnlyWithTwoEqualStampsAndNoDocumentWaiti
         answer(*service, QStringLiteral("CheckCollectionSyncDate"), attributes);
 
         const QVariantMap result =
-            offMain([&] { return manager().synchronousSyncStateCheckWithIgnoreUnuploaded(c.ignoreUnuploaded); });
+            offMain([&] { return SyncStateCheck::synchronousSyncStateCheckWithIgnoreUnuploaded(c.ignoreUnuploaded); });
         EXPECT_EQ(result.value(QStringLiteral("synchronized")).toBool(), c.synchronized);
         EXPECT_EQ(result.contains(QStringLiteral("LocalSynchronizedDate")), !c.local.isEmpty());
         EXPECT_EQ(result.value(QStringLiteral("syncTimestamp")).toString(), c.server);
@@ -62,7 +62,7 @@ TEST_F(SyncTest, AFailedCheckAnswersOnlyTheError)
     service->setStatusOverride(QStringLiteral("CheckCollection"), QStringLiteral("failed"), QStringLiteral("Down"));
     for (const bool counters : {false, true}) {
         const QVariantMap result = offMain([&] {
-            return counters ? manager().synchronousSyncStateCheckWithCounters() : manager().synchronousSyncStateCheck();
+            return counters ? SyncStateCheck::synchronousSyncStateCheckWithCounters() : SyncStateCheck::synchronousSyncStateCheck();
         });
         EXPECT_EQ(result.keys(), QStringList{QStringLiteral("error")});
         EXPECT_EQ(result.value(QStringLiteral("error")).value<platform::Error>().localizedDescription(),
@@ -79,12 +79,12 @@ TEST_F(SyncTest, TheCountersFormAdoptsTheStampOfAnEmptyAccountOnANewDeviceOnly)
             {QStringLiteral("TraktConnected"), QStringLiteral("True")}});
 
     settings().setSynchronizedTimestamp(stampA);
-    QVariantMap result = offMain([] { return manager().synchronousSyncStateCheckWithCounters(); });
+    QVariantMap result = offMain([] { return SyncStateCheck::synchronousSyncStateCheckWithCounters(); });
     EXPECT_FALSE(result.value(QStringLiteral("synchronized")).toBool());
     EXPECT_EQ(settings().synchronizedTimestamp(), stampA);
 
     settings().setSynchronizedTimestamp({});
-    result = offMain([] { return manager().synchronousSyncStateCheckWithCounters(); });
+    result = offMain([] { return SyncStateCheck::synchronousSyncStateCheckWithCounters(); });
     EXPECT_TRUE(result.value(QStringLiteral("synchronized")).toBool());
     EXPECT_EQ(settings().synchronizedTimestamp(), stampB);
     EXPECT_TRUE(settings().lastSynchronizedDate().isValid());
@@ -96,10 +96,10 @@ TEST_F(SyncTest, TheAsynchronousCheckAnswersOnTheMainQueue)
 {
     std::optional<QVariantMap> answered;
     bool onMain = false;
-    manager().checkSyncState([&](const QVariantMap &result) {
+    SyncStateCheck::checkSyncState([&](const QVariantMap &result) {
         answered = result;
         onMain = platform::DispatchQueue::isMainThread();
-    }, false);
+    }, false, manager().shared_from_this());
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return answered.has_value(); }));
     EXPECT_TRUE(onMain);
     EXPECT_TRUE(answered->value(QStringLiteral("synchronized")).toBool());

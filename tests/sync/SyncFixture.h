@@ -85,8 +85,8 @@ protected:
     void waitForIdle()
     {
         const bool idle = platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] {
-            return !manager().isSyncing() && manager().queue().observedOperationCount() == 0
-                && manager().activity().isNull() && manager().ofItems() == 0;
+            return !manager().runValues().isSyncing() && manager().queue().observedOperationCount() == 0
+                && manager().runValues().activity().isNull() && manager().runValues().ofItems() == 0;
         });
         ASSERT_TRUE(idle);
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));

@@ -18,7 +18,7 @@ std::shared_ptr<FVNetworkOperation> updateOfMovie(const char *id)
 {
     auto movie = MovieItem::movieItemWithServiceId(QLatin1String(id));
     movie->setUserInfoValue(true, QStringLiteral("upd-personal"));
-    return FVNetworkManager::sharedManager().updateInDatabaseOperationForItem(movie, false, false,
+    return FVNetworkManager::sharedManager().databaseOperations().updateInDatabaseOperationForItem(movie, false, false,
                                                                             LoadDataSource::UpdateProfile);
 }
 
@@ -39,9 +39,9 @@ TEST_F(SyncTest, AnUpdateAnAddAndARemoveQueuedTogetherChangeTheCatalogueAndRepor
     markSynchronized();
     platform::DispatchQueue::drainMain();
 
-    manager().queueOperations({updateOfMovie("M7002"),
-                               manager().addToDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5001"))),
-                               manager().removeFromCollectionOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")))});
+    manager().runControl().queueOperations({updateOfMovie("M7002"),
+                               manager().databaseOperations().addToDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5001"))),
+                               manager().collectionOperations().removeFromCollectionOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")))});
     waitForIdle();
 
     EXPECT_EQ(heard(), QList<Heard>({start("M7002"), stop("M7002", Type::UpdateInDatabase), start("D5001"),
@@ -66,13 +66,13 @@ TEST_F(SyncTest, AServiceFailureInTheSecondOperationCancelsTheThirdAndStoresNoSt
     service->setCommandFault(QStringLiteral("LoadDiscTitleAndPersonalDataById"), FakeTitleService::CommandFault::Drop);
     platform::DispatchQueue::drainMain();
 
-    ASSERT_TRUE(manager().beginWholeCollectionJob());
-    manager().setSyncTimestamp(QStringLiteral("6/6/2026 6:00:00 AM"));
-    const auto third = manager().removeFromDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob());
+    manager().runValues().setSyncTimestamp(QStringLiteral("6/6/2026 6:00:00 AM"));
+    const auto third = manager().databaseOperations().removeFromDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
     std::thread job([&] {
-        manager().queueWholeCollectionJobOperations(
+        manager().runControl().queueWholeCollectionJobOperations(
             {updateOfMovie("M7002"),
-             manager().addToDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5001"))), third});
+             manager().databaseOperations().addToDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5001"))), third});
     });
     job.join();
     waitForIdle();
@@ -85,27 +85,27 @@ TEST_F(SyncTest, AServiceFailureInTheSecondOperationCancelsTheThirdAndStoresNoSt
     EXPECT_EQ(settings().synchronizedTimestamp(), storedStamp);
     EXPECT_TRUE(heard(finished).isEmpty());
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Error")});
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
 }
 
 TEST_F(SyncTest, AWholeCollectionJobThatSucceedsStoresItsStampAndAnnouncesTheEnd)
 {
     addOnServiceOnly(QStringLiteral("D5001"));
     markSynchronized();
-    ASSERT_TRUE(manager().beginWholeCollectionJob());
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob());
     const QString serverStamp = FakeTitleService::serviceDate(service->account(username).synchronizedDate);
-    manager().setSyncTimestamp(serverStamp);
+    manager().runValues().setSyncTimestamp(serverStamp);
     settings().setSynchronizedTimestamp({});
     std::thread job([&] {
-        manager().queueWholeCollectionJobOperations(
-            {manager().addToDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")))});
+        manager().runControl().queueWholeCollectionJobOperations(
+            {manager().databaseOperations().addToDatabaseOperationForItem(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")))});
     });
     job.join();
     waitForIdle();
 
     EXPECT_EQ(settings().synchronizedTimestamp(), serverStamp);
     EXPECT_EQ(heard(finished).size(), 1);
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
     EXPECT_FALSE(settings().defs().value(FVNetworkManager::needFullSyncKey).toBool());
 }
 
@@ -117,9 +117,9 @@ TEST_F(SyncTest, TheQueueAnnouncesAddedWorkAndAnswersWhatIsPending)
         [&](const platform::Notification &n) { announced.append(n.userInfo); });
 
     std::latch open(1);
-    manager().queueOperations({gate(QStringLiteral("D1"), Type::RemoveFromCollection, open)});
-    manager().queueOperations({gate({}, Type::LoadFiltersPreferences, open)});
-    manager().queueOperations({gate(QStringLiteral("D2"), Type::UploadPersonalData, open), gate({}, Type::UploadGroupsPreferences, open)});
+    manager().runControl().queueOperations({gate(QStringLiteral("D1"), Type::RemoveFromCollection, open)});
+    manager().runControl().queueOperations({gate({}, Type::LoadFiltersPreferences, open)});
+    manager().runControl().queueOperations({gate(QStringLiteral("D2"), Type::UploadPersonalData, open), gate({}, Type::UploadGroupsPreferences, open)});
 
     ASSERT_EQ(announced.size(), 3);
     EXPECT_EQ(announced[0], (QVariantMap{{QStringLiteral("D1"), QVariant::fromValue(quint64(2))}}));
@@ -131,7 +131,7 @@ TEST_F(SyncTest, TheQueueAnnouncesAddedWorkAndAnswersWhatIsPending)
     EXPECT_TRUE(manager().isCollectionItemInQueueWithServiceId(QStringLiteral("D1"), 2));
     EXPECT_TRUE(manager().isCollectionItemInQueueWithServiceId(QStringLiteral("D2"), 8));
     EXPECT_FALSE(manager().isCollectionItemInQueueWithServiceId(QStringLiteral("D1"), 8));
-    EXPECT_EQ(manager().ofItems(), 4);
+    EXPECT_EQ(manager().runValues().ofItems(), 4);
 
     open.count_down();
     waitForIdle();
@@ -158,12 +158,12 @@ TEST_F(SyncTest, ReportsWithoutServiceIdPostNothingAndEmptyMessagesAreLeftOut)
 
 TEST_F(SyncTest, ACancelledRunStoresNothingAnnouncesNoEndAndClearsTheFlag)
 {
-    ASSERT_TRUE(manager().beginWholeCollectionJob());
-    manager().setSyncTimestamp(QStringLiteral("6/6/2026 6:00:00 AM"));
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob());
+    manager().runValues().setSyncTimestamp(QStringLiteral("6/6/2026 6:00:00 AM"));
     const QString stamp = settings().synchronizedTimestamp();
     std::latch open(1);
     std::thread job([&] {
-        manager().queueWholeCollectionJobOperations({gate(QStringLiteral("D1"), Type::AddToDatabase, open),
+        manager().runControl().queueWholeCollectionJobOperations({gate(QStringLiteral("D1"), Type::AddToDatabase, open),
                                                      gate(QStringLiteral("D2"), Type::AddToDatabase, open)});
     });
     job.join();
@@ -173,8 +173,8 @@ TEST_F(SyncTest, ACancelledRunStoresNothingAnnouncesNoEndAndClearsTheFlag)
 
     EXPECT_EQ(settings().synchronizedTimestamp(), stamp);
     EXPECT_TRUE(heard(finished).isEmpty());
-    EXPECT_FALSE(manager().isCancelled());
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isCancelled());
+    EXPECT_FALSE(manager().runValues().isSyncing());
 }
 
 } // namespace

@@ -18,26 +18,26 @@ public:
     bool start()
     {
         auto &manager = FVNetworkManager::sharedManager();
-        if (!manager.beginWholeCollectionJob(true))
+        if (!manager.runControl().beginWholeCollectionJob(true))
             return false;
-        manager._startSync();
-        manager.setActivity(QStringLiteral("Connecting to server..."));
-        manager.setSyncTimestamp(m_stamp);
+        manager.runControl().startSync();
+        manager.runValues().setActivity(QStringLiteral("Connecting to server..."));
+        manager.runValues().setSyncTimestamp(m_stamp);
         platform::DispatchQueue::global().async([this] {
             auto &manager = FVNetworkManager::sharedManager();
             const auto list = APIRequest::synchronousRequestWithCmd(QStringLiteral("GetElementsInCollectionSimpleV2"), {}, true);
             fetched.count_down();
             proceed.wait();
             if (!list) {
-                manager.endWholeCollectionJobWithError(list.error());
+                manager.runControl().endWholeCollectionJobWithError(list.error());
                 return;
             }
             QList<std::shared_ptr<FVNetworkOperation>> operations;
             for (const auto &item : list.value().toMap().value(QStringLiteral("discItems")).value<CollectionItemList>()) {
                 if (!item->isInDatabase())
-                    operations.append(manager.addToDatabaseOperationForItem(item));
+                    operations.append(manager.databaseOperations().addToDatabaseOperationForItem(item));
             }
-            manager.queueWholeCollectionJobOperations(operations);
+            manager.runControl().queueWholeCollectionJobOperations(operations);
         });
         return true;
     }
@@ -65,15 +65,15 @@ TEST_F(SyncTest, SingleItemWorkDrainingDuringAJobsFetchNeitherEndsTheJobNorLetsA
     // Single-item work runs and drains while the job is still preparing its operations.
     auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M7002"));
     movie->setUserInfoValue(true, QStringLiteral("upd-personal"));
-    manager().queueOperations({manager().updateInDatabaseOperationForItem(movie, false, true, LoadDataSource::UpdateProfile)});
+    manager().runControl().queueOperations({manager().databaseOperations().updateInDatabaseOperationForItem(movie, false, true, LoadDataSource::UpdateProfile)});
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] {
         return heard(stopped).size() == 1 && manager().queue().observedOperationCount() == 0;
     }));
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
 
     // The job is still running: a second one is refused and the job's stamp survives.
-    EXPECT_TRUE(manager().isSyncing());
-    EXPECT_EQ(manager().syncTimestamp(), serverStamp);
+    EXPECT_TRUE(manager().runValues().isSyncing());
+    EXPECT_EQ(manager().runValues().syncTimestamp(), serverStamp);
     ListJob second(serverStamp);
     EXPECT_FALSE(second.start());
 
@@ -85,7 +85,7 @@ TEST_F(SyncTest, SingleItemWorkDrainingDuringAJobsFetchNeitherEndsTheJobNorLetsA
     EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5001")), 1);
     EXPECT_EQ(heard(finished).size(), 1);
     EXPECT_EQ(settings().synchronizedTimestamp(), serverStamp);
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
 }
 
 TEST_F(SyncTest, AJobThatQueuesNothingEndsAtOnceAndTheNextMayStart)
@@ -96,7 +96,7 @@ TEST_F(SyncTest, AJobThatQueuesNothingEndsAtOnceAndTheNextMayStart)
     job.proceed.count_down();
     waitForIdle();
     EXPECT_EQ(heard(finished).size(), 1);
-    EXPECT_FALSE(manager().isSyncing());
+    EXPECT_FALSE(manager().runValues().isSyncing());
 
     ListJob next(settings().synchronizedTimestamp());
     EXPECT_TRUE(next.start());
@@ -118,9 +118,9 @@ TEST_F(SyncTest, TheFullCollectionListIsNeverFilteredByParentalControl)
     storeDisc(QStringLiteral("D5002"));
     CatalogueServices::install();
     ParentalFilter::installCatalogueSettings();
-    db().setParentalPincode(QStringLiteral("1234"));
-    db().setParentalMaxAllowed(1);
-    db().setParentalAllowUnrated(false);
+    db().parental().setParentalPincode(QStringLiteral("1234"));
+    db().parental().setParentalMaxAllowed(1);
+    db().parental().setParentalAllowUnrated(false);
     platform::DispatchQueue::drainMain();
 
     const auto search = offMain([] {

@@ -95,15 +95,15 @@ TEST_F(AutocompleteTest, TheCatalogueIsReadWhenTheListIsMadeNotAtTheFirstKey)
 {
     storeDisc(QStringLiteral("D5002"));
     auto &catalogue = VOVovazuduZeridav::sharedManager();
-    const qint64 readBefore = catalogue.collectionListRowsRead();
+    const qint64 readBefore = catalogue.collectionList().rowsRead();
     SearchAutocomplete *list = openList();
     list->waitUntilSearchesFinished();
-    const qint64 readWhenMade = catalogue.collectionListRowsRead();
+    const qint64 readWhenMade = catalogue.collectionList().rowsRead();
     EXPECT_GT(readWhenMade, readBefore);
     list->setSearchString(QStringLiteral("water"));
     settle(list);
     EXPECT_EQ(texts(list), QStringList({"Quiet Water"}));
-    EXPECT_EQ(catalogue.collectionListRowsRead(), readWhenMade);
+    EXPECT_EQ(catalogue.collectionList().rowsRead(), readWhenMade);
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         gate->setServiceId(items.at(5)->serviceId());
         gate->setOperationType(FVNetworkOperationType::UploadPersonalData);
         gate->addExecutionBlock([open](const std::weak_ptr<FVNetworkOperation> &) { open->wait(); });
-        manager().queueOperations({gate});
+        manager().runControl().queueOperations({gate});
         screen->updateUI();
         screen->tableView()->reloadData();
         harness->settle();

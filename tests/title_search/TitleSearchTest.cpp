@@ -263,7 +263,7 @@ TEST_F(SearchScreenTest, StoredTitlesShowTheirMarksAndOnlyDiscHeldMoviesUploadPe
     gate->setServiceId(QStringLiteral("D5002"));
     gate->setOperationType(FVNetworkOperationType::UploadPersonalData);
     gate->addExecutionBlock([&open](const std::weak_ptr<FVNetworkOperation> &) { open.wait(); });
-    manager().queueOperations({gate});
+    manager().runControl().queueOperations({gate});
     screen->addCollectionItemsBarButtonItemDidPress();
     harness->settle();
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));

@@ -175,10 +175,10 @@ TEST_F(WallPanelTest, ReleaseSnapsOpenOrClosedFromWhereItWouldCome)
 TEST_F(WallPanelTest, UnderTheSettingsLockAPullAsksThePasscode)
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    db.setParentalPincode(QStringLiteral("1234"));
-    db.setParentalDisallowSettingsEditing(true);
-    db.setParentalDeactivated(false);
-    db.setParentalAllowUnrated(true);
+    db.parental().setParentalPincode(QStringLiteral("1234"));
+    db.parental().setParentalDisallowSettingsEditing(true);
+    db.parental().setParentalDeactivated(false);
+    db.parental().setParentalAllowUnrated(true);
     platform::DispatchQueue::drainMain(std::chrono::seconds(5));
     ASSERT_TRUE(FVCollectionItemsWallViewController::isSettingsLocked());
     ScreenHarness screen;
