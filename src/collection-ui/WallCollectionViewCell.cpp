@@ -3,11 +3,16 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/RoundedShape.h"
 #include "settings/ImageResize.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/FVThemeManager.h"
 #include "ui/NamedFonts.h"
 
+#include <QEvent>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 #include <cmath>
 
@@ -43,12 +48,6 @@ void showImage(platform::ImageView *view, const platform::Image &image)
         view->setImage(image);
 }
 
-void setText(platform::Label *label, const QString &text)
-{
-    if (label->text() != text || label->text().isNull() != text.isNull())
-        label->setText(text);
-}
-
 // Settled at `alpha` with no animation under way.
 void setAlphaAtOnce(platform::View *view, double alpha)
 {
@@ -62,11 +61,42 @@ void setIdentityAtOnce(platform::View *view)
         view->setTransform(QTransform());
 }
 
+// Holds the cell's parts out of Qt's painting; what changes their drawn state (frame, alpha,
+// transform) repaints the cell that draws them.
+class PartsView : public platform::View {
+public:
+    PartsView(QWidget *painted, QWidget *parent) : platform::View(parent), m_painted(painted) {}
+
+protected:
+    void subviewDrawnStateDidChange(platform::View *) override { m_painted->update(); }
+
+private:
+    QWidget *m_painted;
+};
+
+void drawImageView(QPainter &painter, const platform::ImageView &view, const QRectF &bounds)
+{
+    const platform::Image image = view.image();
+    if (image.isNull())
+        return;
+    const QRectF target = platform::ImageView::imageRect(image.size(), bounds, view.contentMode());
+    if (platform::roundedClipNeeded(target, bounds, view.cornerRadius(), image.cornerRadius(),
+                                    view.clipsToBounds() || view.contentMode() == platform::ImageView::ContentMode::AspectFill)) {
+        QPainterPath clip;
+        clip.addRoundedRect(bounds, view.cornerRadius(), view.cornerRadius());
+        painter.setClipPath(clip, Qt::IntersectClip);
+    }
+    const bool tinted = image.renderingMode() == platform::Image::RenderingMode::AlwaysTemplate;
+    image.draw(painter, target, tinted ? view.tintColor() : QColor());
+}
+
 } // namespace
 
 WallCollectionViewCell::WallCollectionViewCell(QWidget *parent) : platform::CollectionViewCell(parent)
 {
-    platform::View *content = contentView();
+    platform::View *content = new PartsView(this, contentView());
+    m_parts = content;
+    m_parts->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_boxSetImageView = new platform::ImageView(content);
     m_boxSetImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
     m_imageView = new platform::ImageView(content);
@@ -79,6 +109,11 @@ WallCollectionViewCell::WallCollectionViewCell(QWidget *parent) : platform::Coll
     m_lentOutView->setContentMode(platform::ImageView::ContentMode::ScaleToFill);
     m_checkedImageView = new platform::ImageView(platform::Image::named(QStringLiteral("WallCheckMark")), content);
     m_checkedImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
+    m_parts->setHidden(true);
+    for (platform::View *part : m_parts->subviews())
+        part->installEventFilter(this);
+    for (platform::ImageView *view : {m_boxSetImageView, m_imageView, m_lentOutView, m_checkedImageView})
+        connect(view, &platform::ImageView::imageChanged, this, [this] { update(); });
     awakeFromNib();
 }
 
@@ -98,7 +133,10 @@ void WallCollectionViewCell::awakeFromNib()
 
 void WallCollectionViewCell::setTitle(const QString &title)
 {
-    setText(m_label, title);
+    if (m_label->text() == title && m_label->text().isNull() == title.isNull())
+        return;
+    m_label->setText(title);
+    update();
 }
 
 void WallCollectionViewCell::setupThemeColors()
@@ -106,12 +144,13 @@ void WallCollectionViewCell::setupThemeColors()
     const FVThemeManager &theme = FVThemeManager::sharedManager();
     m_imageView->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVBoxesPlaceholderColor")));
     m_label->setTextColor(theme.colorForKey(QStringLiteral("kFVMainTintColor")));
+    update();
 }
 
 void WallCollectionViewCell::prepareForReuse()
 {
     platform::CollectionViewCell::prepareForReuse();
-    setText(m_label, QString());
+    setTitle(QString());
     showImage(m_imageView, m_placeholder);
     setAlphaAtOnce(m_checkedImageView, 0);
     setIdentityAtOnce(m_checkedImageView);
@@ -157,6 +196,7 @@ void WallCollectionViewCell::updateImageSizeWithCoverSize(const QSizeF &coverSiz
 void WallCollectionViewCell::layoutSubviews()
 {
     platform::CollectionViewCell::layoutSubviews();
+    m_parts->setFrame(contentView()->bounds());
     const QSizeF cover = m_imageSize;
     const double x = std::floor((bounds().width() - cover.width()) / 2);
     const QRectF coverFrame(x, 0, cover.width(), cover.height());
@@ -168,6 +208,59 @@ void WallCollectionViewCell::layoutSubviews()
     m_lentOutView->setFrame(QRectF(coverFrame.left() + kMarkInset,
                                    coverFrame.bottom() - m_lentOutSize.height() - kMarkInset, m_lentOutSize.width(),
                                    m_lentOutSize.height()));
+}
+
+bool WallCollectionViewCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        update();
+    return platform::CollectionViewCell::eventFilter(watched, event);
+}
+
+void WallCollectionViewCell::draw(QPainter &painter, const QRectF &)
+{
+    // Back to front, as the parts were stacked.
+    for (platform::View *part : m_parts->subviews())
+        drawPart(painter, part);
+}
+
+void WallCollectionViewCell::drawPart(QPainter &painter, platform::View *part)
+{
+    const double alpha = part->presentationAlpha();
+    if (part->isHidden() || alpha <= 0)
+        return;
+    // Where the part would stand as a widget of its own: whole pixels, its transform applied.
+    const QRect placed = part->geometry().translated(m_parts->geometry().topLeft() + contentView()->geometry().topLeft());
+    if (placed.isEmpty())
+        return;
+    const QRectF bounds(QPointF(), QSizeF(placed.size()));
+    const double ratio = painter.device()->devicePixelRatioF();
+    painter.save();
+    painter.translate(placed.topLeft());
+    painter.setClipRect(bounds, Qt::IntersectClip);
+    painter.setOpacity(alpha);
+    const QColor background = part->presentationBackgroundColor();
+    if (background.isValid() && background.alpha() > 0) {
+        if (part->cornerRadius() > 0)
+            platform::paintRoundedShape(painter, bounds, ratio, part->cornerRadius(), background, 0);
+        else
+            painter.fillRect(bounds, background);
+    }
+    if (part == m_label) {
+        if (m_label->text() != m_captionText || m_label->text().isNull() != m_captionText.isNull()) {
+            m_captionText = m_label->text();
+            m_caption.invalidate();
+        }
+        m_caption.draw(painter, bounds, m_label->attributedText(), m_label->effectiveFont(), m_label->textColor(),
+                       m_label->textAlignment(), m_label->numberOfLines());
+    } else if (auto *imageView = qobject_cast<platform::ImageView *>(part)) {
+        painter.save();
+        drawImageView(painter, *imageView, bounds);
+        painter.restore();
+    }
+    if (part->borderWidth() > 0)
+        platform::paintRoundedShape(painter, bounds, ratio, part->cornerRadius(), part->borderColor(), part->borderWidth());
+    painter.restore();
 }
 
 void WallCollectionViewCell::setIsChecked(bool checked, bool animated)

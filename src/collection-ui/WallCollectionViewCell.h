@@ -2,8 +2,15 @@
 
 #include "platform/views/CollectionViewCell.h"
 #include "platform/views/Image.h"
+#include "platform/views/TextMeasure.h"
 
 #include <QSizeF>
+#include <QString>
+
+class QEvent;
+class QObject;
+class QPainter;
+class QRectF;
 
 namespace platform {
 class ImageView;
@@ -14,6 +21,9 @@ class View;
 // A title on the cover wall: the cover (a placeholder at half size until it arrives), a
 // box-set backdrop behind it, an optional title line under it, the lent-out badge and the
 // check mark that pops in and out. The cover's size is set by the wall.
+// A wall shows up to two hundred cells and scrolls them all each step, so the cell paints
+// all of that itself in one pass: its parts are views kept out of Qt's painting (under a hidden
+// holder) that carry the state callers set, and any change to them repaints the cell.
 class WallCollectionViewCell : public platform::CollectionViewCell {
     Q_OBJECT
 public:
@@ -42,10 +52,15 @@ public:
 
 protected:
     void layoutSubviews() override;
-    // Everything shown is in the subviews.
-    bool drawsContent() const override { return false; }
+    void draw(QPainter &painter, const QRectF &rect) override;
+    bool drawsContent() const override { return true; }
+    bool paintsOpaqueBackground() const override { return false; }
+    // Shown or hidden parts repaint the cell.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void drawPart(QPainter &painter, platform::View *part);
+
     platform::Image m_placeholder;
     platform::Image m_boxSetImage;
     platform::ImageView *m_imageView = nullptr;
@@ -53,6 +68,11 @@ private:
     platform::Label *m_label = nullptr;
     platform::ImageView *m_lentOutView = nullptr;
     platform::ImageView *m_checkedImageView = nullptr;
+    // Hidden: holds the parts so that Qt neither paints nor tracks them as widgets on screen.
+    platform::View *m_parts = nullptr;
+    // The caption's layout, made again only for new text or a new width.
+    platform::TextDrawCache m_caption;
+    QString m_captionText;
     QSizeF m_imageSize{93, 130};
     QSizeF m_lentOutSize;
 };

@@ -41,6 +41,9 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     // Cancelled before they started: out of the queue, finishing elsewhere without a slot.
     std::vector<const Operation *> leaving;
     std::unique_ptr<WorkerPool> pool;
+    // Leaving operations not yet finished: one task finishes all that gather while it waits.
+    std::mutex releaseMutex;
+    std::vector<std::shared_ptr<Operation>> releasing;
 
     int effectiveWidth() const { return width < 0 ? defaultWidth() : width; }
     // Cancelled operations leave at once only while the queue could start them itself.
@@ -48,6 +51,7 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     void schedule();
     void readinessChanged(const Operation *operation);
     void release(std::vector<std::shared_ptr<Operation>> cancelled);
+    void finishReleased();
     void run(const std::shared_ptr<Operation> &operation);
     void operationFinished(const Operation *operation);
     Entry *find(const Operation *operation);
@@ -135,15 +139,40 @@ void OperationQueue::Private::readinessChanged(const Operation *operation)
 }
 
 // Finishes operations cancelled before they started off the calling thread: the canceller may
-// hold locks their completion blocks take.
+// hold locks their completion blocks take. A fling cancels hundreds one by one; they share one
+// task rather than waking a thread each.
 void OperationQueue::Private::release(std::vector<std::shared_ptr<Operation>> cancelled)
 {
-    for (auto &operation : cancelled) {
-        auto task = [self = shared_from_this(), operation = std::move(operation)] { self->run(operation); };
-        if (onMainThread)
-            DispatchQueue::main().async(std::move(task));
-        else
-            DispatchQueue::global().async(std::move(task));
+    if (cancelled.empty())
+        return;
+    bool post = false;
+    {
+        std::lock_guard lock(releaseMutex);
+        post = releasing.empty();
+        for (auto &operation : cancelled)
+            releasing.push_back(std::move(operation));
+    }
+    if (!post)
+        return;
+    auto task = [self = shared_from_this()] { self->finishReleased(); };
+    if (onMainThread)
+        DispatchQueue::main().async(std::move(task));
+    else
+        DispatchQueue::global().async(std::move(task));
+}
+
+void OperationQueue::Private::finishReleased()
+{
+    for (;;) {
+        std::vector<std::shared_ptr<Operation>> batch;
+        {
+            std::lock_guard lock(releaseMutex);
+            batch.swap(releasing);
+        }
+        if (batch.empty())
+            return;
+        for (const auto &operation : batch)
+            run(operation);
     }
 }
 

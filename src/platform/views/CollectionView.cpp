@@ -257,9 +257,14 @@ void CollectionView::contentOffsetDidChange()
 
 void CollectionView::applyAttributes(ReusableView *view, const LayoutAttributes &attributes)
 {
-    view->setFrame(attributes.frame());
-    view->setTransform(attributes.transform());
-    view->setAlpha(attributes.alpha());
+    // Every scroll step hands every live view its attributes again, mostly unchanged: a value
+    // the view already shows, with no animation under way, is left alone.
+    if (view->frame() != attributes.frame() || view->presentationFrame() != attributes.frame())
+        view->setFrame(attributes.frame());
+    if (view->transform() != attributes.transform() || view->presentationTransform() != attributes.transform())
+        view->setTransform(attributes.transform());
+    if (view->alpha() != attributes.alpha() || view->presentationAlpha() != attributes.alpha())
+        view->setAlpha(attributes.alpha());
     if (view->isHidden() != attributes.isHidden())
         view->setHidden(attributes.isHidden());
     view->applyLayoutAttributes(attributes);

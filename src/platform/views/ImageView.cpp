@@ -1,5 +1,7 @@
 #include "platform/views/ImageView.h"
 
+#include "platform/views/RoundedShape.h"
+
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -89,24 +91,8 @@ QRectF ImageView::imageRect(const QSizeF &imageSize, const QRectF &bounds, Conte
 
 bool ImageView::needsClip(const QRectF &target, const QRectF &bounds) const
 {
-    const double radius = cornerRadius();
-    if (radius <= 0 && !clipsToBounds() && m_mode != ContentMode::AspectFill)
-        return false;
-    // Painting stops at the view's rectangle anyway; only an image spilling over it, or
-    // reaching into a rounded corner, needs cutting.
-    if (!bounds.contains(target))
-        return true;
-    if (radius <= 0 || m_image.cornerRadius() >= radius)
-        return false;
-    const double side = std::ceil(radius);
-    const QSizeF corner(side, side);
-    for (const QPointF &at : {bounds.topLeft(), QPointF(bounds.right() - side, bounds.top()),
-                              QPointF(bounds.left(), bounds.bottom() - side),
-                              QPointF(bounds.right() - side, bounds.bottom() - side)}) {
-        if (target.intersects(QRectF(at, corner)))
-            return true;
-    }
-    return false;
+    return roundedClipNeeded(target, bounds, cornerRadius(), m_image.cornerRadius(),
+                             clipsToBounds() || m_mode == ContentMode::AspectFill);
 }
 
 void ImageView::draw(QPainter &painter, const QRectF &rect)

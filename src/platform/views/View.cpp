@@ -2,15 +2,14 @@
 
 #include "platform/views/GestureDispatcher.h"
 #include "platform/views/GestureRecognizer.h"
+#include "platform/views/RoundedShape.h"
 #include "platform/views/Touch.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/ViewAnimator.h"
 
-#include <QCache>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPen>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QtMath>
@@ -31,74 +30,6 @@ QRect pixelRect(const QRectF &rect)
 }
 
 const QColor kSystemTint(0, 122, 255);
-
-// A rounded rectangle filled (lineWidth 0) or outlined just inside `area`.
-void drawRoundedShape(QPainter &painter, const QRectF &area, double radius, const QColor &colour, double lineWidth)
-{
-    if (lineWidth <= 0) {
-        QPainterPath path;
-        path.addRoundedRect(area, radius, radius);
-        painter.fillPath(path, colour);
-        return;
-    }
-    const double inset = lineWidth / 2;
-    painter.setPen(QPen(colour, lineWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), qMax(0.0, radius - inset),
-                            qMax(0.0, radius - inset));
-}
-
-struct ShapeKey {
-    QSize pixels;
-    double ratio;
-    double radius;
-    double lineWidth;
-    QRgb colour;
-    bool operator==(const ShapeKey &) const = default;
-};
-
-size_t qHash(const ShapeKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.pixels.width(), key.pixels.height(), key.ratio, key.radius, key.lineWidth, key.colour);
-}
-
-// Rounded fills and outlines come back at the same few sizes (a wall of covers): each is
-// drawn once into a bitmap and copied from then on, far cheaper than filling or stroking a
-// rounded path at every paint. Null when the shape is not kept: large, or at a fractional
-// pixel ratio where the bitmap would not meet the pixels.
-QImage roundedShape(const QSizeF &size, double ratio, double radius, const QColor &colour, double lineWidth)
-{
-    constexpr qsizetype kLargestShape = 512 * 512;
-    static QCache<ShapeKey, QImage> shapes(8 * 1024 * 1024);
-    const QSize pixels = (size * ratio).toSize();
-    if (pixels.isEmpty() || qsizetype(pixels.width()) * pixels.height() > kLargestShape || ratio != std::floor(ratio))
-        return {};
-    const ShapeKey key{pixels, ratio, radius, lineWidth, colour.rgba()};
-    if (const QImage *kept = shapes.object(key))
-        return *kept;
-    auto *shape = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    shape->setDevicePixelRatio(ratio);
-    shape->fill(Qt::transparent);
-    {
-        QPainter painter(shape);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawRoundedShape(painter, QRectF(QPointF(), size), radius, colour, lineWidth);
-    }
-    const QImage drawn = *shape;
-    shapes.insert(key, shape, shape->sizeInBytes());
-    return drawn;
-}
-
-// A rounded fill or outline from the kept bitmaps, or drawn directly when it is not kept.
-void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, double radius, const QColor &colour,
-                       double lineWidth)
-{
-    const QImage shape = roundedShape(area.size(), ratio, radius, colour, lineWidth);
-    if (!shape.isNull())
-        painter.drawImage(area.topLeft(), shape);
-    else
-        drawRoundedShape(painter, area, radius, colour, lineWidth);
-}
 
 } // namespace
 

@@ -1,0 +1,110 @@
+#include "platform/views/RoundedShape.h"
+
+#include <QCache>
+#include <QColor>
+#include <QHashFunctions>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// A rounded rectangle filled (lineWidth 0) or outlined just inside `area`.
+void drawRoundedShape(QPainter &painter, const QRectF &area, double radius, const QColor &colour, double lineWidth)
+{
+    if (lineWidth <= 0) {
+        QPainterPath path;
+        path.addRoundedRect(area, radius, radius);
+        painter.fillPath(path, colour);
+        return;
+    }
+    const double inset = lineWidth / 2;
+    painter.setPen(QPen(colour, lineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), qMax(0.0, radius - inset),
+                            qMax(0.0, radius - inset));
+}
+
+struct ShapeKey {
+    QSize pixels;
+    double ratio;
+    double radius;
+    double lineWidth;
+    QRgb colour;
+    bool operator==(const ShapeKey &) const = default;
+};
+
+size_t qHash(const ShapeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.pixels.width(), key.pixels.height(), key.ratio, key.radius, key.lineWidth, key.colour);
+}
+
+// Rounded fills and outlines come back at the same few sizes (a wall of covers): each is
+// drawn once into a bitmap and copied from then on, far cheaper than filling or stroking a
+// rounded path at every paint. Null when the shape is not kept: large, or at a fractional
+// pixel ratio where the bitmap would not meet the pixels.
+QImage roundedShape(const QSizeF &size, double ratio, double radius, const QColor &colour, double lineWidth)
+{
+    constexpr qsizetype kLargestShape = 512 * 512;
+    static QCache<ShapeKey, QImage> shapes(8 * 1024 * 1024);
+    const QSize pixels = (size * ratio).toSize();
+    if (pixels.isEmpty() || qsizetype(pixels.width()) * pixels.height() > kLargestShape || ratio != std::floor(ratio))
+        return {};
+    const ShapeKey key{pixels, ratio, radius, lineWidth, colour.rgba()};
+    if (const QImage *kept = shapes.object(key))
+        return *kept;
+    auto *shape = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    shape->setDevicePixelRatio(ratio);
+    shape->fill(Qt::transparent);
+    {
+        QPainter painter(shape);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawRoundedShape(painter, QRectF(QPointF(), size), radius, colour, lineWidth);
+    }
+    const QImage drawn = *shape;
+    shapes.insert(key, shape, shape->sizeInBytes());
+    return drawn;
+}
+
+} // namespace
+
+void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, double radius, const QColor &colour,
+                       double lineWidth)
+{
+    const QImage shape = roundedShape(area.size(), ratio, radius, colour, lineWidth);
+    if (!shape.isNull())
+        painter.drawImage(area.topLeft(), shape);
+    else
+        drawRoundedShape(painter, area, radius, colour, lineWidth);
+}
+
+bool roundedClipNeeded(const QRectF &target, const QRectF &bounds, double radius, double targetRadius, bool clips)
+{
+    if (radius <= 0 && !clips)
+        return false;
+    // Painting stops at the view's rectangle anyway; only content spilling over it, or
+    // reaching into a rounded corner, needs cutting.
+    if (!bounds.contains(target))
+        return true;
+    if (radius <= 0 || targetRadius >= radius)
+        return false;
+    const double side = std::ceil(radius);
+    const QSizeF corner(side, side);
+    for (const QPointF &at : {bounds.topLeft(), QPointF(bounds.right() - side, bounds.top()),
+                              QPointF(bounds.left(), bounds.bottom() - side),
+                              QPointF(bounds.right() - side, bounds.bottom() - side)}) {
+        if (target.intersects(QRectF(at, corner)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace platform
