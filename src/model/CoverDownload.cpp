@@ -50,8 +50,8 @@ platform::Result<QByteArray> CoverDownload::coverData(const QUrl &url)
 
 platform::Error CoverDownload::notServedError(qint64 status)
 {
-    return platform::Error(errorDomain, notServedCode,
-                           QStringLiteral("The image host answered with HTTP status %1").arg(status));
+    return platform::Error(errorDomain, notServedCode, platform::localized(QStringLiteral("Synchronization Error")),
+                           platform::localized(QStringLiteral("Can't load title covers")), {{statusKey, status}});
 }
 
 platform::Error CoverDownload::noCoverDataError()

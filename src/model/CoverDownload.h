@@ -32,7 +32,9 @@ public:
     static platform::Error noCoverDataError();
     // The image host answered, but with a status outside 2xx instead of the cover: the fetch
     // gives this error, which coverData passes on, so a caller can keep the title without it.
+    // Reads to the user as any cover that could not be loaded; "status" in the user info.
     static constexpr qint64 notServedCode = 5;
+    static inline const QString statusKey = QStringLiteral("status");
     static platform::Error notServedError(qint64 status);
     static bool isNotServed(const platform::Error &error) { return error.is(errorDomain, notServedCode); }
 

@@ -227,8 +227,8 @@ platform::Status RecordService::downloadCover(CollectionItem &item, qint64 size,
     if (!bytes && CoverDownload::isNotServed(bytes.error())) {
         // The host lost the file or refuses it for now: the title is kept without this cover,
         // and its covers stamp is cleared so the next comparing synchronisation asks again.
-        platform::logf("Cover of %@ not served (%@), left out: %@", id, bytes.error().localizedDescription(),
-                       url.toString());
+        platform::logf("Cover of %@ not served (HTTP status %@), left out: %@", id,
+                       bytes.error().userInfo().value(CoverDownload::statusKey).toString(), url.toString());
         item.setDataValue(QVariant(), QStringLiteral("covers_changed"));
         return {};
     }

@@ -127,7 +127,8 @@ std::optional<FakeResponse> FakeTitleService::dispatchPersonalTitleCommand(const
                                               std::pair{"backcoverfile", QStringLiteral("Back")}}) {
             if (!request.query.contains(QLatin1String(parameter)))
                 continue;
-            covers.children.removeIf([&side](const Node &c) { return c.name == side; });
+            // Named again: clang before 16 cannot capture a structured binding.
+            covers.children.removeIf([&name = side](const Node &c) { return c.name == name; });
             const QString fileId = param(parameter);
             if (fileId == QLatin1String("none"))
                 continue;

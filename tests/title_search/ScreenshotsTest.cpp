@@ -97,7 +97,8 @@ TEST_F(ScreenshotsTest, SearchPanelResultsAndHelp)
         ASSERT_EQ(resultCount(screen), 6);
         EXPECT_TRUE(screen->isScopeViewHidden());
         // Every mark: stored (denied), checked, second edition unchecked and checked, unchecked, busy.
-        const CollectionItemList &items = *screen->results().items();
+        // A copy: items() returns its list by value, so a reference would outlive it.
+        const CollectionItemList items = screen->results().items().value_or(CollectionItemList());
         items.at(1)->setUserInfoValue(true, TitleSearchRules::isCheckedKey);
         items.at(2)->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
         items.at(3)->setUserInfoValue(true, TitleSearchRules::sameImdbKey);
