@@ -457,7 +457,7 @@ void SearchCollectionItemViewController::addItemCountrySegmentedControlDidPress(
     const QVariantMap stored = addItemCountry();
     const QVariantList chosen = stored.isEmpty() ? QVariantList() : QVariantList{stored};
     QPointer<SearchCollectionItemViewController> guard(this);
-    auto *chooser = new Chooser(VOVovazuduZeridav::sharedManager().getAllCountries(), QStringLiteral("name_localized"),
+    auto *chooser = new Chooser(VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("name_localized"),
                                 QStringLiteral("icon_name"), chosen, stored.isEmpty(),
                                 [guard](const QVariantList &choosedItems, bool) {
                                     if (!guard)
@@ -484,7 +484,7 @@ void SearchCollectionItemViewController::generateAwailableTypes()
         if (!type.isEmpty() && !types.contains(type))
             types.append(type);
     };
-    for (const QVariant &entry : VOVovazuduZeridav::sharedManager().getAllMovieItemTypes())
+    for (const QVariant &entry : VOVovazuduZeridav::sharedManager().lookups().getAllMovieItemTypes())
         add(entry.toMap().value(QStringLiteral("name")).toString());
     const auto defaults = platform::PropertyList::readResource(QStringLiteral("DefaultValues"));
     if (defaults.ok())

@@ -234,7 +234,7 @@ void TitleSearchAdding::addCollectionItems(const CollectionItemList &items)
     }
     m_interactor->addCollectionItems(toAdd);
     if (!toUpload.isEmpty())
-        FVNetworkManager::sharedManager().uploadPersonalDataKeys(std::nullopt, toUpload);
+        FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(std::nullopt, toUpload);
 }
 
 void TitleSearchAdding::resetCheckedStateForAllCollectionItems()

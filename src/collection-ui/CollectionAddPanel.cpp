@@ -19,6 +19,7 @@
 #include "settings/NotificationName.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "sync/SyncStateCheck.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVBaseNavigationController.h"
 #include "ui/FVCircleButton.h"
@@ -119,7 +120,7 @@ void CollectionAddPanel::registerObservers()
                                                 [this, self](const platform::Notification &) {
                                                     if (!self || !m_screen.isViewLoaded())
                                                         return;
-                                                    if (FVNetworkManager::sharedManager().isSyncing())
+                                                    if (FVNetworkManager::sharedManager().runValues().isSyncing())
                                                         hideAddToCollectionViewAnimated(true);
                                                     else
                                                         showAddToCollectionViewAnimated(true);
@@ -210,7 +211,7 @@ void CollectionAddPanel::showAddTocollectionViewIfNeededWithDuration(double dura
 void CollectionAddPanel::hideAddTocollectionViewIfNeededWithDuration(double duration)
 {
     if (!m_screen.isViewLoaded() || m_addToCollectionViewBottomConstraint != addToCollectionViewBottomOffset()
-        || VOVovazuduZeridav::sharedManager().getCollectionItemsQueueCount() < 1)
+        || VOVovazuduZeridav::sharedManager().counts().getCollectionItemsQueueCount() < 1)
         return;
     m_addToCollectionViewBottomConstraint = -m_addToCollectionView->frame().height();
     platform::View::animate(duration, [this] { placeAddToCollectionView(); });
@@ -296,7 +297,7 @@ void CollectionAddPanel::addToCollectionByTitle(bool byTitle, platform::Control 
         button->setEnabled(false);
     ProgressView::showInView(m_screen.view(), addingText("Checking sync state..."), checkingSyncStateOverlayTag);
     QPointer<platform::ViewController> self(&m_screen);
-    FVNetworkManager::sharedManager().checkSyncState(
+    SyncStateCheck::checkSyncState(
         [this, self, button, byTitle](const QVariantMap &result) {
             if (button)
                 button->setEnabled(true);
@@ -314,16 +315,16 @@ void CollectionAddPanel::addToCollectionByTitle(bool byTitle, platform::Control 
                         },
                         platform::Device::isPad() ? 0 : 0.6);
                 } else if (UserDefaultsManager::sharedManager().defs().value(automaticSynchronizationKey).toBool()) {
-                    FVNetworkManager::sharedManager().synchronizeCollection();
+                    FVNetworkManager::sharedManager().fullSynchronization().synchronizeCollection();
                 } else {
-                    FVNetworkManager::sharedManager().showSynchronizeRequestAlert();
+                    FVNetworkManager::sharedManager().prompts().showSynchronizeRequestAlert();
                 }
                 return;
             }
             if (error.canConvert<platform::Error>())
                 ErrorAlert::showInAlertView(error.value<platform::Error>());
         },
-        false);
+        false, FVNetworkManager::sharedManager().shared_from_this());
 }
 
 void CollectionAddPanel::presentAddingScene(bool byTitle)
@@ -399,20 +400,20 @@ void CollectionAddPanel::hideHelpViewWithType(qint64 type, bool animated)
 
 void CollectionAddPanel::checkHelpViewConditionsWithCompletion(std::function<void(bool)> completion)
 {
-    if (VOVovazuduZeridav::sharedManager().getCollectionItemsQueueCount() > 0) {
+    if (VOVovazuduZeridav::sharedManager().counts().getCollectionItemsQueueCount() > 0) {
         completion(false);
         return;
     }
-    FVNetworkManager::sharedManager().checkSyncState(
+    SyncStateCheck::checkSyncState(
         [completion = std::move(completion)](const QVariantMap &result) {
             const qint64 onService = result.value(QStringLiteral("titleCount")).toLongLong()
                                      + result.value(QStringLiteral("movieCount")).toLongLong()
                                      + result.value(QStringLiteral("seriesCount")).toLongLong();
             completion(!result.contains(QStringLiteral("error")) && onService == 0
                        && result.value(QStringLiteral("synchronized")).toBool()
-                       && !FVNetworkManager::sharedManager().isSyncing());
+                       && !FVNetworkManager::sharedManager().runValues().isSyncing());
         },
-        true);
+        true, FVNetworkManager::sharedManager().shared_from_this());
 }
 
 void CollectionAddPanel::showAddHelpAfterRebuildIfNeeded()

@@ -181,13 +181,13 @@ void CollectionChrome::updateProgressView()
     if (!m_progressView)
         return;
     const FVNetworkManager &sync = FVNetworkManager::sharedManager();
-    if (sync.activity().isEmpty()) {
+    if (sync.runValues().activity().isEmpty()) {
         m_progressView->setHidden(true);
         return;
     }
     m_progressView->setHidden(false);
-    const qint64 of = sync.ofItems();
-    m_progressView->setProgress(of == 0 ? 0.0 : double(float(sync.item()) / float(of)));
+    const qint64 of = sync.runValues().ofItems();
+    m_progressView->setProgress(of == 0 ? 0.0 : double(float(sync.runValues().item()) / float(of)));
 }
 
 void CollectionChrome::updateChromecastBar()
@@ -265,7 +265,7 @@ void CollectionChrome::deviceShaken()
             return;
     if (!platform::SettingsStore::standard().value(shakeToOpenKey).toBool())
         return;
-    const CollectionItemList titles = shakeCandidates(VOVovazuduZeridav::sharedManager().collectionItemsQueue());
+    const CollectionItemList titles = shakeCandidates(VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue());
     if (titles.isEmpty())
         return;
     m_host.openDetailsForItem(titles.at(qsizetype(nextRandom() % quint32(titles.size()))));

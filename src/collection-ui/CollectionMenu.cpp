@@ -31,7 +31,7 @@ namespace Row = CollectionDropdownMenuRow;
 
 DropdownMenuModel modelForCheckMarks()
 {
-    if (VOVovazuduZeridav::sharedManager().checkedItems().isEmpty())
+    if (VOVovazuduZeridav::sharedManager().favourites().checkedItems().isEmpty())
         return DropdownMenuModel::of<CollectionDropdownMenuModel>();
     return DropdownMenuModel::of<CollectionCheckedDropdownMenuModel>();
 }
@@ -164,22 +164,22 @@ void CollectionMenu::menuRowSelected(const QString &row)
         closeMenuAnimated(true);
         m_host.menuActions().resetCollectionNumbers();
     } else if (row == Row::favouritesFilter) {
-        db.toggleFavouritesFilter();
+        db.favourites().toggleFavouritesFilter();
         m_host.updateUI();
         closeMenuAnimated(true);
     } else if (row == Row::createPDFReport) {
         closeMenuAnimated(true);
         m_host.menuActions().createPDFReportIncludingOnlyCheckedItems(false);
     } else if (row == Row::favourites) {
-        if (CollectionCheckedDropdownMenuModel::hasNonFavourite(db.checkedItems()))
-            db.addToFavouritesCheckedItems();
+        if (CollectionCheckedDropdownMenuModel::hasNonFavourite(db.favourites().checkedItems()))
+            db.favourites().addToFavouritesCheckedItems();
         else
-            db.removeFromFavouritesCheckedItems();
-        db.reloadCollectionItemsWithCompletion({});
+            db.favourites().removeFromFavouritesCheckedItems();
+        db.collectionList().reloadCollectionItemsWithCompletion({});
         closeMenuAnimated(true);
     } else if (row == Row::selectAll) {
         closeMenuAnimated(true);
-        db.checkAllItems();
+        db.favourites().checkAllItems();
         m_host.updateBarButtonItems();
         m_host.updateUI();
         m_host.reloadCurrentControllerData();

@@ -22,6 +22,7 @@
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "sync/SyncStateCheck.h"
 #include "ui/AlertMessages.h"
 #include "ui/CustomAlertController.h"
 #include "ui/DropdownMenuViewController.h"
@@ -68,7 +69,7 @@ QString percentEncoded(const QString &value)
 void upload(const QStringList &keys, const CollectionItemList &items)
 {
     if (!items.isEmpty())
-        FVNetworkManager::sharedManager().uploadPersonalDataKeys(keys, items);
+        FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(keys, items);
 }
 
 } // namespace
@@ -89,7 +90,7 @@ void CollectionMenuActions::deleteCheckedCollectionItems()
             if (!self)
                 return;
             if (result == LockForEditing::Passed) {
-                FVNetworkManager::sharedManager().removeCollectionItems(VOVovazuduZeridav::sharedManager().checkedItems());
+                FVNetworkManager::sharedManager().itemRequests().removeCollectionItems(VOVovazuduZeridav::sharedManager().favourites().checkedItems());
                 return;
             }
             if (result != LockForEditing::NotNeeded)
@@ -99,8 +100,8 @@ void CollectionMenuActions::deleteCheckedCollectionItems()
                                   platform::localized(platform::Device::isPad() ? QStringLiteral("Delete") : QStringLiteral("Yes")),
                                   {}, m_screen.view(), [](bool destructive) {
                                       if (destructive)
-                                          FVNetworkManager::sharedManager().removeCollectionItems(
-                                              VOVovazuduZeridav::sharedManager().checkedItems());
+                                          FVNetworkManager::sharedManager().itemRequests().removeCollectionItems(
+                                              VOVovazuduZeridav::sharedManager().favourites().checkedItems());
                                   });
         },
         0);
@@ -114,7 +115,7 @@ void CollectionMenuActions::lentCheckedCollectionItems()
         [this, self](int result) {
             if (!self || result == LockForEditing::Cancelled)
                 return;
-            const CollectionItemList checked = VOVovazuduZeridav::sharedManager().checkedItems();
+            const CollectionItemList checked = VOVovazuduZeridav::sharedManager().favourites().checkedItems();
             CollectionItemList lent;
             for (const CollectionItemPtr &item : checked)
                 if (item->isLentOut())
@@ -151,7 +152,7 @@ void CollectionMenuActions::markWatchedCheckedCollectionItems()
         [this, self, extended](int result) {
             if (!self || result == LockForEditing::Cancelled)
                 return;
-            const CollectionItemList checked = VOVovazuduZeridav::sharedManager().checkedItems();
+            const CollectionItemList checked = VOVovazuduZeridav::sharedManager().favourites().checkedItems();
             if (extended) {
                 m_host.pushOntoMenu(new ItemsEditor({}, std::nullopt, ItemsEditorMode::ItemsEditorModeWatchedEvents,
                                                    [this, self, checked](const QVariantList &events) {
@@ -189,7 +190,7 @@ void CollectionMenuActions::editPersonalDataOfCheckedCollectionItems()
         m_host.dropdownMenu()->disableUserInteraction();
     ProgressView::showInView(m_screen.view(), platform::localized(QStringLiteral("Checking sync state...")), overlayTag);
     QPointer<platform::ViewController> self(&m_screen);
-    FVNetworkManager::sharedManager().checkSyncState(
+    SyncStateCheck::checkSyncState(
         [this, self](const QVariantMap &state) {
             if (!self)
                 return;
@@ -211,7 +212,7 @@ void CollectionMenuActions::editPersonalDataOfCheckedCollectionItems()
             }
             if (!state.value(QStringLiteral("synchronized")).toBool()) {
                 deselect();
-                FVNetworkManager::sharedManager().showSynchronizeRequestAlert();
+                FVNetworkManager::sharedManager().prompts().showSynchronizeRequestAlert();
                 return;
             }
             LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(
@@ -229,7 +230,7 @@ void CollectionMenuActions::editPersonalDataOfCheckedCollectionItems()
                 },
                 0);
         },
-        false);
+        false, FVNetworkManager::sharedManager().shared_from_this());
 }
 
 void CollectionMenuActions::createPDFReportIncludingOnlyCheckedItems(bool onlyChecked)
@@ -243,7 +244,7 @@ void CollectionMenuActions::createPDFReportIncludingOnlyCheckedItems(bool onlyCh
     if (!url || url->isEmpty())
         return;
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    const CollectionItemList titles = onlyChecked ? db.checkedItems() : db.collectionItemsQueue();
+    const CollectionItemList titles = onlyChecked ? db.favourites().checkedItems() : db.collectionList().collectionItemsQueue();
     const std::optional<QString> body = generatePDFReportPostDataRepresentationForCheckedItems(titles);
     if (onlyChecked && (titles.isEmpty() || !body || body->isEmpty()))
         return;
@@ -272,7 +273,7 @@ void CollectionMenuActions::resetCollectionNumbers()
         [this, self](int result) {
             if (!self || result == LockForEditing::Cancelled)
                 return;
-            const std::optional<QVariantMap> filters = VOVovazuduZeridav::sharedManager().collectionContentFilters();
+            const std::optional<QVariantMap> filters = VOVovazuduZeridav::sharedManager().collectionList().collectionContentFilters();
             if (filters && !filters->isEmpty()) {
                 showResetRefusal(QStringLiteral("This function cannot be used when you have a filter applied"));
                 return;
@@ -292,7 +293,7 @@ void CollectionMenuActions::resetCollectionNumbers()
                     if (!self || !destructive)
                         return;
                     CollectionItemList copies;
-                    for (const CollectionItemPtr &record : VOVovazuduZeridav::sharedManager().collectionItemsQueue())
+                    for (const CollectionItemPtr &record : VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue())
                         copies.append(record->copy());
                     m_host.closeMenuAnimated(true);
                     numberCopies(copies);
@@ -319,10 +320,10 @@ void CollectionMenuActions::numberCopies(const CollectionItemList &copies)
 bool CollectionMenuActions::hasInvisibleItemsInInactiveGroup()
 {
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    const std::optional<QVariantList> selected = db.collectionContentGroups();
+    const std::optional<QVariantList> selected = db.collectionList().collectionContentGroups();
     if (!selected || selected->isEmpty())
         return false;
-    const QVariantList all = db.getAllGroupsWithCount(true, false, false);
+    const QVariantList all = db.groups().getAllGroupsWithCount(true, false, false);
     const auto hasTitles = [](const QVariantMap &group) { return group.value(QStringLiteral("count")).toLongLong() > 0; };
     if (selected->size() == 1) {
         const QString name = selected->first().toMap().value(QStringLiteral("name")).toString();
@@ -332,7 +333,7 @@ bool CollectionMenuActions::hasInvisibleItemsInInactiveGroup()
         return false;
     }
     QSet<QString> shown;
-    for (const QVariant &entry : db.getOwnedRentedAndDigitalDBGroups())
+    for (const QVariant &entry : db.groups().getOwnedRentedAndDigitalDBGroups())
         shown.insert(entry.toMap().value(QStringLiteral("name")).toString());
     for (const QVariant &entry : all)
         if (!shown.contains(entry.toMap().value(QStringLiteral("name")).toString()) && hasTitles(entry.toMap()))
@@ -349,7 +350,7 @@ void CollectionMenuActions::setupPersonalDataEditorViewController(PersonalDataEd
     }
     editor->setDelegate(m_asEditorDelegate);
     editor->setPersonalDataFieldTypesUserDefaultsKey(batchEditFieldTypesKey);
-    const CollectionItemList checked = VOVovazuduZeridav::sharedManager().checkedItems();
+    const CollectionItemList checked = VOVovazuduZeridav::sharedManager().favourites().checkedItems();
     if (!checked.isEmpty())
         editor->setCollectionItems(checked);
 }
@@ -368,7 +369,7 @@ void CollectionMenuActions::personalDataEditorViewControllerDidFinishEditingItem
         for (const CollectionItemPtr &item : items)
             if (item)
                 copies.append(item->copy());
-        FVNetworkManager::sharedManager().uploadPersonalDataKeys(keys, copies);
+        FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(keys, copies);
     }
     m_host.closeMenuAnimated(true);
 }

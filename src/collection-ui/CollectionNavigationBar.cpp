@@ -131,7 +131,7 @@ void CollectionNavigationBar::makeSearchBar()
     m_searchBarContainerView = container;
     m_searchBar->textField()->setBackgroundColor(
         FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
-    if (const std::optional<QString> text = VOVovazuduZeridav::sharedManager().searchString())
+    if (const std::optional<QString> text = VOVovazuduZeridav::sharedManager().collectionList().searchString())
         m_searchBar->setText(*text);
 }
 
@@ -150,7 +150,7 @@ void CollectionNavigationBar::updateBarButtonItems(bool)
         return;
     }
     item->setTitleView(nullptr);
-    const qsizetype checked = VOVovazuduZeridav::sharedManager().checkedItems().size();
+    const qsizetype checked = VOVovazuduZeridav::sharedManager().favourites().checkedItems().size();
     if (checked > 0) {
         item->setTitle(platform::localized(QStringLiteral("%li Titles Selected")).replace(QStringLiteral("%li"), QString::number(checked)));
         item->setLeftBarButtonItems({m_cancelCheckedBBI.data()});
@@ -176,7 +176,7 @@ void CollectionNavigationBar::updateItems()
         updateIPadCollectionViewTypeBBIIcon();
     }
     m_actionBBI->setTintColor(currentActionButtonTintColor());
-    const bool searching = VOVovazuduZeridav::sharedManager().searchString().has_value();
+    const bool searching = VOVovazuduZeridav::sharedManager().collectionList().searchString().has_value();
     if (!searching && m_isSearchBarActive)
         hideSearchBarAnimated(false);
     else if (searching && !m_isSearchBarActive)
@@ -195,7 +195,7 @@ void CollectionNavigationBar::updateIPadCollectionViewTypeBBIIcon()
 
 QColor CollectionNavigationBar::currentActionButtonTintColor() const
 {
-    if (VOVovazuduZeridav::sharedManager().favouritesFilterEnabled())
+    if (VOVovazuduZeridav::sharedManager().favourites().favouritesFilterEnabled())
         return CollectionDropdownMenuModel::iconTintColorByRow(Row::favouritesFilter);
     const QColor filters = CollectionDropdownMenuModel::iconTintColorByRow(Row::filters);
     // A phone has no group button, so its action button also tells of a restricted group.
@@ -209,7 +209,7 @@ void CollectionNavigationBar::updateSectionIndexView()
     if (!m_screen.isViewLoaded())
         return;
     FVCollectionChildViewControllerPublicInterface *browse = m_host.currentBrowseController();
-    const std::shared_ptr<const CollectionItems> items = VOVovazuduZeridav::sharedManager().collectionItems();
+    const std::shared_ptr<const CollectionItems> items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     const bool coverFlow = platform::Device::isPad()
                            && dynamic_cast<FVCollectionItemsCoverFlowViewController *>(m_host.currentMovieController());
     const bool shown = UserDefaultsManager::sharedManager().collectionSortByType() == 0 && items
@@ -268,7 +268,7 @@ void CollectionNavigationBar::hideSearchBarAnimated(bool animated)
     if (timer)
         timer->stop();
     if (typed || pending)
-        VOVovazuduZeridav::sharedManager().setSearchString(std::nullopt);
+        VOVovazuduZeridav::sharedManager().collectionList().setSearchString(std::nullopt);
     m_isSearchBarActive = false;
     if (m_searchBar)
         m_searchBar->textField()->resignFirstResponder();
@@ -283,19 +283,19 @@ void CollectionNavigationBar::searchBarTextDidChange(platform::SearchBar *, cons
         // The whole list comes back at once, with the check marks the search hid.
         if (timer)
             timer->stop();
-        db.setSearchString(std::nullopt);
+        db.collectionList().setSearchString(std::nullopt);
         return;
     }
     // The text (with the check marks it hides) is stored at once and the list is built once the
     // keys pause; a rebuild still running for an older text is dropped. Asking for a rebuild here
     // and cancelling it after would let one finish and publish when this thread is slow.
-    db.storeSearchString(text);
-    db.reloadQueue().cancelAllOperations();
+    db.collectionList().storeSearchString(text);
+    db.collectionList().reloadQueue().cancelAllOperations();
     if (!timer) {
         timer = new platform::ClockTimer(
             [] {
                 VOVovazuduZeridav &manager = VOVovazuduZeridav::sharedManager();
-                manager.setSearchString(manager.searchString());
+                manager.collectionList().setSearchString(manager.collectionList().searchString());
             },
             &m_screen);
         timer->setObjectName(searchRebuildTimerName);
@@ -351,7 +351,7 @@ void CollectionNavigationBar::menuBarButtonDidPress()
 void CollectionNavigationBar::cancelCheckedCollectionItemsButtonDidPress()
 {
     m_host.closeMenuAnimated(true);
-    VOVovazuduZeridav::sharedManager().uncheckAllItems();
+    VOVovazuduZeridav::sharedManager().favourites().uncheckAllItems();
     updateBarButtonItems(true);
     m_host.updateUI();
     m_host.reloadCurrentControllerData();

@@ -423,7 +423,7 @@ void FVCollectionViewController::collectionMovieLongTouched(const CollectionItem
 void FVCollectionViewController::deleteCollectionItem(const CollectionItemPtr &item)
 {
     if (item)
-        FVNetworkManager::sharedManager().removeCollectionItems({item});
+        FVNetworkManager::sharedManager().itemRequests().removeCollectionItems({item});
 }
 
 void FVCollectionViewController::syncActivityDidChange()

@@ -44,7 +44,7 @@ void FVCollectionViewController::addGroupsConfigurationsObserverToNotificationCe
 {
     m_groupsConfigurationsDidChangeToken = NotificationToken::observe(
         platform::NotificationCenter::defaultCenter(), NotificationName::groupsConfigurationsDidChange,
-        [](const platform::Notification &) { VOVovazuduZeridav::sharedManager().reloadCollectionItemsWithCompletion({}); },
+        [](const platform::Notification &) { VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion({}); },
         nullptr, &platform::DispatchQueue::main());
 }
 

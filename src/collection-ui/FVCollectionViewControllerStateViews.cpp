@@ -91,14 +91,14 @@ void FVCollectionViewController::resetButtonClicked()
         if (!self || answer == LockForEditing::Cancelled)
             return;
         VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
-        database.setSearchString(std::nullopt);
-        database.setCollectionContentGroups(std::nullopt);
-        database.setCollectionContentFilters(std::nullopt);
+        database.collectionList().setSearchString(std::nullopt);
+        database.collectionList().setCollectionContentGroups(std::nullopt);
+        database.collectionList().setCollectionContentFilters(std::nullopt);
         UserDefaultsManager::sharedManager().setSelectedFilterUUID(QString());
         self->reloadCurrentControllerData();
     };
     const double delay = platform::Device::isPad() ? 0 : 0.6;
-    if (VOVovazuduZeridav::sharedManager().parentalDeactivated()) {
+    if (VOVovazuduZeridav::sharedManager().parental().parentalDeactivated()) {
         reset(LockForEditing::NotNeeded);
         return;
     }

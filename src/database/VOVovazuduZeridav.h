@@ -187,46 +187,4 @@ private:
 
     // Last, so it goes first and waits for the running rebuild, which may still use the queue.
     CatalogueCollectionList m_collectionList{*this};
-
-public:
-    // Still called by the details, collection and search screens; to go.
-    bool parentalDeactivated() { return m_parental.parentalDeactivated(); }
-    QVariantList getAllCountries() { return m_lookups.getAllCountries(); }
-    QVariantList getAllMovieItemTypes() { return m_lookups.getAllMovieItemTypes(); }
-    QStringList getAllLocations() { return m_lookups.getAllLocations(); }
-    QVariantList getAllLanguagesWithCodes() { return m_resourceLookups.getAllLanguagesWithCodes(); }
-    static QString nameForCoverSize(qint64 size, bool withBack) { return ResourceLookups::nameForCoverSize(size, withBack); }
-    QVariantList getAllGroupsWithCount(bool withCount, bool filtered = true, bool useCustomSorting = true)
-    {
-        return m_groups.getAllGroupsWithCount(withCount, filtered, useCustomSorting);
-    }
-    QVariantList getOwnedRentedAndDigitalDBGroups() { return m_groups.getOwnedRentedAndDigitalDBGroups(); }
-    void reloadCollectionItemsWithCompletion(std::function<void()> completion = {})
-    {
-        m_collectionList.reloadCollectionItemsWithCompletion(std::move(completion));
-    }
-    std::shared_ptr<const CollectionItems> collectionItems() { return m_collectionList.collectionItems(); }
-    QList<std::shared_ptr<CollectionItem>> collectionItemsQueue() { return m_collectionList.collectionItemsQueue(); }
-    std::optional<QString> searchString() { return m_collectionList.searchString(); }
-    void setSearchString(const std::optional<QString> &text) { m_collectionList.setSearchString(text); }
-    void storeSearchString(const std::optional<QString> &text) { m_collectionList.storeSearchString(text); }
-    std::optional<QVariantMap> collectionContentFilters() { return m_collectionList.collectionContentFilters(); }
-    void setCollectionContentFilters(const std::optional<QVariantMap> &filters)
-    {
-        m_collectionList.setCollectionContentFilters(filters);
-    }
-    std::optional<QVariantList> collectionContentGroups() { return m_collectionList.collectionContentGroups(); }
-    void setCollectionContentGroups(const std::optional<QVariantList> &groups)
-    {
-        m_collectionList.setCollectionContentGroups(groups);
-    }
-    platform::OperationQueue &reloadQueue() { return m_collectionList.reloadQueue(); }
-    QList<std::shared_ptr<CollectionItem>> checkedItems() { return m_favourites.checkedItems(); }
-    bool favouritesFilterEnabled() { return m_favourites.favouritesFilterEnabled(); }
-    void toggleFavouritesFilter() { m_favourites.toggleFavouritesFilter(); }
-    void addToFavouritesCheckedItems() { m_favourites.addToFavouritesCheckedItems(); }
-    void removeFromFavouritesCheckedItems() { m_favourites.removeFromFavouritesCheckedItems(); }
-    void checkAllItems() { m_favourites.checkAllItems(); }
-    void uncheckAllItems() { m_favourites.uncheckAllItems(); }
-    qint64 getCollectionItemsQueueCount() { return m_counts.getCollectionItemsQueueCount(); }
 };

@@ -36,11 +36,11 @@ std::shared_ptr<CollectionActionsInteractor> DetailsCollectionAdding::instantiat
 {
     FVNetworkManager &network = FVNetworkManager::sharedManager();
     // The synchroniser's own task manager runs the add task.
-    if (!network.taskManager())
+    if (!network.runValues().taskManager())
         network.instantiateTaskManager();
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     return std::make_shared<CollectionActionsInteractor>(m_host.interactorOutput(), VOVovazuduZeridav::sharedManager(), network,
-                                                         network.taskManager(), LoginManager::sharedManager(),
+                                                         network.runValues().taskManager(), LoginManager::sharedManager(),
                                                          DownloadsManager::sharedManager(), defaults, defaults.settings());
 }
 
@@ -128,7 +128,7 @@ void DetailsCollectionAdding::addCollectionItems(const CollectionItemList &items
     if (!toAdd.isEmpty() && m_interactor)
         m_interactor->addCollectionItems(toAdd);
     if (!toMakeStandard.isEmpty())
-        FVNetworkManager::sharedManager().uploadPersonalDataKeys(std::nullopt, toMakeStandard);
+        FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(std::nullopt, toMakeStandard);
 }
 
 void DetailsCollectionAdding::setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
@@ -167,7 +167,7 @@ void DetailsCollectionAdding::addToCollectionConnectedMovieItemIfNeeded()
 {
     const CollectionItemPtr item = m_host.item();
     if (m_host.inCollection() && item && item->itemType() == CollectionItemType::DiscTitle) {
-        FVNetworkManager::sharedManager().addToCollectionConnectedMovieItemForDiscItem(item);
+        FVNetworkManager::sharedManager().itemRequests().addToCollectionConnectedMovieItemForDiscItem(item);
         return;
     }
     platform::logLine(QStringLiteral("Item not in collection or not DiscItem class."));

@@ -6,7 +6,11 @@
 #include "details/DetailsCollectionAdding.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsMediaLoader.h"
+#include "details/DetailsOpeners.h"
+#include "details/DetailsPersonalEditors.h"
+#include "details/DetailsReporting.h"
 #include "details/DetailsScreenKinds.h"
+#include "details/DetailsTexts.h"
 #include "details/DetailsToolbar.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DiscItem.h"
@@ -31,6 +35,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/FVActionSheetViewController.h"
 #include "ui/MotionWindow.h"
 
 #include <QVariantMap>
@@ -95,6 +100,9 @@ void FVCollectionItemDetailsViewController::initialSetup()
     m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
     m_toolbar = makeToolbar();
     m_fieldsEditMode = makeFieldsEditMode();
+    m_personalEditors = makePersonalEditors();
+    m_reporting = makeReporting();
+    m_openers = makeOpeners();
 }
 
 std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolbar()
@@ -125,22 +133,22 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
             editTitleDidPress(sender);
             break;
         case Action::contribute:
-            contributeToServiceDidPress(sender);
+            m_reporting->contributeToService();
             break;
         case Action::watched:
-            changeWatchedEventsInPersonalDataDidPress(static_cast<platform::View *>(nullptr));
+            m_personalEditors->changeWatchedEvents();
             break;
         case Action::lent:
-            changeLentInPersonalDataDidPress(static_cast<platform::View *>(nullptr));
+            m_personalEditors->changeLentFromButton();
             break;
         case Action::lentFromMenu:
-            changeLentInPersonalDataDidPress(static_cast<FVActionSheetViewController *>(nullptr));
+            m_personalEditors->changeLentFromMenu();
             break;
         case Action::remove:
             if (sender)
                 deleteButtonDidPress(sender);
             else
-                deleteCollectionItemIfNeeded();
+                m_reporting->deleteCollectionItemIfNeeded();
             break;
         case Action::add:
             removeCurrentSheets();
@@ -223,6 +231,122 @@ std::unique_ptr<DetailsFieldsEditMode> FVCollectionItemDetailsViewController::ma
     host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
     host.currentSheet = [this] { return currentActionSheet(); };
     return std::make_unique<DetailsFieldsEditMode>(this, std::move(host));
+}
+
+std::unique_ptr<DetailsPersonalEditors> FVCollectionItemDetailsViewController::makePersonalEditors()
+{
+    DetailsPersonalEditors::Host host;
+    host.item = [this] { return itemObj(); };
+    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.collectionView = [this] { return collectionView(); };
+    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor) {
+        presentEditor(editor, rect, wrap, anchor);
+    };
+    host.closeEditor = [this] { closeEditor(); };
+    host.removeCurrentSheets = [this] { removeCurrentSheets(); };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
+    host.withEditingLock = [this](std::function<void(const CollectionItemPtr &)> granted) {
+        withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
+    };
+    host.barButton = [this](int tag) { return m_toolbar->buttonWithTag(tag); };
+    host.showProgress = [this](const QString &text) { showProgressWithText(text); };
+    host.hideProgress = [this] { hideProgress(); };
+    host.reload = [this](bool covers) {
+        loadItemData();
+        if (covers)
+            m_media->loadCoversData();
+    };
+    host.editorDelegate = [this] {
+        actionAnswers();
+        return std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers);
+    };
+    return std::make_unique<DetailsPersonalEditors>(this, std::move(host));
+}
+
+void FVCollectionItemDetailsViewController::changeGroup(const QRectF &rect)
+{
+    m_personalEditors->changeGroup(rect);
+}
+
+void FVCollectionItemDetailsViewController::changeStringValue(const QString &value, const QString &title, const QString &placeholder,
+                                                              const QString &key, bool isNumeric, bool isMultiline, const QRectF &rect)
+{
+    m_personalEditors->changeStringValue(value, title, placeholder, key, isNumeric, isMultiline, rect);
+}
+
+void FVCollectionItemDetailsViewController::changePurchaseData(const QRectF &rect)
+{
+    m_personalEditors->changePurchaseData(rect);
+}
+
+std::unique_ptr<DetailsReporting> FVCollectionItemDetailsViewController::makeReporting()
+{
+    DetailsReporting::Host host;
+    host.item = [this] { return itemObj(); };
+    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.queue = [this]() -> platform::OperationQueue & { return m_media->queue(); };
+    host.reload = [this] { loadItemData(); };
+    host.contentView = [this] { return contentView(); };
+    host.footerCell = [this] { return findDetailsFooterCollectionViewCell(); };
+    host.topCell = [this] { return findDetailsTopViewCollectionViewCell(); };
+    host.removeCurrentSheets = [this] { removeCurrentSheets(); };
+    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { presentEditor(editor, rect, false); };
+    host.closeEditor = [this] { closeEditor(); };
+    host.showProgress = [this](const QString &text) { showProgressWithText(text); };
+    host.hideProgress = [this] { hideProgress(); };
+    host.withEditingLock = [this](std::function<void(int, const CollectionItemPtr &)> granted) { withEditingLock(std::move(granted)); };
+    host.askToDelete = [this](const QString &question, std::function<void()> confirmed) {
+        const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
+        showActionSheet(question, detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
+                        [confirmed](qint64 index, FVActionSheetViewController *sheet) {
+                            if (index == sheet->destructiveButtonIndex())
+                                confirmed();
+                        },
+                        detailsText("No"));
+    };
+    host.getBack = [this](bool afterDeletion) { getBack(afterDeletion); };
+    return std::make_unique<DetailsReporting>(this, std::move(host));
+}
+
+void FVCollectionItemDetailsViewController::reportIncorrectData()
+{
+    m_reporting->reportIncorrectData();
+}
+
+void FVCollectionItemDetailsViewController::addMissingData()
+{
+    m_reporting->addMissingData();
+}
+
+void FVCollectionItemDetailsViewController::startPlaybackWithTag(int tag)
+{
+    m_reporting->startPlaybackWithTag(tag);
+}
+
+std::unique_ptr<DetailsOpeners> FVCollectionItemDetailsViewController::makeOpeners()
+{
+    DetailsOpeners::Host host;
+    host.item = [this] { return itemObj(); };
+    host.allowSelectConnectedItems = [this] { return m_allowSelectConnectedItems; };
+    host.allowSelectPersons = [this] { return m_allowSelectPersons; };
+    host.dontAllowOpenTitles = [this] { return m_dontAllowOpenTitles; };
+    host.navigationController = [this] { return navigationController(); };
+    host.collectionView = [this] { return collectionView(); };
+    host.removeCurrentSheets = [this] { removeCurrentSheets(); };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
+    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { presentEditor(editor, rect, false); };
+    host.warnedAboutSeriesStructure = [this] { return m_reporting->showDoesntWorkAsTVSeriesWarningIfNeeded(); };
+    return std::make_unique<DetailsOpeners>(this, std::move(host));
+}
+
+void FVCollectionItemDetailsViewController::openTruncatedText(const QString &text, const QRectF &rect)
+{
+    m_openers->openTruncatedText(text, rect);
+}
+
+void FVCollectionItemDetailsViewController::openIMDB(const QString &imdbId)
+{
+    m_openers->openIMDB(imdbId);
 }
 
 platform::NavigationController *FVCollectionItemDetailsViewController::navigationController() const
@@ -511,7 +635,7 @@ void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStart(
 {
     const CollectionItemPtr item = itemObj();
     if (item && userInfo.value(QStringLiteral("id")).toString() == item->serviceId())
-        showProgressWithText(FVNetworkManager::sharedManager().activity());
+        showProgressWithText(FVNetworkManager::sharedManager().runValues().activity());
 }
 
 void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStop(const QVariantMap &userInfo)

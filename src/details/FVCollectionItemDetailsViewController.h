@@ -30,6 +30,9 @@ class DetailsCollectionAdding;
 class DetailsActionAnswers;
 class DetailsFieldsEditMode;
 class DetailsMediaLoader;
+class DetailsPersonalEditors;
+class DetailsReporting;
+class DetailsOpeners;
 class DetailsToolbar;
 class FVActionSheetViewController;
 class PersonalDataEditorViewController;
@@ -169,43 +172,23 @@ public:
     FVActionSheetViewController *currentActionSheet() const;
     // Closes the sheet or popover on screen; a sheet closed so reports its cancel index.
     void removeCurrentSheets();
-    void dismissPlayViewControllerWithCompletion(std::function<void()> completion);
     void deleteButtonDidPress(platform::BarButtonItem *);
     virtual void handleCoverTapAction();
     void handleCoverDoubleTapAction() { showCoverView(); }
     void showCoverView();
     void addGroupsConfigurationsObserverToNotificationCenter();
 
-    // Personal fields (rectangles in the collection view's coordinates).
+    // Rating (the rectangle in the collection view's coordinates).
     virtual void presentRatingViewFromRect(const QRectF &rect) { showRateCollectionItemViewControllerWithFrame(rect); }
-    // Senders: the toolbar's Lent button, the action menu, or the lent row.
-    void changeLentInPersonalDataDidPress(platform::View *button);
-    void changeLentInPersonalDataDidPress(FVActionSheetViewController *menu);
-    void changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow);
-    void changeWatchedEventsInPersonalDataDidPress(platform::View *);
-    void changeCountry(const QRectF &rect);
-    virtual void changeGroup(const QRectF &rect);
-    virtual void changeStringValue(const QString &value, const QString &title, const QString &placeholder, const QString &key,
-                           bool isNumeric, bool isMultiline, const QRectF &rect);
-    void changeComboboxValue(const QString &key, const QRectF &rect);
-    virtual void changePurchaseData(const QRectF &rect);
-    void changeBoolValue(const QString &key, const QString &title, const QRectF &rect);
-    // Whole decimal numbers only; empty text is no value.
-    static std::optional<QVariant> numericValue(const QString &text);
+    // ---- the personal-field editors: lending, watched, country, group, text and choice fields
+    DetailsPersonalEditors &personalEditors() const { return *m_personalEditors; }
 
-    // Report, contribute, add, remove and play.
-    virtual void reportIncorrectData();
-    void reportIncorrectDataInternal();
-    virtual void addMissingData();
-    void deleteCollectionItemIfNeeded();
-    virtual void startPlaybackWithTag(int tag);
+    // ---- report, contribute, remove and play
+    DetailsReporting &reporting() const { return *m_reporting; }
 
-    // Openers and the shake.
-    void openConnectedTitlesWithMode(int mode);
-    void openConnectedTVSerie();
-    virtual void openTruncatedText(const QString &text, const QRectF &rect);
-    virtual void openIMDB(const QString &imdbId);
-    void openWebSite(const QString &address);
+    // ---- openers: connected titles, episodes, persons, texts, IMDb and web sites
+    DetailsOpeners &openers() const { return *m_openers; }
+    // The shake.
     void unwindToCollectionItemDetailsViewController() {}
     void deviceShaken();
 
@@ -273,21 +256,10 @@ private:
     QRectF itemRect(const platform::IndexPath &indexPath) const;
     static QString headerIdentifier(const QString &theme);
     void editTitleDidPress(platform::BarButtonItem *);
-    void contributeToServiceDidPress(platform::BarButtonItem *);
     void inFriendsCollectionBarButtonItemDidClick();
     void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
     void handleSwipe(platform::GestureRecognizer *recognizer);
     void handleBackCoverTapAction();
-    void changeLanguage(const QRectF &rect);
-    void changeCategories(const QRectF &rect);
-    void playTrailer();
-    bool showDoesntWorkAsTVSeriesWarningIfNeeded();
-    void openConnectedMovieItem();
-    void openEpisodes();
-    void openPerson(const QString &name);
-    void openDescriptionOrExtraFutures(const QString &title, const QString &text);
-    void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                   const CollectionItemPtr &item);
     void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
     void expandPersonalData();
 
@@ -304,27 +276,8 @@ private:
     void closeEditor();
     void installActionGestures();
     void openPostersSelection();
-    void storeAndUpload(const QVariant &value, const QString &key);
-    void uploadKeys(const QStringList &keys, const CollectionItemList &items);
     // Runs `granted` with the lock's answer (1 or 2) and the shown record, unless cancelled.
     void withEditingLock(std::function<void(int, const CollectionItemPtr &)> granted);
-    void changeLent(bool fromMenu, platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row);
-    void chooseDataSetting(const QVariantList &entries, const QString &valueKey, const QString &iconKey, const QString &dataKey,
-                           const QString &title, const QRectF &rect);
-    void openConnectedDetails(const CollectionItemPtr &item, bool copyPersonsFlag);
-    // Closes the sheets; a locked record gets the locked alert.
-    bool refusedAsLocked();
-    void returnLent();
-    void askForLentReturn(platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row);
-    void openLendScreen(const std::optional<platform::IndexPath> &row);
-    void checkFreshnessThen(platform::View *frozen, std::function<void()> upToDate);
-    // The lock and freshness checks, then `screen` of the contribution storyboard, wrapped for
-    // presenting with the shown record.
-    void presentContribution(const QString &screen,
-                             std::function<platform::NavigationController *(platform::ViewController *, const CollectionItemPtr &)> wrap);
-    void sendReport(const QString &text);
-    void removeAndGoBack();
-    void handlePlayItem(const std::optional<FVPlayItem> &item);
     DetailsActionAnswers &actionAnswers();
 
     void initialSetup();
@@ -342,6 +295,19 @@ private:
     std::unique_ptr<DetailsToolbar> makeToolbar();
     std::unique_ptr<DetailsFieldsEditMode> makeFieldsEditMode();
     std::unique_ptr<DetailsCollectionAdding> makeCollectionAdding();
+    std::unique_ptr<DetailsPersonalEditors> makePersonalEditors();
+    // The cell callbacks open these through the screen, so a test can record them.
+    virtual void changeGroup(const QRectF &rect);
+    virtual void changeStringValue(const QString &value, const QString &title, const QString &placeholder, const QString &key,
+                                   bool isNumeric, bool isMultiline, const QRectF &rect);
+    virtual void changePurchaseData(const QRectF &rect);
+    std::unique_ptr<DetailsReporting> makeReporting();
+    virtual void reportIncorrectData();
+    virtual void addMissingData();
+    virtual void startPlaybackWithTag(int tag);
+    std::unique_ptr<DetailsOpeners> makeOpeners();
+    virtual void openTruncatedText(const QString &text, const QRectF &rect);
+    virtual void openIMDB(const QString &imdbId);
     // Long texts are cut unless the user opened them on the tablet.
     bool shouldCut(const DetailsCollectionViewCellConfigurator &row) const;
     DetailsCompletenessCollectionViewCellOptions completenessOptions(const DetailsCollectionViewCellConfigurator &row) const;
@@ -382,12 +348,14 @@ private:
     // The pinch into the backdrop viewer, while one runs.
     bool m_interactiveTransition = false;
     double m_interactiveProgress = 0;
-    QPointer<platform::ViewController> m_playViewController;
     std::vector<platform::NotificationToken> m_observers;
     std::unique_ptr<DetailsMediaLoader> m_media;
     std::unique_ptr<DetailsToolbar> m_toolbar;
     std::unique_ptr<DetailsFieldsEditMode> m_fieldsEditMode;
     std::unique_ptr<DetailsCollectionAdding> m_adding;
+    std::unique_ptr<DetailsPersonalEditors> m_personalEditors;
+    std::unique_ptr<DetailsReporting> m_reporting;
+    std::unique_ptr<DetailsOpeners> m_openers;
 
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;

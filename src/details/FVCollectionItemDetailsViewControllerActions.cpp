@@ -5,6 +5,8 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsReporting.h"
+
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsTexts.h"
 #include "database/VOVovazuduZeridav.h"
@@ -128,16 +130,6 @@ void FVCollectionItemDetailsViewController::removeCurrentSheets()
             dismiss(true);
 }
 
-void FVCollectionItemDetailsViewController::dismissPlayViewControllerWithCompletion(std::function<void()> completion)
-{
-    if (!presentedViewController()) {
-        if (completion)
-            completion();
-        return;
-    }
-    dismiss(true, std::move(completion));
-}
-
 void FVCollectionItemDetailsViewController::presentEditor(platform::ViewController *editor, const QRectF &rect, bool wrap,
                                                           platform::BarButtonItem *anchor)
 {
@@ -212,7 +204,7 @@ void FVCollectionItemDetailsViewController::editTitleDidPress(platform::BarButto
 void FVCollectionItemDetailsViewController::deleteButtonDidPress(platform::BarButtonItem *)
 {
     removeCurrentSheets();
-    deleteCollectionItemIfNeeded();
+    m_reporting->deleteCollectionItemIfNeeded();
 }
 
 void FVCollectionItemDetailsViewController::inFriendsCollectionBarButtonItemDidClick()
@@ -298,7 +290,7 @@ void FVCollectionItemDetailsViewController::handleSwipe(platform::GestureRecogni
     const CollectionItemPtr item = itemObj();
     if (!item || !m_isInCollection || !ownerSupports(UserPermissionManage))
         return;
-    const QList<CollectionItemPtr> list = VOVovazuduZeridav::sharedManager().collectionItemsQueue();
+    const QList<CollectionItemPtr> list = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
     qsizetype position = -1;
     for (qsizetype index = 0; index < list.size(); ++index)
         // Row ids are per kind of record: a movie and a disc title can share one.
@@ -433,7 +425,7 @@ void FVCollectionItemDetailsViewController::showCoverView()
         return;
     removeCurrentSheets();
     showActionSheet({}, {},
-                    {VOVovazuduZeridav::nameForCoverSize(2, false), VOVovazuduZeridav::nameForCoverSize(3, false)}, nullptr,
+                    {ResourceLookups::nameForCoverSize(2, false), ResourceLookups::nameForCoverSize(3, false)}, nullptr,
                     [open](qint64 index, FVActionSheetViewController *) {
                         if (index == 0 || index == 1)
                             open(int(index) + 2);

@@ -76,18 +76,6 @@ DetailsActionAnswers &FVCollectionItemDetailsViewController::actionAnswers()
     return *m_actionAnswers;
 }
 
-// ---- personal-data editors
-
-void FVCollectionItemDetailsViewController::setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                                                     const CollectionItemPtr &item)
-{
-    actionAnswers();
-    editor->setOptions(PersonalDataEditorViewControllerOptions{});
-    editor->setDelegate(std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers));
-    editor->setPersonalDataFieldsSubset(PersonalDataFieldsSubset::purchasedAndValuePer());
-    editor->setCollectionItems({item});
-}
-
 void FVCollectionItemDetailsViewController::personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor,
                                                                                    const CollectionItemList &items,
                                                                                    const QList<PersonalDataFieldType> &fieldTypes)
@@ -101,7 +89,7 @@ void FVCollectionItemDetailsViewController::personalDataEditorDidFinishEditingIt
         for (const PersonalDataFieldType &type : fieldTypes)
             if (type.value() != PersonalDataFieldType::Case::purchased && type.value() != PersonalDataFieldType::Case::estimatedValue)
                 keys << type.dataKey();
-        FVNetworkManager::sharedManager().uploadPersonalDataKeys(keys, items);
+        FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(keys, items);
         closeEditor();
         return;
     }
@@ -161,7 +149,7 @@ void FVCollectionItemDetailsViewController::ratingsSelected(std::optional<double
         if (hasRating(*record) && record->personalRating().toDouble() == *rating)
             return;
         record->setPersonalRating(*rating);
-        FVNetworkManager::sharedManager().uploadPersonalDataKeys(QStringList{QStringLiteral("_rating")}, record);
+        FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(QStringList{QStringLiteral("_rating")}, record);
     };
     apply(item, firstRating);
     if (auto *disc = dynamic_cast<DiscItem *>(item.get()))

@@ -4,6 +4,9 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsOpeners.h"
+#include "details/DetailsPersonalEditors.h"
+
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsCollectionViewCell.h"
 #include "details/DetailsCollectionViewDiscsCell.h"
@@ -90,28 +93,28 @@ void FVCollectionItemDetailsViewController::openGeneralRow(const DetailsSectionR
     const Base base = field.base();
     switch (base) {
     case Base::connectedEpisodes:
-        openEpisodes();
+        m_openers->openEpisodes();
         return;
     case Base::connectedTVSeries:
-        openConnectedTVSerie();
+        m_openers->openConnectedTVSerie();
         return;
     case Base::connectedMovieItem:
-        openConnectedMovieItem();
+        m_openers->openConnectedMovieItem();
         return;
     case Base::connectedDiscTitles:
-        openConnectedTitlesWithMode(0);
+        m_openers->openConnectedTitlesWithMode(0);
         return;
     case Base::connectedChildMovieItems:
-        openConnectedTitlesWithMode(1);
+        m_openers->openConnectedTitlesWithMode(1);
         return;
     case Base::director:
     case Base::person:
         if (row->data().typeId() == QMetaType::QString)
-            openPerson(dataText(*row));
+            m_openers->openPerson(dataText(*row));
         return;
     case Base::countryWebsite:
         if (row->data().typeId() == QMetaType::QString)
-            openWebSite(dataText(*row));
+            m_openers->openWebSite(dataText(*row));
         return;
     case Base::imdbId:
         if (row->data().typeId() == QMetaType::QString)
@@ -120,14 +123,14 @@ void FVCollectionItemDetailsViewController::openGeneralRow(const DetailsSectionR
     case Base::extraFeatures:
     case Base::description: {
         const QString title = m_detailsContentProvider.detailsSection(indexPath.section())->title();
-        openDescriptionOrExtraFutures(title, row->text().value_or(row->placeholder().value_or(QString())));
+        m_openers->openDescriptionOrExtraFutures(title, row->text().value_or(row->placeholder().value_or(QString())));
         return;
     }
     case Base::settingsCountryName:
-        changeCountry(rect);
+        m_personalEditors->changeCountry(rect);
         return;
     case Base::settingsLanguage:
-        changeLanguage(rect);
+        m_personalEditors->changeLanguage(rect);
         return;
     default:
         break;
@@ -179,17 +182,17 @@ void FVCollectionItemDetailsViewController::editPersonalField(const DetailsSecti
     case Personal::location:
     case Personal::type:
     case Personal::condition:
-        changeComboboxValue(field.dataKey(), rect);
+        m_personalEditors->changeComboboxValue(field.dataKey(), rect);
         return;
     case Personal::categories:
-        changeCategories(rect);
+        m_personalEditors->changeCategories(rect);
         return;
     case Personal::invisibleToFriends:
     case Personal::excludeFromOnlineCollection:
-        changeBoolValue(field.dataKey(), field.title(), rect);
+        m_personalEditors->changeBoolValue(field.dataKey(), field.title(), rect);
         return;
     case Personal::lent:
-        changeLentInPersonalDataDidPress(indexPath);
+        m_personalEditors->changeLentAtRow(indexPath);
         return;
     case Personal::purchased:
     case Personal::estimatedValue:

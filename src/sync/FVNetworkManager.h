@@ -137,39 +137,4 @@ private:
     PreferenceDocumentSync m_preferences{*this};
     CollectionJobs m_jobs{*this};
     ItemRequests m_requests{*this};
-
-public:
-    // Still called by the details, collection and search screens; to go.
-    bool isSyncing() const { return m_values.isSyncing(); }
-    QString activity() const { return m_values.activity(); }
-    qint64 item() const { return m_values.item(); }
-    qint64 ofItems() const { return m_values.ofItems(); }
-    std::shared_ptr<FilvanoTaskManager> taskManager() const { return m_values.taskManager(); }
-    void checkSyncState(std::function<void(const QVariantMap &result)> completion, bool checkCounters)
-    {
-        SyncStateCheck::checkSyncState(std::move(completion), checkCounters, shared_from_this());
-    }
-    void synchronizeCollection() { m_fullSync.synchronizeCollection(); }
-    void showSynchronizeRequestAlert() { m_prompts.showSynchronizeRequestAlert(); }
-    void removeCollectionItems(const CollectionItemList &items) { m_requests.removeCollectionItems(items); }
-    void reloadCollectionItems(const CollectionItemList &items, const QVariantMap &params)
-    {
-        m_requests.reloadCollectionItems(items, params);
-    }
-    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemPtr &item)
-    {
-        return m_requests.uploadPersonalDataKeys(keys, item);
-    }
-    bool uploadPersonalDataKeys(const std::optional<QStringList> &keys, const CollectionItemList &items)
-    {
-        return m_requests.uploadPersonalDataKeys(keys, items);
-    }
-    void updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item)
-    {
-        m_requests.updateCountryData(countryData, languageData, item);
-    }
-    void addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc)
-    {
-        m_requests.addToCollectionConnectedMovieItemForDiscItem(disc);
-    }
 };

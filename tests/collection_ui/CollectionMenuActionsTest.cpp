@@ -100,14 +100,14 @@ TEST_F(CollectionMenuActionsTest, RenumberingUnderAFilterIsRefusedWithoutAQuesti
     ScreenHarness screen;
     RecordingHostScreen *host = showHost(screen);
 
-    VOVovazuduZeridav::sharedManager().setCollectionContentFilters(QVariantMap{{QStringLiteral("_checked"), QVariantList{true}}});
+    VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentFilters(QVariantMap{{QStringLiteral("_checked"), QVariantList{true}}});
     host->actions.resetCollectionNumbers();
     screen.settle();
     EXPECT_TRUE(screen.overlayTexts().contains(QStringLiteral("This function cannot be used when you have a filter applied")));
     EXPECT_TRUE(host->sheets.isEmpty());
     EXPECT_EQ(host->closes, 0);
     EXPECT_TRUE(screen.tapOverlayButton());
-    VOVovazuduZeridav::sharedManager().setCollectionContentFilters(std::nullopt);
+    VOVovazuduZeridav::sharedManager().collectionList().setCollectionContentFilters(std::nullopt);
 }
 
 TEST_F(CollectionMenuActionsTest, TheBatchEditorOpensOnlyOnAScreenStillOnShow)

@@ -551,14 +551,14 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
     // One group shown while every other group is empty: nothing is hidden.
     const QVariantList groups = db().groups().getAllGroupsWithCount(false, false, false);
     ASSERT_GE(groups.size(), 2);
-    db().setCollectionContentGroups(QVariantList{groups.first()});
+    db().collectionList().setCollectionContentGroups(QVariantList{groups.first()});
     EXPECT_FALSE(c->menuActions().hasInvisibleItemsInInactiveGroup());
     // A title in another group, set by its group's internal name as the synchronisation does.
     db().collectionList().setCollectionContentGroups(std::nullopt);
     rebuildList();
     storeChange(QStringLiteral("M7002"), QStringLiteral("group_name_internal"),
                 groups.at(1).toMap().value(QStringLiteral("name")));
-    db().setCollectionContentGroups(QVariantList{groups.first()});
+    db().collectionList().setCollectionContentGroups(QVariantList{groups.first()});
     EXPECT_TRUE(c->menuActions().hasInvisibleItemsInInactiveGroup());
     c->menuActions().resetCollectionNumbers();
     screen.settle();
@@ -568,7 +568,7 @@ TEST_F(CollectionMenusTest, ResetNumbersFollowsTheListOrderAndRefusesWithAFilter
         << screen.overlayTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(screen.tapOverlayButton());
     EXPECT_FALSE(c->currentActionSheet());
-    db().setCollectionContentGroups(std::nullopt);
+    db().collectionList().setCollectionContentGroups(std::nullopt);
     EXPECT_FALSE(c->menuActions().hasInvisibleItemsInInactiveGroup());
 
     const auto items = rebuildList();

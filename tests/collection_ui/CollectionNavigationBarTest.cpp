@@ -84,7 +84,7 @@ TEST_F(CollectionNavigationBarTest, ItemsFollowTheChecksAndCancelClearsThemThrou
 
     bar.cancelCheckedBBI()->trigger();
     screen.settle();
-    EXPECT_TRUE(db().checkedItems().isEmpty());
+    EXPECT_TRUE(db().favourites().checkedItems().isEmpty());
     EXPECT_EQ(host->menuClosings, 1);
     EXPECT_EQ(host->reloads, 1);
     EXPECT_EQ(item->title(), QStringLiteral("Collection"));
@@ -106,12 +106,12 @@ TEST_F(CollectionNavigationBarTest, TheSearchStoresItsTextAtOnceAndCancelForgets
     ASSERT_TRUE(bar.isSearchBarActive());
     EXPECT_TRUE(host->navigationItem()->leftBarButtonItems().isEmpty());
     bar.searchBarTextDidChange(bar.searchBar(), QStringLiteral("zz"));
-    EXPECT_EQ(db().searchString(), std::optional<QString>(QStringLiteral("zz")));
+    EXPECT_EQ(db().collectionList().searchString(), std::optional<QString>(QStringLiteral("zz")));
 
     bar.searchBarCancelButtonDidPress();
     screen.settle();
     EXPECT_FALSE(bar.isSearchBarActive());
-    EXPECT_EQ(db().searchString(), std::nullopt);
+    EXPECT_EQ(db().collectionList().searchString(), std::nullopt);
     EXPECT_EQ(host->navigationItem()->leftBarButtonItems(), (QList<platform::BarButtonItem *>{bar.menuBBI()}));
 }
 

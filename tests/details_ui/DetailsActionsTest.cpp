@@ -1,6 +1,9 @@
 #include "DetailsActionsFixture.h"
 
 #include "adding/CollectionActionsInteractor.h"
+#include "details/DetailsOpeners.h"
+#include "details/DetailsPersonalEditors.h"
+#include "details/DetailsReporting.h"
 #include "groups/GroupsViewController.h"
 #include "model/SerieItem.h"
 #include "personal/RateCollectionItemViewController.h"
@@ -128,7 +131,7 @@ TEST_F(DetailsActionsTest, LentReturnedFromTheMenuClearsAtOnceFromTheButtonItAsk
         details->itemObj()->setDataValue(qint64(1893456000), QStringLiteral("_lent_due"));
     };
     lend();
-    details->changeLentInPersonalDataDidPress(static_cast<platform::View *>(nullptr));
+    details->personalEditors().changeLentFromButton();
     EXPECT_EQ(sheetEntries(details), QStringList{"Lent Returned"});
     choose(details, QStringLiteral("Cancel"));
     EXPECT_TRUE(details->itemObj()->isLentOut());
@@ -147,7 +150,7 @@ TEST_F(DetailsActionsTest, OneTouchWatchedStoresOneEventAndARefusedUploadShowsTh
     storeDisc(disc1);
     auto *details = open(DiscItem::discTitleWithServiceId(disc1));
     const double before = double(QDateTime::currentSecsSinceEpoch());
-    details->changeWatchedEventsInPersonalDataDidPress(nullptr);
+    details->personalEditors().changeWatchedEvents();
     const QVariantList events = details->itemObj()->value(QStringLiteral("watched_events")).toList();
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Me"));
@@ -162,7 +165,7 @@ TEST_F(DetailsActionsTest, OneTouchWatchedStoresOneEventAndARefusedUploadShowsTh
     // During a full synchronisation nothing is queued: the overlay goes and the stored events
     // come back on screen.
     ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
-    details->changeWatchedEventsInPersonalDataDidPress(nullptr);
+    details->personalEditors().changeWatchedEvents();
     waitForLoads(details);
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("Database is busy")));
     EXPECT_FALSE(details->view()->viewWithTag(903));
@@ -222,7 +225,7 @@ TEST_F(DetailsActionsTest, TheDiscTitlesOfABoxSetOpenFromTheirRow)
         parts << part;
     }
     details->itemObj()->setUserInfoValue(recordListValue(parts), QStringLiteral("child_disc_items"));
-    details->openConnectedTitlesWithMode(0);
+    details->openers().openConnectedTitlesWithMode(0);
     screen().settle();
     EXPECT_EQ(sheetEntries(details), (QStringList{"Dawn", "Zenith", "Dusk"}));
     choose(details, QStringLiteral("Zenith"));
@@ -241,14 +244,14 @@ TEST_F(DetailsActionsTest, NumericFieldsTakeWholeNumbersOnly)
     for (const Case &c : {Case{"12", QVariant(qint64(12))}, Case{"", QVariant()}, Case{" 7 ", QVariant(qint64(7))},
                           Case{"12abc", std::nullopt}, Case{"abc", std::nullopt}, Case{"1.5", std::nullopt}}) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FVCollectionItemDetailsViewController::numericValue(QString::fromLatin1(c.text)), c.value);
+        EXPECT_EQ(DetailsPersonalEditors::numericValue(QString::fromLatin1(c.text)), c.value);
     }
 
     storeDisc(disc1);
     auto *details = open(DiscItem::discTitleWithServiceId(disc1));
     const auto enter = [&](const QString &text) {
-        details->changeStringValue(details->itemObj()->value(QStringLiteral("_collection_num")).toString(),
-                                   QStringLiteral("Collection Number"), {}, QStringLiteral("_collection_num"), true, false, {});
+        details->personalEditors().changeStringValue(details->itemObj()->value(QStringLiteral("_collection_num")).toString(),
+                                                     QStringLiteral("Collection Number"), {}, QStringLiteral("_collection_num"), true, false, {});
         screen().settle();
         auto *editor = topOf<TextEditor>(details);
         if (!editor)
@@ -288,7 +291,7 @@ TEST_F(DetailsActionsTest, ChoosersStoreOnlyAChange)
 
     // The same country again starts nothing; another one starts one country operation.
     const QString stored = series->itemObj()->value(QStringLiteral("country_country_name")).toString();
-    series->changeCountry({});
+    series->personalEditors().changeCountry({});
     screen().settle();
     auto *countries = topOf<Chooser>(series);
     ASSERT_TRUE(countries);
@@ -300,7 +303,7 @@ TEST_F(DetailsActionsTest, ChoosersStoreOnlyAChange)
         pick(countries, QStringLiteral("name"), stored);
         screen().settle();
         EXPECT_TRUE(heard().isEmpty());
-        series->changeCountry({});
+        series->personalEditors().changeCountry({});
         screen().settle();
         countries = topOf<Chooser>(series);
         ASSERT_TRUE(countries);
@@ -315,7 +318,7 @@ TEST_F(DetailsActionsTest, ChoosersStoreOnlyAChange)
     // A switch row: ticking the value already set keeps the chooser open and stores nothing.
     auto *details = open(DiscItem::discTitleWithServiceId(disc1));
     const qsizetype heardBefore = heard().size();
-    details->changeBoolValue(QStringLiteral("_invisible_to_friends"), QStringLiteral("Inv. to Friends"), {});
+    details->personalEditors().changeBoolValue(QStringLiteral("_invisible_to_friends"), QStringLiteral("Inv. to Friends"), {});
     screen().settle();
     auto *switchRow = topOf<Chooser>(details);
     ASSERT_TRUE(switchRow);
@@ -336,7 +339,7 @@ TEST_F(DetailsActionsTest, ChoosersStoreOnlyAChange)
 
     // The type list never offers the current type, and each type once.
     details->itemObj()->setDataValue(QStringLiteral("TV Movie"), QStringLiteral("_type"));
-    details->changeComboboxValue(QStringLiteral("_type"), {});
+    details->personalEditors().changeComboboxValue(QStringLiteral("_type"), {});
     screen().settle();
     auto *types = topOf<ChooserWithTextField>(details);
     ASSERT_TRUE(types);
@@ -364,7 +367,7 @@ TEST_F(DetailsActionsTest, ABoxSetTakesItsStoredChildrenAndTheMoviesOfItsOldGrou
     movieOfOtherGroup->setGroupNameInternal(QStringLiteral("rented"));
     boxSet->setDataValue(recordListValue({movieOfOldGroup, movieOfOtherGroup}), QStringLiteral("child_movie_items"));
 
-    details->changeGroup({});
+    details->personalEditors().changeGroup({});
     screen().settle();
     auto *groups = topOf<GroupsViewController>(details);
     ASSERT_TRUE(groups);
@@ -395,7 +398,7 @@ TEST_F(DetailsActionsTest, ReportsAreRefusedWhenLockedQueueAReloadWhenOldAndSend
 
     // Locked: the alert and nothing else.
     details->itemObj()->setDataValue(qint64(1), QStringLiteral("data_locked"));
-    details->reportIncorrectData();
+    details->reporting().reportIncorrectData();
     waitForLoads(details);
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("The data or covers on your collection item is locked")));
     EXPECT_TRUE(commandsSince(from).isEmpty());
@@ -404,7 +407,7 @@ TEST_F(DetailsActionsTest, ReportsAreRefusedWhenLockedQueueAReloadWhenOldAndSend
 
     // Out of date: "Update" reloads it through the synchroniser.
     service->changeTitleDataFromAnotherDevice(username, disc1, QDateTime(QDate(2025, 1, 2), QTime(3, 4), QTimeZone::utc()));
-    details->reportIncorrectData();
+    details->reporting().reportIncorrectData();
     waitForLoads(details);
     ASSERT_TRUE(screen().overlayShows(QStringLiteral("You do not have the latest version")));
     ASSERT_TRUE(tapAlert(QStringLiteral("Update")));
@@ -416,7 +419,7 @@ TEST_F(DetailsActionsTest, ReportsAreRefusedWhenLockedQueueAReloadWhenOldAndSend
     const auto serieAdded = offMain([] { return SerieItem::serieWithServiceId(QStringLiteral("S6001"))->addToCollection(); });
     ASSERT_TRUE(serieAdded.ok());
     auto *series = open(SerieItem::serieWithServiceId(QStringLiteral("S6001")));
-    series->reportIncorrectData();
+    series->reporting().reportIncorrectData();
     waitForLoads(series);
     ASSERT_TRUE(screen().overlayShows(QStringLiteral("Language and country specific data")));
     ASSERT_TRUE(tapAlert(QStringLiteral("No")));
@@ -427,7 +430,7 @@ TEST_F(DetailsActionsTest, ReportsAreRefusedWhenLockedQueueAReloadWhenOldAndSend
     EXPECT_TRUE(service->account(username).incorrectDataReports.isEmpty());
     EXPECT_EQ(series->navigationController()->topViewController(), series);
 
-    series->reportIncorrectDataInternal();
+    series->reporting().reportIncorrectDataInternal();
     screen().settle();
     editor = topOf<TextEditor>(series);
     ASSERT_TRUE(editor);
@@ -459,7 +462,7 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
     // The movie of the disc exists only as its virtual part: a warning, nothing removed.
     auto *movie = open(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")));
     movie->itemObj()->setDataValue(qint64(1), QStringLiteral("_only_on_disc_item"));
-    movie->deleteCollectionItemIfNeeded();
+    movie->reporting().deleteCollectionItemIfNeeded();
     screen().settle();
     EXPECT_FALSE(movie->currentActionSheet());
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("This Movie is a virtual part"))) << screen().overlayTexts().join(u'|').toStdString();
@@ -467,7 +470,7 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
 
     // The lone disc of its series goes back to the root after "Delete".
     details = openThird(DiscItem::discTitleWithServiceId(disc1));
-    details->deleteCollectionItemIfNeeded();
+    details->reporting().deleteCollectionItemIfNeeded();
     choose(details, QStringLiteral("Delete"));
     EXPECT_EQ(screen().window().rootViewController() ? dynamic_cast<platform::NavigationController *>(screen().window().rootViewController())
                                                            ->viewControllers()
@@ -482,10 +485,8 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
     // Removing the title closes its screen: held weakly so that the check after it reads null.
     QPointer<FVCollectionItemDetailsViewController> locked = openThird(DiscItem::discTitleWithServiceId(disc2));
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    db.parental().setParentalPincode(QStringLiteral("1234"));
-    db.parental().setParentalDisallowCollectionEditing(true);
-    db.parental().setParentalDeactivated(false);
-    locked->deleteCollectionItemIfNeeded();
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
+    details->personalEditors().changeWatchedEvents();
     screen().settle();
     auto *padNavigation = dynamic_cast<platform::NavigationController *>(locked->presentedViewController());
     auto *pad = padNavigation ? dynamic_cast<PasscodeChecker *>(padNavigation->topViewController()) : nullptr;
@@ -632,7 +633,7 @@ TEST_F(DetailsActionsTest, CoversSwipeShakeAndWebAddresses)
                              Address{"http://example.org", "http://example.org"}, Address{"file:///etc/passwd", ""},
                              Address{"javascript:alert(1)", ""}}) {
         SCOPED_TRACE(a.given);
-        details->openWebSite(QString::fromLatin1(a.given));
+        details->openers().openWebSite(QString::fromLatin1(a.given));
         screen().settle();
         auto *navigation = dynamic_cast<platform::NavigationController *>(details->presentedViewController());
         auto *browser = navigation ? dynamic_cast<FVWebBrowserViewController *>(navigation->topViewController()) : nullptr;
@@ -647,7 +648,7 @@ TEST_F(DetailsActionsTest, AConnectedSeriesOpensWithoutAddAndRemoveAndShakeNeeds
 {
     storeDisc(disc1);
     auto *details = open(DiscItem::discTitleWithServiceId(disc1));
-    details->openConnectedTVSerie();
+    details->openers().openConnectedTVSerie();
     screen().settle();
     auto *series = topOf<FVCollectionItemDetailsViewController>(details);
     ASSERT_TRUE(series);
@@ -726,7 +727,7 @@ TEST_F(DetailsActionsTest, Screenshots)
         EXPECT_TRUE(QFile::exists(screen().saveScreenshot(QStringLiteral("details-configure"))));
 
         details = open(DiscItem::discTitleWithServiceId(disc1), ScreenHarness::Device::Phone, theme);
-        details->reportIncorrectDataInternal();
+        details->reporting().reportIncorrectDataInternal();
         screen().settle();
         ASSERT_TRUE(topOf<TextEditor>(details));
         EXPECT_TRUE(QFile::exists(screen().saveScreenshot(QStringLiteral("details-report-editor"))));

@@ -1,53 +1,40 @@
-// What the details screen sends about the shown title or does with its place in the collection:
-// reporting wrong data, contributing missing data, adding (with the personalization the user
-// chose), removing, and playing.
+// What the details screen sends about the shown title or does with its place in the collection.
 
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsReporting.h"
 
-#include "details/DetailsMediaLoader.h"
-#include "details/DetailsToolbar.h"
-
-#include "details/DetailsTexts.h"
-#include "adding/CollectionActionsInteractor.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsFooterCollectionViewCell.h"
 #include "details/DetailsLinkedScreens.h"
+#include "details/DetailsTexts.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
-#include "groups/AddToGroup.h"
-#include "groups/GroupsViewController.h"
 #include "model/DiscItem.h"
-#include "model/MovieItem.h"
-#include "model/SerieItem.h"
-#include "personal/PersonalDataEditorContentProviderHelper.h"
-#include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
-#include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/PopoverPresentation.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
-#include "service/User.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "shell/TrailerPlayers.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/CustomAlertController.h"
-#include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseNavigationController.h"
+#include "ui/FVThemeManager.h"
 #include "ui/PopoverWithTextFieldContainerViewController.h"
 #include "ui/ProgressView.h"
 #include "ui/Storyboard.h"
 #include "ui/TextEditor.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -66,19 +53,23 @@ void showLockedAlert()
 
 } // namespace
 
+DetailsReporting::DetailsReporting(platform::ViewController *screen, Host host) : m_screen(screen), m_host(std::move(host)) {}
+
+DetailsReporting::~DetailsReporting() = default;
+
 // ---- the freshness check of report and contribute
 
-void FVCollectionItemDetailsViewController::checkFreshnessThen(platform::View *frozen, std::function<void()> upToDate)
+void DetailsReporting::checkFreshnessThen(platform::View *frozen, std::function<void()> upToDate)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
     QPointer<platform::View> frozenView(frozen);
     if (frozenView)
         frozenView->setUserInteractionEnabled(false);
-    ProgressView::showInView(view(), detailsText("Preparing..."));
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    DetailsBackgroundWork::enqueue(m_media->queue(), [guard, item, frozenView, upToDate](const DetailsBackgroundWork::Cancelled &cancelled) {
+    ProgressView::showInView(m_screen->view(), detailsText("Preparing..."));
+    QPointer<DetailsReporting> guard(this);
+    DetailsBackgroundWork::enqueue(m_host.queue(), [guard, item, frozenView, upToDate](const DetailsBackgroundWork::Cancelled &cancelled) {
         const platform::Result<bool> outOfDate = item->isOutOfDateWithError();
         if (cancelled())
             return;
@@ -87,7 +78,7 @@ void FVCollectionItemDetailsViewController::checkFreshnessThen(platform::View *f
                 return;
             if (frozenView)
                 frozenView->setUserInteractionEnabled(true);
-            ProgressView::removeFromView(guard->view());
+            ProgressView::removeFromView(guard->m_screen->view());
             if (!outOfDate.ok()) {
                 ErrorAlert::showInAlertView(outOfDate.error());
                 return;
@@ -99,11 +90,11 @@ void FVCollectionItemDetailsViewController::checkFreshnessThen(platform::View *f
             const auto update = [guard](const AlertAction &) {
                 if (!guard)
                     return;
-                const CollectionItemPtr shown = guard->itemObj();
-                if (guard->m_isInCollection && guard->ownerSupports(UserPermissionManage))
-                    FVNetworkManager::sharedManager().reloadCollectionItems({shown}, reloadParams());
+                const CollectionItemPtr shown = guard->m_host.item();
+                if (guard->m_host.storedInCatalogue())
+                    FVNetworkManager::sharedManager().itemRequests().reloadCollectionItems({shown}, reloadParams());
                 else
-                    guard->loadItemData();
+                    guard->m_host.reload();
             };
             CustomAlertController::makeWithTitle(
                 detailsText("You do not have the latest version of this collection item from the service. Would you like to update it?"), {},
@@ -115,25 +106,25 @@ void FVCollectionItemDetailsViewController::checkFreshnessThen(platform::View *f
 
 // ---- report
 
-bool FVCollectionItemDetailsViewController::refusedAsLocked()
+bool DetailsReporting::refusedAsLocked()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return true;
-    removeCurrentSheets();
+    m_host.removeCurrentSheets();
     if (!item->isDataLocked())
         return false;
     showLockedAlert();
     return true;
 }
 
-void FVCollectionItemDetailsViewController::reportIncorrectData()
+void DetailsReporting::reportIncorrectData()
 {
     if (refusedAsLocked())
         return;
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    checkFreshnessThen(findDetailsFooterCollectionViewCell(), [guard] {
-        const CollectionItemPtr item = guard ? guard->itemObj() : nullptr;
+    QPointer<DetailsReporting> guard(this);
+    checkFreshnessThen(m_host.footerCell(), [guard] {
+        const CollectionItemPtr item = guard ? guard->m_host.item() : nullptr;
         if (!item)
             return;
         if (item->itemType() == CollectionItemType::DiscTitle) {
@@ -156,9 +147,9 @@ void FVCollectionItemDetailsViewController::reportIncorrectData()
     });
 }
 
-void FVCollectionItemDetailsViewController::reportIncorrectDataInternal()
+void DetailsReporting::reportIncorrectDataInternal()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
     if (platform::SettingsStore::standard().value(QStringLiteral("SyncPersonsLimit")).toLongLong() != 0
@@ -168,34 +159,34 @@ void FVCollectionItemDetailsViewController::reportIncorrectDataInternal()
                                                  "actors."),
                                               {})
             ->show();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsReporting> guard(this);
     const auto answer = [guard](const QString &text) {
         if (!guard)
             return;
         if (!text.isEmpty())
             guard->sendReport(text);
-        guard->closeEditor();
+        guard->m_host.closeEditor();
     };
     if (Toolbox::isIPad()) {
         FVBaseNavigationController *navigation = PopoverWithTextFieldContainerViewController::makeForPopoverWithMultiline(
             true, [answer](const QString &text, const QString &) { answer(text); });
         navigation->topViewController()->navigationItem()->setTitle(detailsText("Issue description"));
         QRectF anchor;
-        if (DetailsFooterCollectionViewCell *footer = findDetailsFooterCollectionViewCell())
+        if (DetailsFooterCollectionViewCell *footer = m_host.footerCell())
             if (platform::Button *button = footer->reportDataButton())
-                anchor = button->convertRectTo(button->bounds(), contentView());
-        presentEditor(navigation, anchor, false);
+                anchor = button->convertRectTo(button->bounds(), m_host.contentView());
+        m_host.presentEditor(navigation, anchor);
         return;
     }
     auto *editor = new TextEditor({}, answer);
     editor->navigationItem()->setTitle(detailsText("Issue description"));
     editor->setIsMultiline(true);
-    presentEditor(editor, {}, false);
+    m_host.presentEditor(editor, {});
 }
 
-void FVCollectionItemDetailsViewController::sendReport(const QString &text)
+void DetailsReporting::sendReport(const QString &text)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
     QString command;
@@ -222,13 +213,13 @@ void FVCollectionItemDetailsViewController::sendReport(const QString &text)
         params.insert(QStringLiteral("country"), item->serviceCountryCountryName());
         params.insert(QStringLiteral("language"), item->serviceLanguageCode());
     }
-    showProgressWithText(detailsText("Sending..."));
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    m_host.showProgress(detailsText("Sending..."));
+    QPointer<DetailsReporting> guard(this);
     ServiceCommands::reportIncorrectData(command, params, [guard](const QVariant &, const platform::Error &error) {
         platform::DispatchQueue::main().async([guard, error] {
             if (!guard)
                 return;
-            guard->hideProgress();
+            guard->m_host.hideProgress();
             if (!error.isNull())
                 return;
             CustomAlertController::makeWithTitle(detailsText("Thank you!"), detailsText("You will receive an e-mail when the report have been handled."))
@@ -239,28 +230,28 @@ void FVCollectionItemDetailsViewController::sendReport(const QString &text)
 
 // ---- contribute
 
-void FVCollectionItemDetailsViewController::presentContribution(
+void DetailsReporting::presentContribution(
     const QString &screen, std::function<platform::NavigationController *(platform::ViewController *, const CollectionItemPtr &)> wrap)
 {
     if (refusedAsLocked())
         return;
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    checkFreshnessThen(findDetailsTopViewCollectionViewCell(), [guard, screen, wrap = std::move(wrap)] {
+    QPointer<DetailsReporting> guard(this);
+    checkFreshnessThen(m_host.topCell(), [guard, screen, wrap = std::move(wrap)] {
         if (!guard)
             return;
         const Storyboard storyboard = Storyboard::contribution();
         if (!platform::Registry::shared().hasController(screen, storyboard.name()))
             return;
         platform::NavigationController *navigation =
-            wrap(storyboard.instantiateViewController<platform::ViewController>(screen), guard->itemObj());
+            wrap(storyboard.instantiateViewController<platform::ViewController>(screen), guard->m_host.item());
         if (!navigation)
             return;
-        navigation->setModalPresentationStyle(Toolbox::isIPad() ? ModalPresentationStyle::FormSheet : ModalPresentationStyle::FullScreen);
-        guard->present(navigation, true);
+        navigation->setModalPresentationStyle(Toolbox::isIPad() ? platform::ViewController::ModalPresentationStyle::FormSheet : platform::ViewController::ModalPresentationStyle::FullScreen);
+        guard->m_screen->present(navigation, true);
     });
 }
 
-void FVCollectionItemDetailsViewController::addMissingData()
+void DetailsReporting::addMissingData()
 {
     presentContribution(DetailsLinkedScreens::contributionMainNavigation,
                         [](platform::ViewController *controller, const CollectionItemPtr &item) {
@@ -273,7 +264,7 @@ void FVCollectionItemDetailsViewController::addMissingData()
                         });
 }
 
-void FVCollectionItemDetailsViewController::contributeToServiceDidPress(platform::BarButtonItem *)
+void DetailsReporting::contributeToService()
 {
     presentContribution(DetailsLinkedScreens::contributionConfirmation,
                         [](platform::ViewController *confirmation, const CollectionItemPtr &item) -> platform::NavigationController * {
@@ -285,16 +276,16 @@ void FVCollectionItemDetailsViewController::contributeToServiceDidPress(platform
 
 // ---- remove
 
-void FVCollectionItemDetailsViewController::removeAndGoBack()
+void DetailsReporting::removeAndGoBack()
 {
-    if (const CollectionItemPtr item = itemObj())
-        FVNetworkManager::sharedManager().removeCollectionItems({item});
-    getBack(true);
+    if (const CollectionItemPtr item = m_host.item())
+        FVNetworkManager::sharedManager().itemRequests().removeCollectionItems({item});
+    m_host.getBack(true);
 }
 
-void FVCollectionItemDetailsViewController::deleteCollectionItemIfNeeded()
+void DetailsReporting::deleteCollectionItemIfNeeded()
 {
-    withEditingLock([this](int answer, const CollectionItemPtr &item) {
+    m_host.withEditingLock([this](int answer, const CollectionItemPtr &item) {
         const QString warning = item->connectedItemDeleteWarning();
         if (!warning.isEmpty()) {
             CustomAlertController::makeWithTitle(QStringLiteral("Filvano"), warning)->show();
@@ -305,29 +296,25 @@ void FVCollectionItemDetailsViewController::deleteCollectionItemIfNeeded()
             removeAndGoBack();
             return;
         }
-        const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
-        showActionSheet(item->deleteConformation(), detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
-                        [this](qint64 index, FVActionSheetViewController *sheet) {
-                            if (index == sheet->destructiveButtonIndex())
-                                withEditingLock([this](int, const CollectionItemPtr &) { removeAndGoBack(); });
-                        },
-                        detailsText("No"));
+        m_host.askToDelete(item->deleteConformation(), [this] {
+            m_host.withEditingLock([this](int, const CollectionItemPtr &) { removeAndGoBack(); });
+        });
     });
 }
 
 // ---- play
 
-void FVCollectionItemDetailsViewController::startPlaybackWithTag(int tag)
+void DetailsReporting::startPlaybackWithTag(int tag)
 {
     if (tag == 1) {
         playTrailer();
         return;
     }
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     const auto &playMenu = DetailsCollaborators::shared().playMenu;
     if (tag != 2 || !item || !playMenu)
         return;
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsReporting> guard(this);
     platform::ViewController *menu = playMenu(DetailsPlayMenu::generatePlayMenuContent(*item), [guard](const std::optional<FVPlayItem> &chosen) {
         if (guard)
             guard->handlePlayItem(chosen);
@@ -337,22 +324,22 @@ void FVCollectionItemDetailsViewController::startPlaybackWithTag(int tag)
     m_playViewController = menu;
     auto *navigation = new FVBaseNavigationController(menu);
     if (Toolbox::isIPad()) {
-        navigation->setModalPresentationStyle(ModalPresentationStyle::Popover);
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-        if (DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell()) {
+        if (DetailsTopViewCollectionViewCell *top = m_host.topCell()) {
             popover->setSourceView(top->playButton());
             popover->setSourceRect(top->playButton()->bounds());
         }
         popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
     } else {
-        navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
     }
-    present(navigation, true);
+    m_screen->present(navigation, true);
 }
 
-void FVCollectionItemDetailsViewController::handlePlayItem(const std::optional<FVPlayItem> &chosen)
+void DetailsReporting::handlePlayItem(const std::optional<FVPlayItem> &chosen)
 {
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsReporting> guard(this);
     dismissPlayViewControllerWithCompletion([guard, chosen] {
         if (!guard || !chosen)
             return;
@@ -364,13 +351,13 @@ void FVCollectionItemDetailsViewController::handlePlayItem(const std::optional<F
         if (chosen->playItemType == 6 || chosen->playItemType > 10)
             return;
         if (const auto &target = DetailsCollaborators::shared().playTarget)
-            target(guard, *chosen);
+            target(guard->m_screen, *chosen);
     });
 }
 
-void FVCollectionItemDetailsViewController::playTrailer()
+void DetailsReporting::playTrailer()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     const QString trailerId = item ? item->value(QStringLiteral("youtube_trailer_id")).toString() : QString();
     if (trailerId.isEmpty())
         return;
@@ -378,8 +365,8 @@ void FVCollectionItemDetailsViewController::playTrailer()
         auto *player = new VideoViewController;
         player->setYoutubeID(trailerId);
         auto *navigation = new FVBaseNavigationController(player);
-        navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
-        present(navigation, true);
+        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FormSheet);
+        m_screen->present(navigation, true);
         return;
     }
     if (!platform::Registry::shared().hasController(YoutubeViewController::storyboardIdentifier))
@@ -388,12 +375,12 @@ void FVCollectionItemDetailsViewController::playTrailer()
     if (!player)
         return;
     player->setYoutubeID(trailerId);
-    player->showInController(this);
+    player->showInController(m_screen);
 }
 
-bool FVCollectionItemDetailsViewController::showDoesntWorkAsTVSeriesWarningIfNeeded()
+bool DetailsReporting::showDoesntWorkAsTVSeriesWarningIfNeeded()
 {
-    const auto disc = std::dynamic_pointer_cast<DiscItem>(itemObj());
+    const auto disc = std::dynamic_pointer_cast<DiscItem>(m_host.item());
     if (!disc || disc->tvSerieId().isEmpty() || disc->workAsTvseries())
         return false;
     const auto moreInformation = [](const AlertAction &) {
@@ -406,4 +393,14 @@ bool FVCollectionItemDetailsViewController::showDoesntWorkAsTVSeriesWarningIfNee
         QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, {}}, {detailsText("Yes"), AlertAction::Style::Default, moreInformation}})
         ->show();
     return true;
+}
+
+void DetailsReporting::dismissPlayViewControllerWithCompletion(std::function<void()> completion)
+{
+    if (!m_screen->presentedViewController()) {
+        if (completion)
+            completion();
+        return;
+    }
+    m_screen->dismiss(true, std::move(completion));
 }

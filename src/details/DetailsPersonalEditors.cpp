@@ -1,16 +1,10 @@
-// Personal fields changed one at a time from the details screen: lending, watched events, the
-// country and language of the data, the group, text, choice and switch fields, purchase data and
-// categories. A value goes into the shown record and its key to the synchroniser, which sends it,
-// saves the record and makes the screen reload.
+// The personal fields changed one at a time from the details screen.
 
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsPersonalEditors.h"
 
-#include "details/DetailsMediaLoader.h"
-#include "details/DetailsToolbar.h"
-
-#include "details/DetailsTexts.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsActionAnswers.h"
+#include "details/DetailsScreenKinds.h"
+#include "details/DetailsTexts.h"
 #include "groups/GroupsViewController.h"
 #include "model/DiscItem.h"
 #include "personal/FVLentToViewController.h"
@@ -19,12 +13,11 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SettingsStore.h"
-#include "platform/views/BarButtonItem.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/LayoutAttributes.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TextField.h"
-#include "service/User.h"
+#include "platform/views/ViewController.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/Toolbox.h"
 #include "sync/FVNetworkManager.h"
@@ -39,8 +32,10 @@
 
 #include <QCollator>
 #include <QDateTime>
+#include <QPointer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,9 +51,13 @@ QVariantList defaultValues(const QString &list)
 
 } // namespace
 
+DetailsPersonalEditors::DetailsPersonalEditors(platform::ViewController *screen, Host host) : m_screen(screen), m_host(std::move(host)) {}
+
+DetailsPersonalEditors::~DetailsPersonalEditors() = default;
+
 // ---- storing
 
-std::optional<QVariant> FVCollectionItemDetailsViewController::numericValue(const QString &text)
+std::optional<QVariant> DetailsPersonalEditors::numericValue(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -71,19 +70,19 @@ std::optional<QVariant> FVCollectionItemDetailsViewController::numericValue(cons
     return QVariant(number);
 }
 
-void FVCollectionItemDetailsViewController::uploadKeys(const QStringList &keys, const CollectionItemList &items)
+void DetailsPersonalEditors::uploadKeys(const QStringList &keys, const CollectionItemList &items)
 {
     // Refused (busy) or skipped: nothing will be saved, so the screen shows the stored record
     // again instead of a value that only looks saved.
-    if (!FVNetworkManager::sharedManager().uploadPersonalDataKeys(keys, items)) {
-        hideProgress();
-        loadItemData();
+    if (!FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(keys, items)) {
+        m_host.hideProgress();
+        m_host.reload(false);
     }
 }
 
-void FVCollectionItemDetailsViewController::storeAndUpload(const QVariant &value, const QString &key)
+void DetailsPersonalEditors::storeAndUpload(const QVariant &value, const QString &key)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
     item->setDataValue(value, key);
@@ -92,9 +91,9 @@ void FVCollectionItemDetailsViewController::storeAndUpload(const QVariant &value
 
 // ---- lending
 
-void FVCollectionItemDetailsViewController::returnLent()
+void DetailsPersonalEditors::returnLent()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
     item->setDataValue({}, lentToKey);
@@ -102,27 +101,27 @@ void FVCollectionItemDetailsViewController::returnLent()
     uploadKeys({lentToKey, lentDueKey}, {item});
 }
 
-void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(FVActionSheetViewController *)
+void DetailsPersonalEditors::changeLentFromMenu()
 {
     changeLent(true, nullptr, std::nullopt);
 }
 
-void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(platform::View *)
+void DetailsPersonalEditors::changeLentFromButton()
 {
-    changeLent(false, m_toolbar->buttonWithTag(DetailsBarButton::lent), std::nullopt);
+    changeLent(false, m_host.barButton(DetailsBarButton::lent), std::nullopt);
 }
 
-void FVCollectionItemDetailsViewController::changeLentInPersonalDataDidPress(const platform::IndexPath &lentRow)
+void DetailsPersonalEditors::changeLentAtRow(const platform::IndexPath &lentRow)
 {
     changeLent(false, nullptr, lentRow);
 }
 
-void FVCollectionItemDetailsViewController::changeLent(bool fromMenu, platform::BarButtonItem *anchor,
+void DetailsPersonalEditors::changeLent(bool fromMenu, platform::BarButtonItem *anchor,
                                                        const std::optional<platform::IndexPath> &row)
 {
-    removeCurrentSheets();
+    m_host.removeCurrentSheets();
     QPointer<platform::BarButtonItem> lentButton(anchor);
-    withEditingLock([this, fromMenu, lentButton, row](int, const CollectionItemPtr &item) {
+    m_host.withEditingLock([this, fromMenu, lentButton, row](const CollectionItemPtr &item) {
         if (!item->isLentOut())
             openLendScreen(row);
         else if (fromMenu)
@@ -132,81 +131,81 @@ void FVCollectionItemDetailsViewController::changeLent(bool fromMenu, platform::
     });
 }
 
-void FVCollectionItemDetailsViewController::askForLentReturn(platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row)
+void DetailsPersonalEditors::askForLentReturn(platform::BarButtonItem *anchor, const std::optional<platform::IndexPath> &row)
 {
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsPersonalEditors> guard(this);
     const auto answered = [guard](qint64 index) {
         if (!guard)
             return;
-        for (const platform::IndexPath &path : guard->collectionView()->indexPathsForSelectedItems())
-            guard->collectionView()->deselectItemAtIndexPath(path, true);
-        guard->m_currentActionSheet = nullptr;
+        for (const platform::IndexPath &path : guard->m_host.collectionView()->indexPathsForSelectedItems())
+            guard->m_host.collectionView()->deselectItemAtIndexPath(path, true);
+        guard->m_host.setCurrentSheet(nullptr);
         if (index == 0)
             guard->returnLent();
     };
     auto *sheet = new FVActionSheetViewController({}, detailsText("Cancel"), {}, {detailsText("Lent Returned")},
-                                                  FVActionSheetMode::FVActionSheetModeDefault, answered, this);
+                                                  FVActionSheetMode::FVActionSheetModeDefault, answered, m_screen);
     const std::optional<platform::LayoutAttributes> attributes =
-        row ? collectionView()->layoutAttributesForItemAtIndexPath(*row) : std::nullopt;
+        row ? m_host.collectionView()->layoutAttributesForItemAtIndexPath(*row) : std::nullopt;
     if (attributes)
-        sheet->showFromController(this, collectionView(), attributes->frame(), true);
+        sheet->showFromController(m_screen, m_host.collectionView(), attributes->frame(), true);
     else if (anchor && FVActionSheetViewController::styleByDevice() == FVActionSheetStyle::FVActionSheetStylePopover)
-        sheet->showFromController(this, anchor, true);
+        sheet->showFromController(m_screen, anchor, true);
     else
-        sheet->showFromController(this, view(), QRectF(), true);
-    m_currentActionSheet = sheet;
+        sheet->showFromController(m_screen, m_screen->view(), QRectF(), true);
+    m_host.setCurrentSheet(sheet);
 }
 
-void FVCollectionItemDetailsViewController::openLendScreen(const std::optional<platform::IndexPath> &row)
+void DetailsPersonalEditors::openLendScreen(const std::optional<platform::IndexPath> &row)
 {
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsPersonalEditors> guard(this);
     auto *lend = new FVLentToViewController([guard](const QVariantMap &result) {
         if (!guard)
             return;
-        const CollectionItemPtr item = guard->itemObj();
+        const CollectionItemPtr item = guard->m_host.item();
         if (!item)
             return;
         for (auto it = result.cbegin(); it != result.cend(); ++it)
             item->setDataValue(it.value(), it.key());
         guard->uploadKeys({lentToKey, lentDueKey}, {item});
-        guard->closeEditor();
+        guard->m_host.closeEditor();
     });
     const std::optional<platform::LayoutAttributes> attributes =
-        row ? collectionView()->layoutAttributesForItemAtIndexPath(*row) : std::nullopt;
+        row ? m_host.collectionView()->layoutAttributesForItemAtIndexPath(*row) : std::nullopt;
     if (attributes)
-        presentEditor(lend, attributes->frame(), true);
+        m_host.presentEditor(lend, attributes->frame(), true, nullptr);
     else
-        presentEditor(lend, {}, true, m_toolbar->buttonWithTag(DetailsBarButton::lent));
+        m_host.presentEditor(lend, {}, true, m_host.barButton(DetailsBarButton::lent));
 }
 
 // ---- watched
 
-void FVCollectionItemDetailsViewController::changeWatchedEventsInPersonalDataDidPress(platform::View *)
+void DetailsPersonalEditors::changeWatchedEvents()
 {
     const bool extended = platform::SettingsStore::standard().value(QStringLiteral("WatchedOptionExtended")).toBool();
     const double delay = extended && !Toolbox::isIPad() ? 0.6 : 0;
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    LockForEditing::showPincodeCheckerIfLockedForWatchedMarkingWithCallback(this, [guard, extended](int answer) {
+    QPointer<DetailsPersonalEditors> guard(this);
+    LockForEditing::showPincodeCheckerIfLockedForWatchedMarkingWithCallback(m_screen, [guard, extended](int answer) {
         if (!guard || answer == LockForEditing::Cancelled)
             return;
-        const CollectionItemPtr item = guard->itemObj();
+        const CollectionItemPtr item = guard->m_host.item();
         if (!item)
             return;
         const QVariantList stored = item->value(watchedEventsKey).toList();
         if (extended) {
-            guard->removeCurrentSheets();
+            guard->m_host.removeCurrentSheets();
             auto *editor = new ItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
                                            [guard, stored](const QVariantList &edited) {
                                                if (!guard)
                                                    return;
                                                if (edited != stored)
                                                    guard->storeAndUpload(edited, watchedEventsKey);
-                                               guard->closeEditor();
+                                               guard->m_host.closeEditor();
                                            });
-            guard->presentEditor(editor, {}, true, guard->m_toolbar->buttonWithTag(DetailsBarButton::watched));
+            guard->m_host.presentEditor(editor, {}, true, guard->m_host.barButton(DetailsBarButton::watched));
             return;
         }
-        guard->showProgressWithText(detailsText("Updating personal data..."));
+        guard->m_host.showProgress(detailsText("Updating personal data..."));
         QVariantList events;
         if (stored.isEmpty())
             events.append(QVariantMap{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
@@ -217,22 +216,22 @@ void FVCollectionItemDetailsViewController::changeWatchedEventsInPersonalDataDid
 
 // ---- country and language of the data
 
-void FVCollectionItemDetailsViewController::changeCountry(const QRectF &rect)
+void DetailsPersonalEditors::changeCountry(const QRectF &rect)
 {
-    chooseDataSetting(VOVovazuduZeridav::sharedManager().getAllCountries(), QStringLiteral("name"), QStringLiteral("icon_name"),
+    chooseDataSetting(VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("name"), QStringLiteral("icon_name"),
                       QStringLiteral("country_country_name"), detailsText("Country"), rect);
 }
 
-void FVCollectionItemDetailsViewController::changeLanguage(const QRectF &rect)
+void DetailsPersonalEditors::changeLanguage(const QRectF &rect)
 {
-    chooseDataSetting(VOVovazuduZeridav::sharedManager().getAllLanguagesWithCodes(), QStringLiteral("code"), {},
+    chooseDataSetting(VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(), QStringLiteral("code"), {},
                       QStringLiteral("language"), detailsText("Language"), rect);
 }
 
-void FVCollectionItemDetailsViewController::chooseDataSetting(const QVariantList &entries, const QString &valueKey, const QString &iconKey,
+void DetailsPersonalEditors::chooseDataSetting(const QVariantList &entries, const QString &valueKey, const QString &iconKey,
                                                               const QString &dataKey, const QString &title, const QRectF &rect)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item || !item->isSupportCountryAndLanguage())
         return;
     const QString stored = item->value(dataKey).toString();
@@ -243,50 +242,48 @@ void FVCollectionItemDetailsViewController::chooseDataSetting(const QVariantList
             break;
         }
     const bool country = dataKey == QLatin1String("country_country_name");
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsPersonalEditors> guard(this);
     auto *chooser = new Chooser(entries, QStringLiteral("name_localized"), iconKey, chosen, false,
                                 [guard, valueKey, dataKey, country](const QVariantList &choosed, bool) {
                                     if (!guard)
                                         return;
-                                    guard->closeEditor();
-                                    const CollectionItemPtr item = guard->itemObj();
+                                    guard->m_host.closeEditor();
+                                    const CollectionItemPtr item = guard->m_host.item();
                                     if (!item || choosed.isEmpty())
                                         return;
                                     const QString value = choosed.last().toMap().value(valueKey).toString();
                                     if (value == item->value(dataKey).toString())
                                         return;
                                     item->setDataValue(value, dataKey);
-                                    if (guard->m_isInCollection && guard->ownerSupports(UserPermissionManage)) {
-                                        FVNetworkManager::sharedManager().updateCountryData(country, !country, item);
+                                    if (guard->m_host.storedInCatalogue()) {
+                                        FVNetworkManager::sharedManager().itemRequests().updateCountryData(country, !country, item);
                                         return;
                                     }
                                     // Not the user's stored title: only the screen loads the data anew.
-                                    guard->loadItemData();
-                                    if (!country)
-                                        guard->m_media->loadCoversData();
+                                    guard->m_host.reload(!country);
                                 });
     chooser->setCanSelectAny(false);
     chooser->setTitle(title);
-    presentEditor(chooser, rect, false);
+    m_host.presentEditor(chooser, rect, false, nullptr);
 }
 
 // ---- group
 
-void FVCollectionItemDetailsViewController::changeGroup(const QRectF &rect)
+void DetailsPersonalEditors::changeGroup(const QRectF &rect)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
-    removeCurrentSheets();
+    m_host.removeCurrentSheets();
     auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
     groups->setChoosedServiceName(item->groupNameInternal());
     groups->setIsPopoverStyle(Toolbox::isIPad());
     groups->navigationItem()->setTitle(detailsText("Group"));
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsPersonalEditors> guard(this);
     groups->setSelectionCallback([guard](const GroupsViewController::GroupModelPtr &group) {
         if (!guard || !group)
             return;
-        const CollectionItemPtr item = guard->itemObj();
+        const CollectionItemPtr item = guard->m_host.item();
         if (!item)
             return;
         CollectionItemList items{item};
@@ -309,17 +306,17 @@ void FVCollectionItemDetailsViewController::changeGroup(const QRectF &rect)
                     }
         }
         guard->uploadKeys({QStringLiteral("group_name_internal")}, items);
-        guard->closeEditor();
+        guard->m_host.closeEditor();
     });
-    presentEditor(groups, rect, true);
+    m_host.presentEditor(groups, rect, true, nullptr);
 }
 
 // ---- text, choice and switch fields
 
-void FVCollectionItemDetailsViewController::changeStringValue(const QString &value, const QString &title, const QString &placeholder,
+void DetailsPersonalEditors::changeStringValue(const QString &value, const QString &title, const QString &placeholder,
                                                               const QString &key, bool isNumeric, bool isMultiline, const QRectF &rect)
 {
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsPersonalEditors> guard(this);
     const auto answer = [guard, key, isNumeric](const QString &text) {
         if (!guard)
             return;
@@ -330,7 +327,7 @@ void FVCollectionItemDetailsViewController::changeStringValue(const QString &val
             return;
         }
         guard->storeAndUpload(*stored, key);
-        guard->closeEditor();
+        guard->m_host.closeEditor();
     };
     if (Toolbox::isIPad()) {
         FVBaseNavigationController *navigation = PopoverWithTextFieldContainerViewController::makeForPopoverWithMultiline(
@@ -348,7 +345,7 @@ void FVCollectionItemDetailsViewController::changeStringValue(const QString &val
                                                  : platform::TextField::KeyboardType::Default);
             }
         }
-        presentEditor(navigation, rect, false);
+        m_host.presentEditor(navigation, rect, false, nullptr);
         return;
     }
     auto *editor = new TextEditor(value, answer);
@@ -356,21 +353,21 @@ void FVCollectionItemDetailsViewController::changeStringValue(const QString &val
     editor->setIsMultiline(isMultiline);
     editor->setIsNumeric(isNumeric);
     editor->setPlaceholder(placeholder);
-    presentEditor(editor, rect, false);
+    m_host.presentEditor(editor, rect, false, nullptr);
 }
 
-void FVCollectionItemDetailsViewController::changeComboboxValue(const QString &key, const QRectF &rect)
+void DetailsPersonalEditors::changeComboboxValue(const QString &key, const QRectF &rect)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
-    removeCurrentSheets();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    m_host.removeCurrentSheets();
+    QPointer<DetailsPersonalEditors> guard(this);
     auto *chooser = new ChooserWithTextField([guard, key](const QString &text, bool) {
         if (!guard)
             return;
         guard->storeAndUpload(text.isEmpty() ? QVariant() : QVariant(text), key);
-        guard->closeEditor();
+        guard->m_host.closeEditor();
     });
     chooser->setText(item->value(key).toString());
     VOVovazuduZeridav &database = VOVovazuduZeridav::sharedManager();
@@ -384,7 +381,7 @@ void FVCollectionItemDetailsViewController::changeComboboxValue(const QString &k
     } else if (key == QLatin1String("_location")) {
         chooser->setTitle(detailsText("Location"));
         chooser->setPlaceholder(detailsText("(location)"));
-        chooser->setFixedValues(database.getAllLocations());
+        chooser->setFixedValues(database.lookups().getAllLocations());
     } else if (key == QLatin1String("_type")) {
         chooser->setTitle(detailsText("Type"));
         chooser->setPlaceholder(detailsText("(custom type)"));
@@ -392,7 +389,7 @@ void FVCollectionItemDetailsViewController::changeComboboxValue(const QString &k
         for (const QVariant &type : defaultValues(QStringLiteral("movieTypes")))
             if (!types.contains(type.toString()))
                 types << type.toString();
-        for (const QVariant &type : database.getAllMovieItemTypes()) {
+        for (const QVariant &type : database.lookups().getAllMovieItemTypes()) {
             const QString name = type.toMap().value(QStringLiteral("name")).toString();
             if (!name.isEmpty() && !types.contains(name))
                 types << name;
@@ -403,24 +400,24 @@ void FVCollectionItemDetailsViewController::changeComboboxValue(const QString &k
         std::sort(types.begin(), types.end(), [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
         chooser->setFixedValues(types);
     }
-    presentEditor(chooser, rect, false);
+    m_host.presentEditor(chooser, rect, false, nullptr);
 }
 
-void FVCollectionItemDetailsViewController::changeBoolValue(const QString &key, const QString &title, const QRectF &rect)
+void DetailsPersonalEditors::changeBoolValue(const QString &key, const QString &title, const QRectF &rect)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
-    removeCurrentSheets();
+    m_host.removeCurrentSheets();
     const QVariantList options{QVariantMap{{QStringLiteral("title"), detailsText("Enabled")}, {QStringLiteral("value"), true}},
                                QVariantMap{{QStringLiteral("title"), detailsText("Disabled")}, {QStringLiteral("value"), false}}};
     const bool on = item->value(key).toBool();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsPersonalEditors> guard(this);
     auto *chooser = new Chooser(options, QStringLiteral("title"), {}, {options.at(on ? 0 : 1)}, false,
                                 [guard, key](const QVariantList &choosed, bool) {
                                     if (!guard || choosed.isEmpty())
                                         return;
-                                    const CollectionItemPtr item = guard->itemObj();
+                                    const CollectionItemPtr item = guard->m_host.item();
                                     if (!item)
                                         return;
                                     const bool value = choosed.first().toMap().value(QStringLiteral("value")).toBool();
@@ -428,41 +425,50 @@ void FVCollectionItemDetailsViewController::changeBoolValue(const QString &key, 
                                     if (value == item->value(key).toBool())
                                         return;
                                     guard->storeAndUpload(qint64(value ? 1 : 0), key);
-                                    guard->closeEditor();
+                                    guard->m_host.closeEditor();
                                 },
                                 Toolbox::isIPad());
     chooser->navigationItem()->setTitle(title);
-    presentEditor(chooser, rect, true);
+    m_host.presentEditor(chooser, rect, true, nullptr);
 }
 
 // ---- purchase data and categories
 
-void FVCollectionItemDetailsViewController::changePurchaseData(const QRectF &rect)
+void DetailsPersonalEditors::changePurchaseData(const QRectF &rect)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
-    removeCurrentSheets();
+    m_host.removeCurrentSheets();
     auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(PersonalDataEditorViewController::identifier);
     setupPurchasedAndValuePerPersonalDataEditorViewController(editor, item);
-    presentEditor(editor, rect, true);
+    m_host.presentEditor(editor, rect, true, nullptr);
 }
 
-void FVCollectionItemDetailsViewController::changeCategories(const QRectF &rect)
+void DetailsPersonalEditors::changeCategories(const QRectF &rect)
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
-    removeCurrentSheets();
+    m_host.removeCurrentSheets();
     const QVariantList stored = item->value(QStringLiteral("categories")).toList();
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    QPointer<DetailsPersonalEditors> guard(this);
     auto *editor = new ItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeCategories,
                                    [guard, stored](const QVariantList &edited) {
                                        if (!guard)
                                            return;
                                        if (edited != stored)
                                            guard->storeAndUpload(edited, QStringLiteral("categories"));
-                                       guard->closeEditor();
+                                       guard->m_host.closeEditor();
                                    });
-    presentEditor(editor, rect, true);
+    m_host.presentEditor(editor, rect, true, nullptr);
+}
+
+void DetailsPersonalEditors::setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
+                                                                                      const CollectionItemPtr &item)
+{
+    editor->setOptions(PersonalDataEditorViewControllerOptions{});
+    editor->setDelegate(m_host.editorDelegate());
+    editor->setPersonalDataFieldsSubset(PersonalDataFieldsSubset::purchasedAndValuePer());
+    editor->setCollectionItems({item});
 }
