@@ -485,8 +485,10 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
     // Removing the title closes its screen: held weakly so that the check after it reads null.
     QPointer<FVCollectionItemDetailsViewController> locked = openThird(DiscItem::discTitleWithServiceId(disc2));
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
-    details->personalEditors().changeWatchedEvents();
+    db.parental().setParentalPincode(QStringLiteral("1234"));
+    db.parental().setParentalDisallowCollectionEditing(true);
+    db.parental().setParentalDeactivated(false);
+    locked->reporting().deleteCollectionItemIfNeeded();
     screen().settle();
     auto *padNavigation = dynamic_cast<platform::NavigationController *>(locked->presentedViewController());
     auto *pad = padNavigation ? dynamic_cast<PasscodeChecker *>(padNavigation->topViewController()) : nullptr;
