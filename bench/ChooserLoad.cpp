@@ -7,7 +7,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
-#include "ui/Chooser.h"
+#include "ui/controls/Chooser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

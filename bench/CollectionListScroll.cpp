@@ -15,8 +15,8 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
-#include "ui/FVMoviesTableViewCell.h"
-#include "ui/FVThemeManager.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -21,9 +21,9 @@
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/SharedWidgetScreens.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/SharedWidgetScreens.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

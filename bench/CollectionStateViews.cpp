@@ -9,8 +9,8 @@
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/View.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

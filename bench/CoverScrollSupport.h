@@ -9,7 +9,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/View.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include "generator/CatalogueGenerator.h"
 

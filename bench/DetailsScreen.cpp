@@ -16,7 +16,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -17,7 +17,7 @@
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

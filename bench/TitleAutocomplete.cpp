@@ -12,8 +12,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

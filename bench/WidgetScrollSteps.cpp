@@ -7,9 +7,9 @@
 #include "platform/views/Label.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/View.h"
-#include "ui/FVCustomDatePicker.h"
-#include "ui/FVInfinityScrollView.h"
-#include "ui/InfinityScrollView.h"
+#include "ui/controls/FVCustomDatePicker.h"
+#include "ui/controls/FVInfinityScrollView.h"
+#include "ui/controls/InfinityScrollView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

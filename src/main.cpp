@@ -8,7 +8,7 @@
 #include "platform/foundation/SingleInstance.h"
 #include "platform/foundation/WebEngineSandbox.h"
 #include "platform/views/Application.h"
-#include "ui/MotionWindow.h"
+#include "ui/transitions/MotionWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -7,7 +7,7 @@
 #include "account-ui/ProfileViewController.h"
 #include "account-ui/ThemedPasswordPrompt.h"
 #include "platform/views/Registry.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 void registerAccountScreens()
 {

@@ -3,8 +3,8 @@
 #include "account-ui/SquareCropViewController.h"
 #include "platform/devices/ImagePicker.h"
 #include "platform/views/ViewController.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include <QPointer>
 

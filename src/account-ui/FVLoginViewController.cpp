@@ -16,12 +16,12 @@
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/NamedFonts.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
 
 #include <QRegularExpression>
 

@@ -4,9 +4,9 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/SeguePerforming.h"
-#include "ui/StartupScreenRoles.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/SeguePerforming.h"
+#include "ui/containers/StartupScreenRoles.h"
 
 #include <QPointer>
 #include <QUrl>

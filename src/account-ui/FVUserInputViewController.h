@@ -9,9 +9,9 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/SeguePerforming.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/SeguePerforming.h"
 
 #include <QList>
 #include <QMarginsF>

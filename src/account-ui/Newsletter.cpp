@@ -9,10 +9,10 @@
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
 #include "service/APIRequest.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
-#include "ui/ProgressView.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
 
 #include <QPointer>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "platform/views/Switch.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -8,10 +8,10 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
 
 namespace {
 

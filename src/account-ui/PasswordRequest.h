@@ -2,7 +2,7 @@
 
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TextField.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
 
 #include <QPointer>
 #include <functional>

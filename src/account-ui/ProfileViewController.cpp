@@ -18,10 +18,10 @@
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/AlertMessages.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/containers/AlertMessages.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/SeguePerforming.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/SeguePerforming.h"
 
 #include <QPointer>
 #include <memory>

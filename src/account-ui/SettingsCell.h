@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QColor>
 #include <QString>

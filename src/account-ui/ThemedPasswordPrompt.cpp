@@ -2,8 +2,8 @@
 
 #include "platform/views/TextField.h"
 #include "platform/views/Window.h"
-#include "ui/CustomAlertController.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QPointer>
 #include <memory>

@@ -9,9 +9,10 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Switch.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -109,15 +110,15 @@ void AddCollectionItemHelpViewController::applicationThemeDidChange()
     if (!isViewLoaded())
         return;
     FVThemeManager &themes = FVThemeManager::sharedManager();
-    view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+    view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     for (platform::Button *button : {m_discTitleButton.data(), m_movieButton.data(), m_tvSeriesButton.data(), m_helpButton.data()}) {
-        button->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVHelpViewButtonBackgroundColor")));
-        button->setTitleColor(themes.colorForKey(QStringLiteral("kFVHelpViewButtonTitleColor")));
+        button->setBackgroundColor(themes.colorForKey(ThemeKey::HelpViewButtonBackgroundColor));
+        button->setTitleColor(themes.colorForKey(ThemeKey::HelpViewButtonTitleColor));
     }
-    m_mainLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
-    m_dontShowAgainLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    m_mainLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
+    m_dontShowAgainLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
     for (platform::ImageView *image : {m_discTypesImageView.data(), m_moviesAndTVTypesImageView.data()})
-        image->setTintColor(themes.colorForKey(QStringLiteral("kFVHelpViewImageTintColor")));
+        image->setTintColor(themes.colorForKey(ThemeKey::HelpViewImageTintColor));
 }
 
 void AddCollectionItemHelpViewController::choose(ProfileType type)

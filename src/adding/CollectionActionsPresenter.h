@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adding/CollectionActionsInteractor.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <memory>

@@ -20,9 +20,10 @@
 #include "settings/ErrorAlert.h"
 #include "settings/StringCustoms.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -346,8 +347,8 @@ platform::TableViewCell *CreateTitle::cellForRowAtIndexPath(platform::TableView 
     const bool selector = selectorKeys().contains(tag);
     auto *cell = new CreateTitleCell(rowTitle(tag), selector, theme);
     const QString placeholder = requiredKeys().contains(tag) ? text("(required)") : text("(not required)");
-    const QColor valueColor = themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme);
-    const QColor placeholderColor = themes.colorForKey(QStringLiteral("kFVPlaceholderTextColor"), theme);
+    const QColor valueColor = themes.colorForKey(ThemeKey::MainTitleColor, theme);
+    const QColor placeholderColor = themes.colorForKey(ThemeKey::PlaceholderTextColor, theme);
     const QVariant value = m_dataToSend.value(tag);
     if (selector) {
         QString shown;

@@ -6,8 +6,8 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
 
 #include <QImage>
 #include <QPointer>

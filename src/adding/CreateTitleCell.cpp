@@ -6,8 +6,9 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 CreateTitleCell::CreateTitleCell(const QString &title, bool selector, const QString &theme)
     : FVBaseTableViewCell(CellStyle::Default, QString(), theme)
@@ -16,10 +17,10 @@ CreateTitleCell::CreateTitleCell(const QString &title, bool selector, const QStr
     , m_textField(new platform::TextField(contentView()))
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), applicationTheme()));
+    setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor, applicationTheme()));
     m_titleLabel->setText(title);
     m_titleLabel->setFont(NamedFonts::labelSmallFont());
-    m_titleLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+    m_titleLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor, applicationTheme()));
     m_titleLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_titleLabel->setNumberOfLines(2);
     m_detailsLabel->setFont(NamedFonts::labelFont());

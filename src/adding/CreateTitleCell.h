@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 namespace platform {
 class Button;

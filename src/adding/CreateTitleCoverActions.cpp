@@ -8,8 +8,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
-#include "ui/AlertMessages.h"
-#include "ui/CustomAlertController.h"
+#include "ui/containers/AlertMessages.h"
+#include "ui/containers/CustomAlertController.h"
 
 #include <QPointer>
 

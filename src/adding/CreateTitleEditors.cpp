@@ -8,13 +8,13 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
-#include "ui/AlertAction.h"
-#include "ui/Chooser.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVDateChooserViewController.h"
-#include "ui/Storyboard.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVDateChooserViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/TextEditor.h"
 
 #include <QPointer>
 

@@ -4,8 +4,9 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -73,17 +74,17 @@ double CreateTitleHeader::preferredHeight()
 void CreateTitleHeader::applyThemeColors()
 {
     const FVThemeManager &theme = FVThemeManager::sharedManager();
-    const QColor detail = theme.colorForKey(QStringLiteral("kFVMainDetailColor"));
-    const QColor red = theme.colorForKey(QStringLiteral("kFVMainRedColor"));
+    const QColor detail = theme.colorForKey(ThemeKey::MainDetailColor);
+    const QColor red = theme.colorForKey(ThemeKey::MainRedColor);
     for (platform::Button *cover : {m_coverFrontButton, m_coverBackButton}) {
-        cover->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVPhotoImageViewBackgroundColor")));
+        cover->setBackgroundColor(theme.colorForKey(ThemeKey::PhotoImageViewBackgroundColor));
         cover->setBorderColor(detail);
     }
     for (platform::Button *remove : {m_coverFrontRemoveButton, m_coverBackRemoveButton}) {
         remove->setBorderColor(red);
         remove->setBackgroundColor(red);
     }
-    m_importFullCoverButton->setTitleColor(theme.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    m_importFullCoverButton->setTitleColor(theme.colorForKey(ThemeKey::MainTitleColor));
     m_coverFrontLabel->setTextColor(detail);
     m_coverBackLabel->setTextColor(detail);
 }

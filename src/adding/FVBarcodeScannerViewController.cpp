@@ -14,9 +14,9 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewAnimator.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AlertAction.h"
-#include "ui/CustomAlertController.h"
-#include "ui/NamedFonts.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/theme/NamedFonts.h"
 
 #include <QImage>
 #include <QStringList>

@@ -14,12 +14,13 @@
 #include "service/ServiceCommands.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
-#include "ui/ProgressView.h"
-#include "ui/TextFieldRow.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/cells/TextFieldRow.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <memory>
 
@@ -78,8 +79,8 @@ platform::TextField *FVReportMissElementViewController::textField(const QString 
             field->setKeyboardType(platform::TextField::KeyboardType::NumberPad);
         field->setDelegate(this);
         field->setPlaceholder(localized("(required)"));
-        field->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor")));
-        field->setPlaceholderColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPlaceholderTextColor")));
+        field->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor));
+        field->setPlaceholderColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PlaceholderTextColor));
     }
     return field;
 }
@@ -106,8 +107,8 @@ void FVReportMissElementViewController::viewWillAppear(bool animated)
 void FVReportMissElementViewController::applicationThemeDidChange()
 {
     FVBaseTableViewController::applicationThemeDidChange();
-    const QColor text = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"));
-    const QColor placeholder = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPlaceholderTextColor"));
+    const QColor text = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor);
+    const QColor placeholder = FVThemeManager::sharedManager().colorForKey(ThemeKey::PlaceholderTextColor);
     for (const QPointer<platform::TextField> &field : std::as_const(m_textFields)) {
         if (!field)
             continue;
@@ -119,7 +120,7 @@ void FVReportMissElementViewController::applicationThemeDidChange()
 platform::TableViewCell *FVReportMissElementViewController::cellForRowAtIndexPath(platform::TableView *table, const platform::IndexPath &indexPath)
 {
     const QString row = rows().value(indexPath.row());
-    const QColor captionColor = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme());
+    const QColor captionColor = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor, applicationTheme());
     if (row == countryRow) {
         auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, row, applicationTheme());
         cell->textLabel()->setTextColor(captionColor);

@@ -3,8 +3,8 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
-#include "ui/Chooser.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
+#include "ui/controls/Chooser.h"
 
 #include <QMap>
 #include <QPointer>

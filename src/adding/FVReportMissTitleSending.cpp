@@ -12,8 +12,8 @@
 #include "service/ServiceCommands.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "ui/CustomAlertController.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QBuffer>
 #include <QList>

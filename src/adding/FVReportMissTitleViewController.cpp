@@ -19,10 +19,11 @@
 #include "platform/views/TableViewCell.h"
 #include "settings/ImageResize.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/Chooser.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/NamedFonts.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QRegularExpression>
 #include <memory>
@@ -187,22 +188,22 @@ void FVReportMissTitleViewController::applicationThemeDidChange()
         return;
     FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
-    const auto color = [&](const char *key) { return themes.colorForKey(QString::fromLatin1(key), theme); };
+    const auto color = [&](const QString &key) { return themes.colorForKey(key, theme); };
     for (const auto &field : std::as_const(m_textFields)) {
         if (!field)
             continue;
-        field->setTextColor(color("kFVMainTitleColor"));
-        field->setPlaceholderColor(color("kFVPlaceholderTextColor"));
+        field->setTextColor(color(ThemeKey::MainTitleColor));
+        field->setPlaceholderColor(color(ThemeKey::PlaceholderTextColor));
     }
     if (m_pictureArea) {
         for (const int tag : {frontTag, backTag}) {
-            removeButton(tag)->setBorderColor(color("kFVMainRedColor"));
-            removeButton(tag)->setBackgroundColor(color("kFVMainRedColor"));
-            addButton(tag)->setBackgroundColor(color("kFVPhotoImageViewBackgroundColor"));
-            addButton(tag)->setBorderColor(color("kFVMainDetailColor"));
+            removeButton(tag)->setBorderColor(color(ThemeKey::MainRedColor));
+            removeButton(tag)->setBackgroundColor(color(ThemeKey::MainRedColor));
+            addButton(tag)->setBackgroundColor(color(ThemeKey::PhotoImageViewBackgroundColor));
+            addButton(tag)->setBorderColor(color(ThemeKey::MainDetailColor));
         }
-        m_frontLabel->setTextColor(color("kFVMainDetailColor"));
-        m_backLabel->setTextColor(color("kFVMainDetailColor"));
+        m_frontLabel->setTextColor(color(ThemeKey::MainDetailColor));
+        m_backLabel->setTextColor(color(ThemeKey::MainDetailColor));
     }
     tableView()->reloadData();
 }
@@ -295,8 +296,8 @@ platform::TextField *FVReportMissTitleViewController::textField(const QString &r
             field->setText(m_barcode);
         }
         const QString theme = applicationTheme();
-        field->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
-        field->setPlaceholderColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPlaceholderTextColor"), theme));
+        field->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor, theme));
+        field->setPlaceholderColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PlaceholderTextColor, theme));
     }
     return field;
 }
@@ -312,12 +313,12 @@ platform::TableViewCell *FVReportMissTitleViewController::makeFormCell(const QSt
     FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
     auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, reuseIdentifier);
-    cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor, theme));
     cell->setFrame(QRectF(0, 0, tableView()->bounds().width(), formRowHeight));
     auto *label = new platform::Label(caption, cell->contentView());
     label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(NamedFonts::labelSmallFont());
-    label->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+    label->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor, theme));
     valueView->setParent(cell->contentView());
     valueView->show();
     if (imageView) {
@@ -356,7 +357,7 @@ platform::TableViewCell *FVReportMissTitleViewController::cellForRowAtIndexPath(
         // These rows live as long as their fields: the theme may have changed since they were made.
         platform::TableViewCell *cell = tableView()->dequeueReusableCell(row, indexPath);
         if (cell)
-            cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+            cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor, theme));
         return cell;
     }
     auto *value = new platform::Label;
@@ -378,7 +379,7 @@ platform::TableViewCell *FVReportMissTitleViewController::cellForRowAtIndexPath(
         shown = m_type.value(QStringLiteral("name")).toString();
     }
     value->setText(shown.isEmpty() ? formText("(required)") : shown);
-    value->setTextColor(themes.colorForKey(shown.isEmpty() ? QStringLiteral("kFVPlaceholderTextColor") : QStringLiteral("kFVMainTitleColor"), theme));
+    value->setTextColor(themes.colorForKey(shown.isEmpty() ? ThemeKey::PlaceholderTextColor : ThemeKey::MainTitleColor, theme));
     platform::TableViewCell *cell = makeFormCell(row == countryRow ? formText("Country") : formText("Type"), value, flag, {});
     cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
     return cell;
@@ -397,7 +398,7 @@ platform::Label *FVReportMissTitleViewController::makeFooterLabel(platform::Tabl
     auto *label = new platform::Label(titleForFooterInSection(tableView, section));
     label->setNumberOfLines(0);
     label->setFont(NamedFonts::tableViewFooterAndHeaderFont());
-    label->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+    label->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainDetailColor, applicationTheme()));
     const double width = tableView->bounds().width() - 2 * inset;
     label->setFrame(QRectF(inset, 8, width, label->sizeThatFits(QSizeF(width, 10000)).height()));
     return label;

@@ -6,7 +6,8 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/TapGestureRecognizer.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -78,12 +79,12 @@ void FVScannerHelpViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded() || !m_tapToCloseLabel)
         return;
-    QColor background = screenThemeColor(QStringLiteral("kFVMainBackgroundColor"));
+    QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
     background.setAlphaF(0.95f);
     view()->setBackgroundColor(background);
     for (platform::Label *label : {m_notInCollectionLabel.data(), m_sameIMDBIdLabel.data(), m_inCollectionLabel.data()})
-        label->setTextColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
-    m_tapToCloseLabel->setTextColor(screenThemeColor(QStringLiteral("kFVMainDetailColor")));
+        label->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+    m_tapToCloseLabel->setTextColor(screenThemeColor(ThemeKey::MainDetailColor));
 }
 
 void FVScannerHelpViewController::viewDidTap()

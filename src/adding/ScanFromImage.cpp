@@ -6,7 +6,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/ViewController.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/NamedFonts.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>

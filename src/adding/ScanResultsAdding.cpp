@@ -25,8 +25,8 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
-#include "ui/NotificationObserving.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/services/NotificationObserving.h"
 
 #include <QSet>
 

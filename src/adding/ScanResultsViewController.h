@@ -4,7 +4,7 @@
 #include "adding/TitleResultsViewController.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "ui/StartupScreenRoles.h"
+#include "ui/containers/StartupScreenRoles.h"
 
 #include <QPointer>
 #include <functional>

@@ -16,12 +16,12 @@
 #include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AlertAction.h"
-#include "ui/Chooser.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/ProgressView.h"
-#include "ui/StartupScreenRoles.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/StartupScreenRoles.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QColor>
 #include <QImage>

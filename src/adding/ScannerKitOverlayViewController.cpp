@@ -12,10 +12,11 @@
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/CenteredLabelTableViewCell.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/cells/CenteredLabelTableViewCell.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
 
@@ -154,7 +155,7 @@ void ScannerKitOverlayViewController::fadeStatuses()
 platform::TableViewCell *ScannerKitOverlayViewController::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                                 const platform::IndexPath &path)
 {
-    const QString identifier = FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
     auto *cell = dynamic_cast<CenteredLabelTableViewCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell)
         cell = new CenteredLabelTableViewCell(identifier);

@@ -14,9 +14,9 @@
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AlertAction.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/CustomAlertController.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/services/AnalyticsHelper.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "adding/ScannerKitOverlayViewController.h"
 #include "platform/devices/CodeDecoder.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "adding/ScannerKitViewController.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Registry.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 void registerScannerScreens()
 {

@@ -7,8 +7,9 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 SearchAutocomplete::SearchAutocomplete(QObject *parent) : FVBaseTableViewController(platform::TableView::Style::Plain, parent)
 {
@@ -152,11 +153,11 @@ int SearchAutocomplete::numberOfRowsInSection(platform::TableView *, int)
 
 platform::TableViewCell *SearchAutocomplete::cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
 {
-    const QString identifier = FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
     auto *cell = dynamic_cast<SearchAutocompleteCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new SearchAutocompleteCell(identifier);
-        cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
+        cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::TableViewCellBackgroundColor));
     }
     const QString text = textOfElement(m_content.value(indexPath.row()));
     cell->setText(text, matchRange(text, m_searchString));

@@ -4,7 +4,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,8 +1,9 @@
 #include "adding/SearchAutocompleteCell.h"
 
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QFontMetricsF>
 #include <cmath>
@@ -14,7 +15,7 @@ SearchAutocompleteCell::SearchAutocompleteCell(const QString &reuseIdentifier, Q
     , m_after(new platform::Label(this))
 {
     setSelectionStyle(SelectionStyle::Gray);
-    const QColor title = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"));
+    const QColor title = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor);
     for (platform::Label *label : {m_before, m_match, m_after}) {
         label->setFont(NamedFonts::labelFont());
         label->setBackgroundColor(Qt::transparent);

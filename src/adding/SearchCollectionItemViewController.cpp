@@ -23,13 +23,14 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
-#include "ui/Chooser.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVInfinityScrollViewDecoration.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
-#include "ui/SearchBarCustoms.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/FVInfinityScrollViewDecoration.h"
+#include "ui/controls/SearchBarCustoms.h"
+#include "ui/controls/TextEditor.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QCollator>
 #include <QFontMetricsF>
@@ -507,7 +508,7 @@ platform::View *SearchCollectionItemViewController::scrollViewViewForIndex(FVInf
 {
     auto *label = new platform::Label(index == 0 ? localized("None") : m_awailableTypes.value(index - 1));
     label->setFont(NamedFonts::labelFont());
-    label->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTintColor")));
+    label->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor));
     label->setTextAlignment(Qt::AlignCenter);
     const QSizeF size = label->sizeThatFits(QSizeF(1000, scrollView->bounds().height()));
     auto *holder = new platform::View(QRectF(0, 0, size.width() + 20, scrollView->bounds().height()));
@@ -588,35 +589,35 @@ void SearchCollectionItemViewController::applicationThemeDidChange()
     if (!isViewLoaded())
         return;
     FVThemeManager &themes = FVThemeManager::sharedManager();
-    const auto color = [&themes](const char *key) { return themes.colorForKey(QString::fromLatin1(key)); };
+    const auto color = [&themes](const QString &key) { return themes.colorForKey(key); };
     for (platform::Label *label : {m_discTypeLabel.data(), m_discCountryLabel.data(), m_noResultsLabel.data()})
-        label->setTextColor(color("kFVMainDetailColor"));
+        label->setTextColor(color(ThemeKey::MainDetailColor));
     for (platform::Label *label : std::as_const(m_typeLabels))
-        label->setTextColor(color("kFVMainDetailColor"));
-    m_settingsContainerView->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
+        label->setTextColor(color(ThemeKey::MainDetailColor));
+    m_settingsContainerView->setBackgroundColor(color(ThemeKey::AdditionalMainBackgroundColor));
     for (platform::View *container : std::as_const(m_containers))
-        container->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
+        container->setBackgroundColor(color(ThemeKey::AdditionalMainBackgroundColor));
     for (FVInfinityScrollView *strip : std::as_const(m_infinityScrollViews)) {
-        strip->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
+        strip->setBackgroundColor(color(ThemeKey::AdditionalMainBackgroundColor));
         strip->reloadData();
     }
     for (platform::View *container : std::as_const(m_containers))
         if (auto *decoration = container->findChild<FVInfinityScrollViewDecoration *>()) {
-            decoration->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
-            decoration->setLineColor(color("kFVLineSeparatorColor"));
+            decoration->setBackgroundColor(color(ThemeKey::AdditionalMainBackgroundColor));
+            decoration->setLineColor(color(ThemeKey::LineSeparatorColor));
         }
     for (platform::View *line : std::as_const(m_lineViews))
-        line->setBackgroundColor(color("kFVLineSeparatorColor"));
-    m_table->setSeparatorColor(color("kFVLineSeparatorColor"));
-    m_table->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
-    view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+        line->setBackgroundColor(color(ThemeKey::LineSeparatorColor));
+    m_table->setSeparatorColor(color(ThemeKey::LineSeparatorColor));
+    m_table->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
+    view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     m_table->reloadData();
-    m_keyboardAccessoryView->setBackgroundColor(color("kFVNoticeViewBackgroundColor"));
+    m_keyboardAccessoryView->setBackgroundColor(color(ThemeKey::NoticeViewBackgroundColor));
     for (platform::Button *button : {m_accessoryLeftButton.data(), m_accessoryRightButton.data()})
-        button->setTitleColor(color("kFVMainTitleColor"));
+        button->setTitleColor(color(ThemeKey::MainTitleColor));
     for (platform::SegmentedControl *control : {m_kindControl.data(), m_discTypeControl.data(), m_countryControl.data()}) {
         control->setTitleFont(NamedFonts::addToCollectionSegmentedControlFont());
-        control->setTitleColor(color("kFVMainTintColor"), platform::Control::Normal);
+        control->setTitleColor(color(ThemeKey::MainTintColor), platform::Control::Normal);
     }
 }
 

@@ -10,9 +10,9 @@
 #include "platform/views/Label.h"
 #include "platform/views/SearchBar.h"
 #include "platform/views/SegmentedControl.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVInfinityScrollView.h"
-#include "ui/KeyboardHandler.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/controls/FVInfinityScrollView.h"
+#include "ui/services/KeyboardHandler.h"
 
 #include <QList>
 #include <QPointer>

@@ -17,10 +17,11 @@
 #include "platform/views/TextField.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 using namespace TitleSearchRules;
 
@@ -60,7 +61,7 @@ void SearchCollectionItemViewController::updateToolbarAndAccessory()
         Item *add = button(localized("%@ (%ld)").replace(QStringLiteral("%@"), localized("Add")).replace(QStringLiteral("%ld"), QString::number(count)),
                            &SearchCollectionItemViewController::addCollectionItemsBarButtonItemDidPress);
         add->setTintColor(secondEditions > 0 ? warningColor()
-                                             : FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTintColor")));
+                                             : FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor));
         Item *settings = new Item(platform::Image::named(QStringLiteral("SettingsIcon")), Item::Style::Done,
                                   [this](Item *) { settingsBarButtonItemDidPress(); }, this);
         setToolbarItems({space(), button(localized("Uncheck All"), &SearchCollectionItemViewController::uncheckBarButtonItemDidPress),

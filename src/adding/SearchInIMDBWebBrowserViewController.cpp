@@ -7,9 +7,10 @@
 #include "service/ServiceCommands.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QRegularExpression>
 #include <memory>
@@ -114,12 +115,12 @@ void SearchInIMDBWebBrowserViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded() || !m_overlayButton)
         return;
-    const QColor background = screenThemeColor(QStringLiteral("kFVMainBackgroundColor"));
+    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
     view()->setBackgroundColor(background);
     m_overlayButton->setBackgroundColor(background);
     FVThemeManager &themes = FVThemeManager::sharedManager();
-    m_overlayButton->setTitleColor(themes.colorForKey(m_overlayButton->isEnabled() ? QStringLiteral("kFVMainTintColor")
-                                                                                   : QStringLiteral("kFVTableViewDisabledTitleColor")));
+    m_overlayButton->setTitleColor(themes.colorForKey(m_overlayButton->isEnabled() ? ThemeKey::MainTintColor
+                                                                                   : ThemeKey::TableViewDisabledTitleColor));
 }
 
 void SearchInIMDBWebBrowserViewController::webViewDidStartProvisionalNavigation(platform::WebView *webView)

@@ -4,7 +4,7 @@
 #include "platform/devices/WebView.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <QString>

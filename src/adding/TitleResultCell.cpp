@@ -7,8 +7,9 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 
@@ -111,14 +112,14 @@ void TitleResultCell::setupThemeColors()
     if (!m_mainLabel)
         return;
     const QString theme = applicationTheme();
-    const auto color = [&theme](const char *key) {
-        return FVThemeManager::sharedManager().colorForKey(QString::fromLatin1(key), theme);
+    const auto color = [&theme](const QString &key) {
+        return FVThemeManager::sharedManager().colorForKey(key, theme);
     };
-    contentView()->setBackgroundColor(color("kFVTableViewCellBackgroundColor"));
-    m_mainLabel->setTextColor(color("kFVMainTitleColor"));
-    m_subLabel1->setTextColor(color("kFVMainDetailColor"));
-    m_subLabel2->setTextColor(color("kFVMainDetailColor"));
-    m_coverGradient->setColors({color("kFVCoverBackgroundGradientFirst"), color("kFVCoverBackgroundGradientSecond")});
+    contentView()->setBackgroundColor(color(ThemeKey::TableViewCellBackgroundColor));
+    m_mainLabel->setTextColor(color(ThemeKey::MainTitleColor));
+    m_subLabel1->setTextColor(color(ThemeKey::MainDetailColor));
+    m_subLabel2->setTextColor(color(ThemeKey::MainDetailColor));
+    m_coverGradient->setColors({color(ThemeKey::CoverBackgroundGradientFirst), color(ThemeKey::CoverBackgroundGradientSecond)});
 }
 
 void TitleResultCell::prepareForReuse()

@@ -2,7 +2,7 @@
 
 #include "model/CollectionItem.h"
 #include "platform/views/Image.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 #include <functional>
 

@@ -8,14 +8,15 @@
 #include "platform/views/Button.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FVViewControllerTransitionFade.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+#include "ui/transitions/FVViewControllerTransitionFade.h"
 
 namespace {
 
 QString resultCellIdentifier(const QString &theme)
 {
-    return FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"), theme);
+    return FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme);
 }
 
 } // namespace
@@ -75,10 +76,10 @@ void TitleResultsViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+    view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     if (platform::TableView *table = tableView()) {
-        table->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
-        table->setSeparatorColor(screenThemeColor(QStringLiteral("kFVLineSeparatorColor")));
+        table->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
+        table->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
         table->reloadData();
     }
     updateUI();
@@ -86,7 +87,7 @@ void TitleResultsViewController::applicationThemeDidChange()
 
 QColor TitleResultsViewController::barTint(bool warn) const
 {
-    return warn ? ResultMarks::warningColor() : screenThemeColor(QStringLiteral("kFVMainTintColor"));
+    return warn ? ResultMarks::warningColor() : screenThemeColor(ThemeKey::MainTintColor);
 }
 
 void TitleResultsViewController::helpBarButtonItemDidPress()
@@ -129,7 +130,7 @@ platform::TableViewCell *TitleResultsViewController::cellForRowAtIndexPath(platf
 {
     auto *cell = static_cast<TitleResultCell *>(tableView->dequeueReusableCell(resultCellIdentifier(applicationTheme()), indexPath));
     const CollectionItem &item = *m_discItems.at(indexPath.row());
-    cell->setBackgroundColor(screenThemeColor(QStringLiteral("kFVTableViewCellBackgroundColor")));
+    cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
     cell->showRecord(item, imageForDiscItem(item));
     decorateCell(cell, item);
     return cell;

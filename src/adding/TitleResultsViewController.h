@@ -6,7 +6,7 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/ViewControllerTransitioning.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 

@@ -23,9 +23,9 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/Storyboard.h"
 
 #include <QPointer>
 

@@ -12,9 +12,9 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "settings/Toolbox.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVWebBrowserViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
 
 #include <QPointer>
 

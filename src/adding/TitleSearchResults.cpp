@@ -21,10 +21,11 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 
@@ -264,7 +265,7 @@ std::optional<double> TitleSearchResults::heightForRowAtIndexPath(platform::Tabl
 platform::TableViewCell *TitleSearchResults::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                                   const platform::IndexPath &indexPath)
 {
-    const QString identifier = FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
     auto *cell = dynamic_cast<FVAddCollectionItemTableViewCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new FVAddCollectionItemTableViewCell(identifier);
@@ -278,7 +279,7 @@ platform::TableViewCell *TitleSearchResults::cellForRowAtIndexPath(platform::Tab
                 checkButtonDidPress(path.row());
         });
     }
-    cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
+    cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::TableViewCellBackgroundColor));
     const CollectionItemPtr item = m_items ? m_items->value(indexPath.row()) : nullptr;
     const RowTexts texts = rowTexts(item);
     cell->mainLabel()->setText(texts.main);

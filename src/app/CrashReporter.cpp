@@ -8,9 +8,9 @@
 #include "platform/views/TextField.h"
 #include "service/APIRequest.h"
 #include "service/ServiceCommands.h"
-#include "ui/AlertAction.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/CustomAlertController.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/services/AnalyticsHelper.h"
 
 #include <QDir>
 #include <QFile>

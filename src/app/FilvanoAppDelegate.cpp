@@ -16,12 +16,12 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVExternalLaunchManager.h"
-#include "ui/FVSlidingViewControllerTransition.h"
-#include "ui/FVThemeManager.h"
-#include "ui/SideMenu.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/SideMenu.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/FVExternalLaunchManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/transitions/FVSlidingViewControllerTransition.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/SlidingViewController.h"
-#include "ui/MotionWindow.h"
+#include "ui/transitions/MotionWindow.h"
 
 #include <QByteArray>
 #include <QObject>

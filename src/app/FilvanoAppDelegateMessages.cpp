@@ -7,13 +7,13 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/TrailerPlayers.h"
-#include "ui/AlertAction.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVExternalLaunchManager.h"
-#include "ui/FVPopupContainerController.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVPopupContainerController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/services/FVExternalLaunchManager.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -12,10 +12,10 @@
 #include "platform/views/Window.h"
 #include "settings/NotificationName.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AlertAction.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/Storyboard.h"
 
 #include <array>
 

@@ -26,12 +26,12 @@
 #include "settings/GroupConfiguration.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/FVForceResyncViewController.h"
-#include "ui/AlertAction.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVSlidingViewControllerTransition.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/transitions/FVSlidingViewControllerTransition.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -16,10 +16,10 @@
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
-#include "ui/AlertAction.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/CustomAlertController.h"
-#include "ui/UiPresenter.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/UiPresenter.h"
+#include "ui/services/AnalyticsHelper.h"
 
 namespace {
 

@@ -14,13 +14,14 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/SharedWidgetScreens.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/containers/SharedWidgetScreens.h"
 #include "shell/FVMainMenuViewController.h"
 #include "shell/FVWelcomeViewController.h"
 #include "shell/TrailerPlayers.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -94,8 +95,8 @@ protected:
     {
         FVBaseViewController::applicationThemeDidChange();
         const FVThemeManager &theme = FVThemeManager::sharedManager();
-        view()->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
-        m_label->setTextColor(theme.colorForKey(QStringLiteral("kFVPlaceholderTextColor"), applicationTheme()));
+        view()->setBackgroundColor(theme.colorForKey(ThemeKey::MainBackgroundColor, applicationTheme()));
+        m_label->setTextColor(theme.colorForKey(ThemeKey::PlaceholderTextColor, applicationTheme()));
     }
 
 private:

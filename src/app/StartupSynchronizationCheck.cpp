@@ -5,7 +5,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/AnalyticsHelper.h"
+#include "ui/services/AnalyticsHelper.h"
 
 void StartupSynchronizationCheck::checkSynchronizedStateWithAlertIfNeeded(std::function<void(bool)> completion)
 {

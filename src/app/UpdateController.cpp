@@ -1,6 +1,6 @@
 #include "app/UpdateController.h"
 
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
@@ -8,7 +8,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/ProgressBar.h"
 #include "platform/views/View.h"
-#include "ui/CustomAlertController.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 const QString alertTitle = QStringLiteral("Filvano");
@@ -68,15 +69,15 @@ void UpdateController::viewDidLoad()
 {
     auto &themes = FVThemeManager::sharedManager();
     const QString theme = FVThemeManager::blackTheme;
-    view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"), theme));
-    m_progressView->setProgressTintColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme));
-    m_progressView->setTrackTintColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor"), theme));
+    view()->setBackgroundColor(themes.colorForKey(ThemeKey::MainBackgroundColor, theme));
+    m_progressView->setProgressTintColor(themes.colorForKey(ThemeKey::MainTintColor, theme));
+    m_progressView->setTrackTintColor(themes.colorForKey(ThemeKey::LineSeparatorColor, theme));
     m_progressView->setHidden(true);
     m_statusLabel->setText(QString());
     m_statusLabel->setTextAlignment(Qt::AlignCenter);
     m_statusLabel->setNumberOfLines(0);
-    m_statusLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
-    m_activityView->setColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
+    m_statusLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
+    m_activityView->setColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
     m_activityView->setHidesWhenStopped(true);
 }
 

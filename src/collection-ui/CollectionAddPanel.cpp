@@ -20,13 +20,13 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SyncStateCheck.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVCircleButton.h"
-#include "ui/FVHelpView.h"
-#include "ui/NotificationObserving.h"
-#include "ui/ProgressView.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/FVCircleButton.h"
+#include "ui/controls/FVHelpView.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/services/NotificationObserving.h"
 
 #include <QPointer>
 #include <algorithm>

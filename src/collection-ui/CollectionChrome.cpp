@@ -23,12 +23,12 @@
 #include "platform/views/ViewControllerTransitioning.h"
 #include "servers/FVChromecastBarController.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FVViewControllerTransitionFade.h"
-#include "ui/MotionWindow.h"
-#include "ui/NotificationObserving.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/services/NotificationObserving.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/transitions/FVViewControllerTransitionFade.h"
+#include "ui/transitions/MotionWindow.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QVariantMap>
 #include <array>

@@ -19,9 +19,9 @@
 #include "platform/views/ViewController.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/Chooser.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/Chooser.h"
 
 #include <QPointer>
 

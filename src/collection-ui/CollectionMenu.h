@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/DropdownMenuViewController.h"
+#include "ui/containers/DropdownMenuViewController.h"
 
 #include <QPointer>
 #include <QString>

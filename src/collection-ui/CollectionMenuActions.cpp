@@ -23,12 +23,12 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SyncStateCheck.h"
-#include "ui/AlertMessages.h"
-#include "ui/CustomAlertController.h"
-#include "ui/DropdownMenuViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/AlertMessages.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/DropdownMenuViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -21,13 +21,13 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/DropdownMenuViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVExternalLaunchManager.h"
-#include "ui/FVSectionIndexView.h"
-#include "ui/FVThemeManager.h"
-#include "ui/SearchBarCustoms.h"
-#include "ui/SideMenu.h"
+#include "ui/containers/DropdownMenuViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/SideMenu.h"
+#include "ui/controls/FVSectionIndexView.h"
+#include "ui/controls/SearchBarCustoms.h"
+#include "ui/services/FVExternalLaunchManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "platform/views/Registry.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVMoviesTableViewCell.h"
-#include "ui/StartupScreenRoles.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/StartupScreenRoles.h"
 
 void registerCollectionScreens()
 {

@@ -3,8 +3,8 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/Image.h"
 #include "settings/Toolbox.h"
-#include "ui/FVCircleButton.h"
-#include "ui/FVThemeManager.h"
+#include "ui/controls/FVCircleButton.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QRegion>
 #include <QTransform>

@@ -2,7 +2,7 @@
 
 #include "platform/views/LayerAnimation.h"
 #include "platform/views/View.h"
-#include "ui/FVCircleButton.h"
+#include "ui/controls/FVCircleButton.h"
 
 #include <QList>
 #include <QPointF>

@@ -4,7 +4,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/View.h"
 #include "settings-ui/LockForEditing.h"
-#include "ui/FVActionSheetViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
 
 FVBaseCollectionItemsListTableViewController::FVBaseCollectionItemsListTableViewController(QObject *parent)
     : FVBaseViewController(parent)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "model/CollectionItem.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <QRectF>
 
-#include "ui/FVActionSheetViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
 
 namespace platform {
 class View;

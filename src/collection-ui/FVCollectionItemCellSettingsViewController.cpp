@@ -13,12 +13,12 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableViewCell.h"
 #include "settings/PropertyListLocalization.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/Chooser.h"
-#include "ui/DisclosureCell.h"
-#include "ui/FVMoviesTableView.h"
-#include "ui/FVMoviesTableViewCell.h"
-#include "ui/FVThemeManager.h"
+#include "ui/cells/DisclosureCell.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/FVMoviesTableView.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QSet>
 #include <array>

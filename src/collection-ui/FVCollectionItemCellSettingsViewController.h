@@ -2,8 +2,8 @@
 
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseTableViewController.h"
-#include "ui/FVMoviesTableView.h"
+#include "ui/containers/FVBaseTableViewController.h"
+#include "ui/controls/FVMoviesTableView.h"
 
 #include <QPointer>
 #include <QString>

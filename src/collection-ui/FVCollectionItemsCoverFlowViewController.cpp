@@ -7,9 +7,9 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/ContainerPlacement.h"
-#include "ui/NotificationObserving.h"
+#include "ui/containers/ContainerPlacement.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/NotificationObserving.h"
 
 #include <QMarginsF>
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 

@@ -8,12 +8,12 @@
 #include "platform/views/View.h"
 #include "settings/ConfConstants.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVMoviesTableView.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FadeCoverAnimation.h"
-#include "ui/NotificationObserving.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/FVMoviesTableView.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/NotificationObserving.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/transitions/FadeCoverAnimation.h"
 
 #include <QPointer>
 

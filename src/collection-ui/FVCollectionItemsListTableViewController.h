@@ -8,7 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVMoviesTableViewCell.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
 
 #include <QPointer>
 #include <QSizeF>

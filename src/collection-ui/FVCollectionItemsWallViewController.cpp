@@ -17,10 +17,10 @@
 #include "settings/ImageBlur.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FadeCoverAnimation.h"
-#include "ui/NotificationObserving.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/NotificationObserving.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/transitions/FadeCoverAnimation.h"
 
 #include <algorithm>
 

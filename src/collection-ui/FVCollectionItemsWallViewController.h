@@ -8,7 +8,7 @@
 #include "platform/views/CollectionViewDelegateFlowLayout.h"
 #include "platform/views/GestureRecognizer.h"
 #include "platform/views/IndexPath.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QHash>
 #include <QList>

@@ -12,7 +12,7 @@
 #include "platform/views/View.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/ViewHelpers.h"
+#include "ui/services/ViewHelpers.h"
 
 #include <algorithm>
 

@@ -26,13 +26,13 @@
 #include "service/NotificationToken.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/InfoView.h"
-#include "ui/KeyboardHandler.h"
-#include "ui/NoticeView.h"
-#include "ui/NotificationObserving.h"
-#include "ui/ProgressView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/controls/InfoView.h"
+#include "ui/services/KeyboardHandler.h"
+#include "ui/controls/NoticeView.h"
+#include "ui/services/NotificationObserving.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QPointer>
 

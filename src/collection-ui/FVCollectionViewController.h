@@ -3,8 +3,8 @@
 #include "adding/CollectionActionsInteractorOutput.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -9,8 +9,8 @@
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "settings/NotificationName.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/KeyboardHandler.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/KeyboardHandler.h"
 
 std::shared_ptr<CollectionActionsInteractor> FVCollectionViewController::instantiateInteractor()
 {

@@ -14,8 +14,8 @@
 #include "platform/views/Label.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/InfoView.h"
-#include "ui/NoticeView.h"
+#include "ui/controls/InfoView.h"
+#include "ui/controls/NoticeView.h"
 
 #include <QPointer>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 FVCoverFlowCell::FVCoverFlowCell(QWidget *parent) : platform::CollectionViewCell(parent)
 {

@@ -14,11 +14,11 @@
 #include "platform/views/SegmentedControl.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FadeCoverAnimation.h"
-#include "ui/NotificationObserving.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/NotificationObserving.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/transitions/FadeCoverAnimation.h"
 
 #include <algorithm>
 #include <cmath>

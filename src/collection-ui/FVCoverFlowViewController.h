@@ -6,7 +6,7 @@
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/CollectionViewDelegate.h"
 #include "platform/views/SegmentedControl.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "platform/views/Label.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
 
 void FVWallHeaderView::buildWithTheme(const QString &theme)
 {

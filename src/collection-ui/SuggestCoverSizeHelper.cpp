@@ -9,7 +9,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/CustomAlertController.h"
+#include "ui/containers/CustomAlertController.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -6,8 +6,8 @@
 #include "platform/views/RoundedShape.h"
 #include "settings/ImageResize.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
 
 #include <QEvent>
 #include <QPaintDevice>

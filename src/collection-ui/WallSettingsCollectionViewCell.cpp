@@ -8,9 +8,9 @@
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
 
 #include <algorithm>
 #include <utility>

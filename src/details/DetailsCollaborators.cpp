@@ -4,7 +4,7 @@
 #include "media/FVBackdropViewController.h"
 #include "service/APIRequest.h"
 #include "shell/ShellConfiguration.h"
-#include "ui/FVExternalLaunchManager.h"
+#include "ui/services/FVExternalLaunchManager.h"
 
 namespace {
 

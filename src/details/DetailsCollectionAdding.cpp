@@ -18,8 +18,8 @@
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/Storyboard.h"
 
 #include <QPointer>
 #include <optional>

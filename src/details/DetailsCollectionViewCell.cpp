@@ -8,14 +8,15 @@
 #include "platform/views/Label.h"
 #include "platform/views/TextMeasure.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-const QString detailsCellBackground = QStringLiteral("kFVDetailsCellBackgroundColor");
+const QString detailsCellBackground = ThemeKey::DetailsCellBackgroundColor;
 
 // The caption column before the value.
 double captionWidth()
@@ -48,7 +49,7 @@ DetailsRowCellBase::DetailsRowCellBase(int parts, QWidget *parent) : BaseCollect
     m_disclosureImageView = new platform::ImageView(content);
     m_disclosureImageView->setContentMode(platform::ImageView::ContentMode::Center);
     m_disclosureImageView->setImage(
-        FVThemeManager::sharedManager().imageForKey(QStringLiteral("kFVMovieDetailsDisclosureImage"), themeInEffect()));
+        FVThemeManager::sharedManager().imageForKey(ThemeKey::MovieDetailsDisclosureImage, themeInEffect()));
     m_disclosureImageView->setHidden(true);
     DetailsRowCellBase::applyTheme();
 }
@@ -67,8 +68,8 @@ platform::Button *DetailsRowCellBase::makeDeleteButton(platform::View *parent)
 QColor DetailsRowCellBase::valueColor() const
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    return themes.colorForKey(m_isPlaceholderActive || !m_isDisplayTitleEmpty ? QStringLiteral("kFVMainTitleColor")
-                                                                                : QStringLiteral("kFVTableViewDisabledTitleColor"));
+    return themes.colorForKey(m_isPlaceholderActive || !m_isDisplayTitleEmpty ? ThemeKey::MainTitleColor
+                                                                                : ThemeKey::TableViewDisabledTitleColor);
 }
 
 void DetailsRowCellBase::applyTheme()
@@ -77,11 +78,11 @@ void DetailsRowCellBase::applyTheme()
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     setBackgroundColor(themes.colorForKey(detailsCellBackground, themeInEffect()));
     if (m_detailLabel)
-        m_detailLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+        m_detailLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
     if (m_titleLabel)
         m_titleLabel->setTextColor(valueColor());
     if (m_disclosureImageView)
-        m_disclosureImageView->setTintColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+        m_disclosureImageView->setTintColor(themes.colorForKey(ThemeKey::MainDetailColor));
 }
 
 void DetailsRowCellBase::prepareForReuse()

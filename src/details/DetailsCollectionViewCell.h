@@ -6,7 +6,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "ui/BaseCollectionViewCell.h"
+#include "ui/cells/BaseCollectionViewCell.h"
 
 #include <QColor>
 #include <QPointer>

@@ -5,7 +5,8 @@
 #include "model/GeneralDataFieldType.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 DetailsCompletenessCollectionViewCell::DetailsCompletenessCollectionViewCell(QWidget *parent)
     : BaseCollectionViewCell(parent), m_parts(contentView())
@@ -46,8 +47,8 @@ void DetailsCompletenessCollectionViewCell::applyTheme()
     if (!m_parts.mainContentView)
         return;
     const QColor title = FVThemeManager::sharedManager().colorForKey(
-        m_isPlaceholderActive || !m_isDisplayTitleEmpty ? QStringLiteral("kFVMainTitleColor")
-                                                        : QStringLiteral("kFVTableViewDisabledTitleColor"));
+        m_isPlaceholderActive || !m_isDisplayTitleEmpty ? ThemeKey::MainTitleColor
+                                                        : ThemeKey::TableViewDisabledTitleColor);
     m_parts.applyColors(this, themeInEffect(), title);
 }
 

@@ -10,8 +10,9 @@
 #include "platform/views/Label.h"
 #include "platform/views/TextMeasure.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,17 +84,17 @@ void DetailsCompletenessParts::showAreas(DetailsCellCompletenessState state, boo
 void DetailsCompletenessParts::applyColors(platform::View *cell, const QString &theme, const QColor &titleColor)
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVDetailsCellBackgroundColor"), theme));
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::DetailsCellBackgroundColor, theme));
     for (platform::View *separator : std::as_const(separatorViews))
-        separator->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
-    showMoreButton->setImage(themes.imageForKey(QStringLiteral("kFVMovieDetailsDownDisclosureImage")));
-    const QColor tint = themes.colorForKey(QStringLiteral("kFVMainTintColor"));
+        separator->setBackgroundColor(themes.colorForKey(ThemeKey::LineSeparatorColor));
+    showMoreButton->setImage(themes.imageForKey(ThemeKey::MovieDetailsDownDisclosureImage));
+    const QColor tint = themes.colorForKey(ThemeKey::MainTintColor);
     if (tint.isValid()) {
         showMoreButton->setTitleColor(tint);
         addMissingDataButton->setTitleColor(tint);
     }
     titleLabel->setTextColor(titleColor);
-    subLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    subLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
 }
 
 void DetailsCompletenessParts::clearTexts()

@@ -3,7 +3,8 @@
 #include "model/CompletenessInfo.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 DetailsCompletenessTableViewCell::DetailsCompletenessTableViewCell(const QString &reuseIdentifier,
                                                                    const QString &applicationTheme, QWidget *parent)
@@ -37,7 +38,7 @@ void DetailsCompletenessTableViewCell::setupThemeColors()
     if (!m_parts.mainContentView)
         return;
     const QColor title = FVThemeManager::sharedManager().colorForKey(
-        m_isDisplayTitleEmpty ? QStringLiteral("kFVTableViewDisabledTitleColor") : QStringLiteral("kFVMainTitleColor"));
+        m_isDisplayTitleEmpty ? ThemeKey::TableViewDisabledTitleColor : ThemeKey::MainTitleColor);
     m_parts.applyColors(this, applicationTheme(), title);
 }
 

@@ -3,7 +3,7 @@
 #include "details/DetailsCellDelegates.h"
 #include "details/DetailsCompletenessParts.h"
 #include "details/WeakDelegate.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 class CompletenessInfo;
 

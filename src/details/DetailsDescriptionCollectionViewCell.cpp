@@ -11,8 +11,9 @@
 #include "platform/views/Label.h"
 #include "platform/views/TextMeasure.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -53,7 +54,7 @@ DetailsDescriptionCollectionViewCell::DetailsDescriptionCollectionViewCell(QWidg
     });
     m_disclosureImageView->setContentMode(platform::ImageView::ContentMode::Center);
     m_disclosureImageView->setImage(
-        FVThemeManager::sharedManager().imageForKey(QStringLiteral("kFVMovieDetailsDisclosureImage"), themeInEffect()));
+        FVThemeManager::sharedManager().imageForKey(ThemeKey::MovieDetailsDisclosureImage, themeInEffect()));
     m_disclosureImageViewContainer->setHidden(true);
     DetailsDescriptionCollectionViewCell::applyTheme();
 }
@@ -94,11 +95,11 @@ void DetailsDescriptionCollectionViewCell::configure(const DetailsCollectionView
         bool wasCut = false;
         text = cutText(text, isDescription ? 300 : extraFeaturesLimit, &wasCut);
         if (wasCut && Toolbox::isIPad()) {
-            const QColor tint = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTintColor"));
+            const QColor tint = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
             if (tint.isValid())
                 m_showMoreButton->setTitleColor(tint);
             m_showMoreButton->setTitle(platform::localized(QStringLiteral("Show more...")));
-            m_showMoreButton->setImage(FVThemeManager::sharedManager().imageForKey(QStringLiteral("kFVMovieDetailsDownDisclosureImage")));
+            m_showMoreButton->setImage(FVThemeManager::sharedManager().imageForKey(ThemeKey::MovieDetailsDownDisclosureImage));
             m_showMoreButton->setHidden(false);
         }
     }
@@ -117,13 +118,13 @@ void DetailsDescriptionCollectionViewCell::applyTheme()
 {
     BaseCollectionViewCell::applyTheme();
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    setBackgroundColor(themes.colorForKey(QStringLiteral("kFVDetailsCellBackgroundColor"), themeInEffect()));
-    const QColor value = themes.colorForKey(m_isPlaceholderActive || !m_isDisplayTitleEmpty ? QStringLiteral("kFVMainTitleColor")
-                                                                                              : QStringLiteral("kFVTableViewDisabledTitleColor"));
+    setBackgroundColor(themes.colorForKey(ThemeKey::DetailsCellBackgroundColor, themeInEffect()));
+    const QColor value = themes.colorForKey(m_isPlaceholderActive || !m_isDisplayTitleEmpty ? ThemeKey::MainTitleColor
+                                                                                              : ThemeKey::TableViewDisabledTitleColor);
     m_titleLabel->setTextColor(value);
     if (Toolbox::isIPad())
         m_showMoreButton->setTitleColor(value);
-    m_disclosureImageView->setTintColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+    m_disclosureImageView->setTintColor(themes.colorForKey(ThemeKey::MainDetailColor));
 }
 
 void DetailsDescriptionCollectionViewCell::prepareForReuse()

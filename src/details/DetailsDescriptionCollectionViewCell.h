@@ -3,7 +3,7 @@
 #include "details/DetailsCellDelegates.h"
 #include "details/DetailsCellOptions.h"
 #include "details/WeakDelegate.h"
-#include "ui/BaseCollectionViewCell.h"
+#include "ui/cells/BaseCollectionViewCell.h"
 
 class DetailsCollectionViewCellConfigurator;
 

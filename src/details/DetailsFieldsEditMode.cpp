@@ -18,13 +18,14 @@
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/Registry.h"
 #include "settings/Toolbox.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/HelpViewController.h"
-#include "ui/Storyboard.h"
-#include "ui/ViewHelpers.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/HelpViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/services/ViewHelpers.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -200,7 +201,7 @@ void DetailsFieldsEditMode::showDetailsSectionEditMode()
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
         popover->setBarButtonItem(m_host.configureButton());
-        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
         m_screen->present(navigation, true);
         return;
     }
@@ -351,7 +352,7 @@ void DetailsFieldsEditMode::helpBarButtonItemDidPress(platform::BarButtonItem *i
             popover->setBarButtonItem(item);
         else
             popover->setSourceView(m_screen->view());
-        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
     } else {
         help->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
     }

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/NamedFonts.h"
 #include <QList>
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "details/DetailsCellDelegates.h"
 #include "details/WeakDelegate.h"
-#include "ui/BaseCollectionViewCell.h"
+#include "ui/cells/BaseCollectionViewCell.h"
 
 namespace platform {
 class Button;

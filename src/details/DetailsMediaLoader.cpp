@@ -26,7 +26,8 @@
 #include "settings/ImageBlur.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QMap>
 #include <algorithm>
@@ -126,7 +127,7 @@ void DetailsMediaLoader::retintBackdrop()
     if (m_backdrop.isNull())
         return;
     m_backdropBlured = ImageBlur::bluredImageWithBlurRadius(
-        m_backdrop, 0, FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVDetailsBackdropTintColor")));
+        m_backdrop, 0, FVThemeManager::sharedManager().colorForKey(ThemeKey::DetailsBackdropTintColor));
     showBackdropBehindContent();
 }
 
@@ -242,7 +243,7 @@ void DetailsMediaLoader::loadBackdropIfNeeded()
     const CollectionItemPtr item = m_host.item();
     if (!item || !displayBackdrops())
         return;
-    const QColor tint = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVDetailsBackdropTintColor"));
+    const QColor tint = FVThemeManager::sharedManager().colorForKey(ThemeKey::DetailsBackdropTintColor);
     QPointer<DetailsMediaLoader> guard(this);
     DetailsBackgroundWork::enqueue(*m_queue, [guard, item, tint](const DetailsBackgroundWork::Cancelled &cancelled) {
         const QImage image = item->synchronousLoadBackdrop();

@@ -3,8 +3,9 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 #include <QColor>
 
 DetailsMoreCell::DetailsMoreCell(QWidget *parent)
@@ -12,7 +13,7 @@ DetailsMoreCell::DetailsMoreCell(QWidget *parent)
 {
     m_showMoreButton->setTitle(platform::localized(QStringLiteral("Show more...")));
     m_showMoreButton->setTitleFont(NamedFonts::tableViewTitleFont());
-    m_showMoreButton->setImage(FVThemeManager::sharedManager().imageForKey(QStringLiteral("kFVMovieDetailsDownDisclosureImage")));
+    m_showMoreButton->setImage(FVThemeManager::sharedManager().imageForKey(ThemeKey::MovieDetailsDownDisclosureImage));
     m_showMoreButton->setUserInteractionEnabled(Toolbox::isIPad());
     m_showMoreButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) {
         if (DetailsMoreCellDelegate *delegate = m_delegate.get())
@@ -25,8 +26,8 @@ void DetailsMoreCell::applyTheme()
 {
     BaseCollectionViewCell::applyTheme();
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    setBackgroundColor(themes.colorForKey(QStringLiteral("kFVDetailsCellBackgroundColor"), themeInEffect()));
-    const QColor tint = themes.colorForKey(QStringLiteral("kFVMainTintColor"));
+    setBackgroundColor(themes.colorForKey(ThemeKey::DetailsCellBackgroundColor, themeInEffect()));
+    const QColor tint = themes.colorForKey(ThemeKey::MainTintColor);
     if (tint.isValid() && m_showMoreButton)
         m_showMoreButton->setTitleColor(tint);
 }

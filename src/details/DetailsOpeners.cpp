@@ -17,12 +17,12 @@
 #include "platform/views/TextView.h"
 #include "platform/views/ViewController.h"
 #include "settings/Toolbox.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/PopoverWithTextFieldContainerViewController.h"
-#include "ui/Storyboard.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/containers/PopoverWithTextFieldContainerViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/TextEditor.h"
 
 #include <QPointer>
 #include <QStringList>

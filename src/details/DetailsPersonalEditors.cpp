@@ -21,14 +21,14 @@
 #include "settings-ui/LockForEditing.h"
 #include "settings/Toolbox.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/Chooser.h"
-#include "ui/ChooserWithTextField.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/PopoverWithTextFieldContainerViewController.h"
-#include "ui/Storyboard.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/PopoverWithTextFieldContainerViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/ChooserWithTextField.h"
+#include "ui/controls/TextEditor.h"
 
 #include <QCollator>
 #include <QDateTime>

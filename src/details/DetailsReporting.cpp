@@ -25,13 +25,14 @@
 #include "settings/Toolbox.h"
 #include "shell/TrailerPlayers.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/PopoverWithTextFieldContainerViewController.h"
-#include "ui/ProgressView.h"
-#include "ui/Storyboard.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/PopoverWithTextFieldContainerViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/controls/TextEditor.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <utility>
@@ -330,7 +331,7 @@ void DetailsReporting::startPlaybackWithTag(int tag)
             popover->setSourceView(top->playButton());
             popover->setSourceRect(top->playButton()->bounds());
         }
-        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
     } else {
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
     }

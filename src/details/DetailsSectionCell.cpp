@@ -1,7 +1,8 @@
 #include "details/DetailsSectionCell.h"
 
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 DetailsSectionCell::DetailsSectionCell(CellStyle style, const QString &reuseIdentifier, const QString &applicationTheme,
                                        QWidget *parent)
@@ -16,7 +17,7 @@ void DetailsSectionCell::setupThemeColors()
 {
     FVBaseTableViewCell::setupThemeColors();
     if (m_titleLabel)
-        m_titleLabel->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme()));
+        m_titleLabel->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor, applicationTheme()));
 }
 
 void DetailsSectionCell::layoutSubviews()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/views/Label.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 

@@ -1,8 +1,9 @@
 #include "details/DetailsSectionHeaderView.h"
 
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 DetailsSectionHeaderView::DetailsSectionHeaderView(QWidget *parent)
     : BaseCollectionReusableView(parent), m_titleLabel(new platform::Label(this))
@@ -14,7 +15,7 @@ DetailsSectionHeaderView::DetailsSectionHeaderView(QWidget *parent)
 
 void DetailsSectionHeaderView::applyTheme()
 {
-    m_titleLabel->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainDetailColor")));
+    m_titleLabel->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainDetailColor));
 }
 
 void DetailsSectionHeaderView::layoutSubviews()

@@ -9,15 +9,16 @@
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/ViewHelpers.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/services/ViewHelpers.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString sectionCellIdentifierKey = QStringLiteral("kFVCellIdentifier");
+const QString sectionCellIdentifierKey = ThemeKey::CellIdentifier;
 
 } // namespace
 

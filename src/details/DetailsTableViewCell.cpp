@@ -3,8 +3,9 @@
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
 
@@ -46,10 +47,10 @@ void DetailsTableViewCell::setupThemeColors()
     if (!m_titleLabel)
         return;
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    m_detailLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+    m_detailLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
     m_titleLabel->setTextColor(themes.colorForKey(m_isPlaceholderActive || !m_isDisplayTitleEmpty
-                                                      ? QStringLiteral("kFVMainTitleColor")
-                                                      : QStringLiteral("kFVTableViewDisabledTitleColor")));
+                                                      ? ThemeKey::MainTitleColor
+                                                      : ThemeKey::TableViewDisabledTitleColor));
 }
 
 void DetailsTableViewCell::prepareForReuse()

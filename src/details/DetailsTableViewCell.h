@@ -1,7 +1,7 @@
 #pragma once
 
 #include "details/DetailsCellOptions.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QString>
 #include <optional>

@@ -22,10 +22,11 @@
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
 #include <optional>
@@ -184,7 +185,7 @@ void DetailsToolbar::createButtons()
         if (right.contains(m_addToCollectionBarButtonItem.data()))
             m_addToCollectionBarButtonItem->setTintColor(
                 item->isThereNonTVSeriesItemsWithSameImdb()
-                    ? std::optional<QColor>(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainOrangeColor")))
+                    ? std::optional<QColor>(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainOrangeColor))
                     : std::nullopt);
     }
 

@@ -10,9 +10,10 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TextMeasure.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
-#include "ui/OutView.h"
+#include "ui/controls/OutView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
@@ -141,15 +142,15 @@ void DetailsTopViewCollectionViewCell::applyTheme()
     for (platform::ImageView *cover : {m_coverBoxedImageView, m_coverBackBoxedImageView}) {
         if (!cover)
             continue;
-        cover->setBorderColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
-        cover->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVPhotoImageViewBackgroundColor")));
+        cover->setBorderColor(themes.colorForKey(ThemeKey::LineSeparatorColor));
+        cover->setBackgroundColor(themes.colorForKey(ThemeKey::PhotoImageViewBackgroundColor));
     }
     if (!m_titleLabel)
         return;
-    m_titleLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
-    m_detailsLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
-    m_ratingLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
-    const QColor tint = themes.colorForKey(QStringLiteral("kFVMainTintColor"));
+    m_titleLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
+    m_detailsLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
+    m_ratingLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
+    const QColor tint = themes.colorForKey(ThemeKey::MainTintColor);
     if (tint.isValid()) {
         m_playButton->setTitleColor(tint, platform::Control::Normal);
         m_playButton->setTintColor(tint);

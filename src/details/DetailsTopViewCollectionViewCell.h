@@ -4,7 +4,7 @@
 #include "details/DetailsTopViewModel.h"
 #include "details/WeakDelegate.h"
 #include "platform/views/LayoutConstant.h"
-#include "ui/BaseCollectionViewCell.h"
+#include "ui/cells/BaseCollectionViewCell.h"
 
 class OutView;
 class RatingView;

@@ -5,7 +5,7 @@
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/View.h"
-#include "ui/TouchTransparentView.h"
+#include "ui/controls/TouchTransparentView.h"
 
 #include <algorithm>
 #include <cmath>

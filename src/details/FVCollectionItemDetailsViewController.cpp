@@ -35,8 +35,9 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/MotionWindow.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/theme/ThemeKeys.h"
+#include "ui/transitions/MotionWindow.h"
 
 #include <QVariantMap>
 #include <utility>
@@ -449,10 +450,10 @@ void FVCollectionItemDetailsViewController::applicationThemeDidChange()
     if (!isViewLoaded())
         return;
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    const QColor background = themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"));
+    const QColor background = themes.colorForKey(ThemeKey::MainBackgroundColor);
     view()->setBackgroundColor(background);
     collectionView()->setBackgroundColor(background);
-    m_layout->setSeparatorColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
+    m_layout->setSeparatorColor(themes.colorForKey(ThemeKey::LineSeparatorColor));
     m_media->retintBackdrop();
 }
 

@@ -13,9 +13,9 @@
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewControllerTransitioning.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/HelpViewController.h"
-#include "ui/SeparatorCollectionViewFlowLayout.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/HelpViewController.h"
+#include "ui/controls/SeparatorCollectionViewFlowLayout.h"
 
 #include <QList>
 #include <QPointer>

@@ -34,11 +34,12 @@
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/ProgressView.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -147,7 +148,7 @@ void FVCollectionItemDetailsViewController::presentEditor(platform::ViewControll
         popover->setSourceView(contentView());
         popover->setSourceRect(rect);
     }
-    popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+    popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
     present(shown, true);
 }
 

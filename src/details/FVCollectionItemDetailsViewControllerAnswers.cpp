@@ -26,10 +26,11 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVThemeManager.h"
-#include "ui/HelpViewController.h"
-#include "ui/Storyboard.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/containers/HelpViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void FVCollectionItemDetailsViewController::showRateCollectionItemViewController
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
         popover->setSourceView(collectionView());
         popover->setSourceRect(rect);
-        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
         present(navigation, true);
         return;
     }

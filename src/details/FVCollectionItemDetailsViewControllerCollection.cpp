@@ -33,8 +33,9 @@
 #include "service/User.h"
 #include "settings/NotificationName.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
-#include "ui/ViewHelpers.h"
+#include "ui/services/ViewHelpers.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QHash>
 #include <QMetaType>
@@ -46,8 +47,8 @@ namespace {
 using Case = DetailsSectionType::Case;
 using Base = GeneralDataFieldType::Base;
 
-const QString cellKey = QStringLiteral("kFVCellIdentifier");
-const QString headerKey = QStringLiteral("kFVReusableViewIdentifier");
+const QString cellKey = ThemeKey::CellIdentifier;
+const QString headerKey = ThemeKey::ReusableViewIdentifier;
 
 template <typename T>
 platform::CollectionViewCell *makeCell()

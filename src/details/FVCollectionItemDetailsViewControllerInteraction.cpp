@@ -24,9 +24,9 @@
 #include "settings-ui/LockForEditing.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVTransitionToBackdrop.h"
-#include "ui/ViewHelpers.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/transitions/FVTransitionToBackdrop.h"
+#include "ui/services/ViewHelpers.h"
 
 #include <QPointer>
 #include <algorithm>

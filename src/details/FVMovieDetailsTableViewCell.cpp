@@ -11,8 +11,9 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TextMeasure.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QMetaType>
 #include <algorithm>
@@ -235,25 +236,25 @@ void FVMovieDetailsTableViewCell::setupThemeColors()
 {
     FVBaseTableViewCell::setupThemeColors();
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    setBackgroundColor(themes.colorForKey(QStringLiteral("kFVDetailsCellBackgroundColor"), applicationTheme()));
+    setBackgroundColor(themes.colorForKey(ThemeKey::DetailsCellBackgroundColor, applicationTheme()));
     for (platform::View *line : std::as_const(m_lines))
-        line->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
+        line->setBackgroundColor(themes.colorForKey(ThemeKey::LineSeparatorColor));
     for (int i = 0; i < m_titleLabels.size(); ++i) {
-        m_detailLabels.at(i)->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+        m_detailLabels.at(i)->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
         if (m_isEmpty.value(i) || m_isGrayed.value(i)) {
-            m_titleLabels.at(i)->setTextColor(themes.colorForKey(QStringLiteral("kFVTableViewDisabledTitleColor")));
+            m_titleLabels.at(i)->setTextColor(themes.colorForKey(ThemeKey::TableViewDisabledTitleColor));
             // The value column of layout 1 keeps its colour.
             if (m_layoutTypes.value(i) != 1)
-                m_detailLabels.at(i)->setTextColor(themes.colorForKey(QStringLiteral("kFVTableViewDisabledDetailColor")));
+                m_detailLabels.at(i)->setTextColor(themes.colorForKey(ThemeKey::TableViewDisabledDetailColor));
         } else {
-            m_titleLabels.at(i)->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+            m_titleLabels.at(i)->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
         }
     }
 }
 
 void FVMovieDetailsTableViewCell::setupThemeImages()
 {
-    const platform::Image disclosure = FVThemeManager::sharedManager().imageForKey(QStringLiteral("kFVMovieDetailsDisclosureImage"));
+    const platform::Image disclosure = FVThemeManager::sharedManager().imageForKey(ThemeKey::MovieDetailsDisclosureImage);
     for (platform::ImageView *view : std::as_const(m_disclosureImageViews))
         view->setImage(disclosure);
 }

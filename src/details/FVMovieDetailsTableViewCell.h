@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/views/TapGestureRecognizer.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QList>
 #include <QPointer>

@@ -5,9 +5,10 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -92,11 +93,11 @@ platform::TableViewCell *FVRangeChooserViewController::cellForRowAtIndexPath(pla
     auto &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
     auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, QString(), theme);
-    cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor, theme));
     cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-    cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
+    cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
     cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-    cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+    cell->detailTextLabel()->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor, theme));
     cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
     const QString row = rowAt(indexPath);
     if (row == anyRow) {
@@ -113,7 +114,7 @@ platform::TableViewCell *FVRangeChooserViewController::cellForRowAtIndexPath(pla
         cell->detailTextLabel()->setText(rangeText());
         const bool greyed = m_anyChoosed || m_notSpecifiedChoosed;
         cell->detailTextLabel()->setTextColor(themes.colorForKey(
-            greyed ? QStringLiteral("kFVTableViewDisabledDetailColor") : QStringLiteral("kFVMainTintColor"), theme));
+            greyed ? ThemeKey::TableViewDisabledDetailColor : ThemeKey::MainTintColor, theme));
     } else if (row == pickerRow) {
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         // The wheels move over to the new cell, so a reload never stops a turning wheel.
@@ -156,7 +157,7 @@ platform::View *FVRangeChooserViewController::viewForRow(platform::PickerView *,
         label = new platform::Label;
         label->setTextAlignment(Qt::AlignCenter);
     }
-    label->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"),
+    label->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor,
                                                                      applicationTheme()));
     label->setText(displayText(row));
     return label;

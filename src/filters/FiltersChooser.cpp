@@ -1,9 +1,9 @@
 #include "filters/FiltersChooser.h"
 
 #include "collection/FilterModel.h"
-#include "ui/ChooserWithTextField.h"
+#include "ui/controls/ChooserWithTextField.h"
 #include "filters/FilterTemplate.h"
-#include "ui/TextFieldRow.h"
+#include "ui/cells/TextFieldRow.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
@@ -13,10 +13,11 @@
 #include "platform/views/TableView.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/DisclosureCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
-#include "ui/TextEditor.h"
+#include "ui/cells/DisclosureCell.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/controls/TextEditor.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -110,9 +111,9 @@ void FiltersChooser::applicationThemeDidChange()
 {
     FVBaseTableViewController::applicationThemeDidChange();
     auto &themes = FVThemeManager::sharedManager();
-    m_textField->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme()));
+    m_textField->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, applicationTheme()));
     m_textField->setPlaceholder(placeholder());
-    m_textField->setPlaceholderColor(themes.colorForKey(QStringLiteral("kFVPlaceholderTextColor"), applicationTheme()));
+    m_textField->setPlaceholderColor(themes.colorForKey(ThemeKey::PlaceholderTextColor, applicationTheme()));
 }
 
 int FiltersChooser::numberOfRowsInSection(platform::TableView *, int section)
@@ -125,7 +126,7 @@ platform::TableViewCell *FiltersChooser::cellForRowAtIndexPath(platform::TableVi
 {
     auto &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
-    const QString base = themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme);
+    const QString base = themes.identifierForKey(ThemeKey::CellIdentifier, theme);
     const QString key = m_sections.value(indexPath.section()).value(indexPath.row());
     if (key == filterNameRow && m_needName && indexPath.section() == 0)
         return TextFieldRow::makeCell(m_textField, tableView->rowHeight(), base + QStringLiteral("kFVFilterNameIdentifier"), theme);

@@ -5,9 +5,9 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
-#include "ui/Chooser.h"
-#include "ui/FVBaseTableViewController.h"
-#include "ui/FVDateChooserViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
+#include "ui/containers/FVDateChooserViewController.h"
+#include "ui/controls/Chooser.h"
 
 #include <QPointer>
 #include <QString>

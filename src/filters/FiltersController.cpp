@@ -14,10 +14,11 @@
 #include "settings/ConfConstants.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -402,9 +403,9 @@ platform::TableViewCell *FiltersController::cellForRowAtIndexPath(platform::Tabl
     auto *cell = new FVBaseTableViewCell(parental ? platform::TableViewCell::CellStyle::Value1
                                                   : platform::TableViewCell::CellStyle::Default,
                                          QString(), theme);
-    cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor, theme));
     cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-    cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
+    cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
     const std::optional<QVariantMap> active = activeFilters();
     auto checkmarkIf = [](bool on) { return on ? Accessory::Checkmark : Accessory::None; };
     QString title;
@@ -412,7 +413,7 @@ platform::TableViewCell *FiltersController::cellForRowAtIndexPath(platform::Tabl
     if (parental) {
         title = QStringLiteral("Parental Controls");
         cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-        cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+        cell->detailTextLabel()->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor, theme));
         cell->detailTextLabel()->setText(catalogue().parental().parentalDeactivated()
                                              ? platform::localized(QStringLiteral("Deactivated"))
                                              : catalogue().resourceLookups().getParentalRating(catalogue().parental().parentalMaxAllowed()));

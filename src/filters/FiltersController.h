@@ -4,7 +4,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
 
 #include <QPointer>
 #include <QRectF>

@@ -7,9 +7,9 @@
 #include "platform/views/NavigationItem.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AlertAction.h"
-#include "ui/CustomAlertController.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/Storyboard.h"
 
 #include <QList>
 #include <QPointer>

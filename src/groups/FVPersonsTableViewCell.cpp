@@ -4,17 +4,18 @@
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
 #include "settings/StringCustoms.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-QColor personRowColor(const char *key)
+QColor personRowColor(const QString &key)
 {
-    return FVThemeManager::sharedManager().colorForKey(QLatin1String(key));
+    return FVThemeManager::sharedManager().colorForKey(key);
 }
 
 } // namespace
@@ -101,18 +102,18 @@ void FVPersonsTableViewCell::prepareForReuse()
 
 void FVPersonsTableViewCell::setupThemeColorsForPersonsList()
 {
-    backgroundView()->setBackgroundColor(personRowColor("kFVTableViewCellBackgroundColor"));
-    m_mainLabel->setTextColor(personRowColor("kFVMainTitleColor"));
-    m_secondaryLabel->setTextColor(personRowColor("kFVMainDetailColor"));
-    const QColor separator = personRowColor("kFVLineSeparatorColor");
+    backgroundView()->setBackgroundColor(personRowColor(ThemeKey::TableViewCellBackgroundColor));
+    m_mainLabel->setTextColor(personRowColor(ThemeKey::MainTitleColor));
+    m_secondaryLabel->setTextColor(personRowColor(ThemeKey::MainDetailColor));
+    const QColor separator = personRowColor(ThemeKey::LineSeparatorColor);
     m_lineBottom->setBackgroundColor(separator);
     m_lineBottomFull->setBackgroundColor(separator);
 }
 
 void FVPersonsTableViewCell::setupThemeColorsForPersonDetails()
 {
-    m_mainLabel->setTextColor(personRowColor("kFVMainTitleColor"));
-    const QColor separator = personRowColor("kFVLineSeparatorColor");
+    m_mainLabel->setTextColor(personRowColor(ThemeKey::MainTitleColor));
+    const QColor separator = personRowColor(ThemeKey::LineSeparatorColor);
     m_lineTopFull->setBackgroundColor(separator);
     m_lineBottomFull->setBackgroundColor(separator);
 }

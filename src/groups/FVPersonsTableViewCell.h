@@ -2,7 +2,7 @@
 
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 

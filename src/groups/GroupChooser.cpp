@@ -11,12 +11,13 @@
 #include "platform/views/TableView.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/CountIndicatorView.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
-#include "ui/Storyboard.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/CountIndicatorView.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -122,14 +123,14 @@ platform::TableViewCell *GroupChooser::cellForRowAtIndexPath(platform::TableView
                                                              const platform::IndexPath &indexPath)
 {
     FVThemeManager &theme = FVThemeManager::sharedManager();
-    const QString identifier = theme.identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = theme.identifierForKey(ThemeKey::CellIdentifier);
     platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);
     if (!cell) {
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, identifier);
         // Sized as a row before the badge is placed, so its margins follow the row from there.
         cell->setFrame(QRectF(0, 0, tableView->bounds().width(), 44));
         cell->layoutIfNeeded();
-        cell->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
+        cell->setBackgroundColor(theme.colorForKey(ThemeKey::TableViewCellBackgroundColor));
         cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
         cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
         auto *badge = new CountIndicatorView;
@@ -152,7 +153,7 @@ platform::TableViewCell *GroupChooser::cellForRowAtIndexPath(platform::TableView
         ticked = grouping && groupNamesOf(*grouping) == groupNamesOf(row.value(chooserGroupsKey).toList());
     cell->setAccessoryType(ticked ? platform::TableViewCell::AccessoryType::Checkmark
                                   : platform::TableViewCell::AccessoryType::None);
-    cell->textLabel()->setTextColor(theme.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    cell->textLabel()->setTextColor(theme.colorForKey(ThemeKey::MainTitleColor));
     if (auto *badge = dynamic_cast<CountIndicatorView *>(cell->contentView()->viewWithTag(countBadgeTag)))
         badge->setNumberValue(row.value(chooserCountKey).toLongLong());
     return cell;

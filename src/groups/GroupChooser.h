@@ -3,7 +3,7 @@
 #include "groups/GroupsViewController.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
 
 #include <QList>
 #include <QVariantMap>

@@ -5,8 +5,8 @@
 #include "groups/Persons.h"
 #include "media/PersonDetails.h"
 #include "platform/views/Registry.h"
-#include "ui/BaseSplitViewController.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/BaseSplitViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 void registerGroupsScreens()
 {

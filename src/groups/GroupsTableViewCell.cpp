@@ -8,8 +8,9 @@
 #include "platform/views/Label.h"
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <cmath>
@@ -18,9 +19,9 @@ namespace {
 
 const QString groupRowTabletNib = GroupsTableViewCell::typeName + QStringLiteral("_iPad");
 
-QColor groupRowColor(const GroupsTableViewCell *cell, const char *key)
+QColor groupRowColor(const GroupsTableViewCell *cell, const QString &key)
 {
-    return FVThemeManager::sharedManager().colorForKey(QLatin1String(key), cell->applicationTheme());
+    return FVThemeManager::sharedManager().colorForKey(key, cell->applicationTheme());
 }
 
 } // namespace
@@ -90,13 +91,13 @@ void GroupsTableViewCell::setupThemeColors()
     FVBaseTableViewCell::setupThemeColors();
     if (!m_titleLabel) // the base's constructor runs this before the views exist
         return;
-    const QColor title = groupRowColor(this, "kFVMainTitleColor");
+    const QColor title = groupRowColor(this, ThemeKey::MainTitleColor);
     m_titleLabel->setTextColor(title);
     m_titleTextFiled->setTextColor(title);
-    m_countLabel->setTextColor(groupRowColor(this, "kFVCountIndicatorViewBadgeTextColor"));
-    m_visibilityButton->setTitleColor(groupRowColor(this, "kFVTableViewButtonColor"), platform::Control::Normal);
-    m_visibilityButton->setTitleColor(groupRowColor(this, "kFVTableViewDisabledButtonColor"), platform::Control::Disabled);
-    m_countLabelContainerView->setBackgroundColor(groupRowColor(this, "kFVCountIndicatorViewBadgeBackgroundColor"));
+    m_countLabel->setTextColor(groupRowColor(this, ThemeKey::CountIndicatorViewBadgeTextColor));
+    m_visibilityButton->setTitleColor(groupRowColor(this, ThemeKey::TableViewButtonColor), platform::Control::Normal);
+    m_visibilityButton->setTitleColor(groupRowColor(this, ThemeKey::TableViewDisabledButtonColor), platform::Control::Disabled);
+    m_countLabelContainerView->setBackgroundColor(groupRowColor(this, ThemeKey::CountIndicatorViewBadgeBackgroundColor));
     redrawPlaceholder();
 }
 
@@ -141,7 +142,7 @@ void GroupsTableViewCell::redrawPlaceholder()
 {
     if (m_titleTextFiled->placeholder().isEmpty())
         return;
-    const QColor disabled = groupRowColor(this, "kFVTableViewDisabledTitleColor");
+    const QColor disabled = groupRowColor(this, ThemeKey::TableViewDisabledTitleColor);
     if (disabled.isValid())
         m_titleTextFiled->setPlaceholderColor(disabled);
 }

@@ -5,7 +5,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 #include <QString>

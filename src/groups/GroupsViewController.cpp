@@ -14,9 +14,10 @@
 #include "settings/GroupConfiguration.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/ViewHelpers.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/services/ViewHelpers.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QString groupsCellIdentifierKey = QStringLiteral("kFVCellIdentifier");
+const QString groupsCellIdentifierKey = ThemeKey::CellIdentifier;
 
 std::optional<QString> groupEntryText(const QVariantMap &entry, const QString &key)
 {

@@ -3,7 +3,7 @@
 #include "groups/GroupsTableViewCell.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <QString>

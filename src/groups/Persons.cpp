@@ -23,20 +23,21 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/Chooser.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVHeaderView.h"
-#include "ui/FVMoviesTableView.h"
-#include "ui/FVSectionIndexView.h"
-#include "ui/FVSegmentedControl.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FVViewControllerTransitionFade.h"
-#include "ui/ImageUtilities.h"
-#include "ui/ProgressView.h"
-#include "ui/SearchBarCustoms.h"
-#include "ui/SideMenu.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/SideMenu.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/FVHeaderView.h"
+#include "ui/controls/FVMoviesTableView.h"
+#include "ui/controls/FVSectionIndexView.h"
+#include "ui/controls/FVSegmentedControl.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/controls/SearchBarCustoms.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/ImageUtilities.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+#include "ui/transitions/FVViewControllerTransitionFade.h"
 
 #include <QMarginsF>
 #include <algorithm>
@@ -44,7 +45,7 @@
 
 namespace {
 
-const QString personsCellIdentifierKey = QStringLiteral("kFVCellIdentifier");
+const QString personsCellIdentifierKey = ThemeKey::CellIdentifier;
 constexpr double personsIndexWidth = 22;
 
 UserDefaultsManager &personsSettings()
@@ -52,9 +53,9 @@ UserDefaultsManager &personsSettings()
     return UserDefaultsManager::sharedManager();
 }
 
-QColor personsThemeColor(const char *key)
+QColor personsThemeColor(const QString &key)
 {
-    return FVThemeManager::sharedManager().colorForKey(QLatin1String(key));
+    return FVThemeManager::sharedManager().colorForKey(key);
 }
 
 // The content without the persons whose name does not contain the text, ignoring case;
@@ -257,17 +258,17 @@ void Persons::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    m_segmentedControlContainerView->setBackgroundColor(personsThemeColor("kFVAdditionalMainBackgroundColor"));
-    m_segmentedControlLineView->setBackgroundColor(personsThemeColor("kFVLineShadowColor"));
-    const QColor background = personsThemeColor("kFVMainBackgroundColor");
+    m_segmentedControlContainerView->setBackgroundColor(personsThemeColor(ThemeKey::AdditionalMainBackgroundColor));
+    m_segmentedControlLineView->setBackgroundColor(personsThemeColor(ThemeKey::LineShadowColor));
+    const QColor background = personsThemeColor(ThemeKey::MainBackgroundColor);
     view()->setBackgroundColor(background);
     tableView()->setBackgroundColor(background);
-    tableView()->setSeparatorColor(personsThemeColor("kFVLineSeparatorColor"));
+    tableView()->setSeparatorColor(personsThemeColor(ThemeKey::LineSeparatorColor));
     personsTableView()->clearSectionCache();
     tableView()->reloadData();
     m_sectionIndexView->setupThemeColors();
     if (platform::View *header = tableView()->tableHeaderView())
-        header->setTintColor(personsThemeColor("kFVMainTintColor"));
+        header->setTintColor(personsThemeColor(ThemeKey::MainTintColor));
     if (m_searchBarContainerView)
         m_searchBarContainerView->setBackgroundColor(Qt::transparent);
 }
@@ -595,7 +596,7 @@ platform::TableViewCell *Persons::cellForRowAtIndexPath(platform::TableView *tab
     auto *cell = dynamic_cast<FVPersonsTableViewCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = FVPersonsTableViewCell::personCellWithIdentifier(identifier);
-        cell->setBackgroundColor(personsThemeColor("kFVTableViewCellBackgroundColor"));
+        cell->setBackgroundColor(personsThemeColor(ThemeKey::TableViewCellBackgroundColor));
         cell->setIsFirstInTableViewSection(false);
         cell->setIsLastInTableViewSection(true);
         cell->setIsLastInTableView(false);
@@ -752,7 +753,7 @@ void Persons::actionButtonDidPress()
             navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
             platform::PopoverPresentation *popover = navigation->popoverPresentationController();
             popover->setBarButtonItem(m_filterBBI);
-            popover->setBackgroundColor(personsThemeColor("kFVPopoverControllerBackgroundColor"));
+            popover->setBackgroundColor(personsThemeColor(ThemeKey::PopoverControllerBackgroundColor));
             present(navigation, true);
             return;
         }

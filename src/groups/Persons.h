@@ -11,11 +11,11 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/ViewControllerTransitioning.h"
-#include "ui/DropdownMenuViewController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVSectionIndexView.h"
-#include "ui/FVSegmentedControl.h"
-#include "ui/SeguePerforming.h"
+#include "ui/containers/DropdownMenuViewController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/controls/FVSectionIndexView.h"
+#include "ui/controls/FVSegmentedControl.h"
+#include "ui/containers/SeguePerforming.h"
 
 #include <QFont>
 #include <QList>

@@ -2,7 +2,8 @@
 
 #include "platform/foundation/Localization.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QVariantMap>
 #include <optional>
@@ -76,6 +77,6 @@ QColor PersonsDropdownMenuModel::iconTintColorByRow(const QString &row)
 {
     const std::optional<qint64> value = personsMenuSetting(row);
     if (value && *value != 0)
-        return FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainGreenColor"));
+        return FVThemeManager::sharedManager().colorForKey(ThemeKey::MainGreenColor);
     return {};
 }

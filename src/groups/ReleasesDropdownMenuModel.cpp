@@ -3,7 +3,8 @@
 #include "groups/PersonsDropdownMenuModel.h"
 #include "platform/foundation/Localization.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QVariantMap>
 
@@ -66,8 +67,8 @@ platform::Image ReleasesDropdownMenuModel::iconByRow(const QString &row)
 QColor ReleasesDropdownMenuModel::iconTintColorByRow(const QString &row)
 {
     const bool filtered = row == rowDiscType && UserDefaultsManager::sharedManager().releasesDiscType() != 0;
-    return FVThemeManager::sharedManager().colorForKey(filtered ? QStringLiteral("kFVMainGreenColor")
-                                                                : QStringLiteral("kFVMainTintColor"));
+    return FVThemeManager::sharedManager().colorForKey(filtered ? ThemeKey::MainGreenColor
+                                                                : ThemeKey::MainTintColor);
 }
 
 QString ReleasesDropdownMenuModel::iconNameForCollectionViewType(qint64 viewType)

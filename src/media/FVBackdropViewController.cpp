@@ -4,8 +4,9 @@
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationItem.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FVTransitionFromBackdrop.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+#include "ui/transitions/FVTransitionFromBackdrop.h"
 
 FVBackdropViewController::FVBackdropViewController(const QImage &backdrop, QObject *parent)
     : FVBaseViewController(parent), m_backdrop(backdrop)
@@ -39,7 +40,7 @@ void FVBackdropViewController::applicationThemeDidChange()
 {
     FVBaseViewController::applicationThemeDidChange();
     if (isViewLoaded())
-        view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVCoverPreviewBackgroundColor")));
+        view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::CoverPreviewBackgroundColor));
 }
 
 void FVBackdropViewController::viewDidAppear(bool animated)

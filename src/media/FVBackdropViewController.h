@@ -2,7 +2,7 @@
 
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationController.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QImage>
 #include <QPointer>

@@ -3,7 +3,8 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 PersonDetails::PersonDetails(QObject *parent) : FVBaseViewController(parent) {}
 
@@ -32,7 +33,7 @@ void PersonDetails::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
     applicationThemeDidChange();
-    m_nameLabel->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor")));
+    m_nameLabel->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor));
     loadPersonContent();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/views/Label.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <QString>

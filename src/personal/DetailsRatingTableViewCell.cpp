@@ -1,15 +1,16 @@
 #include "personal/DetailsRatingTableViewCell.h"
 
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QtGlobal>
 #include <cmath>
 
 QString DetailsRatingTableViewCell::reuseIdentifierForTheme(const QString &theme)
 {
-    return reuseIdentifierPrefix + FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"), theme);
+    return reuseIdentifierPrefix + FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme);
 }
 
 DetailsRatingTableViewCell::DetailsRatingTableViewCell(const QString &reuseIdentifier, const QString &applicationTheme, QWidget *parent)
@@ -54,10 +55,10 @@ void DetailsRatingTableViewCell::setupThemeColors()
         return; // the base runs this before the labels exist
     FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
-    m_detailLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+    m_detailLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor, theme));
     const bool strong = m_isPlaceholderActive || !m_isDisplayTitleEmpty;
     m_titleLabel->setTextColor(
-        themes.colorForKey(strong ? QStringLiteral("kFVMainTitleColor") : QStringLiteral("kFVTableViewDisabledTitleColor"), theme));
+        themes.colorForKey(strong ? ThemeKey::MainTitleColor : ThemeKey::TableViewDisabledTitleColor, theme));
 }
 
 void DetailsRatingTableViewCell::prepareForReuse()

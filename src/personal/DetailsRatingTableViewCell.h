@@ -3,7 +3,7 @@
 #include "personal/PersonalDataEditorFieldModelsContainer.h"
 #include "personal/RatingView.h"
 #include "platform/views/Label.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -12,11 +12,12 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 #include "settings/DateCustoms.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/ChooserWithTextField.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVCustomDatePicker.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ChooserWithTextField.h"
+#include "ui/controls/FVCustomDatePicker.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QTimeZone>
 #include <algorithm>
@@ -79,8 +80,8 @@ void FVAddWatchedViewController::applicationThemeDidChange()
     if (!table)
         return;
     FVThemeManager &themes = FVThemeManager::sharedManager();
-    table->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVMainBackgroundColor")));
-    table->setSeparatorColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
+    table->setBackgroundColor(themes.colorForKey(ThemeKey::MainBackgroundColor));
+    table->setSeparatorColor(themes.colorForKey(ThemeKey::LineSeparatorColor));
     table->reloadData();
 }
 
@@ -142,7 +143,7 @@ platform::TableViewCell *FVAddWatchedViewController::cellForRowAtIndexPath(platf
 {
     FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString row = rowIdentifier(indexPath);
-    const QString identifier = themes.identifierForKey(QStringLiteral("kFVCellIdentifier")) + row;
+    const QString identifier = themes.identifierForKey(ThemeKey::CellIdentifier) + row;
     platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);
     if (!cell) {
         cell = makePersonalValueCell(identifier);
@@ -156,7 +157,7 @@ platform::TableViewCell *FVAddWatchedViewController::cellForRowAtIndexPath(platf
         } else if (row == kWatchedHowRow) {
             cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
             cell->textLabel()->setText(QStringLiteral("(%1)").arg(platform::localized(QStringLiteral("watched how"))));
-            cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVPlaceholderTextColor")));
+            cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::PlaceholderTextColor));
         } else if (row == kWatchedNotesRow) {
             m_notesTextField =
                 makePersonalNameTextField(cell->contentView(), tableView->rowHeight(), this, platform::localized(QStringLiteral("(notes)")));
@@ -165,7 +166,7 @@ platform::TableViewCell *FVAddWatchedViewController::cellForRowAtIndexPath(platf
                                         [this](platform::Control *) { m_notes = m_notesTextField->text(); });
         } else if (row == kWatchedDateValueRow) {
             cell->textLabel()->setText(platform::localized(QStringLiteral("Date")));
-            cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTintColor")));
+            cell->detailTextLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTintColor));
         } else if (row == kWatchedDateChooserRow) {
             m_datePicker = FVCustomDatePicker::datePickerWithFrame(QRectF(0, 0, tableView->bounds().width(), FVCustomDatePicker::pickerHeight()));
             m_datePicker->setMaximumDate(QDateTime::currentDateTime());
@@ -178,7 +179,7 @@ platform::TableViewCell *FVAddWatchedViewController::cellForRowAtIndexPath(platf
         cell->detailTextLabel()->setText(m_dateFrmt.stringFromDate(m_date));
     if (row == kWatchedHowRow && m_howValue) {
         cell->textLabel()->setText(*m_howValue);
-        cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+        cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
     }
     return cell;
 }

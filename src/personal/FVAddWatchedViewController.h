@@ -5,8 +5,8 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVCustomDatePicker.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/controls/FVCustomDatePicker.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -6,9 +6,10 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/DateCustoms.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVCustomDatePicker.h"
-#include "ui/FVThemeManager.h"
+#include "ui/controls/FVCustomDatePicker.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ platform::TableViewCell *FVLentToViewController::cellForRowAtIndexPath(platform:
         m_nameTextField->addAction(platform::Control::EditingChanged, [this](platform::Control *) { m_name = m_nameTextField->text(); });
     } else if (row == kLendValueRow) {
         cell->textLabel()->setText(platform::localized(QStringLiteral("Lent Due")));
-        cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTintColor")));
+        cell->detailTextLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTintColor));
         cell->detailTextLabel()->setText(m_dateFrmt.stringFromDate(m_dueDate));
     } else if (row == kLendDateRow) {
         m_datePicker = FVCustomDatePicker::datePickerWithFrame(QRectF(0, 0, tableView->bounds().width(), FVCustomDatePicker::pickerHeight()));

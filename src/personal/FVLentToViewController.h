@@ -4,8 +4,8 @@
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
-#include "ui/FVBaseTableViewController.h"
-#include "ui/FVCustomDatePicker.h"
+#include "ui/containers/FVBaseTableViewController.h"
+#include "ui/controls/FVCustomDatePicker.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -5,10 +5,11 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -58,13 +59,13 @@ platform::TableViewCell *FVPersonalizationSettingsViewController::cellForRowAtIn
                                                                                        const platform::IndexPath &indexPath)
 {
     FVThemeManager &themes = FVThemeManager::sharedManager();
-    const QString identifier = themes.identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = themes.identifierForKey(ThemeKey::CellIdentifier);
     platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);
     if (!cell)
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, identifier);
-    cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor));
     cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-    cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
     const QVariantMap row = m_sections.value(indexPath.section()).value(indexPath.row());
     cell->textLabel()->setText(row.value(kTitle).toString());
     if (row.contains(kPersonalizationType)) {

@@ -4,7 +4,7 @@
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/containers/FVBaseTableViewController.h"
 
 #include <QList>
 #include <QVariantMap>

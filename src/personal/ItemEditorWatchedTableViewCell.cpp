@@ -1,8 +1,9 @@
 #include "personal/ItemEditorWatchedTableViewCell.h"
 
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +37,8 @@ void ItemEditorWatchedTableViewCell::setupThemeColors()
     if (!m_titleLabel)
         return; // the base runs this before the labels exist
     FVThemeManager &themes = FVThemeManager::sharedManager();
-    m_titleLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme()));
-    m_detailLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+    m_titleLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, applicationTheme()));
+    m_detailLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor, applicationTheme()));
 }
 
 void ItemEditorWatchedTableViewCell::prepareForReuse()

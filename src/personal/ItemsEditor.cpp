@@ -10,11 +10,12 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/DateCustoms.h"
-#include "ui/ChooserWithTextField.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ChooserWithTextField.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -39,7 +40,7 @@ QDateTime dateOfEntry(const QVariantMap &entry)
 
 QString cellIdentifier()
 {
-    return FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    return FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
 }
 
 } // namespace
@@ -109,11 +110,11 @@ platform::TableViewCell *ItemsEditor::plainCell(platform::TableView *tableView)
     if (!cell) {
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Subtitle, identifier);
         FVThemeManager &themes = FVThemeManager::sharedManager();
-        cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
+        cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor));
         cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-        cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+        cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
         cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-        cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+        cell->detailTextLabel()->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
     }
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
     cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);

@@ -8,9 +8,9 @@
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/KeyboardHandler.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/KeyboardHandler.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "personal/PersonalDataFieldType.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/DetailsTextFieldTableViewCell.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/cells/DetailsTextFieldTableViewCell.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -13,14 +13,14 @@
 #include "platform/views/TableView.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/Chooser.h"
-#include "ui/ChooserWithTextField.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVDateChooserViewController.h"
-#include "ui/ImageUtilities.h"
-#include "ui/Storyboard.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVDateChooserViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/ChooserWithTextField.h"
+#include "ui/controls/TextEditor.h"
+#include "ui/services/ImageUtilities.h"
 
 #include <QLocale>
 #include <QPointer>

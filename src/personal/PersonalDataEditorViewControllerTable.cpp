@@ -3,7 +3,8 @@
 #include "personal/PersonalDataEditorViewController.h"
 
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QtGlobal>
 
@@ -42,7 +43,7 @@ void registerCells(platform::TableView *table)
 {
     table->registerCell(DetailsTextFieldTableViewCell::reuseIdentifier, [] { return new DetailsTextFieldTableViewCell; });
     table->registerCell(kDetailsCellIdentifier, [] { return new DetailsTextFieldTableViewCell(kDetailsCellIdentifier); });
-    for (const QString &theme : {QStringLiteral("kFVWhiteTheme"), QStringLiteral("kFVBlackTheme")}) {
+    for (const QString &theme : {ThemeKey::WhiteTheme, ThemeKey::BlackTheme}) {
         const QString identifier = DetailsRatingTableViewCell::reuseIdentifierForTheme(theme);
         table->registerCell(identifier, [identifier] { return new DetailsRatingTableViewCell(identifier); });
     }

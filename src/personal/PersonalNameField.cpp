@@ -10,10 +10,11 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 
@@ -32,12 +33,12 @@ platform::TableViewCell *makePersonalValueCell(const QString &reuseIdentifier)
 {
     FVThemeManager &themes = FVThemeManager::sharedManager();
     auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, reuseIdentifier);
-    cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor));
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
     cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-    cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
     cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-    cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+    cell->detailTextLabel()->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
     return cell;
 }
 
@@ -51,9 +52,9 @@ platform::TextField *makePersonalNameTextField(platform::View *contentView, doub
     field->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
     field->setDelegate(delegate);
-    field->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+    field->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
     field->setPlaceholder(placeholder);
-    field->setPlaceholderColor(themes.colorForKey(QStringLiteral("kFVPlaceholderTextColor")));
+    field->setPlaceholderColor(themes.colorForKey(ThemeKey::PlaceholderTextColor));
     if (addressBook) {
         auto *button = new platform::Button(platform::Button::Type::Custom);
         button->setFrame(QRectF(0, 0, 38, 27));

@@ -7,9 +7,10 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/StackView.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QMarginsF>
 #include <QtGlobal>
@@ -103,7 +104,7 @@ void RateCollectionItemViewController::viewDidLoad()
 
     FVThemeManager &theme = m_inputs.theme ? *m_inputs.theme : FVThemeManager::sharedManager();
     if (m_inputs.subtitle) {
-        m_subtitleLabel->setTextColor(theme.colorForKey(QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+        m_subtitleLabel->setTextColor(theme.colorForKey(ThemeKey::MainDetailColor, applicationTheme()));
         m_subtitleLabel->setFont(NamedFonts::noticeLabelFont());
         m_subtitleLabel->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         m_subtitleLabel->setText(*m_inputs.subtitle);
@@ -124,7 +125,7 @@ void RateCollectionItemViewController::setupTitle(platform::View *container, pla
         return;
     }
     FVThemeManager &theme = m_inputs.theme ? *m_inputs.theme : FVThemeManager::sharedManager();
-    label->setTextColor(theme.colorForKey(QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+    label->setTextColor(theme.colorForKey(ThemeKey::MainDetailColor, applicationTheme()));
     label->setFont(NamedFonts::tableViewSmallDetailFont());
     label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setText(*title);

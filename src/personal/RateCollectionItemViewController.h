@@ -3,7 +3,7 @@
 #include "personal/RatingView.h"
 #include "platform/views/Label.h"
 #include "platform/views/StackView.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <QString>

@@ -5,8 +5,9 @@
 #include "platform/views/Button.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QFont>
 #include <algorithm>
@@ -74,7 +75,7 @@ void RatingViewController::viewWillAppear(bool animated)
 void RatingViewController::applicationThemeDidChange()
 {
     FVBaseViewController::applicationThemeDidChange();
-    const QColor background = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVRatingViewBackgroundColor"), applicationTheme());
+    const QColor background = FVThemeManager::sharedManager().colorForKey(ThemeKey::RatingViewBackgroundColor, applicationTheme());
     if (background.isValid() && isViewLoaded())
         view()->setBackgroundColor(background);
 }

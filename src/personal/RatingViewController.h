@@ -2,7 +2,7 @@
 
 #include "personal/RatingView.h"
 #include "platform/views/Button.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 // The cast mini bar (now-playing strip) shown inside a container view. Casting comes with the
 // casting screens; until then the bar is "not connected" and stays empty.

@@ -6,7 +6,7 @@
 #include "platform/views/EventClock.h"
 #include "platform/views/ViewController.h"
 #include "settings-ui/PasscodeChecker.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include <QHash>
 #include <QObject>

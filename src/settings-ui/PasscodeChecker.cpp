@@ -10,9 +10,9 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/View.h"
-#include "ui/FVThemeManager.h"
-#include "ui/ImageUtilities.h"
-#include "ui/NamedFonts.h"
+#include "ui/services/ImageUtilities.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
 
 #include <QFontMetricsF>
 #include <QPointer>

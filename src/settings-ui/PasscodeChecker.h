@@ -2,7 +2,7 @@
 
 #include "platform/views/Image.h"
 #include "platform/views/TextField.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <QString>

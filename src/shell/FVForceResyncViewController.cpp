@@ -14,6 +14,7 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QList>
 
@@ -126,10 +127,10 @@ void FVForceResyncViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    m_statusLabel->setTextColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
-    m_activityView->setColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
-    m_progressView->setTrackTintColor(screenThemeColor(QStringLiteral("kFVLineSeparatorColor")));
-    m_progressView->setProgressTintColor(screenThemeColor(QStringLiteral("kFVMainTintColor")));
+    m_statusLabel->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+    m_activityView->setColor(screenThemeColor(ThemeKey::MainTitleColor));
+    m_progressView->setTrackTintColor(screenThemeColor(ThemeKey::LineSeparatorColor));
+    m_progressView->setProgressTintColor(screenThemeColor(ThemeKey::MainTintColor));
 }
 
 void FVForceResyncViewController::startResync()

@@ -4,7 +4,7 @@
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Label.h"
 #include "platform/views/ProgressBar.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <functional>

@@ -35,17 +35,18 @@
 #include "shell/RemoteScreens.h"
 #include "shell/ShellConfiguration.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVExternalLaunchManager.h"
-#include "ui/FVMainMenuTableViewCell.h"
-#include "ui/FVSlidingViewControllerTransition.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/SideMenu.h"
-#include "ui/Storyboard.h"
-#include "ui/ViewHelpers.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/services/FVExternalLaunchManager.h"
+#include "ui/cells/FVMainMenuTableViewCell.h"
+#include "ui/theme/ThemeKeys.h"
+#include "ui/transitions/FVSlidingViewControllerTransition.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/containers/SideMenu.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/services/ViewHelpers.h"
 
 #include <QDesktopServices>
 #include <QStandardPaths>
@@ -59,7 +60,7 @@
 namespace {
 
 const QString countSettingsDidChangeNotification = QStringLiteral("nCollectionItemsAndPersonsCountSettingsDidChange");
-const QString cellIdentifierKey = QStringLiteral("kFVCellIdentifier");
+const QString cellIdentifierKey = ThemeKey::CellIdentifier;
 constexpr double headerHeight = 150;
 constexpr QSizeF avatarSize(56, 56);
 
@@ -264,17 +265,17 @@ void FVMainMenuViewController::applicationThemeDidChange()
         return;
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
-    const auto color = [&](const char *key) { return themes.colorForKey(QString::fromLatin1(key), theme); };
-    m_avatarImageView->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
-    m_headerLabel->setTextColor(color("kFVMainTintColor"));
-    m_synchronizedLabel->setTextColor(color("kFVMainTintColor"));
-    m_synchronizeImageView->setTintColor(color("kFVMainTintColor"));
-    m_progressView->setProgressTintColor(color("kFVMainTintColor"));
-    m_progressView->setTrackTintColor(color("kFVLineSeparatorColor"));
+    const auto color = [&](const QString &key) { return themes.colorForKey(key, theme); };
+    m_avatarImageView->setBackgroundColor(color(ThemeKey::AdditionalMainBackgroundColor));
+    m_headerLabel->setTextColor(color(ThemeKey::MainTintColor));
+    m_synchronizedLabel->setTextColor(color(ThemeKey::MainTintColor));
+    m_synchronizeImageView->setTintColor(color(ThemeKey::MainTintColor));
+    m_progressView->setProgressTintColor(color(ThemeKey::MainTintColor));
+    m_progressView->setTrackTintColor(color(ThemeKey::LineSeparatorColor));
     m_toolbarView->setBackgroundColor(Qt::transparent);
-    view()->setBackgroundColor(color("kFVMainMenuBackgroundColor"));
-    tableView()->setBackgroundColor(color("kFVMainMenuBackgroundColor"));
-    m_separator->setBackgroundColor(color("kFVMainMenuLineShadowColor"));
+    view()->setBackgroundColor(color(ThemeKey::MainMenuBackgroundColor));
+    tableView()->setBackgroundColor(color(ThemeKey::MainMenuBackgroundColor));
+    m_separator->setBackgroundColor(color(ThemeKey::MainMenuLineShadowColor));
     tableView()->reloadData();
     updateSelectedIndexPath();
 }
@@ -671,7 +672,7 @@ void FVMainMenuViewController::openUserProfileDidTap(platform::View *tappedView)
         popover->setSourceView(tappedView);
         popover->setSourceRect(tappedView->bounds());
         popover->setBackgroundColor(
-            FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+            FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
         if (profile)
             profile->setIsInPopover(true);
     } else {

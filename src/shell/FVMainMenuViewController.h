@@ -7,8 +7,8 @@
 #include "platform/views/ProgressBar.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/StartupScreenRoles.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/StartupScreenRoles.h"
 
 #include <QList>
 #include <QPointer>

@@ -6,9 +6,10 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/FVWelcomeViewController.h"
-#include "ui/Chooser.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QFont>
 #include <QLocale>
@@ -179,9 +180,9 @@ void FVWelcomePageViewController::applicationThemeDidChange()
     if (!isViewLoaded())
         return;
     for (platform::Label *label : {m_topHeaderLabel.data(), m_bottomHeaderLabel.data()})
-        label->setTextColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
+        label->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
     for (platform::Label *label : {m_topMessageLabel.data(), m_bottomMessageLabel.data()})
-        label->setTextColor(screenThemeColor(QStringLiteral("kFVMainDetailColor")));
+        label->setTextColor(screenThemeColor(ThemeKey::MainDetailColor));
 }
 
 // Page 1 -----------------------------------------------------------------------------------
@@ -346,13 +347,13 @@ void FVWelcomePage4ViewController::applicationThemeDidChange()
     const QString theme = applicationTheme();
     m_themeSelectionSC->setSelectedSegmentIndex(
         UserDefaultsManager::sharedManager().applicationTheme() == FVThemeManager::blackTheme ? 0 : 1);
-    m_useSystemThemeSwitch->setOnTintColor(themes.colorForKey(QStringLiteral("kFVSwitchOnTintColor"), theme));
-    m_useSystemThemeLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
-    m_themeSelectionSC->setTitleColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme),
+    m_useSystemThemeSwitch->setOnTintColor(themes.colorForKey(ThemeKey::SwitchOnTintColor, theme));
+    m_useSystemThemeLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
+    m_themeSelectionSC->setTitleColor(themes.colorForKey(ThemeKey::MainTintColor, theme),
                                       platform::Control::Normal);
-    m_themeSelectionSC->setTitleColor(themes.colorForKey(QStringLiteral("kFVSegmentedControlSelectedTitleColor"), theme),
+    m_themeSelectionSC->setTitleColor(themes.colorForKey(ThemeKey::SegmentedControlSelectedTitleColor, theme),
                                       platform::Control::Selected);
-    m_themeSelectionSC->setSelectedSegmentTintColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme));
+    m_themeSelectionSC->setSelectedSegmentTintColor(themes.colorForKey(ThemeKey::MainTintColor, theme));
 }
 
 void FVWelcomePage4ViewController::useSystemThemeSwitchValueDidChange()

@@ -4,7 +4,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Switch.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 

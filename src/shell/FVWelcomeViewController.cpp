@@ -7,7 +7,8 @@
 #include "platform/views/View.h"
 #include "service/ServiceCommands.h"
 #include "shell/FVWelcomePages.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <cmath>
 
@@ -86,12 +87,12 @@ void FVWelcomeViewController::applicationThemeDidChange()
     if (!isViewLoaded())
         return;
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"), FVThemeManager::blackTheme));
-    m_skipButton->setTintColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
+    view()->setBackgroundColor(themes.colorForKey(ThemeKey::MainBackgroundColor, FVThemeManager::blackTheme));
+    m_skipButton->setTintColor(themes.colorForKey(ThemeKey::MainTintColor, FVThemeManager::blackTheme));
     m_pageControl->setCurrentPageIndicatorTintColor(
-        themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
+        themes.colorForKey(ThemeKey::MainTintColor, FVThemeManager::blackTheme));
     // The other pages' dots: the built-in dark grey would vanish on the black background.
-    m_pageControl->setPageIndicatorTintColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), FVThemeManager::blackTheme));
+    m_pageControl->setPageIndicatorTintColor(themes.colorForKey(ThemeKey::MainDetailColor, FVThemeManager::blackTheme));
 }
 
 int FVWelcomeViewController::currentPage() const

@@ -3,8 +3,8 @@
 #include "platform/views/Button.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/ScrollView.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/StartupScreenRoles.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/StartupScreenRoles.h"
 
 #include <QPointer>
 #include <functional>

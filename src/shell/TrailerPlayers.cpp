@@ -3,7 +3,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 YoutubePlayerScreen::YoutubePlayerScreen(QObject *parent) : FVBaseViewController(parent) {}
 
@@ -41,7 +42,7 @@ void YoutubePlayerScreen::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     view()->setBackgroundColor(Qt::black);
-    m_label->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), FVThemeManager::blackTheme));
+    m_label->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, FVThemeManager::blackTheme));
 }
 
 void YoutubeViewController::showInController(platform::ViewController *controller)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 using namespace filvano::test;
 using Form = FVUserInputViewController;

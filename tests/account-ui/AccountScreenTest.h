@@ -13,7 +13,7 @@
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
 #include "service/APIRequest.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QImage>
 #include <QLineEdit>

@@ -6,8 +6,9 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVWebBrowserViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/theme/ThemeKeys.h"
 
 using namespace filvano::test;
 
@@ -100,7 +101,7 @@ TEST_F(LoginScreenTest, LogInFormSignsInOnlyWithTheRightPassword)
     ASSERT_TRUE(lost && !lost->runs().isEmpty());
     EXPECT_TRUE(lost->runs().first().underline);
     EXPECT_EQ(lost->runs().first().color,
-              FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
+              FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor, FVThemeManager::blackTheme));
     platform::TextField *username = form->textFieldForRowIdentifier(FVUserInputViewController::usernameRow);
     platform::TextField *password = form->textFieldForRowIdentifier(FVUserInputViewController::passwordRow);
     ASSERT_TRUE(username && password);

@@ -3,8 +3,8 @@
 #include "account-ui/PasswordRequest.h"
 #include "account-ui/ThemedPasswordPrompt.h"
 #include "platform/views/NavigationController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/ProgressView.h"
 
 using namespace filvano::test;
 

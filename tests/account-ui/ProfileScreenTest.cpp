@@ -9,8 +9,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 using namespace filvano::test;
 

@@ -7,7 +7,7 @@
 #include "platform/devices/CameraPermission.h"
 #include "platform/views/NavigationController.h"
 #include "settings-ui/PasscodeChecker.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 namespace filvano::test {
 

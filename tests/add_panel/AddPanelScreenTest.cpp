@@ -11,8 +11,8 @@
 #include "platform/devices/CodeCaptureSession.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Registry.h"
-#include "ui/FVCircleButton.h"
-#include "ui/FVHelpView.h"
+#include "ui/controls/FVCircleButton.h"
+#include "ui/controls/FVHelpView.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "platform/views/LayerAnimation.h"
 #include "platform/views/ViewController.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVCircleButton.h"
-#include "ui/FVThemeManager.h"
+#include "ui/controls/FVCircleButton.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <gtest/gtest.h>
 

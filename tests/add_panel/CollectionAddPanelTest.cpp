@@ -7,7 +7,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVHelpView.h"
+#include "ui/controls/FVHelpView.h"
 
 #include <gtest/gtest.h>
 

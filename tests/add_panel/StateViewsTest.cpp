@@ -6,8 +6,8 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
-#include "ui/InfoView.h"
-#include "ui/NoticeView.h"
+#include "ui/controls/InfoView.h"
+#include "ui/controls/NoticeView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/AnalyticsHelper.h"
+#include "ui/services/AnalyticsHelper.h"
 #include "platform/foundation/Log.h"
 #include "service/ServiceConfiguration.h"
 #include "settings/UserDefaultsManager.h"

@@ -6,8 +6,8 @@
 #include "remote/FVRemoteDevicesTracker.h"
 #include "servers/FVChromecastsManager.h"
 #include "settings/NotificationName.h"
-#include "ui/FVThemeManager.h"
-#include "ui/MotionWindow.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/transitions/MotionWindow.h"
 
 #include <QGuiApplication>
 #include <algorithm>

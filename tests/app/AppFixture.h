@@ -16,10 +16,10 @@
 #include "platform/views/Registry.h"
 #include "platform/views/ViewTransitionOverlay.h"
 #include "service/User.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVExternalLaunchManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/FVExternalLaunchManager.h"
 
 #include <QMutex>
 #include <QPointer>

@@ -4,7 +4,7 @@
 
 #include "database/CatalogueCheck.h"
 #include "settings/Presenter.h"
-#include "ui/UiPresenter.h"
+#include "ui/containers/UiPresenter.h"
 
 #include <QDir>
 #include <QFile>

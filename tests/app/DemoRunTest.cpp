@@ -21,7 +21,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "shell/FVMainMenuViewController.h"
 #include "sync/FVNetworkOperationQueue.h"
-#include "ui/FVMainMenuTableViewCell.h"
+#include "ui/cells/FVMainMenuTableViewCell.h"
 
 #include <QLineEdit>
 #include <utility>

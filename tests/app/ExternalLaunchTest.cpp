@@ -2,7 +2,7 @@
 #include "platform/foundation/SingleInstance.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "support/TestEnvironment.h"
-#include "ui/FVExternalLaunchManager.h"
+#include "ui/services/FVExternalLaunchManager.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

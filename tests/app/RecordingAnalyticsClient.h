@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/AnalyticsHelper.h"
+#include "ui/services/AnalyticsHelper.h"
 
 #include <QMap>
 #include <QPair>

@@ -9,7 +9,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SlidingViewController.h"
-#include "ui/FVSlidingViewControllerTransition.h"
+#include "ui/transitions/FVSlidingViewControllerTransition.h"
 
 #include <QImage>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
-#include "ui/UiPresenter.h"
+#include "ui/containers/UiPresenter.h"
 
 namespace filvano::test {
 

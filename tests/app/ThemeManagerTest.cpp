@@ -1,19 +1,20 @@
 #include "ThemeTestFixture.h"
 
-#include "ui/NamedFonts.h"
+#include "ui/theme/NamedFonts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "settings/NotificationName.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
 QVariantMap deviceBranch(const QString &tint, const QString &statusStyle, const QVariantMap &images = {})
 {
     return {
-        {QStringLiteral("kFVColorsKey"), QVariantMap{{QStringLiteral("kFVMainTintColor"), tint},
+        {ThemeKey::ColorsKey, QVariantMap{{ThemeKey::MainTintColor, tint},
                                                      {QStringLiteral("kFVThreeParts"), QStringLiteral("1,1,1")},
                                                      {QStringLiteral("kFVGrey"), QStringLiteral("0.5,1")}}},
-        {QStringLiteral("kFVImagesKey"), images},
-        {QStringLiteral("kFVStatusBarStyleKey"), statusStyle},
+        {ThemeKey::ImagesKey, images},
+        {ThemeKey::StatusBarStyleKey, statusStyle},
     };
 }
 
@@ -21,18 +22,18 @@ QVariantMap deviceBranch(const QString &tint, const QString &statusStyle, const 
 QVariantMap smallThemes()
 {
     const QVariantMap images{
-        {QStringLiteral("kFVTopOnly"), QVariantMap{{QStringLiteral("kFVImageNameKey"), QStringLiteral("MouseButtonBackgroundWhite")},
-                                                   {QStringLiteral("kFVTopCapHeightKey"), qint64(10)}}},
-        {QStringLiteral("kFVPlain"), QVariantMap{{QStringLiteral("kFVImageNameKey"), QStringLiteral("MouseButtonBackgroundWhite")}}},
-        {QStringLiteral("kFVMissingImage"), QVariantMap{{QStringLiteral("kFVImageNameKey"), QStringLiteral("NoSuchImage")}}},
+        {QStringLiteral("kFVTopOnly"), QVariantMap{{ThemeKey::ImageNameKey, QStringLiteral("MouseButtonBackgroundWhite")},
+                                                   {ThemeKey::TopCapHeightKey, qint64(10)}}},
+        {QStringLiteral("kFVPlain"), QVariantMap{{ThemeKey::ImageNameKey, QStringLiteral("MouseButtonBackgroundWhite")}}},
+        {QStringLiteral("kFVMissingImage"), QVariantMap{{ThemeKey::ImageNameKey, QStringLiteral("NoSuchImage")}}},
     };
     return {
         {FVThemeManager::whiteTheme,
-         QVariantMap{{QStringLiteral("kFVIphoneKey"), deviceBranch(QStringLiteral("1,0,0,1"), QStringLiteral("kFVStatusBarStyleDefault"), images)},
-                     {QStringLiteral("kFVIpadKey"), deviceBranch(QStringLiteral("0,0,1,1"), QStringLiteral("kFVStatusBarStyleDefault"))}}},
+         QVariantMap{{ThemeKey::IphoneKey, deviceBranch(QStringLiteral("1,0,0,1"), QStringLiteral("kFVStatusBarStyleDefault"), images)},
+                     {ThemeKey::IpadKey, deviceBranch(QStringLiteral("0,0,1,1"), QStringLiteral("kFVStatusBarStyleDefault"))}}},
         {FVThemeManager::blackTheme,
-         QVariantMap{{QStringLiteral("kFVIphoneKey"), deviceBranch(QStringLiteral("0,1,0,1"), QStringLiteral("kFVStatusBarStyleLightContent"))},
-                     {QStringLiteral("kFVIpadKey"), deviceBranch(QStringLiteral("0,1,0,1"), QStringLiteral("Unknown"))}}},
+         QVariantMap{{ThemeKey::IphoneKey, deviceBranch(QStringLiteral("0,1,0,1"), QStringLiteral("kFVStatusBarStyleLightContent"))},
+                     {ThemeKey::IpadKey, deviceBranch(QStringLiteral("0,1,0,1"), QStringLiteral("Unknown"))}}},
     };
 }
 
@@ -41,7 +42,7 @@ QVariantMap smallThemes()
 TEST_F(ThemeTest, ColourLookupReadsTheDeviceBranchAndParsesText)
 {
     FVThemeManager manager(smallThemes());
-    const QString tint = QStringLiteral("kFVMainTintColor");
+    const QString tint = ThemeKey::MainTintColor;
     EXPECT_EQ(manager.colorForKey(tint, FVThemeManager::whiteTheme), QColor(Qt::red));
     platform::Device::setIdiom(platform::Device::Idiom::Pad);
     EXPECT_EQ(manager.colorForKey(tint, FVThemeManager::whiteTheme), QColor(Qt::blue));
@@ -81,10 +82,10 @@ TEST_F(ThemeTest, MissingProgramEntriesStopWithTheirMessage)
     FVThemeManager manager(smallThemes());
     EXPECT_DEATH(manager.imageForKey(QStringLiteral("kFVMissingImage"), FVThemeManager::whiteTheme),
                  "Cann't create image for key: kFVMissingImage; theme: kFVWhiteTheme");
-    EXPECT_DEATH(manager.identifierForKey(QStringLiteral("kFVCellIdentifier"), FVThemeManager::blackTheme),
+    EXPECT_DEATH(manager.identifierForKey(ThemeKey::CellIdentifier, FVThemeManager::blackTheme),
                  "Empty identifier for key: kFVCellIdentifier; theme: kFVBlackTheme");
     defaults().setApplicationTheme(FVThemeManager::whiteTheme);
-    EXPECT_DEATH(manager.nibNameForKey(QStringLiteral("kFVWHSTableViewCellNibName")),
+    EXPECT_DEATH(manager.nibNameForKey(ThemeKey::WHSTableViewCellNibName),
                  "Empty nib name for key: kFVWHSTableViewCellNibName; theme: kFVWhiteTheme");
 }
 
@@ -145,7 +146,7 @@ TEST_F(ThemeTest, SystemAppearanceDrivesTheThemeOnlyWhenFollowing)
     platform::NotificationCenter::defaultCenter().post(NotificationName::userInterfaceStyleDidChange);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(cacheClears, 2);
-    EXPECT_EQ(manager.appearance().windowTintColor, manager.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
+    EXPECT_EQ(manager.appearance().windowTintColor, manager.colorForKey(ThemeKey::MainTintColor, FVThemeManager::blackTheme));
 }
 
 TEST_F(ThemeTest, AppearanceKeepsTheWhiteAlertTintUnderTheBlackTheme)
@@ -154,10 +155,10 @@ TEST_F(ThemeTest, AppearanceKeepsTheWhiteAlertTintUnderTheBlackTheme)
     defaults().setApplicationTheme(FVThemeManager::blackTheme);
     manager.setupAppearance();
     const platform::AppearanceValues &look = manager.appearance();
-    EXPECT_EQ(look.alertTintColor, manager.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::whiteTheme));
+    EXPECT_EQ(look.alertTintColor, manager.colorForKey(ThemeKey::MainTintColor, FVThemeManager::whiteTheme));
     EXPECT_NE(look.alertTintColor, look.windowTintColor);
     EXPECT_EQ(look.navigationBarBackgroundImage.image().pixel(0, 0),
-              manager.colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor")).rgba());
+              manager.colorForKey(ThemeKey::AdditionalMainBackgroundColor).rgba());
     EXPECT_NEAR(look.segmentedHighlightedTitleColor.alphaF(), 0.5, 0.01);
 }
 

@@ -1,6 +1,7 @@
 #include "ThemeTestFixture.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,9 +81,9 @@ TEST_F(ThemeTest, ThemesKeepCellsApartAndStyleTheBars)
     auto &manager = FVThemeManager::sharedManager();
     for (auto idiom : idioms) {
         platform::Device::setIdiom(idiom);
-        EXPECT_EQ(manager.identifierForKey(QStringLiteral("kFVCellIdentifier"), FVThemeManager::whiteTheme), u"kFVCellIdentifierDefault");
-        EXPECT_EQ(manager.identifierForKey(QStringLiteral("kFVCellIdentifier"), FVThemeManager::blackTheme), u"kFVCellIdentifierBlack");
-        for (const QString &key : {QStringLiteral("kFVCellIdentifierBig"), QStringLiteral("kFVReusableViewIdentifier")})
+        EXPECT_EQ(manager.identifierForKey(ThemeKey::CellIdentifier, FVThemeManager::whiteTheme), u"kFVCellIdentifierDefault");
+        EXPECT_EQ(manager.identifierForKey(ThemeKey::CellIdentifier, FVThemeManager::blackTheme), u"kFVCellIdentifierBlack");
+        for (const QString &key : {ThemeKey::CellIdentifierBig, ThemeKey::ReusableViewIdentifier})
             EXPECT_NE(manager.identifierForKey(key, FVThemeManager::whiteTheme), manager.identifierForKey(key, FVThemeManager::blackTheme));
         EXPECT_EQ(manager.barStyleForTheme(FVThemeManager::whiteTheme), FVThemeManager::BarStyle::Default);
         EXPECT_EQ(manager.barStyleForTheme(FVThemeManager::blackTheme), FVThemeManager::BarStyle::Black);

@@ -2,7 +2,7 @@
 
 #include "TestEnvironment.h"
 
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "settings/UserDefaultsManager.h"

@@ -9,7 +9,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "settings/ErrorAlert.h"
-#include "ui/FVWebBrowserViewController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
 
 #include <QCoreApplication>
 #include <QProcess>

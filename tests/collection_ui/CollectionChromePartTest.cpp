@@ -11,8 +11,8 @@
 #include "platform/views/ProgressBar.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/MotionWindow.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/transitions/MotionWindow.h"
 
 #include <gtest/gtest.h>
 

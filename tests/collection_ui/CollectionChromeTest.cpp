@@ -22,9 +22,9 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/ViewControllerTransitioning.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVViewControllerTransitionFade.h"
-#include "ui/MotionWindow.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/transitions/FVViewControllerTransitionFade.h"
+#include "ui/transitions/MotionWindow.h"
 
 #include <QPointF>
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/SharedWidgetScreens.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/SharedWidgetScreens.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

@@ -33,18 +33,19 @@
 #include "platform/views/Registry.h"
 #include "settings-ui/PasscodeChecker.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVExternalLaunchManager.h"
-#include "ui/SharedWidgetScreens.h"
+#include "ui/services/FVExternalLaunchManager.h"
+#include "ui/containers/SharedWidgetScreens.h"
 #include "groups/GroupChooser.h"
-#include "ui/Chooser.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVCircleButton.h"
-#include "ui/FVMoviesTableViewCell.h"
-#include "ui/FVSectionIndexView.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NoticeView.h"
-#include "ui/FVWebBrowserViewController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/FVCircleButton.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/controls/FVSectionIndexView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/controls/NoticeView.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QLineEdit>
 #include <QMutex>
@@ -231,8 +232,8 @@ TEST_F(CollectionMenusTest, TypingSearchesAndTheKeyboardStaysAndComesBackAfterDe
         screen.setTheme(theme);
         screen.settle();
         const FVThemeManager &themes = FVThemeManager::sharedManager();
-        EXPECT_EQ(c->addPanel().addToCollectionView()->addToCollectionButton()->fillColor(), themes.colorForKey(QStringLiteral("kFVMainTintColor")));
-        EXPECT_EQ(c->noticeView()->backgroundColor(), themes.colorForKey(QStringLiteral("kFVNoticeViewBackgroundColor")));
+        EXPECT_EQ(c->addPanel().addToCollectionView()->addToCollectionButton()->fillColor(), themes.colorForKey(ThemeKey::MainTintColor));
+        EXPECT_EQ(c->noticeView()->backgroundColor(), themes.colorForKey(ThemeKey::NoticeViewBackgroundColor));
     }
 
     c->openDetailsForItem(db().collectionList().collectionItemsQueue().first());

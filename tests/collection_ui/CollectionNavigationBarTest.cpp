@@ -9,8 +9,8 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVSectionIndexView.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/FVSectionIndexView.h"
 
 #include <gtest/gtest.h>
 

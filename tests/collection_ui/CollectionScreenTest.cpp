@@ -14,11 +14,11 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "settings-ui/PasscodeChecker.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVHeaderView.h"
-#include "ui/FVMoviesTableView.h"
-#include "ui/FVMoviesTableViewCell.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/FVHeaderView.h"
+#include "ui/controls/FVMoviesTableView.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "collection-ui/FVCollectionViewController.h"
 #include "generator/CatalogueGenerator.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include <gtest/gtest.h>
 

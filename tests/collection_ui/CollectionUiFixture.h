@@ -11,7 +11,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/Appearance.h"
 #include "platform/views/EventSimulator.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QColor>
 #include <QImage>

@@ -21,7 +21,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include <QImage>
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/TableView.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVMoviesTableViewCell.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableViewCell.h"
-#include "ui/Chooser.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVMoviesTableView.h"
-#include "ui/FVMoviesTableViewCell.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/FVMoviesTableView.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVMoviesTableViewCell.h"
-#include "ui/FVThemeManager.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "platform/foundation/Operation.h"
 #include "platform/views/ImageView.h"
-#include "ui/ProgressView.h"
+#include "ui/controls/ProgressView.h"
 
 using namespace filvano::test;
 

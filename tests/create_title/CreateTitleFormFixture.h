@@ -17,7 +17,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QLineEdit>
 #include <QLocale>

@@ -6,7 +6,7 @@
 #include "details/DetailsCollaborators.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
-#include "ui/ProgressView.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QImage>
 

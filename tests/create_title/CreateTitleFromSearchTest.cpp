@@ -10,7 +10,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/SearchBar.h"
 #include "settings-ui/PasscodeChecker.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 namespace filvano::test {
 namespace {

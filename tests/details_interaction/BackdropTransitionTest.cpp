@@ -2,8 +2,8 @@
 
 #include "media/FVBackdropViewController.h"
 #include "platform/views/NavigationController.h"
-#include "ui/FVTransitionFromBackdrop.h"
-#include "ui/FVTransitionToBackdrop.h"
+#include "ui/transitions/FVTransitionFromBackdrop.h"
+#include "ui/transitions/FVTransitionToBackdrop.h"
 
 #include <gtest/gtest.h>
 #include <memory>

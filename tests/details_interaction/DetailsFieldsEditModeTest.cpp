@@ -5,7 +5,7 @@
 #include "details/DetailsSection.h"
 #include "model/DetailsRow.h"
 #include "personal/PersonalDataFieldType.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "platform/views/CollectionViewCell.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Registry.h"
-#include "ui/FVActionSheetViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
 
 #include <QStringList>
 

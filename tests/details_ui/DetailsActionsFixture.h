@@ -9,7 +9,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Registry.h"
 #include "settings-ui/LockForEditing.h"
-#include "ui/FVActionSheetViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
 
 namespace filvano::test {
 

@@ -11,10 +11,10 @@
 #include "service/User.h"
 #include "settings-ui/PasscodeChecker.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/Chooser.h"
-#include "ui/ChooserWithTextField.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/ChooserWithTextField.h"
+#include "ui/controls/TextEditor.h"
 
 #include <QFile>
 #include <QPointer>

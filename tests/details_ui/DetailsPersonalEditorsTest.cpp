@@ -7,7 +7,7 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
-#include "ui/Chooser.h"
+#include "ui/controls/Chooser.h"
 
 #include <QStringList>
 #include <QVariantMap>

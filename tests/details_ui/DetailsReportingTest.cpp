@@ -5,7 +5,7 @@
 #include "platform/views/ViewController.h"
 #include "platform/foundation/OperationQueue.h"
 #include "settings-ui/LockForEditing.h"
-#include "ui/TextEditor.h"
+#include "ui/controls/TextEditor.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Registry.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/SharedWidgetScreens.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/SharedWidgetScreens.h"
 
 namespace filvano::test {
 

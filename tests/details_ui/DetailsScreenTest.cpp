@@ -11,7 +11,8 @@
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
 #include "service/User.h"
-#include "ui/ProgressView.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -316,8 +317,8 @@ TEST_F(DetailsScreenTest, EveryNamedResourceExists)
     for (const QString &theme : {FVThemeManager::whiteTheme, FVThemeManager::blackTheme}) {
         for (const char *key : {"kFVMovieDetailsDisclosureImage", "kFVMovieDetailsDownDisclosureImage"})
             EXPECT_FALSE(themes.imageForKey(QLatin1String(key), theme).isNull()) << key;
-        EXPECT_FALSE(themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme).isEmpty());
-        EXPECT_FALSE(themes.identifierForKey(QStringLiteral("kFVReusableViewIdentifier"), theme).isEmpty());
+        EXPECT_FALSE(themes.identifierForKey(ThemeKey::CellIdentifier, theme).isEmpty());
+        EXPECT_FALSE(themes.identifierForKey(ThemeKey::ReusableViewIdentifier, theme).isEmpty());
     }
     EXPECT_NE(FVCollectionItemDetailsViewController::cellIdentifier(QStringLiteral("DetailsMoreCell"), FVThemeManager::whiteTheme),
               FVCollectionItemDetailsViewController::cellIdentifier(QStringLiteral("DetailsMoreCell"), FVThemeManager::blackTheme));

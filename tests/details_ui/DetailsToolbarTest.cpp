@@ -7,8 +7,8 @@
 #include "platform/views/EventSimulator.h"
 #include "platform/views/NavigationItem.h"
 #include "service/User.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <gtest/gtest.h>
 #include <memory>

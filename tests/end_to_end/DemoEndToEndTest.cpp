@@ -34,7 +34,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationItem.h"
 #include "service/APIRequest.h"
-#include "ui/FVActionSheetViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
 
 #include <QFileInfo>
 #include <QImage>

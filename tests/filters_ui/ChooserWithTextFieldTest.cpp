@@ -1,6 +1,6 @@
 #include "FiltersUiFixture.h"
 
-#include "ui/ChooserWithTextField.h"
+#include "ui/controls/ChooserWithTextField.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"

@@ -2,7 +2,7 @@
 
 #include "collection/FilterModel.h"
 #include "collection/FilterPredicate.h"
-#include "ui/ChooserWithTextField.h"
+#include "ui/controls/ChooserWithTextField.h"
 #include "filters/FVRangeChooserViewController.h"
 #include "filters/FiltersChooser.h"
 #include "platform/foundation/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include "collection/FilterModel.h"
 #include "collection/FilterPredicate.h"
 #include "database/VOVovazuduZeridav.h"
-#include "ui/ChooserWithTextField.h"
+#include "ui/controls/ChooserWithTextField.h"
 #include "filters/FVRangeChooserViewController.h"
 #include "filters/FiltersChooser.h"
 #include "filters/FiltersController.h"
@@ -12,7 +12,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QFileInfo>
 

@@ -5,6 +5,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PickerView.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(RangeChooserTest, WheelsKeepTheEndsInOrderAndTheFullRangeIsAny)
     EXPECT_TRUE(picker->anyChoosed());
     const int valueSection = 1;
     EXPECT_EQ(cellAt(picker->tableView(), valueSection, 0)->detailTextLabel()->textColor(),
-              FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewDisabledDetailColor"),
+              FVThemeManager::sharedManager().colorForKey(ThemeKey::TableViewDisabledDetailColor,
                                                          FVThemeManager::whiteTheme));
     picker->donePressed();
     EXPECT_TRUE(reports.last().any);

@@ -4,8 +4,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TextField.h"
-#include "ui/CountIndicatorView.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/CountIndicatorView.h"
 
 #include <QLineEdit>
 

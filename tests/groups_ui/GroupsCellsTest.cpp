@@ -10,7 +10,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
 #include "settings/StringCustoms.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/NamedFonts.h"
 
 #include <cmath>
 #include <memory>

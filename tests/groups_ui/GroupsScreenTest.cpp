@@ -7,8 +7,8 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/TextField.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/UiPresenter.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/UiPresenter.h"
 
 namespace filvano::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/SplitViewController.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include "platform/views/Registry.h"
 

@@ -14,7 +14,7 @@
 #include "platform/views/View.h"
 #include "settings/ConfConstants.h"
 #include "settings/GroupConfiguration.h"
-#include "ui/SharedWidgetScreens.h"
+#include "ui/containers/SharedWidgetScreens.h"
 
 #include <QDateTime>
 #include <QTimeZone>

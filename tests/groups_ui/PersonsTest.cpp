@@ -3,7 +3,7 @@
 #include "groups/FVPersonsTableViewCell.h"
 #include "groups/Persons.h"
 #include "groups/PersonsDropdownMenuModel.h"
-#include "ui/Chooser.h"
+#include "ui/controls/Chooser.h"
 #include "media/PersonDetails.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Operation.h"
@@ -14,9 +14,10 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/SplitViewController.h"
-#include "ui/FVMoviesTableView.h"
-#include "ui/FVSectionIndexView.h"
-#include "ui/FVSegmentedControl.h"
+#include "ui/controls/FVMoviesTableView.h"
+#include "ui/controls/FVSectionIndexView.h"
+#include "ui/controls/FVSegmentedControl.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QLineEdit>
 #include <condition_variable>
@@ -302,7 +303,7 @@ TEST_F(PersonsTest, TheFilterMenuNarrowsByCreditKindThroughItsChooser)
     EXPECT_EQ(names(), QStringList{QStringLiteral("Nora Ephron")});
     EXPECT_EQ(persons->navigationController()->topViewController(), persons);
     EXPECT_FALSE(persons->dropdownMenuViewController() && persons->dropdownMenuViewController()->isShown());
-    EXPECT_EQ(persons->filterBBI()->tintColor(), FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainGreenColor")));
+    EXPECT_EQ(persons->filterBBI()->tintColor(), FVThemeManager::sharedManager().colorForKey(ThemeKey::MainGreenColor));
 }
 
 TEST_F(PersonsTest, MemoryWarningOffScreenReleasesTheContent)

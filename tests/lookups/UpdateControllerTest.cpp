@@ -2,12 +2,13 @@
 #include "ScreenHarness.h"
 
 #include "app/UpdateController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 #include "database/CatalogueSchema.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Label.h"
 #include "platform/views/ProgressBar.h"
 #include "platform/views/Window.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(UpdateControllerTest, ConfirmedUpgradeRunsAndHandsBackAfterTheFinalOK)
     // The screen keeps the dark theme's progress colours whatever theme is current.
     auto &themes = FVThemeManager::sharedManager();
     EXPECT_EQ(controller->progressView()->progressTintColor(),
-              themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme));
+              themes.colorForKey(ThemeKey::MainTintColor, FVThemeManager::blackTheme));
     EXPECT_TRUE(controller->progressView()->isHidden());
     EXPECT_TRUE(controller->statusLabel()->text().isEmpty());
     ASSERT_TRUE(overlayShows(QStringLiteral("Your database will be upgraded")));

@@ -2,6 +2,7 @@
 
 #include "personal/DetailsRatingTableViewCell.h"
 #include "platform/views/Label.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ NumberSlot rated(double rating)
 TEST_F(RatingCellTest, ShowsStarsOnlyForARatingAllTitlesShare)
 {
     const QString theme = FVThemeManager::whiteTheme;
-    const QColor title = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"), theme);
-    const QColor disabled = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewDisabledTitleColor"), theme);
+    const QColor title = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor, theme);
+    const QColor disabled = FVThemeManager::sharedManager().colorForKey(ThemeKey::TableViewDisabledTitleColor, theme);
     const struct {
         const char *name;
         QList<NumberSlot> slots;

@@ -1,8 +1,9 @@
 #include "PersonalScreenFixture.h"
 
 #include "personal/PersonalDataEditorFieldModelsContainer.h"
-#include "ui/DetailsTextFieldTableViewCell.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/cells/DetailsTextFieldTableViewCell.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -57,10 +58,10 @@ TEST_F(TextFieldCellTest, ShowsTheRowAndColoursItsPlaceholder)
     EXPECT_FALSE(cell.titleTextFiled()->isEnabled());
     EXPECT_TRUE(cell.titleTextFiled()->text().isEmpty());
     EXPECT_EQ(cell.titleTextFiled()->placeholder(), u"(varies)");
-    EXPECT_EQ(cell.titleTextFiled()->placeholderColor(), themes.colorForKey("kFVMainTitleColor", theme));
+    EXPECT_EQ(cell.titleTextFiled()->placeholderColor(), themes.colorForKey(ThemeKey::MainTitleColor, theme));
     cell.configure(Container(PersonalDataFieldType::Case::purchasePrice, {std::nullopt}, false));
     EXPECT_EQ(cell.titleTextFiled()->placeholder(), u"(not set)");
-    EXPECT_EQ(cell.titleTextFiled()->placeholderColor(), themes.colorForKey("kFVTableViewDisabledTitleColor", theme));
+    EXPECT_EQ(cell.titleTextFiled()->placeholderColor(), themes.colorForKey(ThemeKey::TableViewDisabledTitleColor, theme));
 
     cell.configure(IconRow{QStringLiteral("owned")});
     EXPECT_FALSE(cell.iconImageView()->isHidden());

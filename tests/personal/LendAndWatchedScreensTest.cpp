@@ -18,8 +18,8 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "settings/DateCustoms.h"
-#include "ui/ChooserWithTextField.h"
-#include "ui/FVCustomDatePicker.h"
+#include "ui/controls/ChooserWithTextField.h"
+#include "ui/controls/FVCustomDatePicker.h"
 
 #include <QDateTime>
 #include <QLineEdit>

@@ -13,9 +13,9 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
-#include "ui/Chooser.h"
-#include "ui/ChooserWithTextField.h"
-#include "ui/FVActionSheetViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/ChooserWithTextField.h"
 
 #include <QDateTime>
 #include <QLineEdit>

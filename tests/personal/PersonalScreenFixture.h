@@ -8,7 +8,7 @@
 #include "platform/views/EventSimulator.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QLocale>
 #include <functional>

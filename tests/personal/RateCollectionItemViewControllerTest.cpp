@@ -9,7 +9,7 @@
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/Registry.h"
 #include "platform/views/StackView.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/ScrollView.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <gtest/gtest.h>

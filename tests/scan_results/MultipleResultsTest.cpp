@@ -6,7 +6,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 namespace filvano::test {
 namespace {

@@ -12,8 +12,9 @@
 #include "platform/views/TableViewCell.h"
 #include "platform/views/TextField.h"
 #include "service/APIRequest.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QLineEdit>
 
@@ -267,7 +268,7 @@ TEST_F(ReportMissingTitleTest, Screenshots)
             // The rows holding the text fields outlive a theme change and follow it all the same.
             const QString themeName = theme == ScreenHarness::Theme::Black ? FVThemeManager::blackTheme : FVThemeManager::whiteTheme;
             EXPECT_EQ(ScreenHarness::cellAt(form->tableView(), 0, 0)->backgroundColor(),
-                      FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), themeName));
+                      FVThemeManager::sharedManager().colorForKey(ThemeKey::TableViewCellBackgroundColor, themeName));
             EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("report-missing-title")).isEmpty());
         }
     }

@@ -15,7 +15,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 namespace filvano::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/views/Application.h"
 #include "platform/views/Label.h"
-#include "ui/CustomAlertController.h"
+#include "ui/containers/CustomAlertController.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
-#include "ui/CenteredLabelTableViewCell.h"
+#include "ui/cells/CenteredLabelTableViewCell.h"
 
 #include <gtest/gtest.h>
 

@@ -25,9 +25,9 @@
 #include "platform/views/Window.h"
 #include "service/APIRequest.h"
 #include "service/ServiceConfiguration.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QStringList>
 #include <atomic>

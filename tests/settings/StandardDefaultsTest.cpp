@@ -5,6 +5,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SettingsStore.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QLocale>
 
@@ -90,7 +91,7 @@ TEST_F(StandardDefaultsTest, FirstStartFillsEverything)
     const QVariantMap defaults = standardDefaults();
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
         EXPECT_EQ(store().value(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(store().value(QStringLiteral("dFVApplicationTheme")), QVariant(QStringLiteral("kFVBlackTheme")));
+    EXPECT_EQ(store().value(QStringLiteral("dFVApplicationTheme")), QVariant(ThemeKey::BlackTheme));
     EXPECT_EQ(store().value(QStringLiteral("UseSystemApplicationThemeDefaultsKey")), QVariant(false));
     // The later of two entries named "Denmark".
     for (const char *key : {"dFVSettingsCountry", "dFVAddItemCountry", "dFVScannerCountry"})
@@ -126,7 +127,7 @@ TEST_F(StandardDefaultsTest, SecondFillOnlyAddsMissingKeys)
     store().setValue(QStringLiteral("SyncPersonsLimit"), qint64(15)); // the user's own value
     store().removeValue(QStringLiteral("NeedFullSync"));               // removed since
     store().removeValue(QStringLiteral("dFVSettingsCountry"));         // a first-run-only key
-    store().setValue(QStringLiteral("dFVApplicationTheme"), QStringLiteral("kFVWhiteTheme"));
+    store().setValue(QStringLiteral("dFVApplicationTheme"), ThemeKey::WhiteTheme);
 
     QStringList lines;
     platform::setLogSink([&](const QString &line) { lines << line; });
@@ -136,7 +137,7 @@ TEST_F(StandardDefaultsTest, SecondFillOnlyAddsMissingKeys)
     EXPECT_EQ(store().value(QStringLiteral("SyncPersonsLimit")), QVariant(qint64(15)));
     EXPECT_EQ(store().value(QStringLiteral("NeedFullSync")), standardDefaults().value(QStringLiteral("NeedFullSync")));
     EXPECT_FALSE(store().contains(QStringLiteral("dFVSettingsCountry")));
-    EXPECT_EQ(store().value(QStringLiteral("dFVApplicationTheme")), QVariant(QStringLiteral("kFVWhiteTheme")));
+    EXPECT_EQ(store().value(QStringLiteral("dFVApplicationTheme")), QVariant(ThemeKey::WhiteTheme));
     EXPECT_EQ(store().value(QStringLiteral("FirstRun")).toDateTime(), firstRun);
     lines = lines.filter(QStringLiteral("Filling defaults"));
     ASSERT_EQ(lines.size(), 1);

@@ -4,6 +4,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/FilvanoSettings.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QFile>
 #include <thread>
@@ -27,9 +28,9 @@ TEST_F(ClassicStoreTest, NullThemeChangesNothing)
     NotificationRecorder recorder({UserDefaultsManager::applicationThemeDidChangeNotification});
     manager().setApplicationTheme(QString());
     manager().setApplicationTheme(QStringLiteral(""));
-    EXPECT_EQ(manager().applicationTheme(), QStringLiteral("kFVBlackTheme"));
+    EXPECT_EQ(manager().applicationTheme(), ThemeKey::BlackTheme);
     EXPECT_FALSE(store().contains(QStringLiteral("dFVApplicationTheme")));
-    manager().setApplicationTheme(QStringLiteral("kFVWhiteTheme"));
+    manager().setApplicationTheme(ThemeKey::WhiteTheme);
     EXPECT_EQ(recorder.count(UserDefaultsManager::applicationThemeDidChangeNotification), 1);
 }
 
@@ -37,10 +38,10 @@ TEST_F(ClassicStoreTest, NullThemeChangesNothing)
 TEST_F(ClassicStoreTest, UnknownStoredThemeReadsAsTheDefaultAndStays)
 {
     store().setValue(QStringLiteral("dFVApplicationTheme"), QStringLiteral("kFVPurpleTheme"));
-    EXPECT_EQ(manager().applicationTheme(), QStringLiteral("kFVBlackTheme"));
+    EXPECT_EQ(manager().applicationTheme(), ThemeKey::BlackTheme);
     EXPECT_EQ(store().value(QStringLiteral("dFVApplicationTheme")), QVariant(QStringLiteral("kFVPurpleTheme")));
-    manager().setApplicationTheme(QStringLiteral("kFVWhiteTheme"));
-    EXPECT_EQ(manager().applicationTheme(), QStringLiteral("kFVWhiteTheme"));
+    manager().setApplicationTheme(ThemeKey::WhiteTheme);
+    EXPECT_EQ(manager().applicationTheme(), ThemeKey::WhiteTheme);
 }
 
 TEST_F(ClassicStoreTest, TabBarOrderDefaultsWithoutWriting)
@@ -71,10 +72,10 @@ TEST_F(ClassicStoreTest, StoredValuesWinOverAbsentValues)
 {
     store().setValue(QStringLiteral("dFVPersonsNameSortAscending"), false);
     store().setValue(QStringLiteral("CoverFlowVerticalRowsCountDefaultsKey"), qint64(3));
-    store().setValue(QStringLiteral("dFVApplicationTheme"), QStringLiteral("kFVWhiteTheme"));
+    store().setValue(QStringLiteral("dFVApplicationTheme"), ThemeKey::WhiteTheme);
     EXPECT_FALSE(manager().isPersonsNameSortAscending());
     EXPECT_EQ(manager().coverFlowVerticalRowsCount(), 3);
-    EXPECT_EQ(manager().applicationTheme(), QStringLiteral("kFVWhiteTheme"));
+    EXPECT_EQ(manager().applicationTheme(), ThemeKey::WhiteTheme);
 }
 
 // A corrupted store must not crash the start or be rewritten by reading it.
@@ -98,7 +99,7 @@ TEST_F(ClassicStoreTest, WrongStoredTypeReadsAbsentAndStays)
 
     EXPECT_FALSE(manager().isRemoteEnabled());
     EXPECT_EQ(manager().loginType(), 0);
-    EXPECT_EQ(manager().applicationTheme(), QStringLiteral("kFVBlackTheme"));
+    EXPECT_EQ(manager().applicationTheme(), ThemeKey::BlackTheme);
     EXPECT_TRUE(manager().settingsCountry().isEmpty());
     EXPECT_FALSE(manager().lastSynchronizedDate().isValid());
     EXPECT_EQ(manager().tabBarControllersOrder().size(), 7);

@@ -12,7 +12,7 @@
 #include "platform/views/ViewController.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings-ui/PasscodeChecker.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "app/CrashReporter.h"
 #include "platform/views/TextField.h"
-#include "ui/AnalyticsHelper.h"
+#include "ui/services/AnalyticsHelper.h"
 
 #include <QApplication>
 #include <QFile>

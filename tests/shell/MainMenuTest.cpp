@@ -8,9 +8,9 @@
 #include "platform/views/NavigationController.h"
 #include "remote/FVRemoteDevicesTracker.h"
 #include "settings-ui/PasscodeChecker.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVMainMenuTableViewCell.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/cells/FVMainMenuTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QImage>
 #include <QTimeZone>

@@ -4,8 +4,8 @@
 #include "settings/UserDefaultsManager.h"
 #include "shell/TrailerPlayers.h"
 #include "platform/foundation/Device.h"
-#include "ui/FVExternalLaunchManager.h"
-#include "ui/FVPopupContainerController.h"
+#include "ui/services/FVExternalLaunchManager.h"
+#include "ui/containers/FVPopupContainerController.h"
 
 #include <QImage>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "settings/UserDefaultsManager.h"
 #include "shell/FVWelcomePages.h"
 #include "shell/FVWelcomeViewController.h"
-#include "ui/Chooser.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QImage>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ScreenHarness.h"
 
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/Button.h"

@@ -1,7 +1,7 @@
 #include "database/CatalogueProcessSettings.h"
 #include "platform/foundation/ProcessExit.h"
 #include "service/CoverFetch.h"
-#include "ui/UiPresenter.h"
+#include "ui/containers/UiPresenter.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "collection/PreferencesContainer.h"
 #include "platform/foundation/Log.h"
 #include "settings/Presenter.h"
-#include "ui/UiPresenter.h"
+#include "ui/containers/UiPresenter.h"
 
 #include <mutex>
 

@@ -8,7 +8,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/RatePrompt.h"
 #include "sync/SynchronizationPrompts.h"
-#include "ui/CustomAlertController.h"
+#include "ui/containers/CustomAlertController.h"
 
 namespace filvano::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Switch.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/Storyboard.h"
 
 #include <gtest/gtest.h>
 

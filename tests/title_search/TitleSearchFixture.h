@@ -18,9 +18,9 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/View.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QCoreApplication>
 #include <QMutex>

@@ -4,7 +4,7 @@
 
 #include "adding/FVReportMissMovieViewController.h"
 #include "adding/TitleSearchReporting.h"
-#include "ui/FVActionSheetViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "adding/TitleSearchResults.h"
 #include "adding/TitleSearchRules.h"
 #include "platform/views/TableView.h"
-#include "ui/ProgressView.h"
+#include "ui/controls/ProgressView.h"
 
 #include <gtest/gtest.h>
 

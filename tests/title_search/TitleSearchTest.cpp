@@ -7,10 +7,10 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
-#include "ui/Chooser.h"
+#include "ui/controls/Chooser.h"
 #include "model/MovieItem.h"
 #include "sync/FVNetworkOperation.h"
-#include "ui/FVInfinityScrollView.h"
+#include "ui/controls/FVInfinityScrollView.h"
 
 #include <latch>
 

@@ -6,8 +6,8 @@
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVActionSheetViewControllerCell.h"
+#include "ui/cells/FVActionSheetViewControllerCell.h"
+#include "ui/containers/FVActionSheetViewController.h"
 
 #include <QPointer>
 

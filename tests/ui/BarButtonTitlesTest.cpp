@@ -7,7 +7,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TextMeasure.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 using filvano::test::ScreenHarness;
 

@@ -6,12 +6,12 @@
 #include "platform/views/SearchBar.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/Window.h"
-#include "ui/BaseSplitViewController.h"
-#include "ui/FVBaseCollectionViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseSearchDisplayController.h"
-#include "ui/FVBaseTableViewController.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/BaseSplitViewController.h"
+#include "ui/containers/FVBaseCollectionViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseSearchDisplayController.h"
+#include "ui/containers/FVBaseTableViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 

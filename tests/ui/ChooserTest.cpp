@@ -6,7 +6,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
-#include "ui/Chooser.h"
+#include "ui/controls/Chooser.h"
 
 #include <QVariantMap>
 

@@ -4,11 +4,11 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/ViewControllerTransitioning.h"
-#include "ui/ContainerPlacement.h"
-#include "ui/ContainerViewController.h"
-#include "ui/FVTransitionToBackdrop.h"
-#include "ui/FVViewControllerTransitionFade.h"
-#include "ui/StoryboardSegues.h"
+#include "ui/containers/ContainerPlacement.h"
+#include "ui/containers/ContainerViewController.h"
+#include "ui/containers/StoryboardSegues.h"
+#include "ui/transitions/FVTransitionToBackdrop.h"
+#include "ui/transitions/FVViewControllerTransitionFade.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "platform/views/Button.h"
 #include "platform/views/Window.h"
 #include "platform/views/NavigationController.h"
-#include "ui/AlertMessages.h"
-#include "ui/CustomAlertController.h"
-#include "ui/SeguePerforming.h"
+#include "ui/containers/AlertMessages.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/SeguePerforming.h"
 
 #include <QPointer>
 

@@ -7,8 +7,8 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "settings/DateCustoms.h"
-#include "ui/FVCustomDatePicker.h"
-#include "ui/FVDateChooserViewController.h"
+#include "ui/containers/FVDateChooserViewController.h"
+#include "ui/controls/FVCustomDatePicker.h"
 
 #include <QLocale>
 

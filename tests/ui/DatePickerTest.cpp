@@ -4,7 +4,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/PickerView.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVCustomDatePicker.h"
+#include "ui/controls/FVCustomDatePicker.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

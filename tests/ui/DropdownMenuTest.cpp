@@ -4,9 +4,9 @@
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/PopoverPresentation.h"
-#include "ui/DropdownMenuViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVMenuStandartTableViewCell.h"
+#include "ui/cells/FVMenuStandartTableViewCell.h"
+#include "ui/containers/DropdownMenuViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include <QImage>
 #include <QPainter>

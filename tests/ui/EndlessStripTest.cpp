@@ -4,9 +4,9 @@
 #include "platform/views/Label.h"
 #include "platform/views/SpringOffsetAnimation.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVInfinityScrollView.h"
-#include "ui/FVInfinityScrollViewDecoration.h"
-#include "ui/InfinityScrollView.h"
+#include "ui/controls/FVInfinityScrollView.h"
+#include "ui/controls/FVInfinityScrollViewDecoration.h"
+#include "ui/controls/InfinityScrollView.h"
 
 #include <QPointer>
 

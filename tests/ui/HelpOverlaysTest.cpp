@@ -3,11 +3,11 @@
 
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
-#include "ui/DropdownMenuViewController.h"
-#include "ui/FVHelpView.h"
-#include "ui/HelpViewController.h"
-#include "ui/SharedWidgetScreens.h"
-#include "ui/Storyboard.h"
+#include "ui/containers/DropdownMenuViewController.h"
+#include "ui/containers/HelpViewController.h"
+#include "ui/containers/SharedWidgetScreens.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/FVHelpView.h"
 
 using filvano::test::ScreenHarness;
 

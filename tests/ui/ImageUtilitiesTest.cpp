@@ -2,7 +2,7 @@
 
 #include "platform/views/Label.h"
 #include "platform/views/TextMeasure.h"
-#include "ui/ImageUtilities.h"
+#include "ui/services/ImageUtilities.h"
 
 #include <QLocale>
 #include <cmath>

@@ -3,9 +3,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Keyboard.h"
-#include "ui/InfoView.h"
-#include "ui/KeyboardHandler.h"
-#include "ui/NoticeView.h"
+#include "ui/controls/InfoView.h"
+#include "ui/controls/NoticeView.h"
+#include "ui/services/KeyboardHandler.h"
 
 #include <QList>
 #include <QPair>

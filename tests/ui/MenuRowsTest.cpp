@@ -7,11 +7,12 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
-#include "ui/CountIndicatorView.h"
-#include "ui/FVBaseTableViewController.h"
-#include "ui/FVMainMenuTableViewCell.h"
-#include "ui/FVMoviesTableView.h"
-#include "ui/FVPlayHeaderViewBlack.h"
+#include "ui/cells/FVMainMenuTableViewCell.h"
+#include "ui/containers/FVBaseTableViewController.h"
+#include "ui/controls/CountIndicatorView.h"
+#include "ui/controls/FVMoviesTableView.h"
+#include "ui/controls/FVPlayHeaderViewBlack.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QImage>
 #include <QPainter>
@@ -95,7 +96,7 @@ public:
         auto *row = new FVBaseTableViewCell;
         row->textLabel()->setText(groups.at(path.row()));
         row->textLabel()->setTextColor(
-            FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor"), applicationTheme()));
+            FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor, applicationTheme()));
         auto *badge = new CountIndicatorView(QRectF(0, 0, 60, FVMainMenuTableViewCell::rowHeight));
         badge->setNumberValue(groupCounts.at(path.row()));
         row->setAccessoryView(badge);

@@ -1,6 +1,6 @@
 #include "UiTestFixture.h"
 
-#include "ui/NotificationObserving.h"
+#include "ui/services/NotificationObserving.h"
 
 #include <QThread>
 

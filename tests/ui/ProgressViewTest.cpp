@@ -1,7 +1,7 @@
 #include "UiTestFixture.h"
 
 #include "platform/views/Label.h"
-#include "ui/ProgressView.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QPointer>
 

@@ -1,16 +1,17 @@
 #include "ScreenHarness.h"
 #include "UiTestFixture.h"
 
-#include "ui/NamedFonts.h"
+#include "ui/theme/NamedFonts.h"
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/Window.h"
-#include "ui/BaseCollectionViewCell.h"
-#include "ui/FVBaseCollectionViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVBaseTableViewController.h"
+#include "ui/cells/BaseCollectionViewCell.h"
+#include "ui/containers/FVBaseCollectionViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/FVBaseTableViewController.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QImage>
 
@@ -31,7 +32,7 @@ public:
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *table, const platform::IndexPath &path) override
     {
         auto &themes = FVThemeManager::sharedManager();
-        const QString identifier = themes.identifierForKey(QStringLiteral("kFVCellIdentifier"));
+        const QString identifier = themes.identifierForKey(ThemeKey::CellIdentifier);
         platform::TableViewCell *cell = table->dequeueReusableCell(identifier);
         if (!cell)
             cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, identifier);
@@ -45,16 +46,16 @@ public:
         const int index = path.section() * 3 + path.row() + (path.section() == 2 ? 1 : 0);
         cell->textLabel()->setText(titles.value(index));
         cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-        cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor")));
+        cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
         if (cell->detailTextLabel()) {
             cell->detailTextLabel()->setText(details.value(index));
             cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-            cell->detailTextLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor")));
+            cell->detailTextLabel()->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
         }
         cell->setAccessoryType(index == 2 ? platform::TableViewCell::AccessoryType::None
                                           : platform::TableViewCell::AccessoryType::DisclosureIndicator);
         if (index == 2)
-            cell->textLabel()->setTextColor(themes.colorForKey(QStringLiteral("kFVMainRedColor")));
+            cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainRedColor));
         return cell;
     }
 
@@ -87,9 +88,9 @@ public:
         if (!m_cover)
             return;
         auto &themes = FVThemeManager::sharedManager();
-        m_cover->setImage(themes.imageForKey(QStringLiteral("kFVCoverPlaceholder"), themeInEffect()));
-        m_cover->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVBoxesPlaceholderColor"), themeInEffect()));
-        m_title->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), themeInEffect()));
+        m_cover->setImage(themes.imageForKey(ThemeKey::CoverPlaceholder, themeInEffect()));
+        m_cover->setBackgroundColor(themes.colorForKey(ThemeKey::BoxesPlaceholderColor, themeInEffect()));
+        m_title->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, themeInEffect()));
     }
     void setTitle(const QString &title) { m_title->setText(title); }
 
@@ -121,7 +122,7 @@ public:
 private:
     QString identifier() const
     {
-        return FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"));
+        return FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
     }
 };
 
@@ -131,7 +132,7 @@ public:
     void applicationThemeDidChange() override
     {
         FVBaseCollectionViewController::applicationThemeDidChange();
-        collectionView()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor")));
+        collectionView()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainBackgroundColor));
         collectionView()->reloadData();
     }
 
@@ -141,7 +142,7 @@ protected:
         FVBaseCollectionViewController::viewDidLoad();
         auto &themes = FVThemeManager::sharedManager();
         for (const QString &theme : {FVThemeManager::whiteTheme, FVThemeManager::blackTheme})
-            collectionView()->registerCell(themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme),
+            collectionView()->registerCell(themes.identifierForKey(ThemeKey::CellIdentifier, theme),
                                            [] { return new CoverItem; });
         auto *layout = static_cast<platform::CollectionViewFlowLayout *>(collectionView()->collectionViewLayout());
         const bool pad = platform::Device::isPad();

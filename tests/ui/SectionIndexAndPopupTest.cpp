@@ -3,8 +3,8 @@
 
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVPopupContainerController.h"
-#include "ui/FVSectionIndexView.h"
+#include "ui/containers/FVPopupContainerController.h"
+#include "ui/controls/FVSectionIndexView.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewCell.h"
 #include "platform/views/CollectionViewDataSource.h"
-#include "ui/SeparatorCollectionViewFlowLayout.h"
+#include "ui/controls/SeparatorCollectionViewFlowLayout.h"
 
 #include <QSet>
 

@@ -5,16 +5,16 @@
 #include "platform/views/TapGestureRecognizer.h"
 
 #include "platform/views/SearchBar.h"
-#include "ui/BaseSearchBar.h"
-#include "ui/ButtonUtilities.h"
-#include "ui/DimmedButton.h"
-#include "ui/DimmedLabel.h"
-#include "ui/FVCircleButton.h"
-#include "ui/FVGestureView.h"
-#include "ui/FVSegmentedControl.h"
-#include "ui/OutView.h"
-#include "ui/SearchBarCustoms.h"
-#include "ui/TouchTransparentView.h"
+#include "ui/controls/BaseSearchBar.h"
+#include "ui/controls/ButtonUtilities.h"
+#include "ui/controls/DimmedButton.h"
+#include "ui/controls/DimmedLabel.h"
+#include "ui/controls/FVCircleButton.h"
+#include "ui/controls/FVGestureView.h"
+#include "ui/controls/FVSegmentedControl.h"
+#include "ui/controls/OutView.h"
+#include "ui/controls/SearchBarCustoms.h"
+#include "ui/controls/TouchTransparentView.h"
 
 TEST_F(UiTest, DimmedControlsFollowTheirTint)
 {

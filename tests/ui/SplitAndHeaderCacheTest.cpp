@@ -5,8 +5,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/SplitViewController.h"
 #include "platform/views/ViewController.h"
-#include "ui/FVHeaderView.h"
-#include "ui/FVMoviesTableView.h"
+#include "ui/controls/FVHeaderView.h"
+#include "ui/controls/FVMoviesTableView.h"
 
 #include <QCoreApplication>
 #include <QEvent>

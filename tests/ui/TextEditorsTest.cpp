@@ -5,9 +5,10 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/PopoverWithTextFieldContainerViewController.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/PopoverWithTextFieldContainerViewController.h"
+#include "ui/controls/TextEditor.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -189,7 +190,7 @@ TEST_F(TextEditorsTest, Screenshots)
             wrapper->popoverPresentationController()->setSourceView(navigation->view());
             wrapper->popoverPresentationController()->setSourceRect(QRectF(150, 100, 10, 10));
             wrapper->popoverPresentationController()->setBackgroundColor(
-                FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+                FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
             navigation->present(wrapper, false);
             screen->settle();
             screen->saveScreenshot(QStringLiteral("text-popover"));

@@ -9,8 +9,8 @@
 #include "platform/views/TextField.h"
 #include "platform/views/Toolbar.h"
 #include "platform/views/Window.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QLineEdit>
 

@@ -1,14 +1,14 @@
 #include "UiTestFixture.h"
 
-#include "ui/NamedFonts.h"
+#include "ui/theme/NamedFonts.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextMeasure.h"
-#include "ui/BaseCollectionViewCell.h"
-#include "ui/ClearTableViewCell.h"
-#include "ui/FVTextFieldTableViewCell.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/MultilineCell.h"
+#include "ui/cells/BaseCollectionViewCell.h"
+#include "ui/cells/ClearTableViewCell.h"
+#include "ui/cells/FVTextFieldTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/cells/MultilineCell.h"
 
 #include <cmath>
 

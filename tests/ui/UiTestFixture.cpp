@@ -1,16 +1,17 @@
 #include "UiTestFixture.h"
 
 #include "platform/views/Label.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/theme/ThemeKeys.h"
 
 platform::TableViewCell *RowsSource::cellForRowAtIndexPath(platform::TableView *table, const platform::IndexPath &path)
 {
-    const QString identifier = FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
     platform::TableViewCell *cell = table->dequeueReusableCell(identifier);
     if (!cell)
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, identifier);
     cell->textLabel()->setText(QStringLiteral("Row %1").arg(path.row() + 1));
-    cell->textLabel()->setTextColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainTitleColor")));
+    cell->textLabel()->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor));
     return cell;
 }
 

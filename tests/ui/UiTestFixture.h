@@ -2,8 +2,8 @@
 
 #include "TestEnvironment.h"
 
-#include "ui/FVBaseViewController.h"
-#include "ui/FVThemeManager.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/theme/FVThemeManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Appearance.h"

@@ -5,10 +5,10 @@
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/Registry.h"
 #include "platform/views/Window.h"
-#include "ui/FVBaseTableViewCell.h"
-#include "ui/FVBaseViewController.h"
-#include "ui/Storyboard.h"
-#include "ui/ViewHelpers.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/services/ViewHelpers.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/ErrorAlert.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QImage>
 #include <future>

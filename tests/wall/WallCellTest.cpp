@@ -8,7 +8,8 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -122,9 +123,9 @@ TEST_F(WallCellTest, HeadersTakeTheirThemesColours)
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     FVWallFlatWhiteHeaderView white;
     FVWallFlatBlackHeaderView black;
-    EXPECT_EQ(white.backgroundColor(), themes.colorForKey(QStringLiteral("kFVHeaderViewBackgroundColor"), UserDefaultsManager::whiteTheme));
-    EXPECT_EQ(black.backgroundColor(), themes.colorForKey(QStringLiteral("kFVHeaderViewBackgroundColor"), UserDefaultsManager::blackTheme));
-    EXPECT_EQ(black.label()->textColor(), themes.colorForKey(QStringLiteral("kFVMainTintColor"), UserDefaultsManager::blackTheme));
+    EXPECT_EQ(white.backgroundColor(), themes.colorForKey(ThemeKey::HeaderViewBackgroundColor, UserDefaultsManager::whiteTheme));
+    EXPECT_EQ(black.backgroundColor(), themes.colorForKey(ThemeKey::HeaderViewBackgroundColor, UserDefaultsManager::blackTheme));
+    EXPECT_EQ(black.label()->textColor(), themes.colorForKey(ThemeKey::MainTintColor, UserDefaultsManager::blackTheme));
     white.setFrame(QRectF(0, 0, 320, 20));
     white.layoutIfNeeded();
     EXPECT_EQ(white.label()->frame(), QRectF(2, 0, 316, 20));

@@ -11,7 +11,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/ImageView.h"
-#include "ui/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 
 #include <QColor>
 #include <QImage>

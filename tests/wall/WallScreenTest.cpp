@@ -6,7 +6,7 @@
 #include "collection-ui/FVWallHeaderView.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/views/NavigationController.h"
-#include "ui/ProgressView.h"
+#include "ui/controls/ProgressView.h"
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"

@@ -1,9 +1,0 @@
-#include "ui/ButtonUtilities.h"
-
-void ButtonUtilities::setTitleNotAnimated(platform::Button *button, const QString &title, platform::Control::States state)
-{
-    platform::View::performWithoutAnimation([&] {
-        button->setTitle(title, state);
-        button->layoutIfNeeded();
-    });
-}

@@ -1,7 +1,0 @@
-#include "ui/DimmedLabel.h"
-
-void DimmedLabel::tintColorDidChange()
-{
-    platform::Label::tintColorDidChange();
-    setTextColor(tintColor());
-}

@@ -1,8 +1,0 @@
-#include "ui/FVGestureView.h"
-
-#include "platform/views/GestureRecognizer.h"
-
-bool FVGestureView::gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer)
-{
-    return gestureRecognizers().contains(recognizer);
-}

@@ -1,8 +1,0 @@
-#include "ui/NotificationObserving.h"
-
-platform::NotificationToken observeWithName(platform::NotificationCenter &center, const QString &name, const void *object,
-                                            platform::DispatchQueue *queue, platform::NotificationCenter::Callback block)
-{
-    return center.addObserver(name, object, [block = std::move(block)](const platform::Notification &n) { block(n); },
-                              queue);
-}

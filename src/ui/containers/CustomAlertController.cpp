@@ -1,0 +1,260 @@
+#include "ui/containers/CustomAlertController.h"
+
+#include "ui/theme/FVThemeManager.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/Appearance.h"
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
+#include "platform/views/TextField.h"
+#include "platform/views/Window.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+
+constexpr double boxWidth = 270;
+constexpr double buttonHeight = 44;
+constexpr double fieldHeight = 28;
+constexpr double margin = 16;
+
+} // namespace
+
+CustomAlertController::CustomAlertController(const QString &title, const QString &message) : m_message(message)
+{
+    setTitle(title);
+}
+
+CustomAlertController::~CustomAlertController()
+{
+    qDebug().noquote() << QStringLiteral("CustomAlertController(%1)").arg(title()) << "deinit";
+    if (m_alertWindow)
+        m_alertWindow->deleteLater();
+    if (m_ownWindow)
+        m_ownWindow->deleteLater();
+}
+
+CustomAlertController *CustomAlertController::makeWithTitle(const QString &title, const QString &message,
+                                                            const std::optional<QList<AlertAction>> &actions)
+{
+    auto *alert = new CustomAlertController(title, message);
+    if (!actions)
+        alert->addAction({platform::localized(QStringLiteral("OK")), AlertAction::Style::Cancel, {}});
+    else
+        for (const AlertAction &action : *actions)
+            alert->addAction(action);
+    return alert;
+}
+
+void CustomAlertController::addAction(const AlertAction &action)
+{
+    m_actions.append(action);
+    if (isViewLoaded())
+        buildButtons();
+}
+
+platform::TextField *CustomAlertController::addTextField(const std::function<void(platform::TextField *)> &configure)
+{
+    auto *field = new platform::TextField();
+    view()->addSubview(field);
+    field->setBorderStyleRoundedRect(true);
+    m_textFields.append(field);
+    if (configure)
+        configure(field);
+    view()->setNeedsLayout();
+    return field;
+}
+
+QList<platform::TextField *> CustomAlertController::textFields() const
+{
+    QList<platform::TextField *> fields;
+    for (const auto &field : m_textFields)
+        if (field)
+            fields.append(field);
+    return fields;
+}
+
+platform::Button *CustomAlertController::buttonAtIndex(int index) const
+{
+    return m_buttons.value(index);
+}
+
+void CustomAlertController::loadView()
+{
+    auto *box = new platform::View();
+    box->setCornerRadius(13);
+    box->setClipsToBounds(true);
+    box->setObjectName(QStringLiteral("alertBox"));
+    setView(box);
+    for (platform::Label **label : {&m_titleLabel, &m_messageLabel}) {
+        *label = new platform::Label();
+        box->addSubview(*label);
+        (*label)->setNumberOfLines(0);
+        (*label)->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    }
+    m_titleLabel->setFont(platform::Label::systemFont(17, true));
+    m_messageLabel->setFont(platform::Label::systemFont(13));
+    buildButtons();
+}
+
+void CustomAlertController::buildButtons()
+{
+    for (const auto &button : m_buttons)
+        if (button)
+            button->deleteLater();
+    m_buttons.clear();
+    for (int i = 0; i < m_actions.size(); ++i) {
+        auto *button = new platform::Button(platform::Button::Type::System);
+        button->setTitle(m_actions.at(i).title);
+        const bool cancel = m_actions.at(i).style == AlertAction::Style::Cancel;
+        button->setTitleFont(platform::Label::systemFont(17, cancel));
+        button->addAction(platform::Control::TouchUpInside, [this, i](platform::Control *) { tapped(i); });
+        view()->addSubview(button);
+        m_buttons.append(button);
+    }
+    applyLook();
+    view()->setNeedsLayout();
+}
+
+void CustomAlertController::applyLook()
+{
+    if (!isViewLoaded())
+        return;
+    auto &themes = FVThemeManager::sharedManager();
+    const QString theme = m_theme.isEmpty() ? FVThemeManager::currentTheme() : m_theme;
+    // Light or dark look by the theme; buttons keep the white theme's tint in both.
+    const QString look = FVThemeManager::userInterfaceStyleForApplicationTheme(theme) == FVThemeManager::UserInterfaceStyle::Light
+                             ? FVThemeManager::whiteTheme
+                             : FVThemeManager::blackTheme;
+    view()->setBackgroundColor(themes.colorForKey(ThemeKey::PopoverControllerBackgroundColor, look));
+    const QColor fromAppearance = platform::Appearance::shared().values().alertTintColor;
+    const QColor tint = fromAppearance.isValid()
+                            ? fromAppearance
+                            : themes.colorForKey(ThemeKey::MainTintColor, FVThemeManager::whiteTheme);
+    view()->setTintColor(tint);
+    for (const auto &button : m_buttons)
+        if (button) {
+            const bool destructive = m_actions.value(m_buttons.indexOf(button)).style == AlertAction::Style::Destructive;
+            button->setTitleColor(destructive ? themes.colorForKey(ThemeKey::MainRedColor, look) : tint);
+        }
+    m_theme = theme;
+}
+
+void CustomAlertController::viewDidLayoutSubviews()
+{
+    platform::View *box = view();
+    auto &themes = FVThemeManager::sharedManager();
+    const QString look = FVThemeManager::userInterfaceStyleForApplicationTheme(m_theme) == FVThemeManager::UserInterfaceStyle::Light
+                             ? FVThemeManager::whiteTheme
+                             : FVThemeManager::blackTheme;
+    const QColor textColor = themes.colorForKey(ThemeKey::MainTitleColor, look);
+    double y = 20;
+    auto placeText = [&](platform::Label *label, const QString &text) {
+        label->setText(text);
+        label->setTextColor(textColor);
+        label->setHidden(text.isEmpty());
+        if (text.isEmpty())
+            return;
+        const QSizeF size = label->sizeThatFits(QSizeF(boxWidth - 2 * margin, 10000));
+        label->setFrame(QRectF(margin, y, boxWidth - 2 * margin, size.height()));
+        y += size.height() + 4;
+    };
+    placeText(m_titleLabel, title());
+    placeText(m_messageLabel, m_message);
+    for (platform::TextField *field : textFields()) {
+        y += 6;
+        field->setFrame(QRectF(margin, y, boxWidth - 2 * margin, fieldHeight));
+        y += fieldHeight;
+    }
+    y += margin;
+    if (m_buttons.size() == 2) {
+        m_buttons.at(0)->setFrame(QRectF(0, y, boxWidth / 2, buttonHeight));
+        m_buttons.at(1)->setFrame(QRectF(boxWidth / 2, y, boxWidth / 2, buttonHeight));
+        y += buttonHeight;
+    } else {
+        for (const auto &button : m_buttons) {
+            button->setFrame(QRectF(0, y, boxWidth, buttonHeight));
+            y += buttonHeight;
+        }
+    }
+    if (m_alertWindow) {
+        const QRectF area = m_alertWindow->bounds();
+        box->setFrame(QRectF(std::floor((area.width() - boxWidth) / 2), std::floor((area.height() - y) / 2), boxWidth, y));
+    }
+}
+
+void CustomAlertController::showWithAnimated(bool animated)
+{
+    showWithAnimated(animated, FVThemeManager::currentTheme());
+}
+
+void CustomAlertController::showWithAnimated(bool animated, const QString &theme)
+{
+    if (m_alertWindow)
+        return;
+    m_theme = theme;
+    platform::Window *window = platform::Window::keyWindow();
+    if (!window) {
+        m_ownWindow = new platform::Window();
+        m_ownWindow->applyDeviceSize();
+        m_ownWindow->makeKeyAndVisible();
+        window = m_ownWindow;
+    }
+    // One level above the topmost layer, so a second alert covers the first.
+    double level = platform::Window::LevelAlert;
+    if (platform::View *top = window->topOverlay())
+        level = qMax(level, window->levelOf(top) + 1.0);
+    auto *layer = new platform::View(window->bounds());
+    layer->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    layer->setBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.4f));
+    window->addOverlay(layer, level);
+    m_alertWindow = layer;
+    m_owned = true;
+    // A window that goes away with the alert still up takes the alert along.
+    connect(layer, &QObject::destroyed, this, [this] { deleteLater(); });
+    layer->addSubview(view());
+    applyLook();
+    beginAppearanceTransition(true, animated);
+    view()->setNeedsLayout();
+    viewDidLayoutSubviews();
+    layer->setHidden(false);
+    if (animated) {
+        layer->setAlpha(0);
+        platform::View::animate(0.2, [layer] { layer->setAlpha(1); });
+    }
+    endAppearanceTransition();
+}
+
+void CustomAlertController::hideWithAnimated(bool)
+{
+    disappear();
+}
+
+void CustomAlertController::tapped(int index)
+{
+    const AlertAction action = m_actions.value(index);
+    disappear();
+    if (action.handler)
+        action.handler(action);
+}
+
+void CustomAlertController::disappear()
+{
+    if (!m_alertWindow)
+        return;
+    beginAppearanceTransition(false, false);
+    m_alertWindow->setHidden(true);
+    platform::View *layer = m_alertWindow;
+    m_alertWindow = nullptr;
+    endAppearanceTransition();
+    layer->removeFromSuperview();
+    layer->deleteLater();
+    if (m_ownWindow) {
+        m_ownWindow->setHidden(true);
+        m_ownWindow->deleteLater();
+    }
+    if (m_owned)
+        deleteLater();
+}
