@@ -100,11 +100,13 @@ FVEpisodesViewController::FVEpisodesViewController(const CollectionItemPtr &item
 {
     m_answers = std::make_shared<EpisodesInteractorAnswers>(this);
     m_interactor = CollectionActionsInteractor::instantiate(m_answers);
-    if (item)
-        if (const std::shared_ptr<User> user = item->user())
-            for (qint64 bit : {qint64(UserPermissionAdd), qint64(UserPermissionPersonalData), qint64(UserPermissionManage)})
-                if (user->isSupportPermission(bit))
-                    m_ownerPermissions |= bit;
+    if (item) {
+        const std::shared_ptr<User> user = item->user();
+        // Nobody signed in: the device's own catalogue, which the user owns.
+        for (qint64 bit : {qint64(UserPermissionAdd), qint64(UserPermissionPersonalData), qint64(UserPermissionManage)})
+            if (!user || user->isSupportPermission(bit))
+                m_ownerPermissions |= bit;
+    }
     const bool isDisc = std::dynamic_pointer_cast<DiscItem>(item) != nullptr;
     m_forceShowAll = isDisc || !item || !(item->isInDatabase() && ownerSupports(UserPermissionManage));
     m_showOwned = m_forceShowAll ? !ownerSupports(UserPermissionManage) : true;
