@@ -256,8 +256,10 @@ TEST_F(EpisodesListTest, MarkWatchedUploadsEachEpisodeAndUnmarkingAsksNothing)
             uploads.append(h);
     EXPECT_EQ(uploads.size(), 3);
     waitForLoads(episodes);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from watched_events")), 3);
+    // The list is loaded again from the catalogue when the uploads stop.
     for (const std::shared_ptr<EpisodeItem> &episode : episodes->episodesList())
-        EXPECT_TRUE(episode->isWatched()) << episode->serviceId().toStdString();
+        EXPECT_EQ(episode->isWatched(), episode->serviceId() != QLatin1String("E5")) << episode->serviceId().toStdString();
     EXPECT_EQ(service->account(username).watched.value(QStringLiteral("E3")).size(), 1);
 
     // A watched episode loses every event at once.
@@ -286,21 +288,20 @@ TEST_F(EpisodesListTest, ChangedEpisodeDatesQueueOneSeriesUpdate)
         auto *episodes = open(SerieItem::serieWithServiceId(serieId),
                               ScreenHarness::Device::Phone, ScreenHarness::Theme::White,
                               [](FVEpisodesViewController &screen) { screen.setNeedEpisodesSyncCheck(true); });
-        const qsizetype asked = service->commandLog().count(QStringLiteral("GetUserTVSeriesLastEpisodesChange"));
         APIRequest::waitUntilQueueIsIdle();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
+        const qsizetype asked = service->commandLog().count(QStringLiteral("GetUserTVSeriesLastEpisodesChange"));
         return std::make_pair(episodes, asked);
     };
     // The stored dates are the service's: nothing to update.
-    auto [first, askedFirst] = openChecking();
-    EXPECT_EQ(askedFirst, 1);
+    EXPECT_EQ(openChecking().second, 1);
     EXPECT_TRUE(updates.isEmpty());
 
     // One episode changed since: one update of the series.
     service->changeTitle(QStringLiteral("E2"), [](FakeTitleService::Node &episode) {
         episode.setAttribute(QStringLiteral("GlobalDataChanged"), QStringLiteral("6/1/2024 9:00:00 AM"));
     });
-    openChecking();
+    EXPECT_EQ(openChecking().second, 2);
     ASSERT_EQ(updates.size(), 1);
     EXPECT_EQ(updates.first(), (QVariantMap{{"upd-data", true}, {"sync-episodes", true}, {"ids", QStringList{serieId}},
                                             {"check", false}, {"silent", true}}));
@@ -334,8 +335,10 @@ TEST_F(EpisodesListTest, RowsOpenTheRegisteredDetailsWhichStepsAcrossSeasons)
 
 TEST_F(EpisodesListTest, ALockCheckThatNeverAnswersDoesNotFreezeTheList)
 {
-    VOVovazuduZeridav::sharedManager().parental().setParentalDisallowCollectionEditing(true);
-    VOVovazuduZeridav::sharedManager().parental().setParentalDeactivated(false);
+    ParentalControl &parental = VOVovazuduZeridav::sharedManager().parental();
+    parental.setParentalPincode(QStringLiteral("1234"));
+    parental.setParentalDisallowCollectionEditing(true);
+    parental.setParentalDeactivated(false);
     auto *episodes = open(storeSerie());
     episodes->showOwnedToggle();
     screen().settle();
@@ -348,7 +351,7 @@ TEST_F(EpisodesListTest, ALockCheckThatNeverAnswersDoesNotFreezeTheList)
     episodes->dismiss(false);
     screen().settle();
     EXPECT_FALSE(episodes->presentingPinCodeChecker());
-    VOVovazuduZeridav::sharedManager().parental().setParentalDisallowCollectionEditing(false);
+    parental.setParentalPincode({});
 }
 
 TEST_F(EpisodesListTest, RowActionsByNameAddAndTheScreenReports)
