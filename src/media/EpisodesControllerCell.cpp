@@ -38,6 +38,14 @@ void EpisodesControllerCell::setIsGrayed(bool grayed)
     setupThemeColors();
 }
 
+void EpisodesControllerCell::setTrailingInset(double inset)
+{
+    if (qFuzzyCompare(inset + 1, m_trailingInset + 1))
+        return;
+    m_trailingInset = inset;
+    setNeedsLayout();
+}
+
 void EpisodesControllerCell::setupThemeColors()
 {
     FVBaseTableViewCell::setupThemeColors();
@@ -56,7 +64,7 @@ void EpisodesControllerCell::layoutSubviews()
 {
     FVBaseTableViewCell::layoutSubviews();
     const QRectF content = contentView()->bounds();
-    const double width = content.width();
+    const double width = content.width() - m_trailingInset;
     const double height = content.height();
     double reserve = 0;
     if (!m_actionButton->isHidden()) {

@@ -33,6 +33,11 @@ public:
 
     void setupThemeColors() override;
 
+    // Points at the right edge that the table's section index covers: the row lays out as if
+    // its content ended there.
+    double trailingInset() const { return m_trailingInset; }
+    void setTrailingInset(double inset);
+
 protected:
     void layoutSubviews() override;
 
@@ -43,4 +48,5 @@ private:
     QPointer<platform::Button> m_actionButton;
     QPointer<platform::ActivityIndicator> m_activityView;
     bool m_isGrayed = false;
+    double m_trailingInset = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
+#include "platform/views/SectionIndexStrip.h"
 #include "platform/views/TableView.h"
 #include "service/User.h"
 #include "settings/DateCustoms.h"
@@ -86,6 +87,12 @@ platform::TableViewCell *FVEpisodesViewController::cellForRowAtIndexPath(platfor
         FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"), applicationTheme()), indexPath));
     cell->setBackgroundColor(screenThemeColor(QStringLiteral("kFVDetailsCellBackgroundColor")));
     const EpisodesRow &row = m_tableContent.at(indexPath.section()).rows.at(indexPath.row());
+    // The section index lies over the rows' right edge; their buttons stay clear of it.
+    double indexWidth = 0;
+    if (!m_seasonsMode && m_tableContent.size() >= 2)
+        if (platform::SectionIndexStrip *strip = tableView->sectionIndexStrip())
+            indexWidth = strip->isHidden() ? 16 : strip->frame().width();
+    cell->setTrailingInset(indexWidth);
     if (m_seasonsMode || !row.episode)
         configureSeasonRow(cell, row);
     else
