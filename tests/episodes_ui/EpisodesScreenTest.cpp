@@ -6,6 +6,8 @@
 #include "database/VOVovazuduZeridav.h"
 #include "media/ContributionAddEpisodeViewControllerOptions.h"
 #include "media/EpisodesControllerCell.h"
+#include "personal/ItemsEditor.h"
+#include "platform/foundation/SettingsStore.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -368,6 +370,83 @@ TEST_F(EpisodesListTest, RowActionsByNameAddAndTheScreenReports)
     EXPECT_TRUE(log.contains(QLatin1String("FVEpisodesViewController doesn't respond to selector deleteEpisode:"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("Screen.Open")) && log.contains(QLatin1String("episodes"))) << log.toStdString();
     EXPECT_TRUE(log.contains(ContributionAddEpisodeScreens::identifier)) << log.toStdString();
+    EXPECT_EQ(episodes->navigationController()->topViewController(), episodes);
+}
+
+} // namespace
+} // namespace filvano::test
+
+namespace filvano::test {
+namespace {
+
+TEST_F(EpisodesListTest, ASeasonOpensItsOwnListWhoseSwitchAlsoTurnsTheSeasons)
+{
+    QList<std::tuple<QString, int, int>> extra;
+    for (int index = 0; index < 147; ++index)
+        extra.append({QStringLiteral("X%1").arg(index), 2 + index / 50, 1 + index % 50});
+    addCatalogueEpisodes(extra);
+    ownOnService({QStringLiteral("E1"), QStringLiteral("X0")});
+    auto *seasons = open(storeSerie());
+    ASSERT_TRUE(seasons->seasonsMode());
+    // Owned only: "All Seasons" and the two seasons with owned episodes.
+    EXPECT_EQ(rowTexts(seasons), (QStringList{"All Seasons", "Season 1", "Season 2"}));
+    seasons->showOwnedToggle();
+    screen().settle();
+    EXPECT_EQ(rowTexts(seasons).size(), 1 + 4);
+
+    ASSERT_TRUE(screen().tapRow(seasons->tableView(), 1, 1));
+    auto *season = dynamic_cast<FVEpisodesViewController *>(seasons->navigationController()->topViewController());
+    ASSERT_TRUE(season);
+    waitForLoads(season);
+    EXPECT_FALSE(season->seasonsMode());
+    EXPECT_EQ(season->selectedSeason(), std::optional<qint64>(2));
+    EXPECT_FALSE(season->showOwned());
+    EXPECT_EQ(season->tableContent().size(), 1);
+    EXPECT_EQ(season->tableContent().first().rows.size(), 50);
+    // Its switch turns the seasons screen below it too.
+    season->navigationItem()->rightBarButtonItem()->trigger();
+    screen().settle();
+    EXPECT_TRUE(season->showOwned());
+    EXPECT_EQ(rowTexts(season), QStringList{"X0"});
+    EXPECT_TRUE(seasons->showOwned());
+    EXPECT_EQ(rowTexts(seasons), (QStringList{"All Seasons", "Season 1", "Season 2"}));
+}
+
+TEST_F(EpisodesListTest, TheExtendedWatchedEditorLoadsTheEpisodeFirstAndUploadsOnlyAChange)
+{
+    ownOnService({QStringLiteral("E1")});
+    platform::SettingsStore::standard().setValue(QStringLiteral("WatchedOptionExtended"), true);
+    auto *episodes = open(storeSerie());
+    int uploads = 0;
+    EpisodesSynchroniser::shared().uploadPersonalDataKeys = [&uploads](const QStringList &, const CollectionItemPtr &) {
+        ++uploads;
+        return true;
+    };
+    tapRowButton(episodes, 0, 0);
+    // The episode's data is not loaded yet: it is fetched, then the editor opens.
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [episodes] {
+        return dynamic_cast<ItemsEditor *>(episodes->navigationController()->topViewController()) != nullptr;
+    }));
+    screen().settle();
+    auto *editor = dynamic_cast<ItemsEditor *>(episodes->navigationController()->topViewController());
+    EXPECT_EQ(editor->mode(), ItemsEditorMode::ItemsEditorModeWatchedEvents);
+    EXPECT_EQ(editor->titleId(), std::optional<QString>(QStringLiteral("E1")));
+    // Saved without a change: nothing to upload, and the editor goes.
+    editor->savePressed();
+    screen().settle();
+    EXPECT_EQ(uploads, 0);
+    EXPECT_EQ(episodes->navigationController()->topViewController(), episodes);
+    // With an event added, the list goes up.
+    tapRowButton(episodes, 0, 0);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [episodes] {
+        return dynamic_cast<ItemsEditor *>(episodes->navigationController()->topViewController()) != nullptr;
+    }));
+    screen().settle();
+    editor = dynamic_cast<ItemsEditor *>(episodes->navigationController()->topViewController());
+    editor->addWatchedEvent({{QStringLiteral("date"), 1.7e9}, {QStringLiteral("name"), QStringLiteral("Me")}});
+    editor->savePressed();
+    screen().settle();
+    EXPECT_EQ(uploads, 1);
     EXPECT_EQ(episodes->navigationController()->topViewController(), episodes);
 }
 
