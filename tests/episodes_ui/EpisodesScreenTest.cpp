@@ -368,7 +368,9 @@ TEST_F(EpisodesListTest, RowActionsByNameAddAndTheScreenReports)
     platform::setLogSink({});
     const QString log = logged.join(u'\n');
     EXPECT_TRUE(log.contains(QLatin1String("FVEpisodesViewController doesn't respond to selector deleteEpisode:"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QLatin1String("Screen.Open")) && log.contains(QLatin1String("episodes"))) << log.toStdString();
+    EXPECT_TRUE(std::any_of(logged.cbegin(), logged.cend(), [](const QString &line) {
+        return line.contains(QLatin1String("Screen.Open")) && line.contains(QLatin1String("name = episodes}"));
+    })) << log.toStdString();
     EXPECT_TRUE(log.contains(ContributionAddEpisodeScreens::identifier)) << log.toStdString();
     EXPECT_EQ(episodes->navigationController()->topViewController(), episodes);
 }
