@@ -1,15 +1,12 @@
 #pragma once
 
+#include "platform/views/ActivityIndicator.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "ui/FVBaseTableViewCell.h"
 
 #include <QPointer>
-
-namespace platform {
-class ActivityIndicator;
-class Button;
-class ImageView;
-class Label;
-} // namespace platform
 
 // A row of the episodes list, for a season or an episode: title and detail lines, a 16-point
 // status image, the action button (add, or watched / not watched) and the busy indicator, laid

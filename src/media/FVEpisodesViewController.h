@@ -130,7 +130,7 @@ private:
     void addEpisodes(const std::shared_ptr<EpisodeItem> &tapped);
     void markEpisodesWatched(const std::shared_ptr<EpisodeItem> &tapped);
     void markWatched(const EpisodeList &episodes);
-    void uploadWatchedEvents(const std::shared_ptr<EpisodeItem> &episode);
+    void uploadWatchedEvents(const std::shared_ptr<EpisodeItem> &episode, const QVariant &previous);
     void loadEpisodeThenShowEditor(const std::shared_ptr<EpisodeItem> &episode);
 
     CollectionItemPtr m_itemObject;

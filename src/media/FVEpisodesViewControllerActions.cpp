@@ -151,8 +151,9 @@ void FVEpisodesViewController::markEpisodesWatched(const std::shared_ptr<Episode
 {
     if (tapped->isWatched()) {
         // Every event goes, whoever watched; nothing to ask.
+        const QVariant previous = tapped->value(watchedEventsKey);
         tapped->setDataValue(QVariantList(), watchedEventsKey);
-        uploadWatchedEvents(tapped);
+        uploadWatchedEvents(tapped, previous);
         return;
     }
     const EpisodeList collected = Content::earlierUnwatchedEpisodes(m_episodesList, *tapped, [](const QString &id) {
@@ -182,14 +183,18 @@ void FVEpisodesViewController::markWatched(const EpisodeList &episodes)
     for (const std::shared_ptr<EpisodeItem> &episode : episodes) {
         const QVariantMap event{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
                                 {QStringLiteral("name"), actionsText("Me")}};
+        const QVariant previous = episode->value(watchedEventsKey);
         episode->setDataValue(QVariantList{event}, watchedEventsKey);
-        uploadWatchedEvents(episode);
+        uploadWatchedEvents(episode, previous);
     }
 }
 
-void FVEpisodesViewController::uploadWatchedEvents(const std::shared_ptr<EpisodeItem> &episode)
+void FVEpisodesViewController::uploadWatchedEvents(const std::shared_ptr<EpisodeItem> &episode, const QVariant &previous)
 {
-    EpisodesSynchroniser::shared().uploadPersonalDataKeys({watchedEventsKey}, episode);
+    // Refused (a full synchronisation runs): the record keeps what is stored, so the row never
+    // shows a change that went nowhere.
+    if (!EpisodesSynchroniser::shared().uploadPersonalDataKeys({watchedEventsKey}, episode))
+        episode->setDataValue(previous, watchedEventsKey);
 }
 
 void FVEpisodesViewController::loadEpisodeThenShowEditor(const std::shared_ptr<EpisodeItem> &episode)
@@ -228,9 +233,10 @@ void FVEpisodesViewController::showExtendedWatchedEditorForEpisode(const std::sh
                                    ItemsEditorMode::ItemsEditorModeWatchedEvents, [self, episode, editorRef](const QVariantList &items) {
                                        if (!self)
                                            return;
-                                       if (items != episode->value(watchedEventsKey).toList()) {
+                                       const QVariant previous = episode->value(watchedEventsKey);
+                                       if (items != previous.toList()) {
                                            episode->setDataValue(items, watchedEventsKey);
-                                           self->uploadWatchedEvents(episode);
+                                           self->uploadWatchedEvents(episode, previous);
                                        }
                                        if (platform::NavigationController *navigation = self->navigationController())
                                            if (navigation->topViewController() == editorRef->data())

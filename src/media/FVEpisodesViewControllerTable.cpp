@@ -8,6 +8,7 @@
 #include "media/EpisodesSynchroniser.h"
 #include "model/EpisodeItem.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"

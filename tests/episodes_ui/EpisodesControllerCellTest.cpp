@@ -70,12 +70,15 @@ TEST_F(EpisodesControllerCellTest, LaysOutFromTheRightEdge)
         EXPECT_EQ(cell.contentView()->bounds().width(), w);
         EXPECT_EQ(cell.textLabel()->frame(), c.title);
         EXPECT_EQ(cell.detailTextLabel()->frame(), c.detailFrame);
-        if (c.image)
+        if (c.image) {
             EXPECT_EQ(cell.imageView()->frame(), c.imageFrame);
-        if (c.button)
+        }
+        if (c.button) {
             EXPECT_EQ(cell.actionButton()->frame(), c.buttonFrame);
-        if (c.busy)
+        }
+        if (c.busy) {
             EXPECT_EQ(cell.activityView()->frame(), c.activityFrame);
+        }
     }
 }
 

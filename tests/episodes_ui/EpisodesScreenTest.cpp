@@ -9,6 +9,7 @@
 #include "personal/ItemsEditor.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/foundation/Log.h"
+#include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/NavigationItem.h"
@@ -450,6 +451,30 @@ TEST_F(EpisodesListTest, TheExtendedWatchedEditorLoadsTheEpisodeFirstAndUploadsO
     screen().settle();
     EXPECT_EQ(uploads, 1);
     EXPECT_EQ(episodes->navigationController()->topViewController(), episodes);
+}
+
+} // namespace
+} // namespace filvano::test
+
+namespace filvano::test {
+namespace {
+
+// A refused upload (a full synchronisation runs) used to leave the new mark on the record,
+// shown as watched though nothing was stored or sent.
+TEST_F(EpisodesListTest, ARefusedUploadLeavesTheEpisodeAsItWas)
+{
+    ownOnService({QStringLiteral("E1")});
+    auto *episodes = open(storeSerie());
+    int asked = 0;
+    EpisodesSynchroniser::shared().uploadPersonalDataKeys = [&asked](const QStringList &, const CollectionItemPtr &) {
+        ++asked;
+        return false;
+    };
+    tapRowButton(episodes, 0, 0);
+    EXPECT_EQ(asked, 1);
+    const auto &listed = episodes->tableContent().first().rows.first().episode;
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(listed->isWatched());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "EpisodesScreenFixture.h"
 
 #include "media/EpisodesControllerCell.h"
+#include "platform/views/Button.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
