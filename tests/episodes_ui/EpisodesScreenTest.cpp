@@ -479,3 +479,54 @@ TEST_F(EpisodesListTest, ARefusedUploadLeavesTheEpisodeAsItWas)
 
 } // namespace
 } // namespace filvano::test
+
+namespace filvano::test {
+namespace {
+
+TEST_F(EpisodesListTest, QueuedUploadsMakeRowsBusyAndTheirStopReloads)
+{
+    ownOnService({QStringLiteral("E1"), QStringLiteral("E2")});
+    auto *episodes = open(storeSerie());
+    bool queued = true;
+    EpisodesSynchroniser::shared().isCollectionItemInQueueWithServiceId = [&queued](const QString &id, quint64 type) {
+        return queued && type == 8 && id == QLatin1String("E2");
+    };
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    center.post(QStringLiteral("nCollectionItemDidAddToSyncQueue"), nullptr, {{QStringLiteral("E2"), 8}});
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+    screen().settle();
+    auto *busy = static_cast<EpisodesControllerCell *>(ScreenHarness::cellAt(episodes->tableView(), 0, 1));
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->activityView()->isAnimating());
+    EXPECT_TRUE(busy->actionButton()->isHidden());
+    // A busy episode opens nothing.
+    platform::Registry::shared().registerController(EpisodeScreens::episodeDetails, [] { return new RecordingEpisodeDetails; });
+    ASSERT_TRUE(screen().tapRow(episodes->tableView(), 0, 1));
+    EXPECT_EQ(episodes->navigationController()->topViewController(), episodes);
+
+    // The upload's end: the list is loaded again and the row is back.
+    queued = false;
+    const qsizetype before = logSize();
+    center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr,
+                {{QStringLiteral("id"), QStringLiteral("E2")}, {QStringLiteral("operationType"), 8}});
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+    waitForLoads(episodes);
+    EXPECT_EQ(logSize(), before); // from the catalogue, not the service
+    auto *back = static_cast<EpisodesControllerCell *>(ScreenHarness::cellAt(episodes->tableView(), 0, 1));
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->activityView()->isAnimating());
+    EXPECT_FALSE(back->actionButton()->isHidden());
+}
+
+TEST_F(EpisodesListTest, AFailedAddShowsTheErrorAndReloads)
+{
+    auto *episodes = open(storeSerie());
+    episodes->addToCollectionDidFail({QStringLiteral("E1"), QStringLiteral("OTHER")},
+                                     platform::Error(QStringLiteral("API"), 5, QStringLiteral("Title unavailable")));
+    EXPECT_EQ(episodes->pendingLoads(), 1);
+    waitForLoads(episodes);
+    EXPECT_EQ(alerts.size(), 1) << alerts.join(u',').toStdString();
+}
+
+} // namespace
+} // namespace filvano::test
