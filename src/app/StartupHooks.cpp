@@ -7,7 +7,9 @@
 #include "app/StartupScreens.h"
 #include "database/CatalogueServices.h"
 #include "database/Updater.h"
+#include "details/DetailsCollaborators.h"
 #include "details/DetailsContentConfigurator.h"
+#include "media/FVEpisodesViewController.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
@@ -77,4 +79,10 @@ void StartupHooks::install()
         [](const QString &name, const QString &value) { AnalyticsHelper::setUserProperty(name, value); });
     registerStartupScreens();
     registerScannerScreens();
+    // The details screen's episodes row opens the list, which checks for changed episodes.
+    DetailsCollaborators::shared().episodes = [](const CollectionItemPtr &item) -> platform::ViewController * {
+        auto *episodes = new FVEpisodesViewController(item);
+        episodes->setNeedEpisodesSyncCheck(true);
+        return episodes;
+    };
 }

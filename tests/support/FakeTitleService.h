@@ -323,6 +323,12 @@ private:
                                                       const QString &username);
     std::optional<FakeResponse> dispatchDetailsCommand(const QString &command, const RecordedRequest &request,
                                                        const QString &username);
+    // Episode list commands (FakeTitleServiceEpisodes.cpp): "GetUserTVSeriesLastEpisodesChange".
+    std::optional<FakeResponse> dispatchEpisodesCommand(const QString &command, const RecordedRequest &request);
+    // The five last-episode-change dates of a series, as the element "LatestEpisodeChanges" of
+    // its load reply: the series' own element of that name, else the latest dates of its
+    // episodes.
+    static Node latestEpisodeChanges(const Node &serie);
     // The add or remove command another device of the account sends for a title.
     void titleCommandFromAnotherDevice(const QString &username, const QString &id, bool add);
     std::optional<FakeResponse> dispatchPreferenceCommand(const QString &command, const RecordedRequest &request,

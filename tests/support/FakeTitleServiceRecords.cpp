@@ -612,6 +612,8 @@ std::optional<FakeResponse> FakeTitleService::dispatchRecordCommand(const QStrin
             if (!ownedValue(key).isEmpty())
                 common.children.append(element(QLatin1String(key), ownedValue(key)));
         children += {personal, common};
+        if (!personalOnly)
+            children.append(latestEpisodeChanges(*title));
     }
     return okReply(children);
 }
