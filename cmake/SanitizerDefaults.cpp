@@ -16,6 +16,13 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libxkbcommon.so\n";
 }
 
+// Qt WebEngine's Chromium frees some objects through a base with a sized delete of the base's
+// size; the check cannot be limited to one library, so it is off for the whole run.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+
 extern "C" const char *__ubsan_default_options()
 {
     return "print_stacktrace=1";

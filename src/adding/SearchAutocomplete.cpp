@@ -38,6 +38,9 @@ SearchAutocomplete::~SearchAutocomplete()
 {
     *m_alive = false;
     m_queue.cancelAllOperations();
+    // Taken off the view while there are results, the label has no parent to delete it.
+    if (m_noResultsLabel && !m_noResultsLabel->parent())
+        delete m_noResultsLabel;
 }
 
 platform::Label *SearchAutocomplete::noResultsLabel() const

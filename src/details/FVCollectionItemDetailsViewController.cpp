@@ -4,6 +4,8 @@
 #include "details/DetailsActionAnswers.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsCollectionAdding.h"
+#include "details/DetailsCompletenessCollectionViewCell.h"
+#include "details/DetailsDescriptionCollectionViewCell.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsOpeners.h"
@@ -84,6 +86,9 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
     m_media->cancelAll();
     if (m_itemObj)
         m_itemObj->turnIntoFaultHard(false);
+    // The measuring cells are never shown, so no view owns them.
+    delete m_detailsDescriptionCollectionViewCellCached.data();
+    delete m_detailsCompletenessCollectionViewCellCached.data();
 }
 
 void FVCollectionItemDetailsViewController::initialSetup()
