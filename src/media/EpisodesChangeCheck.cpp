@@ -2,6 +2,7 @@
 
 #include "model/CollectionItem.h"
 #include "service/APIRequest.h"
+#include "service/ServiceCommands.h"
 
 #include <QStringList>
 
@@ -45,9 +46,8 @@ bool episodesChanged(const CollectionItem &serie, const QVariantMap &reply)
 std::shared_ptr<APIRequest> requestLastEpisodesChange(const QString &serieServiceId,
                                                       std::function<void(const QVariantMap &dates)> completion)
 {
-    return APIRequest::performRequestWithCmd(
-        QStringLiteral("GetUserTVSeriesLastEpisodesChange"), {{QStringLiteral("seriesid"), serieServiceId}}, true,
-        [completion = std::move(completion)](const QVariant &result, const platform::Error &error) {
+    return ServiceCommands::lastEpisodesChange(
+        serieServiceId, [completion = std::move(completion)](const QVariant &result, const platform::Error &error) {
             // An error or a reply of another form is no reason to update anything.
             if (!error.isNull() || result.typeId() != QMetaType::QVariantMap)
                 return;

@@ -4,8 +4,9 @@
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 EpisodesControllerCell::EpisodesControllerCell(const QString &reuseIdentifier, const QString &applicationTheme, QWidget *parent)
     : FVBaseTableViewCell(CellStyle::Default, reuseIdentifier, applicationTheme, parent)
@@ -54,10 +55,10 @@ void EpisodesControllerCell::setupThemeColors()
     const FVThemeManager &theme = FVThemeManager::sharedManager();
     const QString name = applicationTheme();
     m_textLabel->setTextColor(theme.colorForKey(
-        m_isGrayed ? QStringLiteral("kFVTableViewDisabledTitleColor") : QStringLiteral("kFVMainTitleColor"), name));
+        m_isGrayed ? ThemeKey::TableViewDisabledTitleColor : ThemeKey::MainTitleColor, name));
     m_detailTextLabel->setTextColor(theme.colorForKey(
-        m_isGrayed ? QStringLiteral("kFVTableViewDisabledDetailColor") : QStringLiteral("kFVMainDetailColor"), name));
-    m_actionButton->setTintColor(theme.colorForKey(QStringLiteral("kFVMainTintColor"), name));
+        m_isGrayed ? ThemeKey::TableViewDisabledDetailColor : ThemeKey::MainDetailColor, name));
+    m_actionButton->setTintColor(theme.colorForKey(ThemeKey::MainTintColor, name));
 }
 
 void EpisodesControllerCell::layoutSubviews()

@@ -4,7 +4,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "ui/FVBaseTableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 

@@ -32,11 +32,12 @@
 #include "settings/DateCustoms.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NamedFonts.h"
-#include "ui/NotificationObserving.h"
-#include "ui/ProgressView.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/NotificationObserving.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ QString episodesText(const char *key)
 
 QString cellIdentifier(const QString &theme)
 {
-    return FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"), theme);
+    return FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme);
 }
 
 EpisodeList episodesOf(const CollectionItemList &records)
@@ -295,14 +296,14 @@ void FVEpisodesViewController::applicationThemeDidChange()
     if (!isViewLoaded())
         return;
     if (m_noOwnedLabel)
-        m_noOwnedLabel->setTextColor(screenThemeColor(QStringLiteral("kFVMainTitleColor")));
-    view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+        m_noOwnedLabel->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+    view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     if (platform::TableView *table = tableView()) {
-        table->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
-        table->setSeparatorColor(screenThemeColor(QStringLiteral("kFVLineSeparatorColor")));
+        table->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
+        table->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
         if (platform::SectionIndexStrip *strip = table->sectionIndexStrip()) {
-            strip->setBackgroundColor(screenThemeColor(QStringLiteral("kFVSectionIndexViewBackgroundColor")));
-            strip->setTextColor(screenThemeColor(QStringLiteral("kFVSectionIndexViewTextColor")));
+            strip->setBackgroundColor(screenThemeColor(ThemeKey::SectionIndexViewBackgroundColor));
+            strip->setTextColor(screenThemeColor(ThemeKey::SectionIndexViewTextColor));
         }
         table->reloadData();
     }

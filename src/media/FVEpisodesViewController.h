@@ -8,7 +8,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <functional>

@@ -16,8 +16,8 @@
 #include "settings-ui/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
-#include "ui/CustomAlertController.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QDateTime>
 

@@ -23,7 +23,8 @@
 #include "settings/DateCustoms.h"
 
 #include <QTimeZone>
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ platform::TableViewCell *FVEpisodesViewController::cellForRowAtIndexPath(platfor
                                                                          const platform::IndexPath &indexPath)
 {
     auto *cell = static_cast<EpisodesControllerCell *>(tableView->dequeueReusableCell(
-        FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"), applicationTheme()), indexPath));
-    cell->setBackgroundColor(screenThemeColor(QStringLiteral("kFVDetailsCellBackgroundColor")));
+        FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme()), indexPath));
+    cell->setBackgroundColor(screenThemeColor(ThemeKey::DetailsCellBackgroundColor));
     const EpisodesRow &row = m_tableContent.at(indexPath.section()).rows.at(indexPath.row());
     // The section index lies over the rows' right edge; their buttons stay clear of it.
     double indexWidth = 0;

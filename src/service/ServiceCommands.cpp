@@ -128,4 +128,10 @@ platform::Result<QVariant> loadElementRating(const QString &elementId, const QSt
         {{QStringLiteral("elementid"), elementId}, {QStringLiteral("elementtype"), elementType}}, true);
 }
 
+std::shared_ptr<APIRequest> lastEpisodesChange(const QString &serieServiceId, Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("GetUserTVSeriesLastEpisodesChange"),
+                                             {{QStringLiteral("seriesid"), serieServiceId}}, true, std::move(completion));
+}
+
 } // namespace ServiceCommands

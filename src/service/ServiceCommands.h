@@ -58,4 +58,8 @@ std::shared_ptr<APIRequest> reportIncorrectData(const QString &command, const QV
 platform::Result<QVariant> loadDiscTitleMobileTrailer(const QString &titleId);
 platform::Result<QVariant> loadElementRating(const QString &elementId, const QString &elementType);
 
+// Episodes.
+// The dates of the series' last episode changes as the service holds them (silent).
+std::shared_ptr<APIRequest> lastEpisodesChange(const QString &serieServiceId, Completion completion);
+
 } // namespace ServiceCommands

@@ -7,7 +7,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "service/APIRequest.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 namespace filvano::test {
 

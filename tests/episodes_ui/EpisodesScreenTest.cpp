@@ -17,7 +17,7 @@
 #include "service/tasks/OperationCallback.h"
 #include "service/tasks/OperationWrapper.h"
 #include "settings-ui/LockForEditing.h"
-#include "ui/CustomAlertController.h"
+#include "ui/containers/CustomAlertController.h"
 
 #include <gtest/gtest.h>
 
