@@ -3,6 +3,7 @@
 #include "account/AccountServices.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/ScannerScreens.h"
+#include "app/CoverViewerHooks.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupScreens.h"
 #include "database/CatalogueServices.h"
@@ -77,4 +78,5 @@ void StartupHooks::install()
         [](const QString &name, const QString &value) { AnalyticsHelper::setUserProperty(name, value); });
     registerStartupScreens();
     registerScannerScreens();
+    installCoverViewerHooks();
 }
