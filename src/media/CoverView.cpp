@@ -3,18 +3,16 @@
 #include "database/CatalogueCollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "media/CoverViewerSupport.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "media/ViewerGestures.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationItem.h"
-#include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "ui/AnalyticsHelper.h"
 #include "ui/FVGestureView.h"
-#include "ui/FVThemeManager.h"
 #include "ui/ProgressView.h"
 
 CoverView::CoverView(QObject *parent) : FVBaseViewController(parent), m_bars(*this) {}
@@ -26,12 +24,7 @@ CoverView::~CoverView()
 
 void CoverView::cancelLoads()
 {
-    if (!m_queue)
-        return;
-    m_queue->cancelAllOperations();
-    // A load already talking to the service finishes on a worker, never holding up the screen.
-    std::shared_ptr<platform::OperationQueue> queue(m_queue.release());
-    platform::DispatchQueue::global().async([queue] { queue->waitUntilAllOperationsAreFinished(); });
+    CoverViewerSupport::cancelLoads(m_queue);
 }
 
 void CoverView::setItemObj(const CollectionItemPtr &item)
@@ -56,18 +49,8 @@ void CoverView::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
     navigationItem()->setTitle(platform::localized(QStringLiteral("Cover")));
-    platform::View *root = view();
-    root->addGestureRecognizer(new platform::TapGestureRecognizer([this](platform::GestureRecognizer *) { viewDidTap(); }));
-    for (const auto direction : {platform::SwipeGestureRecognizer::Left, platform::SwipeGestureRecognizer::Right}) {
-        auto *swipe = new platform::SwipeGestureRecognizer([this, direction](platform::GestureRecognizer *) {
-            swiped(direction == platform::SwipeGestureRecognizer::Left);
-        });
-        swipe->setDirection(direction);
-        root->addGestureRecognizer(swipe);
-    }
-    auto *vertical = new platform::SwipeGestureRecognizer([this](platform::GestureRecognizer *) { verticalSwiped(); });
-    vertical->setDirection(platform::SwipeGestureRecognizer::Up | platform::SwipeGestureRecognizer::Down);
-    root->addGestureRecognizer(vertical);
+    view()->addGestureRecognizer(new platform::TapGestureRecognizer([this](platform::GestureRecognizer *) { viewDidTap(); }));
+    ViewerGestures::addSwipes(view(), [this](bool toLeft) { swiped(toLeft); }, [this] { verticalSwiped(); });
     applicationThemeDidChange();
 }
 
@@ -76,7 +59,7 @@ void CoverView::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const QColor background = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVCoverPreviewBackgroundColor"));
+    const QColor background = ViewerGestures::previewBackgroundColor();
     view()->setBackgroundColor(background);
     if (m_imageView)
         m_imageView->setBackgroundColor(background);
@@ -141,10 +124,8 @@ void CoverView::loadCoverFromServer()
     if (!m_itemObj)
         return;
     ProgressView::showInView(view(), platform::localized(QStringLiteral("Loading...")));
-    if (!m_queue) {
-        m_queue = std::make_unique<platform::OperationQueue>(QStringLiteral("CoverView"));
-        m_queue->setMaxConcurrentOperationCount(1);
-    }
+    if (!m_queue)
+        m_queue = CoverViewerSupport::makeLoadQueue(QStringLiteral("CoverView"));
     m_queue->cancelAllOperations();
     const CollectionItemPtr item = m_itemObj;
     QPointer<CoverView> guard(this);

@@ -3,7 +3,7 @@
 #include "database/CatalogueCollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "media/CoverViewerSupport.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "media/ViewerGestures.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/BarButtonItem.h"
@@ -11,24 +11,16 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
-#include "platform/views/SwipeGestureRecognizer.h"
-#include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/Window.h"
 #include "ui/AlertAction.h"
 #include "ui/AnalyticsHelper.h"
 #include "ui/CustomAlertController.h"
 #include "ui/FVGestureView.h"
-#include "ui/FVThemeManager.h"
 #include "ui/ProgressView.h"
 
 #include <algorithm>
 
 namespace {
-
-QColor previewBackground()
-{
-    return FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVCoverPreviewBackgroundColor"));
-}
 
 // What the scroll view zooms: the cover's area, with the cover at its own size in the middle at
 // scale 1. Zooming resizes this view, and the cover grows and shrinks with it.
@@ -83,12 +75,7 @@ CoverView_iPhone::~CoverView_iPhone()
 
 void CoverView_iPhone::cancelLoads()
 {
-    if (!m_queue)
-        return;
-    m_queue->cancelAllOperations();
-    // A load already talking to the service finishes on a worker, never holding up the screen.
-    std::shared_ptr<platform::OperationQueue> queue(m_queue.release());
-    platform::DispatchQueue::global().async([queue] { queue->waitUntilAllOperationsAreFinished(); });
+    CoverViewerSupport::cancelLoads(m_queue);
 }
 
 void CoverView_iPhone::loadView()
@@ -102,23 +89,8 @@ void CoverView_iPhone::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
     platform::View *root = view();
-    auto *doubleTap = new platform::TapGestureRecognizer([this](platform::GestureRecognizer *) { viewDidDoubleTap(); });
-    doubleTap->setNumberOfTapsRequired(2);
-    auto *tap = new platform::TapGestureRecognizer([this](platform::GestureRecognizer *) { viewDidTap(); });
-    tap->requireToFail(doubleTap);
-    root->addGestureRecognizer(doubleTap);
-    root->addGestureRecognizer(tap);
-    for (const auto direction : {platform::SwipeGestureRecognizer::Left, platform::SwipeGestureRecognizer::Right}) {
-        auto *swipe = new platform::SwipeGestureRecognizer([this, direction](platform::GestureRecognizer *recognizer) {
-            if (recognizer->state() == platform::GestureRecognizer::State::Ended)
-                swiped(direction == platform::SwipeGestureRecognizer::Left);
-        });
-        swipe->setDirection(direction);
-        root->addGestureRecognizer(swipe);
-    }
-    auto *vertical = new platform::SwipeGestureRecognizer([this](platform::GestureRecognizer *) { verticalSwiped(); });
-    vertical->setDirection(platform::SwipeGestureRecognizer::Up | platform::SwipeGestureRecognizer::Down);
-    root->addGestureRecognizer(vertical);
+    ViewerGestures::addTapAndDoubleTap(root, [this] { viewDidTap(); }, [this] { viewDidDoubleTap(); });
+    ViewerGestures::addSwipes(root, [this](bool toLeft) { swiped(toLeft); }, [this] { verticalSwiped(); });
     applicationThemeDidChange();
 }
 
@@ -127,11 +99,11 @@ void CoverView_iPhone::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    view()->setBackgroundColor(previewBackground());
+    view()->setBackgroundColor(ViewerGestures::previewBackgroundColor());
     if (m_zoomView)
-        m_zoomView->setBackgroundColor(previewBackground());
+        m_zoomView->setBackgroundColor(ViewerGestures::previewBackgroundColor());
     if (m_scrollView)
-        m_scrollView->setBackgroundColor(previewBackground());
+        m_scrollView->setBackgroundColor(ViewerGestures::previewBackgroundColor());
 }
 
 void CoverView_iPhone::viewWillAppear(bool animated)
@@ -209,10 +181,8 @@ void CoverView_iPhone::loadCover(int size, bool front, int animationWhenDone)
         return;
     // A spinner alone: the phone says nothing while it loads.
     ProgressView::showInView(view(), QString::fromUtf8(""));
-    if (!m_queue) {
-        m_queue = std::make_unique<platform::OperationQueue>(QStringLiteral("CoverView_iPhone"));
-        m_queue->setMaxConcurrentOperationCount(1);
-    }
+    if (!m_queue)
+        m_queue = CoverViewerSupport::makeLoadQueue(QStringLiteral("CoverView_iPhone"));
     const CollectionItemPtr item = m_itemObj;
     QPointer<CoverView_iPhone> guard(this);
     m_queue->addOperation(CoverViewerSupport::coverLoadOperation(item, front, size, [guard, item, front, animationWhenDone] {
@@ -265,8 +235,8 @@ void CoverView_iPhone::layoutImageWithAnimation(int animation, bool front)
     scroll->setContentSize(imageView->frame().size());
     scroll->setMinimumZoomScale(W / imageView->frame().width());
     scroll->setZoomScale(scroll->minimumZoomScale());
-    scroll->setBackgroundColor(previewBackground());
-    imageView->setBackgroundColor(previewBackground());
+    scroll->setBackgroundColor(ViewerGestures::previewBackgroundColor());
+    imageView->setBackgroundColor(ViewerGestures::previewBackgroundColor());
 
     QPointer<platform::ScrollView> old = m_scrollView;
     m_scrollView = scroll;
@@ -286,7 +256,7 @@ void CoverView_iPhone::layoutImageWithAnimation(int animation, bool front)
         QPointer<platform::Window> window = platform::Window::windowOf(root);
         const QColor former = window ? window->backgroundColor() : QColor();
         if (window)
-            window->setBackgroundColor(previewBackground());
+            window->setBackgroundColor(ViewerGestures::previewBackgroundColor());
         platform::View::transition(root, 0.3, platform::View::Transition::CrossDissolve, [root, scroll, old] {
             root->addSubview(scroll);
             discard(old);

@@ -4,6 +4,7 @@
 #include "model/CoverImageType.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Operation.h"
+#include "platform/foundation/OperationQueue.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -38,6 +39,22 @@ std::shared_ptr<platform::Operation> coverLoadOperation(const CollectionItemPtr 
     });
     *self = operation;
     return operation;
+}
+
+std::unique_ptr<platform::OperationQueue> makeLoadQueue(const QString &name)
+{
+    auto queue = std::make_unique<platform::OperationQueue>(name);
+    queue->setMaxConcurrentOperationCount(1);
+    return queue;
+}
+
+void cancelLoads(std::unique_ptr<platform::OperationQueue> &queue)
+{
+    if (!queue)
+        return;
+    queue->cancelAllOperations();
+    std::shared_ptr<platform::OperationQueue> leaving(queue.release());
+    platform::DispatchQueue::global().async([leaving] { leaving->waitUntilAllOperationsAreFinished(); });
 }
 
 bool hasStoredFrontCover(const CollectionItem &item)

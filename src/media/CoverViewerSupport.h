@@ -13,7 +13,8 @@
 
 namespace platform {
 class Operation;
-}
+class OperationQueue;
+} // namespace platform
 
 // What the tablet's and the phone's cover viewers share: the lock of a title's covers, the load
 // of a larger cover, the neighbour a swipe leads to, and the cover scaled while it decodes.
@@ -30,6 +31,12 @@ QVariantMap loadOptions(bool front, qint64 size);
 // was cancelled by then.
 std::shared_ptr<platform::Operation> coverLoadOperation(const CollectionItemPtr &item, bool front, qint64 size,
                                                         std::function<void()> done);
+
+// A viewer's own load queue: one load at a time.
+std::unique_ptr<platform::OperationQueue> makeLoadQueue(const QString &name);
+// Cancels the queue's loads and lets it go; a load already talking to the service finishes on
+// a worker, never holding up the screen.
+void cancelLoads(std::unique_ptr<platform::OperationQueue> &queue);
 
 // Whether a front cover file is stored and reads as an image (its header only).
 bool hasStoredFrontCover(const CollectionItem &item);

@@ -1,13 +1,12 @@
 #include "media/FVBackdropViewController.h"
 
+#include "media/ViewerGestures.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationItem.h"
-#include "platform/views/TapGestureRecognizer.h"
 #include "ui/AnalyticsHelper.h"
-#include "ui/FVThemeManager.h"
 #include "ui/FVTransitionFromBackdrop.h"
 
 #include <QtGlobal>
@@ -58,13 +57,7 @@ void FVBackdropViewController::loadView()
 void FVBackdropViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
-    auto *doubleTap = new platform::TapGestureRecognizer([this](platform::GestureRecognizer *) { viewDidDoubleTap(); });
-    doubleTap->setNumberOfTapsRequired(2);
-    auto *tap = new platform::TapGestureRecognizer([this](platform::GestureRecognizer *) { viewDidTap(); });
-    tap->requireToFail(doubleTap);
-    view()->addGestureRecognizer(doubleTap);
-    view()->addGestureRecognizer(tap);
-
+    ViewerGestures::addTapAndDoubleTap(view(), [this] { viewDidTap(); }, [this] { viewDidDoubleTap(); });
     navigationItem()->setTitle(platform::localized(QStringLiteral("Backdrop")));
     // The bar shows no title over the backdrop: the item on top as the viewer loads goes blank.
     if (platform::NavigationController *navigation = navigationController())
@@ -95,7 +88,7 @@ void FVBackdropViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const QColor background = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVCoverPreviewBackgroundColor"));
+    const QColor background = ViewerGestures::previewBackgroundColor();
     view()->setBackgroundColor(background);
     if (m_scrollView)
         m_scrollView->setBackgroundColor(background);

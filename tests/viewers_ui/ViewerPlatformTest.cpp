@@ -74,18 +74,25 @@ public:
     }
 };
 
+// A 300 x 400 scroll view on screen zooming a 600 x 800 view for `recorder`.
+platform::ScrollView *zoomingScrollView(ScreenHarness &screen, ZoomRecorder &recorder)
+{
+    auto *root = new platform::ViewController;
+    screen.show(root);
+    auto *scroll = new platform::ScrollView(QRectF(0, 0, 300, 400), root->view());
+    recorder.content = new platform::View(QRectF(0, 0, 600, 800), scroll);
+    scroll->setDelegate(&recorder);
+    scroll->setContentSize(QSizeF(600, 800));
+    return scroll;
+}
+
 TEST(ScrollViewZoomTest, AnimatedZoomsAndWheelRunsEndWithTheirScale)
 {
     for (const bool animations : {false, true}) {
         SCOPED_TRACE(animations ? "animations on" : "animations off");
         ScreenHarness screen(ScreenHarness::Device::Phone, ScreenHarness::Theme::White, animations);
-        auto *root = new platform::ViewController;
-        screen.show(root);
-        auto *scroll = new platform::ScrollView(QRectF(0, 0, 300, 400), root->view());
         ZoomRecorder recorder;
-        recorder.content = new platform::View(QRectF(0, 0, 600, 800), scroll);
-        scroll->setDelegate(&recorder);
-        scroll->setContentSize(QSizeF(600, 800));
+        platform::ScrollView *scroll = zoomingScrollView(screen, recorder);
         scroll->setMinimumZoomScale(0.5);
         scroll->setMaximumZoomScale(1.0);
 
@@ -122,12 +129,8 @@ TEST(ScrollViewZoomTest, AnimatedZoomsAndWheelRunsEndWithTheirScale)
 TEST(ScrollViewZoomTest, AZoomStartsFromTheZoomViewsCurrentFrame)
 {
     ScreenHarness screen;
-    auto *root = new platform::ViewController;
-    screen.show(root);
-    auto *scroll = new platform::ScrollView(QRectF(0, 0, 300, 400), root->view());
     ZoomRecorder recorder;
-    recorder.content = new platform::View(QRectF(0, 0, 600, 800), scroll);
-    scroll->setDelegate(&recorder);
+    platform::ScrollView *scroll = zoomingScrollView(screen, recorder);
     scroll->setMinimumZoomScale(0.25);
     scroll->setZoomScale(0.5);
     scroll->setZoomScale(1.0);
