@@ -118,5 +118,9 @@ int main(int argc, char *argv[])
         const platform::Image image(CoverViewerSupport::decodeToFit(fullSize, tablet), 1.0);
         return qint64(image.size().width());
     });
+    catalogue_generator::measure("for comparison: decode whole, then scale", 25, [&] {
+        const QImage whole = QImage::fromData(fullSize);
+        return qint64(whole.scaled(tablet.toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation).width());
+    });
     return 0;
 }

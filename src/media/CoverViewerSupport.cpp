@@ -105,10 +105,9 @@ QImage decodeToFit(const QByteArray &data, const QSizeF &size)
     if (!natural.isValid() || natural.isEmpty())
         return reader.read();
     const QSize fitted = natural.scaled(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())), Qt::KeepAspectRatio);
-    // Where the picture shrinks to half or less, the JPEG decoder scales while decoding and the
-    // full size never exists in memory; closer to the full size, decoding whole and scaling once
-    // is quicker than the decoder's own scaling.
-    if (fitted.width() * 2 <= natural.width())
+    // The decoder scales while decoding, so a full-size cover never exists whole in memory; a
+    // smaller cover is scaled up afterwards.
+    if (fitted.width() < natural.width())
         reader.setScaledSize(fitted);
     QImage image = reader.read();
     if (!image.isNull() && image.size() != fitted)
