@@ -3,6 +3,7 @@
 #include "account/AccountServices.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/ScannerScreens.h"
+#include "app/CoverViewerHooks.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupScreens.h"
 #include "database/CatalogueServices.h"
@@ -85,4 +86,5 @@ void StartupHooks::install()
         episodes->setNeedEpisodesSyncCheck(true);
         return episodes;
     };
+    installCoverViewerHooks();
 }

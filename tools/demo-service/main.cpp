@@ -56,9 +56,13 @@ void drawCovers(FakeTitleService &service)
     const auto draw = [&](const Node &title, const QString &name, const QString &subtitle) {
         QStringList images;
         collectImages(title, prefix, images);
-        for (const QString &image : images)
+        for (const QString &image : images) {
+            // Full-size covers ("-3") are drawn large enough to zoom into on a phone.
+            const bool fullSize = image.endsWith(QLatin1String("-3.jpg"));
             service.addImage(image, drawCover(name, image.contains(QLatin1String("back")) ? QStringLiteral("Back cover")
-                                                                                         : subtitle));
+                                                                                         : subtitle,
+                                              fullSize ? 700 : 280, fullSize ? 1000 : 400));
+        }
     };
     for (const Node &title : service.discTitles())
         draw(title, title.attribute(QStringLiteral("title")), title.attribute(QStringLiteral("type")));

@@ -94,9 +94,26 @@ QColor NavigationBar::appearanceTintColor() const
     return Appearance::shared().values().navigationBarTintColor;
 }
 
+void NavigationBar::setTranslucent(bool translucent)
+{
+    if (m_translucent == translucent)
+        return;
+    m_translucent = translucent;
+    applyLook();
+    Q_EMIT translucentChanged(translucent);
+}
+
+QColor NavigationBar::barTintColor() const
+{
+    return m_barTint ? *m_barTint : m_barStyle == BarStyle::Black ? kBlackBackground : kDefaultBackground;
+}
+
 void NavigationBar::applyLook()
 {
-    setBackgroundColor(m_barTint ? *m_barTint : m_barStyle == BarStyle::Black ? kBlackBackground : kDefaultBackground);
+    QColor background = barTintColor();
+    if (m_translucent && background.alphaF() > 0.85)
+        background.setAlphaF(0.85);
+    setBackgroundColor(background);
     m_title->setTextColor(titleColor());
     update();
 }

@@ -37,8 +37,12 @@ public:
     QString titleText() const;
     void setTitleTextAttributes(const QFont &font, const QColor &color);
     QColor titleColor() const;
-    QColor barTintColor() const { return backgroundColor(); }
+    QColor barTintColor() const;
     void setBarTintColor(const QColor &color);
+    // A translucent bar lets the screen below it reach up under it (its navigation controller
+    // gives the top screen the whole height) and shows it faintly through its background.
+    bool isTranslucent() const { return m_translucent; }
+    void setTranslucent(bool translucent);
     // Black bars have a dark background and a white title unless told otherwise.
     BarStyle barStyle() const { return m_barStyle; }
     void setBarStyle(BarStyle style);
@@ -51,6 +55,9 @@ public:
     void setShadowImage(const std::optional<Image> &image);
 
     void layoutSubviews() override;
+
+Q_SIGNALS:
+    void translucentChanged(bool translucent);
 
 protected:
     void draw(QPainter &painter, const QRectF &rect) override;
@@ -72,6 +79,7 @@ private:
     QPointer<Button> m_back;
     QMetaObject::Connection m_itemConnection;
     BarStyle m_barStyle = BarStyle::Default;
+    bool m_translucent = false;
     std::optional<QColor> m_barTint;
     QColor m_titleColor;
     std::optional<Image> m_backgroundImage;

@@ -26,6 +26,7 @@ void NavigationController::loadView()
     m_content->setClipsToBounds(true);
     m_bar = new NavigationBar(container);
     m_bar->setBackHandler([this] { popViewController(true); });
+    connect(m_bar, &NavigationBar::translucentChanged, this, [this] { layoutContent(); });
     m_toolbar = new Toolbar(container);
     m_bar->setHidden(m_barHidden);
     m_toolbar->setHidden(m_toolbarHidden);
@@ -103,7 +104,7 @@ QRectF NavigationController::contentFrame() const
     if (!isViewLoaded())
         return {};
     QRectF area = const_cast<NavigationController *>(this)->view()->bounds();
-    if (!m_barHidden)
+    if (!m_barHidden && !(m_bar && m_bar->isTranslucent()))
         area.setTop(area.top() + NavigationBar::height);
     if (!m_toolbarHidden)
         area.setBottom(area.bottom() - Toolbar::height);

@@ -428,7 +428,11 @@ bool ScrollView::scrollWithWheel(const QWheelEvent *event)
 {
     const QPointF steps = QPointF(event->angleDelta()) / 120.0;
     if ((event->modifiers() & Qt::ControlModifier) && m_maximumZoomScale > m_minimumZoomScale) {
+        m_zooming = true;
         setZoomScale(m_zoomScale * std::pow(1.1, steps.y()));
+        if (!m_wheelZoomTimer)
+            m_wheelZoomTimer = new ClockTimer([this] { endZooming(); }, this);
+        m_wheelZoomTimer->start(wheelDragEndMs);
         return true;
     }
     if (!m_scrollEnabled || m_dragging)
@@ -523,17 +527,35 @@ void ScrollView::keyPressEvent(QKeyEvent *event)
 void ScrollView::setZoomScale(double scale, bool animated)
 {
     scale = qBound(m_minimumZoomScale, scale, qMax(m_minimumZoomScale, m_maximumZoomScale));
+    // The owner may have given the zoom view a new frame since the last zoom (a new layout):
+    // its size at scale 1 is read afresh each time.
     View *zoomView = m_delegate ? m_delegate->viewForZoomingInScrollView(this) : nullptr;
-    if (zoomView != m_zoomView || m_zoomBaseSize.isEmpty()) {
-        m_zoomView = zoomView;
-        m_zoomBaseSize = zoomView ? zoomView->frame().size() / m_zoomScale : QSizeF();
-    }
+    m_zoomView = zoomView;
+    m_zoomBaseSize = zoomView ? zoomView->frame().size() / m_zoomScale : QSizeF();
     if (qFuzzyCompare(scale, m_zoomScale))
         return;
-    if (animated && View::areAnimationsEnabled())
-        View::animate(0.3, [this, scale] { applyZoom(scale); });
-    else
+    if (!animated) {
         applyZoom(scale);
+        return;
+    }
+    m_zooming = true;
+    if (!View::areAnimationsEnabled()) {
+        applyZoom(scale);
+        endZooming();
+        return;
+    }
+    QPointer<ScrollView> self(this);
+    View::animate(0.3, [this, scale] { applyZoom(scale); }, [self](bool) {
+        if (self)
+            self->endZooming();
+    });
+}
+
+void ScrollView::endZooming()
+{
+    m_zooming = false;
+    if (m_delegate)
+        m_delegate->scrollViewDidEndZooming(this, m_zoomView, m_zoomScale);
 }
 
 void ScrollView::applyZoom(double scale)

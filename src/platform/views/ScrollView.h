@@ -32,6 +32,10 @@ public:
     virtual void scrollViewDidScrollToTop(ScrollView *) {}
     virtual View *viewForZoomingInScrollView(ScrollView *) { return nullptr; }
     virtual void scrollViewDidZoom(ScrollView *) {}
+    // A zoom came to rest: an animated zoom to a scale at its end, a run of zooming wheel
+    // events once the wheel has been still for wheelDragEndMs. Zooms set without animation
+    // never end this way.
+    virtual void scrollViewDidEndZooming(ScrollView *, View * /*view*/, double /*scale*/) {}
 };
 
 // A view whose bounds origin is the content offset. Its pan recogniser scrolls with rubber
@@ -116,9 +120,12 @@ public:
     // new place: views that re-centre endless content do this without the user noticing.
     void shiftContentOffset(const QPointF &delta);
 
-    // Zooming scales the delegate's zoom view; Ctrl + wheel zooms.
+    // Zooming scales the delegate's zoom view; Ctrl + wheel zooms. An animated change ends with
+    // the delegate's did-end-zooming (also with animations switched off); a change to the
+    // current scale does nothing.
     double zoomScale() const { return m_zoomScale; }
     void setZoomScale(double scale, bool animated = false);
+    bool isZooming() const { return m_zooming; }
     double minimumZoomScale() const { return m_minimumZoomScale; }
     void setMinimumZoomScale(double scale) { m_minimumZoomScale = scale; }
     double maximumZoomScale() const { return m_maximumZoomScale; }
@@ -160,6 +167,7 @@ private:
     void beginDrag(const QPointF &position, qint64 time);
     void endDrag(const QPointF &position, qint64 time);
     void endWheelDrag();
+    void endZooming();
 
     struct Sample { QPointF position; qint64 time; };
 
@@ -197,6 +205,8 @@ private:
     double m_maximumZoomScale = 1.0;
     QSizeF m_zoomBaseSize;
     QPointer<View> m_zoomView;
+    bool m_zooming = false;
+    ClockTimer *m_wheelZoomTimer = nullptr;
 };
 
 } // namespace platform

@@ -39,7 +39,9 @@ public:
     Q_DECLARE_FLAGS(AutoresizingMask, AutoresizingFlag)
 
     enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear, Spring };
-    enum class Transition { None, CrossDissolve, FlipFromLeft, FlipFromRight };
+    // Push: the new content slides in from that side and pushes the old content out of the
+    // other, with ease-in-ease-out timing.
+    enum class Transition { None, CrossDissolve, FlipFromLeft, FlipFromRight, PushFromLeft, PushFromRight };
 
     explicit View(QWidget *parent = nullptr);
     explicit View(const QRectF &frame, QWidget *parent = nullptr);
@@ -180,7 +182,7 @@ public:
     static void animateWithSpring(double duration, double delay, double damping,
                                   const std::function<void()> &changes,
                                   std::function<void(bool finished)> completion = {});
-    // Shows `changes` made to the view's content through a cross-dissolve or a flip.
+    // Shows `changes` made to the view's content through a cross-dissolve, a flip or a push.
     static void transition(View *view, double duration, Transition transition,
                            const std::function<void()> &changes,
                            std::function<void(bool finished)> completion = {});

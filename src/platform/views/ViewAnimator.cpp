@@ -259,6 +259,8 @@ void ViewAnimator::runTransition(View *view, double duration, View::Transition t
     animation->setDuration(qMax(1, qRound(duration * 1000)));
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
+    if (transition == View::Transition::PushFromLeft || transition == View::Transition::PushFromRight)
+        animation->setEasingCurve(QEasingCurve::InOutQuad);
     QObject::connect(animation, &QVariantAnimation::valueChanged, overlay,
                      [overlay](const QVariant &value) { overlay->setProgress(value.toDouble()); });
     auto done = std::make_shared<std::function<void(bool)>>(std::move(completion));

@@ -33,6 +33,14 @@ void ViewTransitionOverlay::paintEvent(QPaintEvent *)
         painter.drawPixmap(area, m_before, QRectF(m_before.rect()));
         return;
     }
+    if (m_transition == View::Transition::PushFromLeft || m_transition == View::Transition::PushFromRight) {
+        const double direction = m_transition == View::Transition::PushFromLeft ? 1.0 : -1.0;
+        const double shift = area.width() * m_progress * direction;
+        painter.fillRect(area, m_backdrop);
+        painter.drawPixmap(area.translated(shift, 0), m_before, QRectF(m_before.rect()));
+        painter.drawPixmap(area.translated(shift - direction * area.width(), 0), m_after, QRectF(m_after.rect()));
+        return;
+    }
     // A flip: the before picture narrows to an edge, then the after picture widens from it.
     painter.fillRect(area, m_backdrop);
     const bool firstHalf = m_progress < 0.5;
