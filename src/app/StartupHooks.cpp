@@ -7,7 +7,10 @@
 #include "app/StartupScreens.h"
 #include "database/CatalogueServices.h"
 #include "database/Updater.h"
+#include "details/DetailsCollaborators.h"
 #include "details/DetailsContentConfigurator.h"
+#include "media/FVConnectedTitlesListTableViewController.h"
+#include "media/PostersScreens.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
@@ -77,4 +80,8 @@ void StartupHooks::install()
         [](const QString &name, const QString &value) { AnalyticsHelper::setUserProperty(name, value); });
     registerStartupScreens();
     registerScannerScreens();
+    registerPostersScreens();
+    DetailsCollaborators::shared().connectedTitles = [](const CollectionItemPtr &item, int mode) -> platform::ViewController * {
+        return new FVConnectedTitlesListTableViewController(item, mode);
+    };
 }

@@ -452,6 +452,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchDetailsCommand(command, request, username))
         return *reply;
+    if (auto reply = dispatchPostersCommand(command, request, username))
+        return *reply;
     if (auto reply = dispatchAddingCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchSearchCommand(command, request))

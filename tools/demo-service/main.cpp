@@ -56,9 +56,14 @@ void drawCovers(FakeTitleService &service)
     const auto draw = [&](const Node &title, const QString &name, const QString &subtitle) {
         QStringList images;
         collectImages(title, prefix, images);
-        for (const QString &image : images)
-            service.addImage(image, drawCover(name, image.contains(QLatin1String("back")) ? QStringLiteral("Back cover")
-                                                                                         : subtitle));
+        for (const QString &image : images) {
+            // The images offered for choosing a backdrop are wide.
+            if (image.contains(QLatin1String("-backdrop-")))
+                service.addImage(image, drawCover(name, QStringLiteral("Backdrop"), 640, 360));
+            else
+                service.addImage(image, drawCover(name, image.contains(QLatin1String("back")) ? QStringLiteral("Back cover")
+                                                                                             : subtitle));
+        }
     };
     for (const Node &title : service.discTitles())
         draw(title, title.attribute(QStringLiteral("title")), title.attribute(QStringLiteral("type")));

@@ -1,0 +1,196 @@
+#include "PostersUiFixture.h"
+
+#include "media/LanguageFilterDropdownMenuModel.h"
+#include "personal/RatingViewController.h"
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
+#include "sync/FVNetworkManager.h"
+#include "ui/TextEditor.h"
+
+namespace filvano::test {
+
+using PostersSelectionTest = PostersUiTest;
+
+TEST_F(PostersSelectionTest, ListsTheTitlesPostersInItsLanguageWithTheirMarksAndTexts)
+{
+    offerSampleImages();
+    auto *selection = open(storedMovie(), 0, 0);
+    // The title is English: the Dutch poster is left out, the neutral one is in its group.
+    EXPECT_EQ(shownIds(selection), QStringList({"P-en-1", "P-neu-3", "P-en-4"}));
+    EXPECT_EQ(service->lastRequestOf(QStringLiteral("LoadMoviePosters")).query.value(QStringLiteral("movieid")), u"M7001");
+    PostersSelectionTableViewCell *first = row(selection, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->centerLabel()->text(), u"Poster #: 1");
+    EXPECT_EQ(first->ratingLabel()->text(), u"7");
+    EXPECT_FALSE(first->topLineView()->isHidden());
+    EXPECT_TRUE(first->bottomLineView()->isHidden());
+    EXPECT_FALSE(first->posterImageView()->image().isNull());
+    EXPECT_EQ(first->posterImageViewWidth(), 43);
+
+    // All languages: the Dutch poster joins, after the English group.
+    selection->menuRowSelected(LanguageFilterDropdownMenuModel::allRow);
+    waitForList(selection);
+    EXPECT_EQ(UserDefaultsManager::sharedManager().postersLanguageFilter(), 1);
+    EXPECT_EQ(shownIds(selection), QStringList({"P-en-1", "P-neu-3", "P-en-4", "P-nl-2"}));
+    EXPECT_TRUE(selection->languageFilterBarButtonItem()->tintColor().has_value());
+    // The same row again still asks the service.
+    const qsizetype before = logSize();
+    selection->menuRowSelected(LanguageFilterDropdownMenuModel::allRow);
+    waitForList(selection);
+    EXPECT_TRUE(commandsSince(before).contains(QStringLiteral("LoadMoviePosters")));
+}
+
+TEST_F(PostersSelectionTest, ChoosingQueuesTheImageChoiceAndReloadsAtItsStop)
+{
+    offerSampleImages();
+    auto *selection = open(storedMovie(), 0, 0);
+    row(selection, 1)->selectButtonDidPress();
+    waitForIdle();
+    waitForList(selection);
+    EXPECT_EQ(service->account(username).userSelectedImages.value(QStringLiteral("M7001/Poster")), u"P-neu-3");
+    EXPECT_TRUE(heard(stopped).contains(Heard{stopped, QStringLiteral("M7001"), 14, false}));
+    // The reloaded list shows the user's choice and no yellow mark.
+    ASSERT_EQ(shownIds(selection).size(), 3);
+    EXPECT_TRUE(selection->postersModels().at(1).userSelected());
+    EXPECT_EQ(row(selection, 0)->selectButton()->currentImage().image(),
+              platform::Image::named(QStringLiteral("ScannerMarkNotSelected")).image());
+    EXPECT_FALSE(selection->view()->viewWithTag(ProgressView::defaultTag));
+
+    // Its mark again hands the choice back.
+    row(selection, 1)->selectButtonDidPress();
+    waitForIdle();
+    waitForList(selection);
+    EXPECT_FALSE(service->account(username).userSelectedImages.contains(QStringLiteral("M7001/Poster")));
+    EXPECT_TRUE(commandsSince(0).contains(QStringLiteral("RemoveMovieUserSelectedImage")));
+}
+
+TEST_F(PostersSelectionTest, ASeriesChoiceIsTypeFifteenForEverySeason)
+{
+    offerSampleImages();
+    auto *selection = open(storedSerie(), 1, 1);
+    EXPECT_EQ(shownIds(selection), QStringList({"SB-en-1"}));
+    EXPECT_EQ(service->lastRequestOf(QStringLiteral("LoadSerieBackdrops")).query.value(QStringLiteral("seriesid")), u"S6001");
+    // Backdrops: the first shows the yellow mark, and a row is wide without a language button.
+    PostersSelectionTableViewCell *first = row(selection, 0);
+    EXPECT_EQ(first->selectButton()->currentImage().image(),
+              platform::Image::named(QStringLiteral("ScannerMarkSelectedYellow")).image());
+    EXPECT_TRUE(first->topButton()->isHidden());
+    EXPECT_EQ(first->posterImageViewWidth(), 107);
+    EXPECT_FALSE(selection->languageFilterBarButtonItem());
+
+    first->selectButtonDidPress();
+    waitForIdle();
+    waitForList(selection);
+    const RecordedRequest request = service->lastRequestOf(QStringLiteral("SetTVUserSelectedImage"));
+    EXPECT_EQ(request.query.value(QStringLiteral("season")), u"-1");
+    EXPECT_EQ(request.query.value(QStringLiteral("picturetype")), u"Backdrop");
+    EXPECT_TRUE(heard(stopped).contains(Heard{stopped, QStringLiteral("S6001"), 15, false}));
+}
+
+TEST_F(PostersSelectionTest, ARefusedChoiceTakesItsOverlayAway)
+{
+    // The synchroniser refuses an image without an id and calls no completion.
+    EXPECT_FALSE(manager().itemRequests().updateMovieUserSelectedImageForMovieItem(
+        MovieItem::movieItemWithServiceId(QStringLiteral("M7001")), PosterModel(), QStringLiteral("Poster"), [] {}));
+    offerSampleImages();
+    auto *selection = open(storedMovie(), 0, 0);
+    manager().runValues().setIsSyncing(true);
+    row(selection, 0)->selectButtonDidPress();
+    manager().runValues().setIsSyncing(false);
+    EXPECT_FALSE(selection->view()->viewWithTag(ProgressView::defaultTag));
+}
+
+TEST_F(PostersSelectionTest, RatingSendsOnlyAChangeAndNoRatingSendsZero)
+{
+    offerSampleImages();
+    auto *selection = open(storedMovie(), 0, 0);
+    row(selection, 0)->ratingViewDidTap();
+    auto *picker = dynamic_cast<RatingViewController *>(navigation()->topViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(selection->selectedPosterModel()->serviceID(), u"P-en-1");
+
+    qsizetype before = logSize();
+    selection->ratingViewControllerDidSelectRating(-1); // no rating either way
+    screen().settle();
+    EXPECT_EQ(navigation()->topViewController(), selection);
+    APIRequest::waitUntilQueueIsIdle();
+    EXPECT_FALSE(commandsSince(before).contains(QStringLiteral("RateMovieImage")));
+
+    selection->ratingViewControllerDidSelectRating(8);
+    waitForList(selection);
+    EXPECT_EQ(service->account(username).imageRatings.value(QStringLiteral("P-en-1")), u"8");
+    EXPECT_EQ(row(selection, 0)->ratingLabel()->text(), u"8 (7)");
+
+    // The same value again sends nothing; "No Rating" on the rated image sends "0".
+    row(selection, 0)->ratingViewDidTap();
+    before = logSize();
+    selection->ratingViewControllerDidSelectRating(8);
+    APIRequest::waitUntilQueueIsIdle();
+    EXPECT_FALSE(commandsSince(before).contains(QStringLiteral("RateMovieImage")));
+    selection->ratingViewControllerDidSelectRating(-1);
+    waitForList(selection);
+    EXPECT_EQ(service->lastRequestOf(QStringLiteral("RateMovieImage")).query.value(QStringLiteral("rating")), u"0");
+    EXPECT_FALSE(service->account(username).imageRatings.contains(QStringLiteral("P-en-1")));
+}
+
+TEST_F(PostersSelectionTest, AReportSendsTheImagesIdAndAnEmptyOneSendsNothing)
+{
+    offerSampleImages();
+    auto *selection = open(storedMovie(), 0, 0);
+    row(selection, 1)->reportIncorrectDataDidPress();
+    screen().settle();
+    auto *editor = dynamic_cast<TextEditor *>(navigation()->topViewController());
+    ASSERT_TRUE(editor);
+    selection->reportTextDidArrive(QString(), selection->postersModels().at(1));
+    screen().settle();
+    APIRequest::waitUntilQueueIsIdle();
+    EXPECT_EQ(navigation()->topViewController(), selection);
+    EXPECT_TRUE(service->account(username).incorrectDataReports.isEmpty());
+
+    selection->reportTextDidArrive(QStringLiteral("Wrong film"), selection->postersModels().at(1));
+    APIRequest::waitUntilQueueIsIdle();
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
+    screen().settle();
+    const auto reports = service->account(username).incorrectDataReports;
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].first, u"ReportMovieElementIncorrectData");
+    // The service's contract: the image's own id goes under "movieid".
+    EXPECT_EQ(reports[0].second.value(QStringLiteral("movieid")), u"P-neu-3");
+    EXPECT_EQ(reports[0].second.value(QStringLiteral("type")), u"Poster");
+    EXPECT_TRUE(screen().overlayShows(QStringLiteral("Thank you!")));
+}
+
+TEST_F(PostersSelectionTest, AFailedListClosesTheScreen)
+{
+    offerSampleImages();
+    const CollectionItemPtr movie = storedMovie();
+    service->setCommandFault(QStringLiteral("LoadMoviePosters"), FakeTitleService::CommandFault::FailedStatus);
+    auto *selection = open(movie, 0, 0);
+    Q_UNUSED(selection);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+    EXPECT_FALSE(alerts.isEmpty());
+}
+
+TEST_F(PostersSelectionTest, ATitleWithoutServiceIdSendsNothing)
+{
+    const qsizetype before = logSize();
+    auto *selection = open(MovieItem::movieItemWithServiceId(QString()), 0, 0);
+    EXPECT_TRUE(selection->postersModels().isEmpty());
+    EXPECT_FALSE(commandsSince(before).contains(QStringLiteral("LoadMoviePosters")));
+}
+
+TEST_F(PostersSelectionTest, Screenshots)
+{
+    offerSampleImages();
+    const CollectionItemPtr movie = storedMovie();
+    for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet})
+        for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black})
+            for (unsigned mode : {0u, 1u}) {
+                UserDefaultsManager::sharedManager().setPostersLanguageFilter(1);
+                auto *selection = open(movie, mode, 0, device, theme);
+                ASSERT_FALSE(selection->postersModels().isEmpty());
+                screen().saveScreenshot(mode == 0 ? QStringLiteral("posters-selection") : QStringLiteral("backdrops-selection"));
+            }
+}
+
+} // namespace filvano::test
