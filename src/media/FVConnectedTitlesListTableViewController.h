@@ -8,6 +8,8 @@
 
 #include <QHash>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 class FVMoviesTableView;
 class FVMoviesTableViewCell;

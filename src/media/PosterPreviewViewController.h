@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/views/ImageView.h"
 #include "platform/views/ScrollView.h"
 #include "service/PosterModel.h"
 #include "ui/FVBaseViewController.h"
@@ -11,7 +12,6 @@
 
 namespace platform {
 class ClockTimer;
-class ImageView;
 } // namespace platform
 
 // One poster or backdrop of the service at full size in a zooming scroll view: fitted to the

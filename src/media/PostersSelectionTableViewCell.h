@@ -1,19 +1,17 @@
 #pragma once
 
+#include "personal/RatingView.h"
+#include "platform/views/Button.h"
 #include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "platform/views/View.h"
 #include "ui/FVBaseTableViewCell.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class PostersSelectionTableViewCell;
-class RatingView;
-namespace platform {
-class Button;
-class ImageView;
-class Label;
-class View;
-} // namespace platform
 
 // What a row passes on: every tap on one of its parts, with the row.
 class PostersSelectionTableViewCellDelegate {

@@ -4,6 +4,7 @@
 #include "media/PostersSelectionTableViewCell.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "service/PosterModel.h"
@@ -16,10 +17,6 @@
 #include <QString>
 #include <optional>
 
-class PosterPreviewViewController;
-namespace platform {
-class BarButtonItem;
-} // namespace platform
 
 // The posters, or the backdrops, the service holds for one movie or TV series: choose the one
 // the service uses for the title (or hand the choice back), rate one, preview one full size,

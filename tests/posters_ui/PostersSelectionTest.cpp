@@ -1,6 +1,7 @@
 #include "PostersUiFixture.h"
 
 #include "media/LanguageFilterDropdownMenuModel.h"
+#include "media/PosterPreviewViewController.h"
 #include "personal/RatingViewController.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
@@ -44,7 +45,7 @@ TEST_F(PostersSelectionTest, ChoosingQueuesTheImageChoiceAndReloadsAtItsStop)
 {
     offerSampleImages();
     auto *selection = open(storedMovie(), 0, 0);
-    row(selection, 1)->selectButtonDidPress();
+    screen().tap(row(selection, 1)->selectButton());
     waitForIdle();
     waitForList(selection);
     EXPECT_EQ(service->account(username).userSelectedImages.value(QStringLiteral("M7001/Poster")), u"P-neu-3");
@@ -104,7 +105,8 @@ TEST_F(PostersSelectionTest, RatingSendsOnlyAChangeAndNoRatingSendsZero)
 {
     offerSampleImages();
     auto *selection = open(storedMovie(), 0, 0);
-    row(selection, 0)->ratingViewDidTap();
+    screen().tap(row(selection, 0)->ratingTapView());
+    screen().settle();
     auto *picker = dynamic_cast<RatingViewController *>(navigation()->topViewController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(selection->selectedPosterModel()->serviceID(), u"P-en-1");
@@ -120,6 +122,9 @@ TEST_F(PostersSelectionTest, RatingSendsOnlyAChangeAndNoRatingSendsZero)
     waitForList(selection);
     EXPECT_EQ(service->account(username).imageRatings.value(QStringLiteral("P-en-1")), u"8");
     EXPECT_EQ(row(selection, 0)->ratingLabel()->text(), u"8 (7)");
+    // The demo service keeps the rating across restarts.
+    service->restoreAccounts(service->accountsNode());
+    EXPECT_EQ(service->account(username).imageRatings.value(QStringLiteral("P-en-1")), u"8");
 
     // The same value again sends nothing; "No Rating" on the rated image sends "0".
     row(selection, 0)->ratingViewDidTap();
@@ -158,6 +163,27 @@ TEST_F(PostersSelectionTest, AReportSendsTheImagesIdAndAnEmptyOneSendsNothing)
     EXPECT_EQ(reports[0].second.value(QStringLiteral("movieid")), u"P-neu-3");
     EXPECT_EQ(reports[0].second.value(QStringLiteral("type")), u"Poster");
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("Thank you!")));
+}
+
+TEST_F(PostersSelectionTest, TappingAnImageOpensItsPreviewAndTheLanguageButtonExplains)
+{
+    offerSampleImages();
+    auto *selection = open(storedMovie(), 0, 0);
+    screen().tap(row(selection, 0)->topButton());
+    screen().settle();
+    EXPECT_TRUE(screen().overlayShows(QStringLiteral("Language")));
+    screen().tapOverlayButton();
+    screen().settle();
+
+    screen().tap(row(selection, 2)->posterImageView());
+    screen().settle();
+    auto *preview = dynamic_cast<PosterPreviewViewController *>(navigation()->topViewController());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->posterModel()->serviceID(), u"P-en-4");
+    EXPECT_EQ(selection->selectedPosterModel()->serviceID(), u"P-en-4");
+    PosterModel::posterImageQueue().waitUntilAllOperationsAreFinished();
+    platform::DispatchQueue::drainMain(std::chrono::seconds(5), [preview] { return !preview->imageView()->image().isNull(); });
+    EXPECT_EQ(preview->imageView()->image().size(), QSizeF(400, 600));
 }
 
 TEST_F(PostersSelectionTest, AFailedListClosesTheScreen)
