@@ -186,6 +186,28 @@ TEST_F(PostersSelectionTest, TappingAnImageOpensItsPreviewAndTheLanguageButtonEx
     EXPECT_EQ(preview->imageView()->image().size(), QSizeF(400, 600));
 }
 
+TEST_F(PostersSelectionTest, ThumbnailsLoadOnlyForRowsOnScreenAndStopWhenTheyLeave)
+{
+    QList<Offered> many;
+    for (int number = 1; number <= 30; ++number)
+        many.append({QStringLiteral("P%1").arg(number), QStringLiteral("en"), 5, 1000, number});
+    offerImages(QStringLiteral("M7001"), many, {});
+    // The loads wait, so what is pending is what the rows asked for.
+    PosterModel::posterImageQueue().setSuspended(true);
+    auto *selection = open(storedMovie(), 0, 0);
+    ASSERT_EQ(selection->postersModels().size(), 30);
+    const auto pending = [] { return PosterModel::pendingLoads().keys(); };
+    EXPECT_TRUE(pending().contains(QStringLiteral("P1-hash-0")));
+    EXPECT_FALSE(pending().contains(QStringLiteral("P30-hash-0")));
+    EXPECT_LT(pending().size(), 30);
+
+    selection->tableView()->scrollToRowAtIndexPath(platform::IndexPath(0, 29), platform::TableView::ScrollPosition::Bottom, false);
+    screen().settle();
+    EXPECT_TRUE(pending().contains(QStringLiteral("P30-hash-0")));
+    EXPECT_FALSE(pending().contains(QStringLiteral("P1-hash-0")));
+    EXPECT_FALSE(pending().contains(QStringLiteral("P1-hash-1"))); // never a full image in the list
+}
+
 TEST_F(PostersSelectionTest, AFailedListClosesTheScreen)
 {
     offerSampleImages();

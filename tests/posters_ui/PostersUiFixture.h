@@ -44,6 +44,12 @@ protected:
     {
         m_screen.reset();
         APIRequest::waitUntilQueueIsIdle();
+        // Image loads are process-wide: none may reach the next test.
+        PosterModel::posterImageQueue().setSuspended(false);
+        PosterModel::posterImageQueue().cancelAllOperations();
+        PosterModel::posterImageQueue().waitUntilAllOperationsAreFinished();
+        platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
+        PosterModel::pendingLoads().clear();
         PosterModel::posterImageCache().removeAllObjects();
         SettingsServices::install(nullptr);
         CollectionUiTest::TearDown();
@@ -157,8 +163,9 @@ protected:
         platform::DispatchQueue::drainMain(std::chrono::seconds(5), [selection] {
             return !selection->isViewLoaded() || !selection->view()->viewWithTag(ProgressView::defaultTag);
         });
-        // Thumbnails of the rows on screen.
-        PosterModel::posterImageQueue().waitUntilAllOperationsAreFinished();
+        // Thumbnails of the rows on screen, unless a test holds them back.
+        if (!PosterModel::posterImageQueue().isSuspended())
+            PosterModel::posterImageQueue().waitUntilAllOperationsAreFinished();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
         m_screen->settle();
     }
