@@ -1,9 +1,13 @@
 #include "PostersUiFixture.h"
 
+#include "contribution-ui/BaseContributionViewController.h"
+#include "contribution/model/ContributionMovieItemMainModel.h"
 #include "media/LanguageFilterDropdownMenuModel.h"
 #include "media/PosterPreviewViewController.h"
 #include "personal/RatingViewController.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
+#include "platform/views/Registry.h"
 #include "platform/views/Label.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/TextEditor.h"
@@ -28,9 +32,14 @@ TEST_F(PostersSelectionTest, ListsTheTitlesPostersInItsLanguageWithTheirMarksAnd
     EXPECT_FALSE(first->posterImageView()->image().isNull());
     EXPECT_EQ(first->posterImageViewWidth(), 43);
 
-    // All languages: the Dutch poster joins, after the English group.
-    selection->menuRowSelected(LanguageFilterDropdownMenuModel::allRow);
+    // All languages, from the menu: the Dutch poster joins, after the English group.
+    selection->languageFilterBarButtonItem()->trigger();
+    screen().settle();
+    DropdownMenuViewController *menu = selection->dropdownMenuViewController();
+    ASSERT_TRUE(menu->isShown());
+    menu->didSelectRowAtIndexPath(menu->tableView(), platform::IndexPath(0, 1));
     waitForList(selection);
+    EXPECT_FALSE(menu->isShown());
     EXPECT_EQ(UserDefaultsManager::sharedManager().postersLanguageFilter(), 1);
     EXPECT_EQ(shownIds(selection), QStringList({"P-en-1", "P-neu-3", "P-en-4", "P-nl-2"}));
     EXPECT_TRUE(selection->languageFilterBarButtonItem()->tintColor().has_value());
@@ -206,6 +215,58 @@ TEST_F(PostersSelectionTest, ThumbnailsLoadOnlyForRowsOnScreenAndStopWhenTheyLea
     EXPECT_TRUE(pending().contains(QStringLiteral("P30-hash-0")));
     EXPECT_FALSE(pending().contains(QStringLiteral("P1-hash-0")));
     EXPECT_FALSE(pending().contains(QStringLiteral("P1-hash-1"))); // never a full image in the list
+}
+
+TEST_F(PostersSelectionTest, TheLanguageMenuMarksTheChosenRow)
+{
+    using Menu = LanguageFilterDropdownMenuModel;
+    using Accessory = platform::TableViewCell::AccessoryType;
+    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    EXPECT_EQ(Menu::menuRows(), QStringList({Menu::defaultRow, Menu::allRow}));
+    EXPECT_EQ(Menu::titleByRow(QStringLiteral("OtherRow")), QString());
+    settings.setPostersLanguageFilter(1);
+    EXPECT_EQ(Menu::accessoryTypeForRow(Menu::allRow), Accessory::Checkmark);
+    EXPECT_EQ(Menu::accessoryTypeForRow(Menu::defaultRow), Accessory::None);
+    EXPECT_EQ(Menu::iconTintColorByRow(Menu::allRow), FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainGreenColor")));
+    EXPECT_FALSE(Menu::iconTintColorByRow(Menu::defaultRow).isValid());
+    settings.setPostersLanguageFilter(0);
+    EXPECT_EQ(Menu::accessoryTypeForRow(Menu::defaultRow), Accessory::Checkmark);
+    EXPECT_FALSE(Menu::iconTintColorByRow(Menu::defaultRow).isValid());
+    EXPECT_FALSE(Menu::iconTintColorByRow(Menu::allRow).isValid());
+}
+
+TEST_F(PostersSelectionTest, UploadOpensTheContributionScreenWithAPosterRowAndHelpExplainsTheMarks)
+{
+    offerSampleImages();
+    auto *selection = open(storedMovie(), 1, 0);
+    // Without the contribution screens the button does nothing.
+    selection->uploadBarButtonItem()->trigger();
+    screen().settle();
+    EXPECT_EQ(navigation()->topViewController(), selection);
+
+    platform::Registry::shared().registerController(QStringLiteral("ContributionBackdropViewControllerStoryboardIdentifier"),
+                                                    [] { return new BaseContributionViewController; },
+                                                    QStringLiteral("Contribution_Storyboard"));
+    selection->uploadBarButtonItem()->trigger();
+    screen().settle();
+    auto *contribution = dynamic_cast<BaseContributionViewController *>(navigation()->topViewController());
+    ASSERT_TRUE(contribution);
+    EXPECT_EQ(contribution->collectionItem()->serviceId(), u"M7001");
+    const ContributionMainModelPtr model = contribution->contributionMainModel();
+    ASSERT_TRUE(dynamic_cast<ContributionMovieItemMainModel *>(model.get()));
+    EXPECT_EQ(model->modelType(), ContributionMainModelType::backdrop);
+    EXPECT_EQ(int(model->modelType()), 32);
+    EXPECT_EQ(model->title(), u"Backdrop");
+    EXPECT_FALSE(model->discItemType().has_value());
+    navigation()->popViewController(false);
+    screen().settle();
+
+    const QList<HelpItem> items = selection->helpItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1].itemTitle, u"This backdrop is selected by the system based on ratings and other criteria.");
+    selection->helpBarButtonItem()->trigger();
+    screen().settle();
+    EXPECT_TRUE(dynamic_cast<HelpViewController *>(selection->presentedViewController()));
 }
 
 TEST_F(PostersSelectionTest, AFailedListClosesTheScreen)
