@@ -10,7 +10,9 @@
 #include "database/Updater.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsContentConfigurator.h"
+#include "media/FVConnectedTitlesListTableViewController.h"
 #include "media/FVEpisodesViewController.h"
+#include "media/PostersScreens.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
@@ -87,4 +89,8 @@ void StartupHooks::install()
         return episodes;
     };
     installCoverViewerHooks();
+    registerPostersScreens();
+    DetailsCollaborators::shared().connectedTitles = [](const CollectionItemPtr &item, int mode) -> platform::ViewController * {
+        return new FVConnectedTitlesListTableViewController(item, mode);
+    };
 }

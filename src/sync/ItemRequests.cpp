@@ -158,34 +158,35 @@ void ItemRequests::updateCountryData(bool countryData, bool languageData, const 
     m_manager.runControl().queueOperations({m_manager.collectionOperations().updateInCollectionOperationForItem(copy, languageData, countryData)});
 }
 
-void ItemRequests::updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie,
+bool ItemRequests::updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie,
                                                             const PosterModel &poster, const QString &pictureType,
                                                             std::function<void()> completion)
 {
-    requestPosterChoice(movie, poster, pictureType, std::move(completion), "Can't update movie user selected image",
+    return requestPosterChoice(movie, poster, pictureType, std::move(completion), "Can't update movie user selected image",
                         &CollectionOperations::updateMovieUserSelectedImageOperationForMovieItem);
 }
 
-void ItemRequests::updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
+bool ItemRequests::updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
                                                 const QString &pictureType, std::function<void()> completion)
 {
-    requestPosterChoice(serie, poster, pictureType, std::move(completion), "Can't update serie user selected image",
+    return requestPosterChoice(serie, poster, pictureType, std::move(completion), "Can't update serie user selected image",
                         &CollectionOperations::updateSerieUserSelectedImageOperation);
 }
 
-void ItemRequests::requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster,
+bool ItemRequests::requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster,
                                        const QString &pictureType, std::function<void()> completion,
                                        const char *refusal, PosterOperationFactory factory)
 {
     if (!item || item->serviceId().isEmpty() || pictureType.isEmpty() || poster.serviceID().isEmpty()) {
         platform::logLine(QString::fromLatin1(refusal));
-        return;
+        return false;
     }
     if (m_manager.checkIsSynchronizingStatus(false))
-        return;
+        return false;
     const auto operation = (m_manager.collectionOperations().*factory)(item->copy(), poster, pictureType);
     completeOnMainWhenFinished(operation, std::move(completion));
     m_manager.runControl().queueOperations({operation});
+    return true;
 }
 
 void ItemRequests::addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc)

@@ -41,9 +41,11 @@ public:
                               const CollectionItemPtr &item, const QVariantMap &params);
     void updateCountryData(bool countryData, bool languageData, const CollectionItemPtr &item);
     // The completion runs on the main queue once the operation has finished, whatever its outcome.
-    void updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie, const PosterModel &poster,
+    // False when nothing was queued (busy, or an id or the picture type missing): no completion
+    // will come.
+    bool updateMovieUserSelectedImageForMovieItem(const CollectionItemPtr &movie, const PosterModel &poster,
                                                   const QString &pictureType, std::function<void()> completion);
-    void updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
+    bool updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
                                       const QString &pictureType, std::function<void()> completion);
     void addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc);
     // A user's own version of a stored title as personal data of the copy (type 8).
@@ -54,7 +56,7 @@ private:
     // The two poster requests share their checks and queueing.
     using PosterOperationFactory = std::shared_ptr<FVNetworkOperation> (CollectionOperations::*)(
         const CollectionItemPtr &, const PosterModel &, const QString &);
-    void requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster, const QString &pictureType,
+    bool requestPosterChoice(const CollectionItemPtr &item, const PosterModel &poster, const QString &pictureType,
                              std::function<void()> completion, const char *refusal, PosterOperationFactory factory);
 
     FVNetworkManager &m_manager;

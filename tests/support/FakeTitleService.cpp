@@ -454,6 +454,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchEpisodesCommand(command, request))
         return *reply;
+    if (auto reply = dispatchPostersCommand(command, request, username))
+        return *reply;
     if (auto reply = dispatchAddingCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchSearchCommand(command, request))

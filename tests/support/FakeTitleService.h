@@ -90,6 +90,9 @@ public:
         // Sync commands (FakeTitleServiceSync.cpp): the user's chosen picture per
         // "<elementid>/<picturetype>" -> image id.
         QMap<QString, QString> userSelectedImages;
+        // Image commands (FakeTitleServicePosters.cpp): the account's own rating per image id
+        // ("RateMovieImage", "RateTVImage"; a rating of "0" removes it).
+        QMap<QString, QString> imageRatings;
         // Shell commands (FakeTitleServiceShell.cpp): the "Message" elements "CheckMessages"
         // lists (attributes and text) until "MessageDisplayed" names their "ID"; the ids it was
         // told about, the events of "RegisterUserEvent" and the crash reports, in order.
@@ -329,6 +332,11 @@ private:
     // its load reply: the series' own element of that name, else the latest dates of its
     // episodes.
     static Node latestEpisodeChanges(const Node &serie);
+    // The poster and backdrop lists of movies and series and the ratings of their images, from
+    // each title's "ImageChoices" element ("Poster" and "Backdrop" children, the attributes the
+    // list replies carry; "LanguageCode" left out for a language-neutral image).
+    std::optional<FakeResponse> dispatchPostersCommand(const QString &command, const RecordedRequest &request,
+                                                       const QString &username);
     // The add or remove command another device of the account sends for a title.
     void titleCommandFromAnotherDevice(const QString &username, const QString &id, bool add);
     std::optional<FakeResponse> dispatchPreferenceCommand(const QString &command, const RecordedRequest &request,

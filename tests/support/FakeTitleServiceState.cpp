@@ -88,6 +88,8 @@ Node accountNode(const QString &username, const FakeTitleService::Account &accou
         node.children.append(stateElement(QStringLiteral("DataLanguage"), {{QStringLiteral("id"), it.key()}}, *it));
     for (auto it = account.userSelectedImages.cbegin(); it != account.userSelectedImages.cend(); ++it)
         node.children.append(stateElement(QStringLiteral("UserSelectedImage"), {{QStringLiteral("key"), it.key()}}, *it));
+    for (auto it = account.imageRatings.cbegin(); it != account.imageRatings.cend(); ++it)
+        node.children.append(stateElement(QStringLiteral("ImageRating"), {{QStringLiteral("id"), it.key()}}, *it));
     for (auto it = account.uploads.cbegin(); it != account.uploads.cend(); ++it)
         node.children.append(stateElement(QStringLiteral("Upload"), {{QStringLiteral("id"), it.key()}},
                                      QString::fromLatin1(it->toBase64())));
@@ -148,6 +150,8 @@ FakeTitleService::Account accountFromNode(const Node &node)
             account.dataLanguage.insert(id, child.text);
         } else if (child.name == QLatin1String("UserSelectedImage")) {
             account.userSelectedImages.insert(child.attribute(QStringLiteral("key")), child.text);
+        } else if (child.name == QLatin1String("ImageRating")) {
+            account.imageRatings.insert(id, child.text);
         } else if (child.name == QLatin1String("Upload")) {
             account.uploads.insert(id, QByteArray::fromBase64(child.text.toLatin1()));
         } else if (child.name == QLatin1String("DeviceToken")) {

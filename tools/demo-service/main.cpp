@@ -57,11 +57,15 @@ void drawCovers(FakeTitleService &service)
         QStringList images;
         collectImages(title, prefix, images);
         for (const QString &image : images) {
-            // Full-size covers ("-3") are drawn large enough to zoom into on a phone.
+            // Full-size covers ("-3") are drawn large enough to zoom into on a phone; the images
+            // offered for choosing a backdrop are wide.
             const bool fullSize = image.endsWith(QLatin1String("-3.jpg"));
-            service.addImage(image, drawCover(name, image.contains(QLatin1String("back")) ? QStringLiteral("Back cover")
-                                                                                         : subtitle,
-                                              fullSize ? 700 : 280, fullSize ? 1000 : 400));
+            if (image.contains(QLatin1String("-backdrop-")))
+                service.addImage(image, drawCover(name, QStringLiteral("Backdrop"), 640, 360));
+            else
+                service.addImage(image, drawCover(name, image.contains(QLatin1String("back")) ? QStringLiteral("Back cover")
+                                                                                             : subtitle,
+                                                  fullSize ? 700 : 280, fullSize ? 1000 : 400));
         }
     };
     for (const Node &title : service.discTitles())

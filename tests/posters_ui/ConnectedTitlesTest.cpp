@@ -1,0 +1,107 @@
+#include "PostersUiFixture.h"
+
+#include "media/FVConnectedTitlesListTableViewController.h"
+#include "model/DiscItem.h"
+#include "ui/containers/FVActionSheetViewController.h"
+
+namespace filvano::test {
+
+class ConnectedTitlesTest : public PostersUiTest {
+protected:
+    static CollectionItemPtr loaded(const CollectionItemPtr &item)
+    {
+        EXPECT_TRUE(item->loadFromDatabase().ok());
+        return item;
+    }
+    // Renames a disc title on the service before it is stored.
+    void rename(const QString &id, const QString &title)
+    {
+        service->changeTitle(id, [&title](FakeTitleService::Node &node) {
+            node.setAttribute(QStringLiteral("title"), title);
+            for (FakeTitleService::Node &child : node.children)
+                if (child.name == QLatin1String("Load"))
+                    for (FakeTitleService::Node &field : child.children)
+                        if (field.name == QLatin1String("LocalTitle") || field.name == QLatin1String("OriginalTitle"))
+                            field.text = title;
+        });
+    }
+
+    FVConnectedTitlesListTableViewController *openList(const CollectionItemPtr &owner, int mode,
+                                                       ScreenHarness::Device device = ScreenHarness::Device::Phone,
+                                                       ScreenHarness::Theme theme = ScreenHarness::Theme::White)
+    {
+        m_harness.reset();
+        m_harness = std::make_unique<ScreenHarness>(device, theme);
+        m_root = new platform::ViewController;
+        m_navigation = new FVBaseNavigationController(m_root);
+        m_harness->show(m_navigation);
+        auto *list = new FVConnectedTitlesListTableViewController(owner, mode);
+        m_navigation->pushViewController(list, false);
+        m_harness->settle();
+        return list;
+    }
+    void TearDown() override
+    {
+        m_harness.reset();
+        PostersUiTest::TearDown();
+    }
+
+    std::unique_ptr<ScreenHarness> m_harness;
+    platform::ViewController *m_root = nullptr;
+    platform::NavigationController *m_navigation = nullptr;
+};
+
+TEST_F(ConnectedTitlesTest, ModesSectionsAndTheIndex)
+{
+    rename(QStringLiteral("D5102"), QStringLiteral("2 Harbours"));
+    for (const char *id : {"D5101", "D5102", "D5103", "D5001"})
+        storeDisc(QString::fromLatin1(id));
+    const CollectionItemPtr movie = loaded(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")));
+
+    // Mode 1 lists the movies on a disc title only.
+    EXPECT_TRUE(FVConnectedTitlesListTableViewController::makeContent(movie, 1).sectionSequence.isEmpty());
+    EXPECT_TRUE(FVConnectedTitlesListTableViewController::makeContent(movie, 7).sectionSequence.isEmpty());
+
+    // One disc title: one section and no index.
+    auto *list = openList(movie, 0);
+    EXPECT_EQ(list->content().sectionSequence, QStringList({"H"}));
+    EXPECT_TRUE(list->sectionIndexTitles(list->tableView()).isEmpty());
+    EXPECT_TRUE(list->canEditRowAtIndexPath(list->tableView(), platform::IndexPath(0, 0)));
+
+    // A box set's parts: the digit falls in "#", listed before "H", with an index.
+    const CollectionItemPtr boxSet = loaded(DiscItem::discTitleWithServiceId(QStringLiteral("D5101")));
+    list = openList(boxSet, 0);
+    EXPECT_EQ(list->content().sectionSequence, QStringList({"#", "H"}));
+    EXPECT_EQ(list->sectionIndexTitles(list->tableView()), QStringList({"#", "H"}));
+    EXPECT_EQ(list->itemAtIndexPath(platform::IndexPath(0, 0))->serviceId(), u"D5102");
+    // A part of a stored box set cannot be swiped away from the box set's list.
+    EXPECT_FALSE(list->canEditRowAtIndexPath(list->tableView(), platform::IndexPath(0, 0)));
+}
+
+TEST_F(ConnectedTitlesTest, RemovingTheLastDiscTitleReturnsToTheRoot)
+{
+    storeDisc(QStringLiteral("D5001"));
+    const CollectionItemPtr movie = loaded(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")));
+    auto *list = openList(movie, 0);
+    ASSERT_EQ(list->numberOfRowsInSection(list->tableView(), 0), 1);
+    list->deleteCollectionItem(list->itemAtIndexPath(platform::IndexPath(0, 0)));
+    m_harness->settle();
+    EXPECT_EQ(m_navigation->topViewController(), m_root);
+    waitForIdle();
+    EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5001")), 0);
+}
+
+TEST_F(ConnectedTitlesTest, Screenshots)
+{
+    rename(QStringLiteral("D5102"), QStringLiteral("2 Harbours"));
+    for (const char *id : {"D5101", "D5102", "D5103"})
+        storeDisc(QString::fromLatin1(id));
+    const CollectionItemPtr boxSet = loaded(DiscItem::discTitleWithServiceId(QStringLiteral("D5101")));
+    for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet})
+        for (auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            openList(boxSet, 0, device, theme);
+            m_harness->saveScreenshot(QStringLiteral("connected-titles"));
+        }
+}
+
+} // namespace filvano::test
