@@ -320,7 +320,10 @@ void EpisodeDetails::reloadEpisode()
     if (!m_episode || !isViewLoaded())
         return;
     m_topViewController->setEpisode(m_episode);
-    if (m_episode->value(QStringLiteral("data_loaded")).toBool() && ownerSupports(UserPermissionManage)) {
+    // "data_loaded" is also set by a service load of an episode whose series is not stored, so
+    // the catalogue is asked only when it holds the episode.
+    if (m_episode->value(QStringLiteral("data_loaded")).toBool() && ownerSupports(UserPermissionManage)
+        && m_episode->isInDatabase()) {
         if (const platform::Status loaded = m_episode->loadFromDatabase(); !loaded.ok()) {
             finalizeWithError(loaded.error());
             return;
