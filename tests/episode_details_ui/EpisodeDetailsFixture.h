@@ -67,6 +67,7 @@ protected:
     void TearDown() override
     {
         m_screen.reset();
+        m_serie.reset();
         platform::setLogSink({});
         DetailsCollaborators::reset();
         platform::SettingsStore::standard().setValue(QStringLiteral("WatchedOptionExtended"), false);
@@ -80,12 +81,15 @@ protected:
         ASSERT_TRUE(offMain([&] { return serie->addToCollection(); }).ok());
         waitForIdle();
     }
-    // The stored episode, linked to its stored series.
-    static std::shared_ptr<EpisodeItem> storedEpisode(const QString &id)
+    // The stored episode, linked to its stored series (held here, as the episodes list holds it:
+    // the episode links it weakly).
+    std::shared_ptr<EpisodeItem> storedEpisode(const QString &id)
     {
         auto episode = EpisodeItem::episodeWithServiceId(id);
         EXPECT_TRUE(episode->loadFromDatabase().ok()) << id.toStdString();
-        episode->setSerie(episode->serie());
+        if (!m_serie)
+            m_serie = episode->serie();
+        episode->setSerie(m_serie);
         return episode;
     }
     // An episode known only by its ids, as a list of a series that is not stored gives it.
@@ -94,6 +98,31 @@ protected:
         auto episode = EpisodeItem::episodeWithServiceId(id);
         episode->setDataValue(QStringLiteral("S6001"), QStringLiteral("serie_item_id_on_server"));
         return episode;
+    }
+    // Gives E1 what its details show: a description, a date, a rating, an IMDb id, a director
+    // and a guest actor.
+    void enrichFirstEpisode()
+    {
+        using Node = FakeTitleService::Node;
+        service->changeTitle(QStringLiteral("E1"), [](Node &episode) {
+            episode.setAttribute(QStringLiteral("Description"),
+                                 QStringLiteral("A new keeper arrives at the harbour and finds the light dark and the log "
+                                                "book missing its last page."));
+            episode.setAttribute(QStringLiteral("FirstAired"), QStringLiteral("9/12/2005 8:00:00 PM"));
+            episode.setAttribute(QStringLiteral("Rating"), QStringLiteral("7.8"));
+            episode.children.append(Node{QStringLiteral("RemoteIds"), {}, {},
+                                         {Node{QStringLiteral("RemoteId"),
+                                               {{QStringLiteral("Id"), QStringLiteral("tt0512001")},
+                                                {QStringLiteral("RemoteName"), QStringLiteral("IMDB")}}, {}, {}}}});
+            episode.children.append(Node{QStringLiteral("Persons"), {}, {},
+                                         {Node{QStringLiteral("Person"),
+                                               {{QStringLiteral("Name"), QStringLiteral("Ann Director")},
+                                                {QStringLiteral("Type"), QStringLiteral("2")}}, {}, {}},
+                                          Node{QStringLiteral("Person"),
+                                               {{QStringLiteral("Name"), QStringLiteral("Guy Guest")},
+                                                {QStringLiteral("Type"), QStringLiteral("1")},
+                                                {QStringLiteral("Role"), QStringLiteral("Harbour Master")}}, {}, {}}}});
+        });
     }
     void ownEpisode(const QString &id)
     {
@@ -204,6 +233,7 @@ protected:
     QStringList lockRequests;
 
 private:
+    std::shared_ptr<SerieItem> m_serie;
     mutable QMutex m_loggedMutex;
     QStringList m_logged;
     std::unique_ptr<ScreenHarness> m_screen;
