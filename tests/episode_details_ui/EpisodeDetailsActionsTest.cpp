@@ -239,8 +239,9 @@ TEST_F(EpisodeDetailsActionsTest, TheReportSendsATVEpisodeAndThanks)
         EXPECT_TRUE(screen().overlayShows(QStringLiteral("Language and country specific data")));
         EXPECT_TRUE(tapAlert(QStringLiteral("No")));
         auto *editor = dynamic_cast<TextEditor *>(navigation()->topViewController());
-        if (editor)
+        if (editor) {
             EXPECT_EQ(editor->navigationItem()->title(), QStringLiteral("Issue description"));
+        }
         return editor;
     };
 

@@ -83,6 +83,11 @@ TEST_F(EpisodeDetailsTest, AnEpisodeOfASeriesThatIsNotStoredLoadsFromTheServiceA
     EXPECT_TRUE(details->topViewController()->noImageLabel()->isHidden());
     EXPECT_FALSE(details->tableContent().contains(FVCollectionItemDetailsPersonalDataSectionName));
     EXPECT_EQ(rows("episode_items", "E1"), 0);
+
+    // An episode without an image says so.
+    details = open(onlineEpisode(QStringLiteral("E3")));
+    EXPECT_TRUE(details->topViewController()->imageView()->image().isNull());
+    EXPECT_FALSE(details->topViewController()->noImageLabel()->isHidden());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
 }
 
