@@ -83,6 +83,16 @@ EpisodeDetails::EpisodeDetails(QObject *parent)
 EpisodeDetails::~EpisodeDetails()
 {
     m_queue->cancelAllOperations();
+    // The view goes after this object: nothing in it may call back into the screen.
+    if (platform::TableView *table = tableView()) {
+        table->setDelegate(nullptr);
+        table->setDataSource(nullptr);
+    }
+    if (m_topViewController)
+        m_topViewController->setDelegate(nullptr);
+    // Made for measuring and never shown, it has no parent to end it.
+    if (m_detailsCompletenessTableViewCellCached && !m_detailsCompletenessTableViewCellCached->parent())
+        delete m_detailsCompletenessTableViewCellCached.data();
     if (Toolbox::isIPad())
         if (FVActionSheetViewController *sheet = m_currentActionSheet)
             sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);

@@ -4,6 +4,7 @@
 
 #include "adding/CollectionActionsInteractor.h"
 #include "details/DetailsLinkedScreens.h"
+#include "friends/SocialService.h"
 #include "personal/ItemsEditor.h"
 #include "personal/RatingViewController.h"
 #include "platform/views/Button.h"
@@ -268,6 +269,51 @@ TEST_F(EpisodeDetailsActionsTest, TheReportSendsATVEpisodeAndThanks)
                                           {"country", "Neutral"}, {"language", "en"}};
     EXPECT_EQ(reports.first().second, expected);
     EXPECT_FALSE(details->view()->viewWithTag(ProgressView::defaultTag));
+}
+
+// Play pushes the play menu; closing it goes back, a remote target is handed on; Share on a
+// tablet offers the two networks and posts the episode.
+TEST_F(EpisodeDetailsActionsTest, PlayAndShareReachTheirSubsystems)
+{
+    std::function<void(const std::optional<FVPlayItem> &)> answer;
+    DetailsCollaborators::shared().playMenu = [&answer](const QList<PlayMenuSection> &,
+                                                        std::function<void(const std::optional<FVPlayItem> &)> chosen) {
+        answer = std::move(chosen);
+        return new platform::ViewController;
+    };
+    QList<int> targets;
+    DetailsCollaborators::shared().playTarget = [&targets](platform::ViewController *, const FVPlayItem &item) {
+        targets << item.playItemType;
+    };
+    QStringList posts;
+    SocialService::setPostObserver([&posts](const CollectionItemPtr &item, const QString &type, const QStringList &) {
+        posts << item->serviceId() + " " + type;
+    });
+    settings().setIsRemoteEnabled(true);
+    ownEpisode(QStringLiteral("E2"));
+    auto *details = open(storedEpisode(QStringLiteral("E2")), nullptr, ScreenHarness::Device::Tablet);
+    details->buttonWithTag(EpisodeDetails::playTag)->trigger();
+    screen().settle();
+    ASSERT_TRUE(answer);
+    EXPECT_NE(navigation()->topViewController(), details);
+    answer(std::nullopt);
+    screen().settle();
+    EXPECT_EQ(navigation()->topViewController(), details);
+
+    details->actions().playButtonDidPress();
+    screen().settle();
+    answer(FVPlayItem{7, QStringLiteral("Dune"), {}});
+    screen().settle();
+    EXPECT_EQ(targets, QList<int>{7});
+    EXPECT_EQ(navigation()->topViewController(), details);
+
+    details->buttonWithTag(EpisodeDetails::shareTag)->trigger();
+    screen().settle();
+    EXPECT_EQ(sheetEntries(details), (QStringList{"Facebook", "Twitter"}));
+    choose(details, QStringLiteral("Twitter"));
+    EXPECT_EQ(posts, QStringList{"E2 SocialPostTypeShareTitleT"});
+    SocialService::setPostObserver({});
+    settings().setIsRemoteEnabled(false);
 }
 
 } // namespace
