@@ -1,6 +1,7 @@
 #pragma once
 
 #include "details/DetailsCellDelegates.h"
+#include "details/DetailsCompletenessTableViewCell.h"
 #include "media/EpisodeDetailsScreen.h"
 #include "media/EpisodeDetailsTopView.h"
 #include "platform/foundation/Error.h"
@@ -8,6 +9,7 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
+#include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseViewController.h"
 
 #include <QList>
@@ -19,10 +21,8 @@
 #include <vector>
 
 class CollectionActionsInteractor;
-class DetailsCompletenessTableViewCell;
 class EpisodeDetailsActions;
 class EpisodeItem;
-class FVActionSheetViewController;
 class FVMovieDetailsTableViewCell;
 
 namespace platform {

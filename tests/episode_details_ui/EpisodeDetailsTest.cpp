@@ -2,6 +2,7 @@
 // and how it follows the synchroniser.
 #include "EpisodeDetailsFixture.h"
 
+#include "media/EpisodeDetailsScreens.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -217,6 +218,14 @@ TEST_F(EpisodeDetailsTest, AStopDuringAServiceLoadReloadsAfterTheLoad)
               QStringList({"LoadEpisodeWithPersonalDataAndImage", "LoadEpisodeImage", "LoadEpisodeWithPersonalDataAndImage",
                            "LoadEpisodeImage"}));
     EXPECT_EQ(details->topViewController()->titleLabel()->text(), QStringLiteral("Arrival"));
+}
+
+// The episodes list opens the screen by its identifier and knows it only by its interface.
+TEST_F(EpisodeDetailsTest, TheScreenIsRegisteredUnderItsIdentifier)
+{
+    registerEpisodeDetailsScreens();
+    std::unique_ptr<platform::ViewController> made(platform::Registry::shared().makeController(EpisodeScreens::episodeDetails));
+    EXPECT_TRUE(dynamic_cast<EpisodeDetailsScreen *>(made.get()));
 }
 
 TEST_F(EpisodeDetailsTest, UnknownRowActionsAndCellSelectorsAreLogged)
