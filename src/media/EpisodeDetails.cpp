@@ -113,7 +113,7 @@ void EpisodeDetails::setEpisode(const std::shared_ptr<EpisodeItem> &episode)
 
 void EpisodeDetails::setDelegate(EpisodeDetailsDelegate *delegate)
 {
-    m_delegate = delegate;
+    m_delegate.set(delegate);
     if (m_isInitialLayoutPerformed)
         reloadData();
 }
@@ -401,8 +401,9 @@ void EpisodeDetails::reloadData()
     tableView()->reloadData();
     m_topViewController->setEpisode(m_episode);
     m_topViewController->reloadData();
-    m_topViewController->setCanSwitchToPreviousEpisode(m_delegate && m_episode && m_delegate->previousEpisodeForEpisode(m_episode));
-    m_topViewController->setCanSwitchToNextEpisode(m_delegate && m_episode && m_delegate->nextEpisodeForEpisode(m_episode));
+    EpisodeDetailsDelegate *delegate = m_delegate.get();
+    m_topViewController->setCanSwitchToPreviousEpisode(delegate && m_episode && delegate->previousEpisodeForEpisode(m_episode));
+    m_topViewController->setCanSwitchToNextEpisode(delegate && m_episode && delegate->nextEpisodeForEpisode(m_episode));
     createButtons();
 }
 
@@ -411,10 +412,11 @@ void EpisodeDetails::reloadData()
 void EpisodeDetails::topViewDidPressSwitchButtonWithDirection(EpisodeDetailsTopView *topView, bool next)
 {
     // A load is filling the record: stepping now would let it finish into another episode.
-    if ((topView && topView->showActivityIndicator()) || !m_delegate || !m_episode)
+    EpisodeDetailsDelegate *delegate = m_delegate.get();
+    if ((topView && topView->showActivityIndicator()) || !delegate || !m_episode)
         return;
     const std::shared_ptr<EpisodeItem> neighbour =
-        next ? m_delegate->nextEpisodeForEpisode(m_episode) : m_delegate->previousEpisodeForEpisode(m_episode);
+        next ? delegate->nextEpisodeForEpisode(m_episode) : delegate->previousEpisodeForEpisode(m_episode);
     if (!neighbour)
         return;
     m_episode = neighbour;
@@ -525,9 +527,9 @@ void EpisodeDetails::createButtons()
             old->deleteLater();
 }
 
-platform::BarButtonItem *EpisodeDetails::buttonWithTag(int tag) const
+platform::BarButtonItem *EpisodeDetails::buttonWithTag(int tag)
 {
-    for (platform::BarButtonItem *item : const_cast<EpisodeDetails *>(this)->navigationItem()->rightBarButtonItems())
+    for (platform::BarButtonItem *item : navigationItem()->rightBarButtonItems())
         if (item && item->tag() == tag && !item->isSpace())
             return item;
     return nullptr;

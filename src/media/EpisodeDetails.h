@@ -2,6 +2,7 @@
 
 #include "details/DetailsCellDelegates.h"
 #include "details/DetailsCompletenessTableViewCell.h"
+#include "details/WeakDelegate.h"
 #include "media/EpisodeDetailsScreen.h"
 #include "media/EpisodeDetailsTopView.h"
 #include "platform/foundation/Error.h"
@@ -55,7 +56,7 @@ public:
     void setEpisode(const std::shared_ptr<EpisodeItem> &episode) override;
     void setDelegate(EpisodeDetailsDelegate *delegate) override;
     std::shared_ptr<EpisodeItem> episode() const { return m_episode; }
-    EpisodeDetailsDelegate *delegate() const { return m_delegate; }
+    EpisodeDetailsDelegate *delegate() const { return m_delegate.get(); }
 
     EpisodeDetailsTopView *topViewController() const { return m_topViewController; }
     const QVariantMap &tableContent() const { return m_tableContent; }
@@ -71,7 +72,7 @@ public:
     void createButtons();
     platform::BarButtonItem *spaceBarButtonItem();
     // The right-hand bar item with the tag, or null.
-    platform::BarButtonItem *buttonWithTag(int tag) const;
+    platform::BarButtonItem *buttonWithTag(int tag);
     // Same count and the same tag at every index.
     static bool isEqualItems(const QList<platform::BarButtonItem *> &items, const QList<platform::BarButtonItem *> &toItems);
     // False for no error; else shows it (removing a progress overlay first) and answers true.
@@ -139,7 +140,8 @@ private:
     platform::BarButtonItem *watchedItem(bool selected);
 
     std::shared_ptr<EpisodeItem> m_episode;
-    EpisodeDetailsDelegate *m_delegate = nullptr;
+    // A list screen as delegate reads as none once it is gone.
+    WeakDelegate<EpisodeDetailsDelegate> m_delegate;
     QPointer<EpisodeDetailsTopView> m_topViewController;
     QVariantMap m_tableContent;
     QPointer<FVActionSheetViewController> m_currentActionSheet;

@@ -84,6 +84,9 @@ TEST_F(EpisodeDetailsTest, AnEpisodeOfASeriesThatIsNotStoredLoadsFromTheServiceA
     EXPECT_TRUE(details->topViewController()->noImageLabel()->isHidden());
     EXPECT_FALSE(details->tableContent().contains(FVCollectionItemDetailsPersonalDataSectionName));
     EXPECT_EQ(rows("episode_items", "E1"), 0);
+    // Appearing, the screen tells analytics its name.
+    EXPECT_FALSE(logged().filter(QStringLiteral("Screen.Open")).filter(QStringLiteral("episodeDetails")).isEmpty())
+        << logged().join(u'\n').toStdString();
 
     // An episode without an image says so.
     details = open(onlineEpisode(QStringLiteral("E3")));
