@@ -1,15 +1,11 @@
 #pragma once
 
-#include "details/DetailsCellDelegates.h"
-#include "details/DetailsCompletenessTableViewCell.h"
 #include "details/WeakDelegate.h"
 #include "media/EpisodeDetailsScreen.h"
 #include "media/EpisodeDetailsTopView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/IndexPath.h"
-#include "platform/views/TableViewDataSource.h"
-#include "platform/views/TableViewDelegate.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVBaseViewController.h"
 
@@ -23,8 +19,8 @@
 
 class CollectionActionsInteractor;
 class EpisodeDetailsActions;
+class EpisodeDetailsTable;
 class EpisodeItem;
-class FVMovieDetailsTableViewCell;
 
 namespace platform {
 class BarButtonItem;
@@ -37,12 +33,7 @@ class TableView;
 // remove it. It keeps no data of its own: the record loads itself from the catalogue or the
 // service, changes go to the synchroniser, and the screen reloads the record when the
 // synchroniser finishes an operation on the episode or its series.
-class EpisodeDetails : public FVBaseViewController,
-                       public EpisodeDetailsScreen,
-                       public EpisodeDetailsTopViewDelegate,
-                       public platform::TableViewDataSource,
-                       public platform::TableViewDelegate,
-                       public DetailsCompletenessTableViewCellDelegate {
+class EpisodeDetails : public FVBaseViewController, public EpisodeDetailsScreen, public EpisodeDetailsTopViewDelegate {
     Q_OBJECT
 public:
     // Tags of the bar items, by which they are found again.
@@ -64,7 +55,8 @@ public:
     void setCurrentActionSheet(FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; }
     const std::shared_ptr<CollectionActionsInteractor> &interactor() const;
     EpisodeDetailsActions &actions() const { return *m_actions; }
-    bool isShowMoreButtonHidden() const { return m_isShowMoreButtonHidden; }
+    // The table's data source and delegate.
+    EpisodeDetailsTable &table() const { return *m_table; }
 
     void reloadEpisode();
     void reloadData();
@@ -90,29 +82,8 @@ public:
 
     // A row's Action names one of the screen's actions; an unknown name is logged and skipped.
     void performRowAction(const QString &selector, const QVariantMap &info);
-    // A row's cell selector on a details cell; a cell or name that does not answer is logged.
-    static void performCellSelector(FVMovieDetailsTableViewCell *cell, const QString &selector, const QVariant &value, int subcell);
-
     // EpisodeDetailsTopViewDelegate.
     void topViewDidPressSwitchButtonWithDirection(EpisodeDetailsTopView *topView, bool next) override;
-
-    // Table.
-    int numberOfSections(platform::TableView *) override;
-    int numberOfRowsInSection(platform::TableView *, int section) override;
-    platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-    QString titleForHeaderInSection(platform::TableView *, int section) override;
-    std::optional<double> heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath) override;
-    void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
-
-    // Completeness cell.
-    void detailsCompletenessTableViewCellDidTapShowMoreButton(DetailsCompletenessTableViewCell *cell, platform::Button *) override;
-    void detailsCompletenessTableViewCellDidTapAddMissingDataButton(DetailsCompletenessTableViewCell *, platform::Button *) override {}
-    DetailsCompletenessTableViewCell *configureDetailsCompletenessTableViewCellWithCompletenessInfo(const QVariant &info);
-    double heightForDetailsCompletenessTableViewCellWithCompletenessInfo(const QVariant &info);
-
-    // The section's name and its rows, in display order.
-    QString sectionNameAt(int section) const;
-    QVariantList rowsOfSection(int section) const;
 
     void applicationThemeDidChange() override;
 
@@ -146,8 +117,7 @@ private:
     QVariantMap m_tableContent;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     std::unique_ptr<EpisodeDetailsActions> m_actions;
-    QPointer<DetailsCompletenessTableViewCell> m_detailsCompletenessTableViewCellCached;
-    bool m_isShowMoreButtonHidden = false;
+    std::unique_ptr<EpisodeDetailsTable> m_table;
     bool m_isInitialLayoutPerformed = false;
     std::unique_ptr<platform::OperationQueue> m_queue;
     int m_serviceLoads = 0;

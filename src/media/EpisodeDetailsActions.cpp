@@ -7,6 +7,7 @@
 #include "details/DetailsLinkedScreens.h"
 #include "friends/SocialService.h"
 #include "media/EpisodeDetails.h"
+#include "media/EpisodeDetailsTable.h"
 #include "model/EpisodeDetailsContent.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
@@ -476,7 +477,7 @@ void EpisodeDetailsActions::openDescriptionDidPress(const QVariantMap &info)
     auto *editor = new TextEditor(shown->value(key).toString(), {});
     editor->setIsEditable(false);
     editor->setIsMultiline(true);
-    editor->navigationItem()->setTitle(m_screen->titleForHeaderInSection(m_screen->tableView(), path.section()));
+    editor->navigationItem()->setTitle(m_screen->table().titleForHeaderInSection(m_screen->tableView(), path.section()));
     pushOrPresent(editor);
 }
 

@@ -5,6 +5,7 @@
 #include "details/DetailsCollaborators.h"
 #include "media/EpisodeDetails.h"
 #include "media/EpisodeDetailsActions.h"
+#include "media/EpisodeDetailsTable.h"
 #include "model/EpisodeDetailsContent.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
@@ -210,10 +211,10 @@ protected:
     // The row of the section whose name is given, by its title text.
     static platform::IndexPath rowWithTitle(EpisodeDetails *details, const QString &sectionName, const QString &title = {})
     {
-        for (int section = 0; section < details->numberOfSections(nullptr); ++section) {
-            if (details->sectionNameAt(section) != sectionName)
+        for (int section = 0; section < details->table().numberOfSections(nullptr); ++section) {
+            if (details->table().sectionNameAt(section) != sectionName)
                 continue;
-            const QVariantList rows = details->rowsOfSection(section);
+            const QVariantList rows = details->table().rowsOfSection(section);
             for (int row = 0; row < rows.size(); ++row)
                 if (title.isEmpty() || rows.at(row).toMap().value(FVCollectionItemDetailsRowKeyTitleValue).toString() == title)
                     return {section, row};

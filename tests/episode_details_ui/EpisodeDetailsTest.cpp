@@ -235,7 +235,7 @@ TEST_F(EpisodeDetailsTest, UnknownRowActionsAndCellSelectorsAreLogged)
 {
     auto *details = open(onlineEpisode(QStringLiteral("E1")));
     details->performRowAction(QStringLiteral("playTrailerDidPress:"), {});
-    EpisodeDetails::performCellSelector(nullptr, QStringLiteral("setRating:forSubcellWithIndex:"), 5, 0);
+    EpisodeDetailsTable::performCellSelector(nullptr, QStringLiteral("setRating:forSubcellWithIndex:"), 5, 0);
     EXPECT_TRUE(logged().contains(QStringLiteral("EpisodeDetails doesn't respond to selector playTrailerDidPress:")))
         << logged().join(u'\n').toStdString();
     EXPECT_TRUE(logged().contains(QStringLiteral("nil doesn't respond to selector setRating:forSubcellWithIndex:")));
