@@ -26,6 +26,7 @@
 #include "ui/AnalyticsHelper.h"
 #include "ui/FVActionSheetViewController.h"
 #include "ui/FVThemeManager.h"
+#include "ui/NotificationObserving.h"
 #include "ui/ProgressView.h"
 
 #include <QHash>
@@ -184,17 +185,11 @@ void EpisodeDetails::observeNotifications()
     // Handlers run on the main queue whatever thread posted.
     const auto observe = [this, &center](const QString &name, std::function<void(const QVariantMap &)> handler) {
         QPointer<EpisodeDetails> guard(this);
-        m_observers.push_back(center.addObserver(name, nullptr, [guard, handler](const platform::Notification &n) {
-            const QVariantMap userInfo = n.userInfo;
-            const auto run = [guard, handler, userInfo] {
-                if (guard)
-                    handler(userInfo);
-            };
-            if (platform::DispatchQueue::isMainThread())
-                run();
-            else
-                platform::DispatchQueue::main().async(run);
-        }));
+        m_observers.push_back(observeWithName(center, name, nullptr, &platform::DispatchQueue::main(),
+                                              [guard, handler](const platform::Notification &n) {
+                                                  if (guard)
+                                                      handler(n.userInfo);
+                                              }));
     };
     observe(FVNetworkManager::syncOperationDidStartNotification,
             [this](const QVariantMap &info) { collectionItemSyncOperationDidStart(info); });

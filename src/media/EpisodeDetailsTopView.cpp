@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStringList>
 
 namespace {
 
@@ -49,20 +48,6 @@ platform::Image stepIcon(bool next)
     painter.drawPath(chevron);
     painter.end();
     return platform::Image(std::move(image), 2.0).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
-}
-
-// The "%@" of a localized text, in order.
-QString withValues(QString format, const QStringList &values)
-{
-    qsizetype from = 0;
-    for (const QString &value : values) {
-        const qsizetype at = format.indexOf(QStringLiteral("%@"), from);
-        if (at < 0)
-            break;
-        format.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return format;
 }
 
 } // namespace
@@ -214,7 +199,7 @@ void EpisodeDetailsTopView::reloadData()
     loadViewIfNeeded();
     const std::shared_ptr<EpisodeItem> episode = m_episode;
     m_titleLabel->setText(episode ? episode->conclusiveTitle() : QString());
-    m_subtitleLibel->setText(episode ? withValues(platform::localized(QStringLiteral("Season %@, Episode %@")),
+    m_subtitleLibel->setText(episode ? platform::withArguments(platform::localized(QStringLiteral("Season %@, Episode %@")),
                                                   {episode->seasonNumber().toString(), episode->episodeNumber().toString()})
                                      : QString());
     const QVariant rating = episode ? episode->conclusiveRating() : QVariant();

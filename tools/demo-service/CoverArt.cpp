@@ -8,6 +8,19 @@
 #include <QPainter>
 #include <QPolygon>
 
+namespace {
+
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+} // namespace
+
 QByteArray drawCover(const QString &title, const QString &subtitle, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -42,12 +55,7 @@ QByteArray drawCover(const QString &title, const QString &subtitle, int width, i
     painter.setFont(bandFont);
     painter.drawText(band, Qt::AlignCenter, subtitle);
     painter.end();
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return jpeg(image);
 }
 
 QByteArray drawEpisodeStill(const QString &title, const QString &subtitle, int width, int height)
@@ -86,10 +94,5 @@ QByteArray drawEpisodeStill(const QString &title, const QString &subtitle, int w
     painter.setPen(Qt::white);
     painter.drawText(tag, Qt::AlignCenter, subtitle);
     painter.end();
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return jpeg(image);
 }
