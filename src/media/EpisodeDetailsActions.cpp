@@ -143,12 +143,11 @@ void EpisodeDetailsActions::storeAndUpload(const QVariant &value, const QString 
         m_screen->reloadEpisode();
 }
 
-void EpisodeDetailsActions::showSheet(const QString &title, const QString &destructive, const QStringList &entries, int anchorTag,
-                                      std::function<void(qint64 index, const QString &title)> chosen)
+void EpisodeDetailsActions::showSheet(const QString &title, const QString &cancel, const QString &destructive, const QStringList &entries,
+                                      int anchorTag, std::function<void(qint64 index, const QString &title)> chosen)
 {
     QPointer<EpisodeDetails> screen(m_screen);
     auto holder = std::make_shared<QPointer<FVActionSheetViewController>>();
-    const QString cancel = destructive == text("Delete") || destructive == text("Yes") ? text("No") : text("Cancel");
     auto *sheet = new FVActionSheetViewController(title, cancel, destructive, entries, FVActionSheetMode::FVActionSheetModeDefault,
                                                   [screen, holder, chosen = std::move(chosen)](qint64 index) {
                                                       if (screen)
@@ -279,7 +278,7 @@ void EpisodeDetailsActions::deleteCollectionItemIfNeeded()
         if (Toolbox::isIPad())
             if (FVActionSheetViewController *sheet = screen->currentActionSheet())
                 sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
-        guard->showSheet(text("Are you sure?"), Toolbox::isIPad() ? text("Delete") : text("Yes"), {}, EpisodeDetails::trashTag,
+        guard->showSheet(text("Are you sure?"), text("No"), Toolbox::isIPad() ? text("Delete") : text("Yes"), {}, EpisodeDetails::trashTag,
                          // Without other entries the only choice besides "No" is the destructive one.
                          [guard](qint64, const QString &) {
                              if (!guard)
@@ -381,7 +380,7 @@ void EpisodeDetailsActions::shareSocialDidPress(platform::BarButtonItem *)
     if (FVActionSheetViewController *sheet = m_screen->currentActionSheet())
         sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     QPointer<EpisodeDetailsActions> guard(this);
-    showSheet(text("Share"), {}, {text("Facebook"), text("Twitter")}, EpisodeDetails::shareTag, [guard](qint64 index, const QString &) {
+    showSheet(text("Share"), text("Cancel"), {}, {text("Facebook"), text("Twitter")}, EpisodeDetails::shareTag, [guard](qint64 index, const QString &) {
         if (!guard)
             return;
         if (index == 0)
@@ -418,7 +417,7 @@ void EpisodeDetailsActions::actionPressed(platform::BarButtonItem *)
     }
     QPointer<EpisodeDetailsActions> guard(this);
     // No anchor: the phone's sheet lies over the screen.
-    showSheet({}, destructive, entries, -1, [guard, destructive](qint64, const QString &title) {
+    showSheet({}, text("Cancel"), destructive, entries, -1, [guard, destructive](qint64, const QString &title) {
         if (!guard)
             return;
         if (title == text("Play"))

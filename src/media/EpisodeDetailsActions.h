@@ -73,8 +73,10 @@ private:
     void handlePlayItem(const std::optional<FVPlayItem> &item);
     void showIssueEditor();
     void sendReport(const QString &text);
-    void showSheet(const QString &title, const QString &destructive, const QStringList &entries, int anchorTag,
-                   std::function<void(qint64 index, const QString &title)> chosen);
+    // Kept as the screen's current sheet until it answers; anchored at the bar item of the tag on
+    // a tablet (none: over the screen). `chosen` gets every answer but the cancel button.
+    void showSheet(const QString &title, const QString &cancel, const QString &destructive, const QStringList &entries,
+                   int anchorTag, std::function<void(qint64 index, const QString &title)> chosen);
 
     EpisodeDetails *m_screen;
     LockCheck m_lockCheck;

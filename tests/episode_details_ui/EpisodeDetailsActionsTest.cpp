@@ -139,8 +139,12 @@ TEST_F(EpisodeDetailsActionsTest, RemovalAsksUnlessThePasscodeWasJustGiven)
     auto *details = openOwned();
     details->actions().actionPressed();
     EXPECT_EQ(sheetEntries(details), (QStringList{"Share on Facebook", "Share on Twitter", "!Delete"}));
+    EXPECT_EQ(details->currentActionSheet()->cancelTitle(),
+              QStringLiteral("Cancel"));
     choose(details, QStringLiteral("Delete"));
     EXPECT_EQ(sheetEntries(details), QStringList{"!Yes"});
+    EXPECT_EQ(details->currentActionSheet()->cancelTitle(),
+              QStringLiteral("No"));
     lockAnswer = 0;
     choose(details, QStringLiteral("Yes"));
     waitForIdle();
