@@ -177,6 +177,17 @@ TEST_F(EpisodeDetailsActionsTest, AddingToASeriesOnlyOnDiscsAsksFirst)
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
     EXPECT_FALSE(details->interactor()->isAdding());
 
+    // A failed add is shown with its error's texts.
+    service->setCommandFault(QStringLiteral("AddTVEpisodeToUserCollection"), FakeTitleService::CommandFault::FailedStatus);
+    details->buttonWithTag(EpisodeDetails::addTag)->trigger();
+    screen().settle();
+    ASSERT_TRUE(tapAlert(QStringLiteral("OK")));
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this] { return !alerts.isEmpty(); }));
+    waitForIdle();
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] { return !details->interactor()->isAdding(); }));
+    EXPECT_FALSE(service->account(username).episodes.contains(QStringLiteral("E1")));
+    service->clearOverrides();
+
     details->buttonWithTag(EpisodeDetails::addTag)->trigger();
     screen().settle();
     ASSERT_TRUE(tapAlert(QStringLiteral("OK")));
