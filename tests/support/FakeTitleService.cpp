@@ -109,6 +109,7 @@ FakeTitleService::FakeTitleService(const QString &fixture)
     if (const QList<Node> accounts = readFixture(fixture, QStringLiteral("Accounts")); !accounts.isEmpty())
         restoreAccounts(Node{QStringLiteral("Accounts"), {}, {}, accounts});
     serveCatalogueImages();
+    serveEpisodeImages();
     serveImdbSite();
     m_peer.route(QStringLiteral("*"), QStringLiteral("/Default.aspx"),
                  [this](const RecordedRequest &request) { return handle(request); });

@@ -305,6 +305,8 @@ private:
     std::optional<FakeResponse> dispatchRecordCommand(const QString &command, const RecordedRequest &request,
                                                       const QString &username);
     void serveCatalogueImages();
+    // Landscape stills for the images the catalogue's episodes name (FakeTitleServiceEpisodeDetails.cpp).
+    void serveEpisodeImages();
     void serveImdbSite();
     // The four title searches and the missing-title reports (FakeTitleServiceSearch.cpp).
     std::optional<FakeResponse> dispatchSearchCommand(const QString &command, const RecordedRequest &request);

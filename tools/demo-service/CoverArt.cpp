@@ -6,6 +6,20 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygon>
+
+namespace {
+
+QByteArray jpeg(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
+} // namespace
 
 QByteArray drawCover(const QString &title, const QString &subtitle, int width, int height)
 {
@@ -41,10 +55,44 @@ QByteArray drawCover(const QString &title, const QString &subtitle, int width, i
     painter.setFont(bandFont);
     painter.drawText(band, Qt::AlignCenter, subtitle);
     painter.end();
+    return jpeg(image);
+}
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+QByteArray drawEpisodeStill(const QString &title, const QString &subtitle, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    const int hue = int(qHash(title) % 360);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor::fromHsv(hue, 110, 240));
+    sky.setColorAt(0.65, QColor::fromHsv((hue + 25) % 360, 160, 200));
+    sky.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 220, 60));
+    painter.fillRect(image.rect(), sky);
+
+    // A sun and a line of hills: every episode its own place and time of day.
+    const int sunX = width / 5 + int(qHash(title, 3) % uint(width * 3 / 5));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 245, 220, 200));
+    painter.drawEllipse(QPoint(sunX, height / 3), height / 9, height / 9);
+    QPolygon hills;
+    hills << QPoint(0, height);
+    const int peaks = 3 + int(qHash(title, 11) % 4);
+    for (int i = 0; i <= peaks; ++i)
+        hills << QPoint(width * i / peaks, height * 3 / 5 + int(qHash(title, uint(i)) % uint(height / 5)));
+    hills << QPoint(width, height);
+    painter.setBrush(QColor::fromHsv((hue + 180) % 360, 90, 70));
+    painter.drawPolygon(hills);
+
+    QFont tagFont;
+    tagFont.setBold(true);
+    tagFont.setPixelSize(height / 14);
+    painter.setFont(tagFont);
+    const QRect tag(width / 40, height / 30, width / 4, height / 10);
+    painter.setBrush(QColor(0, 0, 0, 120));
+    painter.drawRoundedRect(tag, 6, 6);
+    painter.setPen(Qt::white);
+    painter.drawText(tag, Qt::AlignCenter, subtitle);
+    painter.end();
+    return jpeg(image);
 }

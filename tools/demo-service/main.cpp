@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
+#include <QStringList>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -77,10 +78,14 @@ void drawCovers(FakeTitleService &service)
             if (child.name != QLatin1String("Episodes"))
                 draw(child, serie.attribute(QStringLiteral("Name")), QStringLiteral("TV Series"));
             else
-                for (const Node &episode : child.children)
-                    draw(episode, episode.attribute(QStringLiteral("Name")),
-                         QStringLiteral("S%1 E%2").arg(episode.attribute(QStringLiteral("SeasonNumber")),
-                                                       episode.attribute(QStringLiteral("EpisodeNumber"))));
+                for (const Node &episode : child.children) {
+                    QStringList images;
+                    collectImages(episode, prefix, images);
+                    for (const QString &image : images)
+                        service.addImage(image, drawEpisodeStill(episode.attribute(QStringLiteral("Name")),
+                                                                 QStringLiteral("S%1 E%2").arg(episode.attribute(QStringLiteral("SeasonNumber")),
+                                                                                               episode.attribute(QStringLiteral("EpisodeNumber")))));
+                }
         }
     }
 }
