@@ -23,11 +23,12 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
-#include "ui/AnalyticsHelper.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/NotificationObserving.h"
-#include "ui/ProgressView.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/services/NotificationObserving.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QHash>
 #include <QPointer>
@@ -137,9 +138,9 @@ void EpisodeDetails::applicationThemeDidChange()
     platform::TableView *table = tableView();
     if (!table)
         return;
-    table->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
-    view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
-    table->setSeparatorColor(screenThemeColor(QStringLiteral("kFVLineSeparatorColor")));
+    table->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
+    view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
+    table->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
     table->reloadData();
 }
 

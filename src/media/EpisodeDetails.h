@@ -6,8 +6,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/IndexPath.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <QPointer>

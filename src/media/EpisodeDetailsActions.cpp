@@ -35,14 +35,15 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "account/LoginManager.h"
-#include "ui/CustomAlertController.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/FVThemeManager.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/ProgressView.h"
-#include "ui/Storyboard.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/containers/Storyboard.h"
+#include "ui/controls/TextEditor.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -207,7 +208,7 @@ void EpisodeDetailsActions::changeWatchedEventsInPersonalDataDidPress(platform::
             popover->setBarButtonItem(anchor);
         else
             popover->setSourceView(guard->m_screen->view());
-        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVPopoverControllerBackgroundColor")));
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
         guard->m_screen->present(navigation, true);
     });
 }

@@ -12,7 +12,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QHash>
 #include <QPointer>
@@ -108,7 +109,7 @@ platform::TableViewCell *EpisodeDetailsTable::cellForRowAtIndexPath(platform::Ta
 {
     const QString section = sectionNameAt(indexPath.section());
     const QVariantList rows = rowsOfSection(indexPath.section());
-    const QColor background = themeColor(QStringLiteral("kFVDetailsCellBackgroundColor"));
+    const QColor background = themeColor(ThemeKey::DetailsCellBackgroundColor);
 
     if (section == FVCollectionItemDetailsCompletenessSectionName)
         return configureDetailsCompletenessTableViewCellWithCompletenessInfo(rows.isEmpty() ? QVariant() : rows.last());
@@ -129,7 +130,7 @@ platform::TableViewCell *EpisodeDetailsTable::cellForRowAtIndexPath(platform::Ta
         return cell;
     }
 
-    const QString identifier = FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
     auto *cell = dynamic_cast<FVMovieDetailsTableViewCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new FVMovieDetailsTableViewCell(identifier, 0);

@@ -12,7 +12,8 @@
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
 #include "settings/Toolbox.h"
-#include "ui/FVThemeManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QImage>
 #include <QPainter>
@@ -145,16 +146,16 @@ void EpisodeDetailsTopView::applicationThemeDidChange()
         return;
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     // The texts lie on the dark gradient whatever the theme, so they take the dark theme's tint.
-    const QColor onImage = themes.colorForKey(QStringLiteral("kFVMainTintColor"), FVThemeManager::blackTheme);
+    const QColor onImage = themes.colorForKey(ThemeKey::MainTintColor, FVThemeManager::blackTheme);
     m_previousEpisodeButton->setTintColor(onImage);
     m_nextEpisodeButton->setTintColor(onImage);
     m_ratingLabel->setTextColor(onImage);
     m_titleLabel->setTextColor(onImage);
     m_subtitleLibel->setTextColor(onImage);
-    m_noImageLabel->setTextColor(screenThemeColor(QStringLiteral("kFVEpisodeDetailsNoImageTextColor")));
-    m_borderView->setBorderColor(screenThemeColor(QStringLiteral("kFVLineSeparatorColor")));
-    m_imageView->setBackgroundColor(screenThemeColor(QStringLiteral("kFVDetailsCellBackgroundColor")));
-    view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+    m_noImageLabel->setTextColor(screenThemeColor(ThemeKey::EpisodeDetailsNoImageTextColor));
+    m_borderView->setBorderColor(screenThemeColor(ThemeKey::LineSeparatorColor));
+    m_imageView->setBackgroundColor(screenThemeColor(ThemeKey::DetailsCellBackgroundColor));
+    view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
 }
 
 bool EpisodeDetailsTopView::showActivityIndicator() const

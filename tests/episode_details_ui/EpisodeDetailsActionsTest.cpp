@@ -10,8 +10,8 @@
 #include "platform/views/Button.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextView.h"
-#include "ui/FVWebBrowserViewController.h"
-#include "ui/TextEditor.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/controls/TextEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
-#include "ui/FVActionSheetViewController.h"
-#include "ui/FVBaseNavigationController.h"
-#include "ui/ProgressView.h"
-#include "ui/SharedWidgetScreens.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/SharedWidgetScreens.h"
+#include "ui/controls/ProgressView.h"
 
 #include <QMutex>
 #include <QPointer>

@@ -22,6 +22,7 @@ inline const QString CoverPlaceholder = QStringLiteral("kFVCoverPlaceholder");
 inline const QString CoverPreviewBackgroundColor = QStringLiteral("kFVCoverPreviewBackgroundColor");
 inline const QString DetailsBackdropTintColor = QStringLiteral("kFVDetailsBackdropTintColor");
 inline const QString DetailsCellBackgroundColor = QStringLiteral("kFVDetailsCellBackgroundColor");
+inline const QString EpisodeDetailsNoImageTextColor = QStringLiteral("kFVEpisodeDetailsNoImageTextColor");
 inline const QString FontsKey = QStringLiteral("kFVFontsKey");
 inline const QString HeaderViewBackgroundColor = QStringLiteral("kFVHeaderViewBackgroundColor");
 inline const QString HelpViewBackgroundColor = QStringLiteral("kFVHelpViewBackgroundColor");
