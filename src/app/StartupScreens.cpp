@@ -6,6 +6,7 @@
 #include "collection-ui/CollectionScreens.h"
 #include "details/DetailsScreens.h"
 #include "groups/GroupsScreens.h"
+#include "media/PersonScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -137,6 +138,7 @@ void registerStartupScreens()
     registerCollectionScreens();
     registerGroupsScreens();
     registerDetailsScreens();
+    registerPersonScreens();
     registerAddingScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),

@@ -108,7 +108,9 @@ FakeTitleService::FakeTitleService(const QString &fixture)
     m_series = readFixture(fixture, QStringLiteral("Series"));
     if (const QList<Node> accounts = readFixture(fixture, QStringLiteral("Accounts")); !accounts.isEmpty())
         restoreAccounts(Node{QStringLiteral("Accounts"), {}, {}, accounts});
+    m_persons = readFixture(fixture, QStringLiteral("Persons"));
     serveCatalogueImages();
+    servePersonPhotos();
     serveImdbSite();
     m_peer.route(QStringLiteral("*"), QStringLiteral("/Default.aspx"),
                  [this](const RecordedRequest &request) { return handle(request); });
@@ -451,6 +453,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
     if (auto reply = dispatchPersonalTitleCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchDetailsCommand(command, request, username))
+        return *reply;
+    if (auto reply = dispatchPersonCommand(command, request))
         return *reply;
     if (auto reply = dispatchAddingCommand(command, request, username))
         return *reply;

@@ -6,3 +6,6 @@
 // A cover for a sample title, drawn rather than shipped: a colour field from the title's name,
 // the title in large type and the format on a band, as a JPEG of `width` x `height` pixels.
 QByteArray drawCover(const QString &title, const QString &subtitle, int width = 280, int height = 400);
+// A person's photo, drawn: a head and shoulders on a colour field from the name, with the
+// initials, as a JPEG of `width` x `height` pixels.
+QByteArray drawPortrait(const QString &name, int width = 240, int height = 320);

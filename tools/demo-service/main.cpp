@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QSocketNotifier>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
@@ -75,6 +76,17 @@ void drawCovers(FakeTitleService &service)
                                                        episode.attribute(QStringLiteral("EpisodeNumber"))));
         }
     }
+}
+
+// Replaces the fake's plain photos of the sample's persons by drawn portraits.
+void drawPortraits(FakeTitleService &service)
+{
+    const QString prefix = service.imageUrl({});
+    for (const Node &person : service.persons())
+        for (const Node &photo : person.children)
+            if (photo.name == QLatin1String("Photo") && photo.text.startsWith(prefix))
+                service.addImage(QUrl::fromPercentEncoding(photo.text.mid(prefix.size()).toUtf8()),
+                                 drawPortrait(person.attribute(QStringLiteral("Name"))));
 }
 
 // Every demo page sets its own colours, as real pages do: the in-app browser lies over the
@@ -209,6 +221,7 @@ int main(int argc, char *argv[])
         service->setHttpReply(parts.first(), status, FakeTitleService::emptyListReply());
     }
     drawCovers(*service);
+    drawPortraits(*service);
     serveHelpPages(*service);
     serveReportPage(*service);
     // A service message for every account; answered, it is gone until the state is reset (the
