@@ -7,6 +7,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -36,9 +37,19 @@ constexpr double sectionHeaderHeight = 24;
 
 } // namespace
 
-PersonDetails::PersonDetails(QObject *parent) : FVBaseViewController(parent) {}
+PersonDetails::PersonDetails(QObject *parent)
+    : FVBaseViewController(parent), m_queue(std::make_unique<platform::OperationQueue>(QStringLiteral("PersonDetails")))
+{
+    m_queue->setMaxConcurrentOperationCount(1);
+}
 
-PersonDetails::~PersonDetails() = default;
+PersonDetails::~PersonDetails()
+{
+    // A search still running reads the catalogue: it ends before the screen does, so a
+    // closing catalogue never has a reader left behind.
+    m_queue->cancelAllOperations();
+    m_queue->waitUntilAllOperationsAreFinished();
+}
 
 FVMoviesTableView *PersonDetails::personTableView() const
 {
@@ -206,7 +217,8 @@ void PersonDetails::loadContent()
     tableView()->reloadData();
 
     QPointer<PersonDetails> self(this);
-    platform::DispatchQueue::global().async([self, name, generation] {
+    m_queue->cancelAllOperations();
+    m_queue->addOperation([self, name, generation] {
         CollectionItemList items = PersonDetailsContent::collectionItemsForPerson(name);
         platform::DispatchQueue::main().async([self, items = std::move(items), generation] {
             // A newer name overtook this load: its titles belong to someone else.

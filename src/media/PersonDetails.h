@@ -17,10 +17,14 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 class FVMoviesTableView;
 class FVMoviesTableViewCell;
+namespace platform {
+class OperationQueue;
+}
 
 // The screen of one person known by name: photo and name, the biography the title service
 // gives and the collection's titles crediting the person. Reached from the persons browser
@@ -120,6 +124,8 @@ private:
     int m_photoDownloads = 0;
     platform::Image m_photo;
     CoverRequests m_coverRequests;
+    // The catalogue search, one at a time.
+    std::unique_ptr<platform::OperationQueue> m_queue;
 
     QPointer<platform::View> m_headerView;
     QPointer<platform::View> m_containerView;
