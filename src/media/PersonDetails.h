@@ -68,6 +68,8 @@ public:
     int finishedLoads() const { return m_finishedLoads; }
     // Whether a photo download is running.
     bool isLoadingPhoto() const { return m_photoDownloads > 0; }
+    // Covers asked for rows on screen and not delivered yet.
+    int pendingCoverRequests() const { return m_coverRequests.pendingCount(); }
 
     FVMoviesTableView *personTableView() const;
     platform::ImageView *photoImageView() const { return m_photoImageView; }

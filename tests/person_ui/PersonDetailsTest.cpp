@@ -7,7 +7,12 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableViewCell.h"
 #include "groups/FVPersonsTableViewCell.h"
+#include "media/PersonPhoto.h"
+#include "service/APIRequest.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
 #include <gtest/gtest.h>
@@ -201,6 +206,49 @@ TEST_F(PersonDetailsTest, TitlesOpenUnlessTheCallerForbidsIt)
         EXPECT_TRUE(title->dontAllowOpenTitles());
         EXPECT_TRUE(title->allowSelectPersons());
     }
+}
+
+} // namespace
+} // namespace filvano::test
+
+namespace filvano::test {
+namespace {
+
+// The demo's sample: every person it describes is credited in it, and the service answers each
+// one's biography and a photo that the client's policy lets it fetch and that decodes.
+TEST_F(PersonDetailsTest, TheSamplesPersonsHaveBiographiesAndPhotos)
+{
+    service = std::make_unique<FakeTitleService>(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                                                 + QStringLiteral("/../../tools/demo-service/sample-collection.xml"));
+    service->addAccount(username, password);
+    service->connectClient(std::chrono::seconds(5));
+    const QByteArray sample = [] {
+        QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../tools/demo-service/sample-collection.xml"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QList<FakeTitleService::Node> persons = service->persons();
+    ASSERT_GE(persons.size(), 3);
+    int photos = 0;
+    for (const FakeTitleService::Node &person : persons) {
+        const QString name = person.attribute(QStringLiteral("Name"));
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(sample.contains(QStringLiteral("<Name>%1</Name>").arg(name).toUtf8()));
+        const auto reply = offMain([&] {
+            return APIRequest::synchronousRequestWithCmd(QStringLiteral("LoadPersonByName"),
+                                                         {{QStringLiteral("personname"), name}}, true);
+        });
+        ASSERT_TRUE(reply.ok()) << reply.error().toString().toStdString();
+        const QVariantMap info = reply.value().toMap();
+        EXPECT_FALSE(info.value(QStringLiteral("Biography")).toString().isEmpty());
+        if (!info.contains(QStringLiteral("Photo")))
+            continue;
+        ++photos;
+        const std::optional<QUrl> url = PersonPhoto::photoURL(info.value(QStringLiteral("Photo")).toString());
+        ASSERT_TRUE(url);
+        const QImage photo = offMain([&] { return PersonPhoto::downloadPhoto(*url, 2); });
+        EXPECT_FALSE(photo.isNull());
+    }
+    EXPECT_GE(photos, 3);
 }
 
 } // namespace

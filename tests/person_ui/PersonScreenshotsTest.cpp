@@ -39,6 +39,9 @@ TEST_F(PersonDetailsTest, Screenshots)
                 details = showPerson(QStringLiteral("Ada Quill"), device, theme);
             }
             EXPECT_EQ(titleRows(details).size(), 4);
+            ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
+                                                           [details] { return details->pendingCoverRequests() == 0; }));
+            screen->settle();
             EXPECT_FALSE(details->photoImageView()->image().isNull());
             EXPECT_TRUE(QFileInfo::exists(screen->saveScreenshot(QStringLiteral("person-details"))));
         }
