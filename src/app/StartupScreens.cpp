@@ -7,6 +7,7 @@
 #include "details/DetailsScreens.h"
 #include "groups/GroupsScreens.h"
 #include "media/EpisodeDetailsScreens.h"
+#include "media/PersonScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -140,6 +141,7 @@ void registerStartupScreens()
     registerGroupsScreens();
     registerDetailsScreens();
     registerEpisodeDetailsScreens();
+    registerPersonScreens();
     registerAddingScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),

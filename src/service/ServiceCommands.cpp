@@ -134,4 +134,10 @@ std::shared_ptr<APIRequest> lastEpisodesChange(const QString &serieServiceId, Co
                                              {{QStringLiteral("seriesid"), serieServiceId}}, true, std::move(completion));
 }
 
+std::shared_ptr<APIRequest> loadPersonByName(const QString &name, APIRequest::Callback callback, QObject *target)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("LoadPersonByName"), {{QStringLiteral("personname"), name}}, true,
+                                             std::move(callback), target, {});
+}
+
 } // namespace ServiceCommands

@@ -62,4 +62,8 @@ platform::Result<QVariant> loadElementRating(const QString &elementId, const QSt
 // The dates of the series' last episode changes as the service holds them (silent).
 std::shared_ptr<APIRequest> lastEpisodesChange(const QString &serieServiceId, Completion completion);
 
+// Persons.
+// A person's biography and photo address, by name (silent).
+std::shared_ptr<APIRequest> loadPersonByName(const QString &name, APIRequest::Callback callback, QObject *target);
+
 } // namespace ServiceCommands

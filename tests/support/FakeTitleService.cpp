@@ -108,8 +108,10 @@ FakeTitleService::FakeTitleService(const QString &fixture)
     m_series = readFixture(fixture, QStringLiteral("Series"));
     if (const QList<Node> accounts = readFixture(fixture, QStringLiteral("Accounts")); !accounts.isEmpty())
         restoreAccounts(Node{QStringLiteral("Accounts"), {}, {}, accounts});
+    m_persons = readFixture(fixture, QStringLiteral("Persons"));
     serveCatalogueImages();
     serveEpisodeImages();
+    servePersonPhotos();
     serveImdbSite();
     m_peer.route(QStringLiteral("*"), QStringLiteral("/Default.aspx"),
                  [this](const RecordedRequest &request) { return handle(request); });
@@ -456,6 +458,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
     if (auto reply = dispatchEpisodesCommand(command, request))
         return *reply;
     if (auto reply = dispatchPostersCommand(command, request, username))
+        return *reply;
+    if (auto reply = dispatchPersonCommand(command, request))
         return *reply;
     if (auto reply = dispatchAddingCommand(command, request, username))
         return *reply;

@@ -281,6 +281,10 @@ public:
     // ("/title/<id>/") and "/chart/top/", a page whose address holds no id.
     QString imdbPageUrl(const QString &path) const;
 
+    // Persons (FakeTitleServicePersons.cpp): the fixture's "Persons" section, each photo address
+    // already pointing at the fake.
+    QList<Node> persons() const;
+
     const QList<Node> &discTitles() const { return m_discTitles; }
     const QList<Node> &movies() const { return m_movies; }
     const QList<Node> &series() const { return m_series; }
@@ -339,6 +343,8 @@ private:
     // list replies carry; "LanguageCode" left out for a language-neutral image).
     std::optional<FakeResponse> dispatchPostersCommand(const QString &command, const RecordedRequest &request,
                                                        const QString &username);
+    std::optional<FakeResponse> dispatchPersonCommand(const QString &command, const RecordedRequest &request);
+    void servePersonPhotos();
     // The add or remove command another device of the account sends for a title.
     void titleCommandFromAnotherDevice(const QString &username, const QString &id, bool add);
     std::optional<FakeResponse> dispatchPreferenceCommand(const QString &command, const RecordedRequest &request,
@@ -353,6 +359,7 @@ private:
     QList<Node> m_discTitles;
     QList<Node> m_movies;
     QList<Node> m_series;
+    QList<Node> m_persons;
     QMap<QString, Account> m_accounts;
     QSet<QString> m_issuedTokens;
     QStringList m_commandLog;

@@ -7,6 +7,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygon>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -93,6 +96,37 @@ QByteArray drawEpisodeStill(const QString &title, const QString &subtitle, int w
     painter.drawRoundedRect(tag, 6, 6);
     painter.setPen(Qt::white);
     painter.drawText(tag, Qt::AlignCenter, subtitle);
+    painter.end();
+    return jpeg(image);
+}
+
+QByteArray drawPortrait(const QString &name, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    const int hue = int(qHash(name) % 360);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient background(0, 0, 0, height);
+    background.setColorAt(0, QColor::fromHsv(hue, 90, 235));
+    background.setColorAt(1, QColor::fromHsv(hue, 150, 150));
+    painter.fillRect(image.rect(), background);
+
+    const QColor figure = QColor::fromHsv((hue + 180) % 360, 60, 70);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(figure);
+    const double head = width * 0.36;
+    painter.drawEllipse(QRectF((width - head) / 2, height * 0.18, head, head * 1.15));
+    painter.drawRoundedRect(QRectF(width * 0.14, height * 0.62, width * 0.72, height * 0.5), width * 0.3, width * 0.3);
+
+    QString initials;
+    for (const QString &part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        initials += part.front().toUpper();
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(height / 9);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255, 220));
+    painter.drawText(QRectF(0, height * 0.72, width, height * 0.2), Qt::AlignCenter, initials.left(3));
     painter.end();
     return jpeg(image);
 }

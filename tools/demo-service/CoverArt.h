@@ -10,3 +10,6 @@ QByteArray drawCover(const QString &title, const QString &subtitle, int width = 
 // An episode's image: a still of the episode rather than a cover, landscape, with the season and
 // episode in a corner, as a JPEG of `width` x `height` pixels.
 QByteArray drawEpisodeStill(const QString &title, const QString &subtitle, int width = 640, int height = 360);
+// A person's photo, drawn: a head and shoulders on a colour field from the name, with the
+// initials, as a JPEG of `width` x `height` pixels.
+QByteArray drawPortrait(const QString &name, int width = 240, int height = 320);

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QSocketNotifier>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
@@ -88,6 +89,17 @@ void drawCovers(FakeTitleService &service)
                 }
         }
     }
+}
+
+// Replaces the fake's plain photos of the sample's persons by drawn portraits.
+void drawPortraits(FakeTitleService &service)
+{
+    const QString prefix = service.imageUrl({});
+    for (const Node &person : service.persons())
+        for (const Node &photo : person.children)
+            if (photo.name == QLatin1String("Photo") && photo.text.startsWith(prefix))
+                service.addImage(QUrl::fromPercentEncoding(photo.text.mid(prefix.size()).toUtf8()),
+                                 drawPortrait(person.attribute(QStringLiteral("Name"))));
 }
 
 // Every demo page sets its own colours, as real pages do: the in-app browser lies over the
@@ -222,6 +234,7 @@ int main(int argc, char *argv[])
         service->setHttpReply(parts.first(), status, FakeTitleService::emptyListReply());
     }
     drawCovers(*service);
+    drawPortraits(*service);
     serveHelpPages(*service);
     serveReportPage(*service);
     // A service message for every account; answered, it is gone until the state is reset (the
