@@ -1,7 +1,6 @@
 #include "media/PosterPreviewViewController.h"
 
 #include "platform/foundation/Localization.h"
-#include "platform/views/EventClock.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -13,14 +12,8 @@
 
 #include <QtGlobal>
 
-PosterPreviewViewController::PosterPreviewViewController(QObject *parent) : FVBaseViewController(parent)
+PosterPreviewViewController::PosterPreviewViewController(QObject *parent) : FVBaseViewController(parent), m_bars(*this)
 {
-    m_hideBarsTimer = new platform::ClockTimer(
-        [this] {
-            if (!m_barsHidden)
-                setBarsHidden(true, true);
-        },
-        this);
 }
 
 PosterPreviewViewController::~PosterPreviewViewController()
@@ -133,41 +126,31 @@ void PosterPreviewViewController::scrollViewDidZoom(platform::ScrollView *)
 
 void PosterPreviewViewController::scrollViewWillBeginDragging(platform::ScrollView *)
 {
-    if (m_barsHidden)
-        setBarsHidden(false, true);
+    if (m_bars.barsHidden())
+        m_bars.setBarsHidden(false, true);
 }
 
 void PosterPreviewViewController::scrollViewDidEndZooming(platform::ScrollView *, platform::View *, double)
 {
-    if (!m_barsHidden)
-        setBarsHidden(true, true);
+    if (!m_bars.barsHidden())
+        m_bars.hideBarsAnimated();
 }
 
 void PosterPreviewViewController::viewDidTap()
 {
-    setBarsHidden(!m_barsHidden, true);
+    m_bars.toggleBarsHiddenAnimated();
 }
 
 void PosterPreviewViewController::viewDidDoubleTap()
 {
     const bool zoomIn = m_scrollView->zoomScale() < m_scrollView->maximumZoomScale();
+    // The scroll view tells its delegate when the animated zoom ends, and the bars hide then.
     m_scrollView->setZoomScale(zoomIn ? m_scrollView->maximumZoomScale() : m_scrollView->minimumZoomScale(), true);
-    scrollViewDidEndZooming(m_scrollView, m_imageView, m_scrollView->zoomScale());
-}
-
-void PosterPreviewViewController::setBarsHidden(bool hidden, bool animated)
-{
-    m_barsHidden = hidden;
-    if (platform::NavigationController *navigation = navigationController())
-        navigation->setNavigationBarHidden(hidden, animated);
 }
 
 void PosterPreviewViewController::showBarsBriefly()
 {
-    if (m_barsHidden)
-        setBarsHidden(false, false);
-    m_hideBarsTimer->stop();
-    m_hideBarsTimer->start(barsHideDelay);
+    m_bars.showBarsWithDuration(barsHideDelay / 1000.0);
 }
 
 void PosterPreviewViewController::viewWillTransitionToSize(const QSizeF &size)
@@ -175,6 +158,12 @@ void PosterPreviewViewController::viewWillTransitionToSize(const QSizeF &size)
     FVBaseViewController::viewWillTransitionToSize(size);
     m_initialSetupDone = false;
     showBarsBriefly();
+}
+
+void PosterPreviewViewController::viewWillAppear(bool animated)
+{
+    FVBaseViewController::viewWillAppear(animated);
+    m_bars.viewWillAppear(true, animated);
 }
 
 void PosterPreviewViewController::viewDidAppear(bool animated)
@@ -186,12 +175,11 @@ void PosterPreviewViewController::viewDidAppear(bool animated)
 void PosterPreviewViewController::viewWillDisappear(bool animated)
 {
     FVBaseViewController::viewWillDisappear(animated);
-    m_hideBarsTimer->stop();
+    m_bars.viewWillDisappear();
 }
 
 void PosterPreviewViewController::viewDidDisappear(bool animated)
 {
     FVBaseViewController::viewDidDisappear(animated);
-    if (m_barsHidden)
-        setBarsHidden(false, false);
+    m_bars.viewDidDisappear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/ViewerBars.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/ScrollView.h"
 #include "service/PosterModel.h"
@@ -9,10 +10,6 @@
 #include <QPointer>
 #include <QSizeF>
 #include <optional>
-
-namespace platform {
-class ClockTimer;
-} // namespace platform
 
 // One poster or backdrop of the service at full size in a zooming scroll view: fitted to the
 // screen and centred, zoomable up to the image's own size. The navigation bar shows briefly
@@ -34,8 +31,8 @@ public:
     platform::ScrollView *scrollView() const { return m_scrollView; }
     platform::ImageView *imageView() const { return m_imageView; }
     bool initialSetupDone() const { return m_initialSetupDone; }
-    bool barsHidden() const { return m_barsHidden; }
-    bool prefersStatusBarHidden() const { return m_barsHidden; }
+    bool barsHidden() const { return m_bars.barsHidden(); }
+    bool prefersStatusBarHidden() const { return m_bars.barsHidden(); }
     // The image view's distances to the content edges that centre a smaller image.
     double imageViewLeftConstant() const { return m_imageViewLeft; }
     double imageViewTopConstant() const { return m_imageViewTop; }
@@ -50,7 +47,7 @@ public:
     platform::View *viewForZoomingInScrollView(platform::ScrollView *) override;
     void scrollViewDidZoom(platform::ScrollView *) override;
     void scrollViewWillBeginDragging(platform::ScrollView *) override;
-    void scrollViewDidEndZooming(platform::ScrollView *scrollView, platform::View *view, double scale);
+    void scrollViewDidEndZooming(platform::ScrollView *scrollView, platform::View *view, double scale) override;
     void viewWillTransitionToSize(const QSizeF &size) override;
 
     void applicationThemeDidChange() override;
@@ -59,22 +56,21 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
 private:
     void showBarsBriefly();
-    void setBarsHidden(bool hidden, bool animated);
 
     std::optional<PosterModel> m_posterModel;
     qint64 m_imageSelectionMode = 0;
     bool m_initialSetupDone = false;
-    bool m_barsHidden = false;
     double m_imageViewLeft = 0;
     double m_imageViewTop = 0;
     QPointer<platform::ScrollView> m_scrollView;
     QPointer<platform::ImageView> m_imageView;
-    platform::ClockTimer *m_hideBarsTimer = nullptr;
+    ViewerBars m_bars;
     QMetaObject::Connection m_imageObserver;
 };
