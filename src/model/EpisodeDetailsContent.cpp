@@ -72,11 +72,13 @@ QVariantMap EpisodeDetailsContent::generateDetailsTableContentWithPersonal(
     QVariantMap languageRow{{FVCollectionItemDetailsRowKeyDetailValue, tr("Language")}};
     if (language.value(QStringLiteral("name_localized")).isValid())
         languageRow.insert(FVCollectionItemDetailsRowKeyTitleValue, language.value(QStringLiteral("name_localized")));
-    content.insert(FVCollectionItemDetailsSettingsSectionName,
-                   QVariantList{QVariantMap{{FVCollectionItemDetailsRowKeyTitleValue, countryTitle},
-                                            {FVCollectionItemDetailsRowKeyImageName, countryIcon},
-                                            {FVCollectionItemDetailsRowKeyDetailValue, tr("Country")}},
-                                languageRow});
+    QVariantMap countryRow{{FVCollectionItemDetailsRowKeyTitleValue, countryTitle},
+                           {FVCollectionItemDetailsRowKeyImageName, countryIcon},
+                           {FVCollectionItemDetailsRowKeyDetailValue, tr("Country")}};
+    // Without a country the row names what it would hold: drawn grey, never as if it were the value.
+    if (countryName.isEmpty())
+        countryRow.insert(FVCollectionItemDetailsRowKeyIsGray, true);
+    content.insert(FVCollectionItemDetailsSettingsSectionName, QVariantList{countryRow, languageRow});
     order.append(section(FVCollectionItemDetailsSettingsSectionName, tr("Country And Language")));
 
     // Personal data: the rating.
