@@ -10,16 +10,9 @@ namespace {
 
 using Type = ContributionMainModelType;
 
-// What opens a disc row's editor: the record keys it fills, its segue and its title.
-struct DiscEditor {
-    QStringList dataKeys;
-    const char *segue;
-    const char *screenTitle; // null: no title
-};
-
-const QHash<Type, DiscEditor> &discEditors()
+const ContributionEditors &discEditors()
 {
-    static const QHash<Type, DiscEditor> editors = {
+    static const ContributionEditors editors = {
         {Type::edition, {{"edition"}, "ContributionInputTextViewControllerSegueIdentifier", "Edition"}},
         {Type::coverType, {{"cover_type", "slip_cover"}, "ContributionSelectionWithCheckboxViewControllerSegueIdentifier", "Cover Type"}},
         {Type::mediaType, {{"media_type"}, "ContributionSelectionViewControllerSegueIdentifier", "Media Type"}},
@@ -86,15 +79,12 @@ ContributionSelectRowModels ContributionDiscItemMainModel::selectionValues() con
 
 QStringList ContributionDiscItemMainModel::dataKeys() const
 {
-    return discEditors().value(modelType()).dataKeys;
+    return editorDataKeys(discEditors());
 }
 
 QString ContributionDiscItemMainModel::segueIdentifier() const
 {
-    const auto editor = discEditors().constFind(modelType());
-    if (editor == discEditors().constEnd())
-        missingSegue();
-    return QString::fromLatin1(editor->segue);
+    return editorSegue(discEditors());
 }
 
 bool ContributionDiscItemMainModel::isMultiselection() const
@@ -114,13 +104,10 @@ bool ContributionDiscItemMainModel::isMultiselection() const
 
 std::optional<QString> ContributionDiscItemMainModel::screenTitle() const
 {
-    const DiscEditor editor = discEditors().value(modelType());
-    if (!editor.screenTitle)
-        return std::nullopt;
     // The product name reads the same in every language.
     if (modelType() == Type::bluRay3D)
-        return QString::fromLatin1(editor.screenTitle);
-    return localized(editor.screenTitle);
+        return QStringLiteral("Blu-ray 3D");
+    return editorScreenTitle(discEditors());
 }
 
 bool ContributionDiscItemMainModel::isTopInputViewHidden() const

@@ -2,6 +2,7 @@
 
 #include "contribution/ContributionDocument.h"
 #include "contribution/model/ContributionLookups.h"
+#include "platform/foundation/Localization.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -45,6 +46,27 @@ void ContributionMainModel::notImplemented() const
 void ContributionMainModel::missingSegue() const
 {
     qFatal("Can't find segue for model type: %s", qPrintable(contributionMainModelTypeName(m_modelType)));
+}
+
+QStringList ContributionMainModel::editorDataKeys(const ContributionEditors &editors) const
+{
+    return editors.value(m_modelType).dataKeys;
+}
+
+QString ContributionMainModel::editorSegue(const ContributionEditors &editors) const
+{
+    const auto editor = editors.constFind(m_modelType);
+    if (editor == editors.constEnd())
+        missingSegue();
+    return QString::fromLatin1(editor->segue);
+}
+
+std::optional<QString> ContributionMainModel::editorScreenTitle(const ContributionEditors &editors) const
+{
+    const auto editor = editors.constFind(m_modelType);
+    if (editor == editors.constEnd() || !editor->screenTitle)
+        return std::nullopt;
+    return platform::localized(QString::fromUtf8(editor->screenTitle));
 }
 
 ContributionSelectRowModels ContributionMainModel::rowModelsFromEntries(const QVariantList &entries,

@@ -4,6 +4,7 @@
 #include "contribution/model/ContributionRowModel.h"
 #include "contribution/model/InputTextDataType.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,14 @@
 #include <utility>
 
 class CollectionItem;
+
+// What opens a row's editor: the record keys it fills, its segue and its title (null: none).
+struct ContributionEditor {
+    QStringList dataKeys;
+    const char *segue;
+    const char *screenTitle;
+};
+using ContributionEditors = QHash<ContributionMainModelType, ContributionEditor>;
 
 // One row of a title's contribution table: its display text and the kind of data it is about.
 // The record kind's subclass answers what the editor of that kind needs: the data keys it fills
@@ -64,6 +73,12 @@ public:
     QString description() const;
 
 protected:
+    // The row kind's entry of a subclass's editor table. A kind without one has no keys and no
+    // title, and asking its segue stops the program.
+    QStringList editorDataKeys(const ContributionEditors &editors) const;
+    QString editorSegue(const ContributionEditors &editors) const;
+    std::optional<QString> editorScreenTitle(const ContributionEditors &editors) const;
+
     virtual QString className() const { return QStringLiteral("ContributionMainModel"); }
     [[noreturn]] void notImplemented() const;
     // The segue of a kind that has no editor screen of this record kind.

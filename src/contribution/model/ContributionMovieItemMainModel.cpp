@@ -14,16 +14,9 @@ namespace {
 
 using Type = ContributionMainModelType;
 
-// What opens a movie row's editor: the record keys it fills, its segue and its title.
-struct MovieEditor {
-    QStringList dataKeys;
-    const char *segue;
-    const char *screenTitle;
-};
-
-const QHash<Type, MovieEditor> &movieEditors()
+const ContributionEditors &movieEditors()
 {
-    static const QHash<Type, MovieEditor> editors = {
+    static const ContributionEditors editors = {
         {Type::status, {{"status"}, "ContributionSelectionViewControllerSegueIdentifier", "Status"}},
         {Type::budget, {{"budget"}, "ContributionInputTextViewControllerSegueIdentifier", "Budget"}},
         {Type::revenue, {{"revenue"}, "ContributionInputTextViewControllerSegueIdentifier", "Revenue"}},
@@ -96,16 +89,13 @@ ContributionSelectRowModels ContributionMovieItemMainModel::selectionValues() co
 
 QStringList ContributionMovieItemMainModel::dataKeys() const
 {
-    return movieEditors().value(modelType()).dataKeys;
+    return editorDataKeys(movieEditors());
 }
 
 QString ContributionMovieItemMainModel::segueIdentifier() const
 {
     // Posters and backdrops are opened by the selection screen, never through a segue.
-    const auto editor = movieEditors().constFind(modelType());
-    if (editor == movieEditors().constEnd())
-        missingSegue();
-    return QString::fromLatin1(editor->segue);
+    return editorSegue(movieEditors());
 }
 
 bool ContributionMovieItemMainModel::isMultiselection() const
@@ -123,10 +113,7 @@ bool ContributionMovieItemMainModel::isMultiselection() const
 
 std::optional<QString> ContributionMovieItemMainModel::screenTitle() const
 {
-    const auto editor = movieEditors().constFind(modelType());
-    if (editor == movieEditors().constEnd())
-        return std::nullopt;
-    return localized(editor->screenTitle);
+    return editorScreenTitle(movieEditors());
 }
 
 bool ContributionMovieItemMainModel::isTopInputViewHidden() const
