@@ -6,7 +6,10 @@
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Paths.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -355,6 +358,50 @@ TEST_F(ContributionRowModelDeathTest, UnansweredMembersStopWithTheirMessage)
                  "Not implemented in base class: <ContributionMainModel: 0x[0-9a-f]+>");
     EXPECT_DEATH((void)poster.generateHelpTextForCollectionItem(*DiscItem::create()),
                  "ContributionMovieItemMainModel - generateHelpTextForCollectionItem\\(_:\\): wrong collectionItem type\\.");
+}
+
+} // namespace
+
+namespace {
+
+// The English string table holds every text the rows show, so a translation has a key to follow.
+TEST_F(ContributionRowModelTest, TheEnglishTableHoldsEveryShownText)
+{
+    QFile file(platform::Bundle::resourceDirectory() + QStringLiteral("/strings/en/Localizable.strings"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = platform::parseStringsTable(QString::fromUtf8(file.readAll()));
+    ASSERT_TRUE(table.ok()) << table.error().localizedDescription().toStdString();
+    const auto expectKey = [&](const std::optional<QString> &text) {
+        if (text && *text != QLatin1String("Blu-ray 3D")) {
+            EXPECT_TRUE(table.value().contains(*text)) << text->toStdString();
+        }
+    };
+    const auto disc = DiscItem::create();
+    const auto movie = MovieItem::create();
+    for (int index = 0; index < contributionMainModelTypeCount; ++index) {
+        const auto type = Type(index);
+        const ContributionDiscItemMainModel discRow(QString(), type);
+        const ContributionMovieItemMainModel movieRow(QString(), type);
+        const ContributionSerieItemMainModel serieRow(QString(), type);
+        for (const ContributionMainModel *row : {static_cast<const ContributionMainModel *>(&discRow),
+                                                 static_cast<const ContributionMainModel *>(&movieRow)}) {
+            expectKey(row->screenTitle());
+            for (const auto &placeholder : row->inputTextPlaceholders())
+                expectKey(placeholder);
+        }
+        expectKey(discRow.checkboxTitle());
+        expectKey(discRow.generateHelpTextForCollectionItem(*disc));
+        expectKey(serieRow.generateHelpTextForCollectionItem(*disc));
+    }
+    // The movie texts are keys with their "%@" places still in them.
+    fake.languages = {{"en", QVariantMap{{"name_localized", "%@"}}}};
+    movie->setDataValue(QStringLiteral("%@"), QStringLiteral("country_country_name"));
+    for (int index = 0; index < contributionMainModelTypeCount; ++index)
+        expectKey(ContributionMovieItemMainModel(QString(), Type(index)).generateHelpTextForCollectionItem(*movie));
+    for (const auto &source : ContributionMovieItemMainModel::descriptionSourceRowModels())
+        if (source->title() != QLatin1String("IMDB"))
+            expectKey(source->title());
+    expectKey(ContributionMovieItemMainModel::countryLabel(*MovieItem::create()));
 }
 
 } // namespace
