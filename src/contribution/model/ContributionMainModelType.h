@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The kind of title data one contribution row is about, in the order the rows declare them.
 enum class ContributionMainModelType {
     edition,
@@ -41,3 +43,8 @@ enum class ContributionMainModelType {
     parentalRating,
     releaseDate,
 };
+
+inline constexpr int contributionMainModelTypeCount = int(ContributionMainModelType::releaseDate) + 1;
+
+// The case's name as written above ("status", "bluRay3D"); fatal messages print it.
+QString contributionMainModelTypeName(ContributionMainModelType type);
