@@ -2,6 +2,7 @@
 
 #include "contribution/model/ContributionHelpTexts.h"
 #include "contribution/model/ContributionLookups.h"
+#include "contribution/model/ContributionTexts.h"
 #include "platform/foundation/Localization.h"
 
 #include <QHash>
@@ -47,10 +48,7 @@ const ContributionEditors &discEditors()
     return editors;
 }
 
-QString localized(const char *english)
-{
-    return platform::localized(QString::fromUtf8(english));
-}
+using ContributionTexts::localized;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "contribution/ContributionDocument.h"
 #include "contribution/model/ContributionLookups.h"
+#include "contribution/model/ContributionTexts.h"
 #include "platform/foundation/Localization.h"
 
 #include <QMetaType>
@@ -11,10 +12,7 @@
 
 namespace {
 
-bool isText(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString;
-}
+using ContributionTexts::isText;
 
 } // namespace
 

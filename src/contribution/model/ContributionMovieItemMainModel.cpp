@@ -2,6 +2,7 @@
 
 #include "contribution/model/ContributionHelpTexts.h"
 #include "contribution/model/ContributionLookups.h"
+#include "contribution/model/ContributionTexts.h"
 #include "model/MovieItem.h"
 #include "platform/foundation/Localization.h"
 
@@ -44,15 +45,9 @@ const ContributionEditors &movieEditors()
     return editors;
 }
 
-QString localized(const char *english)
-{
-    return platform::localized(QString::fromUtf8(english));
-}
+using ContributionTexts::localized;
 
-bool isText(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString;
-}
+using ContributionTexts::isText;
 
 // The statuses are offered only when every entry is a map of texts.
 bool isListOfTextMaps(const QVariantList &entries)

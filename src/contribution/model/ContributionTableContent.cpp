@@ -3,6 +3,7 @@
 #include "contribution/ContributionDocument.h"
 #include "contribution/model/ContributionDiscItemMainModel.h"
 #include "contribution/model/ContributionMovieItemMainModel.h"
+#include "contribution/model/ContributionTexts.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "platform/foundation/Localization.h"
@@ -103,10 +104,7 @@ private:
     QList<ContributionMainModelPtr> m_rows;
 };
 
-QString localized(const char *english)
-{
-    return platform::localized(QString::fromUtf8(english));
-}
+using ContributionTexts::localized;
 
 } // namespace
 

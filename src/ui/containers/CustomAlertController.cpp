@@ -18,7 +18,7 @@ namespace {
 constexpr double boxWidth = 270;
 constexpr double buttonHeight = 44;
 constexpr double fieldHeight = 28;
-constexpr double margin = 16;
+constexpr double alertMargin = 16;
 
 } // namespace
 
@@ -157,18 +157,18 @@ void CustomAlertController::viewDidLayoutSubviews()
         label->setHidden(text.isEmpty());
         if (text.isEmpty())
             return;
-        const QSizeF size = label->sizeThatFits(QSizeF(boxWidth - 2 * margin, 10000));
-        label->setFrame(QRectF(margin, y, boxWidth - 2 * margin, size.height()));
+        const QSizeF size = label->sizeThatFits(QSizeF(boxWidth - 2 * alertMargin, 10000));
+        label->setFrame(QRectF(alertMargin, y, boxWidth - 2 * alertMargin, size.height()));
         y += size.height() + 4;
     };
     placeText(m_titleLabel, title());
     placeText(m_messageLabel, m_message);
     for (platform::TextField *field : textFields()) {
         y += 6;
-        field->setFrame(QRectF(margin, y, boxWidth - 2 * margin, fieldHeight));
+        field->setFrame(QRectF(alertMargin, y, boxWidth - 2 * alertMargin, fieldHeight));
         y += fieldHeight;
     }
-    y += margin;
+    y += alertMargin;
     if (m_buttons.size() == 2) {
         m_buttons.at(0)->setFrame(QRectF(0, y, boxWidth / 2, buttonHeight));
         m_buttons.at(1)->setFrame(QRectF(boxWidth / 2, y, boxWidth / 2, buttonHeight));

@@ -26,7 +26,7 @@ constexpr double slideSeconds = 0.3;
 // The slide waits a moment, so the tap that opened or closed the sheet shows first.
 constexpr double slideDelaySeconds = 0.1;
 
-QColor themeColor(const QString &key, const QString &theme)
+QColor sheetColor(const QString &key, const QString &theme)
 {
     return FVThemeManager::sharedManager().colorForKey(key, theme);
 }
@@ -259,20 +259,20 @@ void FVActionSheetViewController::applicationThemeDidChange()
     const QString theme = applicationTheme();
     view()->setBackgroundColor(Qt::transparent);
     if (m_style == FVActionSheetStyle::FVActionSheetStylePopover)
-        m_animationContainerView->setBackgroundColor(themeColor(ThemeKey::ActionSheetViewControllerBackgroundColor, theme));
-    const QColor background = themeColor(ThemeKey::MainBackgroundColor, theme);
+        m_animationContainerView->setBackgroundColor(sheetColor(ThemeKey::ActionSheetViewControllerBackgroundColor, theme));
+    const QColor background = sheetColor(ThemeKey::MainBackgroundColor, theme);
     for (platform::View *part : {m_optionsContainerView.data(), static_cast<platform::View *>(tableView()),
                                  m_cancelContainerView.data(), static_cast<platform::View *>(m_actionTitleView.data())})
         if (part)
             part->setBackgroundColor(background);
     if (m_cancelButton) {
-        m_cancelButton->setTitleColor(themeColor(ThemeKey::MainTintColor, theme));
+        m_cancelButton->setTitleColor(sheetColor(ThemeKey::MainTintColor, theme));
         m_cancelButton->setBackgroundImage(
-            ImageUtilities::backgroundOnePixelImage(themeColor(ThemeKey::TableViewCellSelectedBackgroundColor, theme)),
+            ImageUtilities::backgroundOnePixelImage(sheetColor(ThemeKey::TableViewCellSelectedBackgroundColor, theme)),
             platform::Control::Highlighted);
     }
     if (m_actionTitleView)
-        m_actionTitleView->setTextColor(themeColor(ThemeKey::MainDetailColor, theme));
+        m_actionTitleView->setTextColor(sheetColor(ThemeKey::MainDetailColor, theme));
     reloadRows();
 }
 
@@ -334,7 +334,7 @@ platform::TableViewCell *FVActionSheetViewController::cellForRowAtIndexPath(plat
     const QVariantMap row = m_content.value(0).value(indexPath.row()).toMap();
     const bool destructive = row.value(typeKey).toInt()
                              == static_cast<int>(FVActionSheetButtonType::FVActionSheetButtonTypeDestructive);
-    cell->textLabel()->setTextColor(themeColor(destructive ? ThemeKey::MainRedColor : ThemeKey::MainTintColor, applicationTheme()));
+    cell->textLabel()->setTextColor(sheetColor(destructive ? ThemeKey::MainRedColor : ThemeKey::MainTintColor, applicationTheme()));
     cell->textLabel()->setText(row.value(titleKey).toString());
 
     // A scrolling list draws a line above every row and closes with one under the last; a
@@ -415,7 +415,7 @@ void FVActionSheetViewController::showAsPopover(platform::ViewController *contro
     platform::PopoverPresentation *popover = popoverPresentationController();
     popover->setDelegate(this);
     popover->setPermittedArrowDirections(m_arrows);
-    popover->setBackgroundColor(themeColor(ThemeKey::PopoverControllerBackgroundColor, applicationTheme()));
+    popover->setBackgroundColor(sheetColor(ThemeKey::PopoverControllerBackgroundColor, applicationTheme()));
     if (item) {
         popover->setBarButtonItem(item);
     } else {
