@@ -99,6 +99,7 @@ void ListScreenFrame::loadView()
     m_chromecastBarContainer = new platform::View(root);
     m_infinityScrollViewDecoration = new FVInfinityScrollViewDecoration(root);
     m_infinityScrollView = new FVInfinityScrollView(QRectF(), root);
+    m_infinityScrollView->setContainerView(new platform::View(QRectF(0, 0, 6000, stripHeight)));
     addScreenViews(root);
 
     QPointer<ListScreenFrame> self(this);
@@ -216,12 +217,13 @@ void ListScreenFrame::runLoad(const QString &progressText, std::function<platfor
     m_loadContentQueue->cancelAllOperations();
     platform::View *host = progressHost();
     ProgressView::showInView(host, progressText);
-    ++m_startedLoads;
+    const int generation = ++m_startedLoads;
 
     auto holder = std::make_shared<std::weak_ptr<platform::Operation>>();
     QPointer<ListScreenFrame> self(this);
     QPointer<platform::View> guardedHost(host);
-    auto operation = platform::Operation::fromBlock([holder, self, guardedHost, command = std::move(command), resultKey] {
+    auto operation = platform::Operation::fromBlock([holder, self, guardedHost, generation, command = std::move(command),
+                                                     resultKey] {
         const platform::Result<QVariant> reply = command();
         // Held while the rows travel, so the main queue can still see a newer load's cancel.
         const std::shared_ptr<platform::Operation> running = holder->lock();
@@ -230,9 +232,11 @@ void ListScreenFrame::runLoad(const QString &progressText, std::function<platfor
         std::optional<CollectionItemList> items;
         if (reply)
             items = reply.value().toMap().value(resultKey).value<CollectionItemList>();
-        platform::DispatchQueue::main().async([self, guardedHost, running, items] {
-            // A newer load shows its own progress box under the same tag: leave it.
-            if (!self || running->isCancelled())
+        platform::DispatchQueue::main().async([self, guardedHost, running, items, generation] {
+            // A newer load shows its own progress box under the same tag: leave it. A load that
+            // finished just before a newer one began cannot be cancelled any more, so its
+            // number tells too.
+            if (!self || running->isCancelled() || generation != self->m_startedLoads)
                 return;
             if (guardedHost)
                 ProgressView::removeFromView(guardedHost);

@@ -15,6 +15,7 @@
 #include "platform/views/TableView.h"
 #include "service/MainXMLParser.h"
 #include "service/ServiceCommands.h"
+#include "settings/DateCustoms.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/Chooser.h"
@@ -256,11 +257,10 @@ void Releases::fillCell(FVMoviesTableViewCell *cell, const CollectionItem &item,
     cell->mainLabel()->setText(item.conclusiveTitle());
     const QVariant released = data.value(QStringLiteral("release_date"));
     // The service's release day is a UTC midnight: shown as that day wherever the device is.
-    cell->subLabel1()->setText(
-        released.isValid() && !released.isNull()
-            ? QLocale().toString(QDateTime::fromMSecsSinceEpoch(qint64(released.toDouble() * 1000), QTimeZone::utc()).date(),
-                                 QLocale::LongFormat)
-            : QString());
+    cell->subLabel1()->setText(released.isValid() && !released.isNull()
+                                   ? DateCustoms::stringWithDateLongFormat(
+                                         QDateTime::fromMSecsSinceEpoch(qint64(released.toDouble() * 1000), QTimeZone::utc()))
+                                   : QString());
     const QString country = data.value(QStringLiteral("country_name")).toString();
     const QVariant yearValue = data.value(QStringLiteral("production_year"));
     const QString year = yearValue.isValid() && !yearValue.isNull() ? yearValue.toString() : QString();

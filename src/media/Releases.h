@@ -2,6 +2,7 @@
 
 #include "media/ListScreenFrame.h"
 #include "media/ReleaseWeeks.h"
+#include "ui/controls/NoticeView.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,8 +11,6 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
-
-class NoticeView;
 
 // The disc titles the service reports as released in one calendar week, for the chosen country
 // and disc type. The strip above the list moves from week to week; the search filters the loaded
