@@ -29,6 +29,17 @@
 namespace filvano::test {
 namespace {
 
+QByteArray coverBytes(const QColor &color)
+{
+    QImage cover(94, 120, QImage::Format_RGB32);
+    cover.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "JPEG");
+    return bytes;
+}
+
 // The first load asks for the week of the clock's day; around New Year the strip names the
 // week before by its week-based year.
 TEST_F(ReleasesTest, FirstLoadSendsTheWeekOfToday)
@@ -296,14 +307,7 @@ TEST_F(ReleasesTest, ThumbnailsLoadOnlyForShownRows)
         out << "</Titles></Catalogue>";
     }
     startService(path);
-    QImage cover(47, 60, QImage::Format_RGB32);
-    cover.fill(Qt::darkCyan);
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        cover.save(&buffer, "JPEG");
-    }
+    const QByteArray bytes = coverBytes(Qt::darkCyan);
     for (int index = 0; index < 60; ++index)
         service->addImage(QStringLiteral("t%1.jpg").arg(index), bytes);
     const auto fetched = [this] {
@@ -334,12 +338,20 @@ TEST_F(ReleasesTest, ThumbnailsLoadOnlyForShownRows)
 
 TEST_F(ReleasesTest, Screenshots)
 {
+    for (const char *name : {"r1s.jpg", "r1b.jpg"})
+        service->addImage(QLatin1String(name), coverBytes(QColor(200, 120, 40)));
+    service->addImage(QStringLiteral("r2s.jpg"), coverBytes(QColor(60, 110, 170)));
     for (const Harness::Device device : {Harness::Device::Phone, Harness::Device::Tablet})
         for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
             UserDefaultsManager::sharedManager().setReleasesCollectionViewType(device == Harness::Device::Tablet ? 1 : 2);
             Releases *releases = showReleases(device, theme);
             ASSERT_TRUE(releases);
             ASSERT_EQ(releases->tableView()->numberOfRowsInSection(0), 2);
+            ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [releases] {
+                auto *cell = dynamic_cast<FVMoviesTableViewCell *>(Harness::cellAt(releases->tableView(), 0, 1));
+                return cell && !cell->coverImageView()->image().isNull();
+            }));
+            screen->settle();
             EXPECT_TRUE(QFileInfo::exists(screen->saveScreenshot(QStringLiteral("releases"))));
         }
 }
