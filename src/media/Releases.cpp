@@ -322,8 +322,11 @@ void Releases::scrollViewDidSelectViewWithIndex(FVInfinityScrollView *, int inde
 void Releases::searchBarTextDidChange(platform::SearchBar *, const QString &text)
 {
     m_currentSearchFilter = text;
+    const CollectionItemList before = m_filteredContent;
     regenerateFilteredContent();
-    tableView()->reloadData();
+    // Most keystrokes of a longer word keep the same rows: the cells already show them.
+    if (m_filteredContent != before)
+        tableView()->reloadData();
 }
 
 void Releases::showSearchBarAnimated(bool animated)
