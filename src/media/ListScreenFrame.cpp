@@ -470,6 +470,7 @@ platform::TableViewCell *ListScreenFrame::cellForRowAtIndexPath(platform::TableV
     const bool newCell = !cell;
     if (newCell) {
         cell = big ? FVMoviesTableViewCell::makeDoubleSizeCell() : FVMoviesTableViewCell::makeCell();
+        cell->setReuseIdentifier(identifier);
         cell->setBackgroundColor(frameColor(ThemeKey::TableViewCellBackgroundColor));
     }
     const int rows = numberOfRowsInSection(table, indexPath.section());

@@ -24,6 +24,7 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QMarginsF>
 #include <QTimeZone>
@@ -72,6 +73,19 @@ QString withNumbers(QString format, std::initializer_list<int> numbers)
         from = at + text.size();
     }
     return format;
+}
+
+// The kind badges, read once: a name is a file read and decode (or a drawing rendered) each time,
+// which every row of every reload would pay.
+platform::Image typeBadge(const QString &name)
+{
+    static QHash<QString, platform::Image> badges;
+    if (name.isEmpty())
+        return {};
+    auto found = badges.constFind(name);
+    if (found == badges.constEnd())
+        found = badges.insert(name, platform::Image::named(name));
+    return *found;
 }
 
 } // namespace
@@ -266,7 +280,7 @@ void Releases::fillCell(FVMoviesTableViewCell *cell, const CollectionItem &item,
     const QString year = yearValue.isValid() && !yearValue.isNull() ? yearValue.toString() : QString();
     cell->subLabel2()->setText(country + (!country.isEmpty() && !year.isEmpty() ? QStringLiteral(", ") : QString()) + year);
     const QString typeImage = item.collectionItemTypeImage(isBigList());
-    cell->typeImageView()->setImage(typeImage.isEmpty() ? platform::Image() : platform::Image::named(typeImage));
+    cell->typeImageView()->setImage(typeBadge(typeImage));
 }
 
 void Releases::didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
