@@ -37,6 +37,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <algorithm>
 #include <typeinfo>
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QVariant>
 #include <functional>

@@ -25,6 +25,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QHash>
+#include <QDateTime>
 #include <QLocale>
 #include <QMarginsF>
 #include <QTimeZone>

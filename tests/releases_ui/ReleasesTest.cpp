@@ -1,5 +1,9 @@
 #include "ReleasesFixture.h"
 
+#include "database/CatalogueLookups.h"
+#include "database/VOVovazuduZeridav.h"
+#include "model/CollectionItem.h"
+#include "platform/views/IndexPath.h"
 #include "details/DetailsPlayMenu.h"
 #include "groups/ReleasesDropdownMenuModel.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -16,6 +20,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
