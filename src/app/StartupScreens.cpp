@@ -8,6 +8,7 @@
 #include "groups/GroupsScreens.h"
 #include "media/EpisodeDetailsScreens.h"
 #include "media/PersonScreens.h"
+#include "media/ReleasesScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -143,6 +144,7 @@ void registerStartupScreens()
     registerEpisodeDetailsScreens();
     registerPersonScreens();
     registerAddingScreens();
+    registerReleasesScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

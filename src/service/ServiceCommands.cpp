@@ -140,4 +140,17 @@ std::shared_ptr<APIRequest> loadPersonByName(const QString &name, APIRequest::Ca
                                              std::move(callback), target, {});
 }
 
+platform::Result<QVariant> listDiscTitlesByPeriod(const QString &country, const QString &discType, const QDate &from,
+                                                  const QDate &to)
+{
+    const QString dayFormat = QStringLiteral("yyyy-MM-dd");
+    return APIRequest::synchronousRequestWithCmd(QStringLiteral("ListDiscTitlesByPeriod"),
+                                                 {{QStringLiteral("country"), country},
+                                                  {QStringLiteral("type"), discType},
+                                                  {QStringLiteral("datefrom"), from.toString(dayFormat)},
+                                                  {QStringLiteral("dateto"), to.toString(dayFormat)},
+                                                  {QStringLiteral("results"), QStringLiteral("500")}},
+                                                 false);
+}
+
 } // namespace ServiceCommands

@@ -4,6 +4,7 @@
 #include "platform/foundation/Error.h"
 #include "service/APIRequest.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -65,5 +66,12 @@ std::shared_ptr<APIRequest> lastEpisodesChange(const QString &serieServiceId, Co
 // Persons.
 // A person's biography and photo address, by name (silent).
 std::shared_ptr<APIRequest> loadPersonByName(const QString &name, APIRequest::Callback callback, QObject *target);
+
+// Releases.
+// The disc titles released in a country between two days (both included), of one disc type or
+// of any type when `discType` is empty; up to 500. Shows the service client's error alert on
+// failure (synchronous).
+platform::Result<QVariant> listDiscTitlesByPeriod(const QString &country, const QString &discType, const QDate &from,
+                                                  const QDate &to);
 
 } // namespace ServiceCommands

@@ -465,6 +465,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchSearchCommand(command, request))
         return *reply;
+    if (auto reply = dispatchReleasesCommand(command, request))
+        return *reply;
     if (auto reply = dispatchRecordCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchAccountCommand(command, request, username))

@@ -314,6 +314,8 @@ private:
     void serveImdbSite();
     // The four title searches and the missing-title reports (FakeTitleServiceSearch.cpp).
     std::optional<FakeResponse> dispatchSearchCommand(const QString &command, const RecordedRequest &request);
+    // "ListDiscTitlesByPeriod" (FakeTitleServiceReleases.cpp).
+    std::optional<FakeResponse> dispatchReleasesCommand(const QString &command, const RecordedRequest &request);
     // addImage() with the lock held.
     void serveImage(const QString &name, const QByteArray &bytes, const QString &contentType);
     std::optional<FakeResponse> dispatchContributionCommand(const QString &command, const RecordedRequest &request,

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "collection_ui/CollectionUiFixture.h"
+
+#include "media/Releases.h"
+#include "media/ReleasesScreens.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/views/EventSimulator.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/Registry.h"
+#include "platform/views/TableView.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/containers/SharedWidgetScreens.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTime>
+#include <chrono>
+#include <memory>
+
+namespace filvano::test {
+
+// The releases screen on a fake service that knows the titles of fixtures/releases.xml (or a
+// catalogue the test writes), with the clock at a day the test names, in local noon.
+class ReleasesTest : public CollectionUiTest {
+protected:
+    using Harness = ScreenHarness;
+
+    void SetUp() override
+    {
+        CollectionUiTest::SetUp();
+        registerSharedWidgetScreens(platform::Registry::shared());
+        registerReleasesScreens();
+        startService(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/releases.xml"));
+        setToday(QDate(2021, 1, 13));
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        platform::EventSimulator::drainMainQueue();
+        Releases::setClock({});
+        platform::Device::resetIdiom();
+        CollectionUiTest::TearDown();
+    }
+
+    void startService(const QString &fixture)
+    {
+        service = std::make_unique<FakeTitleService>(fixture);
+        service->addAccount(username, password);
+        service->connectClient(std::chrono::seconds(5));
+        markSynchronized();
+    }
+    static void setToday(const QDate &day)
+    {
+        const QDateTime noon(day, QTime(12, 0));
+        Releases::setClock([noon] { return noon; });
+    }
+
+    // The screen as the side menu makes it, shown and loaded once.
+    Releases *showReleases(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White)
+    {
+        platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
+                                                                      : platform::Device::Idiom::Phone);
+        platform::ViewController *root = platform::Registry::shared().makeController(Releases::storyboardIdentifier);
+        auto *navigation = dynamic_cast<platform::NavigationController *>(root);
+        auto *releases = navigation ? dynamic_cast<Releases *>(navigation->topViewController()) : nullptr;
+        screen.reset();
+        screen = std::make_unique<Harness>(device, theme);
+        screen->show(root);
+        if (releases)
+            waitForLoads(releases, 1);
+        return releases;
+    }
+    void waitForLoads(Releases *releases, int applied)
+    {
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [releases, applied] {
+            return releases->appliedLoads() >= applied && releases->loadContentQueue().operationCount() == 0;
+        }));
+        screen->settle();
+    }
+
+    // Each row as "title | first sub-label | second sub-label".
+    QStringList rows(Releases *releases) const
+    {
+        QStringList texts;
+        platform::TableView *table = releases->tableView();
+        for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+            auto *cell = dynamic_cast<FVMoviesTableViewCell *>(Harness::cellAt(table, 0, row));
+            texts << (cell ? QStringLiteral("%1 | %2 | %3").arg(cell->mainLabel()->text(), cell->subLabel1()->text(),
+                                                                 cell->subLabel2()->text())
+                           : QStringLiteral("no cell"));
+        }
+        return texts;
+    }
+    QString sent(const char *parameter) const
+    {
+        return service->lastRequestOf(QStringLiteral("ListDiscTitlesByPeriod")).query.value(QString::fromLatin1(parameter));
+    }
+
+    std::unique_ptr<Harness> screen;
+};
+
+} // namespace filvano::test
