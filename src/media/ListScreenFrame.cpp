@@ -185,10 +185,10 @@ void ListScreenFrame::applicationThemeDidChange()
     const QColor background = frameColor(ThemeKey::MainBackgroundColor);
     view()->setBackgroundColor(background);
     tableView()->setBackgroundColor(background);
-    const QColor strip = frameColor(QStringLiteral("kFVInfinityScrollViewBackgroundColor"));
+    const QColor strip = frameColor(ThemeKey::InfinityScrollViewBackgroundColor);
     m_infinityScrollView->setBackgroundColor(strip);
     m_infinityScrollViewDecoration->setBackgroundColor(strip);
-    m_infinityScrollViewDecoration->setLineColor(frameColor(QStringLiteral("kFVInfinityScrollViewDecorationLineColor")));
+    m_infinityScrollViewDecoration->setLineColor(frameColor(ThemeKey::InfinityScrollViewDecorationLineColor));
     if (m_searchBarContainerView)
         m_searchBarContainerView->setBackgroundColor(Qt::transparent);
     tableView()->reloadData();
