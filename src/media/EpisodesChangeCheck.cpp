@@ -48,11 +48,10 @@ std::shared_ptr<APIRequest> requestLastEpisodesChange(const QString &serieServic
 {
     return ServiceCommands::lastEpisodesChange(
         serieServiceId, [completion = std::move(completion)](const QVariant &result, const platform::Error &error) {
-            // An error or a reply of another form is no reason to update anything.
-            if (!error.isNull() || result.typeId() != QMetaType::QVariantMap)
-                return;
+            // An error or a reply of another form is no reason to update anything: no dates.
+            const bool dates = error.isNull() && result.typeId() == QMetaType::QVariantMap;
             if (completion)
-                completion(result.toMap());
+                completion(dates ? result.toMap() : QVariantMap());
         });
 }
 

@@ -20,7 +20,8 @@ const QStringList &dateKeys();
 bool episodesChanged(const CollectionItem &serie, const QVariantMap &reply);
 
 // Sends the silent, queued command for the series; the completion runs on the main thread with
-// the parsed dates, unless the request was cancelled. The caller keeps the request weakly.
+// the parsed dates (none after an error or a reply of another form), unless the request was
+// cancelled. The caller keeps the request weakly.
 std::shared_ptr<APIRequest> requestLastEpisodesChange(const QString &serieServiceId,
                                                       std::function<void(const QVariantMap &dates)> completion);
 

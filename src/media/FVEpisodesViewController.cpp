@@ -39,6 +39,8 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <algorithm>
+
 namespace {
 
 namespace Content = EpisodesTableContentBuilder;
@@ -132,7 +134,8 @@ bool FVEpisodesViewController::ownerSupports(qint64 permission) const
 
 int FVEpisodesViewController::pendingLoads() const
 {
-    return m_loadsStopped ? 0 : m_queue->operationCount();
+    // Only the newest load counts: a newer one cancels those still waiting.
+    return m_loadsStopped || m_loadsApplied >= m_loadsAsked ? 0 : 1;
 }
 
 void FVEpisodesViewController::observeNotifications()
@@ -225,8 +228,10 @@ void FVEpisodesViewController::viewDidLoad()
         self->reloadData();
         if (!self->m_seasonsMode)
             self->scrollToUnwatchedEpisodeIfNeeded();
+        // Only now does the series hold its stored dates: compared earlier, a missing date
+        // would count as changed and queue an update for nothing.
+        self->checkLastEpisodesChange();
     });
-    checkLastEpisodesChange();
 
     using Item = platform::BarButtonItem;
     setToolbarItems({new Item(Item::SystemItem::FlexibleSpace), new Item(episodesText("Add"), Item::Style::Done, [self](Item *) {
@@ -318,8 +323,9 @@ void FVEpisodesViewController::cancelPressed()
 
 void FVEpisodesViewController::loadEpisodesWithCompletion(std::function<void()> completion)
 {
-    if (m_loadsStopped)
+    if (m_loadsStopped || !m_itemObject)
         return;
+    const quint64 generation = ++m_loadsAsked;
     // A newer load makes one still waiting pointless.
     for (const std::shared_ptr<platform::Operation> &waiting : m_queue->operations())
         if (!waiting->isExecuting())
@@ -328,10 +334,10 @@ void FVEpisodesViewController::loadEpisodesWithCompletion(std::function<void()> 
     const bool ownCatalogue = ownerSupports(UserPermissionManage);
     QPointer<FVEpisodesViewController> self(this);
     auto operationRef = std::make_shared<std::weak_ptr<platform::Operation>>();
-    auto operation = platform::Operation::fromBlock([operationRef, item, ownCatalogue, self, completion] {
+    auto operation = platform::Operation::fromBlock([operationRef, item, ownCatalogue, self, completion, generation] {
         const std::shared_ptr<platform::Operation> running = operationRef->lock();
         const auto cancelled = [running] { return !running || running->isCancelled(); };
-        if (cancelled() || !item)
+        if (cancelled())
             return;
         std::shared_ptr<SerieItem> serie = std::dynamic_pointer_cast<SerieItem>(item);
         if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
@@ -348,9 +354,10 @@ void FVEpisodesViewController::loadEpisodesWithCompletion(std::function<void()> 
         const EpisodeList episodes = episodesOf(item->episodesList());
         if (cancelled())
             return;
-        platform::DispatchQueue::main().async([self, running, cancelled, inCatalogue, episodes, completion] {
+        platform::DispatchQueue::main().async([self, running, cancelled, inCatalogue, episodes, completion, generation] {
             if (!self || cancelled() || self->m_loadsStopped)
                 return;
+            self->m_loadsApplied = std::max(self->m_loadsApplied, generation);
             if (self->isViewLoaded())
                 ProgressView::removeFromView(self->view());
             self->m_isSerieInDatabase = inCatalogue;
@@ -386,7 +393,13 @@ void FVEpisodesViewController::checkLastEpisodesChange()
         serie = disc->connectedTvSerie();
     if (!serie || serie->serviceId().isEmpty() || !serie->isInDatabase())
         return;
-    m_episodesTimestampsRequest = EpisodesChangeCheck::requestLastEpisodesChange(serie->serviceId(), [serie](const QVariantMap &dates) {
+    if (m_episodesChangeCheckPending)
+        return;
+    m_episodesChangeCheckPending = true;
+    QPointer<FVEpisodesViewController> self(this);
+    m_episodesTimestampsRequest = EpisodesChangeCheck::requestLastEpisodesChange(serie->serviceId(), [self, serie](const QVariantMap &dates) {
+        if (self)
+            self->m_episodesChangeCheckPending = false;
         if (!EpisodesChangeCheck::episodesChanged(*serie, dates))
             return;
         EpisodesSynchroniser::shared().reloadCollectionItems(

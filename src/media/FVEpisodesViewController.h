@@ -10,6 +10,7 @@
 #include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseViewController.h"
 
+#include <QHash>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -59,8 +60,11 @@ public:
     }
     platform::Label *noOwnedLabel() const { return m_noOwnedLabel; }
     const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
-    // Loads waiting or running on the screen's queue (0 once the screen has left).
+    // 1 while a load was asked for whose episodes have not reached the list yet (0 once the
+    // screen has left): the load's end on the worker is not yet the list on screen.
     int pendingLoads() const;
+    // Whether the check for changed episodes was sent and its answer has not been handled yet.
+    bool episodesChangeCheckPending() const { return m_episodesChangeCheckPending; }
 
     // Neighbours in table order for the episode details screen.
     std::shared_ptr<EpisodeItem> previousEpisodeForEpisode(const std::shared_ptr<EpisodeItem> &episode) override;
@@ -151,6 +155,14 @@ private:
     std::function<void(bool)> m_showOwnedModeChangedCallback;
     std::unique_ptr<platform::OperationQueue> m_queue;
     bool m_loadsStopped = false;
+    // Loads asked for and the newest whose episodes the list took, numbered in order.
+    quint64 m_loadsAsked = 0;
+    quint64 m_loadsApplied = 0;
+    bool m_episodesChangeCheckPending = false;
+    // Per episode, the uploads announced as queued and not yet reported stopped. The stop is
+    // reported while the upload is still in the synchroniser's queue, so the queue alone would
+    // keep a row busy after its upload ended.
+    QHash<QString, int> m_uploadsInFlight;
     std::weak_ptr<APIRequest> m_episodesTimestampsRequest;
     std::shared_ptr<CollectionActionsInteractorOutput> m_answers;
     std::shared_ptr<CollectionActionsInteractor> m_interactor;

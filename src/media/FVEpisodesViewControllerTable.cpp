@@ -23,6 +23,7 @@
 #include "settings/DateCustoms.h"
 
 #include <QTimeZone>
+#include <algorithm>
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -173,8 +174,11 @@ bool FVEpisodesViewController::performRowAction(const QString &selector, const Q
 bool FVEpisodesViewController::isEpisodeBusy(const EpisodeItem &episode) const
 {
     const QString id = episode.serviceId();
-    return (m_interactor && m_interactor->serviceIDInAddQueue(id))
-        || EpisodesSynchroniser::shared().isCollectionItemInQueueWithServiceId(id, EpisodesSynchroniser::personalDataUploadOperation);
+    if (m_interactor && m_interactor->serviceIDInAddQueue(id))
+        return true;
+    // An upload queued before the screen opened was never announced to it: the queue decides.
+    return m_uploadsInFlight.value(id, 1) > 0
+        && EpisodesSynchroniser::shared().isCollectionItemInQueueWithServiceId(id, EpisodesSynchroniser::personalDataUploadOperation);
 }
 
 std::shared_ptr<EpisodeItem> FVEpisodesViewController::episodeAtPoint(const QPointF &pointInTable) const
@@ -272,8 +276,10 @@ void FVEpisodesViewController::collectionItemDidAddToSyncQueue(const QVariantMap
 {
     QStringList uploads;
     for (auto it = userInfo.cbegin(); it != userInfo.cend(); ++it)
-        if (it.value().toULongLong() == EpisodesSynchroniser::personalDataUploadOperation)
+        if (it.value().toULongLong() == EpisodesSynchroniser::personalDataUploadOperation) {
             uploads.append(it.key());
+            m_uploadsInFlight[it.key()] = m_uploadsInFlight.value(it.key(), 0) + 1;
+        }
     reloadRowsOfEpisodes(uploads);
 }
 
@@ -283,5 +289,7 @@ void FVEpisodesViewController::collectionItemSyncOperationDidStop(const QVariant
 {
     if (userInfo.value(QStringLiteral("operationType")).toULongLong() != EpisodesSynchroniser::personalDataUploadOperation)
         return;
-    reloadIfConcerned({userInfo.value(QStringLiteral("id")).toString()});
+    const QString id = userInfo.value(QStringLiteral("id")).toString();
+    m_uploadsInFlight[id] = std::max(0, m_uploadsInFlight.value(id, 1) - 1);
+    reloadIfConcerned({id});
 }

@@ -103,10 +103,10 @@ protected:
 
     void waitForLoads(FVEpisodesViewController *episodes)
     {
+        // Until the list took the newest load's episodes, not just until the worker is done.
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [episodes] {
             return episodes->pendingLoads() == 0;
         }));
-        platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
         m_screen->settle();
     }
 

@@ -291,8 +291,10 @@ TEST_F(EpisodesListTest, ChangedEpisodeDatesQueueOneSeriesUpdate)
         auto *episodes = open(SerieItem::serieWithServiceId(serieId),
                               ScreenHarness::Device::Phone, ScreenHarness::Theme::White,
                               [](FVEpisodesViewController &screen) { screen.setNeedEpisodesSyncCheck(true); });
-        APIRequest::waitUntilQueueIsIdle();
-        platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
+        // The check goes out once the list is loaded; wait for its answer to be handled.
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [episodes] {
+            return !episodes->episodesChangeCheckPending();
+        }));
         const qsizetype asked = service->commandLog().count(QStringLiteral("GetUserTVSeriesLastEpisodesChange"));
         return std::make_pair(episodes, asked);
     };
@@ -493,7 +495,7 @@ TEST_F(EpisodesListTest, QueuedUploadsMakeRowsBusyAndTheirStopReloads)
     };
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     center.post(QStringLiteral("nCollectionItemDidAddToSyncQueue"), nullptr, {{QStringLiteral("E2"), 8}});
-    platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+    // The screen hears it on the main queue, which settling runs.
     screen().settle();
     auto *busy = static_cast<EpisodesControllerCell *>(ScreenHarness::cellAt(episodes->tableView(), 0, 1));
     ASSERT_TRUE(busy);
@@ -509,7 +511,7 @@ TEST_F(EpisodesListTest, QueuedUploadsMakeRowsBusyAndTheirStopReloads)
     const qsizetype before = logSize();
     center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr,
                 {{QStringLiteral("id"), QStringLiteral("E2")}, {QStringLiteral("operationType"), 8}});
-    platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+    // Its delivery on the main queue asks for the load that this waits for.
     waitForLoads(episodes);
     EXPECT_EQ(logSize(), before); // from the catalogue, not the service
     auto *back = static_cast<EpisodesControllerCell *>(ScreenHarness::cellAt(episodes->tableView(), 0, 1));
