@@ -12,6 +12,8 @@
 #include "sync/FVNetworkManager.h"
 #include "ui/controls/TextEditor.h"
 
+#include <QScopeGuard>
+
 namespace filvano::test {
 
 using PostersSelectionTest = PostersUiTest;
@@ -244,9 +246,10 @@ TEST_F(PostersSelectionTest, UploadOpensTheContributionScreenWithAPosterRowAndHe
     screen().settle();
     EXPECT_EQ(navigation()->topViewController(), selection);
 
-    platform::Registry::shared().registerController(QStringLiteral("ContributionBackdropViewControllerStoryboardIdentifier"),
-                                                    [] { return new BaseContributionViewController; },
-                                                    QStringLiteral("Contribution_Storyboard"));
+    const QString backdropScreen = QStringLiteral("ContributionBackdropViewControllerStoryboardIdentifier");
+    const QString storyboard = QStringLiteral("Contribution_Storyboard");
+    platform::Registry::shared().registerController(backdropScreen, [] { return new BaseContributionViewController; }, storyboard);
+    const auto unregister = qScopeGuard([&] { platform::Registry::shared().unregisterController(backdropScreen, storyboard); });
     selection->uploadBarButtonItem()->trigger();
     screen().settle();
     auto *contribution = dynamic_cast<BaseContributionViewController *>(navigation()->topViewController());

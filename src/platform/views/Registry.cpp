@@ -23,6 +23,11 @@ void Registry::registerController(const QString &identifier, ControllerFactory f
     m_controllers.insert(key(storyboard, identifier), std::move(factory));
 }
 
+void Registry::unregisterController(const QString &identifier, const QString &storyboard)
+{
+    m_controllers.remove(key(storyboard, identifier));
+}
+
 void Registry::registerView(const QString &identifier, ViewFactory factory)
 {
     m_views.insert(identifier, std::move(factory));

@@ -21,6 +21,8 @@ public:
 
     void registerController(const QString &identifier, ControllerFactory factory, const QString &storyboard = {});
     void registerView(const QString &identifier, ViewFactory factory);
+    // A test's stand-in screen goes again, so the next test starts without it.
+    void unregisterController(const QString &identifier, const QString &storyboard = {});
     bool hasController(const QString &identifier, const QString &storyboard = {}) const;
     bool hasView(const QString &identifier) const;
 
