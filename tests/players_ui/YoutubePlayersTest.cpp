@@ -115,28 +115,33 @@ TEST_F(PhonePlayerTest, TheVideoWindowTakesOverAndClosingItRemovesThePlayer)
 {
     FakeIframeApi api;
     useScript(api.address(QStringLiteral("ready")));
-    QPointer<YoutubeViewController> player = play(QStringLiteral("abc_DEF-12"), QRectF(40, 300, 44, 44));
-    ASSERT_TRUE(player);
-    EXPECT_EQ(player->parentViewController(), root.data());
-    // The one-pixel player grows from the control that started it.
-    screen->settle();
-    EXPECT_EQ(player->webView()->frame().topLeft(), QPointF(40, 300));
+    for (const bool byKey : {true, false}) {
+        QPointer<YoutubeViewController> player = play(QStringLiteral("abc_DEF-12"), QRectF(40, 300, 44, 44));
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->parentViewController(), root.data());
+        // The one-pixel player grows from the control that started it.
+        screen->settle();
+        EXPECT_EQ(player->webView()->frame().topLeft(), QPointF(40, 300));
 
-    ASSERT_TRUE(waitFor([&] { return api.events().contains(QStringLiteral("played abc_DEF-12 null")); }));
-    EXPECT_TRUE(api.events().contains(QStringLiteral("created abc_DEF-12 null"))) << qPrintable(api.events().join(u','));
-    ASSERT_TRUE(waitFor([&] { return player->webView()->videoWindow() != nullptr; }));
-    QPointer<platform::VideoWindow> window = player->webView()->videoWindow();
-    screen->settle();
-    EXPECT_FALSE(connecting(player));
-    EXPECT_EQ(window->frame(), screen->window().bounds());
-    EXPECT_EQ(player->webView()->superview(), window.data());
-    screen->saveScreenshot(QStringLiteral("youtube-video-window"));
-    EXPECT_TRUE(alerts.isEmpty());
+        ASSERT_TRUE(waitFor([&] { return player->webView()->videoWindow() != nullptr; }));
+        QPointer<platform::VideoWindow> window = player->webView()->videoWindow();
+        screen->settle();
+        EXPECT_FALSE(connecting(player));
+        EXPECT_EQ(window->frame(), screen->window().bounds());
+        EXPECT_EQ(player->webView()->superview(), window.data());
+        ASSERT_TRUE(waitFor([&] { return api.events().contains(QStringLiteral("played abc_DEF-12 null")); }));
+        EXPECT_TRUE(api.events().contains(QStringLiteral("created abc_DEF-12 null")));
+        if (byKey)
+            screen->saveScreenshot(QStringLiteral("youtube-video-window"));
 
-    screen->pressKey(window, Qt::Key_Escape);
-    screen->settle();
-    ASSERT_TRUE(waitFor([&] { return player.isNull() && window.isNull(); }));
-    EXPECT_TRUE(root->childViewControllers().isEmpty());
+        if (byKey)
+            screen->pressKey(window, Qt::Key_Escape);
+        else
+            screen->tap(window->closeButton());
+        screen->settle();
+        ASSERT_TRUE(waitFor([&] { return player.isNull() && window.isNull(); })) << byKey;
+        EXPECT_TRUE(root->childViewControllers().isEmpty());
+    }
     EXPECT_TRUE(alerts.isEmpty());
 }
 
@@ -253,6 +258,37 @@ TEST_F(TabletPlayerTest, AnErrorIsOnlyLoggedAndABadIdLoadsNothing)
     EXPECT_EQ(alerts.first()->message, u"Playback error. Invalid video ID.");
     EXPECT_EQ(video->youtubeID(), u"abc");
     EXPECT_EQ(playerViews(video), 1);
+}
+
+struct RecordingPlayerDelegate : YoutubePlayerViewDelegate {
+    void playerViewDidBecomeReady(YoutubePlayerView *) override { events << QStringLiteral("ready"); }
+    void playerViewReceivedError(YoutubePlayerView *, int code) override { events << QStringLiteral("error %1").arg(code); }
+    QStringList events;
+};
+
+TEST_F(PlayersTest, TheEmbeddedPlayerTellsItsDelegate)
+{
+    FakeIframeApi api;
+    screen = std::make_unique<ScreenHarness>(ScreenHarness::Device::Tablet);
+    auto *root = new platform::ViewController;
+    screen->show(root);
+    const std::pair<QString, QString> table[] = {
+        {QStringLiteral("ready"), QStringLiteral("ready")},
+        {QStringLiteral("error-100"), QStringLiteral("error 100")},
+        {QStringLiteral("missing"), QStringLiteral("error -1")},
+    };
+    for (const auto &[outcome, expected] : table) {
+        useScript(api.address(outcome));
+        RecordingPlayerDelegate delegate;
+        auto *playerView = new YoutubePlayerView(QRectF(0, 0, 320, 180));
+        root->view()->addSubview(playerView);
+        playerView->setDelegate(&delegate);
+        ASSERT_TRUE(playerView->loadWithVideoId(QStringLiteral("vid"), {}));
+        ASSERT_TRUE(waitFor([&] { return !delegate.events.isEmpty(); })) << qPrintable(outcome);
+        EXPECT_EQ(delegate.events, QStringList{expected});
+        delete playerView;
+    }
+    EXPECT_FALSE(YoutubePlayerView().loadWithVideoId(QStringLiteral("v'id"), {}));
 }
 
 } // namespace
