@@ -4,6 +4,7 @@
 #include "media/CustomMoviePlayerViewController.h"
 
 #include <QList>
+#include <utility>
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "platform/views/View.h"
 #include "settings/ErrorAlert.h"
 
+#include <QColor>
+#include <QRectF>
 #include <QWidget>
 
 CustomMoviePlayerViewController *CustomMoviePlayerViewController::showFromViewController(platform::ViewController *controller,

@@ -13,7 +13,10 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QStringList>
+#include <QColor>
+#include <QPointF>
 #include <QTimer>
+#include <QVariantMap>
 
 namespace {
 

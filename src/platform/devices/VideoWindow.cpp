@@ -6,8 +6,10 @@
 #include "platform/views/Button.h"
 #include "platform/views/Window.h"
 
+#include <QColor>
 #include <QKeyEvent>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace platform {
 
