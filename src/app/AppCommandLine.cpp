@@ -33,6 +33,8 @@ const QList<Variable> &environmentVariables()
         {"FILVANO_IMDB_APP_URL", "the IMDb application link of a title (\"%@\" takes its id)"},
         {"FILVANO_IMDB_WEB_URL", "the IMDb web page of a title (\"%@\" takes its id)"},
         {"FILVANO_REPORT_SITE", "the site collection reports are made on"},
+        {"FILVANO_YOUTUBE_IFRAME_API_URL", "the YouTube IFrame Player API script the trailer players load"},
+        {"FILVANO_YOUTUBE_PAGE_BASE_URL", "the https address the trailer players' pages are shown as coming from"},
         {"FILVANO_REVIEW_PAGE_URL", "the page the rating prompt opens (none: not offered)"},
         {"FILVANO_TWITTER_CONSUMER_KEY", "the Twitter consumer key"},
         {"FILVANO_TWITTER_CONSUMER_SECRET", "the Twitter consumer secret"},

@@ -5,6 +5,7 @@
 #include "adding/ScannerScreens.h"
 #include "app/CoverViewerHooks.h"
 #include "app/FilvanoAppDelegate.h"
+#include "app/PlayerHooks.h"
 #include "app/StartupScreens.h"
 #include "database/CatalogueServices.h"
 #include "database/Updater.h"
@@ -89,6 +90,7 @@ void StartupHooks::install()
         return episodes;
     };
     installCoverViewerHooks();
+    installPlayerHooks();
     registerPostersScreens();
     DetailsCollaborators::shared().connectedTitles = [](const CollectionItemPtr &item, int mode) -> platform::ViewController * {
         return new FVConnectedTitlesListTableViewController(item, mode);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,28 @@ public:
     virtual bool capture() = 0;
 };
 
+// A video file or stream in a widget of its own.
+class MoviePlayer {
+public:
+    enum class State { Stopped, Playing, Paused };
+    enum class Status { NoMedia, Loading, Loaded, Buffering, EndOfMedia, Invalid };
+    struct Callbacks {
+        std::function<void(State)> stateChanged;
+        std::function<void(Status)> statusChanged;
+        std::function<void(const QString &error)> failed;
+    };
+
+    virtual ~MoviePlayer() = default;
+    // The picture, a child of the widget the player was made with.
+    virtual QWidget *videoWidget() const = 0;
+    virtual void setSource(const QUrl &url) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    virtual State state() const = 0;
+    virtual Status status() const = 0;
+};
+
 // The cameras and sounds (Qt Multimedia), in a plugin loaded when a screen first needs one, so
 // nothing of the media stack is loaded before that. Only Qt types cross this line.
 class MediaEngine {
@@ -57,6 +80,7 @@ public:
                                                          std::function<void(const std::optional<QImage> &)> done) = 0;
     // A short sound of the file, played without waiting.
     virtual std::unique_ptr<SystemSound> makeSound(const QString &path) = 0;
+    virtual std::unique_ptr<MoviePlayer> makeMoviePlayer(QWidget *videoParent, MoviePlayer::Callbacks callbacks) = 0;
 };
 
 // The media stack, loaded on first use; null (with the reason logged) when it cannot be loaded.

@@ -30,6 +30,10 @@ public:
     // The engine's widget, a child of the parent the page was made with.
     virtual QWidget *widget() const = 0;
     virtual void load(const QUrl &url, const QByteArray &postBody) = 0;
+    // Shows the document as if it came from `baseUrl`; the page may not read local files.
+    virtual void loadHtml(const QString &html, const QUrl &baseUrl) = 0;
+    // Lets media start without a click in the page.
+    virtual void setAutoplayWithoutGesture(bool allowed) = 0;
     virtual QUrl url() const = 0;
     virtual bool canGoBack() const = 0;
     virtual void goBack() = 0;

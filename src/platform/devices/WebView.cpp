@@ -1,5 +1,6 @@
 #include "platform/devices/WebView.h"
 
+#include "platform/devices/VideoWindow.h"
 #include "platform/devices/WebPageEngine.h"
 #include "platform/foundation/Paths.h"
 
@@ -22,7 +23,7 @@ WebView::WebView(const QRectF &frame, QWidget *parent) : View(frame, parent)
         loadingChanged(int(status), errorCode, errorText);
     };
     callbacks.urlChanged = [this] { Q_EMIT historyChanged(); };
-    callbacks.allowsUrl = &WebView::isAllowedUrl;
+    callbacks.allowsUrl = [this](const QUrl &url) { return decideNavigation(url); };
     const QString storage = g_offTheRecord ? QString() : QDir(Paths::dataRoot()).filePath(QStringLiteral("WebEngine"));
     m_engine = backend->createPage(this, std::move(callbacks), storage);
     m_engine->widget()->setGeometry(QRect(QPoint(), frame.size().toSize()));
@@ -76,6 +77,39 @@ bool WebView::load(const QUrl &url, const QByteArray &postBody)
     return true;
 }
 
+bool WebView::loadHTMLString(const QString &html, const QUrl &baseUrl)
+{
+    if (!m_engine || !baseUrl.isValid() || baseUrl.scheme().toLower() != QLatin1String("https") || baseUrl.host().isEmpty())
+        return false;
+    m_loadingHtml = true;
+    m_engine->loadHtml(html, baseUrl);
+    return true;
+}
+
+void WebView::setMediaPlaybackRequiresUserAction(bool required)
+{
+    m_requiresUserAction = required;
+    if (m_engine)
+        m_engine->setAutoplayWithoutGesture(!required);
+}
+
+VideoWindow *WebView::videoWindow() const
+{
+    return m_videoWindow;
+}
+
+bool WebView::decideNavigation(const QUrl &url)
+{
+    if (m_delegate && !m_delegate->webViewShouldStartNavigation(this, url))
+        return false;
+    // The document given to loadHTMLString arrives as a data address, once.
+    if (m_loadingHtml && url.scheme() == QLatin1String("data")) {
+        m_loadingHtml = false;
+        return true;
+    }
+    return isAllowedUrl(url);
+}
+
 QUrl WebView::url() const
 {
     return m_engine ? m_engine->url() : QUrl();
@@ -124,6 +158,8 @@ void WebView::loadingChanged(int status, int errorCode, const QString &errorText
     case LoadStatus::Succeeded:
         m_loading = false;
         Q_EMIT historyChanged();
+        if (m_playsInVideoWindow && !m_videoWindow)
+            m_videoWindow = VideoWindow::present(this);
         if (m_delegate)
             m_delegate->webViewDidFinishNavigation(this);
         return;

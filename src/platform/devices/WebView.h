@@ -13,11 +13,15 @@
 namespace platform {
 
 class WebView;
+class VideoWindow;
 
 // What a web view tells about its navigations of the main frame.
 class WebViewNavigationDelegate {
 public:
     virtual ~WebViewNavigationDelegate() = default;
+    // Asked before each navigation; false cancels it. Addresses the view never loads (any
+    // scheme but http and https) are asked about too, so a page can signal through them.
+    virtual bool webViewShouldStartNavigation(WebView *, const QUrl &) { return true; }
     virtual void webViewDidStartProvisionalNavigation(WebView *) {}
     virtual void webViewDidFinishNavigation(WebView *) {}
     // A navigation that failed, or was cancelled (the error's code is cancelledCode).
@@ -47,6 +51,15 @@ public:
     static bool isAllowedUrl(const QUrl &url);
     // A GET, or a POST of `body` when it is not empty; false when the address may not load.
     bool load(const QUrl &url, const QByteArray &postBody = {});
+    // Shows the document as if it came from `baseUrl` (https only, so the page never gets the
+    // rights of local files); false when the base may not be used.
+    bool loadHTMLString(const QString &html, const QUrl &baseUrl);
+    // Whether media may start without a click in the page (off by default).
+    bool mediaPlaybackRequiresUserAction() const { return m_requiresUserAction; }
+    void setMediaPlaybackRequiresUserAction(bool required);
+    // On, the page's video plays in the full-screen video window once a document has loaded.
+    void setPlaysVideoInVideoWindow(bool plays) { m_playsInVideoWindow = plays; }
+    VideoWindow *videoWindow() const;
     QUrl url() const;
     bool canGoBack() const;
     void goBack();
@@ -73,11 +86,16 @@ protected:
 
 private:
     void loadingChanged(int status, int errorCode, const QString &errorText);
+    bool decideNavigation(const QUrl &url);
 
     std::unique_ptr<WebPageEngine> m_engine;
     WebViewNavigationDelegate *m_delegate = nullptr;
     bool m_opaque = true;
     bool m_loading = false;
+    bool m_requiresUserAction = true;
+    bool m_playsInVideoWindow = false;
+    bool m_loadingHtml = false;
+    QPointer<VideoWindow> m_videoWindow;
 };
 
 } // namespace platform

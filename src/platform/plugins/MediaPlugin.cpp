@@ -7,7 +7,9 @@
 #include <QCameraDevice>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
+#include <QAudioOutput>
 #include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
@@ -112,6 +114,73 @@ private:
     QSoundEffect m_effect;
 };
 
+class Movie : public platform::MoviePlayer {
+public:
+    Movie(QWidget *videoParent, Callbacks callbacks)
+        : m_callbacks(std::move(callbacks)), m_video(new QVideoWidget(videoParent))
+    {
+        m_player.setAudioOutput(&m_audio);
+        m_player.setVideoOutput(m_video);
+        QObject::connect(&m_player, &QMediaPlayer::playbackStateChanged, &m_player, [this](QMediaPlayer::PlaybackState) {
+            if (m_callbacks.stateChanged)
+                m_callbacks.stateChanged(state());
+        });
+        QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player, [this](QMediaPlayer::MediaStatus) {
+            if (m_callbacks.statusChanged)
+                m_callbacks.statusChanged(status());
+        });
+        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_player, [this](QMediaPlayer::Error, const QString &text) {
+            if (m_callbacks.failed)
+                m_callbacks.failed(text);
+        });
+    }
+
+    ~Movie() override
+    {
+        m_callbacks = {};
+        m_player.stop();
+        m_player.setVideoOutput(nullptr);
+        delete m_video.data();
+    }
+
+    QWidget *videoWidget() const override { return m_video; }
+    void setSource(const QUrl &url) override { m_player.setSource(url); }
+    void play() override { m_player.play(); }
+    void pause() override { m_player.pause(); }
+    void stop() override { m_player.stop(); }
+
+    State state() const override
+    {
+        switch (m_player.playbackState()) {
+        case QMediaPlayer::PlayingState: return State::Playing;
+        case QMediaPlayer::PausedState: return State::Paused;
+        case QMediaPlayer::StoppedState: break;
+        }
+        return State::Stopped;
+    }
+
+    Status status() const override
+    {
+        switch (m_player.mediaStatus()) {
+        case QMediaPlayer::NoMedia: return Status::NoMedia;
+        case QMediaPlayer::LoadingMedia: return Status::Loading;
+        case QMediaPlayer::LoadedMedia: return Status::Loaded;
+        case QMediaPlayer::StalledMedia:
+        case QMediaPlayer::BufferingMedia:
+        case QMediaPlayer::BufferedMedia: return Status::Buffering;
+        case QMediaPlayer::EndOfMedia: return Status::EndOfMedia;
+        case QMediaPlayer::InvalidMedia: break;
+        }
+        return Status::Invalid;
+    }
+
+private:
+    Callbacks m_callbacks;
+    QAudioOutput m_audio;
+    QMediaPlayer m_player;
+    QPointer<QVideoWidget> m_video;
+};
+
 class Engine : public MediaEngine {
 public:
     QList<Camera> cameras() override
@@ -155,6 +224,11 @@ public:
     std::unique_ptr<platform::SystemSound> makeSound(const QString &path) override
     {
         return std::make_unique<Sound>(path);
+    }
+
+    std::unique_ptr<platform::MoviePlayer> makeMoviePlayer(QWidget *videoParent, platform::MoviePlayer::Callbacks callbacks) override
+    {
+        return std::make_unique<Movie>(videoParent, std::move(callbacks));
     }
 };
 

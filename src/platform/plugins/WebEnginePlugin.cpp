@@ -11,6 +11,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -88,6 +89,18 @@ public:
         m_view->load(request);
     }
 
+    void loadHtml(const QString &html, const QUrl &baseUrl) override
+    {
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        m_page->setHtml(html, baseUrl);
+    }
+
+    void setAutoplayWithoutGesture(bool allowed) override
+    {
+        m_autoplay = allowed;
+        m_page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !allowed);
+    }
+
     QUrl url() const override { return m_view->url(); }
     bool canGoBack() const override { return m_view->history()->canGoBack(); }
     void goBack() override { m_view->back(); }
@@ -120,10 +133,21 @@ private:
         QPointer<QWebEnginePage> old = m_page;
         auto *page = new GuardedPage(profile, m_callbacks.allowsUrl, m_view);
         page->setBackgroundColor(background);
+        page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !m_autoplay);
         m_page = page;
         m_view->setPage(page);
         delete old.data();
         QObject::connect(page, &QWebEnginePage::loadingChanged, page, [this](const QWebEngineLoadingInfo &info) {
+            // The engine never asks the page about a navigation to a scheme it does not know (a
+            // page signalling through an address): it starts and stops it. The view decides on it
+            // when it first hears of it (while the page loads, only the stop is told), and nothing more.
+            if (!isWebScheme(info.url())) {
+                const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+                if ((started || m_signalStarted != info.url()) && m_callbacks.allowsUrl)
+                    m_callbacks.allowsUrl(info.url());
+                m_signalStarted = started ? info.url() : QUrl();
+                return;
+            }
             if (m_callbacks.loadingChanged)
                 m_callbacks.loadingChanged(statusOf(info), info.errorCode(), info.errorString());
         });
@@ -131,6 +155,13 @@ private:
             if (m_callbacks.urlChanged)
                 m_callbacks.urlChanged();
         });
+    }
+
+    static bool isWebScheme(const QUrl &url)
+    {
+        const QString scheme = url.scheme().toLower();
+        return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("about")
+            || scheme == QLatin1String("data") || url.isEmpty();
     }
 
     static LoadStatus statusOf(const QWebEngineLoadingInfo &info)
@@ -148,6 +179,8 @@ private:
     }
 
     Callbacks m_callbacks;
+    bool m_autoplay = false;
+    QUrl m_signalStarted;
     QPointer<QWebEngineView> m_view;
     QPointer<QWebEnginePage> m_page;
 };

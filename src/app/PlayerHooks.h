@@ -1,0 +1,18 @@
+#pragma once
+
+#include "details/DetailsPlayMenu.h"
+
+#include <functional>
+
+namespace platform {
+class ViewController;
+} // namespace platform
+
+// The play menu's targets. One hook carries them all: the targets the later subsystems add are
+// asked first, in the order added; a play item with an address that none of them took plays in
+// the movie player.
+using PlayTargetHandler = std::function<bool(platform::ViewController *screen, const FVPlayItem &item)>;
+
+void installPlayerHooks();
+// A target for the play items it answers true for.
+void addPlayTarget(PlayTargetHandler handler);
