@@ -24,6 +24,8 @@ void addPlayTarget(PlayTargetHandler handler)
 
 void installPlayerHooks()
 {
+    // A new installation starts without targets: a test's target never outlives its test.
+    playTargets().clear();
     DetailsCollaborators::shared().playTarget = [](platform::ViewController *screen, const FVPlayItem &item) {
         for (const PlayTargetHandler &target : std::as_const(playTargets())) {
             if (target(screen, item))

@@ -13,6 +13,7 @@ class ViewController;
 // the movie player.
 using PlayTargetHandler = std::function<bool(platform::ViewController *screen, const FVPlayItem &item)>;
 
+// Installs the hook with no targets yet.
 void installPlayerHooks();
-// A target for the play items it answers true for.
+// A target for the play items it answers true for; added after the hook is installed.
 void addPlayTarget(PlayTargetHandler handler);
