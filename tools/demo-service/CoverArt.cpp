@@ -91,7 +91,8 @@ QByteArray drawEpisodeStill(const QString &title, const QString &subtitle, int w
     tagFont.setBold(true);
     tagFont.setPixelSize(height / 14);
     painter.setFont(tagFont);
-    const QRect tag(width / 40, height / 30, width / 4, height / 10);
+    // Well inside the top edge: a wide header fills itself with the still and cuts its top off.
+    const QRect tag(width / 40, height / 5, width / 4, height / 10);
     painter.setBrush(QColor(0, 0, 0, 120));
     painter.drawRoundedRect(tag, 6, 6);
     painter.setPen(Qt::white);
