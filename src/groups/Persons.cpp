@@ -685,12 +685,7 @@ void Persons::showSearchBarAnimated(bool)
     m_isSearchBarActive = true;
     if (!m_searchBar)
         makeSearchBar();
-    m_searchBar->layoutIfNeeded();
-    navigationItem()->setTitleView(m_searchBarContainerView);
-    m_searchBar->textField()->becomeFirstResponder();
-    navigationItem()->setTitle({});
-    navigationItem()->setRightBarButtonItems({});
-    navigationItem()->setLeftBarButtonItems({});
+    SearchBarCustoms::showTitleSearchBar(navigationItem(), m_searchBar, m_searchBarContainerView);
 }
 
 void Persons::hideSearchBarAnimated(bool)

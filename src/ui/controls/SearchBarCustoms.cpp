@@ -2,7 +2,9 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/SearchBar.h"
+#include "platform/views/TextField.h"
 #include "ui/theme/NamedFonts.h"
 
 void SearchBarCustoms::addTransparency(platform::SearchBar *bar)
@@ -42,4 +44,14 @@ platform::SearchBar *SearchBarCustoms::makeTitleSearchBar(double width, platform
     addTransparency(bar);
     *container = box;
     return bar;
+}
+
+void SearchBarCustoms::showTitleSearchBar(platform::NavigationItem *item, platform::SearchBar *bar, platform::View *container)
+{
+    bar->layoutIfNeeded();
+    item->setTitleView(container);
+    bar->textField()->becomeFirstResponder();
+    item->setTitle({});
+    item->setRightBarButtonItems({});
+    item->setLeftBarButtonItems({});
 }

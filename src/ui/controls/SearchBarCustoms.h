@@ -1,6 +1,7 @@
 #pragma once
 
 namespace platform {
+class NavigationItem;
 class SearchBar;
 class SearchBarDelegate;
 class View;
@@ -17,4 +18,6 @@ public:
     // container `width` wide, for a navigation item's title view (which owns the container).
     static platform::SearchBar *makeTitleSearchBar(double width, platform::SearchBarDelegate *delegate,
                                                    platform::View **container);
+    // Puts such a bar in place of the item's title and bar buttons and gives it the keyboard.
+    static void showTitleSearchBar(platform::NavigationItem *item, platform::SearchBar *bar, platform::View *container);
 };
