@@ -9,6 +9,7 @@
 #include "media/EpisodeDetailsScreens.h"
 #include "media/PersonScreens.h"
 #include "media/ReleasesScreens.h"
+#include "media/TrailersScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -145,6 +146,7 @@ void registerStartupScreens()
     registerPersonScreens();
     registerAddingScreens();
     registerReleasesScreens();
+    registerTrailersScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

@@ -153,4 +153,27 @@ platform::Result<QVariant> listDiscTitlesByPeriod(const QString &country, const 
                                                  false);
 }
 
+platform::Result<QVariant> listMoviesByPeriod(const QString &country, const QDate &from, const QDate &to,
+                                              const QString &languageCode, const QString &sortOrder)
+{
+    const QString dayFormat = QStringLiteral("yyyy-MM-dd");
+    return APIRequest::synchronousRequestWithCmd(QStringLiteral("ListMoviesByPeriod"),
+                                                 {{QStringLiteral("country"), country},
+                                                  {QStringLiteral("datefrom"), from.toString(dayFormat)},
+                                                  {QStringLiteral("dateto"), to.toString(dayFormat)},
+                                                  {QStringLiteral("languagecode"), languageCode},
+                                                  {QStringLiteral("sortorder"), sortOrder}},
+                                                 false);
+}
+
+platform::Result<QVariant> searchMoviesByTitle(const QString &title)
+{
+    return APIRequest::synchronousRequestWithCmd(QStringLiteral("SearchMovieByTitleV2"),
+                                                 {{QStringLiteral("strict"), QStringLiteral("false")},
+                                                  {QStringLiteral("includeadult"), QStringLiteral("false")},
+                                                  {QStringLiteral("includeenglish"), QStringLiteral("false")},
+                                                  {QStringLiteral("title"), title}},
+                                                 false);
+}
+
 } // namespace ServiceCommands

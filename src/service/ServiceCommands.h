@@ -74,4 +74,14 @@ std::shared_ptr<APIRequest> loadPersonByName(const QString &name, APIRequest::Ca
 platform::Result<QVariant> listDiscTitlesByPeriod(const QString &country, const QString &discType, const QDate &from,
                                                   const QDate &to);
 
+// Trailers.
+// The movies the service lists as released in a country between two days (both included), with
+// titles in the language and sorted by release date ("ASC" or "DESC"). Shows the service
+// client's error alert on failure (synchronous).
+platform::Result<QVariant> listMoviesByPeriod(const QString &country, const QDate &from, const QDate &to,
+                                              const QString &languageCode, const QString &sortOrder);
+// "SearchMovieByTitleV2" for any movie of that title, without adult or English-only matches.
+// Shows the service client's error alert on failure (synchronous).
+platform::Result<QVariant> searchMoviesByTitle(const QString &title);
+
 } // namespace ServiceCommands

@@ -3,6 +3,7 @@
 #include "FakePeer.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QMap>
 #include <QMutex>
@@ -316,6 +317,7 @@ private:
     std::optional<FakeResponse> dispatchSearchCommand(const QString &command, const RecordedRequest &request);
     // "ListDiscTitlesByPeriod" (FakeTitleServiceReleases.cpp).
     std::optional<FakeResponse> dispatchReleasesCommand(const QString &command, const RecordedRequest &request);
+    FakeResponse moviesByPeriod(const QDate &from, const QDate &to, const QString &country, bool ascending);
     // addImage() with the lock held.
     void serveImage(const QString &name, const QByteArray &bytes, const QString &contentType);
     std::optional<FakeResponse> dispatchContributionCommand(const QString &command, const RecordedRequest &request,
