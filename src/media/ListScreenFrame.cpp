@@ -86,6 +86,11 @@ ListScreenFrame::~ListScreenFrame()
     m_loadContentQueue->waitUntilAllOperationsAreFinished();
 }
 
+FVInfinityScrollViewDecoration *ListScreenFrame::infinityScrollViewDecoration() const
+{
+    return m_infinityScrollViewDecoration;
+}
+
 // ---- view
 
 void ListScreenFrame::loadView()

@@ -87,7 +87,7 @@ public:
     platform::BarButtonItem *collectionViewTypeBarButton() const { return m_collectionViewTypeBarButton; }
     platform::SearchBar *searchBar() const { return m_searchBar; }
     FVInfinityScrollView *infinityScrollView() const { return m_infinityScrollView; }
-    FVInfinityScrollViewDecoration *infinityScrollViewDecoration() const { return m_infinityScrollViewDecoration; }
+    FVInfinityScrollViewDecoration *infinityScrollViewDecoration() const;
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
     DropdownMenuViewController *dropdownMenuViewController() const { return m_dropdownMenuViewController; }
 

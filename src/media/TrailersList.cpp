@@ -43,24 +43,24 @@
 
 namespace {
 
-TrailersList::Clock &clockSlot()
+TrailersList::Clock &trailersClockSlot()
 {
     static TrailersList::Clock clock;
     return clock;
 }
 
-UserDefaultsManager &settings()
+UserDefaultsManager &trailersSettings()
 {
     return UserDefaultsManager::sharedManager();
 }
 
-QColor themeColor(const QString &key)
+QColor trailersColor(const QString &key)
 {
     return FVThemeManager::sharedManager().colorForKey(key);
 }
 
 // The display name of the default locale's territory in that locale, as ICU names it.
-QString localTerritoryName()
+QString trailersTerritoryName()
 {
     const QLocale locale;
     const QString code = QLocale::territoryToCode(locale.territory());
@@ -73,18 +73,18 @@ QString localTerritoryName()
     return QString(reinterpret_cast<const QChar *>(name.getBuffer()), name.length());
 }
 
-bool holdsText(const QString &text)
+bool trailersHoldsText(const QString &text)
 {
     return !text.trimmed().isEmpty();
 }
 
-QString yearText(const QVariant &year)
+QString trailersYearText(const QVariant &year)
 {
     return year.isValid() && !year.isNull() ? year.toString() : QString();
 }
 
-constexpr double segmentedControlHeight = 29;
-constexpr double segmentedControlMaxWidth = 400;
+constexpr double trailersSegmentHeight = 29;
+constexpr double trailersSegmentMaxWidth = 400;
 
 } // namespace
 
@@ -97,12 +97,12 @@ TrailersList::~TrailersList() = default;
 
 void TrailersList::setClock(Clock clock)
 {
-    clockSlot() = std::move(clock);
+    trailersClockSlot() = std::move(clock);
 }
 
 QDateTime TrailersList::now()
 {
-    const Clock &clock = clockSlot();
+    const Clock &clock = trailersClockSlot();
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
@@ -110,7 +110,7 @@ TrailersList::FeedType TrailersList::storedFeedType()
 {
     // Only the two feeds are served; any other stored value (an older or damaged store) shows
     // Current rather than stopping the program.
-    return settings().trailersFeedType() == TrailersFeedTypeComingSoon ? TrailersFeedTypeComingSoon
+    return trailersSettings().trailersFeedType() == TrailersFeedTypeComingSoon ? TrailersFeedTypeComingSoon
                                                                           : TrailersFeedTypeCurrent;
 }
 
@@ -126,9 +126,9 @@ QString TrailersList::getLanguageCodeForCountry(const QString &country)
 
 void TrailersList::initialSetup()
 {
-    if (settings().trailersCountryInfo().isEmpty()) {
+    if (trailersSettings().trailersCountryInfo().isEmpty()) {
         const QVariantList countries = VOVovazuduZeridav::sharedManager().lookups().getAllCountries();
-        const QString wanted = localTerritoryName().toUpper();
+        const QString wanted = trailersTerritoryName().toUpper();
         QVariantMap chosen = countries.isEmpty() ? QVariantMap() : countries.first().toMap();
         for (const QVariant &entry : countries)
             if (!wanted.isEmpty()
@@ -137,9 +137,9 @@ void TrailersList::initialSetup()
                 break;
             }
         if (!chosen.isEmpty())
-            settings().setTrailersCountryInfo(chosen);
+            trailersSettings().setTrailersCountryInfo(chosen);
     }
-    m_country = settings().trailersCountryInfo().value(QStringLiteral("name")).toString();
+    m_country = trailersSettings().trailersCountryInfo().value(QStringLiteral("name")).toString();
 }
 
 QStringList TrailersList::infinityScrollViewContent() const
@@ -180,9 +180,9 @@ void TrailersList::layoutScreenViews(const QRectF &bounds)
     infinityScrollView()->setHidden(true);
     infinityScrollViewDecoration()->setHidden(true);
     m_segmentedControlContainerView->setFrame(QRectF(0, top, bounds.width(), stripHeight));
-    const double width = std::min(segmentedControlMaxWidth, std::max(0.0, bounds.width() - 20));
-    m_feedSC->setFrame(QRectF((bounds.width() - width) / 2, (stripHeight - segmentedControlHeight) / 2, width,
-                              segmentedControlHeight));
+    const double width = std::min(trailersSegmentMaxWidth, std::max(0.0, bounds.width() - 20));
+    m_feedSC->setFrame(QRectF((bounds.width() - width) / 2, (stripHeight - trailersSegmentHeight) / 2, width,
+                              trailersSegmentHeight));
     const double pixel = 1.0 / platform::Device::scale();
     m_segmentedControlLineView->setFrame(QRectF(0, stripHeight - pixel, bounds.width(), pixel));
     m_segmentedControlContainerView->raise();
@@ -219,10 +219,10 @@ void TrailersList::applicationThemeDidChange()
     ListScreenFrame::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    m_noResultsLabel->setTextColor(themeColor(ThemeKey::MainDetailColor));
+    m_noResultsLabel->setTextColor(trailersColor(ThemeKey::MainDetailColor));
     if (m_segmentedControlContainerView) {
-        m_segmentedControlContainerView->setBackgroundColor(themeColor(ThemeKey::AdditionalMainBackgroundColor));
-        m_segmentedControlLineView->setBackgroundColor(themeColor(ThemeKey::LineShadowColor));
+        m_segmentedControlContainerView->setBackgroundColor(trailersColor(ThemeKey::AdditionalMainBackgroundColor));
+        m_segmentedControlLineView->setBackgroundColor(trailersColor(ThemeKey::LineShadowColor));
     }
 }
 
@@ -238,12 +238,12 @@ void TrailersList::sendScreenPresentedAnalyticsEvent()
 
 qint64 TrailersList::storedViewType() const
 {
-    return settings().trailersCollectionViewType();
+    return trailersSettings().trailersCollectionViewType();
 }
 
 void TrailersList::storeViewType(qint64 viewType)
 {
-    settings().setTrailersCollectionViewType(viewType);
+    trailersSettings().setTrailersCollectionViewType(viewType);
 }
 
 DropdownMenuModel TrailersList::dropdownMenuModel() const
@@ -320,7 +320,7 @@ void TrailersList::applyLoadedItems(const std::optional<CollectionItemList> &ite
 
 bool TrailersList::showTrailersMissingHelpIfNeeded()
 {
-    if (settings().trailersMissingHelpShown() || !isViewLoaded())
+    if (trailersSettings().trailersMissingHelpShown() || !isViewLoaded())
         return false;
     ProgressView::showNoticeInView(
         view(),
@@ -329,7 +329,7 @@ bool TrailersList::showTrailersMissingHelpIfNeeded()
             "to your collection, and contribute a YouTube Trailer Id using the 'Add Missing Data' function in the bottom of "
             "the details page after adding it.")),
         missingHelpSeconds);
-    settings().setTrailersMissingHelpShown(true);
+    trailersSettings().setTrailersMissingHelpShown(true);
     return true;
 }
 
@@ -342,7 +342,7 @@ const CollectionItemList &TrailersList::shownRows() const
 CollectionItemList TrailersList::filteredSavedContent(const QString &text) const
 {
     const CollectionItemList held = m_savedContent.value_or(CollectionItemList());
-    return holdsText(text) ? generateFilteredContentWithSearchFilter(held, text) : held;
+    return trailersHoldsText(text) ? generateFilteredContentWithSearchFilter(held, text) : held;
 }
 
 // ---- rows
@@ -353,7 +353,7 @@ void TrailersList::fillCell(FVMoviesTableViewCell *cell, const CollectionItem &i
     const QVariantMap data = item.data();
     if (m_isSearchInService) {
         cell->mainLabel()->setText(data.value(QStringLiteral("search_main_title")).toString());
-        cell->subLabel1()->setText(yearText(data.value(QStringLiteral("production_year"))));
+        cell->subLabel1()->setText(trailersYearText(data.value(QStringLiteral("production_year"))));
         const QString known = data.value(QStringLiteral("search_also_known_as_title")).toString();
         cell->subLabel2()->setText(known.isEmpty() ? QString()
                                                    : platform::localized(QStringLiteral("Also known as '%@'"))
@@ -369,7 +369,7 @@ void TrailersList::fillCell(FVMoviesTableViewCell *cell, const CollectionItem &i
         dateText = DateCustoms::stringWithDateLongFormat(
             QDateTime::fromMSecsSinceEpoch(qint64(released.toDouble() * 1000), QTimeZone::utc()));
     if (dateText.isEmpty())
-        dateText = yearText(data.value(QStringLiteral("production_year")));
+        dateText = trailersYearText(data.value(QStringLiteral("production_year")));
     cell->subLabel1()->setText(dateText.isEmpty() ? QStringLiteral("---") : dateText);
     cell->subLabel2()->setText(QString());
     platform::Button *play = cell->actionButton();
@@ -378,7 +378,7 @@ void TrailersList::fillCell(FVMoviesTableViewCell *cell, const CollectionItem &i
                            .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate),
                        platform::Control::Normal);
     play->setHidden(false);
-    play->setEnabled(holdsText(data.value(QStringLiteral("youtube_trailer_id")).toString()));
+    play->setEnabled(trailersHoldsText(data.value(QStringLiteral("youtube_trailer_id")).toString()));
 }
 
 std::optional<double> TrailersList::heightForRowAtIndexPath(platform::TableView *table, const platform::IndexPath &indexPath)
@@ -421,7 +421,7 @@ void TrailersList::actionButtonDidTap(FVMoviesTableViewCell *cell)
 void TrailersList::playTrailer(const CollectionItemPtr &item, const QRectF &initialRect)
 {
     const QString trailerId = item ? item->value(QStringLiteral("youtube_trailer_id")).toString() : QString();
-    if (!holdsText(trailerId))
+    if (!trailersHoldsText(trailerId))
         return;
     if (platform::Device::isPad()) {
         platform::View *host = navigationController() ? navigationController()->view() : view();
@@ -472,7 +472,7 @@ void TrailersList::storeFeedType(int index)
 {
     if (index != TrailersFeedTypeCurrent && index != TrailersFeedTypeComingSoon)
         return;
-    settings().setTrailersFeedType(index);
+    trailersSettings().setTrailersFeedType(index);
     loadContent();
 }
 
@@ -514,7 +514,7 @@ void TrailersList::searchBarTextDidChange(platform::SearchBar *, const QString &
 void TrailersList::searchBarSearchButtonClicked(platform::SearchBar *bar)
 {
     ListScreenFrame::searchBarSearchButtonClicked(bar);
-    if (m_isSearchInService && bar && holdsText(bar->text()))
+    if (m_isSearchInService && bar && trailersHoldsText(bar->text()))
         searchInService(bar->text());
 }
 
@@ -563,7 +563,7 @@ void TrailersList::menuRowSelected(const QString &row)
 void TrailersList::presentCountryChooser()
 {
     const QVariantList countries = VOVovazuduZeridav::sharedManager().lookups().getAllCountries();
-    const QVariantMap stored = settings().trailersCountryInfo();
+    const QVariantMap stored = trailersSettings().trailersCountryInfo();
     QVariantList chosen;
     for (const QVariant &entry : countries)
         if (!stored.isEmpty() && entry.toMap().value(QStringLiteral("name")) == stored.value(QStringLiteral("name")))
@@ -586,7 +586,7 @@ void TrailersList::chooseCountry(const QVariantList &chosen)
     const QVariant name = entry.value(QStringLiteral("name"));
     if (name.typeId() != QMetaType::QString)
         return;
-    settings().setTrailersCountryInfo(entry);
+    trailersSettings().setTrailersCountryInfo(entry);
     loadContentForCountry(name.toString());
     closeDropDownMenu();
 }

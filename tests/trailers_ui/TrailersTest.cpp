@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMarginsF>
 #include <QSet>
