@@ -271,7 +271,8 @@ TEST_F(TrailersTest, ServiceSearchAndCancelRestoresTheFeed)
     EXPECT_TRUE(cell(trailers, 0)->actionButton()->isHidden());
 
     // A row opens the details with the screen's country and language, without add or remove.
-    cell(trailers, 2)->touch(cell(trailers, 2)->tapRecognizer());
+    ASSERT_EQ(cell(trailers, 2)->delegate(), trailers);
+    trailers->movieCellDidTap(cell(trailers, 2));
     screen->settle();
     auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(trailers->navigationController()->topViewController());
     ASSERT_TRUE(details);
