@@ -39,11 +39,7 @@ protected:
         CollectionUiTest::SetUp();
         registerSharedWidgetScreens(platform::Registry::shared());
         registerTrailersScreens();
-        service = std::make_unique<FakeTitleService>(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                                                     + QStringLiteral("/fixtures/trailers.xml"));
-        service->addAccount(username, password);
-        service->connectClient(std::chrono::seconds(5));
-        markSynchronized();
+        startService(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/trailers.xml"));
         qputenv("FILVANO_YOUTUBE_IFRAME_API_URL", service->imageUrl(QStringLiteral("no-player.js")).toUtf8());
         setToday(QDate(2021, 3, 10));
     }
@@ -57,6 +53,13 @@ protected:
         CollectionUiTest::TearDown();
     }
 
+    void startService(const QString &catalogue)
+    {
+        service = std::make_unique<FakeTitleService>(catalogue);
+        service->addAccount(username, password);
+        service->connectClient(std::chrono::seconds(5));
+        markSynchronized();
+    }
     static void setToday(const QDate &day)
     {
         const QDateTime noon(day, QTime(12, 0));

@@ -388,6 +388,25 @@ TEST_F(TrailersTest, PlayButtonStartsThePlayer)
                                                    [trailers] { return !trailers->popupContainerController(); }));
 }
 
+// The demo's sample has trailers in both feeds around its release weeks.
+TEST_F(TrailersTest, DemoSampleFillsBothFeeds)
+{
+    startService(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../tools/demo-service/sample-collection.xml"));
+    setToday(QDate(2026, 12, 18));
+    for (const qint64 feed : {0, 1}) {
+        SCOPED_TRACE(feed);
+        UserDefaultsManager::sharedManager().setTrailersFeedType(feed);
+        TrailersList *trailers = showTrailers();
+        ASSERT_TRUE(trailers);
+        ASSERT_GE(trailers->mainContent().value_or(CollectionItemList()).size(), 3);
+        int playable = 0;
+        for (const CollectionItemPtr &item : *trailers->mainContent())
+            playable += item->value(QStringLiteral("youtube_trailer_id")).toString().isEmpty() ? 0 : 1;
+        EXPECT_GE(playable, 2);
+        EXPECT_FALSE(trailers->mainContent()->first()->value(QStringLiteral("title")).toString().isEmpty());
+    }
+}
+
 TEST_F(TrailersTest, Screenshots)
 {
     service->addImage(QStringLiteral("m1s.jpg"), coverBytes(QColor(200, 120, 40)));
