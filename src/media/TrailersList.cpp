@@ -31,12 +31,15 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QColor>
+#include <QDate>
 #include <QLocale>
 #include <QMarginsF>
 #include <QSizeF>
 #include <QTimeZone>
 #include <QVariantMap>
 #include <algorithm>
+#include <memory>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

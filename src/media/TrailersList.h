@@ -1,21 +1,19 @@
 #pragma once
 
 #include "media/ListScreenFrame.h"
+#include "platform/views/Label.h"
+#include "platform/views/SegmentedControl.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/containers/FVPopupContainerController.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
-
-namespace platform {
-class Label;
-class SegmentedControl;
-} // namespace platform
-class FVPopupContainerController;
 
 // The movies the service lists by release date for one country, in two feeds: the last 90 days
 // ("Current") and the next 90 ("Coming soon"). The search bar filters the feed, or, opened from
