@@ -59,8 +59,9 @@ TEST_F(ParentalControlSettingsTest, WithoutAPasscodeOnlyTurnOnWorks)
         platform::TableViewCell *row_cell = cell(screen, section, row);
         EXPECT_EQ(row_cell->textLabel()->textColor(), themed(ThemeKey::TableViewDisabledTitleColor));
         EXPECT_EQ(row_cell->selectionStyle(), platform::TableViewCell::SelectionStyle::None);
-        if (auto *control = dynamic_cast<platform::Switch *>(row_cell->accessoryView()))
+        if (auto *control = dynamic_cast<platform::Switch *>(row_cell->accessoryView())) {
             EXPECT_FALSE(control->isEnabled());
+        }
     }
     EXPECT_TRUE(switchAt(screen, 3, 1)->isOn()) << "the stored values still show";
 
@@ -87,9 +88,12 @@ TEST_F(ParentalControlSettingsTest, TurningOnSetsThePasscodeAndTheTopLevels)
     EXPECT_EQ(lock().parentalPincode(), QStringLiteral("1234"));
 
     EXPECT_EQ(cell(screen, 0, 0)->textLabel()->text(), QStringLiteral("Turn Off"));
+    // Both maxima are the top level 8: each row names the range holding it, "None" where the
+    // scale has none (the TV scale here ends at 6).
     EXPECT_EQ(detail(screen, 1, 0), nameHolding(screen->titleRatings(), 8));
-    EXPECT_EQ(detail(screen, 1, 1), nameHolding(screen->serieRatings(), 8));
     EXPECT_FALSE(detail(screen, 1, 0).isEmpty());
+    const QString serie = nameHolding(screen->serieRatings(), 8);
+    EXPECT_EQ(detail(screen, 1, 1), serie.isEmpty() ? QStringLiteral("None") : serie);
     EXPECT_EQ(cell(screen, 1, 0)->textLabel()->textColor(), themed(ThemeKey::MainTitleColor));
 
     harness.tap(switchAt(screen, 4, 0));

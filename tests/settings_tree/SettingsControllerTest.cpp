@@ -8,6 +8,7 @@
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/Switch.h"
 #include "settings-ui/ParentalControlSettings.h"
 #include "ui/controls/Chooser.h"
@@ -219,8 +220,8 @@ TEST_F(SettingsControllerTest, AtThreeTimesScaleTheRetinaRowGoes)
 {
     for (double scale : {2.0, 3.0}) {
         SCOPED_TRACE(scale);
-        platform::Device::setScale(scale);
         ScreenHarness harness;
+        platform::Device::setScale(scale);
         SettingsController *sync = showTree(harness, QStringLiteral("synchronization"));
         const platform::IndexPath path = rowTitled(sync, QStringLiteral("Cover Size"));
         ASSERT_TRUE(path.isValid());
@@ -294,12 +295,17 @@ TEST_F(SettingsControllerTest, ARowNamingAScreenNotRegisteredOpensNothingAndLogs
 
 TEST_F(SettingsControllerTest, TheScrollPositionAndTopScreenSurviveARestart)
 {
+    double offset = 0;
     {
         ScreenHarness harness;
         SettingsController *root = showTree(harness);
-        root->tableView()->setContentOffset(QPointF(0, 180));
+        root->tableView()->layoutIfNeeded();
+        offset = root->tableView()->maximumContentOffset().y() - 10;
+        ASSERT_GT(offset, 40);
         const platform::IndexPath path = rowTitled(root, QStringLiteral("Prompt for Personalization"));
         ASSERT_TRUE(harness.tapRow(root->tableView(), path.section(), path.row()));
+        // Set after the tap, which scrolls the row into view.
+        root->tableView()->setContentOffset(QPointF(0, offset));
         root->saveState();
     }
     EXPECT_EQ(settings().defs().value(SettingsController::topViewControllerClassKey),
@@ -308,7 +314,7 @@ TEST_F(SettingsControllerTest, TheScrollPositionAndTopScreenSurviveARestart)
     SettingsController *root = showTree(harness);
     root->loadState();
     harness.settle();
-    EXPECT_DOUBLE_EQ(root->tableView()->contentOffset().y(), 180);
+    EXPECT_DOUBLE_EQ(root->tableView()->contentOffset().y(), offset);
     EXPECT_TRUE(dynamic_cast<FVPersonalizationSettingsViewController *>(root->navigationController()->topViewController()));
     EXPECT_FALSE(settings().defs().value(SettingsController::scrollPositionKey).isValid());
     EXPECT_FALSE(settings().defs().value(SettingsController::topViewControllerClassKey).isValid());
@@ -358,7 +364,7 @@ TEST_F(SettingsControllerTest, SavesScreenshotsDuringASync)
     settings().setSettingsLanguage({{QStringLiteral("name_localized"), QStringLiteral("English")}});
     forEachDeviceAndTheme([](ScreenHarness &harness) {
         FVNetworkManager::resetSharedManager();
-        SettingsController *root = showTree(harness);
+        showTree(harness);
         setSync(QStringLiteral("Downloading titles..."), 12, 40);
         harness.settle();
         harness.saveScreenshot(QStringLiteral("settings-syncing"));

@@ -85,23 +85,27 @@ TEST_F(SettingsTreeTest, EveryRowOfTheShippedTreeIsKnownAndLocalized)
         SCOPED_TRACE(QStringLiteral("%1 / %2").arg(screen, row.value(QStringLiteral("title")).toString()).toStdString());
         EXPECT_TRUE(types.contains(row.value(QStringLiteral("type")).toString()));
         const QString key = row.value(QStringLiteral("defaults-key")).toString();
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             EXPECT_TRUE(known.contains(key)) << "unknown setting " << key.toStdString();
+        }
         for (const QString &text : {row.value(QStringLiteral("title")).toString(), row.value(QStringLiteral("options-footer")).toString()})
             EXPECT_FALSE(text.startsWith(QStringLiteral("(!)"))) << "untranslated " << text.toStdString();
         for (const QVariant &option : row.value(QStringLiteral("options")).toList())
             EXPECT_FALSE(option.toMap().value(QStringLiteral("title")).toString().startsWith(QStringLiteral("(!)")));
-        if (row.value(QStringLiteral("type")) == QStringLiteral("sub-section"))
+        if (row.value(QStringLiteral("type")) == QStringLiteral("sub-section")) {
             EXPECT_TRUE(tree.contains(row.value(QStringLiteral("key")).toString()));
+        }
         const QString selector = row.value(QStringLiteral("action-selector")).toString();
-        if (!selector.isEmpty())
+        if (!selector.isEmpty()) {
             EXPECT_TRUE(operations.contains(selector)) << selector.toStdString();
+        }
         if (!key.isEmpty() && !selector.isEmpty())
             selectorOfKey.insert(key, selector);
         for (const QString &screenKey : {QStringLiteral("action-view-controller"), QStringLiteral("view-controller-storyboard-identifier")}) {
             const QString name = row.value(screenKey).toString();
-            if (!name.isEmpty())
+            if (!name.isEmpty()) {
                 EXPECT_TRUE(platform::Registry::shared().hasController(name) || pendingScreens.contains(name)) << name.toStdString();
+            }
         }
         const QString info = row.value(QStringLiteral("show-info")).toString();
         shownInfo << info;
@@ -113,8 +117,8 @@ TEST_F(SettingsTreeTest, EveryRowOfTheShippedTreeIsKnownAndLocalized)
             EXPECT_EQ(selector, QStringLiteral("synchronize"));
         }
     });
-    for (const QString &info : {"sync", "parental", "settingsCountry", "settingsLanguage", "promptForPersonalization", "remote"})
-        EXPECT_TRUE(shownInfo.contains(info)) << info.toStdString();
+    for (const char *info : {"sync", "parental", "settingsCountry", "settingsLanguage", "promptForPersonalization", "remote"})
+        EXPECT_TRUE(shownInfo.contains(QString::fromLatin1(info))) << info;
     EXPECT_EQ(selectorOfKey.value(QStringLiteral("SyncCoverSize")), QStringLiteral("coverSizeChanged:"));
     EXPECT_EQ(selectorOfKey.value(QStringLiteral("SyncPersonsLimit")), QStringLiteral("personsLimitChanged:"));
     EXPECT_EQ(selectorOfKey.value(QStringLiteral("DisplayBackdrops")), QStringLiteral("displayBackdropsDidChange"));
