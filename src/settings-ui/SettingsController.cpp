@@ -107,6 +107,8 @@ void SettingsController::viewDidLoad()
     if (auto *application = platform::Application::shared())
         connect(application, &platform::Application::willEnterForeground, this, &SettingsController::reloadData);
     if (isTopScreen()) {
+        if (title().isEmpty())
+            setTitle(localizedText("Settings"));
         navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(
             platform::Image::named(QStringLiteral("NavigationMenuIcon")).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate),
             platform::BarButtonItem::Style::Plain, [this](platform::BarButtonItem *) { menuButtonDidPress(); }, this));
