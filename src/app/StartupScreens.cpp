@@ -18,6 +18,8 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
+#include "settings-ui/SettingsController.h"
+#include "settings-ui/SettingsScreens.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/theme/FVThemeManager.h"
@@ -147,6 +149,11 @@ void registerStartupScreens()
     registerAddingScreens();
     registerReleasesScreens();
     registerTrailersScreens();
+    registerSettingsScreens();
+    SettingsController::setAppearanceRefresher([] {
+        if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
+            delegate->refreshAppearance();
+    });
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

@@ -7,6 +7,7 @@
 #include "ui/containers/FVBaseTableViewController.h"
 
 #include <QList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <memory>
 
@@ -20,8 +21,12 @@ class FVPersonalizationSettingsViewController : public FVBaseTableViewController
 public:
     explicit FVPersonalizationSettingsViewController(QObject *parent = nullptr);
 
-    // Rows carrying "personalizationType", then rows carrying "collectionItemType".
-    const QList<QList<QVariantMap>> &sections() const { return m_sections; }
+    // Two section dictionaries ("sectionType", "rows", "footer" or "header"): the three choices,
+    // then the three kinds whose defaults the editor sets.
+    const QVariantList &tableContent() const { return m_tableContent; }
+    static QVariantList generateTableContent();
+    void reloadTableContentAnimated(bool animated);
+    qint64 previousPersonalizationType() const { return m_previousPersonalizationType; }
 
     // Prepares the defaults editor of one record kind before it is pushed.
     void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor, CollectionItemType collectionItemType);
@@ -31,14 +36,22 @@ public:
     int numberOfSections(platform::TableView *tableView) override;
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
+    QString titleForFooterInSection(platform::TableView *tableView, int section) override;
     void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+
+    void applicationThemeDidChange() override;
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
 private:
-    QList<QList<QVariantMap>> m_sections;
+    QVariantMap rowAt(const platform::IndexPath &indexPath) const;
+
+    QVariantList m_tableContent;
+    qint64 m_previousPersonalizationType = 0;
     // The editor holds its owner weakly: a handle that lives exactly as long as this screen.
     std::shared_ptr<PersonalDataEditorViewControllerDelegate> m_asDelegate;
 };

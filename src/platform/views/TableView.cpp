@@ -234,11 +234,12 @@ double TableView::heightForFooter(int section)
         if (const auto h = m_delegate->heightForFooterInSection(this, section); h && *h >= 0)
             return *h;
     }
-    const bool hasTitle = !m_dataSource->titleForFooterInSection(this, section).isEmpty();
+    const QString title = m_dataSource->titleForFooterInSection(this, section);
+    const bool hasTitle = !title.isEmpty();
     if (m_sectionFooterHeight >= 0)
         return (m_style == Style::Grouped || hasTitle) ? m_sectionFooterHeight : 0;
     if (m_style == Style::Grouped)
-        return hasTitle ? 34 : 18;
+        return hasTitle ? TableViewHeaderFooterView::groupedFooterHeight(title, bounds().width()) : 18;
     return hasTitle ? 28 : 0;
 }
 

@@ -14,6 +14,10 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
 
+    // The height a grouped table's footer needs for `text` wrapped at `width`: the one-line
+    // height at least, so a long footer is never cut off.
+    static double groupedFooterHeight(const QString &text, double width);
+
 protected:
     void draw(QPainter &painter, const QRectF &rect) override;
 

@@ -536,3 +536,23 @@ TEST_F(TableViewTest, AnimatedDeleteFadesTheRowOutAndReusesItsCell)
     table.insertRowsAtIndexPaths({{0, 4}}, TableView::RowAnimation::None);
     EXPECT_EQ(table.cellForRowAtIndexPath({0, 4}), doomed) << "the faded cell went back to the pool";
 }
+
+TEST(TableViewFooters, AGroupedFooterGrowsWithItsWrappedText)
+{
+    // Long footers used to keep the one-line height and were cut off after the first line.
+    struct Footers : Rows {
+        QStringList footers;
+        QString titleForFooterInSection(TableView *, int section) override { return footers.value(section); }
+    };
+    Footers footers;
+    footers.sections = {Rows::texts("a", 1), Rows::texts("b", 1)};
+    footers.footers = {QStringLiteral("Short."),
+                       QStringLiteral("A footer long enough to take several lines in a narrow table, so the section "
+                                      "below must start after its last line and not on top of it.")};
+    TableView grouped(TableView::Style::Grouped);
+    grouped.setFrame(QRectF(0, 0, 240, 480));
+    grouped.registerCell("Text", [] { return new TextCell; });
+    grouped.setDataSource(&footers);
+    EXPECT_EQ(grouped.rectForFooterInSection(0).height(), 34) << "one line keeps the usual height";
+    EXPECT_GT(grouped.rectForFooterInSection(1).height(), 34 + 2 * 13);
+}

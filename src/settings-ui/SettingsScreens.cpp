@@ -1,0 +1,20 @@
+#include "settings-ui/SettingsScreens.h"
+
+#include "personal/FVPersonalizationSettingsViewController.h"
+#include "platform/views/Registry.h"
+#include "settings-ui/ParentalControlSettings.h"
+#include "settings-ui/SettingsController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+
+#include <QString>
+
+void registerSettingsScreens()
+{
+    platform::Registry &registry = platform::Registry::shared();
+    registry.registerController(SettingsController::navigationIdentifier,
+                                [] { return new FVBaseNavigationController(new SettingsController); });
+    registry.registerController(SettingsController::storyboardIdentifier, [] { return new SettingsController; });
+    registry.registerController(ParentalControlSettings::className, [] { return new ParentalControlSettings; });
+    registry.registerController(QStringLiteral("FVPersonalizationSettingsViewController"),
+                                [] { return new FVPersonalizationSettingsViewController; });
+}
