@@ -302,7 +302,7 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadPersonalTitleDat
         self->syncOperationDidStart(serviceId, type);
         const QVariantMap state = SyncStateCheck::synchronousSyncStateCheck();
         if (cancelled()) {
-            self->syncOperationDidStop(serviceId, std::nullopt, type);
+            self->syncOperationDidStop(serviceId, std::nullopt, type, {}, true);
             return;
         }
         if (state.contains(QStringLiteral("error"))) {
@@ -318,7 +318,7 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadPersonalTitleDat
         }
         const platform::Status uploaded = uploadAsPersonalData(item, evidenceImage, userMessage);
         if (cancelled()) {
-            self->syncOperationDidStop(serviceId, std::nullopt, type);
+            self->syncOperationDidStop(serviceId, std::nullopt, type, {}, true);
             return;
         }
         if (!uploaded.ok()) {

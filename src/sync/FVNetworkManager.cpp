@@ -151,7 +151,7 @@ void FVNetworkManager::syncOperationDidStart(const QString &serviceId, quint64 o
 }
 
 void FVNetworkManager::syncOperationDidStop(const QString &serviceId, const std::optional<platform::Error> &error,
-                                            quint64 operationType, const QString &message)
+                                            quint64 operationType, const QString &message, bool cancelled)
 {
     if (serviceId.isEmpty())
         return;
@@ -161,6 +161,8 @@ void FVNetworkManager::syncOperationDidStop(const QString &serviceId, const std:
         userInfo.insert(QStringLiteral("message"), message);
     if (error)
         userInfo.insert(QStringLiteral("error"), QVariant::fromValue(*error));
+    if (cancelled)
+        userInfo.insert(cancelledKey, true);
     postOnMainLater(syncOperationDidStopNotification, userInfo);
 }
 

@@ -58,6 +58,8 @@ public:
     static inline const QString syncOperationDidStopNotification = QStringLiteral("nCollectionItemSyncOperationDidStop");
     static inline const QString synchronizationDidFinishNotification = QStringLiteral("FVSynchronizationDidFinishNotification");
     static inline const QString needFullSyncKey = QStringLiteral("NeedFullSync");
+    // In a stop's user info: the operation was cancelled and did not run to its end.
+    static inline const QString cancelledKey = QStringLiteral("cancelled");
 
     static FVNetworkManager &sharedManager();
     // Tests: forgets the shared synchroniser; the next sharedManager() makes a new one.
@@ -86,10 +88,11 @@ public:
 
     bool isCollectionItemInQueueWithServiceId(const QString &serviceId, quint64 operationType) const;
 
-    // Item operation reports; an empty service id posts nothing.
+    // Item operation reports; an empty service id posts nothing. A cancelled operation's stop
+    // carries "cancelled" = true, so no screen thanks the user for work that never ran.
     void syncOperationDidStart(const QString &serviceId, quint64 operationType = 0);
     void syncOperationDidStop(const QString &serviceId, const std::optional<platform::Error> &error,
-                              quint64 operationType = 0, const QString &message = {});
+                              quint64 operationType = 0, const QString &message = {}, bool cancelled = false);
     void _postActivityChanged();
     void postSynchronizationDidFinsih();
 
