@@ -96,8 +96,9 @@ protected:
     QMap<QString, QString> sentParameters(const QString &command) const
     {
         QMap<QString, QString> query = service->lastRequestOf(command).query;
-        for (const char *standard : {"command", "username", "password", "handshake", "applicationid", "version", "language",
-                                     "os", "client"})
+        // What the client sends with every command.
+        for (const char *standard : {"command", "username", "password", "handshake", "locale", "client", "devicemodel",
+                                     "applicationname", "actorlimit", "handshakebirthday", "clientcurrenttime"})
             query.remove(QLatin1String(standard));
         return query;
     }
