@@ -1,3 +1,4 @@
+#include "sync/SyncAlerts.h"
 #include "sync/SyncFixture.h"
 
 #include "adding/CreateTitleDocument.h"
@@ -5,6 +6,7 @@
 #include "contribution/TitleDocuments.h"
 #include "model/DiscItem.h"
 #include "model/SerieItem.h"
+#include "platform/foundation/Log.h"
 #include "service/RecordService.h"
 #include "settings/Toolbox.h"
 #include "sync/SyncPrompts.h"
@@ -397,6 +399,32 @@ TEST_F(UserCreatedTitleUploadTest, ANewEpisodeIsQueuedAsTenReportedAsTwelveAndJo
     params = sentParameters(QStringLiteral("AddEpisodeToSeries"));
     EXPECT_EQ(params.value(QStringLiteral("firstaired")), Toolbox::localStringWithDate(aired));
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(UserCreatedTitleUploadTest, RecordsNotStoredAreRefusedWithALogLineAndABusySynchroniserQueuesNothing)
+{
+    QStringList lines;
+    platform::setLogSink([&lines](const QString &line) { lines.append(line); });
+    manager().contributeUserCreatedItem(DiscItem::discTitleWithServiceId(QString()), QImage(), std::nullopt);
+    manager().contributeNewEpisodeWithSerieItem(SerieItem::serieWithServiceId(QStringLiteral("S6001")), 1, 9,
+                                                QStringLiteral("Fog"), QStringLiteral("Fog"), QDateTime());
+    platform::setLogSink({});
+    EXPECT_TRUE(lines.contains(QStringLiteral("Can't contribute user created item")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Can't contribute user created episode")));
+
+    const auto disc = storeUserCreatedTitle(false);
+    ASSERT_TRUE(disc);
+    AlertWindow alertWindow;
+    ASSERT_TRUE(manager().runControl().beginWholeCollectionJob(true));
+    manager().contributeUserCreatedItem(disc, QImage(), std::nullopt);
+    const auto busy = alertWindow.top();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->title, u"Database is busy");
+    alertWindow.dismissAll();
+    manager().runControl().endWholeCollectionJobWithError(std::nullopt);
+    waitForIdle();
+    EXPECT_TRUE(queuedTypes.isEmpty());
+    EXPECT_TRUE(heard().isEmpty());
 }
 
 TEST_F(UserCreatedTitleUploadTest, NotSynchronisedGivesTheErrorAndTheSyncPrompt)

@@ -101,11 +101,12 @@ std::optional<FakeResponse> FakeTitleService::dispatchPersonalTitleCommand(const
             {QStringLiteral("PurchaseCurrency"), QStringLiteral("PurchaseCurrency")},
             {QStringLiteral("PurchasePlace"), QStringLiteral("PurchasePlace")},
         };
-        for (const QString &uploaded : personalElements)
-            account.personal[id].remove(uploaded);
         for (Node field : document.children) {
             if (personalElements.contains(field.name)) {
-                if (!field.text.isEmpty())
+                // An empty element clears the field; one the document leaves out keeps it.
+                if (field.text.isEmpty())
+                    account.personal[id].remove(personalElements.value(field.name));
+                else
                     account.personal[id].insert(personalElements.value(field.name), field.text);
             } else if (field.name == QLatin1String("TVCountry") || field.name == QLatin1String("TVLanguageCode")) {
                 continue;
