@@ -50,18 +50,12 @@ platform::Result<QString> uploadDocument(const platform::Result<QByteArray> &doc
     return APIRequest::synchronousPostData(document.value(), true);
 }
 
-// The record reloads its stored row, then its data, personal data and cover addresses from the
-// service, and saves itself; the first failure ends it.
+// The record reloads its data, personal data and cover addresses and saves itself.
 platform::Status reloadAndSave(DiscItem &item)
 {
-    if (auto loaded = item.loadFromDatabase(); !loaded.ok())
-        return loaded;
-    const QVariantMap options{{RecordService::loadPersonalKey, true},
-                              {RecordService::loadCoversURLsKey, true},
-                              {RecordService::loadDataKey, true}};
-    if (auto fetched = item.loadDataFromServer(options); !fetched.ok())
-        return fetched;
-    return item.saveToDatabase();
+    return RecordService::reloadAndSave(item, {{RecordService::loadPersonalKey, true},
+                                               {RecordService::loadCoversURLsKey, true},
+                                               {RecordService::loadDataKey, true}});
 }
 
 platform::Error unexpectedReply(const QString &command)

@@ -82,14 +82,10 @@ platform::Status sendNewEpisode(SerieItem &serie, qint64 seasonNumber, qint64 ep
         return reply.error();
     if (reply.value().typeId() != QMetaType::QVariantMap)
         return {};
-    if (auto loaded = serie.loadFromDatabase(); !loaded.ok())
-        return loaded;
     const QVariantMap options{{RecordService::loadDataKey, true},
                               {RecordService::loadPersonalKey, true},
                               {RecordService::loadEpisodesKey, true}};
-    if (auto fetched = serie.loadDataFromServer(options); !fetched.ok())
-        return fetched;
-    if (auto saved = serie.saveToDatabase(); !saved.ok())
+    if (auto saved = RecordService::reloadAndSave(serie, options); !saved.ok())
         return saved;
     // Stored last: a failed reload must not leave the device counted as synchronised.
     const QVariant stamp = reply.value().toMap().value(RecordService::synchronizedDateKey);
