@@ -27,11 +27,15 @@ std::optional<double> optionalDate(const QVariant &value)
     return value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt;
 }
 
-// The text of the first of the nodes, when it has one.
+// The text of the first of the nodes, possibly empty; none without nodes.
 std::optional<QString> firstText(const QList<XMLNode> &nodes)
 {
-    const QString text = nodes.isEmpty() ? QString() : nodes.constFirst().stringValue();
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    return nodes.isEmpty() ? std::nullopt : std::optional<QString>(nodes.constFirst().stringValue());
+}
+
+std::optional<qint64> optionalCount(const QVariant &value)
+{
+    return value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
 }
 
 GroupConfigurationPtr groupConfiguration(const XMLNode &group)
@@ -113,8 +117,13 @@ MainXMLParser::parseContributeDiscTitleDataAndCovers(const XMLDocument &document
     }
     const XMLNode response = responses.value().constFirst();
     ContributeUserCreatedItemResponseModel::ResponseData data;
-    data.points = response.numberForXPath(QStringLiteral("@Points"), XMLNode::openBound, XMLNode::openBound, false).toLongLong();
-    data.bonus = response.numberForXPath(QStringLiteral("@Bonus"), XMLNode::openBound, XMLNode::openBound, false).toLongLong();
+    // A count, date or collection id the reply leaves out is none; the reply still counts.
+    const auto count = [](const XMLNode &node, const char *attribute) {
+        return optionalCount(node.numberForXPath(QLatin1String(attribute), XMLNode::openBound, XMLNode::openBound, false));
+    };
+    data.points = count(response, "@Points");
+    data.bonus = count(response, "@Bonus");
+    data.userPoints = count(response, "@UserPoints");
     data.timeStamp = optionalText(response.stringForXPath(QStringLiteral("@TimeStamp")));
     data.status = optionalText(response.stringForXPath(QStringLiteral("@status")));
     data.message = optionalText(response.stringForXPath(QStringLiteral("@message")));
@@ -139,8 +148,7 @@ MainXMLParser::parseContributeDiscTitleDataAndCovers(const XMLDocument &document
         item.offlineID = optionalText(title.stringForXPath(QStringLiteral("@OfflineID")));
         item.webServiceID = optionalText(title.stringForXPath(QStringLiteral("@WebServiceID")));
         item.titleID = optionalText(title.stringForXPath(QStringLiteral("@ID")));
-        item.collectionID =
-            title.numberForXPath(QStringLiteral("@CollectionID"), XMLNode::openBound, XMLNode::openBound, false).toLongLong();
+        item.collectionID = count(title, "@CollectionID");
         item.timeStamp = optionalText(title.stringForXPath(QStringLiteral("@TimeStamp")));
         auto message = title.nodesForXPath(QStringLiteral("Message"));
         auto details = title.nodesForXPath(QStringLiteral("AdditionDetails"));

@@ -126,6 +126,15 @@ platform::Result<XMLDocument> RecordService::sendForDocument(const QString &comm
     return reply.value().value<XMLDocument>();
 }
 
+platform::Status RecordService::reloadAndSave(CollectionItem &item, const QVariantMap &options)
+{
+    if (auto loaded = item.loadFromDatabase(); !loaded.ok())
+        return loaded;
+    if (auto fetched = item.loadDataFromServer(options); !fetched.ok())
+        return fetched;
+    return item.saveToDatabase();
+}
+
 QVariantMap RecordService::idAndLocale(const QString &idParameter, const CollectionItem &item)
 {
     return {{idParameter, item.serviceId()},

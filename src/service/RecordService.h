@@ -55,6 +55,9 @@ public:
                                            const QByteArray &body);
     // A load command's reply document.
     static platform::Result<XMLDocument> sendForDocument(const QString &command, const QVariantMap &params);
+    // After a change on the service: the record reloads its stored row, loads itself from the
+    // service with `options` and saves itself; the first failure ends it.
+    static platform::Status reloadAndSave(CollectionItem &item, const QVariantMap &options);
 
     // A title's id under the kind's parameter name, with the record's data language and country.
     static QVariantMap idAndLocale(const QString &idParameter, const CollectionItem &item);

@@ -1,6 +1,7 @@
 #include "sync/CollectionOperations.h"
 
 #include "contribution/ContributionResponseModel.h"
+#include "contribution/UserCreatedTitleUpload.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
@@ -10,6 +11,7 @@
 #include "settings/ConfConstants.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "sync/ContributionOperationRun.h"
 #include "sync/FVNetworkOperation.h"
 #include "sync/ItemOperationRun.h"
 
@@ -270,63 +272,24 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::updateSerieUserSelecte
                                                QStringLiteral("SetTVUserSelectedImage"), true}));
 }
 
-namespace {
-
-// The user's own version of a stored title (data, covers, evidence image) goes as personal data
-// of the copy. Disc titles send their title document and covers; other kinds send nothing and
-// answer nothing. The disc title's document and file uploads are not built yet, so it says so
-// rather than report a success that sent nothing.
-platform::Status uploadAsPersonalData(const CollectionItemPtr &item, const QImage &, const std::optional<QString> &)
-{
-    if (std::dynamic_pointer_cast<DiscItem>(item))
-        return FVNetworkManager::notAvailableYetError();
-    return {};
-}
-
-} // namespace
-
 std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadPersonalTitleDataOperationForItem(
-    const CollectionItemPtr &item, const QImage &evidenceImage, const std::optional<QString> &userMessage)
+    const CollectionItemPtr &item, const QImage &evidenceImage, const std::optional<QString> &userMessage,
+    ContributionOperationRun::StopObserver onStop)
 {
     // Callers pass the record they show: a programming error.
     if (!item)
         qFatal("uploadPersonalTitleDataOperationForItem: the operation needs a record");
-    constexpr quint64 type = quint64(FVNetworkOperationType::UploadPersonalData);
-    auto operation = std::make_shared<FVNetworkOperation>();
-    operation->setServiceId(item->serviceId());
-    operation->setOperationType(type);
-    operation->addExecutionBlock([self = m_manager.shared_from_this(), item, evidenceImage, userMessage](
-                                     const std::weak_ptr<FVNetworkOperation> &weakOperation) {
-        const QString serviceId = item->serviceId();
-        const auto cancelled = [&] { return FVNetworkOperation::isCancelled(weakOperation); };
-        self->syncOperationDidStart(serviceId, type);
-        const QVariantMap state = SyncStateCheck::synchronousSyncStateCheck();
-        if (cancelled()) {
-            self->syncOperationDidStop(serviceId, std::nullopt, type);
-            return;
-        }
-        if (state.contains(QStringLiteral("error"))) {
-            const auto error = state.value(QStringLiteral("error")).value<platform::Error>();
-            self->syncOperationDidStop(serviceId, error, type);
-            self->runControl().endSyncWithError(error, false, false);
-            return;
-        }
-        if (!state.value(QStringLiteral("synchronized")).toBool()) {
-            self->syncOperationDidStop(serviceId, FVNetworkManager::notSyncedError(), type);
-            self->runControl().endSyncWithError(std::nullopt, true, false);
-            return;
-        }
-        const platform::Status uploaded = uploadAsPersonalData(item, evidenceImage, userMessage);
-        if (cancelled()) {
-            self->syncOperationDidStop(serviceId, std::nullopt, type);
-            return;
-        }
-        if (!uploaded.ok()) {
-            self->syncOperationDidStop(serviceId, uploaded.error(), type);
-            self->runControl().endSyncWithError(uploaded.error(), false, false);
-            return;
-        }
-        self->syncOperationDidStop(serviceId, std::nullopt, type);
-    });
-    return operation;
+    constexpr auto type = FVNetworkOperationType::UploadPersonalData;
+    // The user's own version of a stored title (data, covers, evidence image) goes as personal
+    // data of the copy. Only disc titles have one; other kinds send nothing and answer nothing.
+    auto work = [item, evidenceImage, userMessage]() -> ContributionOperationRun::Outcome {
+        const auto disc = std::dynamic_pointer_cast<DiscItem>(item);
+        if (!disc)
+            return {};
+        const platform::Status uploaded = UserCreatedTitleUpload::uploadAsPersonalData(*disc, evidenceImage, userMessage);
+        return {uploaded.ok() ? std::nullopt : std::optional<platform::Error>(uploaded.error()), {}};
+    };
+    // The stop names the title under the id the service gave it.
+    return ContributionOperationRun::make(m_manager, item->serviceId(), type, type, std::move(work),
+                                          [item] { return item->serviceId(); }, std::move(onStop));
 }

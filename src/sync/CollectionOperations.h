@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CollectionItem.h"
+#include "sync/ContributionOperationRun.h"
 
 #include <QImage>
 #include <QString>
@@ -38,9 +39,10 @@ public:
     std::shared_ptr<FVNetworkOperation> updateSerieUserSelectedImageOperation(const CollectionItemPtr &serie,
                                                                              const PosterModel &poster,
                                                                              const QString &pictureType);
-    std::shared_ptr<FVNetworkOperation> uploadPersonalTitleDataOperationForItem(const CollectionItemPtr &item,
-                                                                               const QImage &evidenceImage,
-                                                                               const std::optional<QString> &userMessage);
+    // `onStop` hears the outcome (an error or none) and the title's id as the stop reports them.
+    std::shared_ptr<FVNetworkOperation> uploadPersonalTitleDataOperationForItem(
+        const CollectionItemPtr &item, const QImage &evidenceImage, const std::optional<QString> &userMessage,
+        ContributionOperationRun::StopObserver onStop = {});
 
 private:
     FVNetworkManager &m_manager;

@@ -1,8 +1,13 @@
 #include "sync/FVNetworkManager.h"
 
+#include "contribution/UserCreatedTitleUpload.h"
+#include "model/DiscItem.h"
+#include "model/SerieItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "sync/ContributionOperationRun.h"
 #include "sync/FVNetworkOperationQueue.h"
 #include "sync/FilvanoTaskManager.h"
 
@@ -125,6 +130,16 @@ platform::Error FVNetworkManager::notAvailableYetError()
     return managerError(notAvailableYetErrorCode, "This contribution is not available yet");
 }
 
+platform::Error FVNetworkManager::busyError()
+{
+    return managerError(busyErrorCode, "Database is busy", "Please wait until synchronization finished");
+}
+
+platform::Error FVNetworkManager::cancelledError()
+{
+    return managerError(cancelledErrorCode, "Synchronization cancelled");
+}
+
 bool FVNetworkManager::isCollectionItemInQueueWithServiceId(const QString &serviceId, quint64 operationType) const
 {
     for (const auto &operation : m_queue->networkOperations()) {
@@ -151,7 +166,7 @@ void FVNetworkManager::syncOperationDidStart(const QString &serviceId, quint64 o
 }
 
 void FVNetworkManager::syncOperationDidStop(const QString &serviceId, const std::optional<platform::Error> &error,
-                                            quint64 operationType, const QString &message)
+                                            quint64 operationType, const QString &message, bool cancelled)
 {
     if (serviceId.isEmpty())
         return;
@@ -161,6 +176,8 @@ void FVNetworkManager::syncOperationDidStop(const QString &serviceId, const std:
         userInfo.insert(QStringLiteral("message"), message);
     if (error)
         userInfo.insert(QStringLiteral("error"), QVariant::fromValue(*error));
+    if (cancelled)
+        userInfo.insert(cancelledKey, true);
     postOnMainLater(syncOperationDidStopNotification, userInfo);
 }
 
@@ -174,13 +191,51 @@ void FVNetworkManager::postSynchronizationDidFinsih()
     postOnMainLater(synchronizationDidFinishNotification);
 }
 
-platform::Status FVNetworkManager::contributeUserCreatedItem(const CollectionItemPtr &, const QImage &, const QString &)
+void FVNetworkManager::contributeUserCreatedItem(const CollectionItemPtr &item, const QImage &evidenceImage,
+                                                 const std::optional<QString> &userMessage)
 {
-    return notAvailableYetError();
+    const CollectionItemPtr copy = item && !item->serviceId().isEmpty() && item->isInDatabase() ? item->copy() : nullptr;
+    if (!copy) {
+        platform::logLine(QStringLiteral("Can't contribute user created item"));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    constexpr auto type = FVNetworkOperationType::ContributeUserCreatedItem;
+    auto work = [copy, evidenceImage, userMessage]() -> ContributionOperationRun::Outcome {
+        // Kinds without user-created titles contribute nothing and answer nothing.
+        const auto disc = std::dynamic_pointer_cast<DiscItem>(copy);
+        const auto reply = disc ? UserCreatedTitleUpload::contributeAsUserCreated(*disc, evidenceImage, userMessage)
+                                : std::nullopt;
+        if (!reply)
+            return {};
+        if (reply->error())
+            return {reply->error(), {}};
+        return {std::nullopt, reply->joinedMessages()};
+    };
+    m_run.queueOperations({ContributionOperationRun::make(*this, copy->serviceId(), type, type, std::move(work))});
 }
 
-platform::Status FVNetworkManager::contributeNewEpisodeWithSerieItem(const std::shared_ptr<SerieItem> &, qint64, qint64,
-                                                                     const QString &, const QString &, const QDateTime &)
+void FVNetworkManager::contributeNewEpisodeWithSerieItem(const std::shared_ptr<SerieItem> &serie, qint64 seasonNumber,
+                                                         qint64 episodeNumber, const QString &title,
+                                                         const QString &sortTitle, const QDateTime &firstAired)
 {
-    return notAvailableYetError();
+    const auto copy = serie && !serie->serviceId().isEmpty() && serie->isInDatabase()
+        ? std::dynamic_pointer_cast<SerieItem>(serie->copy())
+        : nullptr;
+    if (!copy) {
+        platform::logLine(QStringLiteral("Can't contribute user created episode"));
+        return;
+    }
+    if (checkIsSynchronizingStatus(false))
+        return;
+    auto work = [copy, seasonNumber, episodeNumber, title, sortTitle, firstAired]() -> ContributionOperationRun::Outcome {
+        const platform::Status sent =
+            ContributionOperationRun::sendNewEpisode(*copy, seasonNumber, episodeNumber, title, sortTitle, firstAired);
+        return {sent.ok() ? std::nullopt : std::optional<platform::Error>(sent.error()), {}};
+    };
+    // The queue knows it as a contribution; the screens wait for the episode's own number.
+    m_run.queueOperations({ContributionOperationRun::make(*this, copy->serviceId(),
+                                                          FVNetworkOperationType::ContributeUserCreatedItem,
+                                                          FVNetworkOperationType::ContributeNewEpisode, std::move(work))});
 }

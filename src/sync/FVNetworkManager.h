@@ -15,6 +15,7 @@
 #include "sync/SyncRunValues.h"
 #include "sync/SyncStateCheck.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 #include <QVariantMap>
@@ -52,12 +53,18 @@ public:
     static constexpr qint64 skippedTitlesErrorCode = 20;
     static constexpr qint64 notSyncedErrorCode = 2;
     static constexpr qint64 notAvailableYetErrorCode = 100;
+    // Outcomes handed to a request's completion when its operation did not do its work.
+    static constexpr qint64 notQueuedErrorCode = 3;
+    static constexpr qint64 busyErrorCode = 4;
+    static constexpr qint64 cancelledErrorCode = 5;
 
     static inline const QString activityChangedNotification = QStringLiteral("DatabaseSyncActivityChanged");
     static inline const QString syncOperationDidStartNotification = QStringLiteral("nCollectionItemSyncOperationDidStart");
     static inline const QString syncOperationDidStopNotification = QStringLiteral("nCollectionItemSyncOperationDidStop");
     static inline const QString synchronizationDidFinishNotification = QStringLiteral("FVSynchronizationDidFinishNotification");
     static inline const QString needFullSyncKey = QStringLiteral("NeedFullSync");
+    // In a stop's user info: the operation was cancelled and did not run to its end.
+    static inline const QString cancelledKey = QStringLiteral("cancelled");
 
     static FVNetworkManager &sharedManager();
     // Tests: forgets the shared synchroniser; the next sharedManager() makes a new one.
@@ -83,22 +90,29 @@ public:
     static platform::Error notSyncedError();
     static platform::Error offlineError();
     static platform::Error notAvailableYetError();
+    static platform::Error busyError();
+    static platform::Error cancelledError();
 
     bool isCollectionItemInQueueWithServiceId(const QString &serviceId, quint64 operationType) const;
 
-    // Item operation reports; an empty service id posts nothing.
+    // Item operation reports; an empty service id posts nothing. A cancelled operation's stop
+    // carries "cancelled" = true, so no screen thanks the user for work that never ran.
     void syncOperationDidStart(const QString &serviceId, quint64 operationType = 0);
     void syncOperationDidStop(const QString &serviceId, const std::optional<platform::Error> &error,
-                              quint64 operationType = 0, const QString &message = {});
+                              quint64 operationType = 0, const QString &message = {}, bool cancelled = false);
     void _postActivityChanged();
     void postSynchronizationDidFinsih();
 
-    // Contributions of whole titles and new episodes: not available yet (the error says so).
-    platform::Status contributeUserCreatedItem(const CollectionItemPtr &item, const QImage &evidenceImage,
-                                               const QString &userMessage);
-    platform::Status contributeNewEpisodeWithSerieItem(const std::shared_ptr<SerieItem> &serie, qint64 seasonNumber,
-                                                       qint64 episodeNumber, const QString &title,
-                                                       const QString &sortTitle, const QDateTime &firstAired);
+    // Main thread. Queue the contribution of a user-created title (type 10) or of a new episode
+    // of a series (queued as 10, reported as 12) for a copy of the record. A record without
+    // service id or not stored is refused with a log line; while a whole-collection job runs the
+    // busy alert shows. Both report through the start and stop notifications.
+    void contributeUserCreatedItem(const CollectionItemPtr &item, const QImage &evidenceImage,
+                                   const std::optional<QString> &userMessage);
+    // No "firstaired" is sent for an invalid date.
+    void contributeNewEpisodeWithSerieItem(const std::shared_ptr<SerieItem> &serie, qint64 seasonNumber,
+                                           qint64 episodeNumber, const QString &title, const QString &sortTitle,
+                                           const QDateTime &firstAired);
 
     // --- The parts: callers take the one they need. The hooks of the prompts, the state check
     // and the device token are static functions of SyncPrompts, SyncStateCheck and CollectionJobs.

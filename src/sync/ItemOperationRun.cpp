@@ -59,7 +59,11 @@ void ItemOperationRun::step(const std::function<platform::Status()> &step)
 
 void ItemOperationRun::finish(quint64 successType, const std::function<void(QString &)> &onSuccess)
 {
-    if (isCancelled() || (m_skipped && !m_error)) {
+    if (isCancelled()) {
+        m_manager.syncOperationDidStop(m_serviceId, std::nullopt, m_failureEnd.stopType, {}, true);
+        return;
+    }
+    if (m_skipped && !m_error) {
         m_manager.syncOperationDidStop(m_serviceId, std::nullopt, m_failureEnd.stopType);
         return;
     }

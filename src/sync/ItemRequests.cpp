@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QSet>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -228,17 +229,51 @@ void ItemRequests::addToCollectionConnectedMovieItemForDiscItem(const Collection
 
 void ItemRequests::uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
                                                     const std::optional<QString> &userMessage,
-                                                    std::function<void()> completion)
+                                                    PersonalTitleCompletion completion)
 {
+    const QString serviceId = item ? item->serviceId() : QString();
+    const auto refuse = [&](const platform::Error &error) {
+        if (completion)
+            platform::DispatchQueue::main().async([completion, error, serviceId] { completion(error, serviceId); });
+    };
     if (!isStoredWithServiceId(item)) {
         platform::logLine(QStringLiteral("Can't upload personalTitleData ")
                           + (item ? QStringLiteral("%1(%2)").arg(item->className(), item->serviceId())
                                   : QStringLiteral("(null)")));
+        refuse(platform::Error(FVNetworkManager::errorDomain, FVNetworkManager::notQueuedErrorCode,
+                               QStringLiteral("Can't upload personalTitleData")));
         return;
     }
-    if (m_manager.checkIsSynchronizingStatus(false))
+    if (m_manager.checkIsSynchronizingStatus(false)) {
+        refuse(FVNetworkManager::busyError());
         return;
-    const auto operation = m_manager.collectionOperations().uploadPersonalTitleDataOperationForItem(item->copy(), evidenceImage, userMessage);
-    completeOnMainWhenFinished(operation, std::move(completion));
+    }
+    // What the stop reported; an operation cancelled before it ran reports nothing.
+    struct Outcome {
+        std::mutex mutex;
+        std::optional<platform::Error> error = FVNetworkManager::cancelledError();
+        QString serviceId;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    outcome->serviceId = serviceId;
+    const auto operation = m_manager.collectionOperations().uploadPersonalTitleDataOperationForItem(
+        item->copy(), evidenceImage, userMessage,
+        [outcome](const std::optional<platform::Error> &error, const QString &id) {
+            std::lock_guard lock(outcome->mutex);
+            outcome->error = error;
+            outcome->serviceId = id;
+        });
+    if (completion) {
+        completeOnMainWhenFinished(operation, [completion = std::move(completion), outcome] {
+            std::optional<platform::Error> error;
+            QString id;
+            {
+                std::lock_guard lock(outcome->mutex);
+                error = outcome->error;
+                id = outcome->serviceId;
+            }
+            completion(error, id);
+        });
+    }
     m_manager.runControl().queueOperations({operation});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CollectionItem.h"
+#include "platform/foundation/Error.h"
 
 #include <QImage>
 #include <QString>
@@ -48,9 +49,16 @@ public:
     bool updateSerieUserSelectedImage(const CollectionItemPtr &serie, const PosterModel &poster,
                                       const QString &pictureType, std::function<void()> completion);
     void addToCollectionConnectedMovieItemForDiscItem(const CollectionItemPtr &disc);
-    // A user's own version of a stored title as personal data of the copy (type 8).
+    // A user's own version of a stored title as personal data of the copy (type 8). The
+    // completion runs on the main queue with the outcome (none on success) and the title's
+    // service id as the service left it, also when the request is refused (then with
+    // FVNetworkManager's not-queued or busy error) or the operation cancelled (its cancelled
+    // error).
+    using PersonalTitleCompletion =
+        std::function<void(const std::optional<platform::Error> &error, const QString &serviceId)>;
     void uploadPersonalTitleDataAndCovers(const CollectionItemPtr &item, const QImage &evidenceImage,
-                                          const std::optional<QString> &userMessage, std::function<void()> completion);
+                                          const std::optional<QString> &userMessage,
+                                          PersonalTitleCompletion completion);
 
 private:
     // The two poster requests share their checks and queueing.

@@ -453,6 +453,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchPersonalTitleCommand(command, request, username))
         return *reply;
+    if (auto reply = dispatchContributionTitlesCommand(command, request, username))
+        return *reply;
     if (auto reply = dispatchDetailsCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchEpisodesCommand(command, request))

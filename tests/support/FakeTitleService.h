@@ -112,6 +112,9 @@ public:
         // Reports of missing disc titles ("ReportMissingDiscTitle"): their parameters
         // (credentials left out), in order (FakeTitleServiceAdding.cpp).
         QList<QMap<QString, QString>> missingTitleReports;
+        // The "Response" (attributes, text and "Title" children) "ContributeDiscTitleDataAndCovers"
+        // answers with (FakeTitleServiceContributionTitles.cpp); none: the title goes to review.
+        std::optional<Node> userCreatedTitleReply;
     };
     // A Facebook user the fake's Facebook accepts by access token.
     struct FacebookUser {
@@ -222,6 +225,9 @@ public:
     void setTrailerId(const QString &username, const QString &titleId, const QString &trailerId);
     void setElementRating(const QString &username, const QString &elementId, const QString &rating);
 
+    // The reply of the account's next "ContributeDiscTitleDataAndCovers": a "Response" node
+    // whose attributes, text and children are sent as they are ("status" too; "ok" without).
+    void setUserCreatedTitleReply(const QString &username, const Node &response);
     void setWatchedEvents(const QString &username, const QString &id, const QList<QMap<QString, QString>> &events);
     // Changes the catalogue node whose "ID" or "Id" is `id` (episodes included) in place.
     void changeTitle(const QString &id, const std::function<void(Node &)> &change);
@@ -322,6 +328,8 @@ private:
     void serveImage(const QString &name, const QByteArray &bytes, const QString &contentType);
     std::optional<FakeResponse> dispatchContributionCommand(const QString &command, const RecordedRequest &request,
                                                             const QString &username);
+    std::optional<FakeResponse> dispatchContributionTitlesCommand(const QString &command, const RecordedRequest &request,
+                                                                  const QString &username);
     std::optional<FakeResponse> dispatchPersonalTitleCommand(const QString &command, const RecordedRequest &request,
                                                              const QString &username);
     // Commands answered before any credential check (the caller has no account yet).

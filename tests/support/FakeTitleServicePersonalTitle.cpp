@@ -2,8 +2,8 @@
 
 #include "settings/Toolbox.h"
 
-// "UploadPersonalTitleDataAndCovers": a user-made disc title. The title document and the covers
-// come as files the account uploaded before ("UploadFileV2"). Without "titleid" the command
+// "UploadPersonalTitleDataAndCovers": a user-made disc title. The title document, the covers and
+// the evidence image come as files the account uploaded before ("UploadFileV2"). Without "titleid" the command
 // makes a new title the account owns; with it, it replaces the data and covers of that title.
 // The title then loads like any other: the document's elements become its load content, its
 // "Group" and "CollectionNumber" the account's personal data.
@@ -50,7 +50,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchPersonalTitleCommand(const
         return personalTitleReply(QStringLiteral("failed"), {}, {{QStringLiteral("validationfailed"), QStringLiteral("True")}});
     Account &account = m_accounts[username];
     const auto param = [&request](const char *name) { return request.query.value(QLatin1String(name)); };
-    for (const char *parameter : {"filename", "frontcoverfile", "backcoverfile"}) {
+    for (const char *parameter : {"filename", "frontcoverfile", "backcoverfile", "evidenceimage"}) {
         const QString fileId = param(parameter);
         if (!fileId.isEmpty() && fileId != QLatin1String("none") && !account.uploads.contains(fileId))
             return personalTitleReply(QStringLiteral("failed"), QStringLiteral("File not found"));
@@ -91,8 +91,26 @@ std::optional<FakeResponse> FakeTitleService::dispatchPersonalTitleCommand(const
             return c.name != QLatin1String("ID") && c.name != QLatin1String("Covers") && c.name != QLatin1String("CoversChanged");
         });
         account.personal[id].remove(QStringLiteral("Group"));
+        // Personal fields of the title document, kept as the account's personal data under the
+        // names a personal-data upload uses.
+        static const QMap<QString, QString> personalElements{
+            {QStringLiteral("Location"), QStringLiteral("Location")},
+            {QStringLiteral("Notes"), QStringLiteral("Notes")},
+            {QStringLiteral("Purchased"), QStringLiteral("PurchaseDate")},
+            {QStringLiteral("PurchasePrice"), QStringLiteral("PurchasePrice")},
+            {QStringLiteral("PurchaseCurrency"), QStringLiteral("PurchaseCurrency")},
+            {QStringLiteral("PurchasePlace"), QStringLiteral("PurchasePlace")},
+        };
         for (Node field : document.children) {
-            if (field.name == QLatin1String("Group")) {
+            if (personalElements.contains(field.name)) {
+                // An empty element clears the field; one the document leaves out keeps it.
+                if (field.text.isEmpty())
+                    account.personal[id].remove(personalElements.value(field.name));
+                else
+                    account.personal[id].insert(personalElements.value(field.name), field.text);
+            } else if (field.name == QLatin1String("TVCountry") || field.name == QLatin1String("TVLanguageCode")) {
+                continue;
+            } else if (field.name == QLatin1String("Group")) {
                 account.personal[id].insert(QStringLiteral("Group"), field.text);
             } else if (field.name == QLatin1String("CollectionNumber")) {
                 account.collectionNumbers.insert(id, field.text.toInt());

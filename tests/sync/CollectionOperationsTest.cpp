@@ -172,6 +172,8 @@ TEST_F(CollectionOperationsTest, CancellingDuringALoadSkipsTheRestAndReportsNoEr
     waitForIdle();
 
     EXPECT_EQ(heard(stopped), QList<Heard>({{stopped, QStringLiteral("D5001"), 0, false}}));
+    // The stop says it was cancelled, so no screen reports the work as done.
+    EXPECT_EQ(stopInfos().last().value(QStringLiteral("cancelled")), QVariant(true));
     EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5001")), 0);
     EXPECT_EQ(rebuilds, 0);
     EXPECT_TRUE(alerts.isEmpty());

@@ -152,6 +152,7 @@ TEST_F(RequestsTest, RefusedRequestsOnlyLogEvenWhileBusy)
     auto disc = storedDisc(QStringLiteral("D5001"));
     auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M7002"));
     int posterCompletions = 0;
+    QList<qint64> refusals;
     whileBusy([&] {
         manager().itemRequests().contributeDataKeys({}, disc, QStringLiteral("please"));
         manager().itemRequests().contributeFrontCover(QImage(), QImage(), QImage(), disc, {});
@@ -159,8 +160,12 @@ TEST_F(RequestsTest, RefusedRequestsOnlyLogEvenWhileBusy)
         manager().itemRequests().updateCountryData(false, false, movie);
         manager().itemRequests().updateMovieUserSelectedImageForMovieItem(movie, PosterModel(), QStringLiteral("1"),
                                                            [&] { ++posterCompletions; });
-        manager().itemRequests().uploadPersonalTitleDataAndCovers(DiscItem::discTitleWithServiceId(QString()), QImage(), {},
-                                                   [&] { ++posterCompletions; });
+        // The refusal still completes, with the not-queued error, once the main queue runs.
+        manager().itemRequests().uploadPersonalTitleDataAndCovers(
+            DiscItem::discTitleWithServiceId(QString()), QImage(), {},
+            [&](const std::optional<platform::Error> &error, const QString &) {
+                refusals.append(error ? error->code() : 0);
+            });
         // The stored disc's movie is in the catalogue already.
         manager().itemRequests().addToCollectionConnectedMovieItemForDiscItem(storedDisc(QStringLiteral("D5002")));
         EXPECT_FALSE(alertWindow.top());
@@ -171,6 +176,8 @@ TEST_F(RequestsTest, RefusedRequestsOnlyLogEvenWhileBusy)
     EXPECT_TRUE(logged(QStringLiteral("Can't upload personalTitleData DiscItem()")));
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_EQ(posterCompletions, 0);
+    platform::DispatchQueue::drainMain(std::chrono::seconds(2), [&] { return !refusals.isEmpty(); });
+    EXPECT_EQ(refusals, QList<qint64>{FVNetworkManager::notQueuedErrorCode});
 }
 
 TEST_F(RequestsTest, APosterChoiceCompletesOnceItsOperationHasRunAndNeverWhenRefusedAsBusy)
@@ -221,29 +228,37 @@ TEST_F(RequestsTest, APersonalTitleUploadReportsTypeEightAndCompletesWhateverThe
     markSynchronized();
     const qint64 type = personalUpload;
     int completions = 0;
+    QList<std::optional<qint64>> outcomes;
+    const auto completion = [&](const std::optional<platform::Error> &error, const QString &) {
+        ++completions;
+        outcomes.append(error ? std::optional<qint64>(error->code()) : std::nullopt);
+    };
 
     // A kind that uploads no personal titles answers nothing: a clean stop, nothing sent.
     const qsizetype from = logSize();
     manager().itemRequests().uploadPersonalTitleDataAndCovers(MovieItem::movieItemWithServiceId(QStringLiteral("M7002")), QImage(),
-                                               QStringLiteral("mine"), [&] { ++completions; });
+                                               QStringLiteral("mine"), completion);
     waitForIdle();
     EXPECT_EQ(completions, 1);
+    EXPECT_EQ(outcomes.last(), std::nullopt);
     EXPECT_EQ(heard(), (QList<Heard>{{started, QStringLiteral("M7002"), type, false}, {stopped, QStringLiteral("M7002"), type, false}}));
     EXPECT_EQ(commandsSince(from), QStringList{QStringLiteral("CheckCollectionSyncDate")});
     EXPECT_TRUE(alerts.isEmpty());
 
-    // A disc title's upload is not available yet and says so.
-    manager().itemRequests().uploadPersonalTitleDataAndCovers(storedDisc(QStringLiteral("D5002")), QImage(), {}, [&] { ++completions; });
+    // A catalogue title is none of the account's own: the service refuses it.
+    manager().itemRequests().uploadPersonalTitleDataAndCovers(storedDisc(QStringLiteral("D5002")), QImage(), {}, completion);
     waitForIdle();
     EXPECT_EQ(completions, 2);
+    EXPECT_TRUE(outcomes.last().has_value());
     EXPECT_EQ(heard().last(), (Heard{stopped, QStringLiteral("D5002"), type, true}));
     EXPECT_EQ(alerts.size(), 1);
 
     // A preference document waiting for upload makes the device unsynchronised.
     settings().saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::filtersType, true);
-    manager().itemRequests().uploadPersonalTitleDataAndCovers(storedDisc(QStringLiteral("D5002")), QImage(), {}, [&] { ++completions; });
+    manager().itemRequests().uploadPersonalTitleDataAndCovers(storedDisc(QStringLiteral("D5002")), QImage(), {}, completion);
     waitForIdle();
     EXPECT_EQ(completions, 3);
+    EXPECT_EQ(outcomes.last(), std::optional<qint64>(FVNetworkManager::notSyncedErrorCode));
     EXPECT_EQ(heard().last(), (Heard{stopped, QStringLiteral("D5002"), type, true}));
     EXPECT_EQ(syncPrompts, 1);
     EXPECT_EQ(alerts.size(), 1);

@@ -51,6 +51,8 @@ protected:
             m_tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [this](const platform::Notification &n) {
                     QMutexLocker lock(&m_heardMutex);
+                    if (n.name == stopped)
+                        m_stopInfos.append(n.userInfo);
                     m_heard.append({n.name, n.userInfo.value(QStringLiteral("id")).toString(),
                                     n.userInfo.contains(QStringLiteral("operationType"))
                                         ? n.userInfo.value(QStringLiteral("operationType")).toLongLong()
@@ -111,6 +113,13 @@ protected:
         return result;
     }
 
+    // The user info of every stop report, in order.
+    QList<QVariantMap> stopInfos() const
+    {
+        QMutexLocker lock(&m_heardMutex);
+        return m_stopInfos;
+    }
+
     static qint64 rows(const QString &table, const QString &id)
     {
         return count(QStringLiteral("select count(*) from %1 where id_on_server = '%2'").arg(table, id));
@@ -139,6 +148,7 @@ protected:
 private:
     mutable QMutex m_heardMutex;
     QList<Heard> m_heard;
+    QList<QVariantMap> m_stopInfos;
     std::vector<platform::NotificationToken> m_tokens;
 };
 
