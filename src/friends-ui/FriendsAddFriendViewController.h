@@ -2,6 +2,8 @@
 
 #include "friends-ui/FriendsAvatarLoading.h"
 #include "friends/FriendsNetworkManager.h"
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "platform/views/SearchBar.h"
 #include "platform/views/StoryboardSegue.h"
 #include "platform/views/TableViewDataSource.h"
@@ -13,9 +15,7 @@
 #include <memory>
 
 namespace platform {
-class Button;
 class Control;
-class Label;
 class Operation;
 } // namespace platform
 

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "friends-ui/FriendsFriendTitleView.h"
 #include "friends-ui/FriendsViewController.h"
 #include "friends/FriendsNetworkManager.h"
+#include "platform/views/Label.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
-
-class FriendsFriendTitleView;
-
-namespace platform {
-class Label;
-}
 
 // A friend's collection: opened from the friends screen with the friend, by a segue on the phone
 // and as the split's detail column on the tablet. For now it names the friend and says that

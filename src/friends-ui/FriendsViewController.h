@@ -6,25 +6,22 @@
 #include "friends-ui/FriendsSection.h"
 #include "friends-ui/FriendsTableView.h"
 #include "friends/FriendsNetworkManager.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/GestureRecognizer.h"
+#include "platform/views/RefreshControl.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/SplitViewController.h"
 #include "platform/views/StoryboardSegue.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
+#include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <QPointer>
 #include <optional>
 
-class FVActionSheetViewController;
 class FriendsViewController;
-
-namespace platform {
-class BarButtonItem;
-class RefreshControl;
-} // namespace platform
 
 // The friend collection screen may veto the side menu's pan (while its search is active).
 class FriendsViewControllerDelegate {

@@ -355,16 +355,22 @@ TEST_F(FriendsScreenTest, UnblockRemovesExactlyItsRowsAndTheLastReturns)
 {
     service->addAccount(QStringLiteral("ivy"), QStringLiteral("pw"));
     service->addFriendRelation(QStringLiteral("ivy"), QStringLiteral("alice"), State::Ignored);
-    FriendsViewController *friends = showFriends();
-    ASSERT_TRUE(friends->performSegue(FriendsViewController::blackListSegue, friends));
-    harness->settle();
-    auto *blackList = dynamic_cast<FriendsBlackListViewController *>(navigation(friends)->topViewController());
-    ASSERT_TRUE(blackList);
-    ASSERT_EQ(blackList->blockedOrIgnoredRequests().size(), 2);
-    auto *row = dynamic_cast<FriendsBlackListTableViewCell *>(ScreenHarness::cellAt(blackList->tableView(), 0, 0));
-    EXPECT_EQ(row->unblockFriendButton()->numberOfSegments(), 1);
-    EXPECT_EQ(row->unblockFriendButton()->titleForSegment(0), QStringLiteral("Unblock"));
-    harness->saveScreenshot(QStringLiteral("friends-blocked"));
+    FriendsViewController *friends = nullptr;
+    FriendsBlackListViewController *blackList = nullptr;
+    FriendsBlackListTableViewCell *row = nullptr;
+    // The white run goes on to unblock, so it comes last.
+    for (const auto theme : {ScreenHarness::Theme::Black, ScreenHarness::Theme::White}) {
+        friends = showFriends(ScreenHarness::Device::Phone, theme);
+        ASSERT_TRUE(friends->performSegue(FriendsViewController::blackListSegue, friends));
+        harness->settle();
+        blackList = dynamic_cast<FriendsBlackListViewController *>(navigation(friends)->topViewController());
+        ASSERT_TRUE(blackList);
+        ASSERT_EQ(blackList->blockedOrIgnoredRequests().size(), 2);
+        row = dynamic_cast<FriendsBlackListTableViewCell *>(ScreenHarness::cellAt(blackList->tableView(), 0, 0));
+        EXPECT_EQ(row->unblockFriendButton()->numberOfSegments(), 1);
+        EXPECT_EQ(row->unblockFriendButton()->titleForSegment(0), QStringLiteral("Unblock"));
+        harness->saveScreenshot(QStringLiteral("friends-blocked"));
+    }
 
     // The lower row first: the upper one's reply then removes the row above it.
     blackList->unblockFriendButtonDidPress(
