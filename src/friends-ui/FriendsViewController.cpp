@@ -171,7 +171,8 @@ void FriendsViewController::applicationThemeDidChange()
     view()->setBackgroundColor(background);
     tableView()->setBackgroundColor(background);
     tableView()->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
-    m_refreshControl->setTintColor(screenThemeColor(ThemeKey::MainDetailColor));
+    if (m_refreshControl)
+        m_refreshControl->setTintColor(screenThemeColor(ThemeKey::MainDetailColor));
     friendsTableView()->clearSectionCache();
     tableView()->reloadData();
 }
@@ -532,8 +533,7 @@ bool FriendsViewController::gestureRecognizerShouldBegin(platform::GestureRecogn
 
 platform::ViewController *FriendsViewController::detailController() const
 {
-    auto *split = dynamic_cast<platform::SplitViewController *>(navigationController() ? navigationController()->parentViewController()
-                                                                                        : parentViewController());
+    platform::SplitViewController *split = splitViewController();
     if (!split || !split->detailViewController())
         return nullptr;
     auto *navigation = dynamic_cast<platform::NavigationController *>(split->detailViewController());

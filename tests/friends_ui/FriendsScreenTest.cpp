@@ -27,6 +27,8 @@
 #include "ui/services/MailComposer.h"
 
 #include <QUrlQuery>
+#include <chrono>
+#include <future>
 
 using namespace filvano::test;
 using platform::IndexPath;
@@ -52,8 +54,9 @@ protected:
     FriendsViewController *showFriends(ScreenHarness::Device device = ScreenHarness::Device::Phone,
                                        ScreenHarness::Theme theme = ScreenHarness::Theme::White)
     {
-        if (!manager().loggedInUser())
+        if (!manager().loggedInUser()) {
             EXPECT_TRUE(login(QStringLiteral("alice"), QStringLiteral("pw")).model);
+        }
         auto &h = screen(device, theme);
         FriendsViewController *friends = nullptr;
         if (device == ScreenHarness::Device::Tablet) {
@@ -241,7 +244,7 @@ TEST_F(FriendsScreenTest, WithACellOpenATouchOnlyClosesIt)
     // A rightward drag on a closed cell and a vertical one leave it closed.
     const QRectF content = anna->myContentView()->bounds();
     harness->drag(anna->myContentView(), QPointF(40, 30), QPointF(240, 32));
-    harness->drag(anna->myContentView(), QPointF(200, 10), QPointF(205, 200));
+    harness->drag(anna->myContentView(), QPointF(200, 200), QPointF(205, 10));
     harness->settle();
     EXPECT_FALSE(anna->isCellOpened());
     anna = cell<FriendsFriendTableViewCell>(friends, 1, 0);
@@ -268,9 +271,11 @@ TEST_F(FriendsScreenTest, PullToRefreshLoadsAgain)
 {
     FriendsViewController *friends = showFriends();
     const int loads = int(service->commandLog().count(QStringLiteral("GetFriends")));
-    service->addFriendRelation(QStringLiteral("gus"), QStringLiteral("anna"));
+    // The reload is held at the service until the spinner has been seen.
+    service->stallCommand(QStringLiteral("GetFriends"), std::chrono::seconds(30));
     harness->drag(friends->tableView(), QPointF(200, 100), QPointF(200, 600));
     EXPECT_TRUE(friends->refreshControl()->isRefreshing());
+    service->stallCommand(QStringLiteral("GetFriends"), std::chrono::milliseconds(0));
     settleRequests();
     EXPECT_FALSE(friends->refreshControl()->isRefreshing());
     EXPECT_EQ(service->commandLog().count(QStringLiteral("GetFriends")), loads + 1);
@@ -320,8 +325,10 @@ TEST_F(FriendsScreenTest, AddFriendSearchAndAdds)
     // Two quick adds both finish and show their outcome: hanna's fails, hugo's succeeds.
     service->setReply(QStringLiteral("AddFriend"), [](const RecordedRequest &request) {
         const bool refused = request.query.value(QStringLiteral("usernameoremail")) == QLatin1String("hanna");
-        return FakeResponse{200, FakeTitleService::responseXml(refused ? QStringLiteral("failed") : QStringLiteral("ok"), {}, {},
-                                                               refused ? QStringLiteral("Refused") : QString())};
+        FakeResponse reply;
+        reply.body = FakeTitleService::responseXml(refused ? QStringLiteral("failed") : QStringLiteral("ok"), {}, {},
+                                                   refused ? QStringLiteral("Refused") : QString());
+        return reply;
     });
     auto *hanna = dynamic_cast<FriendsAddFriendTableViewCell *>(ScreenHarness::cellAt(add->tableView(), 0, 0));
     auto *hugo = dynamic_cast<FriendsAddFriendTableViewCell *>(ScreenHarness::cellAt(add->tableView(), 0, 1));
@@ -339,13 +346,30 @@ TEST_F(FriendsScreenTest, AddFriendSearchAndAdds)
     EXPECT_FALSE(hugo->addFriendButton()->isHidden());
     EXPECT_FALSE(hugo->activityView()->isAnimating());
 
-    // A second search drops the first one's results.
-    service->stallCommand(QStringLiteral("SearchUsers"), std::chrono::seconds(30));
+    // A second search drops the first one's results, even when they come last: the service holds
+    // the search for "Hugo" until the second one has been answered.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    service->setReply(QStringLiteral("SearchUsers"), [released](const RecordedRequest &request) {
+        QList<FakeTitleService::Node> users;
+        if (request.query.value(QStringLiteral("searchstring")) == QLatin1String("Hugo")) {
+            released.wait_for(std::chrono::seconds(20));
+            users << FakeTitleService::Node{QStringLiteral("User"),
+                                            {{QStringLiteral("UserName"), QStringLiteral("hugo")},
+                                             {QStringLiteral("AddAble"), QStringLiteral("True")}},
+                                            {},
+                                            {}};
+        }
+        FakeResponse reply;
+        reply.body = FakeTitleService::responseXml(QStringLiteral("ok"), {FakeTitleService::Node{QStringLiteral("Users"), {}, {}, users}});
+        return reply;
+    });
     add->searchBar()->setText(QStringLiteral("Hugo"));
     add->searchBarSearchButtonClicked(add->searchBar());
-    service->stallCommand(QStringLiteral("SearchUsers"), std::chrono::milliseconds(0));
     add->searchBar()->setText(QStringLiteral("nobody at all"));
     add->searchBarSearchButtonClicked(add->searchBar());
+    EXPECT_TRUE(waitFor([&] { return add->serverFriends().isEmpty(); }));
+    release.set_value();
     settleFriendsQueue();
     EXPECT_TRUE(add->serverFriends().isEmpty());
     EXPECT_FALSE(add->textLabel()->isHidden());
