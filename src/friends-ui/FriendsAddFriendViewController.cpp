@@ -2,6 +2,7 @@
 
 #include "friends-ui/FriendsAddFriendTableViewCell.h"
 #include "friends-ui/FriendsAvatarLoading.h"
+#include "friends-ui/FriendsRowLayout.h"
 #include "friends-ui/FriendsViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Operation.h"
@@ -179,9 +180,7 @@ platform::TableViewCell *FriendsAddFriendViewController::cellForRowAtIndexPath(p
     if (path.row() < 0 || path.row() >= m_serverFriends.size())
         return cell;
     const FriendUserPtr user = m_serverFriends.at(path.row());
-    cell->facebookImageView()->setHidden(!user->isFacebookUser());
-    cell->mainLabel()->setText(user->conclusiveTitle());
-    cell->detailsLabel()->setText(user->conclusiveDetailTitle());
+    FriendsRowLayout::showUser(user.get(), cell->facebookImageView(), cell->mainLabel(), cell->detailsLabel());
     cell->addFriendButton()->setEnabled(user->isAddable());
     cell->addFriendButton()->setHidden(user->isAdding());
     if (user->isAdding())

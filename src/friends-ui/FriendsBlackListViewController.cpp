@@ -1,6 +1,7 @@
 #include "friends-ui/FriendsBlackListViewController.h"
 
 #include "friends-ui/FriendsBlackListTableViewCell.h"
+#include "friends-ui/FriendsRowLayout.h"
 #include "friends-ui/FriendsViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -108,9 +109,7 @@ platform::TableViewCell *FriendsBlackListViewController::cellForRowAtIndexPath(p
     if (path.row() < 0 || path.row() >= m_blockedOrIgnoredRequests.size())
         return cell;
     const RequestUserPtr request = m_blockedOrIgnoredRequests.at(path.row());
-    cell->facebookImageView()->setHidden(!request->isFacebookUser());
-    cell->mainLabel()->setText(request->conclusiveTitle());
-    cell->detailsLabel()->setText(request->conclusiveDetailTitle());
+    FriendsRowLayout::showUser(request.get(), cell->facebookImageView(), cell->mainLabel(), cell->detailsLabel());
     cell->setNeedsLayout();
     return cell;
 }

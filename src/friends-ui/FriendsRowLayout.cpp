@@ -3,6 +3,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "service/User.h"
 #include "shell/AvatarImageView.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
@@ -54,6 +55,15 @@ void applyThemeColors(FVBaseTableViewCell *cell, const QString &theme, platform:
     mainLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
     detailsLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor, theme));
     avatar->setBackgroundColor(themes.colorForKey(ThemeKey::AdditionalMainBackgroundColor, theme));
+}
+
+void showUser(const User *user, platform::ImageView *facebookMark, platform::Label *mainLabel, platform::Label *detailsLabel)
+{
+    if (!user)
+        return;
+    facebookMark->setHidden(!user->isFacebookUser());
+    mainLabel->setText(user->conclusiveTitle());
+    detailsLabel->setText(user->conclusiveDetailTitle());
 }
 
 } // namespace FriendsRowLayout

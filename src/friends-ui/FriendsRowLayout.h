@@ -4,6 +4,7 @@
 #include <QString>
 
 class FVBaseTableViewCell;
+class User;
 
 namespace platform {
 class ImageView;
@@ -22,5 +23,8 @@ void layoutUserViews(const QRectF &bounds, double trailing, platform::ImageView 
                      platform::Label *mainLabel, platform::Label *detailsLabel);
 void applyThemeColors(FVBaseTableViewCell *cell, const QString &theme, platform::ImageView *avatar, platform::Label *mainLabel,
                       platform::Label *detailsLabel);
+
+// The user's name, detail line and Facebook mark; nothing for none.
+void showUser(const User *user, platform::ImageView *facebookMark, platform::Label *mainLabel, platform::Label *detailsLabel);
 
 } // namespace FriendsRowLayout

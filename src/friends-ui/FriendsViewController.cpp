@@ -2,6 +2,7 @@
 
 #include "friends-ui/FriendsBlackListViewController.h"
 #include "friends-ui/FriendsCollectionViewController.h"
+#include "friends-ui/FriendsRowLayout.h"
 #include "friends-ui/FriendsShowMoreTableViewCell.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Device.h"
@@ -314,11 +315,7 @@ platform::TableViewCell *FriendsViewController::cellForRowAtIndexPath(platform::
         row = cell;
     }
     row->setBackgroundColor(background);
-    if (user) {
-        row->facebookImageView()->setHidden(!user->isFacebookUser());
-        row->mainLabel()->setText(user->conclusiveTitle());
-        row->detailsLabel()->setText(user->conclusiveDetailTitle());
-    }
+    FriendsRowLayout::showUser(user.get(), row->facebookImageView(), row->mainLabel(), row->detailsLabel());
     row->setNeedsLayout();
     return row;
 }

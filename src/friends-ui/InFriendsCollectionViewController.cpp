@@ -1,6 +1,7 @@
 #include "friends-ui/InFriendsCollectionViewController.h"
 
 #include "details/FVCollectionItemDetailsViewController.h"
+#include "friends-ui/FriendsRowLayout.h"
 #include "friends-ui/InFriendsCollectionTableViewCell.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Image.h"
@@ -111,11 +112,7 @@ platform::TableViewCell *InFriendsCollectionViewController::cellForRowAtIndexPat
     const CollectionItemPtr item = itemAtIndexPath(path);
     if (!item)
         return cell;
-    if (const std::shared_ptr<User> owner = item->user()) {
-        cell->mainLabel()->setText(owner->conclusiveTitle());
-        cell->detailsLabel()->setText(owner->conclusiveDetailTitle());
-        cell->facebookImageView()->setHidden(!owner->isFacebookUser());
-    }
+    FriendsRowLayout::showUser(item->user().get(), cell->facebookImageView(), cell->mainLabel(), cell->detailsLabel());
     const QString typeImage = item->collectionItemTypeImage(false);
     cell->typeImageView()->setImage(typeImage.isEmpty() ? platform::Image() : platform::Image::named(typeImage));
     cell->typeLabel()->setText(typeImage.isEmpty() ? item->type() : QString());

@@ -140,7 +140,7 @@ TEST_F(DemoServiceTest, TheDemoFriendsOwnSampleTitles)
         return names;
     };
     EXPECT_EQ(owners(serviceReply(QStringLiteral("GetTitleStatusOfFriends"), {{QStringLiteral("titleid"), QStringLiteral("D101")}})),
-              (QStringList{"facebook-1000417:Wishlist", "mira:Owned"}));
+              (QStringList{"facebook-1000417:WishList", "mira:Owned"}));
     EXPECT_EQ(owners(serviceReply(QStringLiteral("GetMovieStatusOfFriends"), {{QStringLiteral("movieid"), QStringLiteral("M201")}})),
               QStringList{"mira:Owned"});
     EXPECT_TRUE(owners(serviceReply(QStringLiteral("GetTitleStatusOfFriends"), {{QStringLiteral("titleid"), QStringLiteral("D104")}}))

@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Operation.h"
 
+#include <future>
+#include <mutex>
+
 using namespace filvano::test;
 
 namespace {
@@ -73,29 +76,38 @@ TEST_F(FriendsClientTest, ParametersAreExactlyTheCommandsOwn)
     EXPECT_EQ(combined.query.value(QStringLiteral("combine")), QStringLiteral("True"));
 }
 
-// A cancelled operation is silent even when the reply (here an error) arrives afterwards.
+// A cancelled operation is silent even when the reply (here an error) arrives afterwards: the
+// service holds the reply until the operation has been cancelled.
 TEST_F(FriendsClientTest, ACancelledOperationNeverCompletes)
 {
-    service->setStatusOverride(QStringLiteral("SearchUsers"), QStringLiteral("failed"), QStringLiteral("Busy"));
-    service->stallCommand(QStringLiteral("SearchUsers"), std::chrono::seconds(30));
-    int completions = 0;
-    auto operation = client().searchFriend(QStringLiteral("a"), [&](const QList<FriendUserPtr> &, const platform::Error &) {
-        ++completions;
+    std::promise<void> arrived;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto arrivedOnce = std::make_shared<std::once_flag>();
+    service->setReply(QStringLiteral("SearchUsers"), [&arrived, released, arrivedOnce](const RecordedRequest &) {
+        std::call_once(*arrivedOnce, [&arrived] { arrived.set_value(); });
+        released.wait_for(std::chrono::seconds(20));
+        FakeResponse reply;
+        reply.body = FakeTitleService::responseXml(QStringLiteral("failed"), {}, {}, QStringLiteral("Busy"));
+        return reply;
     });
+    int completions = 0;
+    platform::Error seen;
+    const auto record = [&](const QList<FriendUserPtr> &, const platform::Error &error) {
+        ++completions;
+        seen = error;
+    };
+    auto operation = client().searchFriend(QStringLiteral("a"), record);
     ASSERT_TRUE(operation);
+    ASSERT_EQ(arrived.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     operation->cancel();
-    service->stallCommand(QStringLiteral("SearchUsers"), std::chrono::milliseconds(0));
+    release.set_value();
     settleFriendsQueue();
     EXPECT_EQ(completions, 0);
-    EXPECT_TRUE(service->commandLog().contains(QStringLiteral("SearchUsers")));
     EXPECT_TRUE(alerts().isEmpty());
 
     // The same failure, not cancelled, reaches the caller.
-    platform::Error seen;
-    client().searchFriend(QStringLiteral("a"), [&](const QList<FriendUserPtr> &, const platform::Error &error) {
-        ++completions;
-        seen = error;
-    });
+    client().searchFriend(QStringLiteral("a"), record);
     settleFriendsQueue();
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(seen.isNull());

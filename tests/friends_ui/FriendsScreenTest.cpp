@@ -57,6 +57,8 @@ protected:
         if (!manager().loggedInUser()) {
             EXPECT_TRUE(login(QStringLiteral("alice"), QStringLiteral("pw")).model);
         }
+        // The old window goes first: its harness puts the device back as it goes.
+        harness.reset();
         auto &h = screen(device, theme);
         FriendsViewController *friends = nullptr;
         if (device == ScreenHarness::Device::Tablet) {
@@ -309,6 +311,7 @@ TEST_F(FriendsScreenTest, AddFriendSearchAndAdds)
     service->addAccount(QStringLiteral("hanna"), QStringLiteral("pw"));
     service->setAccountProfile(QStringLiteral("hanna"), QStringLiteral("Hanna"), QStringLiteral("hanna@other.invalid"));
     for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        harness.reset();
         auto &h = screen(ScreenHarness::Device::Phone, theme);
         auto *add = new FriendsAddFriendViewController;
         h.show(new FVBaseNavigationController(add));

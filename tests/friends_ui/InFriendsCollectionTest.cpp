@@ -24,7 +24,7 @@ const char *accounts = R"(<Accounts>
   <Account username="alice" password="pw" name="Alice"/>
   <Account username="anna" password="pw" name="Anna Tester">
     <DiscTitle id="D1001"/>
-    <Personal id="D1001"><Field name="Group">Wishlist</Field></Personal>
+    <Personal id="D1001"><Field name="Group">WishList</Field></Personal>
     <Watched id="D1001" Date="3/4/2021 12:00:00 PM" Name="Anna"/>
   </Account>
   <Account username="facebook-1234" password="pw" name="Zed Face">
@@ -83,9 +83,10 @@ protected:
 TEST_F(InFriendsCollectionTest, FriendsCopiesByGroupWithTheirOwners)
 {
     const QVariantMap content = loadContent(DiscItem::discTitleWithServiceId(QStringLiteral("D1001")));
-    ASSERT_EQ(content.value(QStringLiteral("sections")).toStringList(), (QStringList{"Owned", "Wishlist"}));
+    ASSERT_EQ(content.value(QStringLiteral("sections")).toStringList(), (QStringList{"Owned", "Wish List"}));
 
     for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        harness.reset();
         auto &h = screen(ScreenHarness::Device::Phone, theme);
         auto *screen = new InFriendsCollectionViewController;
         screen->setInFriendCollectionContent(content);
