@@ -75,11 +75,29 @@ void FriendsBaseFriendTableViewCell::setupThemeColors()
     if (!m_myContentView)
         return;
     const FVThemeManager &theme = FVThemeManager::sharedManager();
-    const QColor background = theme.colorForKey(ThemeKey::TableViewCellBackgroundColor, applicationTheme());
-    m_myContentView->setBackgroundColor(background);
-    m_rightView->setBackgroundColor(background);
+    m_rightView->setBackgroundColor(theme.colorForKey(ThemeKey::TableViewCellBackgroundColor, applicationTheme()));
+    updateContentBackground();
     FriendsRowLayout::applyThemeColors(this, applicationTheme(), m_avatarImageView, m_mainLabel, m_detailsLabel);
     m_separatorLeft->setBackgroundColor(theme.colorForKey(ThemeKey::LineSeparatorColor, applicationTheme()));
+}
+
+void FriendsBaseFriendTableViewCell::setSelected(bool selected, bool animated)
+{
+    FVBaseTableViewCell::setSelected(selected, animated);
+    updateContentBackground();
+}
+
+void FriendsBaseFriendTableViewCell::setHighlighted(bool highlighted, bool animated)
+{
+    FVBaseTableViewCell::setHighlighted(highlighted, animated);
+    updateContentBackground();
+}
+
+void FriendsBaseFriendTableViewCell::updateContentBackground()
+{
+    const bool marked = selectionStyle() != SelectionStyle::None && (isSelected() || isHighlighted());
+    m_myContentView->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(
+        marked ? ThemeKey::TableViewCellSelectedBackgroundColor : ThemeKey::TableViewCellBackgroundColor, applicationTheme()));
 }
 
 void FriendsBaseFriendTableViewCell::layoutSubviews()

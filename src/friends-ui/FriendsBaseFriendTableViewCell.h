@@ -54,6 +54,9 @@ public:
 
     void prepareForReuse() override;
     void setupThemeColors() override;
+    // The sliding content covers the cell, so it shows the selection itself.
+    void setSelected(bool selected, bool animated = false) override;
+    void setHighlighted(bool highlighted, bool animated = false) override;
 
 protected:
     void layoutSubviews() override;
@@ -61,6 +64,8 @@ protected:
     virtual double layoutAccessories(const QRectF &contentBounds) = 0;
 
 private:
+    void updateContentBackground();
+
     FriendsBaseFriendTableViewCellDelegate *m_delegate = nullptr;
     platform::View *m_myContentView = nullptr;
     platform::View *m_rightView = nullptr;

@@ -99,7 +99,7 @@ void FriendsViewController::loadView()
         m_containerSeparatorView = new platform::View(view);
     }
     auto *table = new FriendsTableView(platform::TableView::Style::Plain, view);
-    table->setSectionHeaderHeight(22);
+    table->setSectionHeaderHeight(sectionHeaderHeight);
     table->setDataSource(this);
     table->setDelegate(this);
     table->setFriendsDelegate(this);
@@ -323,6 +323,11 @@ platform::TableViewCell *FriendsViewController::cellForRowAtIndexPath(platform::
 std::optional<double> FriendsViewController::heightForRowAtIndexPath(platform::TableView *, const IndexPath &path)
 {
     return isShowMoreRow(path) ? FriendsShowMoreTableViewCell::height() : FVMoviesTableViewCell::cellHeight;
+}
+
+std::optional<double> FriendsViewController::heightForHeaderInSection(platform::TableView *, int section)
+{
+    return section >= 0 && section < m_tableSections.size() ? std::optional<double>(sectionHeaderHeight) : std::nullopt;
 }
 
 platform::View *FriendsViewController::viewForHeaderInSection(platform::TableView *, int section)

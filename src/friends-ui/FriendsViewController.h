@@ -46,6 +46,7 @@ class FriendsViewController : public FVBaseViewController,
                               public FriendsFriendTableViewCellDelegate {
     Q_OBJECT
 public:
+    static constexpr double sectionHeaderHeight = 24;
     static inline const QString storyboardIdentifier = QStringLiteral("FriendsViewControllerStoryboardIdentifier");
     static inline const QString friendsCollectionSegue = QStringLiteral("FriendsCollectionViewControllerSegueId");
     static inline const QString blackListSegue = QStringLiteral("FriendsBlackListViewControllerSegueId");
@@ -92,6 +93,7 @@ public:
     int numberOfRowsInSection(platform::TableView *, int section) override;
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *, const platform::IndexPath &path) override;
     std::optional<double> heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &path) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView *, int section) override;
     platform::View *viewForHeaderInSection(platform::TableView *, int section) override;
     void willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
     void didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;

@@ -48,7 +48,7 @@ void InFriendsCollectionViewController::loadView()
 {
     auto *view = new platform::View;
     auto *table = new FVMoviesTableView(platform::TableView::Style::Plain, view);
-    table->setSectionHeaderHeight(22);
+    table->setSectionHeaderHeight(sectionHeaderHeight);
     table->setDataSource(this);
     table->setDelegate(this);
     setTableView(table);
@@ -93,6 +93,11 @@ int InFriendsCollectionViewController::numberOfRowsInSection(platform::TableView
     if (section < 0 || section >= titles.size())
         return 0;
     return int(m_content.value(titles.at(section)).value<CollectionItemList>().size());
+}
+
+std::optional<double> InFriendsCollectionViewController::heightForHeaderInSection(platform::TableView *, int section)
+{
+    return section >= 0 && section < sections().size() ? std::optional<double>(sectionHeaderHeight) : std::nullopt;
 }
 
 platform::View *InFriendsCollectionViewController::viewForHeaderInSection(platform::TableView *table, int section)

@@ -17,6 +17,7 @@ class InFriendsCollectionViewController : public FVBaseViewController,
                                           public platform::TableViewDelegate {
     Q_OBJECT
 public:
+    static constexpr double sectionHeaderHeight = 24;
     explicit InFriendsCollectionViewController(QObject *parent = nullptr);
 
     QVariantMap inFriendCollectionContent() const { return m_content; }
@@ -26,6 +27,7 @@ public:
     int numberOfRowsInSection(platform::TableView *, int section) override;
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *table, const platform::IndexPath &path) override;
     std::optional<double> heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView *, int section) override;
     platform::View *viewForHeaderInSection(platform::TableView *table, int section) override;
     void willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
     void didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;

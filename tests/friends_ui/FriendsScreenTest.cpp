@@ -113,6 +113,7 @@ TEST_F(FriendsScreenTest, RequestsShortenedFriendsByLetterAndShowMore)
     FriendsViewController *friends = showFriends();
     platform::TableView *table = friends->tableView();
     EXPECT_EQ(sectionTitles(friends), (QStringList{"Friend Requests", "A", "B", "C"}));
+    EXPECT_TRUE(table->headerViewForSection(0)) << "a plain table shows headers only with a height";
     EXPECT_EQ(rowTitles(friends, 0), (QStringList{"Dora", "Eve", "Show more..."}));
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(IndexPath(0, 2)).height(), 40);
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(IndexPath(0, 0)).height(), 60);

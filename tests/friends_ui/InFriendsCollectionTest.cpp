@@ -93,6 +93,7 @@ TEST_F(InFriendsCollectionTest, FriendsCopiesByGroupWithTheirOwners)
         h.show(new FVBaseNavigationController(screen));
         platform::TableView *table = screen->tableView();
         ASSERT_EQ(table->numberOfSections(), 2);
+        EXPECT_TRUE(table->headerViewForSection(1));
         auto *owned = dynamic_cast<InFriendsCollectionTableViewCell *>(ScreenHarness::cellAt(table, 0, 0));
         auto *wished = dynamic_cast<InFriendsCollectionTableViewCell *>(ScreenHarness::cellAt(table, 1, 0));
         ASSERT_TRUE(owned && wished);
