@@ -7,7 +7,9 @@
 #include "app/FilvanoAppDelegate.h"
 #include "app/PlayerHooks.h"
 #include "app/StartupScreens.h"
+#include "database/CatalogueGroups.h"
 #include "database/CatalogueServices.h"
+#include "database/VOVovazuduZeridav.h"
 #include "database/Updater.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsContentConfigurator.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
 #include "service/CoverFetch.h"
+#include "service/MainXMLParser.h"
 #include "service/ParentalFilter.h"
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
@@ -95,4 +98,7 @@ void StartupHooks::install()
     DetailsCollaborators::shared().connectedTitles = [](const CollectionItemPtr &item, int mode) -> platform::ViewController * {
         return new FVConnectedTitlesListTableViewController(item, mode);
     };
+    // Friends' copies of a title name their groups as the user's own groups do.
+    MainXMLParser::setGroupListProvider(
+        [] { return VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false); });
 }

@@ -5,6 +5,7 @@
 #include "app/FilvanoAppDelegate.h"
 #include "collection-ui/CollectionScreens.h"
 #include "details/DetailsScreens.h"
+#include "friends-ui/FriendsScreens.h"
 #include "groups/GroupsScreens.h"
 #include "media/EpisodeDetailsScreens.h"
 #include "media/PersonScreens.h"
@@ -154,6 +155,7 @@ void registerStartupScreens()
         if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
             delegate->refreshAppearance();
     });
+    registerFriendsScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

@@ -8,6 +8,7 @@
 #include "details/DetailsPlayMenu.h"
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
+#include "friends/FriendUser.h"
 #include "model/CoverImageType.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -31,6 +32,7 @@
 
 #include <QMap>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -152,6 +154,8 @@ void DetailsMediaLoader::loadFriendTileListIfNeeded()
                 const QString group = owned.record ? owned.record->groupNameLocalized() : QString();
                 if (group.isEmpty())
                     continue;
+                // Each copy is shown with the friend who owns it.
+                owned.record->setUser(std::make_shared<FriendUser>(owned.owner));
                 groups[group].append(owned.record);
             }
             for (auto it = groups.cbegin(); it != groups.cend(); ++it)

@@ -48,8 +48,6 @@
 #include "ui/containers/Storyboard.h"
 #include "ui/services/ViewHelpers.h"
 
-#include <QDesktopServices>
-#include <QStandardPaths>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -86,12 +84,6 @@ QString mediumDateAndTime(const QDateTime &date)
     return QString::fromStdString(utf8);
 }
 
-FVMainMenuViewController::MailHandler &mailHandler()
-{
-    static FVMainMenuViewController::MailHandler handler = FVMainMenuViewController::defaultMailHandler();
-    return handler;
-}
-
 platform::ViewController *presenterFor(platform::ViewController *controller)
 {
     while (controller && controller->presentedViewController())
@@ -112,18 +104,6 @@ const QStringList &FVMainMenuViewController::topControllerIdentifiers()
         QStringLiteral("FVFriendsSCStoryboardIdentifier"),
     };
     return identifiers;
-}
-
-FVMainMenuViewController::MailHandler FVMainMenuViewController::defaultMailHandler()
-{
-    // The desktop hands mailto: addresses to the user's mail program through xdg-open.
-    return MailHandler{[] { return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(); },
-                       [](const QUrl &url) { return QDesktopServices::openUrl(url); }};
-}
-
-void FVMainMenuViewController::setMailHandler(MailHandler handler)
-{
-    mailHandler() = handler.canSendMail && handler.open ? std::move(handler) : defaultMailHandler();
 }
 
 FVMainMenuViewController::FVMainMenuViewController(QObject *parent) : FVBaseViewController(parent) {}
@@ -798,16 +778,11 @@ QString FVMainMenuViewController::supportMailSubject()
 void FVMainMenuViewController::contactSupport()
 {
     const QString address = ShellConfiguration::value(ShellConfiguration::supportEmailVariable, QStringLiteral("SupportEmail"));
-    const MailHandler &handler = mailHandler();
-    if (address.isEmpty() || !handler.canSendMail()) {
+    const MailComposer::Outcome outcome = address.isEmpty() ? MailComposer::Outcome::CannotSend
+                                                            : MailComposer::compose(address, supportMailSubject());
+    if (outcome == MailComposer::Outcome::CannotSend)
         showMailError(platform::localized(QStringLiteral("You can't send mail from this device")));
-        return;
-    }
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(address);
-    url.setQuery(QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(supportMailSubject())));
-    if (!handler.open(url))
+    else if (outcome == MailComposer::Outcome::OpenFailed)
         showMailError(platform::localized(QStringLiteral("The mail program could not be opened.")));
 }
 

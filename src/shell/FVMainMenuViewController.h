@@ -9,12 +9,14 @@
 #include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/containers/StartupScreenRoles.h"
+#include "ui/services/MailComposer.h"
 
 #include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantList>
 #include <functional>
+#include <utility>
 
 class FVActionSheetViewController;
 
@@ -47,14 +49,11 @@ public:
     // The identifiers of the top screens, in the order of the menu's getters.
     static const QStringList &topControllerIdentifiers();
 
-    // How the support mail reaches the desktop's mail program: whether one is there, and
-    // handing it a mailto: address. Tests replace both.
-    struct MailHandler {
-        std::function<bool()> canSendMail;
-        std::function<bool(const QUrl &)> open;
-    };
-    static void setMailHandler(MailHandler handler);
-    static MailHandler defaultMailHandler();
+    // How the support mail reaches the desktop's mail program; the one handler of every screen
+    // that writes mail (MailComposer). Tests replace it.
+    using MailHandler = MailComposer::Handler;
+    static void setMailHandler(MailHandler handler) { MailComposer::setHandler(std::move(handler)); }
+    static MailHandler defaultMailHandler() { return MailComposer::defaultHandler(); }
 
     explicit FVMainMenuViewController(QObject *parent = nullptr);
     ~FVMainMenuViewController() override;

@@ -89,7 +89,8 @@ inline QMap<QString, QStringList> ownedSampleTitles(QString *username, QString *
     const FakeTitleService sample(samplePath);
     QMap<QString, QStringList> owned;
     for (const auto &account : sample.accountsNode().children) {
-        if (account.name != QLatin1String("Account"))
+        // The demo account's friends have no password.
+        if (account.name != QLatin1String("Account") || account.attribute(QStringLiteral("password")).isEmpty())
             continue;
         *username = account.attribute(QStringLiteral("username"));
         *password = account.attribute(QStringLiteral("password"));

@@ -1,6 +1,7 @@
 #include "DemoServiceFixture.h"
 
 #include "account/LoginManagerModel.h"
+#include "service/MainXMLParser.h"
 #include "platform/foundation/Error.h"
 #include "service/HTTPTransport.h"
 #include "sync/FVNetworkOperationQueue.h"
@@ -122,21 +123,33 @@ TEST_F(DemoServiceTest, AnAnsweredMessageStaysAnsweredAcrossRestarts)
     EXPECT_EQ(serviceMessages().size(), 1);
 }
 
-// Every details open asks who of the friends owns the title; with no friends yet the demo answers
-// an empty list instead of "Unknown command".
-TEST_F(DemoServiceTest, TheFriendsWhoOwnATitleAreAnEmptyList)
+// The demo account's friends own sample titles, in their groups, with when they last watched them;
+// a title no friend owns is an empty, valid list.
+TEST_F(DemoServiceTest, TheDemoFriendsOwnSampleTitles)
 {
     QString username;
     QString password;
-    const auto owned = ownedSampleTitles(&username, &password);
+    ownedSampleTitles(&username, &password);
     startService({QStringLiteral("--reset")});
     ASSERT_NO_FATAL_FAILURE(signIn(username, password));
-    const QVariant titles = serviceReply(QStringLiteral("GetTitleStatusOfFriends"),
-                                         {{QStringLiteral("titleid"), owned.value(QStringLiteral("disc_items")).value(0)}});
-    EXPECT_TRUE(titles.toList().isEmpty());
-    const QVariant movies = serviceReply(QStringLiteral("GetMovieStatusOfFriends"),
-                                         {{QStringLiteral("movieid"), owned.value(QStringLiteral("movie_items")).value(0)}});
-    EXPECT_TRUE(movies.toList().isEmpty());
+    const auto owners = [](const QVariant &reply) {
+        QStringList names;
+        for (const auto &owned : reply.value<QList<MainXMLParser::FriendOwnedItem>>())
+            names << owned.owner.username() + QLatin1Char(':') + owned.record->data().value(QStringLiteral("group_name_internal")).toString();
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(owners(serviceReply(QStringLiteral("GetTitleStatusOfFriends"), {{QStringLiteral("titleid"), QStringLiteral("D101")}})),
+              (QStringList{"facebook-1000417:WishList", "mira:Owned"}));
+    EXPECT_EQ(owners(serviceReply(QStringLiteral("GetMovieStatusOfFriends"), {{QStringLiteral("movieid"), QStringLiteral("M201")}})),
+              QStringList{"mira:Owned"});
+    EXPECT_TRUE(owners(serviceReply(QStringLiteral("GetTitleStatusOfFriends"), {{QStringLiteral("titleid"), QStringLiteral("D104")}}))
+                    .isEmpty());
+    // Requests in, one blocked, and the demo's own request still unanswered.
+    const QVariantMap friends = serviceReply(QStringLiteral("GetFriends")).toMap();
+    EXPECT_EQ(friends.value(MainXMLParser::friendsKey).value<FriendUserList>().size(), 4);
+    EXPECT_EQ(friends.value(MainXMLParser::requestsKey).value<RequestUserList>().size(), 3);
+    EXPECT_EQ(friends.value(MainXMLParser::blockedOrIgnoredRequestsKey).value<RequestUserList>().size(), 1);
 }
 
 // The help pages were black on black in the dark theme: the in-app browser lies over the theme's

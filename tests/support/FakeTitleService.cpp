@@ -471,6 +471,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return *reply;
     if (auto reply = dispatchRecordCommand(command, request, username))
         return *reply;
+    if (auto reply = dispatchFriendsCommand(command, request, username))
+        return *reply;
     if (auto reply = dispatchAccountCommand(command, request, username))
         return *reply;
     if (auto reply = dispatchSyncCommand(command, request, username))

@@ -116,6 +116,15 @@ public:
         // answers with (FakeTitleServiceContributionTitles.cpp); none: the title goes to review.
         std::optional<Node> userCreatedTitleReply;
     };
+    // A friendship between two accounts (FakeTitleServiceFriends.cpp), named by the service's
+    // key: `requester` asked `addressee`, who confirmed, ignored or blocked it or has not answered.
+    struct Friendship {
+        enum class State { Requested, Confirmed, Ignored, Blocked };
+        QString key;
+        QString requester;
+        QString addressee;
+        State state = State::Requested;
+    };
     // A Facebook user the fake's Facebook accepts by access token.
     struct FacebookUser {
         QString id;
@@ -214,6 +223,11 @@ public:
     static QString appleSignInUsername(const QString &appleUserID);
     void setNewsletterAttributes(const QString &username, const QMap<QString, QString> &attributes);
     void addFriendship(const QString &username, const QString &key);
+    // Friendships between accounts; both accounts see the change of a relation command. Gives the
+    // friendship's key. A fixture's "Accounts" section holds them as "Friendship" elements.
+    QString addFriendRelation(const QString &requester, const QString &addressee,
+                              Friendship::State state = Friendship::State::Requested);
+    QList<Friendship> friendships() const;
     // E-mail addresses to which "LostAccount" sent the account's credentials.
     QStringList lostAccountMails() const;
 
@@ -336,6 +350,15 @@ private:
     std::optional<FakeResponse> dispatchOpenAccountCommand(const QString &command, const RecordedRequest &request);
     std::optional<FakeResponse> dispatchSyncCommand(const QString &command, const RecordedRequest &request,
                                                     const QString &username);
+    // "GetFriends", "AddFriend", "SearchUsers", the relation commands, "CheckFriendCollection" and
+    // the friends who own a title (FakeTitleServiceFriends.cpp).
+    std::optional<FakeResponse> dispatchFriendsCommand(const QString &command, const RecordedRequest &request,
+                                                       const QString &username);
+    Friendship *friendshipForKey(const QString &key, const QString &username);
+    QString addFriendRelationLocked(const QString &requester, const QString &addressee, Friendship::State state);
+    // The Friendship elements of the state, and reading them back.
+    QList<Node> friendshipNodes() const;
+    void restoreFriendship(const Node &node);
     std::optional<FakeResponse> dispatchShellCommand(const QString &command, const RecordedRequest &request,
                                                      const QString &username);
     // Whole-collection commands (FakeTitleServiceJobs.cpp): clearing an account's collection.
@@ -397,6 +420,8 @@ private:
     bool m_stopping = false;
     QHash<QString, bool> m_failingTitles; // title -> drop the connection
     std::function<void(const QString &command)> m_commandObserver;
+    QList<Friendship> m_friendships;
+    int m_nextFriendshipKey = 1;
 };
 
 } // namespace filvano::test

@@ -46,14 +46,6 @@ std::optional<FakeResponse> FakeTitleService::dispatchDetailsCommand(const QStri
         m_accounts[username].incorrectDataReports.append({command, params});
         return ok();
     }
-    // No account has friends yet: the friends who own a title are an empty, valid list.
-    static const QMap<QString, QString> friendsStatus{{QStringLiteral("GetTitleStatusOfFriends"), QStringLiteral("titleid")},
-                                                      {QStringLiteral("GetMovieStatusOfFriends"), QStringLiteral("movieid")}};
-    if (friendsStatus.contains(command)) {
-        if (request.query.value(friendsStatus.value(command)).isEmpty())
-            return failed(QStringLiteral("Missing parameter %1").arg(friendsStatus.value(command)));
-        return ok();
-    }
     const bool trailer = command == QLatin1String("LoadDiscTitleMobileTrailer");
     if (!trailer && command != QLatin1String("LoadElementRating"))
         return std::nullopt;

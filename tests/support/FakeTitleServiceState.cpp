@@ -175,6 +175,7 @@ FakeTitleService::Node FakeTitleService::accountsNode() const
         accounts.children.append(accountNode(it.key(), *it));
     for (const QString &token : m_issuedTokens)
         accounts.children.append(stateElement(QStringLiteral("Handshake"), {}, token));
+    accounts.children.append(friendshipNodes());
     return accounts;
 }
 
@@ -182,11 +183,14 @@ void FakeTitleService::restoreAccounts(const Node &accounts)
 {
     QMutexLocker lock(&m_mutex);
     m_accounts.clear();
+    m_friendships.clear();
     for (const Node &child : accounts.children) {
         if (child.name == QLatin1String("Account") && !child.attribute(QStringLiteral("username")).isEmpty())
             m_accounts.insert(child.attribute(QStringLiteral("username")), accountFromNode(child));
         else if (child.name == QLatin1String("Handshake"))
             m_issuedTokens.insert(child.text);
+        else if (child.name == QLatin1String("Friendship"))
+            restoreFriendship(child);
     }
 }
 

@@ -268,8 +268,9 @@ int main(int argc, char *argv[])
 
     std::printf("endpoint: %s\n", qPrintable(service->endpoint()));
     std::printf("application id: %s\n", qPrintable(FakeTitleService::applicationId));
+    // Accounts without a password are the demo account's friends: nobody signs in as them.
     for (const Node &account : service->accountsNode().children)
-        if (account.name == QLatin1String("Account"))
+        if (account.name == QLatin1String("Account") && !account.attribute(QStringLiteral("password")).isEmpty())
             std::printf("account: %s %s\n", qPrintable(account.attribute(QStringLiteral("username"))),
                         qPrintable(account.attribute(QStringLiteral("password"))));
     std::printf("help: %s/help/%%@/topics\n", qPrintable(service->peer().baseUrl()));

@@ -150,6 +150,12 @@ bool GestureDispatcher::press(QWidget *widget, QMouseEvent *mouse)
     const QPointF global = mouse->globalPosition();
     m_pressTime = qint64(mouse->timestamp());
     m_touch = Touch{global, m_pressTime, hit};
+    for (View *view = hit; view; view = view->superview()) {
+        if (view->handlesPressFirst(m_touch)) {
+            m_claimed = true;
+            return true;
+        }
+    }
     for (GestureRecognizer *recognizer : recognizersFor(hit, global)) {
         recognizer->m_touchedView = hit;
         m_participants.append(recognizer);

@@ -82,6 +82,14 @@ void ScrollView::setContentSize(const QSizeF &size)
     Q_EMIT contentSizeChanged(size);
 }
 
+void ScrollView::setRefreshControl(RefreshControl *control)
+{
+    if (!control || control == m_refreshControl)
+        return;
+    m_refreshControl = control;
+    control->attachTo(this);
+}
+
 void ScrollView::setContentInset(const QMarginsF &inset)
 {
     m_contentInset = inset;
@@ -390,6 +398,8 @@ void ScrollView::endDrag(const QPointF &position, qint64 time)
     m_samples.push_back({position, time});
     const QPointF velocity = releaseVelocity();
     m_samples.clear();
+    if (m_refreshControl)
+        m_refreshControl->scrollViewDidEndDragging(offset);
 
     QPointF target = clampedContentOffset(offset);
     if (m_pagingEnabled) {

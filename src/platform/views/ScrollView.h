@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/views/RefreshControl.h"
 #include "platform/views/View.h"
 
 #include <QMarginsF>
@@ -105,6 +106,10 @@ public:
     static constexpr int wheelDragEndMs = 150;
     bool isWheelDragging() const { return m_wheelDragging; }
 
+    // Pull-to-refresh above the content; the scroll view owns it. Null removes nothing.
+    void setRefreshControl(RefreshControl *control);
+    RefreshControl *refreshControl() const { return m_refreshControl; }
+
     bool isTracking() const { return m_tracking; }
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
@@ -172,6 +177,7 @@ private:
     struct Sample { QPointF position; qint64 time; };
 
     ScrollViewDelegate *m_delegate = nullptr;
+    QPointer<RefreshControl> m_refreshControl;
     QSizeF m_contentSize;
     QMarginsF m_contentInset;
     bool m_scrollEnabled = true;

@@ -161,6 +161,9 @@ public:
     // Asked before a recogniser of this view or of an enclosing one begins for touches that
     // started on this view (or inside it); any view on the way may refuse.
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer *) { return true; }
+    // Asked for every press on this view or inside it, from the pressed view outwards, before
+    // any recogniser, control or touch handler sees it: true ends the sequence there.
+    virtual bool handlesPressFirst(const Touch &) { return false; }
 
     // Raw touches of a sequence that starts on this view (the GestureDispatcher sends them).
     // By default each is passed on to the next responder: the view's controller when this is

@@ -1,0 +1,133 @@
+#include "friends-ui/FriendsBlackListViewController.h"
+
+#include "friends-ui/FriendsBlackListTableViewCell.h"
+#include "friends-ui/FriendsRowLayout.h"
+#include "friends-ui/FriendsViewController.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/TableView.h"
+#include "settings/ErrorAlert.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QPointer>
+
+using platform::IndexPath;
+
+FriendsBlackListViewController::FriendsBlackListViewController(QObject *parent) : FVBaseViewController(parent) {}
+
+void FriendsBlackListViewController::loadView()
+{
+    auto *view = new platform::View;
+    auto *table = new platform::TableView(platform::TableView::Style::Plain, view);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->setAllowsSelection(false);
+    setTableView(table);
+    setView(view);
+}
+
+void FriendsBlackListViewController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    navigationItem()->setTitle(platform::localized(QStringLiteral("Black List")));
+    // The tablet's sheet leaves by its own button; the phone has the back button.
+    if (platform::Device::isPad())
+        navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(
+            platform::BarButtonItem::SystemItem::Cancel,
+            [this](platform::BarButtonItem *) { performUnwindSegue(FriendsViewController::friendsUnwindSegue, this); }, this));
+    applicationThemeDidChange();
+}
+
+void FriendsBlackListViewController::viewDidAppear(bool animated)
+{
+    FVBaseViewController::viewDidAppear(animated);
+    sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::friendsBlackList);
+}
+
+void FriendsBlackListViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    tableView()->setFrame(view()->bounds());
+}
+
+void FriendsBlackListViewController::applicationThemeDidChange()
+{
+    FVBaseViewController::applicationThemeDidChange();
+    if (!isViewLoaded())
+        return;
+    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
+    view()->setBackgroundColor(background);
+    tableView()->setBackgroundColor(background);
+    tableView()->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
+    tableView()->reloadData();
+}
+
+void FriendsBlackListViewController::unblockFriendButtonDidPress(platform::Control *sender)
+{
+    const IndexPath path = tableView()->indexPathForRowAtPoint(sender->convertPointTo(sender->bounds().topLeft(), tableView()));
+    if (!path.isValid() || path.row() >= m_blockedOrIgnoredRequests.size())
+        return;
+    const RequestUserPtr request = m_blockedOrIgnoredRequests.at(path.row());
+    QPointer<FriendsBlackListViewController> self(this);
+    FriendsNetworkManager::sharedManager().approveFriendWithConfirmKey(
+        {{QStringLiteral("key"), request->confirmKey()}}, [self, request](const platform::Error &error) {
+            if (!self)
+                return;
+            if (!error.isNull()) {
+                ErrorAlert::showInAlertView(error);
+                return;
+            }
+            // Its place now: an earlier unblock may have moved it.
+            const qsizetype row = self->m_blockedOrIgnoredRequests.indexOf(request);
+            if (row < 0)
+                return;
+            self->m_blockedOrIgnoredRequests.removeAt(row);
+            self->tableView()->deleteRowsAtIndexPaths({IndexPath(0, int(row))}, platform::TableView::RowAnimation::Automatic);
+            if (self->m_blockedOrIgnoredRequests.isEmpty())
+                self->performUnwindSegue(FriendsViewController::friendsUnwindSegue, self);
+        });
+}
+
+platform::TableViewCell *FriendsBlackListViewController::cellForRowAtIndexPath(platform::TableView *table, const IndexPath &path)
+{
+    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme());
+    auto *cell = dynamic_cast<FriendsBlackListTableViewCell *>(table->dequeueReusableCell(identifier));
+    if (!cell) {
+        cell = new FriendsBlackListTableViewCell(identifier);
+        cell->unblockFriendButton()->addAction(platform::Control::ValueChanged,
+                                               [this](platform::Control *sender) { unblockFriendButtonDidPress(sender); });
+    }
+    cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+    if (path.row() < 0 || path.row() >= m_blockedOrIgnoredRequests.size())
+        return cell;
+    const RequestUserPtr request = m_blockedOrIgnoredRequests.at(path.row());
+    FriendsRowLayout::showUser(request.get(), cell->facebookImageView(), cell->mainLabel(), cell->detailsLabel());
+    cell->setNeedsLayout();
+    return cell;
+}
+
+std::optional<double> FriendsBlackListViewController::heightForRowAtIndexPath(platform::TableView *, const IndexPath &)
+{
+    return FVMoviesTableViewCell::cellHeight;
+}
+
+void FriendsBlackListViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &path)
+{
+    auto *row = dynamic_cast<FriendsBlackListTableViewCell *>(cell);
+    if (row && path.row() >= 0 && path.row() < m_blockedOrIgnoredRequests.size())
+        FriendsAvatarLoading::load(m_avatarUsers, cell, row->avatarImageView(), m_blockedOrIgnoredRequests.at(path.row()), this);
+}
+
+void FriendsBlackListViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &)
+{
+    if (auto *row = dynamic_cast<FriendsBlackListTableViewCell *>(cell))
+        FriendsAvatarLoading::cancel(m_avatarUsers, cell, row->avatarImageView());
+}

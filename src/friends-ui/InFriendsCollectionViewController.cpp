@@ -1,0 +1,160 @@
+#include "friends-ui/InFriendsCollectionViewController.h"
+
+#include "details/FVCollectionItemDetailsViewController.h"
+#include "friends-ui/FriendsRowLayout.h"
+#include "friends-ui/InFriendsCollectionTableViewCell.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "service/User.h"
+#include "settings/DateCustoms.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/controls/FVMoviesTableView.h"
+#include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QDateTime>
+
+using platform::IndexPath;
+
+InFriendsCollectionViewController::InFriendsCollectionViewController(QObject *parent) : FVBaseViewController(parent) {}
+
+void InFriendsCollectionViewController::setInFriendCollectionContent(const QVariantMap &content)
+{
+    m_content = content;
+    if (isViewLoaded())
+        tableView()->reloadData();
+}
+
+QStringList InFriendsCollectionViewController::sections() const
+{
+    return m_content.value(QStringLiteral("sections")).toStringList();
+}
+
+CollectionItemPtr InFriendsCollectionViewController::itemAtIndexPath(const IndexPath &path) const
+{
+    const QStringList titles = sections();
+    if (path.section() < 0 || path.section() >= titles.size())
+        return nullptr;
+    const CollectionItemList items = m_content.value(titles.at(path.section())).value<CollectionItemList>();
+    return path.row() >= 0 && path.row() < items.size() ? items.at(path.row()) : nullptr;
+}
+
+void InFriendsCollectionViewController::loadView()
+{
+    auto *view = new platform::View;
+    auto *table = new FVMoviesTableView(platform::TableView::Style::Plain, view);
+    table->setSectionHeaderHeight(sectionHeaderHeight);
+    table->setDataSource(this);
+    table->setDelegate(this);
+    setTableView(table);
+    setView(view);
+}
+
+void InFriendsCollectionViewController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    navigationItem()->setTitle(platform::localized(QStringLiteral("In Friends Collections")));
+    applicationThemeDidChange();
+}
+
+void InFriendsCollectionViewController::viewDidAppear(bool animated)
+{
+    FVBaseViewController::viewDidAppear(animated);
+    sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::inFriendsCollection);
+}
+
+void InFriendsCollectionViewController::viewDidLayoutSubviews()
+{
+    FVBaseViewController::viewDidLayoutSubviews();
+    tableView()->setFrame(view()->bounds());
+}
+
+void InFriendsCollectionViewController::applicationThemeDidChange()
+{
+    FVBaseViewController::applicationThemeDidChange();
+    if (!isViewLoaded())
+        return;
+    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
+    view()->setBackgroundColor(background);
+    tableView()->setBackgroundColor(background);
+    tableView()->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
+    static_cast<FVMoviesTableView *>(tableView())->clearSectionCache();
+    tableView()->reloadData();
+}
+
+int InFriendsCollectionViewController::numberOfRowsInSection(platform::TableView *, int section)
+{
+    const QStringList titles = sections();
+    if (section < 0 || section >= titles.size())
+        return 0;
+    return int(m_content.value(titles.at(section)).value<CollectionItemList>().size());
+}
+
+std::optional<double> InFriendsCollectionViewController::heightForHeaderInSection(platform::TableView *, int section)
+{
+    return section >= 0 && section < sections().size() ? std::optional<double>(sectionHeaderHeight) : std::nullopt;
+}
+
+platform::View *InFriendsCollectionViewController::viewForHeaderInSection(platform::TableView *table, int section)
+{
+    const QStringList titles = sections();
+    auto *movies = qobject_cast<FVMoviesTableView *>(table);
+    return movies && section >= 0 && section < titles.size() ? movies->headerViewForSectionTitle(titles.at(section)) : nullptr;
+}
+
+platform::TableViewCell *InFriendsCollectionViewController::cellForRowAtIndexPath(platform::TableView *table, const IndexPath &path)
+{
+    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme());
+    auto *cell = dynamic_cast<InFriendsCollectionTableViewCell *>(table->dequeueReusableCell(identifier));
+    if (!cell)
+        cell = new InFriendsCollectionTableViewCell(identifier);
+    cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+    const CollectionItemPtr item = itemAtIndexPath(path);
+    if (!item)
+        return cell;
+    FriendsRowLayout::showUser(item->user().get(), cell->facebookImageView(), cell->mainLabel(), cell->detailsLabel());
+    const QString typeImage = item->collectionItemTypeImage(false);
+    cell->typeImageView()->setImage(typeImage.isEmpty() ? platform::Image() : platform::Image::named(typeImage));
+    cell->typeLabel()->setText(typeImage.isEmpty() ? item->type() : QString());
+    const QVariant watched = item->data().value(QStringLiteral("_last_watched_date"));
+    cell->watchedLabel()->setText(watched.isValid() ? DateCustoms::monthDayAndYearFormat(
+                                                          QDateTime::fromSecsSinceEpoch(watched.toLongLong()))
+                                                    : QString());
+    cell->setNeedsLayout();
+    return cell;
+}
+
+std::optional<double> InFriendsCollectionViewController::heightForRowAtIndexPath(platform::TableView *, const IndexPath &)
+{
+    return FVMoviesTableViewCell::cellHeight;
+}
+
+void InFriendsCollectionViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &path)
+{
+    auto *row = dynamic_cast<InFriendsCollectionTableViewCell *>(cell);
+    const CollectionItemPtr item = itemAtIndexPath(path);
+    if (row && item)
+        FriendsAvatarLoading::load(m_avatarUsers, cell, row->avatarImageView(), item->user(), this);
+}
+
+void InFriendsCollectionViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &)
+{
+    if (auto *row = dynamic_cast<InFriendsCollectionTableViewCell *>(cell))
+        FriendsAvatarLoading::cancel(m_avatarUsers, cell, row->avatarImageView());
+}
+
+void InFriendsCollectionViewController::didSelectRowAtIndexPath(platform::TableView *, const IndexPath &path)
+{
+    const CollectionItemPtr item = itemAtIndexPath(path);
+    platform::NavigationController *navigation = navigationController();
+    if (!item || !navigation)
+        return;
+    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
+    details->setItemObj(item);
+    navigation->pushViewController(details, true);
+}

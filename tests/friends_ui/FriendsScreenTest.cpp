@@ -1,0 +1,445 @@
+#include "FriendsTestFixture.h"
+
+#include "friends-ui/FriendsAddFriendTableViewCell.h"
+#include "friends-ui/FriendsAddFriendViewController.h"
+#include "friends-ui/FriendsBlackListTableViewCell.h"
+#include "friends-ui/FriendsBlackListViewController.h"
+#include "friends-ui/FriendsCollectionViewController.h"
+#include "friends-ui/FriendsFriendTitleView.h"
+#include "friends-ui/FriendsScreens.h"
+#include "friends-ui/FriendsShowMoreTableViewCell.h"
+#include "friends-ui/FriendsViewController.h"
+#include "platform/views/ActivityIndicator.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/RefreshControl.h"
+#include "platform/views/Registry.h"
+#include "platform/views/SearchBar.h"
+#include "platform/views/SegmentedControl.h"
+#include "platform/views/SplitViewController.h"
+#include "platform/views/SwipeCellController.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TapGestureRecognizer.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/services/MailComposer.h"
+
+#include <QUrlQuery>
+#include <chrono>
+#include <future>
+
+using namespace filvano::test;
+using platform::IndexPath;
+
+class FriendsScreenTest : public FriendsTest {
+protected:
+    void SetUp() override
+    {
+        FriendsTest::SetUp();
+        registerFriendsScreens();
+        seedAlice();
+        MailComposer::setHandler({[this] { return canSendMail; }, [this](const QUrl &url) {
+                                      mails.append(url);
+                                      return true;
+                                  }});
+    }
+    void TearDown() override
+    {
+        MailComposer::setHandler({});
+        FriendsTest::TearDown();
+    }
+
+    FriendsViewController *showFriends(ScreenHarness::Device device = ScreenHarness::Device::Phone,
+                                       ScreenHarness::Theme theme = ScreenHarness::Theme::White)
+    {
+        if (!manager().loggedInUser()) {
+            EXPECT_TRUE(login(QStringLiteral("alice"), QStringLiteral("pw")).model);
+        }
+        // The old window goes first: its harness puts the device back as it goes.
+        harness.reset();
+        auto &h = screen(device, theme);
+        FriendsViewController *friends = nullptr;
+        if (device == ScreenHarness::Device::Tablet) {
+            auto *split = platform::Registry::shared().make<platform::SplitViewController>(
+                QStringLiteral("FVFriendsSCStoryboardIdentifier"));
+            friends = dynamic_cast<FriendsViewController *>(
+                static_cast<platform::NavigationController *>(split->masterViewController())->topViewController());
+            h.show(split);
+        } else {
+            friends = new FriendsViewController;
+            h.show(new FVBaseNavigationController(friends));
+        }
+        settleRequests();
+        return friends;
+    }
+    QStringList sectionTitles(FriendsViewController *friends) const
+    {
+        QStringList titles;
+        for (const FriendsSection &section : friends->tableSections())
+            titles << section.title;
+        return titles;
+    }
+    QStringList rowTitles(FriendsViewController *friends, int section) const
+    {
+        QStringList titles;
+        platform::TableView *table = friends->tableView();
+        for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+            platform::TableViewCell *cell = ScreenHarness::cellAt(table, section, row);
+            if (auto *more = dynamic_cast<FriendsShowMoreTableViewCell *>(cell))
+                titles << more->mainLabel()->text();
+            else if (auto *user = dynamic_cast<FriendsBaseFriendTableViewCell *>(cell))
+                titles << user->mainLabel()->text();
+        }
+        return titles;
+    }
+    template <typename Cell>
+    Cell *cell(FriendsViewController *friends, int section, int row)
+    {
+        return dynamic_cast<Cell *>(ScreenHarness::cellAt(friends->tableView(), section, row));
+    }
+    platform::NavigationController *navigation(FriendsViewController *friends) const
+    {
+        return friends->navigationController();
+    }
+
+    bool canSendMail = true;
+    QList<QUrl> mails;
+};
+
+TEST_F(FriendsScreenTest, RequestsShortenedFriendsByLetterAndShowMore)
+{
+    FriendsViewController *friends = showFriends();
+    platform::TableView *table = friends->tableView();
+    EXPECT_EQ(sectionTitles(friends), (QStringList{"Friend Requests", "A", "B", "C"}));
+    EXPECT_TRUE(table->headerViewForSection(0)) << "a plain table shows headers only with a height";
+    EXPECT_EQ(rowTitles(friends, 0), (QStringList{"Dora", "Eve", "Show more..."}));
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(IndexPath(0, 2)).height(), 40);
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(IndexPath(0, 0)).height(), 60);
+    EXPECT_EQ(rowTitles(friends, 1), QStringList{"anna"});
+    EXPECT_EQ(rowTitles(friends, 3), QStringList{"carl"});
+    EXPECT_EQ(cell<FriendsFriendTableViewCell>(friends, 3, 0)->isConfirmedLabel()->text(), QStringLiteral("not confirmed"));
+    EXPECT_EQ(cell<FriendsFriendTableViewCell>(friends, 1, 0)->isConfirmedLabel()->text(), QString());
+    EXPECT_TRUE(friends->navigationItem()->rightBarButtonItems().contains(friends->blackListButton()));
+
+    ASSERT_TRUE(harness->tapRow(table, 0, 2));
+    EXPECT_EQ(rowTitles(friends, 0), (QStringList{"Dora", "Eve", "Finn"}));
+    // Coming into view again loads again, and hides the requests again.
+    friends->updateData();
+    settleRequests();
+    EXPECT_EQ(rowTitles(friends, 0), (QStringList{"Dora", "Eve", "Show more..."}));
+
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        friends = showFriends(ScreenHarness::Device::Phone, theme);
+        cell<FriendsRequestTableViewCell>(friends, 0, 1)->openCellAnimated(false);
+        harness->settle();
+        harness->saveScreenshot(QStringLiteral("friends"));
+    }
+}
+
+TEST_F(FriendsScreenTest, AnUnconfirmedFriendOffersResendOrCancelAndNeverTheCollection)
+{
+    FriendsViewController *friends = showFriends();
+    ASSERT_TRUE(harness->tapRow(friends->tableView(), 3, 0));
+    ASSERT_TRUE(friends->currentActionSheet());
+    EXPECT_EQ(friends->currentActionSheet()->actionTitle(),
+              QStringLiteral("Friend didn't confirm your request. Do you want to resend it?"));
+    EXPECT_EQ(navigation(friends)->viewControllers().size(), 1);
+    friends->currentActionSheet()->dismissWithClickedButtonIndex(friends->currentActionSheet()->destructiveButtonIndex(), false);
+    settleRequests();
+    EXPECT_EQ(service->lastRequestOf(QStringLiteral("CancelFriendship")).query.value(QStringLiteral("key")).isEmpty(), false);
+    EXPECT_EQ(relation(QStringLiteral("alice"), QStringLiteral("carl")), std::nullopt);
+    EXPECT_EQ(sectionTitles(friends), (QStringList{"Friend Requests", "A", "B"}));
+
+    // A confirmed friend opens their collection.
+    ASSERT_TRUE(harness->tapRow(friends->tableView(), 1, 0));
+    auto *collection = dynamic_cast<FriendsCollectionViewController *>(navigation(friends)->topViewController());
+    ASSERT_TRUE(collection);
+    EXPECT_EQ(collection->serverFriend()->username(), QStringLiteral("anna"));
+    EXPECT_EQ(collection->titleView()->usernameLabel()->text(), QStringLiteral("anna"));
+}
+
+TEST_F(FriendsScreenTest, ConfirmBlockAndSwipeDeleteGoToTheServiceAndReload)
+{
+    FriendsViewController *friends = showFriends();
+    harness->tap(cell<FriendsRequestTableViewCell>(friends, 0, 0)->confirmButton());
+    settleRequests();
+    EXPECT_EQ(relation(QStringLiteral("alice"), QStringLiteral("dora")), State::Confirmed);
+    EXPECT_EQ(sectionTitles(friends), (QStringList{"Friend Requests", "A", "B", "C", "D"}));
+    EXPECT_EQ(rowTitles(friends, 0), (QStringList{"Eve", "Finn"}));
+
+    auto *request = cell<FriendsRequestTableViewCell>(friends, 0, 1);
+    request->openCellAnimated(false);
+    harness->tap(request->blockButton());
+    settleRequests();
+    EXPECT_EQ(relation(QStringLiteral("alice"), QStringLiteral("finn")), State::Blocked);
+    EXPECT_EQ(rowTitles(friends, 0), QStringList{"Eve"});
+    EXPECT_EQ(friends->serverBaseFriendsInfo()->blockedOrIgnoredRequests.size(), 2);
+    EXPECT_FALSE(friends->openedCellIndexPath().isValid());
+
+    // Delete by swipe: a leftward drag opens the row, its Delete ends the friendship.
+    auto *bob = cell<FriendsFriendTableViewCell>(friends, 2, 0);
+    const QRectF content = bob->myContentView()->bounds();
+    harness->drag(bob->myContentView(), QPointF(content.width() - 20, 30), QPointF(content.width() - 220, 32));
+    harness->settle();
+    ASSERT_TRUE(bob->isCellOpened());
+    EXPECT_EQ(friends->openedCellIndexPath(), IndexPath(2, 0));
+    harness->tap(bob->deleteButton());
+    settleRequests();
+    EXPECT_EQ(relation(QStringLiteral("alice"), QStringLiteral("bob")), std::nullopt);
+    EXPECT_FALSE(sectionTitles(friends).contains(QStringLiteral("B")));
+
+    // A failed command shows its error and does not reload.
+    const int loads = int(service->commandLog().count(QStringLiteral("GetFriends")));
+    service->setStatusOverride(QStringLiteral("ApproveFriend"), QStringLiteral("failed"), QStringLiteral("Try later"));
+    harness->tap(cell<FriendsRequestTableViewCell>(friends, 0, 0)->confirmButton());
+    settleRequests();
+    EXPECT_EQ(alerts(), QStringList{"Try later"});
+    EXPECT_EQ(service->commandLog().count(QStringLiteral("GetFriends")), loads);
+}
+
+// The swipe's arithmetic, with a right view of 150 points.
+TEST_F(FriendsScreenTest, SwipeMath)
+{
+    screen();
+    platform::View content, right;
+    right.setFrame(QRectF(0, 0, 150, 60));
+    platform::SwipeCellController swipe(&content, &right);
+    bool canOpen = true;
+    int closes = 0;
+    swipe.setHooks({{}, [&] { ++closes; }, [&] { return canOpen; }});
+    swipe.layoutInBounds(QRectF(0, 0, 390, 60));
+    const struct {
+        double dragged;
+        double constant;
+        bool opensOnRelease;
+    } cases[] = {{-40, -60, false}, {-500, -180, true}, {-70 / 1.5, -70, false}, {-75 / 1.5, -75, true}, {30, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dragged);
+        swipe.closeCellAnimated(false);
+        swipe.panBegan(QPointF(0, 0));
+        swipe.panChanged(QPointF(c.dragged, 0));
+        EXPECT_DOUBLE_EQ(swipe.leadingConstant(), c.constant);
+        swipe.panEnded();
+        harness->settle();
+        EXPECT_EQ(swipe.isCellOpened(), c.opensOnRelease);
+    }
+    // Leftward begins only when allowed; rightward only while open; mostly vertical never.
+    swipe.closeCellAnimated(false);
+    EXPECT_TRUE(swipe.panMayBegin(QPointF(-300, 20)));
+    EXPECT_FALSE(swipe.panMayBegin(QPointF(300, 20)));
+    EXPECT_FALSE(swipe.panMayBegin(QPointF(-100, 300)));
+    canOpen = false;
+    EXPECT_FALSE(swipe.panMayBegin(QPointF(-300, 20)));
+    swipe.openCellAnimated(false);
+    EXPECT_TRUE(swipe.panMayBegin(QPointF(300, 20)));
+    closes = 0;
+    swipe.closeCellAnimated(false);
+    swipe.closeCellAnimated(false);
+    EXPECT_EQ(closes, 2) << "closing tells the owner also when already closed";
+}
+
+TEST_F(FriendsScreenTest, WithACellOpenATouchOnlyClosesIt)
+{
+    FriendsViewController *friends = showFriends();
+    auto *anna = cell<FriendsFriendTableViewCell>(friends, 1, 0);
+    // A rightward drag on a closed cell and a vertical one leave it closed.
+    const QRectF content = anna->myContentView()->bounds();
+    harness->drag(anna->myContentView(), QPointF(40, 30), QPointF(240, 32));
+    harness->drag(anna->myContentView(), QPointF(200, 200), QPointF(205, 10));
+    harness->settle();
+    EXPECT_FALSE(anna->isCellOpened());
+    anna = cell<FriendsFriendTableViewCell>(friends, 1, 0);
+    anna->openCellAnimated(false);
+    EXPECT_FALSE(friends->tableView()->selectionGestureRecognizer()->isEnabled());
+    // The request's menu button closes the open cell instead of opening its own.
+    auto *request = cell<FriendsRequestTableViewCell>(friends, 0, 0);
+    friends->actionButtonDidPress(request->actionButton());
+    harness->settle();
+    EXPECT_FALSE(anna->isCellOpened());
+    EXPECT_FALSE(request->isCellOpened());
+
+    anna->openCellAnimated(false);
+    harness->tap(cell<FriendsFriendTableViewCell>(friends, 2, 0)->myContentView(), QPointF(content.width() / 2, 30));
+    EXPECT_FALSE(anna->isCellOpened());
+    EXPECT_EQ(navigation(friends)->viewControllers().size(), 1) << "the touch selected nothing";
+    EXPECT_TRUE(friends->tableView()->selectionGestureRecognizer()->isEnabled());
+    friends->actionButtonDidPress(request->actionButton());
+    harness->settle();
+    EXPECT_TRUE(request->isCellOpened());
+}
+
+TEST_F(FriendsScreenTest, PullToRefreshLoadsAgain)
+{
+    FriendsViewController *friends = showFriends();
+    const int loads = int(service->commandLog().count(QStringLiteral("GetFriends")));
+    // The reload is held at the service until the spinner has been seen.
+    service->stallCommand(QStringLiteral("GetFriends"), std::chrono::seconds(30));
+    harness->drag(friends->tableView(), QPointF(200, 100), QPointF(200, 600));
+    EXPECT_TRUE(friends->refreshControl()->isRefreshing());
+    service->stallCommand(QStringLiteral("GetFriends"), std::chrono::milliseconds(0));
+    settleRequests();
+    EXPECT_FALSE(friends->refreshControl()->isRefreshing());
+    EXPECT_EQ(service->commandLog().count(QStringLiteral("GetFriends")), loads + 1);
+}
+
+TEST_F(FriendsScreenTest, RecommendByMailOrSMS)
+{
+    FriendsViewController *friends = showFriends();
+    friends->recommendByMail();
+    ASSERT_EQ(mails.size(), 1);
+    const QUrlQuery query(mails.first());
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Filvano Recomendation"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+              QStringLiteral("I would like to become friends with you on Filvano."));
+    friends->recommendBySMS();
+    harness->settle();
+    EXPECT_TRUE(harness->overlayShows(QStringLiteral("You can't send SMS from this device")));
+    harness->tapOverlayButton();
+    canSendMail = false;
+    friends->recommendByMail();
+    harness->settle();
+    EXPECT_TRUE(harness->overlayShows(QStringLiteral("You can't send mail from this device")));
+    EXPECT_EQ(mails.size(), 1);
+}
+
+TEST_F(FriendsScreenTest, AddFriendSearchAndAdds)
+{
+    ASSERT_TRUE(login(QStringLiteral("alice"), QStringLiteral("pw")).model);
+    service->addAccount(QStringLiteral("hugo"), QStringLiteral("pw"));
+    service->setAccountProfile(QStringLiteral("hugo"), QStringLiteral("Hugo"), QStringLiteral("hugo@other.invalid"));
+    service->addAccount(QStringLiteral("hanna"), QStringLiteral("pw"));
+    service->setAccountProfile(QStringLiteral("hanna"), QStringLiteral("Hanna"), QStringLiteral("hanna@other.invalid"));
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        harness.reset();
+        auto &h = screen(ScreenHarness::Device::Phone, theme);
+        auto *add = new FriendsAddFriendViewController;
+        h.show(new FVBaseNavigationController(add));
+        EXPECT_FALSE(add->textLabel()->isHidden());
+        add->searchBar()->setText(QStringLiteral("other.invalid"));
+        add->searchBarSearchButtonClicked(add->searchBar());
+        settleFriendsQueue();
+        EXPECT_TRUE(add->textLabel()->isHidden());
+        ASSERT_EQ(add->serverFriends().size(), 2);
+        h.saveScreenshot(QStringLiteral("friends-add"));
+    }
+    auto *add = dynamic_cast<FriendsAddFriendViewController *>(
+        static_cast<platform::NavigationController *>(harness->window().rootViewController())->topViewController());
+    // Two quick adds both finish and show their outcome: hanna's fails, hugo's succeeds.
+    service->setReply(QStringLiteral("AddFriend"), [](const RecordedRequest &request) {
+        const bool refused = request.query.value(QStringLiteral("usernameoremail")) == QLatin1String("hanna");
+        FakeResponse reply;
+        reply.body = FakeTitleService::responseXml(refused ? QStringLiteral("failed") : QStringLiteral("ok"), {}, {},
+                                                   refused ? QStringLiteral("Refused") : QString());
+        return reply;
+    });
+    auto *hanna = dynamic_cast<FriendsAddFriendTableViewCell *>(ScreenHarness::cellAt(add->tableView(), 0, 0));
+    auto *hugo = dynamic_cast<FriendsAddFriendTableViewCell *>(ScreenHarness::cellAt(add->tableView(), 0, 1));
+    ASSERT_EQ(hanna->mainLabel()->text(), QStringLiteral("Hanna"));
+    add->sendInviteButtonDidPress(hanna->addFriendButton());
+    add->sendInviteButtonDidPress(hugo->addFriendButton());
+    EXPECT_TRUE(add->serverFriends().at(0)->isAdding());
+    settleFriendsQueue();
+    EXPECT_EQ(alerts(), QStringList{"Refused"});
+    hanna = dynamic_cast<FriendsAddFriendTableViewCell *>(ScreenHarness::cellAt(add->tableView(), 0, 0));
+    hugo = dynamic_cast<FriendsAddFriendTableViewCell *>(ScreenHarness::cellAt(add->tableView(), 0, 1));
+    EXPECT_TRUE(hanna->addFriendButton()->isEnabled());
+    EXPECT_FALSE(hanna->addFriendButton()->isHidden());
+    EXPECT_FALSE(hugo->addFriendButton()->isEnabled());
+    EXPECT_FALSE(hugo->addFriendButton()->isHidden());
+    EXPECT_FALSE(hugo->activityView()->isAnimating());
+
+    // A second search drops the first one's results, even when they come last: the service holds
+    // the search for "Hugo" until the second one has been answered.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    service->setReply(QStringLiteral("SearchUsers"), [released](const RecordedRequest &request) {
+        QList<FakeTitleService::Node> users;
+        if (request.query.value(QStringLiteral("searchstring")) == QLatin1String("Hugo")) {
+            released.wait_for(std::chrono::seconds(20));
+            users << FakeTitleService::Node{QStringLiteral("User"),
+                                            {{QStringLiteral("UserName"), QStringLiteral("hugo")},
+                                             {QStringLiteral("AddAble"), QStringLiteral("True")}},
+                                            {},
+                                            {}};
+        }
+        FakeResponse reply;
+        reply.body = FakeTitleService::responseXml(QStringLiteral("ok"), {FakeTitleService::Node{QStringLiteral("Users"), {}, {}, users}});
+        return reply;
+    });
+    add->searchBar()->setText(QStringLiteral("Hugo"));
+    add->searchBarSearchButtonClicked(add->searchBar());
+    add->searchBar()->setText(QStringLiteral("nobody at all"));
+    add->searchBarSearchButtonClicked(add->searchBar());
+    EXPECT_TRUE(waitFor([&] { return add->serverFriends().isEmpty(); }));
+    release.set_value();
+    settleFriendsQueue();
+    EXPECT_TRUE(add->serverFriends().isEmpty());
+    EXPECT_FALSE(add->textLabel()->isHidden());
+}
+
+TEST_F(FriendsScreenTest, UnblockRemovesExactlyItsRowsAndTheLastReturns)
+{
+    service->addAccount(QStringLiteral("ivy"), QStringLiteral("pw"));
+    service->addFriendRelation(QStringLiteral("ivy"), QStringLiteral("alice"), State::Ignored);
+    FriendsViewController *friends = nullptr;
+    FriendsBlackListViewController *blackList = nullptr;
+    FriendsBlackListTableViewCell *row = nullptr;
+    // The white run goes on to unblock, so it comes last.
+    for (const auto theme : {ScreenHarness::Theme::Black, ScreenHarness::Theme::White}) {
+        friends = showFriends(ScreenHarness::Device::Phone, theme);
+        ASSERT_TRUE(friends->performSegue(FriendsViewController::blackListSegue, friends));
+        harness->settle();
+        blackList = dynamic_cast<FriendsBlackListViewController *>(navigation(friends)->topViewController());
+        ASSERT_TRUE(blackList);
+        ASSERT_EQ(blackList->blockedOrIgnoredRequests().size(), 2);
+        row = dynamic_cast<FriendsBlackListTableViewCell *>(ScreenHarness::cellAt(blackList->tableView(), 0, 0));
+        EXPECT_EQ(row->unblockFriendButton()->numberOfSegments(), 1);
+        EXPECT_EQ(row->unblockFriendButton()->titleForSegment(0), QStringLiteral("Unblock"));
+        harness->saveScreenshot(QStringLiteral("friends-blocked"));
+    }
+
+    // The lower row first: the upper one's reply then removes the row above it.
+    blackList->unblockFriendButtonDidPress(
+        dynamic_cast<FriendsBlackListTableViewCell *>(ScreenHarness::cellAt(blackList->tableView(), 0, 1))->unblockFriendButton());
+    blackList->unblockFriendButtonDidPress(row->unblockFriendButton());
+    settleRequests();
+    EXPECT_EQ(relation(QStringLiteral("alice"), QStringLiteral("gus")), State::Confirmed);
+    EXPECT_EQ(relation(QStringLiteral("alice"), QStringLiteral("ivy")), State::Confirmed);
+    EXPECT_EQ(navigation(friends)->topViewController(), friends);
+    EXPECT_FALSE(friends->navigationItem()->rightBarButtonItems().contains(friends->blackListButton()));
+    EXPECT_TRUE(sectionTitles(friends).contains(QStringLiteral("G")));
+}
+
+TEST_F(FriendsScreenTest, TabletSplitOpensTheFirstConfirmedFriendAndKeepsTheSelection)
+{
+    // The white run goes on to change the friends, so it comes last.
+    for (const auto theme : {ScreenHarness::Theme::Black, ScreenHarness::Theme::White}) {
+        FriendsViewController *friends = showFriends(ScreenHarness::Device::Tablet, theme);
+        auto *split = dynamic_cast<platform::SplitViewController *>(harness->window().rootViewController());
+        auto *detail = dynamic_cast<FriendsCollectionViewController *>(
+            static_cast<platform::NavigationController *>(split->detailViewController())->topViewController());
+        ASSERT_TRUE(detail);
+        ASSERT_TRUE(detail->serverFriend());
+        EXPECT_EQ(detail->serverFriend()->username(), QStringLiteral("anna"));
+        EXPECT_EQ(friends->tableView()->indexPathForSelectedRow(), IndexPath(1, 0));
+        harness->saveScreenshot(QStringLiteral("friends"));
+        if (theme == ScreenHarness::Theme::Black)
+            continue;
+        ASSERT_TRUE(harness->tapRow(friends->tableView(), 2, 0));
+        EXPECT_EQ(detail->serverFriend()->username(), QStringLiteral("bob"));
+        friends->updateData();
+        settleRequests();
+        EXPECT_EQ(friends->tableView()->indexPathForSelectedRow(), IndexPath(2, 0)) << "still in the list";
+        // Without anna and Bob no confirmed friend is left: the detail is cleared.
+        for (const auto &f : service->friendships())
+            if (f.state == State::Confirmed)
+                FriendsNetworkManager::sharedManager().cancelFriendshipWithConfirmKey({{QStringLiteral("key"), f.key}}, {});
+        settleRequests();
+        friends->updateData();
+        settleRequests();
+        EXPECT_FALSE(detail->serverFriend());
+        EXPECT_FALSE(friends->tableView()->indexPathForSelectedRow().isValid());
+    }
+}
