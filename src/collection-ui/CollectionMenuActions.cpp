@@ -16,6 +16,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
+#include "service/RecordService.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "settings-ui/LockForEditing.h"
@@ -39,7 +40,6 @@ namespace {
 
 const QString lentToKey = QStringLiteral("_lent_to");
 const QString lentDueKey = QStringLiteral("_lent_due");
-const QString watchedEventsKey = QStringLiteral("watched_events");
 
 bool isSeries(const CollectionItemPtr &item)
 {
@@ -159,8 +159,8 @@ void CollectionMenuActions::markWatchedCheckedCollectionItems()
                                                        if (!events.isEmpty()) {
                                                            CollectionItemList marked = copiesWithoutSeries(checked);
                                                            for (const CollectionItemPtr &copy : marked)
-                                                               copy->setDataValue(copy->loadWatchedEvents() + events, watchedEventsKey);
-                                                           upload({watchedEventsKey}, marked);
+                                                               copy->setDataValue(copy->loadWatchedEvents() + events, RecordService::watchedEventsKey);
+                                                           upload({RecordService::watchedEventsKey}, marked);
                                                        }
                                                        if (self)
                                                            m_host.closeMenuAnimated(true);
@@ -174,10 +174,10 @@ void CollectionMenuActions::markWatchedCheckedCollectionItems()
             for (const CollectionItemPtr &copy : copiesWithoutSeries(checked)) {
                 if (!copy->loadWatchedEvents().isEmpty())
                     continue;
-                copy->setDataValue(QVariantList{me}, watchedEventsKey);
+                copy->setDataValue(QVariantList{me}, RecordService::watchedEventsKey);
                 marked.append(copy);
             }
-            upload({watchedEventsKey}, marked);
+            upload({RecordService::watchedEventsKey}, marked);
             m_host.closeMenuAnimated(true);
         },
         !platform::Device::isPad() && extended ? 0.6 : 0);

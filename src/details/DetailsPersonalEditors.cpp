@@ -18,6 +18,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TextField.h"
 #include "platform/views/ViewController.h"
+#include "service/RecordService.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/Toolbox.h"
 #include "sync/FVNetworkManager.h"
@@ -41,7 +42,6 @@ namespace {
 
 const QString lentToKey = QStringLiteral("_lent_to");
 const QString lentDueKey = QStringLiteral("_lent_due");
-const QString watchedEventsKey = QStringLiteral("watched_events");
 
 QVariantList defaultValues(const QString &list)
 {
@@ -191,7 +191,7 @@ void DetailsPersonalEditors::changeWatchedEvents()
         const CollectionItemPtr item = guard->m_host.item();
         if (!item)
             return;
-        const QVariantList stored = item->value(watchedEventsKey).toList();
+        const QVariantList stored = item->value(RecordService::watchedEventsKey).toList();
         if (extended) {
             guard->m_host.removeCurrentSheets();
             auto *editor = new ItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
@@ -199,7 +199,7 @@ void DetailsPersonalEditors::changeWatchedEvents()
                                                if (!guard)
                                                    return;
                                                if (edited != stored)
-                                                   guard->storeAndUpload(edited, watchedEventsKey);
+                                                   guard->storeAndUpload(edited, RecordService::watchedEventsKey);
                                                guard->m_host.closeEditor();
                                            });
             guard->m_host.presentEditor(editor, {}, true, guard->m_host.barButton(DetailsBarButton::watched));
@@ -210,7 +210,7 @@ void DetailsPersonalEditors::changeWatchedEvents()
         if (stored.isEmpty())
             events.append(QVariantMap{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
                                       {QStringLiteral("name"), detailsText("Me")}});
-        guard->storeAndUpload(events, watchedEventsKey);
+        guard->storeAndUpload(events, RecordService::watchedEventsKey);
     }, delay);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
+#include "service/RecordService.h"
 #include "service/ServiceCommands.h"
 #include "service/User.h"
 #include "servers/DownloadsManager.h"
@@ -51,7 +52,6 @@
 
 namespace {
 
-const QString watchedEventsKey = QStringLiteral("watched_events");
 const QString ratingKey = QStringLiteral("_rating");
 
 QString text(const char *key)
@@ -180,13 +180,13 @@ void EpisodeDetailsActions::changeWatchedEventsInPersonalDataDidPress(platform::
         const std::shared_ptr<EpisodeItem> shown = guard ? guard->episode() : nullptr;
         if (answer == LockForEditing::Cancelled || !shown)
             return;
-        const QVariantList stored = shown->value(watchedEventsKey).toList();
+        const QVariantList stored = shown->value(RecordService::watchedEventsKey).toList();
         if (!extended) {
             QVariantList events;
             if (stored.isEmpty())
                 events.append(QVariantMap{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
                                           {QStringLiteral("name"), text("Me")}});
-            guard->storeAndUpload(events, watchedEventsKey);
+            guard->storeAndUpload(events, RecordService::watchedEventsKey);
             return;
         }
         auto *editor = new ItemsEditor(stored, shown->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
@@ -194,7 +194,7 @@ void EpisodeDetailsActions::changeWatchedEventsInPersonalDataDidPress(platform::
                                            if (!guard)
                                                return;
                                            if (edited != stored)
-                                               guard->storeAndUpload(edited, watchedEventsKey);
+                                               guard->storeAndUpload(edited, RecordService::watchedEventsKey);
                                            guard->popScreen(true);
                                        });
         if (!Toolbox::isIPad()) {

@@ -13,6 +13,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
+#include "service/RecordService.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
@@ -25,7 +26,6 @@ namespace {
 
 namespace Content = EpisodesTableContentBuilder;
 
-const QString watchedEventsKey = QStringLiteral("watched_events");
 
 QString actionsText(const char *key)
 {
@@ -151,8 +151,8 @@ void FVEpisodesViewController::markEpisodesWatched(const std::shared_ptr<Episode
 {
     if (tapped->isWatched()) {
         // Every event goes, whoever watched; nothing to ask.
-        const QVariant previous = tapped->value(watchedEventsKey);
-        tapped->setDataValue(QVariantList(), watchedEventsKey);
+        const QVariant previous = tapped->value(RecordService::watchedEventsKey);
+        tapped->setDataValue(QVariantList(), RecordService::watchedEventsKey);
         uploadWatchedEvents(tapped, previous);
         return;
     }
@@ -183,8 +183,8 @@ void FVEpisodesViewController::markWatched(const EpisodeList &episodes)
     for (const std::shared_ptr<EpisodeItem> &episode : episodes) {
         const QVariantMap event{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
                                 {QStringLiteral("name"), actionsText("Me")}};
-        const QVariant previous = episode->value(watchedEventsKey);
-        episode->setDataValue(QVariantList{event}, watchedEventsKey);
+        const QVariant previous = episode->value(RecordService::watchedEventsKey);
+        episode->setDataValue(QVariantList{event}, RecordService::watchedEventsKey);
         uploadWatchedEvents(episode, previous);
     }
 }
@@ -193,8 +193,8 @@ void FVEpisodesViewController::uploadWatchedEvents(const std::shared_ptr<Episode
 {
     // Refused (a full synchronisation runs): the record keeps what is stored, so the row never
     // shows a change that went nowhere.
-    if (!EpisodesSynchroniser::shared().uploadPersonalDataKeys({watchedEventsKey}, episode))
-        episode->setDataValue(previous, watchedEventsKey);
+    if (!EpisodesSynchroniser::shared().uploadPersonalDataKeys({RecordService::watchedEventsKey}, episode))
+        episode->setDataValue(previous, RecordService::watchedEventsKey);
 }
 
 void FVEpisodesViewController::loadEpisodeThenShowEditor(const std::shared_ptr<EpisodeItem> &episode)
@@ -229,13 +229,13 @@ void FVEpisodesViewController::showExtendedWatchedEditorForEpisode(const std::sh
         return;
     QPointer<FVEpisodesViewController> self(this);
     auto editorRef = std::make_shared<QPointer<ItemsEditor>>();
-    auto *editor = new ItemsEditor(episode->value(watchedEventsKey).toList(), episode->serviceId(),
+    auto *editor = new ItemsEditor(episode->value(RecordService::watchedEventsKey).toList(), episode->serviceId(),
                                    ItemsEditorMode::ItemsEditorModeWatchedEvents, [self, episode, editorRef](const QVariantList &items) {
                                        if (!self)
                                            return;
-                                       const QVariant previous = episode->value(watchedEventsKey);
+                                       const QVariant previous = episode->value(RecordService::watchedEventsKey);
                                        if (items != previous.toList()) {
-                                           episode->setDataValue(items, watchedEventsKey);
+                                           episode->setDataValue(items, RecordService::watchedEventsKey);
                                            self->uploadWatchedEvents(episode, previous);
                                        }
                                        if (platform::NavigationController *navigation = self->navigationController())
