@@ -2,8 +2,49 @@
 
 #include "platform/views/ChildTransition.h"
 #include "platform/views/ViewController.h"
+#include "platform/views/ViewControllerTransitioning.h"
+#include "ui/transitions/FVViewControllerTransitionFade.h"
 
+#include <QObject>
 #include <QPointer>
+
+namespace {
+
+// Owned by the presented screen, so it lives exactly as long as both fades may need it.
+class CrossDissolveTransitions : public QObject, public platform::ViewControllerTransitioningDelegate {
+public:
+    explicit CrossDissolveTransitions(QObject *owner) : QObject(owner)
+    {
+        m_present.setPresenting(true);
+        m_dismiss.setPresenting(false);
+    }
+    platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController(
+        platform::ViewController *, platform::ViewController *, platform::ViewController *) override
+    {
+        return &m_present;
+    }
+    platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController(platform::ViewController *) override
+    {
+        return &m_dismiss;
+    }
+
+private:
+    FVViewControllerTransitionFade m_present;
+    FVViewControllerTransitionFade m_dismiss;
+};
+
+} // namespace
+
+void OverCurrentContextSegue::perform()
+{
+    platform::ViewController *source = sourceViewController();
+    platform::ViewController *destination = destinationViewController();
+    if (!source || !destination)
+        return;
+    destination->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Custom);
+    destination->setTransitioningDelegate(new CrossDissolveTransitions(destination));
+    source->present(destination, true);
+}
 
 void CrossDissolveSegue::perform()
 {
