@@ -51,7 +51,7 @@ void ContributionDescriptionMovieItemViewController::viewDidLoad()
     m_sections = {SectionType::values, SectionType::description};
     if (dynamic_cast<ContributionMovieItemMainModel *>(contributionMainModel().get())) {
         m_items = ContributionMovieItemMainModel::descriptionSourceRowModels();
-        tableView()->reloadSections({int(SectionType::values)}, platform::TableView::RowAnimation::Fade);
+        tableView()->reloadData();
     }
     applicationThemeDidChange();
     updateContributeButtonState();

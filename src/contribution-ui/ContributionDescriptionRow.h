@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/TapGestureRecognizer.h"
+#include "platform/views/TextView.h"
 
 #include <QList>
 #include <QObject>
@@ -13,8 +15,6 @@
 namespace platform {
 class TableView;
 class TableViewCell;
-class TapGestureRecognizer;
-class TextView;
 class View;
 } // namespace platform
 

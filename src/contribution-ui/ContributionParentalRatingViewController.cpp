@@ -79,9 +79,9 @@ void ContributionParentalRatingViewController::loadRatings()
     const QString country = collectionItem() ? collectionItem()->parentalRatingCountry() : QString();
     m_items = ContributionMainModel::parentalRatingRowModels(country.isEmpty() ? std::nullopt : std::optional<QString>(country),
                                                              m_serieParentalRating);
-    const int section = int(m_sections.indexOf(SectionType::values));
-    if (section >= 0)
-        tableView()->reloadSections({section}, platform::TableView::RowAnimation::Fade);
+    // The list changes length with the scale: the section is read again whole.
+    if (m_sections.contains(SectionType::values))
+        tableView()->reloadData();
 }
 
 void ContributionParentalRatingViewController::applicationThemeDidChange()

@@ -10,27 +10,22 @@
 
 namespace {
 
-// Owned by the presented screen, so it lives exactly as long as both fades may need it.
+// Owned by the presented screen, so it lives as long as both fades may ask for it. The
+// transition takes over each animator it is given.
 class CrossDissolveTransitions : public QObject, public platform::ViewControllerTransitioningDelegate {
 public:
-    explicit CrossDissolveTransitions(QObject *owner) : QObject(owner)
-    {
-        m_present.setPresenting(true);
-        m_dismiss.setPresenting(false);
-    }
+    explicit CrossDissolveTransitions(QObject *owner) : QObject(owner) {}
     platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController(
         platform::ViewController *, platform::ViewController *, platform::ViewController *) override
     {
-        return &m_present;
+        auto *fade = new FVViewControllerTransitionFade;
+        fade->setPresenting(true);
+        return fade;
     }
     platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController(platform::ViewController *) override
     {
-        return &m_dismiss;
+        return new FVViewControllerTransitionFade;
     }
-
-private:
-    FVViewControllerTransitionFade m_present;
-    FVViewControllerTransitionFade m_dismiss;
 };
 
 } // namespace
