@@ -149,6 +149,16 @@ platform::TableViewCell *ContributionDescriptionDiscItemViewController::cellForR
     return cell;
 }
 
+void ContributionDescriptionDiscItemViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell,
+                                                                    const platform::IndexPath &indexPath)
+{
+    // Cells get their size only now; the row's views follow it from here on.
+    if (m_sections.value(indexPath.section()) == SectionType::description)
+        m_descriptionRow->layoutInCell(cell);
+    else if (m_scrollView && m_scrollView->superview() == cell->contentView())
+        m_scrollView->setFrame(cell->contentView()->bounds());
+}
+
 std::optional<double> ContributionDescriptionDiscItemViewController::heightForRowAtIndexPath(
     platform::TableView *tableView, const platform::IndexPath &indexPath)
 {

@@ -43,6 +43,7 @@ public:
     int numberOfRowsInSection(platform::TableView *, int) override { return 1; }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     std::optional<double> heightForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, const platform::IndexPath &indexPath) override;
     std::optional<double> heightForHeaderInSection(platform::TableView *, int) override;
     std::optional<double> heightForFooterInSection(platform::TableView *, int) override;
     // The back-cover preview's delegate: it zooms the cover, the table never does.

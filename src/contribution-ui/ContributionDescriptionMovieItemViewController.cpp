@@ -101,6 +101,13 @@ platform::TableViewCell *ContributionDescriptionMovieItemViewController::cellFor
     return cell;
 }
 
+void ContributionDescriptionMovieItemViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &indexPath)
+{
+    // Cells get their size only now; the text view follows it from here on.
+    if (m_sections.value(indexPath.section()) == SectionType::description)
+        m_descriptionRow->layoutInCell(cell);
+}
+
 std::optional<double> ContributionDescriptionMovieItemViewController::heightForRowAtIndexPath(
     platform::TableView *tableView, const platform::IndexPath &indexPath)
 {
@@ -148,6 +155,8 @@ void ContributionDescriptionMovieItemViewController::didSelectRowAtIndexPath(pla
     tableView->beginUpdates();
     tableView->reloadRowsAtIndexPaths(reload, platform::TableView::RowAnimation::Fade);
     tableView->endUpdates();
+    // A reloaded row shows its checkmark, not the highlight of the tap.
+    tableView->deselectRowAtIndexPath(indexPath, true);
     updateContributeButtonState();
 }
 

@@ -82,9 +82,16 @@ void ContributionDescriptionRow::configureCell(platform::TableViewCell *cell)
         content->addSubview(m_textView);
         m_textView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     }
-    const QRectF area = content->bounds();
-    m_textView->setFrame(QRectF(descriptionTextInset, 0, qMax(0.0, area.width() - 2 * descriptionTextInset), area.height()));
+    layoutInCell(cell);
     updatePlaceholder(cell);
+}
+
+void ContributionDescriptionRow::layoutInCell(platform::TableViewCell *cell)
+{
+    if (m_textView->superview() != cell->contentView())
+        return;
+    const QRectF area = cell->contentView()->bounds();
+    m_textView->setFrame(QRectF(descriptionTextInset, 0, qMax(0.0, area.width() - 2 * descriptionTextInset), area.height()));
 }
 
 void ContributionDescriptionRow::updatePlaceholder(platform::TableViewCell *cell) const

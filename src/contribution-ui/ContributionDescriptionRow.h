@@ -50,6 +50,8 @@ public:
 
     // Puts the text view into the cell and shows the placeholder while the text is empty.
     void configureCell(platform::TableViewCell *cell);
+    // Fits the text view to the cell as laid out; screens call it when the row is displayed.
+    void layoutInCell(platform::TableViewCell *cell);
     void applyTheme(const QString &theme);
     double rowHeight() const;
     // The part of the table not under its insets, in content coordinates.

@@ -31,9 +31,12 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QVariant>
 #include <QVariantMap>
 #include <QtGlobal>
+#include <cmath>
 
 namespace {
 
@@ -183,6 +186,20 @@ platform::TableViewCell *ContributionMainViewController::cellForRowAtIndexPath(p
     const ContributionMainModelPtr row = m_tableContent ? m_tableContent->value(indexPath.row()) : nullptr;
     cell->textLabel()->setText(row ? row->title() : QString());
     return cell;
+}
+
+std::optional<double> ContributionMainViewController::heightForHeaderInSection(platform::TableView *tableView, int section)
+{
+    const QString header = titleForHeaderInSection(tableView, section);
+    if (header.isEmpty())
+        return std::nullopt;
+    // As the table draws a grouped header: 13-pixel capitals, 16 points in from each side.
+    QFont font;
+    font.setPixelSize(13);
+    const double width = qMax(1.0, tableView->bounds().width() - 32);
+    const QRectF text = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), int(Qt::AlignLeft | Qt::TextWordWrap),
+                                                         header.toUpper());
+    return std::ceil(text.height()) + 24;
 }
 
 void ContributionMainViewController::didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)

@@ -59,6 +59,8 @@ public:
     int numberOfRowsInSection(platform::TableView *, int) override;
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForHeaderInSection(platform::TableView *, int section) override;
+    // The header's long instruction, wrapped whole.
+    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override;
     void didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath) override;
 
 protected:

@@ -152,6 +152,13 @@ platform::TableViewCell *ContributionParentalRatingViewController::cellForRowAtI
     return cell;
 }
 
+void ContributionParentalRatingViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &indexPath)
+{
+    // Cells get their size only now; the text view follows it from here on.
+    if (m_sections.value(indexPath.section()) == SectionType::description)
+        m_descriptionRow->layoutInCell(cell);
+}
+
 std::optional<double> ContributionParentalRatingViewController::heightForRowAtIndexPath(platform::TableView *tableView,
                                                                                        const platform::IndexPath &indexPath)
 {
@@ -180,6 +187,8 @@ void ContributionParentalRatingViewController::didSelectRowAtIndexPath(platform:
     tableView->beginUpdates();
     tableView->reloadRowsAtIndexPaths(reload, platform::TableView::RowAnimation::Fade);
     tableView->endUpdates();
+    // A reloaded row shows its checkmark, not the highlight of the tap.
+    tableView->deselectRowAtIndexPath(indexPath, true);
     updateContributeButtonState();
 }
 

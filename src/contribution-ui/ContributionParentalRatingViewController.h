@@ -45,6 +45,7 @@ public:
     int numberOfRowsInSection(platform::TableView *, int section) override;
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     std::optional<double> heightForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    void willDisplayCell(platform::TableView *tableView, platform::TableViewCell *cell, const platform::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
 
 protected:

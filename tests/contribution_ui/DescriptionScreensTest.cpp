@@ -115,7 +115,7 @@ TEST_F(DescriptionScreensTest, TheKeyboardCapsTheDescriptionRow)
 {
     auto disc = storedDisc();
     keepBackCover(disc, 3, 300);
-    const QString lines = QStringLiteral("line\n").repeated(60);
+    const QString lines = QStringLiteral("A long description typed from the back of the case. ").repeated(50);
     for (const bool rating : {false, true}) {
         SCOPED_TRACE(rating ? "rating" : "description");
         BaseContributionViewController *screen = nullptr;

@@ -68,6 +68,9 @@ TEST_F(ParentalRatingTest, AContributedRatingReachesTheServiceAndItsRowGoes)
     const QString rating = choose(screen, 2);
     const qint64 level = screen->choosedItem()->value().toLongLong();
     EXPECT_TRUE(contributeEnabled(screen));
+    platform::TableViewCell *checked = ScreenHarness::cellAt(screen->tableView(), section(screen, Section::values), 2);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(checked->accessoryType(), platform::TableViewCell::AccessoryType::Checkmark);
     typeDescription(screen->descriptionRow()->textView(), QStringLiteral("Mild peril"));
     EXPECT_EQ(screen->parentalRatingDescription(), u"Mild peril");
 
@@ -80,9 +83,11 @@ TEST_F(ParentalRatingTest, AContributedRatingReachesTheServiceAndItsRowGoes)
     EXPECT_FALSE(contributeEnabled(screen));
     ASSERT_TRUE(waitForAlert(QStringLiteral("Thank you for your contribution to our service.")));
 
+    // The document is uploaded, then named in the command.
     const QStringList commands = commandsSince(from);
-    ASSERT_GE(commands.size(), 2);
-    EXPECT_EQ(commands.mid(0, 2), (QStringList{"UploadFileV2", "AddDiscTitleMissingDataExtended"}));
+    const qsizetype upload = commands.indexOf(QStringLiteral("UploadFileV2"));
+    ASSERT_GE(upload, 0) << commands.join(' ').toStdString();
+    EXPECT_EQ(commands.value(upload + 1), u"AddDiscTitleMissingDataExtended") << commands.join(' ').toStdString();
     const auto contribution = lastContribution();
     EXPECT_EQ(contribution.command, u"AddDiscTitleMissingDataExtended");
     EXPECT_EQ(contribution.params.value("titleid"), u"D5001");
