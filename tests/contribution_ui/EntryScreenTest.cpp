@@ -21,6 +21,8 @@ TEST_F(EntryScreenTest, ADiscTitleListsTheDataItLacksUnderTheHelp)
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->mainLabel()->text().startsWith(u"Adding data to profiles serves as a direct contribution"));
     EXPECT_EQ(shown->tapToCloseLabel()->text(), u"Tap to close");
+    // The list shows through.
+    EXPECT_NEAR(shown->view()->backgroundColor().alphaF(), 0.95, 0.01);
     closeHelp(entry);
 
     EXPECT_EQ(entry->title(), u"Add Missing Data");
@@ -54,8 +56,6 @@ TEST_F(EntryScreenTest, CoversNeedUpdateProfiles)
     ContributionMainViewController *entry = openEntry(disc);
     const int covers = rowTitled(entry->tableView(), 0, QStringLiteral("Covers"));
     ASSERT_GE(covers, 0);
-    platform::Registry::shared().registerController(ContributionStoryboard::coversSegue, [] { return new StandInContributionScreen; },
-                                                    ContributionStoryboard::name());
 
     ASSERT_TRUE(harness().tapRow(entry->tableView(), 0, covers));
     EXPECT_TRUE(alertShows(QStringLiteral("Cover contributions will go through moderation")));
@@ -63,7 +63,13 @@ TEST_F(EntryScreenTest, CoversNeedUpdateProfiles)
     EXPECT_EQ(entry->navigationController()->viewControllers().size(), 1);
     EXPECT_FALSE(entry->tableView()->indexPathForSelectedRow().isValid());
 
+    // With the setting on, the row opens its screen once one is registered; until then nothing.
     UserDefaultsManager::sharedManager().defs().setValue(QStringLiteral("SyncUpdateProfiles"), true);
+    ASSERT_TRUE(harness().tapRow(entry->tableView(), 0, covers));
+    EXPECT_EQ(entry->navigationController()->viewControllers().size(), 1);
+    EXPECT_FALSE(entry->tableView()->indexPathForSelectedRow().isValid());
+    platform::Registry::shared().registerController(ContributionStoryboard::coversSegue, [] { return new StandInContributionScreen; },
+                                                    ContributionStoryboard::name());
     ASSERT_TRUE(harness().tapRow(entry->tableView(), 0, covers));
     EXPECT_TRUE(dynamic_cast<StandInContributionScreen *>(entry->navigationController()->topViewController()));
 }
