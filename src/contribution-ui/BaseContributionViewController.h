@@ -3,6 +3,7 @@
 #include "contribution/model/ContributionMainModel.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/StoryboardSegue.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/containers/SeguePerforming.h"
@@ -12,10 +13,6 @@
 #include <QPointer>
 #include <QString>
 #include <optional>
-
-namespace platform {
-class BarButtonItem;
-}
 
 // The base of the contribution screens: the title being contributed to and the row it was
 // opened for. It owns the contribute and help buttons, the help overlay, the message question

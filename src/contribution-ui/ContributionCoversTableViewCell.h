@@ -1,15 +1,12 @@
 #pragma once
 
+#include "platform/views/Label.h"
+#include "platform/views/Switch.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 
 class ContributionCoversTableViewCell;
-
-namespace platform {
-class Label;
-class Switch;
-} // namespace platform
 
 class ContributionCoversTableViewCellDelegate {
 public:

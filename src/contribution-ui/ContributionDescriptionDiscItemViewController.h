@@ -1,20 +1,16 @@
 #pragma once
 
 #include "contribution-ui/BaseContributionViewController.h"
+#include "contribution-ui/ContributionDescriptionRow.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QList>
 #include <QPointer>
 #include <optional>
-
-class ContributionDescriptionRow;
-
-namespace platform {
-class ImageView;
-class TapGestureRecognizer;
-} // namespace platform
 
 // The description of a disc title, typed from its full-size back cover, which is shown in a
 // zoomable preview above the text.

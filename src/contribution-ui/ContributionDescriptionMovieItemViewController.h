@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contribution-ui/BaseContributionViewController.h"
+#include "contribution-ui/ContributionDescriptionRow.h"
 #include "contribution/model/ContributionRowModel.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
@@ -8,8 +9,6 @@
 #include <QList>
 #include <QPointer>
 #include <optional>
-
-class ContributionDescriptionRow;
 
 // The description of a movie with where it comes from. Descriptions copied from IMDb or The
 // Movie DB are refused.

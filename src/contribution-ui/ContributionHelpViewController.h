@@ -1,14 +1,11 @@
 #pragma once
 
+#include "platform/views/Label.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <QString>
 #include <optional>
-
-namespace platform {
-class Label;
-}
 
 // The help text of a contribution screen over that screen, which shows through the slightly
 // translucent background. A tap anywhere closes it.

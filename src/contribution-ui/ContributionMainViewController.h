@@ -4,9 +4,12 @@
 #include "details/DetailsLinkedScreens.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Label.h"
 #include "platform/views/StoryboardSegue.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
+#include "platform/views/View.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/containers/SeguePerforming.h"
 
@@ -14,12 +17,6 @@
 #include <QPointer>
 #include <memory>
 #include <optional>
-
-namespace platform {
-class BarButtonItem;
-class Label;
-class View;
-} // namespace platform
 
 // "Add Missing Data": the kinds of data a title lacks or could improve, one row each, leading
 // to the screen of the kind chosen. Some kinds are checked first. When a contribution of the

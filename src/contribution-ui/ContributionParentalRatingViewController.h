@@ -1,19 +1,15 @@
 #pragma once
 
 #include "contribution-ui/BaseContributionViewController.h"
+#include "contribution-ui/ContributionDescriptionRow.h"
 #include "contribution/model/ContributionRowModel.h"
+#include "platform/views/Switch.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 
 #include <QList>
 #include <QPointer>
 #include <optional>
-
-class ContributionDescriptionRow;
-
-namespace platform {
-class Switch;
-}
 
 // The parental rating of a title in its rating country, with an optional description and, for
 // a disc title whose country rates TV series on a scale of their own, the series flag.
