@@ -14,6 +14,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QMarginsF>
+#include <QMetaObject>
 #include <QVariant>
 #include <QtGlobal>
 #include <limits>
@@ -135,17 +136,34 @@ void ContributionDescriptionRow::textViewDidChange()
 {
     emptyUpdate();
     if (m_options.keepsCaretInView && m_textView->hasSelectedRange()) {
-        // The table's bounds are its content's coordinates.
-        QRectF caret = m_textView->convertRectTo(m_textView->caretRect(), m_tableView);
-        if (!visibleRect(m_tableView).contains(caret)) {
-            caret.setHeight(caret.height() + descriptionCaretSlack);
-            m_tableView->scrollRectToVisible(caret, true);
-        }
+        // The editor moves its caret after telling of the change, and the table lays the taller
+        // row out later: the caret is measured once both are done.
+        QMetaObject::invokeMethod(this, [this] { keepCaretInView(); }, Qt::QueuedConnection);
     }
     m_text = m_textView->text();
     if (m_textDidChange)
         m_textDidChange(m_text);
     updatePlaceholder(m_tableView->cellForRowAtIndexPath(platform::IndexPath(m_section, 0)));
+}
+
+void ContributionDescriptionRow::keepCaretInView()
+{
+    if (!m_textView->hasSelectedRange())
+        return;
+    m_tableView->layoutIfNeeded();
+    // The table's bounds are its content's coordinates.
+    QRectF caret = m_textView->convertRectTo(m_textView->caretRect(), m_tableView);
+    const QRectF visible = visibleRect(m_tableView);
+    if (visible.contains(caret))
+        return;
+    caret.setHeight(caret.height() + descriptionCaretSlack);
+    // Measured against the part above the keyboard, which the insets leave.
+    QPointF offset = m_tableView->contentOffset();
+    if (caret.bottom() > visible.bottom())
+        offset.ry() += caret.bottom() - visible.bottom();
+    else if (caret.top() < visible.top())
+        offset.ry() -= visible.top() - caret.top();
+    m_tableView->setContentOffset(m_tableView->clampedContentOffset(offset), true);
 }
 
 void ContributionDescriptionRow::viewDidTap()

@@ -65,6 +65,7 @@ public:
 
 private:
     void updatePlaceholder(platform::TableViewCell *cell) const;
+    void keepCaretInView();
     void emptyUpdate();
 
     QPointer<platform::View> m_screenView;

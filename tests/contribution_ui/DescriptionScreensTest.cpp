@@ -153,5 +153,24 @@ TEST_F(DescriptionScreensTest, TheKeyboardCapsTheDescriptionRow)
     }
 }
 
+// Typing on the movie screen keeps the caret above the keyboard: the table scrolls it into view.
+TEST_F(DescriptionScreensTest, TheCaretStaysInViewAboveTheKeyboard)
+{
+    auto movie = storedMovie();
+    ContributionDescriptionMovieItemViewController *screen = openMovieScreen(movie);
+    platform::TableView *table = screen->tableView();
+    platform::TextView *text = screen->descriptionRow()->textView();
+    text->becomeFirstResponder();
+    const QSizeF window = harness().window().bounds().size();
+    platform::Keyboard::postWillShow(QRectF(0, window.height() - 340, window.width(), 340), 0.25);
+    harness().settle();
+    typeDescription(text, QStringLiteral("Written line by line from the sleeve of the case. ").repeated(12));
+    const QRectF caret = text->convertRectTo(text->caretRect(), table);
+    const QRectF visible = ContributionDescriptionRow::visibleRect(table);
+    EXPECT_GT(table->contentOffset().y(), 0) << "the table scrolled";
+    EXPECT_GE(caret.top(), visible.top() - 0.5);
+    EXPECT_LE(caret.bottom(), visible.bottom() + 0.5);
+}
+
 } // namespace
 } // namespace filvano::test
