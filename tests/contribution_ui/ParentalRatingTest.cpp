@@ -151,28 +151,35 @@ TEST_F(ParentalRatingTest, OnlyItsOwnContributionsStopClosesTheScreen)
 
     service->setStatusOverride(QStringLiteral("AddDiscTitleMissingDataExtended"), QStringLiteral("failed"),
                                QStringLiteral("Title is locked"));
+    // Held in the queue, the contribution keeps the button off; its error stop turns it on.
+    FVNetworkOperationQueue &queue = FVNetworkManager::sharedManager().queue();
+    queue.setSuspended(true);
     screen->contributeDataButtonDidPress(nullptr);
     harness().settle();
     ASSERT_TRUE(answer(QStringLiteral("No")));
     EXPECT_FALSE(contributeEnabled(screen));
+    queue.setSuspended(false);
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return contributeEnabled(screen); }));
     harness().settle();
     EXPECT_FALSE(alertShows(QStringLiteral("Thank you")));
     EXPECT_FALSE(screen->view()->viewWithTag(ProgressView::defaultTag));
     EXPECT_EQ(screen->choosedItem()->value(), disc->value(QStringLiteral("parental_rating")));
 
-    // A cancelled contribution: its stop says so.
+    // A cancelled contribution: its stop says so. The queue holds it until the stop was heard.
+    queue.setSuspended(true);
     screen->contributeDataButtonDidPress(nullptr);
     harness().settle();
     ASSERT_TRUE(answer(QStringLiteral("No")));
+    EXPECT_FALSE(contributeEnabled(screen));
     postStop({{QStringLiteral("id"), QStringLiteral("D5001")}, {QStringLiteral("operationType"), qint64(0)},
               {QStringLiteral("cancelled"), true}});
     harness().settle();
     EXPECT_TRUE(contributeEnabled(screen));
-    FVNetworkManager::sharedManager().queue().waitUntilAllOperationsAreFinished();
-    platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
-    harness().settle();
     EXPECT_FALSE(alertShows(QStringLiteral("Thank you")));
+    EXPECT_FALSE(screen->view()->viewWithTag(ProgressView::defaultTag));
+    queue.cancelAllOperations();
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
 }
 
 // The "TV Series" row: only for a disc title whose rating country has a series scale. It swaps
