@@ -4,6 +4,7 @@
 #include "adding/AddingScreens.h"
 #include "app/FilvanoAppDelegate.h"
 #include "collection-ui/CollectionScreens.h"
+#include "contribution-ui/ContributionScreens.h"
 #include "details/DetailsScreens.h"
 #include "friends-ui/FriendsScreens.h"
 #include "groups/GroupsScreens.h"
@@ -156,6 +157,7 @@ void registerStartupScreens()
             delegate->refreshAppearance();
     });
     registerFriendsScreens();
+    registerContributionScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

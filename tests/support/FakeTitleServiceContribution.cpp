@@ -5,7 +5,8 @@
 // The contribution commands of the fake title service. Every file a command names must have been
 // uploaded by the same account; what each account contributed is kept. A data contribution
 // writes its text values into the title's load content (the element named like the data type)
-// and answers with the connected movie and series the account owns; covers for a title without
+// (a disc title's description and parental rating where its load keeps them) and answers with
+// the connected movie and series the account owns; covers for a title without
 // any are taken over at once and served from then on, others wait for review.
 
 namespace filvano::test {
@@ -41,6 +42,41 @@ Node *descendantNamed(Node &node, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+Node &childOrAdded(Node &node, const QString &name)
+{
+    if (Node *found = contributionChild(node, name))
+        return *found;
+    node.children.append(Node{name, {}, {}, {}});
+    return node.children.last();
+}
+
+// Writes a disc title's contributed field where its load content keeps it: the description
+// directly under the title, the parental rating as the Value of ParentalRating with the TV and
+// adult flags of "level|TV|Adult" as its attributes, and the rating's description beside it.
+// False for the other data types.
+bool applyDiscTitleField(Node &load, const QString &type, const QString &value)
+{
+    if (type == QLatin1String("Description")) {
+        childOrAdded(load, type).text = value;
+        return true;
+    }
+    if (type == QLatin1String("ParentalRating")) {
+        Node &rating = childOrAdded(load, QStringLiteral("ParentalRating"));
+        const QStringList parts = value.split(QLatin1Char('|'));
+        childOrAdded(rating, QStringLiteral("Value")).text = parts.value(0);
+        if (parts.size() > 1)
+            rating.setAttribute(QStringLiteral("TV"), parts.at(1));
+        if (parts.size() > 2)
+            rating.setAttribute(QStringLiteral("Adult"), parts.at(2));
+        return true;
+    }
+    if (type == QLatin1String("ParentalRatingDescription")) {
+        childOrAdded(childOrAdded(load, QStringLiteral("ParentalRating")), QStringLiteral("Description")).text = value;
+        return true;
+    }
+    return false;
 }
 
 // The root's children of a contribution document by name; none when the root is not
@@ -115,6 +151,9 @@ std::optional<FakeResponse> FakeTitleService::dispatchContributionCommand(const 
         if (load) {
             for (const auto &[type, value] : {std::pair{QStringLiteral("DataType"), QStringLiteral("DataValue")},
                                               std::pair{QStringLiteral("DataType2"), QStringLiteral("DataValue2")}}) {
+                if (command == QLatin1String("AddDiscTitleMissingDataExtended")
+                    && applyDiscTitleField(*load, fields->value(type), fields->value(value)))
+                    continue;
                 Node *field = fields->value(type).isEmpty() ? nullptr : descendantNamed(*load, fields->value(type));
                 if (field && field->children.isEmpty())
                     field->text = fields->value(value);

@@ -4,11 +4,15 @@
 #include "platform/views/Touch.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <cmath>
+#include <memory>
 
 namespace platform {
 
@@ -45,6 +49,64 @@ TextView::TextView(QWidget *parent) : View(parent), m_edit(new QPlainTextEdit(th
             m_didChange(this);
     });
     m_edit->setGeometry(rect());
+    m_edit->installEventFilter(this);
+}
+
+bool TextView::becomeFirstResponder()
+{
+    if (!isEditable())
+        return false;
+    if (!m_editing) {
+        m_editing = true;
+        if (m_didBeginEditing)
+            m_didBeginEditing(this);
+    }
+    m_edit->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TextView::resignFirstResponder()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    if (m_edit->hasFocus())
+        m_edit->clearFocus();
+    if (m_didEndEditing)
+        m_didEndEditing(this);
+}
+
+bool TextView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn && !m_editing && isEditable()) {
+            m_editing = true;
+            if (m_didBeginEditing)
+                m_didBeginEditing(this);
+        } else if (event->type() == QEvent::FocusOut && m_editing) {
+            resignFirstResponder();
+        }
+    }
+    return View::eventFilter(watched, event);
+}
+
+QRectF TextView::caretRect() const
+{
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    const QRect inViewport = m_edit->cursorRect(cursor);
+    return QRectF(m_edit->viewport()->mapTo(this, inViewport.topLeft()), QSizeF(inViewport.size()));
+}
+
+QSizeF TextView::sizeThatFits(const QSizeF &size) const
+{
+    // Measured on a copy, so the shown document keeps its own layout width.
+    std::unique_ptr<QTextDocument> copy(m_edit->document()->clone());
+    copy->setDefaultFont(m_edit->font());
+    const double width = qMax(1.0, size.width() - 2 * m_edit->frameWidth());
+    copy->setTextWidth(width);
+    const double height = copy->size().height() + 2 * m_edit->frameWidth();
+    return QSizeF(size.width(), std::ceil(height));
 }
 
 QString TextView::text() const

@@ -34,6 +34,18 @@ public:
     QString placeholder() const;
     void setPlaceholder(const QString &placeholder);
     void setDidChange(ChangeHandler handler) { m_didChange = std::move(handler); }
+    // Heard when editing begins (a click or becomeFirstResponder) and when it ends.
+    void setDidBeginEditing(ChangeHandler handler) { m_didBeginEditing = std::move(handler); }
+    void setDidEndEditing(ChangeHandler handler) { m_didEndEditing = std::move(handler); }
+    bool isFirstResponder() const { return m_editing; }
+    bool becomeFirstResponder();
+    void resignFirstResponder();
+    // While editing, the caret sits at the start of the selection; none otherwise.
+    bool hasSelectedRange() const { return m_editing; }
+    // The caret at the start of the selection, in the view's bounds.
+    QRectF caretRect() const;
+    // The height the whole text needs at the given width (the height asked is ignored).
+    QSizeF sizeThatFits(const QSizeF &size) const override;
 
     bool detectsLinks() const { return m_detectsLinks; }
     void setDetectsLinks(bool detects);
@@ -53,11 +65,15 @@ public:
 
 private:
     void markLinks();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPlainTextEdit *m_edit;
     bool m_detectsLinks = false;
     QColor m_textColor = Qt::black;
     ChangeHandler m_didChange;
+    ChangeHandler m_didBeginEditing;
+    ChangeHandler m_didEndEditing;
+    bool m_editing = false;
     bool m_settingText = false;
 };
 

@@ -2,8 +2,44 @@
 
 #include "platform/views/ChildTransition.h"
 #include "platform/views/ViewController.h"
+#include "platform/views/ViewControllerTransitioning.h"
+#include "ui/transitions/FVViewControllerTransitionFade.h"
 
+#include <QObject>
 #include <QPointer>
+
+namespace {
+
+// Owned by the presented screen, so it lives as long as both fades may ask for it. The
+// transition takes over each animator it is given.
+class CrossDissolveTransitions : public QObject, public platform::ViewControllerTransitioningDelegate {
+public:
+    explicit CrossDissolveTransitions(QObject *owner) : QObject(owner) {}
+    platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController(
+        platform::ViewController *, platform::ViewController *, platform::ViewController *) override
+    {
+        auto *fade = new FVViewControllerTransitionFade;
+        fade->setPresenting(true);
+        return fade;
+    }
+    platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController(platform::ViewController *) override
+    {
+        return new FVViewControllerTransitionFade;
+    }
+};
+
+} // namespace
+
+void OverCurrentContextSegue::perform()
+{
+    platform::ViewController *source = sourceViewController();
+    platform::ViewController *destination = destinationViewController();
+    if (!source || !destination)
+        return;
+    destination->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Custom);
+    destination->setTransitioningDelegate(new CrossDissolveTransitions(destination));
+    source->present(destination, true);
+}
 
 void CrossDissolveSegue::perform()
 {

@@ -17,3 +17,11 @@ public:
     using StoryboardSegue::StoryboardSegue;
     void perform() override {}
 };
+
+// Presents the destination over the source's screen, which stays visible behind it; the
+// destination comes and goes with a cross-dissolve.
+class OverCurrentContextSegue : public platform::StoryboardSegue {
+public:
+    using StoryboardSegue::StoryboardSegue;
+    void perform() override;
+};

@@ -1,0 +1,234 @@
+#include "contribution-ui/BaseContributionViewController.h"
+
+#include "contribution-ui/ContributionHelpViewController.h"
+#include "contribution-ui/ContributionStoryboard.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Image.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/TextField.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/ItemRequests.h"
+#include "sync/SyncRunValues.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QVariant>
+
+namespace {
+
+QString contributionText(const char *source)
+{
+    return platform::localized(QLatin1String(source));
+}
+
+void showThemed(CustomAlertController *alert)
+{
+    alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+}
+
+// The operations of the record's own contributions: a failure before its step or a cancellation (0),
+// data (9) and images (11). No type counts as one of them.
+bool isContributionOperation(const platform::Notification &notification)
+{
+    const QVariant type = notification.userInfo.value(QStringLiteral("operationType"));
+    if (!type.isValid())
+        return true;
+    const qint64 value = type.toLongLong();
+    return value == 0 || value == 9 || value == 11;
+}
+
+} // namespace
+
+BaseContributionViewController::BaseContributionViewController(QObject *parent) : FVBaseViewController(parent) {}
+
+BaseContributionViewController::~BaseContributionViewController() = default;
+
+bool BaseContributionViewController::notificationConcernsItem(const platform::Notification &notification,
+                                                              const CollectionItemPtr &item)
+{
+    const QString id = notification.userInfo.value(QStringLiteral("id")).toString();
+    const QString own = item ? item->serviceId() : QString();
+    return id == own;
+}
+
+void BaseContributionViewController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    if (m_contributionMainModel)
+        setTitle(m_contributionMainModel->screenTitle().value_or(QString()));
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    QPointer<BaseContributionViewController> self(this);
+    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStartNotification, nullptr,
+                                          [self](const platform::Notification &notification) {
+                                              if (self)
+                                                  self->collectionItemSyncOperationDidStart(notification);
+                                          }));
+    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStopNotification, nullptr,
+                                          [self](const platform::Notification &notification) {
+                                              if (self)
+                                                  self->collectionItemSyncOperationDidStop(notification);
+                                          }));
+    setupBarButtonItems(false);
+    if (m_showCancelButton)
+        navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(
+            platform::BarButtonItem::SystemItem::Cancel, [this](platform::BarButtonItem *item) { cancelButtonDidPress(item); },
+            this));
+}
+
+void BaseContributionViewController::setupBarButtonItems(bool contributeOnly)
+{
+    QList<platform::BarButtonItem *> items;
+    auto *contribute = new platform::BarButtonItem(platform::Image::named(QStringLiteral("ContributeIcon")),
+                                                   platform::BarButtonItem::Style::Plain,
+                                                   [this](platform::BarButtonItem *item) { contributeDataButtonDidPress(item); }, this);
+    const bool wasEnabled = m_contributeBarButtonItem ? m_contributeBarButtonItem->isEnabled() : true;
+    contribute->setEnabled(wasEnabled);
+    m_contributeBarButtonItem = contribute;
+    items.append(contribute);
+    if (!contributeOnly) {
+        auto *help = new platform::BarButtonItem(platform::Image::named(QStringLiteral("HelpIcon")),
+                                                 platform::BarButtonItem::Style::Plain,
+                                                 [this](platform::BarButtonItem *item) { contributeHelpButtonDidPress(item); }, this);
+        help->setTintColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor, applicationTheme()));
+        items.append(help);
+    }
+    navigationItem()->setRightBarButtonItems(items);
+}
+
+void BaseContributionViewController::setContributeButtonEnabled(bool enabled)
+{
+    if (m_contributeBarButtonItem)
+        m_contributeBarButtonItem->setEnabled(enabled && !m_contributionPending);
+}
+
+void BaseContributionViewController::contributeHelpButtonDidPress(QObject *)
+{
+    performSegueWithIdentifier(ContributionStoryboard::helpSegue, this);
+}
+
+void BaseContributionViewController::performSegueWithIdentifier(const QString &identifier, QObject *sender)
+{
+    ContributionStoryboard::performSegue(*this, identifier, sender);
+}
+
+void BaseContributionViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *)
+{
+    if (segue->identifier() != ContributionStoryboard::helpSegue)
+        return;
+    auto *help = dynamic_cast<ContributionHelpViewController *>(segue->destinationViewController());
+    if (help && m_contributionMainModel && m_collectionItem)
+        help->setText(m_contributionMainModel->generateHelpTextForCollectionItem(*m_collectionItem));
+}
+
+void BaseContributionViewController::contributeDataButtonDidPress(QObject *)
+{
+    if (m_contributionPending)
+        return;
+    QPointer<BaseContributionViewController> self(this);
+    auto *question = CustomAlertController::makeWithTitle(
+        contributionText("Include Message?"), contributionText("Would you like to include a message with your contribution?"),
+        QList<AlertAction>{
+            {contributionText("No"), AlertAction::Style::Cancel,
+             [self](const AlertAction &) {
+                 if (self)
+                     self->sendDataContribution(std::nullopt);
+             }},
+            {contributionText("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
+                 if (!self)
+                     return;
+                 auto *prompt = CustomAlertController::makeWithTitle(QString(), contributionText("Please enter contribution message."),
+                                                                     QList<AlertAction>{});
+                 prompt->addTextField([](platform::TextField *field) {
+                     field->setPlaceholder(contributionText("Message"));
+                     field->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                 });
+                 QPointer<CustomAlertController> weakPrompt(prompt);
+                 prompt->addAction({contributionText("Cancel"), AlertAction::Style::Cancel, {}});
+                 prompt->addAction({contributionText("OK"), AlertAction::Style::Default, [self, weakPrompt](const AlertAction &) {
+                                        QString message;
+                                        if (weakPrompt && !weakPrompt->textFields().isEmpty())
+                                            message = weakPrompt->textFields().first()->text();
+                                        if (self)
+                                            self->sendDataContribution(message.isNull() ? QString(QLatin1String("")) : message);
+                                    }});
+                 showThemed(prompt);
+             }}});
+    showThemed(question);
+}
+
+void BaseContributionViewController::sendDataContribution(const std::optional<QString> &userMessage)
+{
+    fillCollectionItem();
+    const QStringList keys = m_contributionMainModel ? m_contributionMainModel->dataKeys() : QStringList();
+    FVNetworkManager &manager = FVNetworkManager::sharedManager();
+    // The synchroniser refuses without a word in these cases; only a queued contribution may
+    // close the screen later.
+    const bool willQueue = !keys.isEmpty() && m_collectionItem && !m_collectionItem->serviceId().isEmpty()
+                           && m_collectionItem->isInDatabase() && !manager.checkIsSynchronizingStatus(true);
+    manager.itemRequests().contributeDataKeys(keys, m_collectionItem, userMessage);
+    if (willQueue)
+        markContributionQueued();
+}
+
+void BaseContributionViewController::markContributionQueued()
+{
+    m_contributionPending = true;
+    if (m_contributeBarButtonItem)
+        m_contributeBarButtonItem->setEnabled(false);
+}
+
+void BaseContributionViewController::cancelButtonDidPress(QObject *)
+{
+    platform::ViewController *presented = navigationController() ? static_cast<platform::ViewController *>(navigationController()) : this;
+    presented->dismiss(true);
+}
+
+void BaseContributionViewController::collectionItemSyncOperationDidStart(const platform::Notification &notification)
+{
+    // Only the contribution this screen queued shows progress: a stop of anything else would
+    // never take the overlay away again.
+    if (!m_contributionPending || !notificationConcernsItem(notification, m_collectionItem)
+        || !isContributionOperation(notification))
+        return;
+    ProgressView::showInView(view(), FVNetworkManager::sharedManager().runValues().activity());
+}
+
+void BaseContributionViewController::collectionItemSyncOperationDidStop(const platform::Notification &notification)
+{
+    if (!notificationConcernsItem(notification, m_collectionItem))
+        return;
+    // Another operation of the same record (a personal-data upload queued earlier) is not ours.
+    if (!m_contributionPending || !isContributionOperation(notification))
+        return;
+    ProgressView::removeFromView(view());
+    m_contributionPending = false;
+    const QVariantMap &info = notification.userInfo;
+    if (info.value(QStringLiteral("cancelled")).toBool() || info.contains(QStringLiteral("error"))) {
+        // Back to editing with the values kept; the synchroniser reports the error itself.
+        setContributeButtonEnabled(true);
+        updateContributeButtonState();
+        return;
+    }
+    const QString message = info.value(QStringLiteral("message")).toString();
+    showThankYou(message.isEmpty() ? contributionText("Thank you for your contribution to our service.") : message);
+}
+
+void BaseContributionViewController::showThankYou(const QString &message)
+{
+    QPointer<BaseContributionViewController> self(this);
+    showThemed(CustomAlertController::makeWithTitle(
+        QString(), message, QList<AlertAction>{{contributionText("OK"), AlertAction::Style::Cancel, [self](const AlertAction &) {
+                                                    if (!self)
+                                                        return;
+                                                    platform::NavigationController *navigation = self->navigationController();
+                                                    if (navigation && navigation->topViewController() == self.data()
+                                                        && navigation->viewControllers().size() > 1)
+                                                        navigation->popViewController(true);
+                                                }}}));
+}

@@ -1,0 +1,64 @@
+#include "contribution-ui/ContributionScreenParts.h"
+
+#include "platform/views/Label.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
+#include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QtGlobal>
+
+namespace ContributionScreenParts {
+
+platform::TableView *makeTable(QObject *screen)
+{
+    Q_UNUSED(screen);
+    auto *table = new platform::TableView(platform::TableView::Style::Grouped);
+    table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    return table;
+}
+
+QString reuseIdentifier(int sectionType)
+{
+    return FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier) + QLatin1Char('_')
+           + QString::number(sectionType);
+}
+
+platform::TableViewCell *makeValueCell(const QString &identifier)
+{
+    auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, identifier);
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor));
+    cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+    cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
+    cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
+    return cell;
+}
+
+QStringList requireDataKeys(const QObject *screen, const ContributionMainModel &model)
+{
+    const QStringList keys = model.dataKeys();
+    if (keys.isEmpty()) {
+        QString description;
+        QDebug(&description).nospace() << screen;
+        qFatal("%s - fillCollectionItem(): keys are empty: %s.", qPrintable(description),
+               qPrintable(QStringLiteral("[") + keys.join(QStringLiteral(", ")) + QStringLiteral("]")));
+    }
+    return keys;
+}
+
+int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row)
+{
+    if (!row)
+        return -1;
+    for (int index = 0; index < rows.size(); ++index)
+        if (rows.at(index) && rows.at(index)->title() == row->title())
+            return index;
+    return -1;
+}
+
+} // namespace ContributionScreenParts

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "contribution/model/ContributionMainModel.h"
+#include "contribution/model/ContributionRowModel.h"
+#include "contribution/model/ContributionSelectRowModelProtocol.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class TableView;
+class TableViewCell;
+} // namespace platform
+
+// What the contribution screens with a table share: their table, their themed cells and the
+// check of the row's keys before filling the record.
+namespace ContributionScreenParts {
+
+platform::TableView *makeTable(QObject *screen);
+// The theme's cell identifier, "_" and the section kind's number.
+QString reuseIdentifier(int sectionType);
+// A new value-1 row in the theme's cell colours, without selection style.
+platform::TableViewCell *makeValueCell(const QString &identifier);
+// The row's keys; empty keys are a broken row model, which stops the program.
+QStringList requireDataKeys(const QObject *screen, const ContributionMainModel &model);
+// The index of the first row titled like `row`; -1 when none.
+int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row);
+
+} // namespace ContributionScreenParts

@@ -1,0 +1,80 @@
+#include "record_ops/RecordOpsFixture.h"
+
+#include "contribution/model/ContributionTableContent.h"
+#include "database/CatalogueServices.h"
+#include "model/DiscItem.h"
+#include "model/MovieItem.h"
+#include "settings/SettingsServices.h"
+
+#include <QFileInfo>
+
+namespace filvano::test {
+namespace {
+
+const QString samplePath = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+    + QStringLiteral("/../../tools/demo-service/sample-collection.xml");
+
+QStringList titles(const QList<ContributionMainModelPtr> &rows)
+{
+    QStringList shown;
+    for (const ContributionMainModelPtr &row : rows)
+        shown << row->title();
+    return shown;
+}
+
+class DemoSampleTest : public CatalogueTestFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogueTestFixture::SetUp();
+        CatalogueServices::install();
+        sample = std::make_unique<FakeTitleService>(samplePath);
+        sample->connectClient(std::chrono::seconds(5));
+        RecordOpsTest::settings().setUsername(QStringLiteral("demo"));
+        RecordOpsTest::settings().setPassword(QStringLiteral("filvano-demo"));
+    }
+    void TearDown() override
+    {
+        sample.reset();
+        APIRequest::setTimeoutOverride(std::nullopt);
+        APIRequest::setHandshake({});
+        ServiceConfiguration::reset();
+        SettingsServices::install(nullptr);
+        CatalogueTestFixture::TearDown();
+    }
+    std::unique_ptr<FakeTitleService> sample;
+};
+
+// The demo reaches "Add Missing Data" with rows for a description and a parental rating on a
+// sample disc title and movie; the service takes a disc title's rating and gives it back.
+TEST_F(DemoSampleTest, SampleTitlesLackADescriptionAndARatingThatTheServiceTakes)
+{
+    auto added = DiscItem::discTitleWithServiceId(QStringLiteral("D121"));
+    ASSERT_TRUE(RecordOpsTest::offMain([&] { return added->addToCollection(); }).ok());
+    auto disc = DiscItem::discTitleWithServiceId(QStringLiteral("D121"));
+    ASSERT_TRUE(disc->loadFromDatabase().ok());
+    const QStringList discRows = titles(generateContributionTableContent(*disc));
+    EXPECT_TRUE(discRows.contains(QStringLiteral("Description"))) << discRows.join(", ").toStdString();
+    EXPECT_TRUE(discRows.contains(QStringLiteral("Par. Rating"))) << discRows.join(", ").toStdString();
+
+    auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M214"));
+    ASSERT_TRUE(RecordOpsTest::offMain([&] { return movie->addToCollection(); }).ok());
+    ASSERT_TRUE(movie->loadFromDatabase().ok());
+    const QStringList movieRows = titles(generateContributionTableContent(*movie));
+    EXPECT_TRUE(movieRows.filter(QStringLiteral("Description")).size() == 1) << movieRows.join(", ").toStdString();
+    EXPECT_TRUE(movieRows.filter(QStringLiteral("Par. Rating")).size() == 1) << movieRows.join(", ").toStdString();
+
+    disc->setDataValue(qint64(12), QStringLiteral("parental_rating"));
+    disc->setDataValue(QStringLiteral("Some violence"), QStringLiteral("parental_description"));
+    ASSERT_TRUE(RecordOpsTest::offMain([&] {
+                    return disc->contributeDataKeys({QStringLiteral("parental_rating"), QStringLiteral("parental_description")}, {});
+                }).ok());
+    auto reloaded = DiscItem::discTitleWithServiceId(QStringLiteral("D121"));
+    ASSERT_TRUE(reloaded->loadFromDatabase().ok());
+    EXPECT_EQ(reloaded->value(QStringLiteral("parental_rating")).toLongLong(), 12);
+    EXPECT_EQ(reloaded->value(QStringLiteral("parental_description")).toString(), u"Some violence");
+    EXPECT_FALSE(titles(generateContributionTableContent(*reloaded)).contains(QStringLiteral("Par. Rating")));
+}
+
+} // namespace
+} // namespace filvano::test
