@@ -579,7 +579,7 @@ void FVRemoteDevicesTracker::resetNameForBonjourServer(const RemoteModel &server
     });
 }
 
-platform::Result<RemoteModelList> FVRemoteDevicesTracker::reloadBridgeDevicesForServer(const RemoteModel &bridge)
+platform::Result<RemoteModelList> FVRemoteDevicesTracker::reloadBridgeDevicesForServer(const RemoteModel &bridge) const
 {
     const auto reply = MediaCenterAPI::synchronousRequestWithCmd(MediaCenterCommand::ListRemoteBridgeDevices, {},
                                                                  bridge, bridge.port(), true, 3);

@@ -91,7 +91,7 @@ public:
     void renameBonjourServer(const RemoteModel &server, ErrorCallback callback);
     void resetNameForBonjourServer(const RemoteModel &server, ErrorCallback callback);
     void reloadBridgeDevicesForServer(const RemoteModel &bridge, DevicesCallback callback);
-    platform::Result<RemoteModelList> reloadBridgeDevicesForServer(const RemoteModel &bridge);
+    platform::Result<RemoteModelList> reloadBridgeDevicesForServer(const RemoteModel &bridge) const;
     static RemoteModelList bridgeDevicesFromResponse(const QVariant &response, const RemoteModel &bridge);
     // A null error when the ping reply names an acceptable product and version.
     static platform::Error checkWMCVersionInResponse(const QVariantMap &response);

@@ -33,7 +33,6 @@ public:
     QVariant requestResult() const;
     platform::Error requestError() const;
 
-protected:
     // A client's queue: its bound of waiting commands and a cancel-all generation, so that
     // cancelling also reaches requests whose completion is already on its way.
     struct Queue {
@@ -42,6 +41,8 @@ protected:
         int limit;
         std::atomic<quint64> generation{0};
     };
+
+protected:
 
     RemoteRequest(Queue &queue, bool silent, double timeout, Callback callback);
 

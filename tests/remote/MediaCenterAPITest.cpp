@@ -43,7 +43,7 @@ class MediaCenterAPITest : public RemoteTest {};
 TEST_F(MediaCenterAPITest, AnAddressThatIsNoIPAddressFailsUnsent)
 {
     ScriptedDevice device;
-    for (const QString address : {QString(), QStringLiteral("den-pc"), QStringLiteral("localhost")}) {
+    for (const QString &address : {QString(), QStringLiteral("den-pc"), QStringLiteral("localhost")}) {
         SCOPED_TRACE(address.toStdString());
         device.server.setIpAdres(address);
         const auto result = device.send(MediaCenterCommand::Ping);
@@ -79,15 +79,17 @@ TEST_F(MediaCenterAPITest, ReplyStatusesAndResults)
         const auto result = device.send(c.command);
         if (c.code == 0) {
             ASSERT_TRUE(result.ok()) << result.error().toString().toStdString();
-            if (c.text)
+            if (c.text) {
                 EXPECT_EQ(result.value().toMap().value(QStringLiteral("Response")).toString(), QString::fromUtf8(c.text));
-            else
+            } else {
                 EXPECT_FALSE(result.value().isValid());
+            }
         } else {
             ASSERT_FALSE(result.ok());
             EXPECT_EQ(result.error().code(), c.code);
-            if (c.text)
+            if (c.text) {
                 EXPECT_EQ(result.error().localizedDescription(), QString::fromUtf8(c.text));
+            }
         }
     }
 
@@ -124,8 +126,9 @@ TEST_F(MediaCenterAPITest, QueryCarriesTheFixedParametersEncodedAndCredentialsOn
         EXPECT_TRUE(request.rawQuery.contains(QStringLiteral("key=a%26b%2Cc%20d/%C3%A9"))) << request.rawQuery.toStdString();
         EXPECT_EQ(request.query.contains(QStringLiteral("username")), c.sent);
         EXPECT_EQ(request.query.contains(QStringLiteral("password")), c.sent);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(request.query.value(QStringLiteral("password")), c.password);
+        }
         EXPECT_EQ(request.query.value(QStringLiteral("clientcheck")).size(), 47);
         EXPECT_FALSE(request.query.value(QStringLiteral("clientdate")).isEmpty());
         EXPECT_FALSE(request.query.value(QStringLiteral("devicetype")).isEmpty());

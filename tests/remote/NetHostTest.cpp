@@ -18,7 +18,7 @@ TEST_F(NetHostTest, WakeOnLanSendsTheMagicPacketForBothMacForms)
     for (int i = 0; i < 16; ++i)
         expected += QByteArray::fromHex("001122aabbcc");
     // A bare MAC used to send nothing.
-    for (const QString mac : {QStringLiteral("00:11:22:aa:bb:cc"), QStringLiteral("001122AABBCC")}) {
+    for (const QString &mac : {QStringLiteral("00:11:22:aa:bb:cc"), QStringLiteral("001122AABBCC")}) {
         SCOPED_TRACE(mac.toStdString());
         ASSERT_TRUE(NetHost::sendWakeOnLanToHostWithMac(mac));
         ASSERT_TRUE(pumpUntil([&] { return listener.hasPendingDatagrams(); }));
@@ -27,7 +27,7 @@ TEST_F(NetHostTest, WakeOnLanSendsTheMagicPacketForBothMacForms)
         EXPECT_EQ(datagram.size(), 102);
         EXPECT_EQ(datagram, expected);
     }
-    for (const QString mac : {QStringLiteral(""), QStringLiteral("00:11:22"), QStringLiteral("00112233445G")})
+    for (const QString &mac : {QStringLiteral(""), QStringLiteral("00:11:22"), QStringLiteral("00112233445G")})
         EXPECT_FALSE(NetHost::sendWakeOnLanToHostWithMac(mac)) << mac.toStdString();
 }
 
