@@ -17,13 +17,13 @@ namespace platform {
 
 namespace {
 
-std::mutex &factoryMutex()
+std::mutex &browserFactoryMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-ServiceBrowser::Factory &installedFactory()
+ServiceBrowser::Factory &installedBrowserFactory()
 {
     static ServiceBrowser::Factory factory;
     return factory;
@@ -238,8 +238,8 @@ std::unique_ptr<ServiceBrowser> ServiceBrowser::create(Delegate &delegate)
 {
     Factory factory;
     {
-        std::lock_guard lock(factoryMutex());
-        factory = installedFactory();
+        std::lock_guard lock(browserFactoryMutex());
+        factory = installedBrowserFactory();
     }
     if (factory)
         return factory(delegate);
@@ -248,8 +248,8 @@ std::unique_ptr<ServiceBrowser> ServiceBrowser::create(Delegate &delegate)
 
 void ServiceBrowser::setFactory(Factory factory)
 {
-    std::lock_guard lock(factoryMutex());
-    installedFactory() = std::move(factory);
+    std::lock_guard lock(browserFactoryMutex());
+    installedBrowserFactory() = std::move(factory);
 }
 
 } // namespace platform
