@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
