@@ -762,7 +762,7 @@ void FVRemoteDevicesTracker::serviceRemoved(platform::ServiceBrowser &browser, c
 
 void FVRemoteDevicesTracker::serviceNotResolved(platform::ServiceBrowser &, const QString &name, const QString &error)
 {
-    platform::logf("NOT RESOLVED: %@", name + QStringLiteral(" (") + error + u')');
+    platform::logf("NOT RESOLVED: %@", QString(name + QStringLiteral(" (") + error + u')'));
 }
 
 void FVRemoteDevicesTracker::browserFailed(platform::ServiceBrowser &, const QString &error)

@@ -100,7 +100,7 @@ QString duneParams(FakeDunePlayerState &player, const QList<QPair<QString, QStri
     }
     player.commands.append(line);
 
-    const auto param = [](const QString &name, const QString &value) {
+    const auto param = [](const QString &name, const QString &value) -> QString {
         return QStringLiteral("<param") + attribute(QStringLiteral("name"), name)
             + attribute(QStringLiteral("value"), value) + QStringLiteral("/>");
     };
@@ -178,8 +178,10 @@ FakeResponse FakePeerMediaCenterPC::Private::answer(const RecordedRequest &reque
             dropped.dropConnection = true;
             return dropped;
         }
+        // An extender is pinged on its own port when it is added, so its reply names the edition.
         if (command == QLatin1String("Ping"))
-            return xml(QStringLiteral("<Response>pong</Response>"));
+            return xml(QStringLiteral("<Response") + attribute(QStringLiteral("product"), state.product)
+                       + attribute(QStringLiteral("version"), state.version) + QStringLiteral(">pong</Response>"));
         if (command == QLatin1String("PlayFilvanoTitle"))
             return ok(QStringLiteral("<Disc Number=\"1\" Name=\"Disc 1\"/><Disc Number=\"2\" Name=\"Disc 2\"/>"));
         static const QStringList plain = {QStringLiteral("SendKey"), QStringLiteral("PlayFilvanoDisc"),
