@@ -1,4 +1,5 @@
 #include "RemoteFixture.h"
+#include "ui/services/FVExternalLaunchManager.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -120,4 +121,49 @@ TEST_F(DuneAPITest, QueuedCommandsAreBoundedAndNeedAnAddress)
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
     EXPECT_EQ(completed, 5);
     held.stop();
+}
+
+TEST_F(DuneAPITest, OnlySuccessfulPlaybackReturnsToTheCallingApplication)
+{
+    QList<QUrl> opened;
+    FVExternalLaunchManager::setURLOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
+    const auto launch = [&launches] {
+        ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0)
+                                               + QStringLiteral("://trailers?returnOnPlay=true&returnURL=caller%3A%2F%2Fback"
+                                                                "&callerName=Caller")));
+    };
+    bool done = false;
+    const auto finish = [&done](const QVariant &, const platform::Error &error) {
+        EXPECT_TRUE(error.isNull()) << error.toString().toStdString();
+        done = true;
+    };
+    launch();
+    ASSERT_TRUE(DuneAPI::requestWithCmd(DuneCommand::Status, {}, server, true, 5, finish));
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_TRUE(opened.isEmpty());
+
+    done = false;
+    ASSERT_TRUE(DuneAPI::requestWithCmd(DuneCommand::StartFilePlayback,
+                                        {{QStringLiteral("media_url"), QStringLiteral("/films/a.mkv")}}, server, true, 5,
+                                        finish));
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("caller://back"))});
+    EXPECT_FALSE(launches.canReturnToCallerApp());
+
+    // Any media-center command that succeeds returns.
+    FakePeerMediaCenterPC pc;
+    launch();
+    done = false;
+    ASSERT_TRUE(MediaCenterAPI::requestWithCmd(MediaCenterCommand::PlayFilvanoMovie,
+                                               {{QStringLiteral("webserviceid"), QStringLiteral("M1")}},
+                                               target(RemoteType::RemoteTypeMediaCenterManual, pc.address(), 51408),
+                                               51408, true, 0, finish));
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_EQ(opened.size(), 2);
+    FVExternalLaunchManager::setURLOpener({});
+    FVExternalLaunchManager::resetForTesting();
 }
