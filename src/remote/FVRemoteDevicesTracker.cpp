@@ -103,6 +103,8 @@ FVRemoteDevicesTracker &FVRemoteDevicesTracker::sharedTracker()
 void FVRemoteDevicesTracker::resetSharedTracker()
 {
     cancelServerTrackerOperations();
+    // A check under way still uses the tracker it was queued by.
+    trackerQueue().queue->waitUntilAllOperationsAreFinished();
     std::lock_guard lock(instanceMutex());
     trackerInstance().reset();
 }
