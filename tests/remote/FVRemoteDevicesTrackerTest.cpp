@@ -123,6 +123,16 @@ TEST_F(FVRemoteDevicesTrackerTest, ABridgeListsItsPlayersInItsPlace)
     EXPECT_TRUE(tracker().isDuneServerWithIndex(1));
 
     EXPECT_EQ(add(server).localizedDescription(), QStringLiteral("You already have same server"));
+
+    // The bridge relays a player's command string as one value.
+    const auto relayed = MediaCenterAPI::synchronousRequestWithCmd(
+        MediaCenterCommand::SendRemoteBridgeDeviceCommand,
+        {{QStringLiteral("commandstring"), DuneAPI::commandStringForCommand(0, {})}, {QStringLiteral("device"), QStringLiteral("Kitchen")}},
+        listed.at(3), listed.at(3).port(), true, 5);
+    ASSERT_TRUE(relayed.ok()) << relayed.error().toString().toStdString();
+    EXPECT_EQ(relayed.value().toMap().value(QStringLiteral("player_state")).toString(), QStringLiteral("navigator"));
+    EXPECT_TRUE(bridge.peer().lastRequest().rawQuery.contains(QStringLiteral("commandstring=cmd%3Dstatus")));
+    EXPECT_EQ(bridge.devices().at(3).player.commands, QStringList{QStringLiteral("cmd=status")});
 }
 
 TEST_F(FVRemoteDevicesTrackerTest, DunePlayersTakeAutodetectFromTheirProtocolVersion)
