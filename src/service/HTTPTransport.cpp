@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "service/ServiceConfiguration.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <algorithm>
 #include <curl/curl.h>
@@ -19,6 +20,7 @@ void ensureCurlInitialised()
 
 struct Download {
     QByteArray data;
+    qsizetype limit = HTTPTransport::maxReplySize;
     bool tooLarge = false;
 };
 
@@ -26,7 +28,7 @@ size_t appendReply(char *pointer, size_t size, size_t count, void *context)
 {
     auto *download = static_cast<Download *>(context);
     const size_t length = size * count;
-    if (download->data.size() + qsizetype(length) > HTTPTransport::maxReplySize) {
+    if (download->data.size() + qsizetype(length) > download->limit) {
         download->tooLarge = true;
         return 0; // makes curl abort the transfer
     }
@@ -61,8 +63,9 @@ platform::Result<QByteArray> HTTPTransport::sendSynchronousRequest(const HTTPReq
     return perform(request);
 }
 
-platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request)
+platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request, Peer peer)
 {
+    const bool device = peer == Peer::Device;
     ensureCurlInitialised();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
@@ -70,13 +73,15 @@ platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request)
 
     const QByteArray url = request.url.toEncoded();
     Download download;
+    if (device)
+        download.limit = maxDeviceReplySize;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL *handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, device ? "http" : "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(request.timeout.count()));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
@@ -84,7 +89,8 @@ platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request)
     // A peer that stops sending mid-body ends as a time-out, however long the whole may take.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, long(request.lowSpeedLimit));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(request.lowSpeedTime.count()));
-    if (!ServiceConfiguration::isLoopbackHost(request.url.host()))
+    // A device's address is the user's or discovery's own choice, on any network.
+    if (!device && !ServiceConfiguration::isLoopbackHost(request.url.host()))
         curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &refuseLoopbackPeer);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &appendReply);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
@@ -106,7 +112,7 @@ platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request)
 
     if (download.tooLarge)
         return platform::Error(errorDomain, ReplyTooLarge,
-                               QStringLiteral("The reply is larger than %1 bytes").arg(maxReplySize));
+                               QStringLiteral("The reply is larger than %1 bytes").arg(download.limit));
     if (code == CURLE_ABORTED_BY_CALLBACK)
         return platform::Error(errorDomain, InsecureURL, QStringLiteral("The host resolves to this machine"));
     if (code != CURLE_OK) {
@@ -117,6 +123,8 @@ platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request)
     }
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (device)
+        return download.data;
     if (status < 200 || status > 299) {
         // An error or redirect page may happen to read as a valid reply: it is never one.
         const platform::Error error(errorDomain, BadStatus,
@@ -150,4 +158,22 @@ platform::Result<QByteArray> HTTPTransport::dataWithContentsOfURL(const QUrl &ur
             break;
     }
     return result;
+}
+
+platform::Result<QByteArray> HTTPTransport::sendDeviceRequest(const QUrl &url, std::chrono::milliseconds timeout)
+{
+    QHostAddress address;
+    if (url.scheme() != QLatin1String("http") || !address.setAddress(url.host()) || !url.userInfo().isEmpty())
+        return platform::Error(errorDomain, InsecureURL, QStringLiteral("Devices are asked over http at an IP address"));
+    HTTPRequest request;
+    request.url = url;
+    request.timeout = timeout;
+    request.connectTimeout = timeout;
+    return perform(request, Peer::Device);
+}
+
+bool HTTPTransport::isTimeout(const platform::Error &error)
+{
+    return error.domain() == errorDomain
+        && error.userInfo().value(QStringLiteral("curlCode")).toLongLong() == qint64(CURLE_OPERATION_TIMEDOUT);
 }

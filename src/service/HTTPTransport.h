@@ -48,11 +48,21 @@ public:
     // before each retry. Downloads only read, so every failure may be retried.
     static platform::Result<QByteArray> dataWithContentsOfURL(const QUrl &url, int attempts);
 
+    // A GET of a device on the local network (a media center, a player) at an address the user
+    // or discovery gave: plain http to an IP address only, no redirect followed, a reply of at
+    // most maxDeviceReplySize bytes. Devices answer errors in the body, so any HTTP status gives
+    // the body. The query carries the user's password: the URL is never logged.
+    static platform::Result<QByteArray> sendDeviceRequest(const QUrl &url, std::chrono::milliseconds timeout);
+    static constexpr qsizetype maxDeviceReplySize = 8 * 1024 * 1024;
+    // The transfer ran out of time (connecting or waiting for the reply).
+    static bool isTimeout(const platform::Error &error);
+
     static bool neverReachedPeer(const platform::Error &error)
     {
         return error.is(errorDomain, NotReached);
     }
 
 private:
-    static platform::Result<QByteArray> perform(const HTTPRequest &request);
+    enum class Peer { Service, Device };
+    static platform::Result<QByteArray> perform(const HTTPRequest &request, Peer peer = Peer::Service);
 };

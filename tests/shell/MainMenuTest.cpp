@@ -140,6 +140,7 @@ TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
 
 TEST_F(MainMenuTest, LaunchesOpenTheirScreenAndAZoneChoosesTheRemoteTarget)
 {
+    FVRemoteDevicesTracker::resetSharedTracker();
     FVRemoteDevicesTracker &tracker = FVRemoteDevicesTracker::sharedTracker();
     FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
     const QVariantList twoTargets{QVariantMap{{QStringLiteral("name"), QStringLiteral("Den")}},
@@ -147,11 +148,11 @@ TEST_F(MainMenuTest, LaunchesOpenTheirScreenAndAZoneChoosesTheRemoteTarget)
     struct Case {
         QVariantList targets;
         const char *zone;
-        qint64 current; // the target after the launch, from 1
+        qint64 current; // the target after the launch, from 1; none without targets
     };
-    for (const Case &c : {Case{{}, "Den", 1}, Case{twoTargets, "Attic", 1}, Case{twoTargets, "Den", 0}}) {
+    for (const Case &c : {Case{{}, "Den", -1}, Case{twoTargets, "Attic", 1}, Case{twoTargets, "Den", 0}}) {
         SCOPED_TRACE(std::string(c.zone) + (c.targets.isEmpty() ? " without targets" : " with targets"));
-        settings().setRemoteServers(c.targets);
+        tracker.setRemoteServers(RemoteModel::fromVariantList(c.targets));
         tracker.setCurrentServerIndex(1);
         ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0) + QStringLiteral("://remote?zone=")
                                                + QString::fromLatin1(c.zone)));

@@ -158,6 +158,7 @@ public:
     std::thread listener;
     std::atomic<bool> listenerEnded = false;
     quint16 port = 0;
+    QString address;
 
     mutable std::mutex mutex;
     mutable std::condition_variable requestLogged;
@@ -236,8 +237,11 @@ void FakePeer::Private::stall(milliseconds duration)
     stopRequested.wait_for(lock, duration, [this] { return stopping; });
 }
 
-FakePeer::FakePeer() : d(std::make_unique<Private>())
+FakePeer::FakePeer() : FakePeer(QStringLiteral("127.0.0.1"), 0) {}
+
+FakePeer::FakePeer(const QString &address, quint16 port) : d(std::make_unique<Private>())
 {
+    d->address = address;
     const auto handler = [p = d.get()](const httplib::Request &req, httplib::Response &res) {
         // The request is httplib's own local object; only its offer of encodings changes.
         acceptNoBrotli(const_cast<httplib::Request &>(req));
@@ -252,10 +256,17 @@ FakePeer::FakePeer() : d(std::make_unique<Private>())
         .Delete(anyPath, handler)
         .Options(anyPath, handler);
 
-    const int port = d->server.bind_to_any_port("127.0.0.1");
-    if (port <= 0)
-        throw std::runtime_error("FakePeer: no free port on 127.0.0.1");
-    d->port = quint16(port);
+    const std::string host = address.toStdString();
+    if (port == 0) {
+        const int bound = d->server.bind_to_any_port(host);
+        if (bound <= 0)
+            throw std::runtime_error("FakePeer: no free port on " + host);
+        d->port = quint16(bound);
+    } else {
+        if (!d->server.bind_to_port(host, port))
+            throw std::runtime_error("FakePeer: cannot bind " + host + ":" + std::to_string(port));
+        d->port = port;
+    }
     d->listener = std::thread([p = d.get()] {
         p->server.listen_after_bind();
         p->listenerEnded = true;
@@ -283,6 +294,11 @@ void FakePeer::stop()
         d->listener.join();
 }
 
+QString FakePeer::address() const
+{
+    return d->address;
+}
+
 quint16 FakePeer::port() const
 {
     return d->port;
@@ -290,7 +306,7 @@ quint16 FakePeer::port() const
 
 QString FakePeer::baseUrl() const
 {
-    return u"http://127.0.0.1:" + QString::number(d->port);
+    return u"http://" + d->address + u':' + QString::number(d->port);
 }
 
 void FakePeer::route(const QString &method, const QString &path, Handler handler)

@@ -61,6 +61,9 @@ public:
     using Handler = std::function<FakeResponse(const RecordedRequest &)>;
 
     FakePeer(); // throws std::runtime_error when no loopback port can be bound
+    // Serves on the given address and port (0: any free port); throws std::runtime_error when
+    // they cannot be bound. Peers with fixed ports each take a loopback address of their own.
+    FakePeer(const QString &address, quint16 port);
     ~FakePeer();
     FakePeer(const FakePeer &) = delete;
     // Stops serving and waits for the request being answered; an owner whose handler uses its
@@ -68,8 +71,9 @@ public:
     void stop();
     FakePeer &operator=(const FakePeer &) = delete;
 
+    QString address() const;
     quint16 port() const;
-    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    QString baseUrl() const; // "http://<address>:<port>"
 
     // `method` "*" matches any method; a route for the exact method wins over "*". Routing the
     // same method and path again replaces the handler. Handlers run on the server's threads.

@@ -4,7 +4,9 @@
 // last run stopped (--reset starts over from the sample).
 
 #include "CoverArt.h"
+#include "FakePeerRemoteDevices.h"
 #include "FakeTitleService.h"
+#include "remote/KeySender.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 
@@ -277,6 +280,27 @@ int main(int argc, char *argv[])
     std::printf("guide: %s/help/%%@/guide\n", qPrintable(service->peer().baseUrl()));
     std::printf("report site: %s\n", qPrintable(service->peer().baseUrl()));
     std::printf("state: %s\n", qPrintable(stateFolder));
+
+    // Devices for the remote control, each on a loopback address of its own so their fixed
+    // ports are the real ones: add them by hand under Settings, Remote.
+    std::unique_ptr<filvano::test::FakePeerMediaCenterPC> pc;
+    std::unique_ptr<filvano::test::FakePeerDunePlayer> dune;
+    try {
+        pc = std::make_unique<filvano::test::FakePeerMediaCenterPC>();
+        std::printf("media center PC: %s (tray 51414, media center 51408, extender 3 on 51411)\n",
+                    qPrintable(pc->address()));
+    } catch (const std::exception &error) {
+        std::printf("media center PC: not started (%s)\n", error.what());
+    }
+    try {
+        dune = std::make_unique<filvano::test::FakePeerDunePlayer>();
+        filvano::test::FakeDunePlayerState state = dune->state();
+        state.powerCode = KeySender::duneIrCodeForTag(KeySender::dunePowerTag);
+        dune->setState(state);
+        std::printf("Dune player: %s port %u\n", qPrintable(dune->address()), unsigned(dune->peer().port()));
+    } catch (const std::exception &error) {
+        std::printf("Dune player: not started (%s)\n", error.what());
+    }
     std::fflush(stdout);
 
     const int result = app.exec();
