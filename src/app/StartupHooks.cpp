@@ -1,6 +1,7 @@
 #include "app/StartupHooks.h"
 
 #include "account/AccountServices.h"
+#include "account/FacebookPostingSession.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/ScannerScreens.h"
 #include "app/CoverViewerHooks.h"
@@ -11,6 +12,8 @@
 #include "database/Updater.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsContentConfigurator.h"
+#include "friends/SocialService.h"
+#include "friends/TwitterService.h"
 #include "media/FVConnectedTitlesListTableViewController.h"
 #include "media/FVEpisodesViewController.h"
 #include "media/PostersScreens.h"
@@ -19,13 +22,17 @@
 #include "platform/views/Application.h"
 #include "service/CoverFetch.h"
 #include "service/ParentalFilter.h"
+#include "service/RecordService.h"
 #include "settings/ErrorAlert.h"
+#include "settings-ui/SocialSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/UiPresenter.h"
 #include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -56,6 +63,18 @@ void showErrorAlert(const ShownErrorAlertPtr &alert)
         QList<AlertAction>{{alert->buttonTitle.isEmpty() ? QStringLiteral("OK") : alert->buttonTitle,
                             AlertAction::Style::Cancel, [alert](const AlertAction &) { alert->pressButton(); }}})
         ->show();
+}
+
+// Posts of added, watched and shared titles. Facebook has a kit only where the deployment
+// configured an application id.
+void installSocialPosting()
+{
+    RecordService::setSocialPoster(SocialService::postToSocialWithCollectionItem);
+    FacebookPostingSession::install(nullptr);
+    TwitterService::setComposerTintProvider([] {
+        return FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor, FVThemeManager::whiteTheme);
+    });
+    SocialSettings::registerScreen();
 }
 
 } // namespace
@@ -95,4 +114,5 @@ void StartupHooks::install()
     DetailsCollaborators::shared().connectedTitles = [](const CollectionItemPtr &item, int mode) -> platform::ViewController * {
         return new FVConnectedTitlesListTableViewController(item, mode);
     };
+    installSocialPosting();
 }
