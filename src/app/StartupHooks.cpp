@@ -2,6 +2,7 @@
 
 #include "account/AccountServices.h"
 #include "account/FacebookPostingSession.h"
+#include "account/OAuthFacebookKit.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/ScannerScreens.h"
 #include "app/CoverViewerHooks.h"
@@ -12,12 +13,15 @@
 #include "database/Updater.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsContentConfigurator.h"
+#include "friends/OAuthTwitterKit.h"
+#include "friends/SocialConfiguration.h"
 #include "friends/SocialService.h"
 #include "friends/TwitterService.h"
 #include "media/FVConnectedTitlesListTableViewController.h"
 #include "media/FVEpisodesViewController.h"
 #include "media/PostersScreens.h"
 #include "model/CollectionItem.h"
+#include "platform/devices/TwitterKit.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
 #include "service/CoverFetch.h"
@@ -70,7 +74,10 @@ void showErrorAlert(const ShownErrorAlertPtr &alert)
 void installSocialPosting()
 {
     RecordService::setSocialPoster(SocialService::postToSocialWithCollectionItem);
-    FacebookPostingSession::install(nullptr);
+    const bool facebookConfigured = !SocialConfiguration::value(SocialConfiguration::Value::FacebookAppId).isEmpty();
+    FacebookPostingSession::install(facebookConfigured ? std::make_shared<OAuthFacebookKit>() : nullptr);
+    // Without the deployment's consumer key its login says Twitter is not configured.
+    TwitterKit::install(std::make_shared<OAuthTwitterKit>());
     TwitterService::setComposerTintProvider([] {
         return FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor, FVThemeManager::whiteTheme);
     });

@@ -24,6 +24,7 @@ constexpr Entry entries[] = {
     {SocialConfiguration::Value::DefaultPicture, "DefaultPictureURL", "FILVANO_SOCIAL_DEFAULT_PICTURE_URL"},
     {SocialConfiguration::Value::FacebookAppId, "FacebookAppId", "FILVANO_FACEBOOK_APP_ID"},
     {SocialConfiguration::Value::FacebookAuthorizeURL, "FacebookAuthorizeURL", "FILVANO_FACEBOOK_AUTHORIZE_URL"},
+    {SocialConfiguration::Value::FacebookTokenURL, "FacebookTokenURL", "FILVANO_FACEBOOK_TOKEN_URL"},
     {SocialConfiguration::Value::FacebookFeedDialogURL, "FacebookFeedDialogURL", "FILVANO_FACEBOOK_FEED_DIALOG_URL"},
     {SocialConfiguration::Value::FacebookRedirectURL, "FacebookRedirectURL", "FILVANO_FACEBOOK_REDIRECT_URL"},
     {SocialConfiguration::Value::TwitterRequestTokenURL, "TwitterRequestTokenURL", "FILVANO_TWITTER_REQUEST_TOKEN_URL"},

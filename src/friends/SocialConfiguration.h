@@ -17,6 +17,7 @@ public:
         DefaultPicture,
         FacebookAppId,
         FacebookAuthorizeURL,
+        FacebookTokenURL,
         FacebookFeedDialogURL,
         FacebookRedirectURL,
         TwitterRequestTokenURL,
