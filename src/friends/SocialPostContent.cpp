@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
 namespace SocialPostContent {
 namespace {
@@ -30,7 +29,7 @@ QString airedCaption(const CollectionItem &item)
         return QString();
     return QStringLiteral("%1 %2").arg(platform::localized(QStringLiteral("Aired")),
                                       DateCustoms::stringWithDateMediumFormat(
-                                          QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::UTC)));
+                                          QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)));
 }
 
 QString actionsText()

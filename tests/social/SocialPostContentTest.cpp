@@ -104,7 +104,7 @@ TEST_F(SocialPostContentTest, KindsBuildTheirOwnNameCaptionAndPicture)
     EXPECT_EQ(post->value("name").toString(), QStringLiteral("Harbour Lights"));
     ASSERT_TRUE(post->contains("caption"));
     EXPECT_EQ(post->value("caption").toString(), QString());
-    serie->setDataValue(qint64(1104537600), QStringLiteral("first_aired")); // 1 January 2005
+    serie->setDataValue(qint64(1120000000), QStringLiteral("first_aired")); // 28 June 2005
     post = content(serie, error);
     ASSERT_TRUE(post);
     EXPECT_TRUE(post->value("caption").toString().startsWith(QStringLiteral("Aired "))) << post->value("caption").toString().toStdString();

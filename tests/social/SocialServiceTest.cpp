@@ -122,19 +122,23 @@ TEST_F(SocialServiceTest, AFinishedPostLeavesTheQueueAndIsReleased)
     EXPECT_TRUE(SocialService::sharedPostQueue().isEmpty());
 
     // A running post is owned by the queue alone: once it ends, nothing keeps it.
-    std::weak_ptr<TwitterService> running;
+    twitter->holdComposer = true;
     twitter->composer = ScriptedTwitterKit::Composer::Cancel;
-    twitter->loggedIn = true;
-    platform::DispatchQueue::main().async([&running] {
-        const auto queue = SocialService::sharedPostQueue();
-        if (!queue.isEmpty())
-            running = queue.first()->twitterService();
-    });
-    SocialService::setPostObserver({});
     SocialService::postToSocialWithCollectionItem(disc, SocialService::postTypeShareTitleT, {});
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(5), [this] { return !calls->isEmpty(); }));
+    std::weak_ptr<SocialService> running;
+    std::weak_ptr<TwitterService> tweeting;
+    {
+        const auto queue = SocialService::sharedPostQueue();
+        ASSERT_EQ(queue.size(), 1);
+        running = queue.first();
+        tweeting = queue.first()->twitterService();
+    }
+    twitter->finishComposer();
     ASSERT_TRUE(settlePosts());
-    EXPECT_EQ(*calls, tweet);
+    EXPECT_TRUE(SocialService::sharedPostQueue().isEmpty());
     EXPECT_TRUE(running.expired());
+    EXPECT_TRUE(tweeting.expired());
 }
 
 TEST_F(SocialServiceTest, AnEntryCalledOnAWorkerPostsOnTheMainThread)

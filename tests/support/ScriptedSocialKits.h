@@ -39,6 +39,8 @@ public:
     {
         note(QStringLiteral("facebook:feed"));
         feedParameters << parameters;
+        // Each dialog ends the session, so that every post shows its own login.
+        open = false;
         FeedDialogResult result = feedResults.isEmpty() ? FeedDialogResult{FeedDialogResult::Outcome::Completed,
                                                                            QUrl(QStringLiteral("fbconnect://success?post_id=1_2")), {}}
                                                         : feedResults.takeFirst();
@@ -88,6 +90,17 @@ public:
         calls->append(QStringLiteral("twitter:compose"));
         images << image;
         tintColor = tint;
+        if (holdComposer) {
+            pendingComposer = delegate;
+            return;
+        }
+        finish(delegate);
+    }
+    // Ends a held composer as scripted.
+    void finishComposer() { finish(pendingComposer); }
+
+    void finish(const std::weak_ptr<TwitterComposerDelegate> &delegate)
+    {
         auto target = delegate.lock();
         if (!target)
             return;
@@ -100,6 +113,8 @@ public:
 
     bool loggedIn = true;
     bool loginSucceeds = true;
+    bool holdComposer = false;
+    std::weak_ptr<TwitterComposerDelegate> pendingComposer;
     platform::Error loginError{QStringLiteral("TwitterKit"), 1, QStringLiteral("Request failed: unauthorized (401)")};
     Composer composer = Composer::Succeed;
     platform::Error composerError{QStringLiteral("TwitterKit"), 2, QStringLiteral("Tweet failed"),
