@@ -8,7 +8,6 @@
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QUrlQuery>
 
 namespace {
 

@@ -149,10 +149,12 @@ void OAuthTwitterKit::presentComposer(platform::ViewController *presenting, cons
     if (tintColor.isValid())
         navigation->view()->setTintColor(tintColor);
     navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-    if (presenting)
+    if (presenting) {
         presenting->present(navigation, true);
-    else
-        composer->cancel();
+        return;
+    }
+    composer->cancel();
+    navigation->deleteLater();
 }
 
 void OAuthTwitterKit::sendTweet(const QString &text, const QImage &image, TweetCompletion completion)

@@ -8,7 +8,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
+#include <optional>
 
 // "Social Networks": when titles are posted, and to which network (after adding a title and
 // after marking one watched), and the log-out rows of the Facebook and Twitter sessions the

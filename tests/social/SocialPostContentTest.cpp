@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace filvano::test {
 namespace {
@@ -33,7 +34,7 @@ TEST(SocialPostDescription, CutsAtACodePointBoundary)
         {QString(151, 'a'), QString(150, 'a') + "..."},
         {QString(148, 'a') + emoji + "b", QString(148, 'a') + emoji + "..."},
         // The pair would be split at 150 units: the emoji goes whole.
-        {QString(149, 'a') + emoji, QString(149, 'a') + emoji},
+        {QString(149, 'a') + emoji, QString(149, 'a') + "..."},
         {QString(149, 'a') + emoji + "b", QString(149, 'a') + "..."},
     };
     for (const auto &c : cases) {
@@ -64,7 +65,7 @@ TEST_F(SocialPostContentTest, ADiscTitlesPostCarriesItsFreshCoverAndTheDownloadA
     ASSERT_TRUE(post) << error.toString().toStdString();
     EXPECT_EQ(post->value("name").toString(), QStringLiteral("Harbour Lights: Season 1"));
     EXPECT_EQ(post->value("caption").toString(), QStringLiteral("Blu-ray, 2005"));
-    EXPECT_EQ(post->value("description").toString(), QString(150, 'x') + "...");
+    EXPECT_EQ(post->value("description").toString(), QString(QString(150, 'x') + "..."));
     EXPECT_TRUE(post->value("picture").toString().endsWith(QStringLiteral("/d5001-front-1.jpg")))
         << post->value("picture").toString().toStdString();
 

@@ -65,7 +65,7 @@ TEST_F(SocialServiceTest, SettingsAndTheQuestionDecideTheNetworks)
         {SocialService::postTypeShareTitleT, 4, {}, tweet, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.postType + QLatin1Char(' ') + c.setting.toString() + QLatin1Char(' ') + c.answer).toStdString());
+        SCOPED_TRACE(QString(c.postType + QLatin1Char(' ') + c.setting.toString() + QLatin1Char(' ') + c.answer).toStdString());
         calls->clear();
         alerts.clear();
         for (const QString &key : {SocialService::postTypeAddTitle, SocialService::postTypeWatchedTitle})
