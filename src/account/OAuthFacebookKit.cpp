@@ -11,6 +11,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/ViewController.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -98,13 +99,28 @@ QByteArray randomVerifier()
 } // namespace
 
 OAuthFacebookKit::OAuthFacebookKit(AuthorizationOpener opener, QObject *parent)
-    : QObject(parent), m_opener(std::move(opener)), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_opener(std::move(opener))
 {
     if (!m_opener)
         m_opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
 }
 
 OAuthFacebookKit::~OAuthFacebookKit() = default;
+
+QNetworkAccessManager *OAuthFacebookKit::network()
+{
+    // Made on first use and gone before the application object: a kit installed at start-up
+    // outlives it.
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        if (QCoreApplication *application = QCoreApplication::instance())
+            connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+                delete m_network;
+                m_network = nullptr;
+            });
+    }
+    return m_network;
+}
 
 std::optional<QString> OAuthFacebookKit::storedToken() const
 {
@@ -145,7 +161,7 @@ void OAuthFacebookKit::openActiveSession(const QStringList &readPermissions, boo
     }
     if (m_login)
         m_login->deleteLater();
-    auto *flow = new QOAuth2AuthorizationCodeFlow(m_network, this);
+    auto *flow = new QOAuth2AuthorizationCodeFlow(network(), this);
     m_login = flow;
     flow->setClientIdentifier(appId);
     flow->setAuthorizationUrl(SocialConfiguration::url(SocialConfiguration::Value::FacebookAuthorizeURL));

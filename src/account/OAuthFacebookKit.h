@@ -40,10 +40,11 @@ public:
     static QUrl feedDialogURL(const QVariantMap &parameters);
 
 private:
+    QNetworkAccessManager *network();
     std::optional<QString> storedToken() const;
 
     AuthorizationOpener m_opener;
-    QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkAccessManager> m_network;
     QPointer<QOAuth2AuthorizationCodeFlow> m_login;
     mutable std::optional<std::optional<QString>> m_cached;
     bool m_open = false;

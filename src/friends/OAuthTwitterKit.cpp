@@ -9,6 +9,7 @@
 #include "platform/views/ViewController.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QHttpMultiPart>
@@ -33,13 +34,28 @@ platform::Error kitError(qint64 code, const QString &reason)
 } // namespace
 
 OAuthTwitterKit::OAuthTwitterKit(AuthorizationOpener opener, QObject *parent)
-    : QObject(parent), m_opener(std::move(opener)), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_opener(std::move(opener))
 {
     if (!m_opener)
         m_opener = [](const QUrl &url, platform::ViewController *) { QDesktopServices::openUrl(url); };
 }
 
 OAuthTwitterKit::~OAuthTwitterKit() = default;
+
+QNetworkAccessManager *OAuthTwitterKit::network()
+{
+    // Made on first use and gone before the application object: a kit installed at start-up
+    // outlives it.
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        if (QCoreApplication *application = QCoreApplication::instance())
+            connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+                delete m_network;
+                m_network = nullptr;
+            });
+    }
+    return m_network;
+}
 
 void OAuthTwitterKit::startWithConsumerKey(const QString &key, const QString &secret)
 {
@@ -79,7 +95,7 @@ void OAuthTwitterKit::logOutCurrentUser()
 
 QOAuth1 *OAuthTwitterKit::makeOAuth()
 {
-    auto *oauth = new QOAuth1(m_consumerKey, m_consumerSecret, m_network, this);
+    auto *oauth = new QOAuth1(m_consumerKey, m_consumerSecret, network(), this);
     oauth->setSignatureMethod(QOAuth1::SignatureMethod::Hmac_Sha1);
     oauth->setTemporaryCredentialsUrl(SocialConfiguration::url(SocialConfiguration::Value::TwitterRequestTokenURL));
     oauth->setAuthorizationUrl(SocialConfiguration::url(SocialConfiguration::Value::TwitterAuthorizeURL));
@@ -185,7 +201,7 @@ void OAuthTwitterKit::sendTweet(const QString &text, const QImage &image, TweetC
     QNetworkRequest request(SocialConfiguration::url(SocialConfiguration::Value::TwitterUploadURL));
     // A multipart body is not signed: only the OAuth parameters are.
     oauth->prepareRequest(&request, "POST");
-    QNetworkReply *reply = m_network->post(request, multipart);
+    QNetworkReply *reply = network()->post(request, multipart);
     multipart->setParent(reply);
     QPointer<OAuthTwitterKit> self(this);
     connect(reply, &QNetworkReply::finished, this, [self, reply, oauth, text, completion] {

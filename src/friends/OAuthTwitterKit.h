@@ -44,6 +44,7 @@ public:
     void sendTweet(const QString &text, const QImage &image, TweetCompletion completion);
 
 private:
+    QNetworkAccessManager *network();
     struct Credentials {
         QString token;
         QString secret;
@@ -56,7 +57,7 @@ private:
     AuthorizationOpener m_opener;
     QString m_consumerKey;
     QString m_consumerSecret;
-    QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkAccessManager> m_network;
     QPointer<QOAuth1> m_login;
     mutable std::optional<std::optional<Credentials>> m_cached;
 };
