@@ -7,6 +7,7 @@
 #include "support/WebEngineWait.h"
 
 #include "account/OAuthFacebookKit.h"
+#include "friends/FacebookService.h"
 #include "friends/OAuthTwitterKit.h"
 #include "friends/SocialConfiguration.h"
 #include "friends/TweetComposerViewController.h"
@@ -156,6 +157,8 @@ TEST_F(RealKitsTest, TheFeedDialogsRedirectWithAPostIdEndsIt)
     }));
     EXPECT_EQ(int(result->outcome), int(FacebookLoginKit::FeedDialogResult::Outcome::Completed)) << result->error.toString().toStdString();
     EXPECT_EQ(result->resultURL.query(), QStringLiteral("post_id=1_2"));
+    // What the Facebook post reads as posted.
+    EXPECT_TRUE(FacebookService::parseURLParams(result->resultURL.query()).contains(QStringLiteral("post_id")));
     const RecordedRequest asked = dialog.lastRequest();
     EXPECT_EQ(asked.query.value("name"), QStringLiteral("Quiet Water & Co"));
     EXPECT_EQ(asked.query.value("app_id"), QStringLiteral("1234"));
