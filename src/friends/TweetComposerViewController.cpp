@@ -4,6 +4,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TextView.h"
 #include "platform/views/View.h"

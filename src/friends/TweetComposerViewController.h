@@ -2,18 +2,15 @@
 
 #include "platform/devices/TwitterKit.h"
 #include "platform/foundation/Error.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/TextView.h"
 #include "platform/views/ViewController.h"
 
 #include <QImage>
 #include <QPointer>
 #include <functional>
 #include <memory>
-
-namespace platform {
-class BarButtonItem;
-class ImageView;
-class TextView;
-}
 
 // The tweet composer: the text the user types and the one image, with Tweet and Cancel. It
 // closes itself and tells its delegate how it ended.
