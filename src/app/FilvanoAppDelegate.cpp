@@ -3,7 +3,7 @@
 #include "account/FacebookSessionManager.h"
 #include "account/LoginManager.h"
 #include "app/CrashReporter.h"
-#include "app/TwitterKit.h"
+#include "platform/devices/TwitterKit.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/views/Application.h"

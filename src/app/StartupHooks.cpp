@@ -1,6 +1,8 @@
 #include "app/StartupHooks.h"
 
 #include "account/AccountServices.h"
+#include "account/FacebookPostingSession.h"
+#include "account/OAuthFacebookKit.h"
 #include "adding/CollectionActionsInteractor.h"
 #include "adding/ScannerScreens.h"
 #include "app/CoverViewerHooks.h"
@@ -13,22 +15,31 @@
 #include "database/Updater.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsContentConfigurator.h"
+#include "friends/OAuthTwitterKit.h"
+#include "friends/SocialConfiguration.h"
+#include "friends/SocialService.h"
+#include "friends/TwitterService.h"
 #include "media/FVConnectedTitlesListTableViewController.h"
 #include "media/FVEpisodesViewController.h"
 #include "media/PostersScreens.h"
 #include "model/CollectionItem.h"
+#include "platform/devices/TwitterKit.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
 #include "service/CoverFetch.h"
 #include "service/MainXMLParser.h"
 #include "service/ParentalFilter.h"
+#include "service/RecordService.h"
 #include "settings/ErrorAlert.h"
+#include "settings-ui/SocialSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/UiPresenter.h"
 #include "ui/services/AnalyticsHelper.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -59,6 +70,21 @@ void showErrorAlert(const ShownErrorAlertPtr &alert)
         QList<AlertAction>{{alert->buttonTitle.isEmpty() ? QStringLiteral("OK") : alert->buttonTitle,
                             AlertAction::Style::Cancel, [alert](const AlertAction &) { alert->pressButton(); }}})
         ->show();
+}
+
+// Posts of added, watched and shared titles. Facebook has a kit only where the deployment
+// configured an application id.
+void installSocialPosting()
+{
+    RecordService::setSocialPoster(SocialService::postToSocialWithCollectionItem);
+    const bool facebookConfigured = !SocialConfiguration::value(SocialConfiguration::Value::FacebookAppId).isEmpty();
+    FacebookPostingSession::install(facebookConfigured ? std::make_shared<OAuthFacebookKit>() : nullptr);
+    // Without the deployment's consumer key its login says Twitter is not configured.
+    TwitterKit::install(std::make_shared<OAuthTwitterKit>());
+    TwitterService::setComposerTintProvider([] {
+        return FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor, FVThemeManager::whiteTheme);
+    });
+    SocialSettings::registerScreen();
 }
 
 } // namespace
@@ -101,4 +127,5 @@ void StartupHooks::install()
     // Friends' copies of a title name their groups as the user's own groups do.
     MainXMLParser::setGroupListProvider(
         [] { return VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false); });
+    installSocialPosting();
 }

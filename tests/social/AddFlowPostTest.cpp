@@ -1,0 +1,98 @@
+// An added title as the demo posts it: the add flow asks the service, the settings say "Ask me",
+// and the networks have no keys.
+#include "SocialTestFixture.h"
+#include "sync/SyncFixture.h"
+
+#include "adding/CollectionActionsInteractor.h"
+#include "friends/OAuthTwitterKit.h"
+#include "model/DiscItem.h"
+
+namespace filvano::test {
+namespace {
+
+class NoOutput : public CollectionActionsInteractorOutput {
+public:
+    void addToCollectionDidStart(const QStringList &) override {}
+    void addToCollectionDidFinish(const QStringList &) override {}
+    void addToCollectionDidSucceed(const QStringList &) override {}
+    void addToCollectionDidFail(const QStringList &, const platform::Error &) override {}
+};
+
+class AddFlowPostTest : public SyncTest {
+protected:
+    void SetUp() override
+    {
+        SyncTest::SetUp();
+        SocialService::setPostObserver({});
+        // What start-up installs where no keys are configured.
+        FacebookPostingSession::install(nullptr);
+        TwitterKit::install(std::make_shared<OAuthTwitterKit>());
+        Presenter::Hooks hooks;
+        hooks.alert = [this](const Presenter::Alert &alert) -> Presenter::Dismiss {
+            alerts << alert.title + QLatin1Char('|') + alert.message;
+            for (int index = 0; index < alert.actions.size(); ++index)
+                if (alert.actions.at(index).title == answer)
+                    platform::DispatchQueue::main().async(alert.actions.at(index).handler);
+            return {};
+        };
+        Presenter::setHooks(hooks);
+        ErrorAlert::setPresenter([this](const ShownErrorAlertPtr &alert) { alerts << alert->title + QLatin1Char('|') + alert->message; });
+        platform::SettingsStore::standard().setValue(SocialService::postTypeAddTitle, qint64(4));
+        output = std::make_shared<NoOutput>();
+        interactor = CollectionActionsInteractor::instantiate(output);
+    }
+    void TearDown() override
+    {
+        interactor.reset();
+        platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
+        Presenter::setHooks({});
+        ErrorAlert::setPresenter({});
+        TwitterKit::install(nullptr);
+        FacebookService::setSessionHooks({});
+        platform::SettingsStore::standard().removeValue(SocialService::postTypeAddTitle);
+        SyncTest::TearDown();
+    }
+
+    void addOneTitle(const QString &id)
+    {
+        interactor->addCollectionItems({DiscItem::discTitleWithServiceId(id)});
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this] { return !interactor->isAdding(); }));
+        waitForIdle();
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [] { return SocialService::sharedPostQueue().isEmpty(); }));
+    }
+
+    std::shared_ptr<NoOutput> output;
+    std::shared_ptr<CollectionActionsInteractor> interactor;
+    QStringList alerts;
+    QString answer;
+};
+
+TEST_F(AddFlowPostTest, AskMeShowsTheQuestionAndANetworkWithoutKeysPostsNothing)
+{
+    const struct {
+        const char *title;
+        const char *answer;
+        const char *says; // what the second alert holds
+    } cases[] = {
+        {"D5001", "Cancel", nullptr},
+        {"D5002", "Twitter", "Twitter is not configured"},
+        {"D5103", "Facebook", "connect to Facebook"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        alerts.clear();
+        answer = QString::fromLatin1(c.answer);
+        addOneTitle(QString::fromLatin1(c.title));
+        ASSERT_FALSE(alerts.isEmpty());
+        EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Sharing|Post about adding "))) << alerts[0].toStdString();
+        if (!c.says) {
+            EXPECT_EQ(alerts.size(), 1);
+            continue;
+        }
+        ASSERT_EQ(alerts.size(), 2) << alerts.join(';').toStdString();
+        EXPECT_TRUE(alerts[1].contains(QString::fromLatin1(c.says))) << alerts[1].toStdString();
+    }
+}
+
+} // namespace
+} // namespace filvano::test
