@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/socket.h>
+
 namespace filvano::test {
 namespace {
 
@@ -256,6 +258,12 @@ FakePeer::FakePeer(const QString &address, quint16 port) : d(std::make_unique<Pr
         .Delete(anyPath, handler)
         .Options(anyPath, handler);
 
+    // httplib's default SO_REUSEPORT would let a second process share a fixed port and take half
+    // of our connections; a peer owns its address alone, so a busy one is seen and avoided.
+    d->server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     const std::string host = address.toStdString();
     if (port == 0) {
         const int bound = d->server.bind_to_any_port(host);
