@@ -234,11 +234,15 @@ double StatisticViewController::fittingHeight(double width)
     return layoutContent(width);
 }
 
-QImage StatisticViewController::sharePicture()
+platform::Image StatisticViewController::logoImage()
+{
+    // The asset catalogue's "Common/logo" sits in the images' Common folder.
+    return platform::Image::named(QStringLiteral("logo"));
+}
+
+QImage StatisticViewController::sharePicture(const platform::Image &logo)
 {
     FVThemeManager &themes = m_theme ? *m_theme : FVThemeManager::sharedManager();
-    // The asset catalogue's "Common/logo" sits in the images' Common folder.
-    const platform::Image logo = platform::Image::named(QStringLiteral("logo"));
     const double width = view()->bounds().width();
     const double labelsHeight = m_topLabelsContainer->isHidden() ? 0 : m_topLabelsContainer->bounds().height();
     const double chartsHeight = m_chartsSnapshotContainer->bounds().height();
@@ -275,7 +279,7 @@ QImage StatisticViewController::sharePicture()
 
 void StatisticViewController::shareButtonDidPress()
 {
-    const QImage picture = sharePicture();
+    const QImage picture = sharePicture(logoImage());
     const QString name = QStringLiteral("Statistic ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
     const platform::ShareService::Result result = platform::ShareService::shared().shareImage(picture, name);
     CustomAlertController::makeWithTitle(platform::localized(result.shared ? QStringLiteral("Shared")

@@ -4,6 +4,7 @@
 #include "details/DraggableDetailsOverlayHandleView.h"
 #include "details/DraggableDetailsOverlayViewController.h"
 #include "platform/views/Button.h"
+#include "platform/views/Image.h"
 #include "platform/views/Label.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/View.h"
@@ -69,8 +70,10 @@ public:
     // The height the screen needs at a width: everything shown, nothing scrolled.
     double fittingHeight(double width);
     // The picture that is shared: heading, charts and description on the theme's background,
-    // with the logo and "Shared from" under them when the logo image is there.
-    QImage sharePicture();
+    // with "Shared from" and the logo under them when there is a logo.
+    QImage sharePicture(const platform::Image &logo);
+    // The "Common/logo" image; null when the resources lack it.
+    static platform::Image logoImage();
     void shareButtonDidPress();
 
     void applicationThemeDidChange() override;

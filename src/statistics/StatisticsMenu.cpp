@@ -45,9 +45,7 @@ private:
 
 StatisticsMenu::StatisticsMenu(platform::ViewController *presenter, std::function<void()> updateSelectedIndexPath,
                                QObject *parent)
-    : QObject(parent), m_presenter(presenter), m_updateSelectedIndexPath(std::move(updateSelectedIndexPath)),
-      m_presentAnimator(std::make_unique<OverCurrentContext>(true)),
-      m_dismissAnimator(std::make_unique<OverCurrentContext>(false))
+    : QObject(parent), m_presenter(presenter), m_updateSelectedIndexPath(std::move(updateSelectedIndexPath))
 {
 }
 
@@ -91,6 +89,8 @@ void StatisticsMenu::startStatisticFlow()
     // Choosing a kind keeps the menu open under the statistic.
     sheet->setShouldHideOnSelect(false);
     m_currentActionSheet = sheet;
+    // The sheet style reaches into the sheet's views before it asks for them.
+    (void)sheet->view();
     sheet->showFromController(m_presenter, m_presenter->view(), QRectF(), true);
 }
 
@@ -171,11 +171,12 @@ void StatisticsMenu::draggableDetailsOverlayDidChangeVisibility(DraggableDetails
 platform::ViewControllerAnimatedTransitioning *StatisticsMenu::animationControllerForPresentedController(
     platform::ViewController *, platform::ViewController *, platform::ViewController *)
 {
-    return m_presentAnimator.get();
+    // The transition owns its animator.
+    return new OverCurrentContext(true);
 }
 
 platform::ViewControllerAnimatedTransitioning *StatisticsMenu::animationControllerForDismissedController(
     platform::ViewController *)
 {
-    return m_dismissAnimator.get();
+    return new OverCurrentContext(false);
 }

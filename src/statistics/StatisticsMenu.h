@@ -66,6 +66,4 @@ private:
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     QPointer<StatisticViewController> m_statisticViewController;
     QPointer<DraggableDetailsOverlayViewController> m_overlay;
-    std::unique_ptr<platform::ViewControllerAnimatedTransitioning> m_presentAnimator;
-    std::unique_ptr<platform::ViewControllerAnimatedTransitioning> m_dismissAnimator;
 };
