@@ -13,35 +13,6 @@
 #include <QRectF>
 #include <QSizeF>
 
-namespace {
-
-using Key = platform::ViewControllerContextTransitioning::Key;
-
-// Puts the panel over the screen that presents it, which stays as it is; the panel animates
-// itself in and out.
-class OverCurrentContext : public platform::ViewControllerAnimatedTransitioning {
-public:
-    explicit OverCurrentContext(bool presenting) : m_presenting(presenting) {}
-    double transitionDuration(platform::ViewControllerContextTransitioning *) override { return 0; }
-    void animateTransition(platform::ViewControllerContextTransitioning *context) override
-    {
-        if (m_presenting) {
-            platform::View *to = context->viewForKey(Key::To);
-            const QRectF frame = context->finalFrameForViewController(context->viewControllerForKey(Key::To));
-            to->setFrame(frame.isEmpty() ? context->containerView()->bounds() : frame);
-            to->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-            context->containerView()->addSubview(to);
-        } else if (platform::View *from = context->viewForKey(Key::From)) {
-            from->removeFromSuperview();
-        }
-        context->completeTransition(true);
-    }
-
-private:
-    bool m_presenting;
-};
-
-} // namespace
 
 StatisticsMenu::StatisticsMenu(platform::ViewController *presenter, std::function<void()> updateSelectedIndexPath,
                                QObject *parent)
@@ -49,11 +20,7 @@ StatisticsMenu::StatisticsMenu(platform::ViewController *presenter, std::functio
 {
 }
 
-StatisticsMenu::~StatisticsMenu()
-{
-    if (m_overlay)
-        m_overlay->setTransitioningDelegate(nullptr);
-}
+StatisticsMenu::~StatisticsMenu() = default;
 
 QStringList StatisticsMenu::buttonTitles()
 {
@@ -113,7 +80,7 @@ void StatisticsMenu::statisticTypeMenuDidSelect(qint64 index)
 void StatisticsMenu::openStatistic(StatisticType type)
 {
     FVActionSheetViewController *sheet = m_currentActionSheet;
-    if (!sheet || sheet->presentedViewController())
+    if (!sheet || m_overlay)
         return;
     FVThemeManager &themes = FVThemeManager::sharedManager();
     StatisticScreenConfiguration configuration;
@@ -125,8 +92,6 @@ void StatisticsMenu::openStatistic(StatisticType type)
 
     auto *overlay = new DraggableDetailsOverlayViewController(screen, this);
     m_overlay = overlay;
-    overlay->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Custom);
-    overlay->setTransitioningDelegate(this);
     overlay->setShadowEnabled(true);
     overlay->setShadowBackgroundColor(QColor::fromRgbF(0, 0, 0, 0.8f));
     overlay->setDraggableContainerTopCornersRadius(10);
@@ -137,13 +102,15 @@ void StatisticsMenu::openStatistic(StatisticType type)
     overlay->isDragOffScreenToHideEnabled = true;
     overlay->isBounceEnabled = false;
 
-    QPointer<DraggableDetailsOverlayViewController> panel(overlay);
-    sheet->present(overlay, false, [panel] {
-        if (!panel)
-            return;
-        panel->view()->layoutIfNeeded();
-        panel->setVisible(true, true, DraggableDetailsOverlayAnchor::middle(300));
-    });
+    // The sheet shows the panel over its own view (on a tablet, inside its popover), where the
+    // sheet's overlay level keeps it above everything else.
+    sheet->addChildViewController(overlay);
+    overlay->view()->setFrame(sheet->view()->bounds());
+    overlay->view()->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    sheet->view()->addSubview(overlay->view());
+    overlay->didMoveToParentViewController(sheet);
+    overlay->view()->layoutIfNeeded();
+    overlay->setVisible(true, true, DraggableDetailsOverlayAnchor::middle(300));
 }
 
 QList<DraggableDetailsOverlayAnchor> StatisticsMenu::draggableDetailsOverlayAnchors(DraggableDetailsOverlayViewController *overlay)
@@ -160,23 +127,13 @@ void StatisticsMenu::draggableDetailsOverlayDidChangeVisibility(DraggableDetails
 {
     if (overlay->isVisible())
         return;
-    if (FVActionSheetViewController *sheet = m_currentActionSheet) {
+    if (FVActionSheetViewController *sheet = m_currentActionSheet)
         sheet->deselectRowIfNeeded(true);
-        if (sheet->presentedViewController())
-            sheet->dismiss(true);
-    }
+    // The panel has animated itself away: take it off the sheet.
+    overlay->willMoveToParentViewController(nullptr);
+    overlay->view()->removeFromSuperview();
+    overlay->removeFromParentViewController();
+    overlay->deleteLater();
+    m_overlay = nullptr;
     m_statisticViewController = nullptr;
-}
-
-platform::ViewControllerAnimatedTransitioning *StatisticsMenu::animationControllerForPresentedController(
-    platform::ViewController *, platform::ViewController *, platform::ViewController *)
-{
-    // The transition owns its animator.
-    return new OverCurrentContext(true);
-}
-
-platform::ViewControllerAnimatedTransitioning *StatisticsMenu::animationControllerForDismissedController(
-    platform::ViewController *)
-{
-    return new OverCurrentContext(false);
 }

@@ -3,7 +3,6 @@
 // The overlay header needs its handle view complete.
 #include "details/DraggableDetailsOverlayHandleView.h"
 #include "details/DraggableDetailsOverlayViewController.h"
-#include "platform/views/ViewControllerTransitioning.h"
 #include "statistics/StatisticType.h"
 
 #include <QObject>
@@ -22,9 +21,7 @@ class ViewController;
 // The statistics flow of the main menu: the menu of kinds as the shared action sheet, which
 // stays open while a chosen statistic is shown over it in the draggable panel. Dragging the
 // panel off returns to the menu; cancelling the menu ends the flow.
-class StatisticsMenu : public QObject,
-                       public DraggableDetailsOverlayViewControllerDelegate,
-                       public platform::ViewControllerTransitioningDelegate {
+class StatisticsMenu : public QObject, public DraggableDetailsOverlayViewControllerDelegate {
     Q_OBJECT
 public:
     // `presenter` shows the menu; `updateSelectedIndexPath` selects the main menu's row again.
@@ -55,10 +52,6 @@ public:
     void draggableDetailsOverlayDidChangeVisibility(DraggableDetailsOverlayViewController *overlay) override;
     void draggableDetailsOverlayDidUpdateLayout(DraggableDetailsOverlayViewController *) override {}
 
-    platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController(
-        platform::ViewController *presented, platform::ViewController *presenting, platform::ViewController *source) override;
-    platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController(
-        platform::ViewController *dismissed) override;
 
 private:
     QPointer<platform::ViewController> m_presenter;

@@ -43,6 +43,9 @@ protected:
     void open(ScreenHarness::Device device = ScreenHarness::Device::Phone,
               ScreenHarness::Theme theme = ScreenHarness::Theme::White)
     {
+        // The old harness puts the device back when it goes: it goes first.
+        menu.reset();
+        harness.reset();
         harness = std::make_unique<ScreenHarness>(device, theme);
         host = new Host;
         harness->show(host);
@@ -52,6 +55,7 @@ protected:
     // A statistic screen of its own in the window, without the menu.
     StatisticViewController *screenOf(StatisticType type)
     {
+        harness.reset();
         harness = std::make_unique<ScreenHarness>();
         StatisticViewController *screen = StatisticViewController::instantiate({&db(), &FVThemeManager::sharedManager(), type});
         harness->show(screen);
@@ -205,7 +209,7 @@ TEST_F(StatisticScreenTest, DraggingThePanelOffReturnsToTheMenu)
     DraggableDetailsOverlayViewController *overlay = menu->overlay();
     ASSERT_TRUE(overlay);
     EXPECT_TRUE(overlay->isVisible());
-    EXPECT_EQ(sheet->presentedViewController(), overlay);
+    EXPECT_EQ(overlay->parentViewController(), sheet);
     EXPECT_TRUE(sheet->tableView()->indexPathForSelectedRow().isValid());
     // Resting at the screen's own height (with the handle), not the opening 300 points.
     ASSERT_EQ(overlay->anchors().size(), 1);
@@ -217,7 +221,7 @@ TEST_F(StatisticScreenTest, DraggingThePanelOffReturnsToTheMenu)
     harness->settle();
     EXPECT_FALSE(menu->statisticViewController());
     EXPECT_EQ(menu->currentActionSheet(), sheet);
-    EXPECT_FALSE(sheet->presentedViewController());
+    EXPECT_FALSE(menu->overlay());
     EXPECT_FALSE(sheet->tableView()->indexPathForSelectedRow().isValid());
     EXPECT_EQ(reselections, 0);
 }
@@ -235,7 +239,6 @@ TEST_F(StatisticScreenTest, AChoiceWithoutAnOpenMenuDoesNothing)
 TEST_F(StatisticScreenTest, Screenshots)
 {
     fillForPictures();
-    fillCatalogue();
     for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
         for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
             open(device, theme);

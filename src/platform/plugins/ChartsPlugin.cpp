@@ -30,7 +30,8 @@ public:
     {
         chart = new QChart();
         chart->setBackgroundVisible(false);
-        chart->setMargins(QMargins(4, 4, 4, 4));
+        // Room on the right for the last date label, which is centred on its value.
+        chart->setMargins(QMargins(4, 4, 40, 4));
         chart->setBackgroundRoundness(0);
         view = new QChartView(chart, this);
         view->setRenderHint(QPainter::Antialiasing);
@@ -112,19 +113,32 @@ public:
         auto *labels = new QPieSeries();
         auto *values = new QPieSeries();
         for (const platform::PieChartSlice &slice : data->slices) {
-            QPieSlice *shape = labels->append(slice.label, slice.value);
+            labels->append(slice.label, slice.value);
+            values->append(data->valueFormatter ? data->valueFormatter(slice.value) : QString::number(slice.value),
+                           slice.value);
+        }
+        for (QPieSeries *series : {labels, values}) {
+            series->setPieSize(0.62);
+            m_host->chart->addSeries(series);
+        }
+        // Styled once in the chart: adding a series gives its slices the chart theme's colours.
+        const QList<QPieSlice *> shapes = labels->slices();
+        const QList<QPieSlice *> texts = values->slices();
+        for (int i = 0; i < int(data->slices.size()) && i < shapes.size() && i < texts.size(); ++i) {
+            const platform::PieChartSlice &slice = data->slices.at(i);
+            QPieSlice *shape = shapes.at(i);
             shape->setBrush(slice.color);
             shape->setPen(QPen(m_appearance.backgroundColor, data->sliceSpacing));
             shape->setLabelVisible(!slice.label.isEmpty());
             shape->setLabelPosition(QPieSlice::LabelOutside);
             shape->setLabelColor(data->entryLabelColor);
+            shape->setLabelArmLengthFactor(0.12);
             shape->setLabelFont(m_appearance.legendFont);
-            const QString text = data->valueFormatter ? data->valueFormatter(slice.value) : QString::number(slice.value);
-            QPieSlice *value = values->append(text, slice.value);
+            QPieSlice *value = texts.at(i);
             value->setBrush(Qt::NoBrush);
             value->setPen(Qt::NoPen);
-            value->setLabelVisible(!text.isEmpty());
-            value->setLabelPosition(QPieSlice::LabelInsideNormal);
+            value->setLabelVisible(!value->label().isEmpty());
+            value->setLabelPosition(QPieSlice::LabelInsideHorizontal);
             value->setLabelFont(data->valueFont);
             value->setLabelColor(slice.valueTextColor);
             const double shift = data->selectionShift;
@@ -136,10 +150,6 @@ public:
                     s->setExploded(exploded);
                 }
             });
-        }
-        for (QPieSeries *series : {labels, values}) {
-            series->setPieSize(0.62);
-            m_host->chart->addSeries(series);
         }
         for (QLegendMarker *marker : m_host->chart->legend()->markers(values))
             marker->setVisible(false);
@@ -211,10 +221,10 @@ public:
         for (const platform::LineChartSeries &series : data->series) {
             auto *line = new QLineSeries();
             line->setName(series.label);
-            line->setPen(QPen(series.color, 2));
             for (const QPointF &point : series.points)
                 line->append(point);
             m_host->chart->addSeries(line);
+            line->setPen(QPen(series.color, 2));
             line->attachAxis(xAxis);
             line->attachAxis(yAxis);
         }
