@@ -135,8 +135,9 @@ const QString &categories()
     return text;
 }
 
-// A disc title's and a movie's date is their latest watched event, as a series' is; the years
-// shown are the most frequent ones.
+// A title's date is its latest watched event (a series': of its episodes); the years shown are
+// the most frequent ones. MAX rather than a sort by date: with the index on event dates the sort
+// would walk every event for each series.
 const QString &lastWatchedYears()
 {
     static const QString text = lines(
@@ -147,8 +148,8 @@ const QString &lastWatchedYears()
          "SELECT (SELECT MAX(date) FROM watched_events WHERE movie_item_id = movie_items.ROWID) As date FROM movie_items",
          "WHERE _only_on_disc_item = 0",
          "UNION ALL",
-         "SELECT (SELECT date FROM watched_events WHERE episode_item_id IN (SELECT ROWID FROM episode_items WHERE "
-         "serie_item_id = serie_items.ROWID) ORDER BY date DESC LIMIT 1) FROM serie_items",
+         "SELECT (SELECT MAX(date) FROM watched_events WHERE episode_item_id IN (SELECT ROWID FROM episode_items WHERE "
+         "serie_item_id = serie_items.ROWID)) FROM serie_items",
          ")",
          "WHERE IFNULL(date, 0) <> 0",
          "GROUP BY strftime('%Y',date(date, 'unixepoch'))",
@@ -167,37 +168,42 @@ const QString &neverWatchedCount()
          "SELECT (SELECT MAX(date) FROM watched_events WHERE movie_item_id = movie_items.ROWID) As date FROM movie_items "
          "WHERE _only_on_disc_item = 0",
          "UNION ALL",
-         "SELECT (SELECT date FROM watched_events WHERE episode_item_id IN (SELECT ROWID FROM episode_items WHERE "
-         "serie_item_id = serie_items.ROWID) ORDER BY date DESC LIMIT 1) FROM serie_items",
+         "SELECT (SELECT MAX(date) FROM watched_events WHERE episode_item_id IN (SELECT ROWID FROM episode_items WHERE "
+         "serie_item_id = serie_items.ROWID)) FROM serie_items",
          ")",
          "WHERE date IS NULL"});
     return text;
 }
 
 // An event belongs to a month when it lies before the start of the next month, so the whole of
-// the last day counts.
+// the last day counts. The months are listed first, then each month's items are found through
+// the index on event dates: correlated on every event, the sums would run once per event.
 const QString &monthlyWatchHours()
 {
-    static const QString text = lines(
-        {"SELECT",
-         "WE1.date,",
-         "(",
-         "(SELECT IFNULL(SUM(running_time), 0) / 60 FROM disc_items WHERE ROWID IN (SELECT disc_item_id FROM "
-         "watched_events WE2 WHERE before = 0 AND  WE2.date < strftime('%s', date(WE1.date, 'unixepoch','start of "
-         "month','+1 month'))  AND WE2.date >= strftime('%s', date(WE1.date, 'unixepoch','start of month'))))",
-         "+",
-         "(SELECT IFNULL(SUM(running_time), 0) / 60 FROM movie_items WHERE _only_on_disc_item = 0 AND ROWID IN (SELECT "
-         "movie_item_id FROM watched_events WE2 WHERE before = 0 AND  WE2.date < strftime('%s', date(WE1.date, "
-         "'unixepoch','start of month','+1 month'))  AND WE2.date >= strftime('%s', date(WE1.date, 'unixepoch','start "
-         "of month'))))",
-         "+",
-         "(SELECT IFNULL(SUM((SELECT running_time FROM serie_items WHERE ROWID = episode_items.serie_item_id)), 0) / 60 "
-         "FROM episode_items WHERE ROWID IN (SELECT episode_item_id FROM watched_events WE2 WHERE before = 0 AND "
-         "WE2.date < strftime('%s', date(WE1.date, 'unixepoch','start of month','+1 month'))  AND WE2.date >= "
-         "strftime('%s', date(WE1.date, 'unixepoch','start of month'))))",
-         ") As intWatchedMinutes",
-         "FROM watched_events WE1 WHERE WE1.date <> 0 GROUP BY date(WE1.date,'unixepoch','start of month','+1 "
-         "month','-1 day') ORDER BY date(WE1.date,'unixepoch','start of month','+1 month','-1 day')"});
+    static const QString text = [] {
+        const QString month = QStringLiteral(
+            "before = 0 AND WE2.date < strftime('%s', months.firstDay, '+1 month') AND WE2.date >= "
+            "strftime('%s', months.firstDay)");
+        return QStringList{
+            QStringLiteral("WITH months AS (SELECT MIN(date) As date, date(date, 'unixepoch','start of month') As "
+                           "firstDay FROM watched_events WHERE date <> 0 GROUP BY date(date, 'unixepoch','start of "
+                           "month'))"),
+            QStringLiteral("SELECT"),
+            QStringLiteral("months.date,"),
+            QStringLiteral("("),
+            QStringLiteral("(SELECT IFNULL(SUM(running_time), 0) / 60 FROM disc_items WHERE ROWID IN (SELECT "
+                           "disc_item_id FROM watched_events WE2 WHERE %1))").arg(month),
+            QStringLiteral("+"),
+            QStringLiteral("(SELECT IFNULL(SUM(running_time), 0) / 60 FROM movie_items WHERE _only_on_disc_item = 0 "
+                           "AND ROWID IN (SELECT movie_item_id FROM watched_events WE2 WHERE %1))").arg(month),
+            QStringLiteral("+"),
+            QStringLiteral("(SELECT IFNULL(SUM((SELECT running_time FROM serie_items WHERE ROWID = "
+                           "episode_items.serie_item_id)), 0) / 60 FROM episode_items WHERE ROWID IN (SELECT "
+                           "episode_item_id FROM watched_events WE2 WHERE %1))").arg(month),
+            QStringLiteral(") As intWatchedMinutes"),
+            QStringLiteral("FROM months ORDER BY months.firstDay")}
+            .join(QLatin1Char('\n'));
+    }();
     return text;
 }
 
@@ -394,25 +400,31 @@ const QString &productionCountries()
 }
 
 // A disc title counts for a month when it is dated before the start of the next month; the
-// point keeps the month's last day as its date.
+// point keeps the month's last day as its date. Running totals of each month's additions give
+// the same counts as counting all earlier discs for every month, in one pass. Undated discs make
+// the point at time 0 and count in no month.
 const QString &monthlyDiscFormats()
 {
     static const QString text = [] {
-        const QString nextMonth = QStringLiteral(
-            "(SELECT COUNT(*) FROM disc_items DI2 WHERE IFNULL(DI2._purchase_date, DI2._added_date) < "
-            "CAST(strftime('%s', date(IFNULL(DI1._purchase_date, DI1._added_date), 'unixepoch','start of month','+1 "
-            "month')) As integer) AND disc_item_type_id = (SELECT ROWID FROM disc_item_types WHERE name = '%1')) As %2");
+        const QString added = QStringLiteral(
+            "IFNULL(SUM(typeId = (SELECT ROWID FROM disc_item_types WHERE name = '%1')), 0) As %2");
+        const QString running = QStringLiteral("SUM(CASE WHEN lastDay IS NULL THEN 0 ELSE %1 END) OVER running");
         return QStringList{
+            QStringLiteral("WITH dated AS (SELECT date(IFNULL(_purchase_date, _added_date), 'unixepoch','start of "
+                           "month','+1 month','-1 day') As lastDay, disc_item_type_id As typeId FROM disc_items),"),
+            QStringLiteral("perMonth AS (SELECT lastDay,"),
+            added.arg(QStringLiteral("DVD"), QStringLiteral("DVD")) + QLatin1Char(','),
+            added.arg(QStringLiteral("HD DVD"), QStringLiteral("HDDVD")) + QLatin1Char(','),
+            added.arg(QStringLiteral("Blu-ray"), QStringLiteral("Bluray")) + QLatin1Char(','),
+            added.arg(QStringLiteral("4K Ultra HD"), QStringLiteral("UltraHD")),
+            QStringLiteral("FROM dated GROUP BY lastDay)"),
             QStringLiteral("SELECT"),
-            QStringLiteral("strftime('%s', date(IFNULL(DI1._purchase_date, DI1._added_date), 'unixepoch','start of "
-                           "month','+1 month','-1 day')),"),
-            nextMonth.arg(QStringLiteral("DVD"), QStringLiteral("DVD")) + QLatin1Char(','),
-            nextMonth.arg(QStringLiteral("HD DVD"), QStringLiteral("HDDVD")) + QLatin1Char(','),
-            nextMonth.arg(QStringLiteral("Blu-ray"), QStringLiteral("Bluray")) + QLatin1Char(','),
-            nextMonth.arg(QStringLiteral("4K Ultra HD"), QStringLiteral("UltraHD")),
-            QStringLiteral("FROM disc_items DI1 GROUP BY date(IFNULL(DI1._purchase_date, DI1._added_date),'unixepoch',"
-                           "'start of month','+1 month','-1 day') ORDER BY date(IFNULL(DI1._purchase_date, "
-                           "DI1._added_date),'unixepoch','start of month','+1 month','-1 day')")}
+            QStringLiteral("strftime('%s', lastDay),"),
+            running.arg(QStringLiteral("DVD")) + QLatin1Char(','),
+            running.arg(QStringLiteral("HDDVD")) + QLatin1Char(','),
+            running.arg(QStringLiteral("Bluray")) + QLatin1Char(','),
+            running.arg(QStringLiteral("UltraHD")),
+            QStringLiteral("FROM perMonth WINDOW running AS (ORDER BY lastDay) ORDER BY lastDay")}
             .join(QLatin1Char('\n'));
     }();
     return text;
@@ -421,9 +433,7 @@ const QString &monthlyDiscFormats()
 const QStringList &supportingIndexes()
 {
     static const QStringList texts{
-        QStringLiteral("CREATE INDEX IF NOT EXISTS watched_events_date ON watched_events (date)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS disc_items_type_dated ON disc_items "
-                       "(disc_item_type_id, IFNULL(_purchase_date, _added_date))")};
+        QStringLiteral("CREATE INDEX IF NOT EXISTS watched_events_date ON watched_events (date)")};
     return texts;
 }
 

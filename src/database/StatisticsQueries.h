@@ -65,7 +65,7 @@ const QString &productionDecades();
 const QString &productionCountries();
 const QString &monthlyDiscFormats();
 
-// Indexes the two monthly queries need to stay fast on large catalogues; made when missing.
+// Indexes the monthly watch hours need to stay fast on large catalogues; made when missing.
 const QStringList &supportingIndexes();
 
 } // namespace StatisticsQueries

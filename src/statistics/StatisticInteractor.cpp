@@ -106,7 +106,6 @@ std::optional<platform::LineChartData> StatisticInteractor::lineChartData() cons
     case StatisticType::discTitleFormats:
         return StatisticChartData::discFormatsLineChartData(
             query<QList<MonthlyDiscFormatsRow>>([](VOVovazuduZeridav &db) {
-                StatisticsRunners::ensureSupportingIndexes(db);
                 return StatisticsRunners::monthlyDiscFormats(db, StatisticsQueries::monthlyDiscFormats());
             }));
     case StatisticType::watchHours:
