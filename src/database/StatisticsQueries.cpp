@@ -136,19 +136,19 @@ const QString &categories()
 }
 
 // A title's date is its latest watched event (a series': of its episodes); the years shown are
-// the most frequent ones. MAX rather than a sort by date: with the index on event dates the sort
-// would walk every event for each series.
+// the most frequent ones. "+date" keeps the index on event dates out of these look-ups: a
+// maximum or a sort taken along it walks every event for each title that has none.
 const QString &lastWatchedYears()
 {
     static const QString text = lines(
         {"SELECT strftime('%Y',date(date, 'unixepoch')), COUNT(*)",
          "FROM (",
-         "SELECT (SELECT MAX(date) FROM watched_events WHERE disc_item_id = disc_items.ROWID) As date FROM disc_items",
+         "SELECT (SELECT MAX(+date) FROM watched_events WHERE disc_item_id = disc_items.ROWID) As date FROM disc_items",
          "UNION ALL",
-         "SELECT (SELECT MAX(date) FROM watched_events WHERE movie_item_id = movie_items.ROWID) As date FROM movie_items",
+         "SELECT (SELECT MAX(+date) FROM watched_events WHERE movie_item_id = movie_items.ROWID) As date FROM movie_items",
          "WHERE _only_on_disc_item = 0",
          "UNION ALL",
-         "SELECT (SELECT MAX(date) FROM watched_events WHERE episode_item_id IN (SELECT ROWID FROM episode_items WHERE "
+         "SELECT (SELECT MAX(+date) FROM watched_events WHERE episode_item_id IN (SELECT ROWID FROM episode_items WHERE "
          "serie_item_id = serie_items.ROWID)) FROM serie_items",
          ")",
          "WHERE IFNULL(date, 0) <> 0",
@@ -163,12 +163,12 @@ const QString &neverWatchedCount()
     static const QString text = lines(
         {"SELECT COUNT(*)",
          "FROM (",
-         "SELECT (SELECT MAX(date) FROM watched_events WHERE disc_item_id = disc_items.ROWID) As date FROM disc_items",
+         "SELECT (SELECT MAX(+date) FROM watched_events WHERE disc_item_id = disc_items.ROWID) As date FROM disc_items",
          "UNION ALL",
-         "SELECT (SELECT MAX(date) FROM watched_events WHERE movie_item_id = movie_items.ROWID) As date FROM movie_items "
+         "SELECT (SELECT MAX(+date) FROM watched_events WHERE movie_item_id = movie_items.ROWID) As date FROM movie_items "
          "WHERE _only_on_disc_item = 0",
          "UNION ALL",
-         "SELECT (SELECT MAX(date) FROM watched_events WHERE episode_item_id IN (SELECT ROWID FROM episode_items WHERE "
+         "SELECT (SELECT MAX(+date) FROM watched_events WHERE episode_item_id IN (SELECT ROWID FROM episode_items WHERE "
          "serie_item_id = serie_items.ROWID)) FROM serie_items",
          ")",
          "WHERE date IS NULL"});
