@@ -49,7 +49,6 @@ int main(int argc, char *argv[])
     exec("UPDATE watched_events SET date = 1104537600 + (rowid * 15485863) % 631152000");
     exec("UPDATE movie_items SET running_time = 80 + rowid % 60, production_year = 1960 + rowid % 60");
     exec("UPDATE serie_items SET running_time = 45");
-    exec("ANALYZE");
     std::printf("catalogue: %d disc titles (+%d connected), %lld watched events\n", count, (count + 2) / 3,
                 static_cast<long long>(3 * count));
 

@@ -181,13 +181,12 @@ const QString &neverWatchedCount()
 const QString &monthlyWatchHours()
 {
     static const QString text = [] {
-        const QString month = QStringLiteral(
-            "before = 0 AND WE2.date < strftime('%s', months.firstDay, '+1 month') AND WE2.date >= "
-            "strftime('%s', months.firstDay)");
+        const QString month = QStringLiteral("before = 0 AND WE2.date < months.toSec AND WE2.date >= months.fromSec");
         return QStringList{
-            QStringLiteral("WITH months AS (SELECT MIN(date) As date, date(date, 'unixepoch','start of month') As "
-                           "firstDay FROM watched_events WHERE date <> 0 GROUP BY date(date, 'unixepoch','start of "
-                           "month'))"),
+            QStringLiteral("WITH months AS (SELECT MIN(date) As date, CAST(strftime('%s', date(date, 'unixepoch','start "
+                           "of month')) As integer) As fromSec, CAST(strftime('%s', date(date, 'unixepoch','start of "
+                           "month','+1 month')) As integer) As toSec FROM watched_events WHERE date <> 0 GROUP BY "
+                           "date(date, 'unixepoch','start of month'))"),
             QStringLiteral("SELECT"),
             QStringLiteral("months.date,"),
             QStringLiteral("("),
@@ -201,7 +200,7 @@ const QString &monthlyWatchHours()
                            "episode_items.serie_item_id)), 0) / 60 FROM episode_items WHERE ROWID IN (SELECT "
                            "episode_item_id FROM watched_events WE2 WHERE %1))").arg(month),
             QStringLiteral(") As intWatchedMinutes"),
-            QStringLiteral("FROM months ORDER BY months.firstDay")}
+            QStringLiteral("FROM months ORDER BY months.fromSec")}
             .join(QLatin1Char('\n'));
     }();
     return text;
