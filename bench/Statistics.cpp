@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         });
     }
     if (argc > 2 && QByteArray(argv[2]) == "--without-indexes") {
-        exec("DROP INDEX watched_events_date");
+        exec("DROP INDEX watched_events_dated");
         catalogue_generator::measure("monthly disc formats, no extra index", 1, [&] {
             qint64 rows = 0;
             db.executeSQLQuery([&] {

@@ -183,10 +183,12 @@ const QString &monthlyWatchHours()
     static const QString text = [] {
         const QString month = QStringLiteral("before = 0 AND WE2.date < months.toSec AND WE2.date >= months.fromSec");
         return QStringList{
-            QStringLiteral("WITH months AS (SELECT MIN(date) As date, CAST(strftime('%s', date(date, 'unixepoch','start "
-                           "of month')) As integer) As fromSec, CAST(strftime('%s', date(date, 'unixepoch','start of "
-                           "month','+1 month')) As integer) As toSec FROM watched_events WHERE date <> 0 GROUP BY "
-                           "date(date, 'unixepoch','start of month'))"),
+            // The dates are worked out once per month, not once per event.
+            QStringLiteral("WITH eventMonths AS (SELECT MIN(date) As date FROM watched_events WHERE date <> 0 GROUP BY "
+                           "date(date, 'unixepoch','start of month')),"),
+            QStringLiteral("months AS (SELECT date, CAST(strftime('%s', date(date, 'unixepoch','start of month')) As "
+                           "integer) As fromSec, CAST(strftime('%s', date(date, 'unixepoch','start of month','+1 "
+                           "month')) As integer) As toSec FROM eventMonths)"),
             QStringLiteral("SELECT"),
             QStringLiteral("months.date,"),
             QStringLiteral("("),
@@ -432,7 +434,9 @@ const QString &monthlyDiscFormats()
 const QStringList &supportingIndexes()
 {
     static const QStringList texts{
-        QStringLiteral("CREATE INDEX IF NOT EXISTS watched_events_date ON watched_events (date)")};
+        // Covers the month look-ups whole: date range, the before flag and the owners.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS watched_events_dated ON watched_events "
+                       "(date, \"before\", disc_item_id, movie_item_id, episode_item_id)")};
     return texts;
 }
 

@@ -225,7 +225,7 @@ TEST_F(StatisticsQueriesTest, SupportingIndexesLeaveTheMonthlyFiguresAlone)
     });
     EXPECT_EQ(before, after);
     EXPECT_EQ(hoursBefore, hoursAfter);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'watched_events_date'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'watched_events_dated'")), 1);
 }
 
 } // namespace
