@@ -24,9 +24,9 @@ namespace {
 using platform::ChartAppearance;
 
 // The chart and the no-data text over it, both filling the widget.
-class ChartHost : public QWidget {
+class QtChartHost : public QWidget {
 public:
-    explicit ChartHost(QWidget *parent) : QWidget(parent)
+    explicit QtChartHost(QWidget *parent) : QWidget(parent)
     {
         chart = new QChart();
         chart->setBackgroundVisible(false);
@@ -57,7 +57,7 @@ protected:
 };
 
 // About `count` evenly spaced round values from 0 (or the lowest value) to past the highest.
-QList<double> ticks(double low, double high, int count)
+QList<double> roundAxisTicks(double low, double high, int count)
 {
     if (high <= low)
         high = low + 1;
@@ -75,9 +75,9 @@ QList<double> ticks(double low, double high, int count)
     return values;
 }
 
-class Chart : public platform::ChartWidget {
+class QtChartWidget : public platform::ChartWidget {
 public:
-    explicit Chart(QWidget *parent) : m_host(new ChartHost(parent)) {}
+    explicit QtChartWidget(QWidget *parent) : m_host(new QtChartHost(parent)) {}
 
     QWidget *widget() const override { return m_host; }
 
@@ -199,7 +199,7 @@ public:
             xAxis->append(text, value);
         }
         xAxis->setRange(minX, maxX);
-        const QList<double> yTicks = ticks(0, maxY, 5);
+        const QList<double> yTicks = roundAxisTicks(0, maxY, 5);
         for (double value : yTicks) {
             QString text = m_appearance.leftAxisText ? m_appearance.leftAxisText(value) : QString::number(value);
             while (used.contains(text))
@@ -215,6 +215,7 @@ public:
             axis->setLabelsColor(m_appearance.axisLabelColor);
             axis->setLabelsFont(m_appearance.axisFont);
             axis->setLinePen(QPen(m_appearance.gridColor));
+            axis->setTruncateLabels(false);
         }
         m_host->chart->addAxis(xAxis, Qt::AlignBottom);
         m_host->chart->addAxis(yAxis, Qt::AlignLeft);
@@ -251,20 +252,20 @@ private:
     }
 
     // The parent owns the widget.
-    QPointer<ChartHost> m_host;
+    QPointer<QtChartHost> m_host;
     ChartAppearance m_appearance;
     double m_visibleXRange = 0;
 };
 
-class Engine : public platform::ChartEngine {
+class QtChartsEngine : public platform::ChartEngine {
 public:
-    std::unique_ptr<platform::ChartWidget> createChart(QWidget *parent) override { return std::make_unique<Chart>(parent); }
+    std::unique_ptr<platform::ChartWidget> createChart(QWidget *parent) override { return std::make_unique<QtChartWidget>(parent); }
 };
 
 } // namespace
 
 extern "C" Q_DECL_EXPORT platform::ChartEngine *filvanoChartEngine()
 {
-    static Engine engine;
+    static QtChartsEngine engine;
     return &engine;
 }
