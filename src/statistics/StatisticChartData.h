@@ -2,13 +2,12 @@
 
 #include "database/StatisticsQueries.h"
 #include "platform/devices/ChartEngine.h"
+#include "ui/controls/ChartView.h"
 
 #include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
-
-class ChartView;
 
 // The numbers, colours and formatters of the statistics' charts, apart from any chart library.
 namespace StatisticChartData {

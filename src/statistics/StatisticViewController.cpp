@@ -6,6 +6,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Image.h"
 #include "platform/views/Registry.h"
+#include "statistics/StatisticChartData.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/ViewSnapshot.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 

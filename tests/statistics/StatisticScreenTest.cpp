@@ -114,8 +114,9 @@ TEST_F(StatisticScreenTest, EachKindShowsItsOwnParts)
         EXPECT_EQ(!screen->pieChartViewContainer()->isHidden(), c.pie);
         EXPECT_EQ(!screen->lineChartViewContainer()->isHidden(), c.line);
         EXPECT_EQ(!screen->bottomLabelsContainer()->isHidden(), c.description);
-        if (c.heading)
+        if (c.heading) {
             EXPECT_EQ(screen->topTitleLabel()->text(), StatisticTypes::title(c.type));
+        }
     }
 }
 
