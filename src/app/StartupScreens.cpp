@@ -29,6 +29,7 @@
 #include "shell/FVMainMenuViewController.h"
 #include "shell/FVWelcomeViewController.h"
 #include "shell/TrailerPlayers.h"
+#include "statistics/StatisticViewController.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
@@ -158,6 +159,7 @@ void registerStartupScreens()
     });
     registerFriendsScreens();
     registerContributionScreens();
+    StatisticViewController::registerScreen();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

@@ -34,6 +34,8 @@
 #include "shell/AvatarImageView.h"
 #include "shell/RemoteScreens.h"
 #include "shell/ShellConfiguration.h"
+#include "statistics/StatisticViewController.h"
+#include "statistics/StatisticsMenu.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
@@ -674,10 +676,24 @@ void FVMainMenuViewController::prepareForSegue(const QString &segueIdentifier, p
 
 void FVMainMenuViewController::startStatisticFlow()
 {
-    // The statistics screens are not built yet: say so instead of opening nothing.
-    CustomAlertController::makeWithTitle(QStringLiteral("Statistics"),
-                                         QStringLiteral("The statistics screens are not built yet."))
-        ->show();
+    if (!m_statisticsMenu) {
+        QPointer<FVMainMenuViewController> self(this);
+        m_statisticsMenu = new StatisticsMenu(this, [self] {
+            if (self)
+                self->updateSelectedIndexPath();
+        }, this);
+    }
+    m_statisticsMenu->startStatisticFlow();
+}
+
+StatisticsMenu *FVMainMenuViewController::statisticsMenu() const
+{
+    return m_statisticsMenu;
+}
+
+platform::ViewController *FVMainMenuViewController::statisticViewController() const
+{
+    return m_statisticsMenu ? m_statisticsMenu->statisticViewController() : nullptr;
 }
 
 void FVMainMenuViewController::selectRemoteTabBarItem()
@@ -707,6 +723,8 @@ void FVMainMenuViewController::openRemoteConfiguration()
 
 FVActionSheetViewController *FVMainMenuViewController::currentActionSheet() const
 {
+    if (!m_currentActionSheet && m_statisticsMenu)
+        return m_statisticsMenu->currentActionSheet();
     return m_currentActionSheet;
 }
 

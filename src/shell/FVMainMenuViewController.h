@@ -19,6 +19,7 @@
 #include <utility>
 
 class FVActionSheetViewController;
+class StatisticsMenu;
 
 namespace platform {
 class SlidingViewController;
@@ -106,7 +107,8 @@ public:
     platform::Button *synchronizeButton() const { return m_synchronizeButton; }
     double progressViewHeightConstraint() const { return m_progressHeightConstraint; }
     FVActionSheetViewController *currentActionSheet() const;
-    platform::ViewController *statisticViewController() const { return m_statisticViewController; }
+    platform::ViewController *statisticViewController() const;
+    StatisticsMenu *statisticsMenu() const;
 
     // The table's side.
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
@@ -150,7 +152,8 @@ private:
     double m_progressViewHeight = 0;
     double m_progressViewTopOffset = 0;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
-    QPointer<platform::ViewController> m_statisticViewController;
+    // The statistics flow keeps its kind menu and open statistic; made on first use.
+    QPointer<StatisticsMenu> m_statisticsMenu;
     QList<platform::NotificationToken> m_observers;
     platform::NotificationToken m_lastSynchronizedDateDidChangeToken;
 

@@ -256,6 +256,19 @@ TEST_F(MainMenuTest, HelpAddressesTakeTheLanguageAndTheTheme)
     EXPECT_FALSE(menu()->currentActionSheet());
 }
 
+TEST_F(MainMenuTest, TheStatisticsRowOpensTheKindMenu)
+{
+    selectRowOfType(FVMainMenuViewController::Statistics);
+    drain();
+    FVActionSheetViewController *sheet = menu()->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->buttonTitleAtIndex(0), QStringLiteral("Media Formats"));
+    EXPECT_FALSE(menu()->statisticViewController());
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    drain();
+    EXPECT_FALSE(menu()->currentActionSheet());
+}
+
 TEST_F(MainMenuTest, Screenshots)
 {
     for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {

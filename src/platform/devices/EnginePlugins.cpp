@@ -1,7 +1,8 @@
-// Where the web engine and the media stack come from: plugins beside the executable (or in the
+// Where the web engine, the media stack and the charts come from: plugins beside the executable (or in the
 // build folder, for tests and benchmarks), loaded on first use; or, in a build without plugins,
 // linked in.
 
+#include "platform/devices/ChartEngine.h"
 #include "platform/devices/MediaEngine.h"
 #include "platform/devices/WebPageEngine.h"
 
@@ -16,6 +17,7 @@
 #else
 extern "C" platform::WebEngineBackend *filvanoWebEngineBackend();
 extern "C" platform::MediaEngine *filvanoMediaEngine();
+extern "C" platform::ChartEngine *filvanoChartEngine();
 #endif
 
 namespace platform {
@@ -62,6 +64,12 @@ MediaEngine *mediaEngine()
     static MediaEngine *const engine = loadPlugin<MediaEngine>(QStringLiteral(FILVANO_MEDIA_PLUGIN), "filvanoMediaEngine");
     return engine;
 }
+
+ChartEngine *chartEngine()
+{
+    static ChartEngine *const engine = loadPlugin<ChartEngine>(QStringLiteral(FILVANO_CHARTS_PLUGIN), "filvanoChartEngine");
+    return engine;
+}
 #else
 WebEngineBackend *webEngineBackend()
 {
@@ -71,6 +79,11 @@ WebEngineBackend *webEngineBackend()
 MediaEngine *mediaEngine()
 {
     return filvanoMediaEngine();
+}
+
+ChartEngine *chartEngine()
+{
+    return filvanoChartEngine();
 }
 #endif
 

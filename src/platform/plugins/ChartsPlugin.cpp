@@ -1,0 +1,271 @@
+// Pie and line charts on Qt Charts, built as a plugin the chart views load.
+
+#include "platform/devices/ChartEngine.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPen>
+#include <QPointer>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QResizeEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using platform::ChartAppearance;
+
+// The chart and the no-data text over it, both filling the widget.
+class QtChartHost : public QWidget {
+public:
+    explicit QtChartHost(QWidget *parent) : QWidget(parent)
+    {
+        chart = new QChart();
+        chart->setBackgroundVisible(false);
+        // Room on the right for the last date label, which is centred on its value.
+        chart->setMargins(QMargins(4, 4, 40, 4));
+        chart->setBackgroundRoundness(0);
+        view = new QChartView(chart, this);
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setBackgroundBrush(Qt::NoBrush);
+        view->setStyleSheet(QStringLiteral("background: transparent"));
+        noData = new QLabel(this);
+        noData->setAlignment(Qt::AlignCenter);
+        noData->setWordWrap(true);
+    }
+
+    QChart *chart = nullptr;
+    QChartView *view = nullptr;
+    QLabel *noData = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        view->setGeometry(QRect(QPoint(), event->size()));
+        noData->setGeometry(QRect(QPoint(), event->size()));
+        QWidget::resizeEvent(event);
+    }
+};
+
+// About `count` evenly spaced round values from 0 (or the lowest value) to past the highest.
+QList<double> roundAxisTicks(double low, double high, int count)
+{
+    if (high <= low)
+        high = low + 1;
+    const double rough = (high - low) / std::max(1, count - 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = magnitude;
+    for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        step = factor * magnitude;
+        if (step >= rough)
+            break;
+    }
+    QList<double> values;
+    for (double value = std::floor(low / step) * step; value < high + step; value += step)
+        values << value;
+    return values;
+}
+
+class QtChartWidget : public platform::ChartWidget {
+public:
+    explicit QtChartWidget(QWidget *parent) : m_host(new QtChartHost(parent)) {}
+
+    QWidget *widget() const override { return m_host; }
+
+    void setAppearance(const ChartAppearance &appearance) override
+    {
+        if (!m_host)
+            return;
+        m_appearance = appearance;
+        m_host->noData->setText(appearance.noDataText);
+        m_host->noData->setFont(appearance.noDataFont);
+        QPalette palette = m_host->noData->palette();
+        palette.setColor(QPalette::WindowText, appearance.noDataColor);
+        m_host->noData->setPalette(palette);
+        QLegend *legend = m_host->chart->legend();
+        legend->setLabelColor(appearance.legendTextColor);
+        legend->setFont(appearance.legendFont);
+        legend->setMarkerShape(QLegend::MarkerShapeCircle);
+        legend->setAlignment(Qt::AlignBottom);
+    }
+
+    void setPieData(const platform::PieChartData *data) override
+    {
+        if (!m_host)
+            return;
+        clear();
+        if (!data || data->slices.isEmpty()) {
+            showNoData(true);
+            return;
+        }
+        showNoData(false);
+        // Qt Charts gives a slice one label: the names sit outside on one series, the values
+        // inside on a second, unfilled one drawn over it.
+        auto *labels = new QPieSeries();
+        auto *values = new QPieSeries();
+        for (const platform::PieChartSlice &slice : data->slices) {
+            labels->append(slice.label, slice.value);
+            values->append(data->valueFormatter ? data->valueFormatter(slice.value) : QString::number(slice.value),
+                           slice.value);
+        }
+        for (QPieSeries *series : {labels, values}) {
+            series->setPieSize(0.62);
+            m_host->chart->addSeries(series);
+        }
+        // Styled once in the chart: adding a series gives its slices the chart theme's colours.
+        const QList<QPieSlice *> shapes = labels->slices();
+        const QList<QPieSlice *> texts = values->slices();
+        for (int i = 0; i < int(data->slices.size()) && i < shapes.size() && i < texts.size(); ++i) {
+            const platform::PieChartSlice &slice = data->slices.at(i);
+            QPieSlice *shape = shapes.at(i);
+            shape->setBrush(slice.color);
+            shape->setPen(QPen(m_appearance.backgroundColor, data->sliceSpacing));
+            shape->setLabelVisible(!slice.label.isEmpty());
+            shape->setLabelPosition(QPieSlice::LabelOutside);
+            shape->setLabelColor(data->entryLabelColor);
+            shape->setLabelArmLengthFactor(0.12);
+            shape->setLabelFont(m_appearance.legendFont);
+            QPieSlice *value = texts.at(i);
+            value->setBrush(Qt::NoBrush);
+            value->setPen(Qt::NoPen);
+            value->setLabelVisible(!value->label().isEmpty());
+            value->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+            value->setLabelFont(data->valueFont);
+            value->setLabelColor(slice.valueTextColor);
+            const double shift = data->selectionShift;
+            QObject::connect(value, &QPieSlice::clicked, shape, [shape, value, shift] {
+                const bool exploded = !shape->isExploded();
+                const double factor = shift / std::max(1.0, shape->series()->pieSize() * 150);
+                for (QPieSlice *s : {shape, value}) {
+                    s->setExplodeDistanceFactor(factor);
+                    s->setExploded(exploded);
+                }
+            });
+        }
+        for (QLegendMarker *marker : m_host->chart->legend()->markers(values))
+            marker->setVisible(false);
+        m_host->chart->legend()->setVisible(true);
+    }
+
+    void setLineData(const platform::LineChartData *data) override
+    {
+        if (!m_host)
+            return;
+        clear();
+        bool any = false;
+        double minX = 0, maxX = 0, maxY = 0;
+        if (data) {
+            for (const platform::LineChartSeries &series : data->series) {
+                for (const QPointF &point : series.points) {
+                    if (!any) {
+                        minX = maxX = point.x();
+                        any = true;
+                    }
+                    minX = std::min(minX, point.x());
+                    maxX = std::max(maxX, point.x());
+                    maxY = std::max(maxY, point.y());
+                }
+            }
+        }
+        if (!any) {
+            showNoData(true);
+            return;
+        }
+        showNoData(false);
+        if (maxX <= minX)
+            maxX = minX + 1;
+        m_visibleXRange = maxX - minX;
+
+        // Axis labels come from the formatters: category axes with labels on their values.
+        auto *xAxis = new QCategoryAxis();
+        auto *yAxis = new QCategoryAxis();
+        xAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        QStringList used;
+        for (double value = minX; value <= maxX + 1e-6; value += (maxX - minX) / 4) {
+            QString text = m_appearance.xAxisText ? m_appearance.xAxisText(value, m_visibleXRange) : QString::number(value);
+            while (used.contains(text))
+                text += QChar(0x200B); // a category axis needs distinct labels
+            used << text;
+            xAxis->append(text, value);
+        }
+        xAxis->setRange(minX, maxX);
+        const QList<double> yTicks = roundAxisTicks(0, maxY, 5);
+        for (double value : yTicks) {
+            QString text = m_appearance.leftAxisText ? m_appearance.leftAxisText(value) : QString::number(value);
+            while (used.contains(text))
+                text += QChar(0x200B);
+            used << text;
+            yAxis->append(text, value);
+        }
+        yAxis->setRange(0, yTicks.isEmpty() ? 1 : yTicks.last());
+        QPen grid(m_appearance.gridColor, 1, Qt::CustomDashLine);
+        grid.setDashPattern(m_appearance.gridDashPattern);
+        for (QCategoryAxis *axis : {xAxis, yAxis}) {
+            axis->setGridLinePen(grid);
+            axis->setLabelsColor(m_appearance.axisLabelColor);
+            axis->setLabelsFont(m_appearance.axisFont);
+            axis->setLinePen(QPen(m_appearance.gridColor));
+            axis->setTruncateLabels(false);
+        }
+        m_host->chart->addAxis(xAxis, Qt::AlignBottom);
+        m_host->chart->addAxis(yAxis, Qt::AlignLeft);
+        for (const platform::LineChartSeries &series : data->series) {
+            auto *line = new QLineSeries();
+            line->setName(series.label);
+            for (const QPointF &point : series.points)
+                line->append(point);
+            m_host->chart->addSeries(line);
+            line->setPen(QPen(series.color, 2));
+            line->attachAxis(xAxis);
+            line->attachAxis(yAxis);
+        }
+        m_host->chart->legend()->setVisible(true);
+    }
+
+    double visibleXRange() const override { return m_visibleXRange; }
+
+private:
+    void clear()
+    {
+        m_host->chart->removeAllSeries();
+        for (QAbstractAxis *axis : m_host->chart->axes()) {
+            m_host->chart->removeAxis(axis);
+            delete axis;
+        }
+        m_visibleXRange = 0;
+    }
+
+    void showNoData(bool shown)
+    {
+        m_host->noData->setVisible(shown);
+        m_host->view->setVisible(!shown);
+    }
+
+    // The parent owns the widget.
+    QPointer<QtChartHost> m_host;
+    ChartAppearance m_appearance;
+    double m_visibleXRange = 0;
+};
+
+class QtChartsEngine : public platform::ChartEngine {
+public:
+    std::unique_ptr<platform::ChartWidget> createChart(QWidget *parent) override { return std::make_unique<QtChartWidget>(parent); }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT platform::ChartEngine *filvanoChartEngine()
+{
+    static QtChartsEngine engine;
+    return &engine;
+}
