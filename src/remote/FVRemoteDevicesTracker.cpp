@@ -107,7 +107,7 @@ void FVRemoteDevicesTracker::resetSharedTracker()
     trackerInstance().reset();
 }
 
-FVRemoteDevicesTracker::FVRemoteDevicesTracker()
+FVRemoteDevicesTracker::FVRemoteDevicesTracker() : m_timerContext(std::make_unique<QObject>())
 {
     auto &center = platform::NotificationCenter::defaultCenter();
     m_remoteEnabledToken = center.addObserver(UserDefaultsManager::remoteEnabledDidChangeNotification, nullptr,
@@ -389,6 +389,16 @@ void FVRemoteDevicesTracker::enqueue(std::function<std::function<void()>()> work
                 finish();
         });
     }));
+}
+
+void FVRemoteDevicesTracker::enqueueCancellable(
+    std::function<std::function<void()>(const std::function<bool()> &cancelled)> work)
+{
+    TrackerQueue &queue = trackerQueue();
+    const quint64 generation = queue.generation.load();
+    enqueue([work = std::move(work), generation, &queue]() -> std::function<void()> {
+        return work([generation, &queue] { return generation != queue.generation.load(); });
+    });
 }
 
 platform::Error FVRemoteDevicesTracker::checkWMCVersionInResponse(const QVariantMap &response)
