@@ -25,6 +25,7 @@
 #include "shell/FVWelcomeViewController.h"
 #include "shell/TrailerPlayers.h"
 #include "ui/theme/ThemeKeys.h"
+#include "remote/Remote.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -145,6 +146,7 @@ void registerStartupScreens()
     registerPersonScreens();
     registerAddingScreens();
     registerReleasesScreens();
+    Remote::registerScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

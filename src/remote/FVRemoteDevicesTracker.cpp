@@ -499,11 +499,14 @@ void FVRemoteDevicesTracker::appendServer(const RemoteModel &server)
     setRemoteServers(list);
 }
 
-void FVRemoteDevicesTracker::addServer(const RemoteModel &server, ErrorCallback callback)
+FVRemoteDevicesTracker::CancelToken FVRemoteDevicesTracker::addServer(const RemoteModel &server, ErrorCallback callback)
 {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
     if (server.type() == RemoteType::RemoteTypeBridgeDevice || server.remoteType() > 5)
-        return;
-    enqueue([this, server, callback]() -> std::function<void()> {
+        return cancelled;
+    enqueue([this, server, callback, cancelled]() -> std::function<void()> {
+        if (*cancelled)
+            return {};
         if (isBonjourType(server.remoteType())) {
             for (const RemoteModel &other : remoteServers())
                 if (other.remoteType() == server.remoteType() && other.ipAdres() == server.ipAdres())
@@ -511,13 +514,16 @@ void FVRemoteDevicesTracker::addServer(const RemoteModel &server, ErrorCallback 
         }
         RemoteModel checked = server;
         const platform::Error error = checkAndPrepare(checked);
-        return [this, checked, error, callback] {
+        return [this, checked, error, callback, cancelled] {
+            if (*cancelled)
+                return;
             if (error.isNull())
                 appendServer(checked);
             if (callback)
                 callback(error);
         };
     });
+    return cancelled;
 }
 
 void FVRemoteDevicesTracker::replaceServer(const RemoteModel &oldServer, const RemoteModel &newServer)

@@ -87,7 +87,9 @@ public:
     // Checks the target against the device and adds it; the completion (main thread) gets a
     // null error on success. A Bonjour target already listed and a bridge device are ignored
     // without a completion.
-    void addServer(const RemoteModel &server, ErrorCallback callback);
+    // Setting the returned flag drops that one add (and its completion) if it has not finished.
+    using CancelToken = std::shared_ptr<std::atomic<bool>>;
+    CancelToken addServer(const RemoteModel &server, ErrorCallback callback);
     void replaceServer(const RemoteModel &oldServer, const RemoteModel &newServer);
     void removeServers(const RemoteModelList &servers);
     void renameBonjourServer(const RemoteModel &server, ErrorCallback callback);

@@ -288,7 +288,7 @@ TEST_F(PowerSequenceTest, SendsGoWhereTheStatusAndTargetKindSay)
     EXPECT_EQ(pc.requests().size(), before);
 
     // A bridge device's custom button goes to the bridge with its device name.
-    FakePeerRemoteBridge bridgePeer(QStringLiteral("127.0.0.1"));
+    FakePeerRemoteBridge bridgePeer;
     FakePeerRemoteBridge::Device device{QStringLiteral("Lounge"), QStringLiteral("DuneFull"), {}, {}};
     bridgePeer.setDevices({device});
     RemoteModel bridged = target(RemoteType::RemoteTypeBridgeDevice, bridgePeer.address(), bridgePeer.peer().port(), 0,
