@@ -18,7 +18,7 @@
 
 namespace {
 
-FVRemoteDevicesTracker &tracker()
+FVRemoteDevicesTracker &duneEditorTracker()
 {
     return FVRemoteDevicesTracker::sharedTracker();
 }
@@ -164,11 +164,11 @@ void DuneAddServer::donePressed()
             ->show();
         return;
     }
-    if (m_server && tracker().remoteServersWithoutDuplicates().contains(*m_server)) {
+    if (m_server && duneEditorTracker().remoteServersWithoutDuplicates().contains(*m_server)) {
         RemoteModel changed = *m_server;
         changed.setName(name);
         changed.setDuneRemoteConfigurationType(quint64(m_selectedConfiguration));
-        tracker().replaceServer(*m_server, changed);
+        duneEditorTracker().replaceServer(*m_server, changed);
         if (navigationController())
             navigationController()->popViewController(true);
         return;
@@ -184,7 +184,7 @@ void DuneAddServer::donePressed()
     player.setRemoteType(RemoteType::RemoteTypeDunePlayer);
     QPointer<DuneAddServer> self(this);
     QPointer<platform::View> overlayHost(host);
-    m_pendingAdd = tracker().addServer(player, [self, overlayHost](const platform::Error &error) {
+    m_pendingAdd = duneEditorTracker().addServer(player, [self, overlayHost](const platform::Error &error) {
         ProgressView::removeFromView(overlayHost);
         if (!self)
             return;

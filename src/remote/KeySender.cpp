@@ -127,7 +127,7 @@ bool containsStatus(const QVariant &list, int status)
     return false;
 }
 
-FVRemoteDevicesTracker &tracker()
+FVRemoteDevicesTracker &senderTracker()
 {
     return FVRemoteDevicesTracker::sharedTracker();
 }
@@ -168,7 +168,7 @@ void KeySender::reset()
 
 bool KeySender::isKeyEnabled(int tag)
 {
-    const int status = tracker().status();
+    const int status = senderTracker().status();
     if (status == RemoteStatusChecking)
         return false;
     if (tag >= customButtonTagBase)
@@ -180,7 +180,7 @@ bool KeySender::isKeyEnabled(int tag)
         return false;
     const QVariant wakeStatuses = entry.value(QStringLiteral("wakeOnLanRequiredStatuses"));
     if (!wakeStatuses.toList().isEmpty()) {
-        const auto current = tracker().currentServer();
+        const auto current = senderTracker().currentServer();
         if (current && current->isWakeOnLanEnabled() && containsStatus(wakeStatuses, status))
             return true;
     }
@@ -241,8 +241,8 @@ void KeySender::failed(bool dune)
         cancelDuneWork();
     else
         cancelMediaCenterWork();
-    tracker().setStatus(RemoteStatusChecking);
-    tracker().updateCurrentServerStatusForced(true);
+    senderTracker().setStatus(RemoteStatusChecking);
+    senderTracker().updateCurrentServerStatusForced(true);
 }
 
 void KeySender::sendKeyWithTag(int tag)
@@ -252,7 +252,7 @@ void KeySender::sendKeyWithTag(int tag)
     const QString wmcName = wmcEntry.value(QStringLiteral("name")).toString();
     const QString duneCode = duneIrCodeForTag(tag);
     const QString buttonName = customButtonNameForTag(tag);
-    const std::optional<RemoteModel> server = tracker().currentServer();
+    const std::optional<RemoteModel> server = senderTracker().currentServer();
     if (!server)
         return;
     const bool bridged = server->type() == RemoteType::RemoteTypeBridgeDevice;
@@ -267,7 +267,7 @@ void KeySender::sendKeyWithTag(int tag)
     };
 
     if (!wmcName.isEmpty()) {
-        const qint64 port = tracker().status() == RemoteStatusReady ? server->port() : RemoteModel::trayPort;
+        const qint64 port = senderTracker().status() == RemoteStatusReady ? server->port() : RemoteModel::trayPort;
         const double timeout = wmcEntry.contains(QStringLiteral("timeout"))
             ? wmcEntry.value(QStringLiteral("timeout")).toDouble()
             : 3.0;
@@ -314,13 +314,13 @@ void KeySender::askToSuspend(const QString &message, int tag, bool mediaCenter)
                           [this, tag, mediaCenter] {
                               if (mediaCenter)
                                   cancelMediaCenterWork();
-                              tracker().setStatus(RemoteStatusChecking);
+                              senderTracker().setStatus(RemoteStatusChecking);
                               sendKeyWithTag(tag);
                               postAction(3);
                               platform::EventClock::singleShot(suspendWaitMs, m_context.get(), [] {
                                   platform::NotificationCenter::defaultCenter().post(
                                       FVRemoteDevicesTracker::remoteActionDidStopNotification);
-                                  tracker().updateCurrentServerStatusForced(true);
+                                  senderTracker().updateCurrentServerStatusForced(true);
                               });
                           }});
     alert.defaultAction = 0;
@@ -329,15 +329,15 @@ void KeySender::askToSuspend(const QString &message, int tag, bool mediaCenter)
 
 void KeySender::wmcPowerButtonPressed(int tag)
 {
-    switch (tracker().status()) {
+    switch (senderTracker().status()) {
     case RemoteStatusReady:
     case RemoteStatusStandby:
         askToSuspend(QStringLiteral("This will suspend your Media Center. Would you like to do that?"), tag, true);
         break;
     case RemoteStatusUnreachable:
         cancelMediaCenterWork();
-        tracker().setStatus(RemoteStatusChecking);
-        tracker().startWMCFromSleepStateIfResponds(true);
+        senderTracker().setStatus(RemoteStatusChecking);
+        senderTracker().startWMCFromSleepStateIfResponds(true);
         break;
     default:
         break;
@@ -347,10 +347,10 @@ void KeySender::wmcPowerButtonPressed(int tag)
 void KeySender::wmcHomeButtonPressed(int tag)
 {
     cancelMediaCenterWork();
-    const int status = tracker().status();
+    const int status = senderTracker().status();
     if (status == RemoteStatusStandby) {
-        tracker().setStatus(RemoteStatusChecking);
-        tracker().startWMCFromTrayStateIfResponds(true);
+        senderTracker().setStatus(RemoteStatusChecking);
+        senderTracker().startWMCFromTrayStateIfResponds(true);
     } else if (status == RemoteStatusReady) {
         sendKeyWithTag(tag);
     }
@@ -359,11 +359,11 @@ void KeySender::wmcHomeButtonPressed(int tag)
 void KeySender::dunePowerButtonPressed(int tag)
 {
     cancelDuneWork();
-    const int status = tracker().status();
+    const int status = senderTracker().status();
     if (status == RemoteStatusReady) {
         askToSuspend(QStringLiteral("This will suspend your device. Would you like to do that?"), tag, false);
     } else if (status == RemoteStatusStandby) {
-        tracker().setStatus(RemoteStatusChecking);
-        tracker().startDuneFromStandByState(true);
+        senderTracker().setStatus(RemoteStatusChecking);
+        senderTracker().startDuneFromStandByState(true);
     }
 }

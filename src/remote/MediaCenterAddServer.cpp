@@ -28,17 +28,17 @@
 
 namespace {
 
-const QString settingsSection = QStringLiteral("settings");
-const QString extendersSection = QStringLiteral("extenders");
-const QString wakeOnLanSection = QStringLiteral("wakeOnLan");
-const QString bridgeDevicesSection = QStringLiteral("bridgeDevices");
+const QString editorSettingsSection = QStringLiteral("settings");
+const QString editorExtendersSection = QStringLiteral("extenders");
+const QString editorWakeOnLanSection = QStringLiteral("wakeOnLan");
+const QString editorBridgeDevicesSection = QStringLiteral("bridgeDevices");
 
-FVRemoteDevicesTracker &tracker()
+FVRemoteDevicesTracker &mediaCenterEditorTracker()
 {
     return FVRemoteDevicesTracker::sharedTracker();
 }
 
-bool onlyFrom(const QString &text, const QString &allowed)
+bool editorOnlyFrom(const QString &text, const QString &allowed)
 {
     for (const QChar c : text)
         if (!allowed.contains(c))
@@ -138,17 +138,17 @@ void MediaCenterAddServer::createToolbarButtons()
 
 void MediaCenterAddServer::loadTableSettings()
 {
-    m_sections = {settingsSection};
+    m_sections = {editorSettingsSection};
     m_settingsRows = {QStringLiteral("hostName"), QStringLiteral("hostIp")};
     m_wakeOnLanRows.clear();
     if (m_remoteType <= 2) {
-        m_sections << extendersSection << wakeOnLanSection;
+        m_sections << editorExtendersSection << editorWakeOnLanSection;
         m_wakeOnLanRows << QStringLiteral("wakeOnLanEnabled");
         if (m_wakeOnLanSwitch && m_wakeOnLanSwitch->isOn())
             m_wakeOnLanRows << QStringLiteral("wakeOnLanTimeout");
     } else {
         if (isEditingServer())
-            m_sections << bridgeDevicesSection;
+            m_sections << editorBridgeDevicesSection;
         m_settingsRows << QStringLiteral("hostPort");
     }
 }
@@ -219,7 +219,7 @@ bool MediaCenterAddServer::textFieldShouldChangeCharacters(platform::TextField *
         return first.isDigit();
     case MacField:
         return field->text().size() + replacement.size() - length < 18
-            && onlyFrom(replacement, QStringLiteral("0123456789abcdefABCDEF:"));
+            && editorOnlyFrom(replacement, QStringLiteral("0123456789abcdefABCDEF:"));
     default:
         return true;
     }
@@ -296,13 +296,13 @@ int MediaCenterAddServer::numberOfSections(platform::TableView *)
 int MediaCenterAddServer::numberOfRowsInSection(platform::TableView *, int section)
 {
     const QString id = m_sections.value(section);
-    if (id == settingsSection)
+    if (id == editorSettingsSection)
         return int(m_settingsRows.size());
-    if (id == extendersSection)
-        return int(tracker().extenders().size());
-    if (id == wakeOnLanSection)
+    if (id == editorExtendersSection)
+        return int(mediaCenterEditorTracker().extenders().size());
+    if (id == editorWakeOnLanSection)
         return int(m_wakeOnLanRows.size());
-    if (id == bridgeDevicesSection)
+    if (id == editorBridgeDevicesSection)
         return int(m_newServer.bridgeDevices() ? m_newServer.bridgeDevices()->size() : 0) + 1;
     return 0;
 }
@@ -310,11 +310,11 @@ int MediaCenterAddServer::numberOfRowsInSection(platform::TableView *, int secti
 QString MediaCenterAddServer::titleForHeaderInSection(platform::TableView *, int section)
 {
     const QString id = m_sections.value(section);
-    if (id == extendersSection)
+    if (id == editorExtendersSection)
         return platform::localized(QStringLiteral("Type"));
-    if (id == wakeOnLanSection)
+    if (id == editorWakeOnLanSection)
         return platform::localized(QStringLiteral("Wake On Lan"));
-    if (id == bridgeDevicesSection)
+    if (id == editorBridgeDevicesSection)
         return platform::localized(QStringLiteral("Bridge Devices"));
     return {};
 }
@@ -345,7 +345,7 @@ platform::TableViewCell *MediaCenterAddServer::cellForRowAtIndexPath(platform::T
                                                                      const platform::IndexPath &indexPath)
 {
     const QString section = m_sections.value(indexPath.section());
-    if (section == settingsSection) {
+    if (section == editorSettingsSection) {
         const QString row = m_settingsRows.value(indexPath.row());
         if (row == QLatin1String("hostName"))
             return fieldCell(QStringLiteral("Name"), NameField);
@@ -353,7 +353,7 @@ platform::TableViewCell *MediaCenterAddServer::cellForRowAtIndexPath(platform::T
             return fieldCell(QStringLiteral("IP Address"), IpField);
         return fieldCell(QStringLiteral("Port"), PortField);
     }
-    if (section == wakeOnLanSection && m_wakeOnLanRows.value(indexPath.row()) == QLatin1String("wakeOnLanTimeout"))
+    if (section == editorWakeOnLanSection && m_wakeOnLanRows.value(indexPath.row()) == QLatin1String("wakeOnLanTimeout"))
         return fieldCell(QStringLiteral("Timeout"), TimeoutField);
 
     const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
@@ -366,12 +366,12 @@ platform::TableViewCell *MediaCenterAddServer::cellForRowAtIndexPath(platform::T
     cell->setAccessoryView(nullptr);
     cell->imageView()->setImage({});
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
-    if (section == wakeOnLanSection) {
+    if (section == editorWakeOnLanSection) {
         cell->textLabel()->setText(platform::localized(QStringLiteral("Enabled")));
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setAccessoryView(m_wakeOnLanSwitch);
-    } else if (section == extendersSection) {
-        cell->textLabel()->setText(tracker().extenders().value(indexPath.row()));
+    } else if (section == editorExtendersSection) {
+        cell->textLabel()->setText(mediaCenterEditorTracker().extenders().value(indexPath.row()));
         const bool checked = indexPath.row() == m_newServer.extender();
         if (checked)
             cell->setAccessoryType(platform::TableViewCell::AccessoryType::Checkmark);
@@ -380,7 +380,7 @@ platform::TableViewCell *MediaCenterAddServer::cellForRowAtIndexPath(platform::T
             if (!checked)
                 cell->textLabel()->setTextColor(screenThemeColor(ThemeKey::TableViewDisabledTitleColor));
         }
-    } else if (section == bridgeDevicesSection) {
+    } else if (section == editorBridgeDevicesSection) {
         const RemoteModelList devices = m_newServer.bridgeDevices() ? *m_newServer.bridgeDevices() : RemoteModelList();
         if (indexPath.row() < devices.size()) {
             const RemoteModel &device = devices.at(indexPath.row());
@@ -399,9 +399,9 @@ platform::TableViewCell *MediaCenterAddServer::cellForRowAtIndexPath(platform::T
 void MediaCenterAddServer::didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
 {
     const QString section = m_sections.value(indexPath.section());
-    if (section == extendersSection && !isEditingServer()) {
+    if (section == editorExtendersSection && !isEditingServer()) {
         selectExtender(indexPath.row());
-    } else if (section == bridgeDevicesSection && indexPath.row() == numberOfRowsInSection(tableView, indexPath.section()) - 1) {
+    } else if (section == editorBridgeDevicesSection && indexPath.row() == numberOfRowsInSection(tableView, indexPath.section()) - 1) {
         refreshBridgeDevices();
     }
     tableView->deselectRowAtIndexPath(indexPath, true);
@@ -414,14 +414,14 @@ void MediaCenterAddServer::selectExtender(int index)
     if (m_textFields.value(PortField))
         m_textFields[PortField]->setText(QString::number(m_newServer.port()));
     if (isViewLoaded())
-        tableView()->reloadSections({int(m_sections.indexOf(extendersSection))}, platform::TableView::RowAnimation::None);
+        tableView()->reloadSections({int(m_sections.indexOf(editorExtendersSection))}, platform::TableView::RowAnimation::None);
 }
 
 void MediaCenterAddServer::refreshBridgeDevices()
 {
     ProgressView::showInView(view(), platform::localized(QStringLiteral("Reloading")));
     QPointer<MediaCenterAddServer> self(this);
-    tracker().reloadBridgeDevicesForServer(m_newServer, [self](const RemoteModelList &devices, const platform::Error &error) {
+    mediaCenterEditorTracker().reloadBridgeDevicesForServer(m_newServer, [self](const RemoteModelList &devices, const platform::Error &error) {
         if (!self)
             return;
         ProgressView::removeFromView(self->view());
@@ -431,7 +431,7 @@ void MediaCenterAddServer::refreshBridgeDevices()
         }
         const RemoteModelList before = self->m_newServer.bridgeDevices() ? *self->m_newServer.bridgeDevices() : RemoteModelList();
         self->m_newServer.setBridgeDevices(devices);
-        const int section = int(self->m_sections.indexOf(bridgeDevicesSection));
+        const int section = int(self->m_sections.indexOf(editorBridgeDevicesSection));
         QList<platform::IndexPath> gone;
         QList<platform::IndexPath> added;
         for (qsizetype i = 0; i < before.size(); ++i)
@@ -450,7 +450,7 @@ void MediaCenterAddServer::refreshBridgeDevices()
 
 void MediaCenterAddServer::wakeOnLanEnabledSwitchChanged()
 {
-    if (!m_sections.contains(wakeOnLanSection))
+    if (!m_sections.contains(editorWakeOnLanSection))
         return;
     const bool on = m_wakeOnLanSwitch->isOn();
     m_newServer.setIsWakeOnLanEnabled(on);
@@ -469,7 +469,7 @@ void MediaCenterAddServer::wakeOnLanEnabledSwitchChanged()
     }
     const QStringList before = m_wakeOnLanRows;
     loadTableSettings();
-    const int section = int(m_sections.indexOf(wakeOnLanSection));
+    const int section = int(m_sections.indexOf(editorWakeOnLanSection));
     QList<platform::IndexPath> added;
     QList<platform::IndexPath> gone;
     for (qsizetype i = 0; i < m_wakeOnLanRows.size(); ++i)
@@ -551,7 +551,7 @@ void MediaCenterAddServer::addPressed()
         return;
     ProgressView::showInView(view(), platform::localized(QStringLiteral("Connecting...")));
     QPointer<MediaCenterAddServer> self(this);
-    tracker().addServer(m_newServer, [self](const platform::Error &error) {
+    mediaCenterEditorTracker().addServer(m_newServer, [self](const platform::Error &error) {
         if (self)
             self->finishWithError(error);
     });
@@ -563,20 +563,20 @@ void MediaCenterAddServer::savePressed()
         return;
     const quint64 type = m_newServer.remoteType();
     if (type == 0 || type == 3) {
-        tracker().replaceServer(*m_oldServer, m_newServer);
+        mediaCenterEditorTracker().replaceServer(*m_oldServer, m_newServer);
         finishWithError({});
         return;
     }
     RemoteModel keptName = m_newServer;
     keptName.setName(m_oldServer->name());
-    tracker().replaceServer(*m_oldServer, keptName);
+    mediaCenterEditorTracker().replaceServer(*m_oldServer, keptName);
     if (m_newServer.name() == m_oldServer->name()) {
         finishWithError({});
         return;
     }
     ProgressView::showInView(view(), platform::localized(QStringLiteral("Connecting...")));
     QPointer<MediaCenterAddServer> self(this);
-    tracker().renameBonjourServer(m_newServer, [self](const platform::Error &error) {
+    mediaCenterEditorTracker().renameBonjourServer(m_newServer, [self](const platform::Error &error) {
         if (self)
             self->finishWithError(error);
     });
@@ -586,7 +586,7 @@ void MediaCenterAddServer::resetPressed()
 {
     ProgressView::showInView(view(), platform::localized(QStringLiteral("Connecting...")));
     QPointer<MediaCenterAddServer> self(this);
-    tracker().resetNameForBonjourServer(m_newServer, [self](const platform::Error &error) {
+    mediaCenterEditorTracker().resetNameForBonjourServer(m_newServer, [self](const platform::Error &error) {
         if (self)
             self->finishWithError(error);
     });
@@ -611,7 +611,7 @@ void MediaCenterAddServer::removePressed()
             self->m_actionSheet = nullptr;
             if (!sheet || index != sheet->destructiveButtonIndex() || !self->m_oldServer)
                 return;
-            tracker().removeServers({*self->m_oldServer});
+            mediaCenterEditorTracker().removeServers({*self->m_oldServer});
             if (self->navigationController())
                 self->navigationController()->popViewController(true);
         });

@@ -37,7 +37,7 @@
 
 namespace {
 
-FVRemoteDevicesTracker &tracker()
+FVRemoteDevicesTracker &remoteScreenTracker()
 {
     return FVRemoteDevicesTracker::sharedTracker();
 }
@@ -177,7 +177,7 @@ void Remote::viewDidLoad()
         m_connectionRow = new platform::Button(platform::Button::Type::Custom);
         m_keyboardRow = new platform::Button(platform::Button::Type::Custom);
         m_connectionRow->addAction(platform::Control::TouchUpInside, [this](platform::Control *) {
-            if (tracker().status() == RemoteStatusChecking)
+            if (remoteScreenTracker().status() == RemoteStatusChecking)
                 return;
             connectionButtonDidPress();
             hideMenuAnimated(true);
@@ -258,7 +258,7 @@ void Remote::viewWillDisappear(bool animated)
 
 void Remote::updatePageViewControllersAnimated(bool animated)
 {
-    const std::optional<RemoteModel> server = tracker().currentServer();
+    const std::optional<RemoteModel> server = remoteScreenTracker().currentServer();
     if (!server) {
         m_pager->view()->setUserInteractionEnabled(false);
         return;
@@ -410,9 +410,9 @@ void Remote::updateButtonsLock()
 
 QString Remote::currentStatusDescription() const
 {
-    const std::optional<RemoteModel> server = tracker().currentServer();
+    const std::optional<RemoteModel> server = remoteScreenTracker().currentServer();
     const QString name = server ? server->name() : QString();
-    switch (tracker().status()) {
+    switch (remoteScreenTracker().status()) {
     case RemoteStatusUnreachable:
         return server ? statusFormat(QStringLiteral("Controlling %1"), name)
                       : platform::localized(QStringLiteral("Not connected"));
@@ -426,9 +426,9 @@ QString Remote::currentStatusDescription() const
 
 QColor Remote::currentActionButtonTintColor() const
 {
-    switch (tracker().status()) {
+    switch (remoteScreenTracker().status()) {
     case RemoteStatusUnreachable:
-        return screenThemeColor(tracker().currentServer() ? ThemeKey::MainOrangeColor : ThemeKey::MainTintColor);
+        return screenThemeColor(remoteScreenTracker().currentServer() ? ThemeKey::MainOrangeColor : ThemeKey::MainTintColor);
     case RemoteStatusReady:
     case RemoteStatusStandby:
         return screenThemeColor(ThemeKey::MainGreenColor);
@@ -439,8 +439,8 @@ QColor Remote::currentActionButtonTintColor() const
 
 bool Remote::isKeyboardAvailable() const
 {
-    const std::optional<RemoteModel> server = tracker().currentServer();
-    const int status = tracker().status();
+    const std::optional<RemoteModel> server = remoteScreenTracker().currentServer();
+    const int status = remoteScreenTracker().status();
     return server && server->isMediaCenter() && (status == RemoteStatusReady || status == RemoteStatusStandby)
         && !platform::SettingsStore::standard().value(QStringLiteral("RemoteTypeMusic")).toBool();
 }
@@ -466,7 +466,7 @@ void Remote::updateMenuRows()
 {
     if (!m_connectionRow)
         return;
-    const bool checking = tracker().status() == RemoteStatusChecking;
+    const bool checking = remoteScreenTracker().status() == RemoteStatusChecking;
     const QColor tint = screenThemeColor(ThemeKey::MainTintColor);
     const QColor disabled = screenThemeColor(ThemeKey::TableViewDisabledTitleColor);
     const auto icon = [](const QString &name, const QColor &color) {
@@ -496,7 +496,7 @@ void Remote::schedulePoll()
     if (!m_delayed)
         return;
     m_delayed->perform(QStringLiteral("poll"), pollSeconds, [this] {
-        tracker().updateCurrentServerStatus();
+        remoteScreenTracker().updateCurrentServerStatus();
         if (m_reloadingEnabled)
             schedulePoll();
     });
@@ -512,7 +512,7 @@ void Remote::serversDidChange()
 
 void Remote::statusDidChange()
 {
-    const int status = tracker().status();
+    const int status = remoteScreenTracker().status();
     if (status != RemoteStatusReady && status != RemoteStatusStandby && presentedViewController())
         dismiss(true);
     updateUI();
@@ -554,11 +554,11 @@ void Remote::remoteActionDidStop()
 
 void Remote::chooseTargetIfNeeded()
 {
-    if (tracker().currentServer() || !tracker().isServersFound())
+    if (remoteScreenTracker().currentServer() || !remoteScreenTracker().isServersFound())
         return;
-    const RemoteModelList targets = tracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
+    const RemoteModelList targets = remoteScreenTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
     if (targets.size() == 1) {
-        tracker().setCurrentServerIndex(0);
+        remoteScreenTracker().setCurrentServerIndex(0);
         return;
     }
     openChooser(false);
@@ -566,7 +566,7 @@ void Remote::chooseTargetIfNeeded()
 
 void Remote::openChooser(bool atConnectionItem)
 {
-    const RemoteModelList targets = tracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
+    const RemoteModelList targets = remoteScreenTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
     QStringList names;
     for (const RemoteModel &target : targets)
         names.append(target.name());
@@ -585,7 +585,7 @@ void Remote::openChooser(bool atConnectionItem)
             if (index < 0 || index >= count)
                 return;
             if (!none) {
-                tracker().setCurrentServerIndex(index);
+                remoteScreenTracker().setCurrentServerIndex(index);
                 return;
             }
             platform::SlidingViewController *container = SideMenu::container();
@@ -601,7 +601,7 @@ void Remote::openChooser(bool atConnectionItem)
 
 void Remote::connectionButtonDidPress()
 {
-    if (tracker().status() == RemoteStatusChecking)
+    if (remoteScreenTracker().status() == RemoteStatusChecking)
         return;
     if (m_currentActionSheet) {
         FVActionSheetViewController *sheet = m_currentActionSheet;

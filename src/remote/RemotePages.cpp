@@ -123,15 +123,15 @@ QList<Row> duneNumbers()
 QList<Row> pageRows(const QString &identifier, bool tablet)
 {
     if (identifier == wmcFirst)
-        return tablet ? wmcTop() + separator() + wmcBottom() : wmcTop();
+        return tablet ? wmcTop() + QList<Row>{separator()} + wmcBottom() : wmcTop();
     if (identifier == wmcSecond)
         return wmcBottom();
     if (identifier == duneFirst)
-        return tablet ? dunePad() + duneColours() + separator() + duneNumbers() : dunePad() + duneColours();
+        return tablet ? dunePad() + duneColours() + QList<Row>{separator()} + duneNumbers() : dunePad() + duneColours();
     if (identifier == duneSecond)
         return duneNumbers();
     if (identifier == duneFirstMedium)
-        return tablet ? dunePad() + separator() + duneNumbers() : dunePad();
+        return tablet ? dunePad() + QList<Row>{separator()} + duneNumbers() : dunePad();
     if (identifier == duneSecondMedium)
         return duneNumbers().mid(0, 4);
     if (identifier == duneFirstSimple)

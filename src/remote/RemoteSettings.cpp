@@ -25,26 +25,26 @@
 
 namespace {
 
-const QString enabledSection = QStringLiteral("senabled");
-const QString serversSectionId = QStringLiteral("sservers");
-const QString settingsSection = QStringLiteral("ssettings");
+const QString settingsPageEnabledSection = QStringLiteral("senabled");
+const QString settingsPageServersSection = QStringLiteral("sservers");
+const QString settingsPageOptionsSection = QStringLiteral("ssettings");
 
-FVRemoteDevicesTracker &tracker()
+FVRemoteDevicesTracker &settingsPageTracker()
 {
     return FVRemoteDevicesTracker::sharedTracker();
 }
 
-UserDefaultsManager &settings()
+UserDefaultsManager &settingsPageDefaults()
 {
     return UserDefaultsManager::sharedManager();
 }
 
-RemoteModelList rows()
+RemoteModelList settingsPageRows()
 {
-    return tracker().remoteServersWithoutDuplicates();
+    return settingsPageTracker().remoteServersWithoutDuplicates();
 }
 
-QString logoForType(quint64 type)
+QString settingsPageLogo(quint64 type)
 {
     if (type <= 2)
         return QStringLiteral("RemoteWmcLogo");
@@ -114,17 +114,17 @@ void RemoteSettings::viewDidAppear(bool animated)
 
 void RemoteSettings::updateEditButton()
 {
-    navigationItem()->setRightBarButtonItem(settings().isRemoteEnabled() ? m_editButton : nullptr);
+    navigationItem()->setRightBarButtonItem(settingsPageDefaults().isRemoteEnabled() ? m_editButton : nullptr);
     if (m_editButton)
         m_editButton->setTitle(platform::localized(tableView()->isEditing() ? QStringLiteral("Done") : QStringLiteral("Edit")));
 }
 
 void RemoteSettings::loadTableSettings()
 {
-    m_sections = {enabledSection};
-    if (settings().isRemoteEnabled())
-        m_sections.append(serversSectionId);
-    m_sections.append(settingsSection);
+    m_sections = {settingsPageEnabledSection};
+    if (settingsPageDefaults().isRemoteEnabled())
+        m_sections.append(settingsPageServersSection);
+    m_sections.append(settingsPageOptionsSection);
     m_enabledRows = {QStringLiteral("rEnabled")};
     m_settingsRows = {QStringLiteral("rBonjour"), QStringLiteral("rJump")};
 }
@@ -137,16 +137,16 @@ int RemoteSettings::numberOfSections(platform::TableView *)
 int RemoteSettings::numberOfRowsInSection(platform::TableView *tableView, int section)
 {
     const QString id = m_sections.value(section);
-    if (id == enabledSection)
+    if (id == settingsPageEnabledSection)
         return int(m_enabledRows.size());
-    if (id == serversSectionId)
-        return int(rows().size()) + (tableView->isEditing() ? 0 : 1);
+    if (id == settingsPageServersSection)
+        return int(settingsPageRows().size()) + (tableView->isEditing() ? 0 : 1);
     return int(m_settingsRows.size());
 }
 
 QString RemoteSettings::titleForFooterInSection(platform::TableView *, int section)
 {
-    if (m_sections.value(section) != settingsSection)
+    if (m_sections.value(section) != settingsPageOptionsSection)
         return {};
     return platform::localized(QStringLiteral("If you enable remote on playback, the device will automatically jump to the "
                                               "remote control section when you start playback of a title"));
@@ -171,7 +171,7 @@ platform::TableViewCell *RemoteSettings::cellForRowAtIndexPath(platform::TableVi
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
 
     const QString section = m_sections.value(indexPath.section());
-    const bool enabled = settings().isRemoteEnabled();
+    const bool enabled = settingsPageDefaults().isRemoteEnabled();
     const bool tablet = Toolbox::isIPad();
     const auto makeSwitch = [](bool on, std::function<void(bool)> changed) {
         auto *control = new platform::Switch;
@@ -181,16 +181,16 @@ platform::TableViewCell *RemoteSettings::cellForRowAtIndexPath(platform::TableVi
         });
         return control;
     };
-    if (section == enabledSection) {
+    if (section == settingsPageEnabledSection) {
         cell->textLabel()->setText(platform::localized(QStringLiteral("Enabled")));
-        m_remoteEnabledSwitch = makeSwitch(enabled, [](bool on) { settings().setIsRemoteEnabled(on); });
+        m_remoteEnabledSwitch = makeSwitch(enabled, [](bool on) { settingsPageDefaults().setIsRemoteEnabled(on); });
         cell->setAccessoryView(m_remoteEnabledSwitch);
-    } else if (section == serversSectionId) {
-        const RemoteModelList list = rows();
+    } else if (section == settingsPageServersSection) {
+        const RemoteModelList list = settingsPageRows();
         if (indexPath.row() < list.size()) {
             const RemoteModel &server = list.at(indexPath.row());
             cell->textLabel()->setText(server.name());
-            const QString logo = logoForType(server.remoteType());
+            const QString logo = settingsPageLogo(server.remoteType());
             if (!logo.isEmpty())
                 cell->imageView()->setImage(
                     platform::Image::named(logo).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate));
@@ -205,7 +205,7 @@ platform::TableViewCell *RemoteSettings::cellForRowAtIndexPath(platform::TableVi
         if (row == QLatin1String("rBonjour")) {
             cell->textLabel()->setText(platform::localized(tablet ? QStringLiteral("Automatically detect servers")
                                                                   : QStringLiteral("Detect servers")));
-            control = makeSwitch(settings().isBonjourEnabled(), [](bool on) { settings().setIsBonjourEnabled(on); });
+            control = makeSwitch(settingsPageDefaults().isBonjourEnabled(), [](bool on) { settingsPageDefaults().setIsBonjourEnabled(on); });
         } else {
             cell->textLabel()->setText(platform::localized(tablet ? QStringLiteral("Open Remote Control after playback")
                                                                   : QStringLiteral("Remote on Playback")));
@@ -224,7 +224,7 @@ platform::TableViewCell *RemoteSettings::cellForRowAtIndexPath(platform::TableVi
 
 bool RemoteSettings::canEditRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
 {
-    return indexPath.section() == serversSection() && indexPath.row() < rows().size() && tableView()->isEditing();
+    return indexPath.section() == serversSection() && indexPath.row() < settingsPageRows().size() && tableView()->isEditing();
 }
 
 bool RemoteSettings::canMoveRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
@@ -235,7 +235,7 @@ bool RemoteSettings::canMoveRowAtIndexPath(platform::TableView *, const platform
 platform::TableViewCell::EditingStyle RemoteSettings::editingStyleForRowAtIndexPath(platform::TableView *,
                                                                                     const platform::IndexPath &indexPath)
 {
-    const RemoteModelList list = rows();
+    const RemoteModelList list = settingsPageRows();
     if (indexPath.section() != serversSection() || indexPath.row() >= list.size() || !tableView()->isEditing())
         return platform::TableViewCell::EditingStyle::None;
     // Targets found by Bonjour go when their announcement goes.
@@ -248,9 +248,9 @@ void RemoteSettings::commitEditingStyle(platform::TableView *, platform::TableVi
 {
     if (style != platform::TableViewCell::EditingStyle::Delete || indexPath.section() != serversSection())
         return;
-    const RemoteModelList list = rows();
+    const RemoteModelList list = settingsPageRows();
     if (indexPath.row() < list.size())
-        tracker().removeServers({list.at(indexPath.row())});
+        settingsPageTracker().removeServers({list.at(indexPath.row())});
 }
 
 platform::IndexPath RemoteSettings::targetIndexPathForMoveFromRowAtIndexPath(platform::TableView *,
@@ -264,24 +264,24 @@ platform::IndexPath RemoteSettings::targetIndexPathForMoveFromRowAtIndexPath(pla
 
 void RemoteSettings::moveRowAtIndexPath(platform::TableView *, const platform::IndexPath &from, const platform::IndexPath &to)
 {
-    if (from.row() == to.row() || tracker().remoteServers().size() <= 1)
+    if (from.row() == to.row() || settingsPageTracker().remoteServers().size() <= 1)
         return;
-    const RemoteModelList list = rows();
+    const RemoteModelList list = settingsPageRows();
     if (from.row() >= list.size() || to.row() >= list.size())
         return;
-    const std::optional<RemoteModel> current = tracker().currentServer();
+    const std::optional<RemoteModel> current = settingsPageTracker().currentServer();
     const RemoteModel moved = list.at(from.row());
     const RemoteModel onto = list.at(to.row());
-    RemoteModelList all = tracker().remoteServers();
+    RemoteModelList all = settingsPageTracker().remoteServers();
     const qsizetype at = all.indexOf(onto);
     all.removeOne(moved);
     all.insert(qBound<qsizetype>(0, at, all.size()), moved);
-    tracker().setRemoteServers(all);
+    settingsPageTracker().setRemoteServers(all);
     if (current) {
-        const RemoteModelList expanded = tracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
+        const RemoteModelList expanded = settingsPageTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
         for (qsizetype i = 0; i < expanded.size(); ++i)
             if (expanded.at(i).isSameDevice(*current)) {
-                tracker().setCurrentServerIndex(i);
+                settingsPageTracker().setCurrentServerIndex(i);
                 break;
             }
     }
@@ -292,7 +292,7 @@ void RemoteSettings::didSelectRowAtIndexPath(platform::TableView *tableView, con
     tableView->deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section() != serversSection())
         return;
-    const RemoteModelList list = rows();
+    const RemoteModelList list = settingsPageRows();
     if (indexPath.row() >= list.size()) {
         if (!tableView->isEditing())
             addServerPressed();
@@ -367,7 +367,7 @@ void RemoteSettings::setEditing(bool editing, bool animated)
     table->setEditing(editing, animated);
     const int section = serversSection();
     if (section >= 0) {
-        const platform::IndexPath addRow = platform::IndexPath::forRow(int(rows().size()), section);
+        const platform::IndexPath addRow = platform::IndexPath::forRow(int(settingsPageRows().size()), section);
         table->beginUpdates();
         if (editing)
             table->deleteRowsAtIndexPaths({addRow}, platform::TableView::RowAnimation::Fade);
@@ -403,8 +403,8 @@ void RemoteSettings::remoteEnabledDidChange()
     if (!isViewLoaded())
         return;
     if (m_remoteEnabledSwitch)
-        m_remoteEnabledSwitch->setOn(settings().isRemoteEnabled());
-    if (!settings().isRemoteEnabled() && tableView()->isEditing())
+        m_remoteEnabledSwitch->setOn(settingsPageDefaults().isRemoteEnabled());
+    if (!settingsPageDefaults().isRemoteEnabled() && tableView()->isEditing())
         tableView()->setEditing(false, false);
     updateEditButton();
     const QStringList before = m_sections;
@@ -421,6 +421,6 @@ void RemoteSettings::remoteEnabledDidChange()
     table->beginUpdates();
     table->insertSections(inserted, platform::TableView::RowAnimation::Fade);
     table->deleteSections(deleted, platform::TableView::RowAnimation::Fade);
-    table->reloadSections({int(before.indexOf(settingsSection))}, platform::TableView::RowAnimation::Fade);
+    table->reloadSections({int(before.indexOf(settingsPageOptionsSection))}, platform::TableView::RowAnimation::Fade);
     table->endUpdates();
 }

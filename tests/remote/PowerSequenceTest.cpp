@@ -209,7 +209,7 @@ TEST_F(PowerSequenceTest, PlayerStatesGiveTheirStatusAndAPeriodicCheckWaitsWhile
         {QVariant(), 0},
     };
     for (const auto &[reply, status] : cases)
-        EXPECT_EQ(FVRemoteDevicesTracker::statusForPlayerState(reply), status) << reply.toMap().value("player_state").toString().toStdString();
+        EXPECT_EQ(FVRemoteDevicesTracker::statusForPlayerState(reply), status) << reply.toMap().value(QStringLiteral("player_state")).toString().toStdString();
 
     FakePeerDunePlayer player(QStringLiteral("127.0.0.4"), quint16(8080));
     RemoteConfiguration::setDunePort(player.peer().port());
