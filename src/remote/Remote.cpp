@@ -17,6 +17,7 @@
 #include "platform/views/SlidingViewController.h"
 #include "platform/views/View.h"
 #include "remote/FVCustomButtonsCollectionViewController.h"
+#include "remote/FVMouseViewController.h"
 #include "remote/FVRemoteDevicesTracker.h"
 #include "remote/KeySender.h"
 #include "remote/RemotePages.h"
@@ -614,11 +615,7 @@ void Remote::connectionButtonDidPress()
 
 void Remote::keyboardButtonDidPress()
 {
-    platform::ViewController *mouse =
-        platform::Registry::shared().makeController(QStringLiteral("FVMouseViewController"));
-    if (!mouse)
-        return;
-    auto *navigation = new FVBaseNavigationController(mouse);
+    auto *navigation = new FVBaseNavigationController(new FVMouseViewController);
     navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
     present(navigation, true);
 }
