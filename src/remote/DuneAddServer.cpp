@@ -75,9 +75,9 @@ void DuneAddServer::applicationThemeDidChange()
 {
     FVBaseTableViewController::applicationThemeDidChange();
     if (m_nameTextField)
-        m_nameTextField->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+        m_nameTextField->setTextColor(themeColor(ThemeKey::MainTitleColor));
     if (m_ipTextField)
-        m_ipTextField->setTextColor(screenThemeColor(m_server ? ThemeKey::TableViewDisabledTitleColor : ThemeKey::MainTitleColor));
+        m_ipTextField->setTextColor(themeColor(m_server ? ThemeKey::TableViewDisabledTitleColor : ThemeKey::MainTitleColor));
 }
 
 QString DuneAddServer::titleForHeaderInSection(platform::TableView *, int section)
@@ -99,12 +99,12 @@ platform::TableViewCell *DuneAddServer::cellForRowAtIndexPath(platform::TableVie
     if (indexPath.section() == 0) {
         auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, {}, applicationTheme());
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
-        cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+        cell->setBackgroundColor(themeColor(ThemeKey::TableViewCellBackgroundColor));
         auto *label = new platform::Label(
             platform::localized(indexPath.row() == 0 ? QStringLiteral("Name") : QStringLiteral("IP Address")));
         label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setFont(NamedFonts::tableViewTitleFont());
-        label->setTextColor(screenThemeColor(ThemeKey::MainDetailColor));
+        label->setTextColor(themeColor(ThemeKey::MainDetailColor));
         platform::TextField *field = indexPath.row() == 0 ? m_nameTextField.data() : m_ipTextField.data();
         cell->contentView()->addSubview(label);
         cell->contentView()->addSubview(field);
@@ -119,9 +119,9 @@ platform::TableViewCell *DuneAddServer::cellForRowAtIndexPath(platform::TableVie
     auto *cell = dynamic_cast<FVBaseTableViewCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell)
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, identifier, applicationTheme());
-    cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+    cell->setBackgroundColor(themeColor(ThemeKey::TableViewCellBackgroundColor));
     cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-    cell->textLabel()->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+    cell->textLabel()->setTextColor(themeColor(ThemeKey::MainTitleColor));
     cell->textLabel()->setText(FVRemoteDevicesTracker::nameForDuneRemoteConfigurationType(quint64(indexPath.row())));
     cell->setAccessoryType(indexPath.row() == m_selectedConfiguration ? platform::TableViewCell::AccessoryType::Checkmark
                                                                      : platform::TableViewCell::AccessoryType::None);

@@ -6,6 +6,7 @@
 #include "remote/FVRemoteDevicesTracker.h"
 #include "remote/RemoteModel.h"
 #include "ui/containers/FVBaseTableViewController.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QPointer>
 #include <optional>
@@ -41,6 +42,10 @@ public:
     bool textFieldShouldReturn(platform::TextField *field) override;
 
 protected:
+    QColor themeColor(const QString &key) const
+    {
+        return FVThemeManager::sharedManager().colorForKey(key, applicationTheme());
+    }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void applicationThemeDidChange() override;

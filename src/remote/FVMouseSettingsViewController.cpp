@@ -98,12 +98,12 @@ platform::TableViewCell *FVMouseSettingsViewController::cellForRowAtIndexPath(pl
     auto *cell = dynamic_cast<FVBaseTableViewCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Subtitle, identifier, applicationTheme());
-        cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+        cell->setBackgroundColor(themeColor(ThemeKey::TableViewCellBackgroundColor));
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-        cell->textLabel()->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+        cell->textLabel()->setTextColor(themeColor(ThemeKey::MainTitleColor));
         cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-        cell->detailTextLabel()->setTextColor(screenThemeColor(ThemeKey::MainDetailColor));
+        cell->detailTextLabel()->setTextColor(themeColor(ThemeKey::MainDetailColor));
     }
     const int type = m_content.value(indexPath.section()).value(indexPath.row());
     cell->textLabel()->setText(titleForCellWithRowType(type));

@@ -2,6 +2,7 @@
 
 #include "platform/views/TableViewDataSource.h"
 #include "ui/containers/FVBaseTableViewController.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,10 @@ public:
     bool canEditRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override { return false; }
 
 protected:
+    QColor themeColor(const QString &key) const
+    {
+        return FVThemeManager::sharedManager().colorForKey(key, applicationTheme());
+    }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 

@@ -20,6 +20,7 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QTouchEvent>
 #include <cmath>
@@ -50,11 +51,17 @@ protected:
         case QEvent::TouchEnd: {
             auto *touch = static_cast<QTouchEvent *>(event);
             TrackpadTouches touches;
+            if (event->type() == QEvent::TouchBegin)
+                m_lastById.clear();
             for (const QEventPoint &point : touch->points()) {
-                if (point.state() == QEventPoint::Released && event->type() != QEvent::TouchEnd)
+                const QPointF before = m_lastById.value(point.id(), point.position());
+                m_lastById.insert(point.id(), point.position());
+                if (point.state() == QEventPoint::Released && event->type() != QEvent::TouchEnd) {
+                    m_lastById.remove(point.id());
                     continue;
+                }
                 touches.current.append(point.position());
-                touches.previous.append(point.lastPosition());
+                touches.previous.append(before);
             }
             report(event->type() == QEvent::TouchBegin ? 0 : event->type() == QEvent::TouchUpdate ? 1 : 2, touches);
             event->accept();
@@ -111,6 +118,7 @@ private:
     QPointer<FVTrackpadViewController> m_owner;
     QPointF m_last;
     int m_buttons = 0;
+    QHash<int, QPointF> m_lastById;
 };
 
 } // namespace

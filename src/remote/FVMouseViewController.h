@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Button.h"
 #include "platform/views/TextField.h"
 #include "ui/containers/FVBaseViewController.h"
 
@@ -12,7 +13,6 @@
 class MediaCenterAPI;
 
 namespace platform {
-class Button;
 class DelayedCalls;
 class View;
 } // namespace platform

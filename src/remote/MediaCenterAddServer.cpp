@@ -168,7 +168,7 @@ platform::TextField *MediaCenterAddServer::textField(int tag)
 void MediaCenterAddServer::setupTextField(platform::TextField *field, int tag)
 {
     field->setTag(tag);
-    field->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+    field->setTextColor(themeColor(ThemeKey::MainTitleColor));
     field->setKeyboardAppearance(platform::TextField::KeyboardAppearance::Dark);
     field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
     field->setAutocorrectionType(platform::TextField::AutocorrectionType::No);
@@ -184,14 +184,14 @@ void MediaCenterAddServer::setupTextField(platform::TextField *field, int tag)
         field->setKeyboardType(platform::TextField::KeyboardType::DecimalPad);
         field->setEnabled(!isEditingServer());
         if (isEditingServer())
-            field->setTextColor(screenThemeColor(ThemeKey::TableViewDisabledTitleColor));
+            field->setTextColor(themeColor(ThemeKey::TableViewDisabledTitleColor));
         break;
     case PortField:
         field->setText(QString::number(m_newServer.port()));
         field->setKeyboardType(platform::TextField::KeyboardType::DecimalPad);
         field->setEnabled(!isEditingServer());
         if (isEditingServer())
-            field->setTextColor(screenThemeColor(ThemeKey::TableViewDisabledTitleColor));
+            field->setTextColor(themeColor(ThemeKey::TableViewDisabledTitleColor));
         break;
     case MacField:
         field->setText(m_newServer.macAdres());
@@ -323,12 +323,12 @@ platform::TableViewCell *MediaCenterAddServer::fieldCell(const QString &label, i
 {
     auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, {}, applicationTheme());
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
-    cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+    cell->setBackgroundColor(themeColor(ThemeKey::TableViewCellBackgroundColor));
     auto *title = new platform::Label(platform::localized(label));
     title->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     title->setFont(NamedFonts::tableViewTitleFont());
     const bool disabled = isEditingServer() && (tag == IpField || tag == PortField);
-    title->setTextColor(screenThemeColor(disabled ? ThemeKey::TableViewDisabledDetailColor : ThemeKey::MainDetailColor));
+    title->setTextColor(themeColor(disabled ? ThemeKey::TableViewDisabledDetailColor : ThemeKey::MainDetailColor));
     platform::TextField *field = textField(tag);
     cell->contentView()->addSubview(title);
     cell->contentView()->addSubview(field);
@@ -361,7 +361,7 @@ platform::TableViewCell *MediaCenterAddServer::cellForRowAtIndexPath(platform::T
     if (!cell)
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, identifier, applicationTheme());
     cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-    cell->textLabel()->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+    cell->textLabel()->setTextColor(themeColor(ThemeKey::MainTitleColor));
     cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
     cell->setAccessoryView(nullptr);
     cell->imageView()->setImage({});
@@ -378,7 +378,7 @@ platform::TableViewCell *MediaCenterAddServer::cellForRowAtIndexPath(platform::T
         if (isEditingServer()) {
             cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
             if (!checked)
-                cell->textLabel()->setTextColor(screenThemeColor(ThemeKey::TableViewDisabledTitleColor));
+                cell->textLabel()->setTextColor(themeColor(ThemeKey::TableViewDisabledTitleColor));
         }
     } else if (section == editorBridgeDevicesSection) {
         const RemoteModelList devices = m_newServer.bridgeDevices() ? *m_newServer.bridgeDevices() : RemoteModelList();

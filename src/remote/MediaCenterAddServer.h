@@ -1,24 +1,26 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Switch.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
 #include "remote/RemoteModel.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseTableViewController.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <optional>
 
-class CustomAlertController;
-class FVActionSheetViewController;
 
 namespace platform {
 class BarButtonItem;
-class Switch;
 } // namespace platform
 
 // Adds a media-center PC or remote bridge entered by hand, or edits a stored target of those
@@ -72,6 +74,10 @@ public:
     void textFieldDidBeginEditing(platform::TextField *field) override;
 
 protected:
+    QColor themeColor(const QString &key) const
+    {
+        return FVThemeManager::sharedManager().colorForKey(key, applicationTheme());
+    }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -590,8 +590,18 @@ void Remote::openChooser(bool atConnectionItem)
                 return;
             }
             platform::SlidingViewController *container = SideMenu::container();
-            if (auto *menu = container ? qobject_cast<FVMainMenuViewController *>(container->underLeftViewController()) : nullptr)
+            auto *menu = container ? qobject_cast<FVMainMenuViewController *>(container->underLeftViewController()) : nullptr;
+            auto *settingsNavigation = menu ? dynamic_cast<platform::NavigationController *>(menu->settingsNC()) : nullptr;
+            platform::ViewController *settingsRoot =
+                settingsNavigation ? settingsNavigation->viewControllers().value(0) : nullptr;
+            if (dynamic_cast<RemoteSettingsOpening *>(settingsRoot)) {
                 menu->openRemoteConfiguration();
+                return;
+            }
+            // Without a settings tree that can open it, the remote settings come on this stack.
+            if (self->navigationController())
+                if (auto *page = platform::Registry::shared().make<RemoteSettings>(RemoteSettings::storyboardIdentifier))
+                    self->navigationController()->pushViewController(page, true);
         });
     m_currentActionSheet = sheet;
     if (atConnectionItem && m_connectionBBI)

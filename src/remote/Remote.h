@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
 #include "platform/views/GestureRecognizer.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/PageViewController.h"
 #include "shell/RemoteScreens.h"
+#include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QColor>
@@ -11,7 +16,6 @@
 #include <QPointer>
 #include <QString>
 
-class FVActionSheetViewController;
 class FVCustomButtonsCollectionViewController;
 
 namespace platform {

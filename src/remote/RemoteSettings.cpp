@@ -159,10 +159,10 @@ platform::TableViewCell *RemoteSettings::cellForRowAtIndexPath(platform::TableVi
     auto *cell = dynamic_cast<FVBaseTableViewCell *>(tableView->dequeueReusableCell(identifier));
     if (!cell) {
         cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, identifier, applicationTheme());
-        cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+        cell->setBackgroundColor(themeColor(ThemeKey::TableViewCellBackgroundColor));
         cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
     }
-    cell->textLabel()->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
+    cell->textLabel()->setTextColor(themeColor(ThemeKey::MainTitleColor));
     cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
     cell->setEditingAccessoryType(platform::TableViewCell::AccessoryType::None);
     cell->setAccessoryView(nullptr);
@@ -216,7 +216,7 @@ platform::TableViewCell *RemoteSettings::cellForRowAtIndexPath(platform::TableVi
         }
         control->setEnabled(enabled);
         if (!enabled)
-            cell->textLabel()->setTextColor(screenThemeColor(ThemeKey::TableViewDisabledTitleColor));
+            cell->textLabel()->setTextColor(themeColor(ThemeKey::TableViewDisabledTitleColor));
         cell->setAccessoryView(control);
     }
     return cell;

@@ -1,21 +1,20 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Switch.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "remote/RemoteModel.h"
+#include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseTableViewController.h"
+#include "ui/theme/FVThemeManager.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
 
-class FVActionSheetViewController;
 
-namespace platform {
-class Switch;
-}
 
 // The remote control's settings page: the feature switch, the user's targets to add, edit,
 // reorder and delete, and the Bonjour and jump-to-remote options.
@@ -61,6 +60,10 @@ public:
                                                                  const platform::IndexPath &proposed) override;
 
 protected:
+    QColor themeColor(const QString &key) const
+    {
+        return FVThemeManager::sharedManager().colorForKey(key, applicationTheme());
+    }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -184,6 +184,9 @@ TEST_F(PowerSequenceTest, CustomButtonsAreStoredOnlyWhenTheyChangeAndClearedWhen
     makeCurrent(pcTarget(pc));
     ASSERT_TRUE(pumpUntil([] { return tracker().currentServer()->customButtons().has_value(); }));
     EXPECT_EQ(tracker().currentServer()->customButtons()->size(), 1);
+    // The first store's announcement is behind us.
+    ASSERT_TRUE(pumpUntil([] { return tracker().status() == RemoteStatusReady; }));
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
 
     Announcements seen;
     tracker().updateCurrentServerStatusForced(true);
@@ -243,9 +246,11 @@ TEST_F(PowerSequenceTest, AHeldKeyRepeatsOnTheClockAndOtherPressesWaitForItsRele
         at.append(time - start);
     EXPECT_EQ(at, (QList<qint64>{0, 500, 650, 800, 950}));
     ASSERT_TRUE(pumpUntil([&] { return commandsOn(pc, 51408).count(QStringLiteral("SendKey")) == 5; }));
-    for (const auto &[port, request] : pc.requests())
-        if (request.query.value(QStringLiteral("command")) == QLatin1String("SendKey"))
+    for (const auto &[port, request] : pc.requests()) {
+        if (request.query.value(QStringLiteral("command")) == QLatin1String("SendKey")) {
             EXPECT_EQ(request.query.value(QStringLiteral("key")), QStringLiteral("Up"));
+        }
+    }
 
     // A key that does not repeat sends once and holds nothing.
     sender.keyPressed(9);
@@ -273,11 +278,12 @@ TEST_F(PowerSequenceTest, SendsGoWhereTheStatusAndTargetKindSay)
     // A PC's custom button goes to the tray without a device.
     sender.sendKeyWithTag(100000);
     ASSERT_TRUE(pumpUntil([&] { return commandsOn(pc, 51414).contains(QStringLiteral("SendCustomButton")); }));
-    for (const auto &[port, request] : pc.requests())
+    for (const auto &[port, request] : pc.requests()) {
         if (request.query.value(QStringLiteral("command")) == QLatin1String("SendCustomButton")) {
             EXPECT_EQ(request.query.value(QStringLiteral("button")), QStringLiteral("lamp"));
             EXPECT_FALSE(request.query.contains(QStringLiteral("device")));
         }
+    }
 
     // An unknown tag is announced and sends nothing.
     Announcements seen;
@@ -298,7 +304,8 @@ TEST_F(PowerSequenceTest, SendsGoWhereTheStatusAndTargetKindSay)
     bridge.setBridgeDevices(RemoteModelList{bridged});
     tracker().setRemoteServers({bridge});
     tracker().setCurrentServerIndex(0);
-    ASSERT_TRUE(pumpUntil([] { return tracker().status() != RemoteStatusChecking; }));
+    // The fake bridge does not report the device's buttons, so its check would clear them.
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
     tracker().setStatus(RemoteStatusReady);
     bridgePeer.peer().clearRequests();
     sender.sendKeyWithTag(100000);
@@ -318,7 +325,7 @@ TEST_F(PowerSequenceTest, UsableKeysFollowTheStatusTable)
                       {QStringLiteral("enabledStatuses"), QVariantList{1}}};
     KeySender::setRemoteKeys(QVariantMap{{QStringLiteral("wmcKeys"), QVariantList{wake}},
                                          {QStringLiteral("duneKeys"), QVariantList{plain}}});
-    RemoteModel withWake = target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("10.9.9.9"), 51408);
+    RemoteModel withWake = target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("127.0.0.1"), 9);
     withWake.setIsWakeOnLanEnabled(true);
     RemoteModel withoutWake = withWake;
     withoutWake.setIsWakeOnLanEnabled(false);

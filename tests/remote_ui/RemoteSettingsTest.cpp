@@ -20,6 +20,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
 
