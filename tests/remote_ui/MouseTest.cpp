@@ -180,8 +180,9 @@ TEST_F(MouseTest, KeysTypedIntoTheHiddenFieldGoToTheTray)
     EXPECT_EQ(sent(pc), (QStringList{QStringLiteral("TypeKey a"), QStringLiteral("SendKey Enter"),
                                      QStringLiteral("SendKey Backspace")}));
     EXPECT_EQ(field->text(), QStringLiteral("*"));
-    for (const auto &[port, request] : pc.requests())
+    for (const auto &[port, request] : pc.requests()) {
         EXPECT_EQ(port, 51414);
+    }
 }
 
 TEST_F(MouseTest, AClickTheFullQueueRefusesLetsMovesCancelAgainAtOnce)
