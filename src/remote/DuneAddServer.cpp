@@ -56,7 +56,7 @@ void DuneAddServer::viewDidLoad()
     m_nameTextField->becomeFirstResponder();
     m_ipTextField = new platform::TextField;
     setup(m_ipTextField);
-    m_ipTextField->setKeyboardType(platform::TextField::KeyboardType::DecimalPad);
+    m_ipTextField->setKeyboardType(platform::TextField::KeyboardType::ASCIICapable);
     if (m_server) {
         m_ipTextField->setEnabled(false);
         m_ipTextField->setText(m_server->ipAdres());

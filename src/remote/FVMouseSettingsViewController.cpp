@@ -14,6 +14,8 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <cmath>
+
 FVMouseSettingsViewController::FVMouseSettingsViewController(QObject *parent)
     : FVBaseTableViewController(platform::TableView::Style::Grouped, parent)
 {
@@ -60,7 +62,8 @@ platform::View *FVMouseSettingsViewController::accessoryViewForCellWithRowType(i
         slider->setTag(3);
         slider->setMinimumValue(0);
         slider->setMaximumValue(100);
-        slider->setValue(double(store.value(key).toInt()));
+        // Shown as a whole number, cut rather than rounded.
+        slider->setValue(std::trunc(store.value(key).toDouble()));
         slider->setFrame(QRectF(0, 0, 160, 31));
         slider->addAction(platform::Control::ValueChanged, [key](platform::Control *sender) {
             platform::SettingsStore::standard().setValue(key, float(static_cast<platform::Slider *>(sender)->value()));

@@ -54,13 +54,15 @@ protected:
             if (event->type() == QEvent::TouchBegin)
                 m_lastById.clear();
             for (const QEventPoint &point : touch->points()) {
-                const QPointF before = m_lastById.value(point.id(), point.position());
-                m_lastById.insert(point.id(), point.position());
+                // From the global position: events delivered directly leave the local one unset.
+                const QPointF position = mapFromGlobal(point.globalPosition());
+                const QPointF before = m_lastById.value(point.id(), position);
+                m_lastById.insert(point.id(), position);
                 if (point.state() == QEventPoint::Released && event->type() != QEvent::TouchEnd) {
                     m_lastById.remove(point.id());
                     continue;
                 }
-                touches.current.append(point.position());
+                touches.current.append(position);
                 touches.previous.append(before);
             }
             report(event->type() == QEvent::TouchBegin ? 0 : event->type() == QEvent::TouchUpdate ? 1 : 2, touches);

@@ -181,14 +181,14 @@ void MediaCenterAddServer::setupTextField(platform::TextField *field, int tag)
         break;
     case IpField:
         field->setText(m_newServer.ipAdres());
-        field->setKeyboardType(platform::TextField::KeyboardType::DecimalPad);
+        field->setKeyboardType(platform::TextField::KeyboardType::ASCIICapable);
         field->setEnabled(!isEditingServer());
         if (isEditingServer())
             field->setTextColor(themeColor(ThemeKey::TableViewDisabledTitleColor));
         break;
     case PortField:
         field->setText(QString::number(m_newServer.port()));
-        field->setKeyboardType(platform::TextField::KeyboardType::DecimalPad);
+        field->setKeyboardType(platform::TextField::KeyboardType::ASCIICapable);
         field->setEnabled(!isEditingServer());
         if (isEditingServer())
             field->setTextColor(themeColor(ThemeKey::TableViewDisabledTitleColor));
@@ -198,7 +198,7 @@ void MediaCenterAddServer::setupTextField(platform::TextField *field, int tag)
         break;
     case TimeoutField:
         field->setText(QString::number(m_newServer.timeout()));
-        field->setKeyboardType(platform::TextField::KeyboardType::DecimalPad);
+        field->setKeyboardType(platform::TextField::KeyboardType::ASCIICapable);
         break;
     default:
         break;

@@ -727,8 +727,8 @@ QString Remote::backgroundImageNameForTag(int tag, bool pressed, bool tablet, bo
     const QString t = theme == ThemeKey::BlackTheme ? QString() : QStringLiteral("White");
     const QString p = pressed ? QStringLiteral("Pressed") : QString();
     const QString s = small ? QStringLiteral("Small") : QString();
-    const auto plain = [&](const QString &base) { return base + t + p; };
-    const auto sized = [&](const QString &base) { return base + s + t + p; };
+    const auto plain = [&](const QString &base) -> QString { return base + t + p; };
+    const auto sized = [&](const QString &base) -> QString { return base + s + t + p; };
     switch (tag) {
     case 9: case 15: case 16: case 21: case 180: case 181: case 182:
         return plain(QStringLiteral("RemoteButtonBackgroundBig"));

@@ -193,7 +193,8 @@ TEST_F(MouseTest, AClickTheFullQueueRefusesLetsMovesCancelAgainAtOnce)
     const RemoteModel server = *tracker().currentServer();
     ASSERT_TRUE(MediaCenterAPI::requestWithCmd(MediaCenterCommand::Ping, {}, server, 51414, true, 3, {}));
     ASSERT_TRUE(pumpUntil([&] { return pc.gate().waiting() == 1; }));
-    for (int i = 0; i < MediaCenterAPI::queueLimit; ++i)
+    // The running command counts towards the bound.
+    for (int i = 0; i < MediaCenterAPI::queueLimit - 1; ++i)
         ASSERT_TRUE(MediaCenterAPI::requestWithCmd(MediaCenterCommand::Ping, {}, server, 51414, true, 3, {}));
     mouse->setTouchType(FVMouseViewController::LeftDown);
     EXPECT_TRUE(mouse->shouldCancelRequests());

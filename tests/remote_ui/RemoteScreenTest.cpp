@@ -226,23 +226,33 @@ TEST_F(RemoteScreenTest, ASingleTargetIsChosenWithoutAsking)
 TEST_F(RemoteScreenTest, ANoticeThatRemovesItselfGoesAfterFiveSeconds)
 {
     setTargets({mediaCenter()}, 0, RemoteStatusReady);
-    showRemote();
+    Remote *remote = showRemote();
+    // The notices and progress boxes the screen's view holds now.
+    const auto shows = [remote](const QString &start) {
+        for (platform::Label *label : remote->view()->findChildren<platform::Label *>())
+            if (label->text().startsWith(start) && label->isVisibleTo(remote->view()))
+                return true;
+        return false;
+    };
     platform::NotificationCenter::defaultCenter().post(
         FVRemoteDevicesTracker::remoteActionDidStartNotification, nullptr,
         {{QStringLiteral("action"), 4}, {QStringLiteral("removeAfter"), 10}});
-    EXPECT_TRUE(screen->overlayShows(QStringLiteral("The remote host in Windows Media Center did not respond.")));
-    screen->advance(5100);
     screen->settle();
-    EXPECT_FALSE(screen->overlayShows(QStringLiteral("The remote host")));
+    EXPECT_TRUE(shows(QStringLiteral("The remote host in Windows Media Center did not respond.")));
+    screen->advance(4900);
+    EXPECT_TRUE(shows(QStringLiteral("The remote host")));
+    screen->advance(400);
+    screen->settle();
+    EXPECT_FALSE(shows(QStringLiteral("The remote host")));
 
     // A waiting text stays until the action stops.
     platform::NotificationCenter::defaultCenter().post(FVRemoteDevicesTracker::remoteActionDidStartNotification,
                                                        nullptr, {{QStringLiteral("action"), 0}});
     screen->advance(10000);
-    EXPECT_TRUE(screen->overlayShows(QStringLiteral("Waiting for device to wake...")));
+    EXPECT_TRUE(shows(QStringLiteral("Waiting for device to wake...")));
     platform::NotificationCenter::defaultCenter().post(FVRemoteDevicesTracker::remoteActionDidStopNotification);
     screen->settle();
-    EXPECT_FALSE(screen->overlayShows(QStringLiteral("Waiting")));
+    EXPECT_FALSE(shows(QStringLiteral("Waiting")));
 }
 
 TEST_F(RemoteScreenTest, Screenshots)
