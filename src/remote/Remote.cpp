@@ -148,7 +148,7 @@ void Remote::viewDidLoad()
     m_signal->setFrame(QRectF(0, 0, 18, 18));
     m_signal->setHidden(true);
     m_signalBBI = new platform::BarButtonItem(m_signal, this);
-    m_mainMenuButton = new platform::BarButtonItem(platform::Image::named(QStringLiteral("MenuIcon")),
+    m_mainMenuButton = new platform::BarButtonItem(platform::Image::named(QStringLiteral("NavigationMenuIcon")),
                                                    platform::BarButtonItem::Style::Plain,
                                                    [this](platform::BarButtonItem *) { menuButtonDidPress(); }, this);
     if (tablet) {
@@ -632,8 +632,7 @@ void Remote::keyboardButtonDidPress()
 
 void Remote::menuButtonDidPress()
 {
-    if (platform::SlidingViewController *container = SideMenu::container())
-        container->anchorTopViewToRightAnimated(true);
+    SideMenu::open();
 }
 
 // --- Drop-down menu -----------------------------------------------------------------------------

@@ -83,7 +83,7 @@ QList<Row> wmcBottom()
          key(58, QStringLiteral("TV")), key(59, QStringLiteral("♪"))},
         {label(127, QStringLiteral("Menu")), label(128, QStringLiteral("Zoom")), label(129, QStringLiteral("Teletext")),
          label(131, QStringLiteral("TV")), label(132, QStringLiteral("Music"))},
-        {key(60, QStringLiteral("▣")), key(61, QStringLiteral("🎞")), key(62, QStringLiteral("▶▭")), space(2)},
+        {key(60, QStringLiteral("▣")), key(61, QStringLiteral("▤")), key(62, QStringLiteral("▶▭")), space(2)},
         {label(133, QStringLiteral("Pictures")), label(134, QStringLiteral("Movies")), label(135, QStringLiteral("Video")),
          space(2)},
     };

@@ -237,12 +237,10 @@ TEST_F(RemoteScreenTest, ANoticeThatRemovesItselfGoesAfterFiveSeconds)
     platform::NotificationCenter::defaultCenter().post(
         FVRemoteDevicesTracker::remoteActionDidStartNotification, nullptr,
         {{QStringLiteral("action"), 4}, {QStringLiteral("removeAfter"), 10}});
-    screen->settle();
     EXPECT_TRUE(shows(QStringLiteral("The remote host in Windows Media Center did not respond.")));
     screen->advance(4900);
     EXPECT_TRUE(shows(QStringLiteral("The remote host")));
     screen->advance(400);
-    screen->settle();
     EXPECT_FALSE(shows(QStringLiteral("The remote host")));
 
     // A waiting text stays until the action stops.
@@ -251,7 +249,6 @@ TEST_F(RemoteScreenTest, ANoticeThatRemovesItselfGoesAfterFiveSeconds)
     screen->advance(10000);
     EXPECT_TRUE(shows(QStringLiteral("Waiting for device to wake...")));
     platform::NotificationCenter::defaultCenter().post(FVRemoteDevicesTracker::remoteActionDidStopNotification);
-    screen->settle();
     EXPECT_FALSE(shows(QStringLiteral("Waiting")));
 }
 
@@ -265,6 +262,8 @@ TEST_F(RemoteScreenTest, Screenshots)
         FVRemoteDevicesTracker::resetSharedTracker();
         setTargets({pc}, 0, RemoteStatusReady);
         Remote *remote = showRemote(Harness::Device::Phone, theme);
+        FVRemoteDevicesTracker::cancelServerTrackerOperations();
+        tracker().setStatus(RemoteStatusReady);
         screen->saveScreenshot(QStringLiteral("remote-wmc-first"));
         ASSERT_TRUE(remote->pageViewController()->showNeighbour(platform::PageViewController::Direction::Forward));
         screen->settle();
@@ -277,6 +276,9 @@ TEST_F(RemoteScreenTest, Screenshots)
         FVRemoteDevicesTracker::resetSharedTracker();
         setTargets({dune(0)}, 0, RemoteStatusReady);
         showRemote(Harness::Device::Tablet, theme);
+        // The poll found nothing at the made-up address; the picture shows a ready player.
+        FVRemoteDevicesTracker::cancelServerTrackerOperations();
+        tracker().setStatus(RemoteStatusReady);
         screen->saveScreenshot(QStringLiteral("remote-dune-full"));
     }
 }
