@@ -45,6 +45,16 @@ void DuneAddServer::viewDidLoad()
     setTitle(platform::localized(QStringLiteral("Add Player")));
     navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
         platform::BarButtonItem::SystemItem::Done, [this](platform::BarButtonItem *) { donePressed(); }, this));
+    ensureFields();
+    m_nameTextField->becomeFirstResponder();
+    applicationThemeDidChange();
+}
+
+// The table asks for its rows as soon as it is made, before viewDidLoad.
+void DuneAddServer::ensureFields()
+{
+    if (m_nameTextField)
+        return;
     const auto setup = [this](platform::TextField *field) {
         field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
         field->setAutocorrectionType(platform::TextField::AutocorrectionType::No);
@@ -53,7 +63,6 @@ void DuneAddServer::viewDidLoad()
     };
     m_nameTextField = new platform::TextField;
     setup(m_nameTextField);
-    m_nameTextField->becomeFirstResponder();
     m_ipTextField = new platform::TextField;
     setup(m_ipTextField);
     m_ipTextField->setKeyboardType(platform::TextField::KeyboardType::ASCIICapable);
@@ -62,7 +71,6 @@ void DuneAddServer::viewDidLoad()
         m_ipTextField->setText(m_server->ipAdres());
         m_nameTextField->setText(m_server->name());
     }
-    applicationThemeDidChange();
 }
 
 void DuneAddServer::viewDidAppear(bool animated)
@@ -97,6 +105,7 @@ platform::TableViewCell *DuneAddServer::cellForRowAtIndexPath(platform::TableVie
                                                               const platform::IndexPath &indexPath)
 {
     if (indexPath.section() == 0) {
+        ensureFields();
         auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Value1, {}, applicationTheme());
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         cell->setBackgroundColor(themeColor(ThemeKey::TableViewCellBackgroundColor));

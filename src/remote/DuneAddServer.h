@@ -51,6 +51,8 @@ protected:
     void applicationThemeDidChange() override;
 
 private:
+    void ensureFields();
+
     std::optional<RemoteModel> m_server;
     int m_selectedConfiguration = 0;
     QPointer<platform::TextField> m_nameTextField;
