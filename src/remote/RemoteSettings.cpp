@@ -152,6 +152,14 @@ QString RemoteSettings::titleForFooterInSection(platform::TableView *, int secti
                                               "remote control section when you start playback of a title"));
 }
 
+// The options' footer takes three lines on a phone.
+std::optional<double> RemoteSettings::heightForFooterInSection(platform::TableView *, int section)
+{
+    if (m_sections.value(section) != settingsPageOptionsSection)
+        return std::nullopt;
+    return Toolbox::isIPad() ? 48.0 : 66.0;
+}
+
 platform::TableViewCell *RemoteSettings::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                const platform::IndexPath &indexPath)
 {

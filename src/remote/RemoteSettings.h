@@ -48,6 +48,7 @@ public:
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView,
                                                    const platform::IndexPath &indexPath) override;
     QString titleForFooterInSection(platform::TableView *, int section) override;
+    std::optional<double> heightForFooterInSection(platform::TableView *, int section) override;
     bool canEditRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath) override;
     bool canMoveRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath) override;
     void commitEditingStyle(platform::TableView *, platform::TableViewCell::EditingStyle style,
