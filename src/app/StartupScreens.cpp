@@ -25,7 +25,10 @@
 #include "shell/FVWelcomeViewController.h"
 #include "shell/TrailerPlayers.h"
 #include "ui/theme/ThemeKeys.h"
+#include "platform/views/NavigationController.h"
 #include "remote/Remote.h"
+#include "remote/RemoteSettings.h"
+#include "shell/RemoteScreens.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -57,6 +60,12 @@ public:
             m_continue->setHidden(!m_callback);
     }
     void setShouldSaveScanResults(bool save) override { Q_UNUSED(save); }
+    void setContinueTitle(const QString &title)
+    {
+        m_continueTitle = title;
+        if (m_continue)
+            m_continue->setTitle(title);
+    }
     void setDiscItems(const CollectionItemList &items) override
     {
         m_message = QStringLiteral("%1 scanned titles wait here. The multi-scan results screen is not built yet.")
@@ -74,7 +83,7 @@ protected:
         m_label->setTextAlignment(Qt::AlignCenter);
         m_label->setText(m_message);
         m_continue = new platform::Button(platform::Button::Type::System, view);
-        m_continue->setTitle(QStringLiteral("Continue"));
+        m_continue->setTitle(m_continueTitle);
         m_continue->setHidden(!m_callback);
         QPointer<PlaceholderViewController> self(this);
         m_continue->addAction(platform::Control::TouchUpInside, [self](platform::Control *) {
@@ -107,8 +116,39 @@ private:
     QString m_title;
     QString m_message;
     std::function<void()> m_callback;
+    QString m_continueTitle = QStringLiteral("Continue");
     QPointer<platform::Label> m_label;
     QPointer<platform::Button> m_continue;
+};
+
+// Until the settings tree is built, the settings screen leads to the remote settings, so the
+// remote control can be switched on and given targets (also from the remote screen's chooser).
+class SettingsPlaceholder : public PlaceholderViewController, public RemoteSettingsOpening {
+public:
+    SettingsPlaceholder()
+        : PlaceholderViewController(QStringLiteral("Settings"),
+                                    QStringLiteral("The settings screen is not built yet; the remote control's "
+                                                   "settings are."),
+                                    true)
+    {
+        setContinueTitle(QStringLiteral("Remote Control"));
+        arm();
+    }
+    void openRemoteSettingsAnimated(bool animated) override
+    {
+        if (auto *page = platform::Registry::shared().make<RemoteSettings>(RemoteSettings::storyboardIdentifier))
+            if (navigationController())
+                navigationController()->pushViewController(page, animated);
+    }
+
+private:
+    void arm()
+    {
+        setCallback([this] {
+            openRemoteSettingsAnimated(true);
+            arm();
+        });
+    }
 };
 
 QString notBuilt(const QString &what)
@@ -147,6 +187,9 @@ void registerStartupScreens()
     registerAddingScreens();
     registerReleasesScreens();
     Remote::registerScreens();
+    if (!registry.hasController(QStringLiteral("FVSettingsNCStoryboardIdentifier")))
+        registry.registerController(QStringLiteral("FVSettingsNCStoryboardIdentifier"),
+                                    [] { return new FVBaseNavigationController(new SettingsPlaceholder); });
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

@@ -8,6 +8,7 @@
 #include "platform/views/TableView.h"
 #include "settings/ErrorAlert.h"
 #include "settings/StringCustoms.h"
+#include "settings/Toolbox.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/controls/ProgressView.h"
@@ -99,6 +100,14 @@ QString DuneAddServer::titleForFooterInSection(platform::TableView *, int sectio
         return {};
     return platform::localized(QStringLiteral("You can locate the IP address for your player in 'Setup', 'Network' from the "
                                               "player home screen. Notice! The player firmware must be 101029_2349 or later."));
+}
+
+// The note under the layouts takes four lines on a phone.
+std::optional<double> DuneAddServer::heightForFooterInSection(platform::TableView *, int section)
+{
+    if (section != 1)
+        return std::nullopt;
+    return Toolbox::isIPad() ? 52.0 : 84.0;
 }
 
 platform::TableViewCell *DuneAddServer::cellForRowAtIndexPath(platform::TableView *tableView,

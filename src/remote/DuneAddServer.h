@@ -32,6 +32,7 @@ public:
     int numberOfRowsInSection(platform::TableView *, int section) override { return section == 0 ? 2 : 3; }
     QString titleForHeaderInSection(platform::TableView *, int section) override;
     QString titleForFooterInSection(platform::TableView *, int section) override;
+    std::optional<double> heightForFooterInSection(platform::TableView *, int section) override;
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView,
                                                    const platform::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
