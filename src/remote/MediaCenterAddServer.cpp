@@ -4,6 +4,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Keyboard.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -85,6 +86,28 @@ void MediaCenterAddServer::viewWillAppear(bool animated)
     FVBaseTableViewController::viewWillAppear(animated);
     if (navigationController())
         navigationController()->setNavigationBarHidden(false, animated);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    m_keyboardTokens = {
+        center.addObserver(platform::Keyboard::willShowNotification(), nullptr,
+                           [this](const platform::Notification &n) { keyboardWillChange(true, n.userInfo); }),
+        center.addObserver(platform::Keyboard::willHideNotification(), nullptr,
+                           [this](const platform::Notification &n) { keyboardWillChange(false, n.userInfo); })};
+}
+
+// The rows stay reachable above the keyboard; the edited one moves to the top.
+void MediaCenterAddServer::keyboardWillChange(bool showing, const QVariantMap &userInfo)
+{
+    const QRectF frame = userInfo.value(platform::Keyboard::frameEndUserInfoKey()).toRectF();
+    const double duration = userInfo.value(platform::Keyboard::animationDurationUserInfoKey()).toDouble();
+    const double bottom = showing ? view()->convertRectFrom(frame, nullptr).height() : 0;
+    platform::TableView *table = tableView();
+    platform::View::animate(duration, [table, bottom] {
+        QMarginsF inset = table->contentInset();
+        inset.setBottom(bottom);
+        table->setContentInset(inset);
+    });
+    if (showing && m_selectedIndexPath.isValid())
+        table->scrollToRowAtIndexPath(m_selectedIndexPath, platform::TableView::ScrollPosition::Top, false);
 }
 
 void MediaCenterAddServer::viewDidAppear(bool animated)
@@ -96,6 +119,7 @@ void MediaCenterAddServer::viewDidAppear(bool animated)
 void MediaCenterAddServer::viewWillDisappear(bool animated)
 {
     FVBaseTableViewController::viewWillDisappear(animated);
+    m_keyboardTokens.clear();
 }
 
 void MediaCenterAddServer::applicationThemeDidChange()

@@ -89,6 +89,7 @@ private:
     void createToolbarButtons();
     void setupTextField(platform::TextField *field, int tag);
     void textFieldDidChange(platform::TextField *field);
+    void keyboardWillChange(bool showing, const QVariantMap &userInfo);
     void showInvalid(const QString &message);
     void finishWithError(const platform::Error &error);
     platform::TableViewCell *fieldCell(const QString &label, int tag);
@@ -107,4 +108,5 @@ private:
     QPointer<CustomAlertController> m_macPrompt;
     QList<platform::BarButtonItem *> m_buttons;
     platform::BarButtonItem *m_trashButton = nullptr;
+    QList<platform::NotificationToken> m_keyboardTokens;
 };

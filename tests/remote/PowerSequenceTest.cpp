@@ -307,11 +307,15 @@ TEST_F(PowerSequenceTest, SendsGoWhereTheStatusAndTargetKindSay)
     // The fake bridge does not report the device's buttons, so its check would clear them.
     FVRemoteDevicesTracker::cancelServerTrackerOperations();
     tracker().setStatus(RemoteStatusReady);
-    bridgePeer.peer().clearRequests();
     sender.sendKeyWithTag(100000);
-    ASSERT_TRUE(pumpUntil([&] { return bridgePeer.peer().requestCount() > 0; }));
-    const RecordedRequest custom = bridgePeer.peer().lastRequest();
-    EXPECT_EQ(custom.query.value(QStringLiteral("command")), QStringLiteral("SendCustomButton"));
+    // The cancelled check may still have reached the bridge: look for the button's request.
+    RecordedRequest custom;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const RecordedRequest &request : bridgePeer.peer().requests())
+            if (request.query.value(QStringLiteral("command")) == QLatin1String("SendCustomButton"))
+                custom = request;
+        return custom.query.contains(QStringLiteral("command"));
+    }));
     EXPECT_EQ(custom.query.value(QStringLiteral("device")), QStringLiteral("Lounge"));
     EXPECT_EQ(custom.query.value(QStringLiteral("button")), QStringLiteral("fan"));
 }
