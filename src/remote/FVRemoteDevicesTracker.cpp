@@ -11,6 +11,7 @@
 #include "service/CommonReplyParsers.h"
 #include "settings/UserDefaultsManager.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QVariantList>
 
@@ -116,7 +117,13 @@ FVRemoteDevicesTracker::FVRemoteDevicesTracker() : m_timerContext(std::make_uniq
                                                [this](const platform::Notification &) { bonjourEnabledDidChange(); });
 }
 
-FVRemoteDevicesTracker::~FVRemoteDevicesTracker() = default;
+FVRemoteDevicesTracker::~FVRemoteDevicesTracker()
+{
+    // A tracker still there when the program ends outlives the application object; its timers
+    // must not reach the event clock, which may be gone already.
+    if (!QCoreApplication::instance())
+        (void)m_timerContext.release();
+}
 
 void FVRemoteDevicesTracker::cancelServerTrackerOperations()
 {
