@@ -20,16 +20,17 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
+#include "remote/Remote.h"
 #include "settings-ui/SettingsController.h"
 #include "settings-ui/SettingsScreens.h"
-#include "ui/containers/FVBaseNavigationController.h"
-#include "ui/containers/FVBaseViewController.h"
-#include "ui/theme/FVThemeManager.h"
-#include "ui/containers/SharedWidgetScreens.h"
 #include "shell/FVMainMenuViewController.h"
 #include "shell/FVWelcomeViewController.h"
 #include "shell/TrailerPlayers.h"
 #include "statistics/StatisticViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/SharedWidgetScreens.h"
+#include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
@@ -62,6 +63,12 @@ public:
             m_continue->setHidden(!m_callback);
     }
     void setShouldSaveScanResults(bool save) override { Q_UNUSED(save); }
+    void setContinueTitle(const QString &title)
+    {
+        m_continueTitle = title;
+        if (m_continue)
+            m_continue->setTitle(title);
+    }
     void setDiscItems(const CollectionItemList &items) override
     {
         m_message = QStringLiteral("%1 scanned titles wait here. The multi-scan results screen is not built yet.")
@@ -79,7 +86,7 @@ protected:
         m_label->setTextAlignment(Qt::AlignCenter);
         m_label->setText(m_message);
         m_continue = new platform::Button(platform::Button::Type::System, view);
-        m_continue->setTitle(QStringLiteral("Continue"));
+        m_continue->setTitle(m_continueTitle);
         m_continue->setHidden(!m_callback);
         QPointer<PlaceholderViewController> self(this);
         m_continue->addAction(platform::Control::TouchUpInside, [self](platform::Control *) {
@@ -112,6 +119,7 @@ private:
     QString m_title;
     QString m_message;
     std::function<void()> m_callback;
+    QString m_continueTitle = QStringLiteral("Continue");
     QPointer<platform::Label> m_label;
     QPointer<platform::Button> m_continue;
 };
@@ -160,6 +168,7 @@ void registerStartupScreens()
     registerFriendsScreens();
     registerContributionScreens();
     StatisticViewController::registerScreen();
+    Remote::registerScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

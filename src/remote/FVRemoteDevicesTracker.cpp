@@ -11,6 +11,8 @@
 #include "service/CommonReplyParsers.h"
 #include "settings/UserDefaultsManager.h"
 
+#include <QCoreApplication>
+#include <QHostAddress>
 #include <QVariantList>
 
 namespace {
@@ -102,7 +104,7 @@ void FVRemoteDevicesTracker::resetSharedTracker()
     trackerInstance().reset();
 }
 
-FVRemoteDevicesTracker::FVRemoteDevicesTracker()
+FVRemoteDevicesTracker::FVRemoteDevicesTracker() : m_timerContext(std::make_unique<QObject>())
 {
     auto &center = platform::NotificationCenter::defaultCenter();
     m_remoteEnabledToken = center.addObserver(UserDefaultsManager::remoteEnabledDidChangeNotification, nullptr,
@@ -111,7 +113,13 @@ FVRemoteDevicesTracker::FVRemoteDevicesTracker()
                                                [this](const platform::Notification &) { bonjourEnabledDidChange(); });
 }
 
-FVRemoteDevicesTracker::~FVRemoteDevicesTracker() = default;
+FVRemoteDevicesTracker::~FVRemoteDevicesTracker()
+{
+    // A tracker still there when the program ends outlives the application object; its timers
+    // must not reach the event clock, which may be gone already.
+    if (!QCoreApplication::instance())
+        (void)m_timerContext.release();
+}
 
 void FVRemoteDevicesTracker::cancelServerTrackerOperations()
 {
@@ -386,6 +394,16 @@ void FVRemoteDevicesTracker::enqueue(std::function<std::function<void()>()> work
     }));
 }
 
+void FVRemoteDevicesTracker::enqueueCancellable(
+    std::function<std::function<void()>(const std::function<bool()> &cancelled)> work)
+{
+    TrackerQueue &queue = trackerQueue();
+    const quint64 generation = queue.generation.load();
+    enqueue([work = std::move(work), generation, &queue]() -> std::function<void()> {
+        return work([generation, &queue] { return generation != queue.generation.load(); });
+    });
+}
+
 platform::Error FVRemoteDevicesTracker::checkWMCVersionInResponse(const QVariantMap &response)
 {
     const QString product = response.value(QStringLiteral("product")).toString();
@@ -484,11 +502,14 @@ void FVRemoteDevicesTracker::appendServer(const RemoteModel &server)
     setRemoteServers(list);
 }
 
-void FVRemoteDevicesTracker::addServer(const RemoteModel &server, ErrorCallback callback)
+FVRemoteDevicesTracker::CancelToken FVRemoteDevicesTracker::addServer(const RemoteModel &server, ErrorCallback callback)
 {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
     if (server.type() == RemoteType::RemoteTypeBridgeDevice || server.remoteType() > 5)
-        return;
-    enqueue([this, server, callback]() -> std::function<void()> {
+        return cancelled;
+    enqueue([this, server, callback, cancelled]() -> std::function<void()> {
+        if (*cancelled)
+            return {};
         if (isBonjourType(server.remoteType())) {
             for (const RemoteModel &other : remoteServers())
                 if (other.remoteType() == server.remoteType() && other.ipAdres() == server.ipAdres())
@@ -496,13 +517,16 @@ void FVRemoteDevicesTracker::addServer(const RemoteModel &server, ErrorCallback 
         }
         RemoteModel checked = server;
         const platform::Error error = checkAndPrepare(checked);
-        return [this, checked, error, callback] {
+        return [this, checked, error, callback, cancelled] {
+            if (*cancelled)
+                return;
             if (error.isNull())
                 appendServer(checked);
             if (callback)
                 callback(error);
         };
     });
+    return cancelled;
 }
 
 void FVRemoteDevicesTracker::replaceServer(const RemoteModel &oldServer, const RemoteModel &newServer)

@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "remote/RemoteModel.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -86,7 +87,9 @@ public:
     // Checks the target against the device and adds it; the completion (main thread) gets a
     // null error on success. A Bonjour target already listed and a bridge device are ignored
     // without a completion.
-    void addServer(const RemoteModel &server, ErrorCallback callback);
+    // Setting the returned flag drops that one add (and its completion) if it has not finished.
+    using CancelToken = std::shared_ptr<std::atomic<bool>>;
+    CancelToken addServer(const RemoteModel &server, ErrorCallback callback);
     void replaceServer(const RemoteModel &oldServer, const RemoteModel &newServer);
     void removeServers(const RemoteModelList &servers);
     void renameBonjourServer(const RemoteModel &server, ErrorCallback callback);
@@ -110,6 +113,17 @@ public:
     void updateCurrentServerStatusForced(bool forced);
     void updateCurrentServerStatusForced(bool forced, bool sendSelected);
     void updateCurrentServerStatusForced(bool forced, bool sendSelected, int showErrorWithCodes);
+    // Command "Selected": tells a media center which target the remote now drives. Synchronous.
+    static void sendSelectedToPort(qint64 port, const RemoteModel &server);
+    // The power sequences; each starter enters with true, further tries re-enter with false.
+    void startWMCFromSleepStateIfResponds(bool first);
+    void startWMCFromTrayStateIfResponds(bool first);
+    void startDuneFromStandByState(bool first);
+    // The status a Dune "player_state" gives.
+    static int statusForPlayerState(const QVariant &reply);
+    // Whether the next try of a sequence waits on the event clock.
+    bool isSequenceTryPending() const { return m_tryPending; }
+    int pingCounter() const { return m_pingCounter; }
 
     // Bonjour
     void serviceFound(platform::ServiceBrowser &browser, const QString &name) override;
@@ -128,6 +142,12 @@ private:
     // Runs `work` on the tracker's queue; its outcome reaches `finish` on the main thread unless
     // the tracker's operations were cancelled meanwhile.
     void enqueue(std::function<std::function<void()>()> work);
+    // The same, and `work` can ask whether the tracker's operations were cancelled meanwhile.
+    void enqueueCancellable(std::function<std::function<void()>(const std::function<bool()> &cancelled)> work);
+    void scheduleTry(void (FVRemoteDevicesTracker::*sequence)(bool));
+    void giveUp(int action);
+    int checkStatusOf(RemoteModel server, bool sendSelected, int mask);
+    bool storeCustomButtons(const RemoteModel &server, const std::optional<QVariantList> &buttons);
     platform::Error checkAndPrepare(RemoteModel &server) const;
     void appendServer(const RemoteModel &server);
     void updateCurrentAfterListChange();
@@ -140,7 +160,9 @@ private:
     std::optional<RemoteModel> m_currentServer;
     qint64 m_currentServerIndex = -1;
     std::atomic<int> m_status{RemoteStatusUnreachable};
-    int m_pingCounter = 0;
+    std::atomic<int> m_pingCounter{0};
+    std::atomic<bool> m_tryPending{false};
+    std::unique_ptr<QObject> m_timerContext;
 
     bool m_browsing = false;
     std::unique_ptr<platform::ServiceBrowser> m_mediaCenterBrowser;

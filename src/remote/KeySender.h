@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
 
 class MediaCenterAPI;
-class QTimer;
+
+namespace platform {
+class ClockTimer;
+}
 
 // Turns the remote screens' buttons into commands for the current target. The button set is
 // the key table "KeySender.plist": "wmcKeys" (media-center key names) and "duneKeys" (Dune
@@ -39,7 +43,28 @@ public:
     void wmcHomeButtonPressed(int tag);
     void dunePowerButtonPressed(int tag);
     void sendKeyWithTag(int tag);
+    void delayTimerFired();
+    void repeatTimerFired();
+
+    std::shared_ptr<MediaCenterAPI> request() const { return m_request; }
+    // The tag of the held key; -1 when none is held.
+    int heldTag() const { return m_timer ? m_heldTag : -1; }
+    // Tests: forgets a held key.
+    void reset();
+
+    static inline const QString remoteWillSendKeyNotification = QStringLiteral("RemoteWillSendKey");
+    static constexpr int repeatDelayMs = 500;
+    static constexpr int repeatIntervalMs = 150;
+    static constexpr int suspendWaitMs = 30000;
 
 private:
-    KeySender() = default;
+    KeySender();
+    void stopTimer();
+    void askToSuspend(const QString &message, int tag, bool mediaCenter);
+    void failed(bool dune);
+
+    std::shared_ptr<MediaCenterAPI> m_request;
+    platform::ClockTimer *m_timer = nullptr;
+    int m_heldTag = -1;
+    std::unique_ptr<QObject> m_context;
 };

@@ -386,7 +386,8 @@ void View::paintSubviewShadows(QPainter &painter)
         const double alpha = shadow.color.alphaF() * qMin(1.0, shadow.opacity) * sub->m_alpha;
         painter.setPen(Qt::NoPen);
         for (int i = steps; i >= 1; --i) {
-            colour.setAlphaF(alpha * (1.0 - double(i - 1) / steps) / steps * 2);
+            // A one-step shadow would ask for twice the full alpha.
+            colour.setAlphaF(qMin(1.0, alpha * (1.0 - double(i - 1) / steps) / steps * 2));
             painter.setBrush(colour);
             const double grow = shadow.radius * i / steps;
             const double corner = sub->m_cornerRadius + grow;

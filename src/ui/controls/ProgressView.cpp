@@ -2,6 +2,7 @@
 
 #include "ui/theme/NamedFonts.h"
 #include "platform/foundation/Localization.h"
+#include "platform/views/EventClock.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
@@ -113,7 +114,8 @@ ProgressView *ProgressView::makeNotice(platform::View *view, const QString &text
     }));
     // The removal does not keep the covered view alive: a view gone by then is left alone.
     QPointer<platform::View> covered(view);
-    QTimer::singleShot(removeAfterSeconds * 1000, view, [covered] { removeFromView(covered); });
+    // On the event clock, so tests move the notice's life on by hand.
+    platform::EventClock::singleShot(removeAfterSeconds * 1000, view, [covered] { removeFromView(covered); });
     return box;
 }
 

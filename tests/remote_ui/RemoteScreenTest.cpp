@@ -1,0 +1,284 @@
+#include "ScreenHarness.h"
+#include "remote/RemoteFixture.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/views/Button.h"
+#include "platform/views/EventClock.h"
+#include "platform/views/EventSimulator.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/PageControl.h"
+#include "platform/views/Registry.h"
+#include "remote/FVCustomButtonsCollectionViewController.h"
+#include "remote/Remote.h"
+#include "remote/RemotePages.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/SharedWidgetScreens.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace filvano::test;
+
+namespace {
+
+QVariantMap button(const QString &group, const QString &label, const QString &name)
+{
+    QVariantMap entry;
+    if (!group.isNull())
+        entry.insert(QStringLiteral("Group"), group);
+    if (!label.isNull())
+        entry.insert(QStringLiteral("Label"), label);
+    if (!name.isNull())
+        entry.insert(QStringLiteral("Name"), name);
+    return entry;
+}
+
+} // namespace
+
+class RemoteScreenTest : public RemoteTest {
+protected:
+    using Harness = ScreenHarness;
+
+    void SetUp() override
+    {
+        RemoteTest::SetUp();
+        registerSharedWidgetScreens(platform::Registry::shared());
+        Remote::registerScreens();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        platform::EventSimulator::drainMainQueue();
+        platform::Device::resetIdiom();
+        RemoteTest::TearDown();
+    }
+
+    // Targets that answer nothing: their checks are cancelled and the status set by hand.
+    static void setTargets(const RemoteModelList &servers, qint64 current, int status)
+    {
+        tracker().setRemoteServers(servers);
+        if (current >= 0)
+            tracker().setCurrentServerIndex(current);
+        FVRemoteDevicesTracker::cancelServerTrackerOperations();
+        tracker().setStatus(status);
+    }
+
+    static RemoteModel mediaCenter(const QString &name = QStringLiteral("Den PC"))
+    {
+        return target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("127.0.0.1"), 9, 0, name);
+    }
+    static RemoteModel dune(quint64 layout, const QString &name = QStringLiteral("Lounge"))
+    {
+        RemoteModel player = target(RemoteType::RemoteTypeDunePlayer, QStringLiteral("127.0.0.1"), 9, 0, name);
+        player.setDuneRemoteConfigurationType(layout);
+        return player;
+    }
+
+    Remote *showRemote(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White)
+    {
+        platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
+                                                                      : platform::Device::Idiom::Phone);
+        platform::ViewController *root = platform::Registry::shared().makeController(Remote::navigationIdentifier);
+        auto *navigation = dynamic_cast<platform::NavigationController *>(root);
+        auto *remote = navigation ? dynamic_cast<Remote *>(navigation->topViewController()) : nullptr;
+        screen.reset();
+        screen = std::make_unique<Harness>(device, theme);
+        screen->show(root);
+        screen->settle();
+        return remote;
+    }
+
+    QStringList pageNames(Remote *remote) const
+    {
+        QStringList names;
+        for (platform::ViewController *page : remote->pageViewControllers())
+            names.append(qobject_cast<FVCustomButtonsCollectionViewController *>(page) ? RemotePages::customButtons
+                                                                                      : page->objectName());
+        return names;
+    }
+
+    std::unique_ptr<Harness> screen;
+};
+
+TEST_F(RemoteScreenTest, PagesFollowTheTargetKindLayoutAndDevice)
+{
+    RemoteModel withButtons = mediaCenter();
+    withButtons.setCustomButtons(QVariantList{button(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("n"))});
+    struct Case {
+        Harness::Device device;
+        RemoteModel target;
+        QStringList pages;
+    };
+    const QList<Case> cases = {
+        {Harness::Device::Phone, mediaCenter(), {RemotePages::wmcFirst, RemotePages::wmcSecond}},
+        {Harness::Device::Tablet, mediaCenter(), {RemotePages::wmcFirst}},
+        {Harness::Device::Phone, withButtons, {RemotePages::wmcFirst, RemotePages::wmcSecond, RemotePages::customButtons}},
+        {Harness::Device::Phone, dune(0), {RemotePages::duneFirst, RemotePages::duneSecond}},
+        {Harness::Device::Tablet, dune(0), {RemotePages::duneFirst}},
+        {Harness::Device::Phone, dune(1), {RemotePages::duneFirstMedium, RemotePages::duneSecondMedium}},
+        {Harness::Device::Phone, dune(2), {RemotePages::duneFirstMedium}},
+        {Harness::Device::Tablet, dune(2), {RemotePages::duneFirstSimple}},
+        {Harness::Device::Phone, dune(7), {}},
+    };
+    for (const Case &c : cases) {
+        FVRemoteDevicesTracker::resetSharedTracker();
+        setTargets({c.target}, 0, RemoteStatusReady);
+        Remote *remote = showRemote(c.device);
+        ASSERT_TRUE(remote);
+        EXPECT_EQ(pageNames(remote), c.pages) << c.target.name().toStdString() << " layout " << c.target.duneRemoteConfigurationType();
+        EXPECT_EQ(remote->pageViewController()->pageControl()->numberOfPages(), c.pages.size());
+    }
+}
+
+TEST_F(RemoteScreenTest, EveryButtonOfEveryPageHasAKeyTableEntry)
+{
+    for (const bool tablet : {false, true}) {
+        const QString storyboard = tablet ? RemotePages::tabletStoryboard : RemotePages::phoneStoryboard;
+        for (const QString &identifier : RemotePages::buttonPageIdentifiers()) {
+            std::unique_ptr<platform::ViewController> page(platform::Registry::shared().makeController(identifier, storyboard));
+            ASSERT_TRUE(page) << identifier.toStdString();
+            const QList<platform::Button *> buttons = Remote::buttonsInView(page->view());
+            EXPECT_FALSE(buttons.isEmpty()) << identifier.toStdString();
+            for (platform::Button *key : buttons)
+                EXPECT_TRUE(!KeySender::wmcKeyInfoForTag(key->tag()).isEmpty()
+                            || !KeySender::duneKeyInfoForTag(key->tag()).isEmpty())
+                    << identifier.toStdString() << " tag " << key->tag();
+        }
+    }
+}
+
+TEST_F(RemoteScreenTest, ClearAndEnterReadInCapitalsAndLabelsGetTheirTexts)
+{
+    setTargets({mediaCenter()}, 0, RemoteStatusReady);
+    Remote *remote = showRemote();
+    QMap<int, QString> titles;
+    for (platform::Button *key : remote->buttons())
+        titles.insert(key->tag(), key->titleForState(platform::Control::Normal));
+    EXPECT_EQ(titles.value(52), QStringLiteral("CLEAR"));
+    EXPECT_EQ(titles.value(53), QStringLiteral("ENTER"));
+    QMap<int, QString> labels;
+    for (platform::Label *label : remote->labels())
+        labels.insert(label->tag(), label->text());
+    EXPECT_EQ(labels.value(122), QStringLiteral("Rec TV"));
+    EXPECT_EQ(labels.value(135), QStringLiteral("Video"));
+    // Keys follow the status: Info (15) only when ready, Back (9) also in standby.
+    QMap<int, bool> enabled;
+    tracker().setStatus(RemoteStatusStandby);
+    for (platform::Button *key : remote->buttons())
+        enabled.insert(key->tag(), key->isEnabled());
+    EXPECT_FALSE(enabled.value(15));
+    EXPECT_TRUE(enabled.value(9));
+}
+
+TEST_F(RemoteScreenTest, CustomButtonsAreGroupedAndTaggedByTheirPlaceInTheList)
+{
+    FVCustomButtonsCollectionViewController page;
+    const QVariantList list{button(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1")),
+                            button(QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("2")),
+                            button(QStringLiteral("A"), QStringLiteral("z"), {}),
+                            button(QStringLiteral("A"), QStringLiteral("w"), QStringLiteral("4"))};
+    page.setCustomButtons(list);
+    EXPECT_EQ(page.sections(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    ASSERT_EQ(page.buttonsInSection(0).size(), 2);
+    EXPECT_EQ(page.buttonsInSection(0).at(0).toMap().value(QStringLiteral("Label")), QStringLiteral("x"));
+    EXPECT_EQ(page.buttonsInSection(0).at(1).toMap().value(QStringLiteral("Label")), QStringLiteral("w"));
+    EXPECT_EQ(page.tagForEntry(page.buttonsInSection(0).at(1).toMap()), 100003);
+    EXPECT_EQ(page.buttonsInSection(1).size(), 1);
+}
+
+TEST_F(RemoteScreenTest, StatusTextsAndColoursFollowTheTracker)
+{
+    setTargets({mediaCenter(), mediaCenter(QStringLiteral("Study"))}, -1, RemoteStatusUnreachable);
+    Remote *remote = showRemote(Harness::Device::Tablet);
+    EXPECT_EQ(remote->currentStatusDescription(), QStringLiteral("Not connected"));
+    // Two targets and none current: the screen asks; the connection button closes the chooser.
+    ASSERT_TRUE(remote->currentActionSheet());
+    remote->connectionButtonDidPress();
+    EXPECT_FALSE(remote->currentActionSheet());
+    screen->settle();
+
+    setTargets({mediaCenter(), mediaCenter(QStringLiteral("Study"))}, 1, RemoteStatusUnreachable);
+    EXPECT_EQ(remote->currentStatusDescription(), QStringLiteral("Controlling Study"));
+    const struct {
+        int status;
+        const char *text;
+    } cases[] = {{1, "Connected to Study"}, {2, "Connected to Study"}, {4, "Connecting to Study"}};
+    for (const auto &c : cases) {
+        tracker().setStatus(c.status);
+        EXPECT_EQ(remote->currentStatusDescription(), QString::fromUtf8(c.text));
+        EXPECT_EQ(remote->connectionBBI()->title(), QString::fromUtf8(c.text));
+    }
+    // While checking, the connection button does nothing.
+    remote->connectionButtonDidPress();
+    EXPECT_FALSE(remote->currentActionSheet());
+}
+
+TEST_F(RemoteScreenTest, ASingleTargetIsChosenWithoutAsking)
+{
+    setTargets({dune(2)}, -1, RemoteStatusUnreachable);
+    Remote *remote = showRemote();
+    EXPECT_FALSE(remote->currentActionSheet());
+    EXPECT_EQ(tracker().currentServerIndex(), 0);
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
+}
+
+TEST_F(RemoteScreenTest, ANoticeThatRemovesItselfGoesAfterFiveSeconds)
+{
+    setTargets({mediaCenter()}, 0, RemoteStatusReady);
+    Remote *remote = showRemote();
+    // The notices and progress boxes the screen's view holds now.
+    const auto shows = [remote](const QString &start) {
+        for (platform::Label *label : remote->view()->findChildren<platform::Label *>())
+            if (label->text().startsWith(start) && label->isVisibleTo(remote->view()))
+                return true;
+        return false;
+    };
+    platform::NotificationCenter::defaultCenter().post(
+        FVRemoteDevicesTracker::remoteActionDidStartNotification, nullptr,
+        {{QStringLiteral("action"), 4}, {QStringLiteral("removeAfter"), 10}});
+    EXPECT_TRUE(shows(QStringLiteral("The remote host in Windows Media Center did not respond.")));
+    screen->advance(4900);
+    EXPECT_TRUE(shows(QStringLiteral("The remote host")));
+    screen->advance(400);
+    EXPECT_FALSE(shows(QStringLiteral("The remote host")));
+
+    // A waiting text stays until the action stops.
+    platform::NotificationCenter::defaultCenter().post(FVRemoteDevicesTracker::remoteActionDidStartNotification,
+                                                       nullptr, {{QStringLiteral("action"), 0}});
+    screen->advance(10000);
+    EXPECT_TRUE(shows(QStringLiteral("Waiting for device to wake...")));
+    platform::NotificationCenter::defaultCenter().post(FVRemoteDevicesTracker::remoteActionDidStopNotification);
+    EXPECT_FALSE(shows(QStringLiteral("Waiting")));
+}
+
+TEST_F(RemoteScreenTest, Screenshots)
+{
+    RemoteModel pc = mediaCenter();
+    pc.setCustomButtons(QVariantList{button(QStringLiteral("Lights"), QStringLiteral("Dim"), QStringLiteral("dim")),
+                                     button(QStringLiteral("Lights"), QStringLiteral("Bright"), QStringLiteral("bright")),
+                                     button(QStringLiteral("Screen"), QStringLiteral("Down"), QStringLiteral("down"))});
+    for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
+        FVRemoteDevicesTracker::resetSharedTracker();
+        setTargets({pc}, 0, RemoteStatusReady);
+        Remote *remote = showRemote(Harness::Device::Phone, theme);
+        FVRemoteDevicesTracker::cancelServerTrackerOperations();
+        tracker().setStatus(RemoteStatusReady);
+        screen->saveScreenshot(QStringLiteral("remote-wmc-first"));
+        ASSERT_TRUE(remote->pageViewController()->showNeighbour(platform::PageViewController::Direction::Forward));
+        screen->settle();
+        EXPECT_EQ(remote->pageViewControllerCurrentIndex(), 1);
+        screen->saveScreenshot(QStringLiteral("remote-wmc-second"));
+        ASSERT_TRUE(remote->pageViewController()->showNeighbour(platform::PageViewController::Direction::Forward));
+        screen->settle();
+        screen->saveScreenshot(QStringLiteral("remote-custom"));
+
+        FVRemoteDevicesTracker::resetSharedTracker();
+        setTargets({dune(0)}, 0, RemoteStatusReady);
+        showRemote(Harness::Device::Tablet, theme);
+        // The poll found nothing at the made-up address; the picture shows a ready player.
+        FVRemoteDevicesTracker::cancelServerTrackerOperations();
+        tracker().setStatus(RemoteStatusReady);
+        screen->saveScreenshot(QStringLiteral("remote-dune-full"));
+    }
+}

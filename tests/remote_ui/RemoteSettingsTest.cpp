@@ -1,0 +1,270 @@
+#include "ScreenHarness.h"
+#include "remote/RemoteFixture.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/EventSimulator.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/Registry.h"
+#include "platform/views/Switch.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
+#include "platform/views/Label.h"
+#include "remote/DuneAddServer.h"
+#include "remote/MediaCenterAddServer.h"
+#include "remote/Remote.h"
+#include "remote/RemoteSettings.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/SharedWidgetScreens.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace filvano::test;
+
+class RemoteSettingsTest : public RemoteTest {
+protected:
+    using Harness = ScreenHarness;
+
+    void SetUp() override
+    {
+        RemoteTest::SetUp();
+        registerSharedWidgetScreens(platform::Registry::shared());
+        Remote::registerScreens();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        platform::EventSimulator::drainMainQueue();
+        platform::Device::resetIdiom();
+        RemoteTest::TearDown();
+    }
+
+    template <typename T>
+    T *showInNavigation(T *controller, Harness::Theme theme = Harness::Theme::White)
+    {
+        platform::Device::setIdiom(platform::Device::Idiom::Phone);
+        navigation = new FVBaseNavigationController(controller);
+        screen.reset();
+        screen = std::make_unique<Harness>(Harness::Device::Phone, theme);
+        screen->show(navigation);
+        screen->settle();
+        return controller;
+    }
+
+    RemoteSettings *showSettings(Harness::Theme theme = Harness::Theme::White)
+    {
+        auto *settingsScreen = platform::Registry::shared().make<RemoteSettings>(RemoteSettings::storyboardIdentifier);
+        return showInNavigation(settingsScreen, theme);
+    }
+
+    static QString rowText(platform::TableView *table, int section, int row)
+    {
+        platform::TableViewCell *cell = ScreenHarness::cellAt(table, section, row);
+        return cell ? cell->textLabel()->text() : QString();
+    }
+
+    std::unique_ptr<Harness> screen;
+    platform::NavigationController *navigation = nullptr;
+};
+
+TEST_F(RemoteSettingsTest, SwitchingRemoteControlOnInsertsTheTargetSectionAndEditModeHidesTheAddRow)
+{
+    settings().setIsRemoteEnabled(false);
+    RemoteSettings *page = showSettings();
+    platform::TableView *table = page->tableView();
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(page->navigationItem()->rightBarButtonItem(), nullptr);
+
+    page->remoteEnabledSwitch()->setOn(true);
+    page->remoteEnabledSwitch()->sendActions(platform::Control::ValueChanged);
+    screen->settle();
+    EXPECT_TRUE(settings().isRemoteEnabled());
+    EXPECT_EQ(page->sections(), (QStringList{QStringLiteral("senabled"), QStringLiteral("sservers"), QStringLiteral("ssettings")}));
+    ASSERT_EQ(table->numberOfSections(), 3);
+    ASSERT_EQ(table->numberOfRowsInSection(1), 1);
+    EXPECT_EQ(rowText(table, 1, 0), QStringLiteral("Add host or player"));
+    ASSERT_TRUE(page->navigationItem()->rightBarButtonItem());
+
+    page->setEditing(true, false);
+    screen->settle();
+    EXPECT_EQ(table->numberOfRowsInSection(1), 0);
+    page->setEditing(false, false);
+    screen->settle();
+    EXPECT_EQ(table->numberOfRowsInSection(1), 1);
+}
+
+TEST_F(RemoteSettingsTest, BonjourTargetsCannotBeDeletedAndMovesKeepTheCurrentTarget)
+{
+    settings().setIsRemoteEnabled(true);
+    RemoteModel manual = target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("10.1.1.1"), 51408, 0, QStringLiteral("Den"));
+    RemoteModel found = target(RemoteType::RemoteTypeMediaCenterBonjour, QStringLiteral("10.1.1.2"), 51408, 0, QStringLiteral("Study"));
+    RemoteModel player = target(RemoteType::RemoteTypeDunePlayer, QStringLiteral("10.1.1.3"), 80, 0, QStringLiteral("Lounge"));
+    tracker().setRemoteServers({manual, found, player});
+    tracker().setCurrentServerIndex(0);
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
+    RemoteSettings *page = showSettings();
+    platform::TableView *table = page->tableView();
+    page->setEditing(true, false);
+    screen->settle();
+    EXPECT_EQ(page->editingStyleForRowAtIndexPath(table, platform::IndexPath::forRow(0, 1)),
+              platform::TableViewCell::EditingStyle::Delete);
+    EXPECT_EQ(page->editingStyleForRowAtIndexPath(table, platform::IndexPath::forRow(1, 1)),
+              platform::TableViewCell::EditingStyle::None);
+    EXPECT_TRUE(page->canMoveRowAtIndexPath(table, platform::IndexPath::forRow(1, 1)));
+    // A drop on the "Enabled" section lands first among the targets.
+    EXPECT_EQ(page->targetIndexPathForMoveFromRowAtIndexPath(table, platform::IndexPath::forRow(2, 1),
+                                                             platform::IndexPath::forRow(0, 0)),
+              platform::IndexPath::forRow(0, 1));
+
+    page->moveRowAtIndexPath(table, platform::IndexPath::forRow(0, 1), platform::IndexPath::forRow(2, 1));
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
+    QStringList names;
+    for (const RemoteModel &server : tracker().remoteServersWithoutDuplicates())
+        names.append(server.name());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Study"), QStringLiteral("Lounge"), QStringLiteral("Den")}));
+    ASSERT_TRUE(tracker().currentServer());
+    EXPECT_EQ(tracker().currentServer()->name(), QStringLiteral("Den"));
+    EXPECT_EQ(tracker().currentServerIndex(), 2);
+}
+
+TEST_F(RemoteSettingsTest, TheBridgeChoiceOpensTheMediaCenterEditorWithTheServersBackTitle)
+{
+    settings().setIsRemoteEnabled(true);
+    RemoteSettings *page = showSettings();
+    page->addServerPressed();
+    screen->settle();
+    ASSERT_TRUE(page->currentActionSheet());
+    EXPECT_EQ(page->currentActionSheet()->buttonTitleAtIndex(0), QStringLiteral("Filvano for WMC"));
+    page->currentActionSheet()->dismissWithClickedButtonIndex(2, false);
+    screen->settle();
+    auto *editor = dynamic_cast<MediaCenterAddServer *>(navigation->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->newServer().remoteType(), 3u);
+    EXPECT_EQ(editor->newServer().port(), 51415);
+    ASSERT_TRUE(page->navigationItem()->backBarButtonItem());
+    EXPECT_EQ(page->navigationItem()->backBarButtonItem()->title(), QStringLiteral("Servers"));
+}
+
+TEST_F(RemoteSettingsTest, NewTargetsStartOnTheirPortsAndAnExtenderMovesIt)
+{
+    EXPECT_EQ(MediaCenterAddServer(std::nullopt, 3).newServer().port(), 51415);
+    MediaCenterAddServer *editor = showInNavigation(new MediaCenterAddServer(std::nullopt, 0));
+    EXPECT_EQ(editor->newServer().port(), 51408);
+    editor->didSelectRowAtIndexPath(editor->tableView(), platform::IndexPath::forRow(3, 1));
+    EXPECT_EQ(editor->newServer().extender(), 3);
+    EXPECT_EQ(editor->newServer().port(), 51411);
+}
+
+TEST_F(RemoteSettingsTest, WakeOnLanOffersATimeoutAndTheMacPromptFormatsWhatIsTyped)
+{
+    MediaCenterAddServer *editor = showInNavigation(new MediaCenterAddServer(std::nullopt, 0));
+    editor->wakeOnLanEnabledSwitch()->setOn(true);
+    editor->wakeOnLanEnabledSwitch()->sendActions(platform::Control::ValueChanged);
+    screen->settle();
+    EXPECT_EQ(editor->textField(MediaCenterAddServer::TimeoutField)->text(), QStringLiteral("120"));
+    EXPECT_EQ(editor->tableView()->numberOfRowsInSection(2), 2);
+
+    screen->type(editor->textField(MediaCenterAddServer::NameField)->editor(), QStringLiteral("Den"));
+    screen->type(editor->textField(MediaCenterAddServer::IpField)->editor(), QStringLiteral("10.0.0.9"));
+    EXPECT_FALSE(editor->validateData());
+    screen->settle();
+    ASSERT_TRUE(editor->macPrompt());
+    ASSERT_EQ(editor->macPrompt()->textFields().size(), 1);
+    platform::TextField *mac = editor->macPrompt()->textFields().first();
+    screen->type(mac->editor(), QStringLiteral("aa"));
+    EXPECT_EQ(mac->text(), QStringLiteral("AA:"));
+    screen->type(mac->editor(), QStringLiteral("bbccddeeff"));
+    EXPECT_EQ(mac->text(), QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    screen->type(mac->editor(), QStringLiteral("1"));
+    EXPECT_EQ(mac->text(), QStringLiteral("AA:BB:CC:DD:EE:FF"));
+
+    editor->wakeOnLanEnabledSwitch()->setOn(false);
+    editor->wakeOnLanEnabledSwitch()->sendActions(platform::Control::ValueChanged);
+    screen->settle();
+    EXPECT_EQ(editor->newServer().timeout(), 0);
+    EXPECT_EQ(editor->tableView()->numberOfRowsInSection(2), 1);
+}
+
+TEST_F(RemoteSettingsTest, SavingABonjourPcWithItsNameSendsNothingAndTheTrashTwiceRemovesNothing)
+{
+    FakePeerMediaCenterPC pc;
+    RemoteModel found = target(RemoteType::RemoteTypeMediaCenterBonjour, pc.address(), 51408, 0, QStringLiteral("Den PC"));
+    RemoteModel manual = target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("10.1.1.1"), 51408, 0, QStringLiteral("Den"));
+    tracker().setRemoteServers({found, manual});
+    pc.clearRequests();
+    MediaCenterAddServer *editor = showInNavigation(new MediaCenterAddServer(found, 1));
+    editor->savePressed();
+    screen->settle();
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
+    EXPECT_TRUE(pc.requests().isEmpty());
+
+    MediaCenterAddServer *manualEditor = showInNavigation(new MediaCenterAddServer(manual, 0));
+    manualEditor->removePressed();
+    screen->settle();
+    ASSERT_TRUE(manualEditor->actionSheet());
+    manualEditor->removePressed();
+    screen->settle();
+    EXPECT_FALSE(manualEditor->actionSheet());
+    EXPECT_EQ(tracker().remoteServers().size(), 2);
+}
+
+TEST_F(RemoteSettingsTest, TheDuneEditorAddsAgainAPlayerRemovedMeanwhileAndLeavingDropsOnlyItsAdd)
+{
+    FakePeerDunePlayer player(QStringLiteral("127.0.0.4"), quint16(8080));
+    RemoteConfiguration::setDunePort(player.peer().port());
+    RemoteModel stored = target(RemoteType::RemoteTypeDunePlayer, player.address(), 8080, 0, QStringLiteral("Lounge"));
+    stored.setDuneRemoteConfigurationType(7);
+    tracker().setRemoteServers({stored});
+    auto *editor = showInNavigation(new DuneAddServer(stored));
+    EXPECT_EQ(editor->selectedConfiguration(), 0);
+    tracker().removeServers({stored});
+    editor->donePressed();
+    ASSERT_TRUE(pumpUntil([] { return !tracker().duneManualServers().isEmpty(); }));
+    EXPECT_GE(player.peer().requestCount(), 1);
+    EXPECT_EQ(tracker().duneManualServers().first().ipAdres(), player.address());
+
+    // An add left behind by a closed editor is dropped; the tracker's other work is not.
+    tracker().removeServers(tracker().duneManualServers());
+    player.peer().clearRequests();
+    auto *leaving = new DuneAddServer(std::nullopt);
+    leaving->loadViewIfNeeded();
+    leaving->nameTextField()->setText(QStringLiteral("Den"));
+    leaving->ipTextField()->setText(player.address());
+    leaving->donePressed();
+    bool otherDone = false;
+    tracker().reloadBridgeDevicesForServer(stored, [&](const RemoteModelList &, const platform::Error &) { otherDone = true; });
+    delete leaving;
+    EXPECT_TRUE(pumpUntil([&] { return otherDone; }));
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(100));
+    EXPECT_TRUE(tracker().duneManualServers().isEmpty());
+}
+
+TEST_F(RemoteSettingsTest, Screenshots)
+{
+    settings().setIsRemoteEnabled(true);
+    for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
+        FVRemoteDevicesTracker::resetSharedTracker();
+        tracker().setRemoteServers(
+            {target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("10.1.1.1"), 51408, 0, QStringLiteral("Den PC")),
+             target(RemoteType::RemoteTypeMediaCenterBonjour, QStringLiteral("10.1.1.2"), 51408, 0, QStringLiteral("Study")),
+             target(RemoteType::RemoteTypeDunePlayer, QStringLiteral("10.1.1.3"), 80, 0, QStringLiteral("Lounge"))});
+        RemoteSettings *page = showSettings(theme);
+        page->setEditing(true, false);
+        screen->settle();
+        screen->saveScreenshot(QStringLiteral("remote-settings-editing"));
+
+        RemoteModel pc = tracker().remoteServers().first();
+        pc.setIsWakeOnLanEnabled(true);
+        pc.setTimeout(120);
+        pc.setMacAdres(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+        showInNavigation(new MediaCenterAddServer(pc, 0), theme);
+        screen->saveScreenshot(QStringLiteral("remote-wmc-editor"));
+        showInNavigation(new DuneAddServer(std::nullopt), theme);
+        screen->saveScreenshot(QStringLiteral("remote-dune-editor"));
+    }
+}
