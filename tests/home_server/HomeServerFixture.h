@@ -5,6 +5,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SettingsStore.h"
 #include "remote/RemoteConfiguration.h"
+#include "servers/HomeServerTransport.h"
 #include "servers/NetworkInfo.h"
 #include "servers/ServerModel.h"
 #include "servers/WHSRequest.h"
@@ -45,6 +46,7 @@ protected:
         server.reset();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
         NetworkInfo::setCellularProvider({});
+        HomeServerTransport::setCertificateAuthorityFile({});
         RemoteConfiguration::reset();
         TestEnvironment::TearDown();
     }

@@ -247,3 +247,19 @@ TEST_F(WHSRequestTest, ConversionWithTwoStoredAddressesReachesTheServerOnce)
     EXPECT_EQ(outcome.error.userInfo().value(QStringLiteral("status")).toString(), QStringLiteral("exists"));
     EXPECT_EQ(server->commandCount(QStringLiteral("AddTitleToConverter")), 2);
 }
+
+TEST_F(WHSRequestTest, HttpsAddressIsTrustedOnlyThroughItsOwnCa)
+{
+    const auto ping = [this] {
+        const ServerModelPtr https = ServerModel::create(server->httpsAddress(), ServerModel::ExternalHTTPS);
+        const CommandOutcome outcome = run(WHSRequest::Ping, {}, ServerModelList{https});
+        return std::make_pair(bool(outcome.result) && https->isAvailable(), outcome.error);
+    };
+    HomeServerTransport::setCertificateAuthorityFile(FakeHomeServer::testCaFile());
+    EXPECT_TRUE(ping().first);
+
+    HomeServerTransport::setCertificateAuthorityFile(FakeHomeServer::otherCaFile());
+    const auto [answered, error] = ping();
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(error.domain(), HomeServerTransport::errorDomain);
+}

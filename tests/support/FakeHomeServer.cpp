@@ -1,4 +1,9 @@
 #include "FakeHomeServer.h"
+#include "FakePeerServer.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+#include <thread>
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -13,16 +18,68 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
+QString fixture(const QString &name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/home-server/") + name;
+}
+
 } // namespace
 
-FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<FakePeer>(address, httpPort))
+// The HTTPS side answers the same commands; its requests are not in the HTTP peer's log.
+struct FakeHomeServer::Https {
+    std::unique_ptr<httplib::SSLServer> server;
+    int port = 0;
+    std::thread thread;
+};
+
+FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<FakePeer>(address, httpPort)), m_https(std::make_unique<Https>())
 {
     m_http->setFallback([this](const RecordedRequest &request) { return answer(request); });
+    m_https->server = std::make_unique<httplib::SSLServer>(fixture(QStringLiteral("server.pem")).toLocal8Bit().constData(),
+                                                           fixture(QStringLiteral("server-key.pem")).toLocal8Bit().constData());
+    if (!m_https->server->is_valid())
+        throw std::runtime_error("the fake home server's certificate did not load");
+    m_https->server->Get("/Filvano/", [this](const httplib::Request &in, httplib::Response &out) {
+        RecordedRequest request;
+        request.method = QStringLiteral("GET");
+        request.path = QStringLiteral("/Filvano/");
+        for (const auto &[key, value] : in.params)
+            request.query.insert(QString::fromStdString(key), QString::fromStdString(value));
+        for (const auto &[key, value] : in.headers)
+            request.headers.insert(QString::fromStdString(key).toLower(), QString::fromStdString(value));
+        const FakeResponse response = answer(request);
+        out.status = response.status;
+        for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it)
+            out.set_header(it.key().toStdString(), it.value().toStdString());
+        out.set_content(response.body.toStdString(), response.contentType.toStdString());
+    });
+    m_https->port = m_https->server->bind_to_any_port(address.toStdString());
+    if (m_https->port <= 0)
+        throw std::runtime_error("the fake home server's HTTPS port could not be bound");
+    m_https->thread = std::thread([https = m_https.get()] { https->server->listen_after_bind(); });
 }
 
 FakeHomeServer::~FakeHomeServer()
 {
     m_http->stop();
+    m_https->server->stop();
+    if (m_https->thread.joinable())
+        m_https->thread.join();
+}
+
+QString FakeHomeServer::httpsAddress() const
+{
+    return QStringLiteral("%1:%2").arg(address).arg(m_https->port);
+}
+
+QString FakeHomeServer::testCaFile()
+{
+    return fixture(QStringLiteral("test-ca.pem"));
+}
+
+QString FakeHomeServer::otherCaFile()
+{
+    return fixture(QStringLiteral("other-ca.pem"));
 }
 
 void FakeHomeServer::setProduct(const QString &product, const QString &version)

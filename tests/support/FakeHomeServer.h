@@ -10,11 +10,13 @@
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 
 namespace filvano::test {
 
 // The user's home collection server: plain HTTP at 127.0.0.5:51415 answering the command
-// interface ("/?command=..."). Its state is data the test sets: product and version for the
+// interface ("/?command=..."), and HTTPS under "/Filvano/" on a free port of the same address
+// with a certificate from a test CA (its address, port included, is httpsAddress()). Its state is data the test sets: product and version for the
 // ping, titles with play options and their file bytes, four job lists whose progress moves on
 // at each list request, and the ids that already have a conversion ("exists").
 class FakeHomeServer {
@@ -32,6 +34,11 @@ public:
     ~FakeHomeServer();
 
     FakePeer &http() { return *m_http; }
+    // "127.0.0.5:<port>", as the user would type an external HTTPS address.
+    QString httpsAddress() const;
+    // The CA that signed the HTTPS certificate, and one that did not.
+    static QString testCaFile();
+    static QString otherCaFile();
 
     void setProduct(const QString &product, const QString &version);
     // Replaces the status attribute of every XML reply; a null text leaves it out.
@@ -50,6 +57,8 @@ private:
     FakeResponse fileReply(const RecordedRequest &request);
 
     std::unique_ptr<FakePeer> m_http;
+    struct Https;
+    std::unique_ptr<Https> m_https;
     mutable QMutex m_mutex;
     QString m_product = QStringLiteral("Filvano Server Suite");
     QString m_version = QStringLiteral("2.2.0");
