@@ -16,7 +16,7 @@ bool needsEncoding(QChar c)
         || c.category() == QChar::Other_Control;
 }
 
-QString percent(QChar c)
+QString percentEncodedChar(QChar c)
 {
     QString text;
     for (const char byte : QString(c).toUtf8())
@@ -34,7 +34,7 @@ QString encodePart(const QString &part)
         const QChar c = part.at(i);
         // A leading dot would hide the file, and ".." would name the parent folder.
         if (needsEncoding(c) || (i == 0 && c == QLatin1Char('.')))
-            encoded += percent(c);
+            encoded += percentEncodedChar(c);
         else
             encoded += c;
     }

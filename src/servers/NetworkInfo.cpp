@@ -5,7 +5,7 @@
 
 namespace {
 
-QMutex &providerMutex()
+QMutex &cellularProviderMutex()
 {
     static QMutex mutex;
     return mutex;
@@ -21,12 +21,12 @@ std::function<bool()> &cellularProvider()
 
 bool NetworkInfo::isCellular()
 {
-    QMutexLocker lock(&providerMutex());
+    QMutexLocker lock(&cellularProviderMutex());
     return cellularProvider() ? cellularProvider()() : false;
 }
 
 void NetworkInfo::setCellularProvider(std::function<bool()> provider)
 {
-    QMutexLocker lock(&providerMutex());
+    QMutexLocker lock(&cellularProviderMutex());
     cellularProvider() = std::move(provider);
 }

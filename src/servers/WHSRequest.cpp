@@ -27,7 +27,7 @@
 
 namespace {
 
-const std::array<const char *, 32> commandNames = {
+const std::array<const char *, 32> homeServerCommandNames = {
     "ping",
     "GetTitlePlayOptions",
     "GetPlayOptionFile",
@@ -69,14 +69,14 @@ platform::DispatchQueue &commandQueue()
     return *queue;
 }
 
-platform::Error apiError(const QString &description, const QVariantMap &userInfo = {})
+platform::Error homeServerError(const QString &description, const QVariantMap &userInfo = {})
 {
     return platform::Error(WHSRequest::errorDomain, -1, description, {}, userInfo);
 }
 
 platform::Error cannotConnect()
 {
-    return apiError(platform::localized(QStringLiteral("Can't connect to Home or Essentials Server")));
+    return homeServerError(platform::localized(QStringLiteral("Can't connect to Home or Essentials Server")));
 }
 
 bool isThumbnail(int command)
@@ -92,7 +92,7 @@ bool hasNoResult(int command)
         || (command >= WHSRequest::MovieDiscCopierRemoveItem && command <= WHSRequest::VideoConverterRestartItem);
 }
 
-std::optional<QVariant> firstOf(const QVariantList &list)
+std::optional<QVariant> firstAttributes(const QVariantList &list)
 {
     if (list.isEmpty())
         return std::nullopt;
@@ -120,11 +120,11 @@ std::optional<QVariant> readReply(int command, const XMLDocument &document, plat
         return MainXMLParser::parseDownloadsStatus(document);
     case WHSRequest::MovieDiscCopierItemDetails:
     case WHSRequest::MusicDiscCopierItemDetails:
-        return firstOf(MainXMLParser::parseDownloadsAttributes(document, QStringLiteral("Disc")));
+        return firstAttributes(MainXMLParser::parseDownloadsAttributes(document, QStringLiteral("Disc")));
     case WHSRequest::MonitoringItemDetails:
-        return firstOf(MainXMLParser::parseDownloadsAttributes(document, QStringLiteral("Entry")));
+        return firstAttributes(MainXMLParser::parseDownloadsAttributes(document, QStringLiteral("Entry")));
     case WHSRequest::VideoConverterItemDetails:
-        return firstOf(MainXMLParser::parseDownloadsAttributes(document, QStringLiteral("Conversion")));
+        return firstAttributes(MainXMLParser::parseDownloadsAttributes(document, QStringLiteral("Conversion")));
     case WHSRequest::GetStreamOptionUrl: {
         const QVariant text = CommonReplyParsers::parseResponseAtributes(document).toMap().value(QStringLiteral("Response"));
         return text.isValid() ? std::optional<QVariant>(text) : std::nullopt;
@@ -139,7 +139,7 @@ std::optional<QVariant> readReply(int command, const XMLDocument &document, plat
     if (hasNoResult(command) && command != WHSRequest::GetPlayOptionFile) {
         const QString refusal = ReplyValidator::parseResponseErrorWithEmptyStatus(document);
         if (!refusal.isEmpty())
-            *error = apiError(refusal);
+            *error = homeServerError(refusal);
     }
     return std::nullopt;
 }
@@ -171,9 +171,9 @@ WHSRequestPtr WHSRequest::requestWithCmd(int command, const QVariantMap &params,
 
 QString WHSRequest::commandName(int command)
 {
-    if (command < 0 || command >= int(commandNames.size()))
+    if (command < 0 || command >= int(homeServerCommandNames.size()))
         return {};
-    return QString::fromLatin1(commandNames[size_t(command)]);
+    return QString::fromLatin1(homeServerCommandNames[size_t(command)]);
 }
 
 QString WHSRequest::hostFromAdress(const QString &adres)
@@ -307,7 +307,7 @@ void WHSRequest::tryServer(const ServerModelPtr &server, const ServerModelList &
         return;
     const QVariantMap refusal = ReplyValidator::parseDetailedServerError(document.value());
     if (!refusal.isEmpty()) {
-        m_requestError = apiError(refusal.value(QStringLiteral("description")).toString(),
+        m_requestError = homeServerError(refusal.value(QStringLiteral("description")).toString(),
                                   {{statusKey, refusal.value(QStringLiteral("status"))}});
         stop = true;
         return;
@@ -315,7 +315,7 @@ void WHSRequest::tryServer(const ServerModelPtr &server, const ServerModelList &
     if (m_command == Ping) {
         const int verdict = MainXMLParser::parseDownloadsPingResponse(document.value());
         if (verdict == MainXMLParser::PingTooOld) {
-            m_requestError = apiError(platform::localized(QStringLiteral("Please upgrade Filvano Server Suite to version %@ or higher"))
+            m_requestError = homeServerError(platform::localized(QStringLiteral("Please upgrade Filvano Server Suite to version %@ or higher"))
                                           .replace(QStringLiteral("%@"), QStringLiteral("2.1.1")));
             return;
         }

@@ -13,12 +13,12 @@ namespace filvano::test {
 
 namespace {
 
-QString escaped(const QString &text)
+QString xmlEscaped(const QString &text)
 {
     return text.toHtmlEscaped();
 }
 
-QString fixture(const QString &name)
+QString homeServerFixture(const QString &name)
 {
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/home-server/") + name;
 }
@@ -35,8 +35,8 @@ struct FakeHomeServer::Https {
 FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<FakePeer>(address, httpPort)), m_https(std::make_unique<Https>())
 {
     m_http->setFallback([this](const RecordedRequest &request) { return answer(request); });
-    m_https->server = std::make_unique<httplib::SSLServer>(fixture(QStringLiteral("server.pem")).toLocal8Bit().constData(),
-                                                           fixture(QStringLiteral("server-key.pem")).toLocal8Bit().constData());
+    m_https->server = std::make_unique<httplib::SSLServer>(homeServerFixture(QStringLiteral("server.pem")).toLocal8Bit().constData(),
+                                                           homeServerFixture(QStringLiteral("server-key.pem")).toLocal8Bit().constData());
     if (!m_https->server->is_valid())
         throw std::runtime_error("the fake home server's certificate did not load");
     m_https->server->Get("/Filvano/", [this](const httplib::Request &in, httplib::Response &out) {
@@ -74,12 +74,12 @@ QString FakeHomeServer::httpsAddress() const
 
 QString FakeHomeServer::testCaFile()
 {
-    return fixture(QStringLiteral("test-ca.pem"));
+    return homeServerFixture(QStringLiteral("test-ca.pem"));
 }
 
 QString FakeHomeServer::otherCaFile()
 {
-    return fixture(QStringLiteral("other-ca.pem"));
+    return homeServerFixture(QStringLiteral("other-ca.pem"));
 }
 
 void FakeHomeServer::setProduct(const QString &product, const QString &version)
@@ -130,7 +130,7 @@ FakeResponse FakeHomeServer::xml(const QString &inner, const QString &attributes
 {
     QString status = QStringLiteral(" status=\"ok\"");
     if (m_status)
-        status = m_status->has_value() ? QStringLiteral(" status=\"%1\"").arg(escaped(**m_status)) : QString();
+        status = m_status->has_value() ? QStringLiteral(" status=\"%1\"").arg(xmlEscaped(**m_status)) : QString();
     FakeResponse response;
     response.body = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><Response%1%2>%3</Response>")
                         .arg(status, attributes, inner)
@@ -181,12 +181,12 @@ FakeResponse FakeHomeServer::answer(const RecordedRequest &request)
     const QString id = request.query.value(QStringLiteral("id"));
     if (command == QLatin1String("ping"))
         return xml(QStringLiteral("pong"),
-                   QStringLiteral(" product=\"%1\" version=\"%2\"").arg(escaped(m_product), escaped(m_version)));
+                   QStringLiteral(" product=\"%1\" version=\"%2\"").arg(xmlEscaped(m_product), xmlEscaped(m_version)));
     if (command == QLatin1String("GetTitlePlayOptions")) {
         QString discs;
         for (const PlayOption &option : m_titles.value(request.query.value(QStringLiteral("titleid"))))
             discs += QStringLiteral("<Disc Number=\"%1\" Name=\"%2\" Size=\"%3\"/>")
-                         .arg(escaped(option.number), escaped(option.name))
+                         .arg(xmlEscaped(option.number), xmlEscaped(option.name))
                          .arg(option.bytes.size());
         return xml(discs);
     }
@@ -209,7 +209,7 @@ FakeResponse FakeHomeServer::answer(const RecordedRequest &request)
         const QString element = command.startsWith(QLatin1String("Monitoring")) ? QStringLiteral("Entry")
             : command.startsWith(QLatin1String("VideoConverter")) ? QStringLiteral("Conversion")
                                                                  : QStringLiteral("Disc");
-        return xml(QStringLiteral("<%1 Id=\"%2\" Title=\"Kestrel Bay\"/>").arg(element, escaped(id)));
+        return xml(QStringLiteral("<%1 Id=\"%2\" Title=\"Kestrel Bay\"/>").arg(element, xmlEscaped(id)));
     }
     if (command.endsWith(QLatin1String("ItemThumbnail"))) {
         FakeResponse response;
@@ -231,7 +231,7 @@ FakeResponse FakeHomeServer::answer(const RecordedRequest &request)
         || command == QLatin1String("VideoConverterRestartItem"))
         return xml({});
     if (command == QLatin1String("GetStreamOptionUrl"))
-        return xml(QStringLiteral("http://%1:%2/stream/%3").arg(address).arg(httpPort).arg(escaped(request.query.value(QStringLiteral("titleid")))));
+        return xml(QStringLiteral("http://%1:%2/stream/%3").arg(address).arg(httpPort).arg(xmlEscaped(request.query.value(QStringLiteral("titleid")))));
     if (command == QLatin1String("GetTitleStreamOptions"))
         return xml(QStringLiteral("<Disc Number=\"1\" Name=\"Stream\"/>"));
     if (command == QLatin1String("GetUserCredentials"))
