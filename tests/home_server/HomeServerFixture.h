@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeHomeServer.h"
+#include "FakePeerHomeServer.h"
 #include "TestEnvironment.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SettingsStore.h"

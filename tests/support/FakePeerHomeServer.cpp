@@ -1,4 +1,4 @@
-#include "FakeHomeServer.h"
+#include "FakePeerHomeServer.h"
 #include "FakePeerServer.h"
 
 #include <QFileInfo>
