@@ -30,6 +30,7 @@
 #include "service/MainXMLParser.h"
 #include "service/ParentalFilter.h"
 #include "service/RecordService.h"
+#include "servers/WHSRequest.h"
 #include "settings/ErrorAlert.h"
 #include "settings-ui/SocialSettings.h"
 #include "sync/FVNetworkManager.h"
@@ -87,6 +88,21 @@ void installSocialPosting()
     SocialSettings::registerScreen();
 }
 
+// The details screen's Convert action sends its command through the home-server client.
+void installHomeServerHooks()
+{
+    DetailsCollaborators::shared().homeServerRequest = [](int command, const QVariantMap &params, bool silent,
+                                                          DetailsCollaborators::ServerCompletion completion) {
+        WHSRequest::requestWithCmd(command, params, silent,
+                                   [completion](const std::optional<QVariant> &result, const platform::Error &error) {
+                                       if (!completion)
+                                           return;
+                                       completion(result.value_or(QVariant()),
+                                                  error.isNull() ? std::nullopt : std::optional<platform::Error>(error));
+                                   });
+    };
+}
+
 } // namespace
 
 void StartupHooks::install()
@@ -128,4 +144,5 @@ void StartupHooks::install()
     MainXMLParser::setGroupListProvider(
         [] { return VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false); });
     installSocialPosting();
+    installHomeServerHooks();
 }

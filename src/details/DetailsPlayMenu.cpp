@@ -3,6 +3,8 @@
 #include "model/CollectionItem.h"
 #include "platform/foundation/Localization.h"
 
+#include <QUrl>
+
 namespace {
 
 DetailsPlayMenu::Provider &playMenuProvider()

@@ -1,21 +1,12 @@
 #pragma once
 
+#include "servers/FVPlayItem.h"
+
 #include <QList>
 #include <QString>
-#include <QUrl>
 #include <functional>
 
 class CollectionItem;
-
-// One entry of a title's play menu: what it plays and where.
-struct FVPlayItem {
-    // 0 add a remote target, 1 play directly, 2 play downloaded, 3 trailer, 4-6 title, movie or
-    // episode on a media-center PC, 7 Dune player, 8 device behind a remote bridge, 9 trailer
-    // and 10 title on a cast device.
-    int playItemType = 0;
-    QString title;
-    QUrl url;
-};
 
 struct PlayMenuSection {
     QString title;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsPlayMenu.h"
+#include "servers/FVPlayItem.h"
 
 #include <QString>
 #include <optional>

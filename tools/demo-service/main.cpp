@@ -4,15 +4,18 @@
 // last run stopped (--reset starts over from the sample).
 
 #include "CoverArt.h"
+#include "FakePeerHomeServer.h"
 #include "FakePeerRemoteDevices.h"
 #include "FakeTitleService.h"
 #include "remote/KeySender.h"
+#include "servers/HomeServerTransport.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QByteArray>
 #include <QMap>
 #include <QStringList>
 #include <QSocketNotifier>
@@ -300,6 +303,21 @@ int main(int argc, char *argv[])
         std::printf("Dune player: %s port %u\n", qPrintable(dune->address()), unsigned(dune->peer().port()));
     } catch (const std::exception &error) {
         std::printf("Dune player: not started (%s)\n", error.what());
+    }
+    // The home collection server, with play options and files for a few sample titles.
+    std::unique_ptr<filvano::test::FakeHomeServer> homeServer;
+    try {
+        homeServer = std::make_unique<filvano::test::FakeHomeServer>();
+        const QByteArray sampleVideo(3 * 1024 * 1024, '\x5a');
+        homeServer->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo},
+                                                      {QStringLiteral("2"), QStringLiteral("Extras"), sampleVideo.left(512 * 1024)}});
+        homeServer->addTitle(QStringLiteral("D121"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo}});
+        std::printf("home server: %s (HTTP port %u; HTTPS address %s, trusted with %s=%s)\n",
+                    qPrintable(filvano::test::FakeHomeServer::address), unsigned(filvano::test::FakeHomeServer::httpPort),
+                    qPrintable(homeServer->httpsAddress()), HomeServerTransport::caFileVariable,
+                    qPrintable(filvano::test::FakeHomeServer::testCaFile()));
+    } catch (const std::exception &error) {
+        std::printf("home server: not started (%s)\n", error.what());
     }
     std::fflush(stdout);
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "FakePeer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+namespace filvano::test {
+
+// The user's home collection server: plain HTTP at 127.0.0.5:51415 answering the command
+// interface ("/?command=..."), and HTTPS under "/Filvano/" on a free port of the same address
+// with a certificate from a test CA (its address, port included, is httpsAddress()). Its state is data the test sets: product and version for the
+// ping, titles with play options and their file bytes, four job lists whose progress moves on
+// at each list request, and the ids that already have a conversion ("exists").
+class FakeHomeServer {
+public:
+    static inline const QString address = QStringLiteral("127.0.0.5");
+    static constexpr quint16 httpPort = 51415;
+
+    struct PlayOption {
+        QString number;
+        QString name; // the "Name" attribute
+        QByteArray bytes;
+    };
+
+    FakeHomeServer();
+    ~FakeHomeServer();
+
+    FakePeer &http() { return *m_http; }
+    // "127.0.0.5:<port>", as the user would type an external HTTPS address.
+    QString httpsAddress() const;
+    // The CA that signed the HTTPS certificate, and one that did not.
+    static QString testCaFile();
+    static QString otherCaFile();
+
+    void setProduct(const QString &product, const QString &version);
+    // Replaces the status attribute of every XML reply; a null text leaves it out.
+    void setStatusOverride(const std::optional<QString> &status);
+    void addTitle(const QString &titleId, const QList<PlayOption> &options);
+    void setThumbnail(const QByteArray &bytes);
+    void addExistingConversion(const QString &id);
+
+    // The "command" of every request received, in order.
+    QStringList commands() const;
+    int commandCount(const QString &command) const;
+
+private:
+    FakeResponse answer(const RecordedRequest &request);
+    FakeResponse xml(const QString &inner, const QString &attributes = {}) const;
+    FakeResponse fileReply(const RecordedRequest &request);
+
+    std::unique_ptr<FakePeer> m_http;
+    struct Https;
+    std::unique_ptr<Https> m_https;
+    mutable QMutex m_mutex;
+    QString m_product = QStringLiteral("Filvano Server Suite");
+    QString m_version = QStringLiteral("2.2.0");
+    std::optional<std::optional<QString>> m_status;
+    QMap<QString, QList<PlayOption>> m_titles;
+    QByteArray m_thumbnail;
+    QSet<QString> m_conversions;
+    int m_listCalls = 0;
+};
+
+} // namespace filvano::test
