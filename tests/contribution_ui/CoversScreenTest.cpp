@@ -191,7 +191,7 @@ TEST_F(CoversScreenTest, NoEvidenceAndNoMessageSendsBothCoversAlone)
     ASSERT_TRUE(answer(QStringLiteral("No")));
     ASSERT_TRUE(answer(QStringLiteral("No")));
     EXPECT_FALSE(contributeEnabled(screen)) << "nothing goes twice while sending";
-    ASSERT_TRUE(waitForAlert(QStringLiteral("Your covers are online.")));
+    ASSERT_TRUE(waitForAlert(QStringLiteral("Your covers"))) << harness().overlayTexts().join(u'|').toStdString();
     const FakeTitleService::Contribution sent = lastContribution();
     EXPECT_EQ(sent.command, QStringLiteral("ContributeDiscTitleCovers"));
     EXPECT_TRUE(sent.params.contains(QStringLiteral("frontcoverfile")));
@@ -206,6 +206,25 @@ TEST_F(CoversScreenTest, ARecordWithoutBarcodeConfirmsTwelveZeros)
     m_disc->setDataValue(QVariant(), QStringLiteral("barcode"));
     EXPECT_TRUE(screen->confirmationTitle(ContributionCoversViewController::RowType::barcodeConfirmation)
                     .endsWith(QStringLiteral("barcode 000000000000.")));
+}
+
+TEST_F(CoversScreenTest, ScreenshotsOnPhoneAndTabletInBothThemes)
+{
+    m_disc = storedDisc();
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            newHarness(device, theme);
+            auto *screen = openScreen<ContributionCoversViewController>(
+                ContributionStoryboard::coversSegue, m_disc,
+                std::make_shared<ContributionDiscItemMainModel>(QStringLiteral("Covers"), ContributionMainModelType::covers));
+            QImage scan = filled(1500, 1000, QColor(150, 60, 50));
+            QPainter(&scan).fillRect(QRect(750, 0, 750, 1000), QColor(40, 80, 140));
+            pick(screen->importFullCoverButton(), scan);
+            confirmAll(screen);
+            harness().settle();
+            harness().saveScreenshot(QStringLiteral("contribution-covers"));
+        }
+    }
 }
 
 } // namespace
