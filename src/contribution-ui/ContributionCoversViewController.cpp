@@ -27,24 +27,24 @@
 
 namespace {
 
-QString text(const char *source)
+QString coversText(const char *source)
 {
     return platform::localized(QLatin1String(source));
 }
 
-void showThemed(CustomAlertController *alert)
+void showCoversAlert(CustomAlertController *alert)
 {
     alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
 }
 
-QImage forPrint(const QImage &image)
+QImage fittedForPrint(const QImage &image)
 {
     return ImageResize::resizedImageForDPI(image, 300);
 }
 
-constexpr double coverButtonWidth = 100;
-constexpr double coverButtonHeight = 140;
-constexpr double margin = 16;
+constexpr double coversButtonWidth = 100;
+constexpr double coversButtonHeight = 140;
+constexpr double coversMargin = 16;
 
 } // namespace
 
@@ -61,17 +61,17 @@ QString ContributionCoversViewController::confirmationTitle(RowType row) const
 {
     switch (row) {
     case RowType::notCameraConfirmation:
-        return text("The covers I supplied are scans or studio material, and not camera photos.");
+        return coversText("The covers I supplied are scans or studio material, and not camera photos.");
     case RowType::barcodeConfirmation: {
         const QVariant barcode = collectionItem() ? collectionItem()->data().value(QStringLiteral("barcode")) : QVariant();
         const QString code = barcode.typeId() == QMetaType::QString ? barcode.toString() : QStringLiteral("000000000000");
-        return text("The title I have and the covers I provided is specifically for the title with the barcode %@.")
+        return coversText("The title I have and the covers I provided is specifically for the title with the barcode %@.")
             .replace(QStringLiteral("%@"), code);
     }
     case RowType::stickersConfirmation:
-        return text("The covers I supplied does not contain stickers, stamps or other things that are not directly part of the original covers.");
+        return coversText("The covers I supplied does not contain stickers, stamps or other things that are not directly part of the original covers.");
     case RowType::boxConfirmation:
-        return text("The covers only contains the actual cover, and does not include parts of the box, or other parts such as applied Blu-ray top graphics.");
+        return coversText("The covers only contains the actual cover, and does not include parts of the box, or other parts such as applied Blu-ray top graphics.");
     }
     return {};
 }
@@ -95,14 +95,14 @@ void ContributionCoversViewController::loadView()
     };
     // Two covers side by side in the upper half, each with its label and Remove below it.
     const double columnWidth = bounds.width() / 2;
-    const double frontX = columnWidth + (columnWidth - coverButtonWidth) / 2;
-    const double backX = (columnWidth - coverButtonWidth) / 2;
-    const double top = margin;
+    const double frontX = columnWidth + (columnWidth - coversButtonWidth) / 2;
+    const double backX = (columnWidth - coversButtonWidth) / 2;
+    const double top = coversMargin;
     m_coverBackButton = makeButton(2, false);
-    m_coverBackButton->setFrame(QRectF(backX, top, coverButtonWidth, coverButtonHeight));
+    m_coverBackButton->setFrame(QRectF(backX, top, coversButtonWidth, coversButtonHeight));
     m_coverFrontButton = makeButton(1, false);
-    m_coverFrontButton->setFrame(QRectF(frontX, top, coverButtonWidth, coverButtonHeight));
-    const double labelTop = top + coverButtonHeight + 4;
+    m_coverFrontButton->setFrame(QRectF(frontX, top, coversButtonWidth, coversButtonHeight));
+    const double labelTop = top + coversButtonHeight + 4;
     m_coverBackLabel = new platform::Label;
     m_coverBackLabel->setFrame(QRectF(0, labelTop, columnWidth, 20));
     m_coverBackLabel->setTextAlignment(Qt::AlignCenter);
@@ -113,12 +113,12 @@ void ContributionCoversViewController::loadView()
     root->addSubview(m_coverFrontLabel);
     const double removeTop = labelTop + 24;
     m_coverBackRemoveButton = makeButton(2, true);
-    m_coverBackRemoveButton->setFrame(QRectF(backX, removeTop, coverButtonWidth, 28));
+    m_coverBackRemoveButton->setFrame(QRectF(backX, removeTop, coversButtonWidth, 28));
     m_coverFrontRemoveButton = makeButton(1, true);
-    m_coverFrontRemoveButton->setFrame(QRectF(frontX, removeTop, coverButtonWidth, 28));
+    m_coverFrontRemoveButton->setFrame(QRectF(frontX, removeTop, coversButtonWidth, 28));
     const double importTop = removeTop + 36;
     m_importFullCoverButton = makeButton(3, false);
-    m_importFullCoverButton->setFrame(QRectF(margin, importTop, bounds.width() - 2 * margin, 32));
+    m_importFullCoverButton->setFrame(QRectF(coversMargin, importTop, bounds.width() - 2 * coversMargin, 32));
     const double tableTop = importTop + 40;
     platform::TableView *table = ContributionScreenParts::makeTable(this);
     table->setFrame(QRectF(0, tableTop, bounds.width(), bounds.height() - tableTop));
@@ -139,7 +139,7 @@ void ContributionCoversViewController::viewDidLoad()
     for (platform::Button *remove : {m_coverFrontRemoveButton.data(), m_coverBackRemoveButton.data()}) {
         remove->setCornerRadius(5);
         remove->setBorderWidth(hairline);
-        remove->setTitle(text("Remove"));
+        remove->setTitle(coversText("Remove"));
     }
     for (platform::Button *cover : {m_coverFrontButton.data(), m_coverBackButton.data()}) {
         cover->setBorderWidth(hairline);
@@ -147,9 +147,9 @@ void ContributionCoversViewController::viewDidLoad()
     }
     for (platform::Label *label : {m_coverFrontLabel.data(), m_coverBackLabel.data()})
         label->setFont(NamedFonts::tableViewDetailFont());
-    m_coverFrontLabel->setText(text("Cover Front"));
-    m_coverBackLabel->setText(text("Cover Back"));
-    m_importFullCoverButton->setTitle(text("Import Full Cover Scan"));
+    m_coverFrontLabel->setText(coversText("Cover Front"));
+    m_coverBackLabel->setText(coversText("Cover Back"));
+    m_importFullCoverButton->setTitle(coversText("Import Full Cover Scan"));
     applicationThemeDidChange();
     updateContributeButtonState();
     performSegueWithIdentifier(ContributionStoryboard::helpSegue, this);
@@ -231,8 +231,8 @@ void ContributionCoversViewController::presentImagePicker(platform::ImagePicker:
 void ContributionCoversViewController::pickerDidFinish(const platform::ImagePicker::Result &result)
 {
     if (!result.problem.isEmpty()) {
-        showThemed(CustomAlertController::makeWithTitle(
-            QString(), result.problem, QList<AlertAction>{{text("OK"), AlertAction::Style::Cancel, {}}}));
+        showCoversAlert(CustomAlertController::makeWithTitle(
+            QString(), result.problem, QList<AlertAction>{{coversText("OK"), AlertAction::Style::Cancel, {}}}));
         return;
     }
     // A cancelled picker changes nothing; a cancelled evidence pick sends nothing.
@@ -249,15 +249,15 @@ void ContributionCoversViewController::handlePickedImage(bool isDeviceCameraPhot
     }
     switch (pickerType) {
     case PickerType::front:
-        m_frontCover = forPrint(image);
+        m_frontCover = fittedForPrint(image);
         updateContributeButtonState();
         break;
     case PickerType::back:
-        m_backCover = forPrint(image);
+        m_backCover = fittedForPrint(image);
         updateContributeButtonState();
         break;
     case PickerType::evidence:
-        m_evidenceImage = forPrint(image);
+        m_evidenceImage = fittedForPrint(image);
         showCoversMessagePrompt();
         break;
     case PickerType::fullCoverScan:
@@ -277,10 +277,10 @@ void ContributionCoversViewController::contributeDataButtonDidPress(QObject *)
     if (isContributionPending())
         return;
     QPointer<ContributionCoversViewController> self(this);
-    showThemed(CustomAlertController::makeWithTitle(
-        text("Include Evidence Image?"),
-        text("If the back cover you contribute does not show the barcode visible because the barcode is placed on a different part of the cover, you can include a photo of the cover showing the barcode visible with your contribution as evidence of the cover being correct. Would you like to do that?"),
-        QList<AlertAction>{{text("No"), AlertAction::Style::Cancel,
+    showCoversAlert(CustomAlertController::makeWithTitle(
+        coversText("Include Evidence Image?"),
+        coversText("If the back cover you contribute does not show the barcode visible because the barcode is placed on a different part of the cover, you can include a photo of the cover showing the barcode visible with your contribution as evidence of the cover being correct. Would you like to do that?"),
+        QList<AlertAction>{{coversText("No"), AlertAction::Style::Cancel,
                             [self](const AlertAction &) {
                                 if (!self)
                                     return;
@@ -288,7 +288,7 @@ void ContributionCoversViewController::contributeDataButtonDidPress(QObject *)
                                 self->m_evidenceImage.reset();
                                 self->showCoversMessagePrompt();
                             }},
-                           {text("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
+                           {coversText("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
                                 if (self)
                                     self->showEvidenceImageSourceChooser();
                             }}}));
@@ -306,7 +306,7 @@ void ContributionCoversViewController::showEvidenceImageSourceChooser()
     }
     QPointer<ContributionCoversViewController> self(this);
     m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
-        text("Get evidence image from"), text("Cancel"), QString(), {text("Camera"), text("Photo Library")}, this, view(),
+        coversText("Get evidence image from"), coversText("Cancel"), QString(), {coversText("Camera"), coversText("Photo Library")}, this, view(),
         view()->bounds(), [self](qint64 index) {
             if (!self)
                 return;
@@ -323,32 +323,32 @@ void ContributionCoversViewController::showEvidenceImageSourceChooser()
 void ContributionCoversViewController::showCoversMessagePrompt()
 {
     QPointer<ContributionCoversViewController> self(this);
-    showThemed(CustomAlertController::makeWithTitle(
-        text("Include Message?"), text("Would you like to include a message with your contribution?"),
-        QList<AlertAction>{{text("No"), AlertAction::Style::Cancel,
+    showCoversAlert(CustomAlertController::makeWithTitle(
+        coversText("Include Message?"), coversText("Would you like to include a message with your contribution?"),
+        QList<AlertAction>{{coversText("No"), AlertAction::Style::Cancel,
                             [self](const AlertAction &) {
                                 if (self)
                                     self->sendCoversContribution(std::nullopt);
                             }},
-                           {text("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
+                           {coversText("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
                                 if (!self)
                                     return;
                                 auto *prompt = CustomAlertController::makeWithTitle(
-                                    QString(), text("Please enter contribution message."), QList<AlertAction>{});
+                                    QString(), coversText("Please enter contribution message."), QList<AlertAction>{});
                                 prompt->addTextField([](platform::TextField *field) {
-                                    field->setPlaceholder(text("Message"));
+                                    field->setPlaceholder(coversText("Message"));
                                     field->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                                 });
                                 QPointer<CustomAlertController> weakPrompt(prompt);
-                                prompt->addAction({text("Cancel"), AlertAction::Style::Cancel, {}});
-                                prompt->addAction({text("OK"), AlertAction::Style::Default, [self, weakPrompt](const AlertAction &) {
+                                prompt->addAction({coversText("Cancel"), AlertAction::Style::Cancel, {}});
+                                prompt->addAction({coversText("OK"), AlertAction::Style::Default, [self, weakPrompt](const AlertAction &) {
                                                        QString message = QLatin1String("");
                                                        if (weakPrompt && !weakPrompt->textFields().isEmpty())
                                                            message = weakPrompt->textFields().first()->text();
                                                        if (self)
                                                            self->sendCoversContribution(message.isNull() ? QString(QLatin1String("")) : message);
                                                    }});
-                                showThemed(prompt);
+                                showCoversAlert(prompt);
                             }}}));
 }
 
