@@ -385,6 +385,15 @@ platform::TableViewCell *ContributionCoversViewController::cellForRowAtIndexPath
     return cell;
 }
 
+std::optional<double> ContributionCoversViewController::heightForRowAtIndexPath(platform::TableView *tableView,
+                                                                              const platform::IndexPath &indexPath)
+{
+    if (!m_sizingCell)
+        m_sizingCell = std::make_unique<ContributionCoversTableViewCell>();
+    m_sizingCell->titleLabel()->setText(confirmationTitle(m_rowTypes.value(indexPath.row())));
+    return m_sizingCell->sizeThatFits(QSizeF(tableView->bounds().width(), 0)).height();
+}
+
 void ContributionCoversViewController::contributionCoversTableViewCell(ContributionCoversTableViewCell *cell, platform::Switch *acceptSwitch)
 {
     const platform::IndexPath path = tableView()->indexPathForCell(cell);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -59,6 +60,7 @@ public:
 
     int numberOfRowsInSection(platform::TableView *, int) override { return int(m_rowTypes.size()); }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     void contributionCoversTableViewCell(ContributionCoversTableViewCell *cell, platform::Switch *acceptSwitch) override;
 
 protected:
@@ -86,4 +88,6 @@ private:
     std::optional<QImage> m_evidenceImage;
     QList<bool> m_confirmationValues{false, false, false, false};
     std::optional<PickerType> m_pickerType;
+    // Measures the confirmation texts, which wrap over several lines.
+    std::unique_ptr<ContributionCoversTableViewCell> m_sizingCell;
 };
