@@ -1,6 +1,8 @@
 #include "contribution-ui/ContributionScreens.h"
 
+#include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionCoversTableViewCell.h"
+#include "contribution-ui/ContributionCoversViewController.h"
 #include "contribution-ui/ContributionDescriptionDiscItemViewController.h"
 #include "contribution-ui/ContributionDescriptionMovieItemViewController.h"
 #include "contribution-ui/ContributionHelpViewController.h"
@@ -20,7 +22,11 @@ void registerContributionScreens()
                                 [] { return new ContributionDescriptionDiscItemViewController; }, storyboard);
     registry.registerController(ContributionStoryboard::descriptionMovieItemSegue,
                                 [] { return new ContributionDescriptionMovieItemViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::coversSegue, [] { return new ContributionCoversViewController; }, storyboard);
     registry.registerController(ContributionStoryboard::parentalRatingSegue,
                                 [] { return new ContributionParentalRatingViewController; }, storyboard);
+    // Openers reach the chooser by its segue or by its storyboard identifier.
+    for (const QString &identifier : {ContributionChooserViewController::segueIdentifier, ContributionChooserViewController::storyboardIdentifier})
+        registry.registerController(identifier, [] { return new ContributionChooserViewController; }, storyboard);
     registry.registerView(ContributionCoversTableViewCell::nibName, [] { return new ContributionCoversTableViewCell; });
 }

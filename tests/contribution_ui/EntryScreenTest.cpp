@@ -1,5 +1,6 @@
 #include "ContributionUiFixture.h"
 
+#include "contribution-ui/ContributionCoversViewController.h"
 #include "contribution-ui/ContributionDescriptionDiscItemViewController.h"
 #include "model/SerieItem.h"
 #include "platform/views/Label.h"
@@ -63,15 +64,12 @@ TEST_F(EntryScreenTest, CoversNeedUpdateProfiles)
     EXPECT_EQ(entry->navigationController()->viewControllers().size(), 1);
     EXPECT_FALSE(entry->tableView()->indexPathForSelectedRow().isValid());
 
-    // With the setting on, the row opens its screen once one is registered; until then nothing.
+    // With the setting on, the row opens the covers screen on the record.
     UserDefaultsManager::sharedManager().defs().setValue(QStringLiteral("SyncUpdateProfiles"), true);
     ASSERT_TRUE(harness().tapRow(entry->tableView(), 0, covers));
-    EXPECT_EQ(entry->navigationController()->viewControllers().size(), 1);
-    EXPECT_FALSE(entry->tableView()->indexPathForSelectedRow().isValid());
-    platform::Registry::shared().registerController(ContributionStoryboard::coversSegue, [] { return new StandInContributionScreen; },
-                                                    ContributionStoryboard::name());
-    ASSERT_TRUE(harness().tapRow(entry->tableView(), 0, covers));
-    EXPECT_TRUE(dynamic_cast<StandInContributionScreen *>(entry->navigationController()->topViewController()));
+    auto *screen = dynamic_cast<ContributionCoversViewController *>(entry->navigationController()->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->collectionItem(), disc);
 }
 
 // Movies can be assigned only to a disc title without a movie id (other than the empty

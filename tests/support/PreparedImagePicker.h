@@ -2,6 +2,7 @@
 
 #include "platform/devices/ImagePicker.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 
@@ -18,11 +19,13 @@ public:
     void pickImage(SourceType source, CameraDevice, platform::ViewController *, Completion completion) override
     {
         sources << source;
-        completion({image, {}});
+        completion({image, {}, data});
     }
 
     bool camera = false;
     QImage image;
+    // The picked file's bytes, for its metadata.
+    QByteArray data;
     QList<SourceType> sources;
 };
 

@@ -7,9 +7,16 @@
 #include "platform/views/ViewController.h"
 
 #include <QDir>
+#include <QFile>
+#include <QIODevice>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QPointer>
+#include <QString>
+#include <libexif/exif-data.h>
+#include <libexif/exif-entry.h>
+#include <libexif/exif-tag.h>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -60,7 +67,7 @@ void ImagePicker::pickImage(SourceType source, CameraDevice camera, ViewControll
         const QByteArray device = cameraFacing(camera);
         if (device.isEmpty()) {
             if (completion)
-                completion({std::nullopt, localized(QStringLiteral("No camera is available."))});
+                completion({std::nullopt, localized(QStringLiteral("No camera is available.")), {}});
             return;
         }
         auto navigation = std::make_shared<QPointer<ViewController>>();
@@ -68,7 +75,7 @@ void ImagePicker::pickImage(SourceType source, CameraDevice camera, ViewControll
             if (*navigation)
                 (*navigation)->dismiss(true);
             if (guard && completion)
-                completion({photo, {}});
+                completion({photo, {}, {}});
         });
         auto *stack = new NavigationController(capture);
         *navigation = stack;
@@ -101,7 +108,7 @@ ImagePicker::Result ImagePicker::decodeFile(const QString &path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    const auto fail = [](const char *text) { return Result{std::nullopt, localized(QString::fromUtf8(text))}; };
+    const auto fail = [](const char *text) { return Result{std::nullopt, localized(QString::fromUtf8(text)), {}}; };
     if (!reader.canRead())
         return fail("The file is not a picture that can be read.");
     // Checked before decoding, so a crafted header cannot make us allocate a huge bitmap.
@@ -112,7 +119,28 @@ ImagePicker::Result ImagePicker::decodeFile(const QString &path)
     const QImage image = reader.read();
     if (image.isNull())
         return fail("The file is not a picture that can be read.");
-    return {image, {}};
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    return {image, {}, data};
+}
+
+std::optional<QString> ImagePicker::cameraMake(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    ExifData *exif = exif_data_new_from_data(reinterpret_cast<const unsigned char *>(data.constData()), unsigned(data.size()));
+    if (!exif)
+        return std::nullopt;
+    std::optional<QString> make;
+    if (ExifEntry *entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_MAKE)) {
+        char text[256] = {};
+        exif_entry_get_value(entry, text, sizeof text);
+        make = QString::fromUtf8(text).trimmed();
+    }
+    exif_data_unref(exif);
+    return make;
 }
 
 } // namespace platform

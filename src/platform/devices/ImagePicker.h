@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -26,6 +27,8 @@ public:
     struct Result {
         std::optional<QImage> image;
         QString problem;
+        // The picked file as it was stored, for its metadata; empty for a camera still.
+        QByteArray data;
         bool isCancelled() const { return !image && problem.isEmpty(); }
     };
     using Completion = std::function<void(const Result &result)>;
@@ -45,6 +48,8 @@ public:
     static constexpr int maximumSide = 8192;
     static constexpr qint64 maximumPixels = qint64(40) * 1000 * 1000;
     static Result decodeFile(const QString &path);
+    // The EXIF "Make" of a picture file's bytes; none when the bytes carry no such tag.
+    static std::optional<QString> cameraMake(const QByteArray &data);
 };
 
 } // namespace platform

@@ -1,0 +1,231 @@
+#include "ContributionUiFixture.h"
+
+#include "PreparedImagePicker.h"
+#include "contribution-ui/ContributionCoversViewController.h"
+#include "platform/devices/ImagePicker.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/Image.h"
+#include "platform/views/Switch.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <cstring>
+#include <libexif/exif-data.h>
+#include <libexif/exif-entry.h>
+#include <libexif/exif-tag.h>
+#include <memory>
+
+namespace filvano::test {
+namespace {
+
+// A JPEG of `image`; with a maker, an EXIF block naming it is put right after the start marker.
+QByteArray jpegFile(const QImage &image, const char *make = nullptr)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    if (!make)
+        return jpeg;
+    ExifData *exif = exif_data_new();
+    ExifEntry *entry = exif_entry_new();
+    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
+    const size_t length = std::strlen(make) + 1;
+    entry->tag = EXIF_TAG_MAKE;
+    entry->format = EXIF_FORMAT_ASCII;
+    entry->components = length;
+    entry->size = unsigned(length);
+    entry->data = static_cast<unsigned char *>(std::malloc(length));
+    std::memcpy(entry->data, make, length);
+    exif_entry_unref(entry);
+    unsigned char *block = nullptr;
+    unsigned int blockLength = 0;
+    exif_data_save_data(exif, &block, &blockLength);
+    exif_data_unref(exif);
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(((blockLength + 2) >> 8) & 0xFF));
+    segment.append(char((blockLength + 2) & 0xFF));
+    segment.append(reinterpret_cast<const char *>(block), int(blockLength));
+    std::free(block);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QImage filled(int width, int height, const QColor &color = QColor(90, 120, 160))
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+class CoversScreenTest : public ContributionUiTest {
+protected:
+    void SetUp() override
+    {
+        ContributionUiTest::SetUp();
+        platform::ImagePicker::install(m_picker);
+    }
+    void TearDown() override
+    {
+        platform::ImagePicker::install(nullptr);
+        ContributionUiTest::TearDown();
+    }
+    ContributionCoversViewController *open()
+    {
+        m_disc = storedDisc();
+        auto model = std::make_shared<ContributionDiscItemMainModel>(QStringLiteral("Covers"), ContributionMainModelType::covers);
+        return openScreen<ContributionCoversViewController>(ContributionStoryboard::coversSegue, m_disc, model);
+    }
+    void pick(platform::Button *button, const QImage &image, const QByteArray &data = {})
+    {
+        m_picker->image = image;
+        m_picker->data = data;
+        harness().tap(button);
+        harness().settle();
+    }
+    void confirmAll(ContributionCoversViewController *screen)
+    {
+        for (int row = 0; row < 4; ++row) {
+            auto *cell = dynamic_cast<ContributionCoversTableViewCell *>(ScreenHarness::cellAt(screen->tableView(), 0, row));
+            ASSERT_TRUE(cell) << row;
+            cell->acceptSwitch()->setOn(true);
+            screen->contributionCoversTableViewCell(cell, cell->acceptSwitch());
+        }
+    }
+    static bool contributeEnabled(ContributionCoversViewController *screen) { return screen->contributeBarButtonItem()->isEnabled(); }
+
+    std::shared_ptr<PreparedImagePicker> m_picker = std::make_shared<PreparedImagePicker>();
+    std::shared_ptr<DiscItem> m_disc;
+};
+
+TEST_F(CoversScreenTest, ContributeNeedsAFrontCoverAndEveryConfirmation)
+{
+    ContributionCoversViewController *screen = open();
+    EXPECT_FALSE(contributeEnabled(screen));
+    EXPECT_TRUE(screen->coverFrontRemoveButton()->isHidden());
+    pick(screen->coverFrontButton(), filled(800, 600));
+    EXPECT_EQ(screen->coverFrontButton()->currentImage().image().size(), QSize(100, 75));
+    EXPECT_FALSE(screen->coverFrontRemoveButton()->isHidden());
+    EXPECT_FALSE(contributeEnabled(screen)) << "the confirmations are still off";
+    confirmAll(screen);
+    EXPECT_TRUE(contributeEnabled(screen)) << "the back cover is optional";
+    pick(screen->coverBackButton(), filled(600, 800));
+    EXPECT_EQ(screen->coverBackButton()->currentImage().image().size(), QSize(100, 140));
+    harness().tap(screen->coverFrontRemoveButton());
+    harness().settle();
+    EXPECT_FALSE(contributeEnabled(screen));
+    EXPECT_TRUE(screen->coverFrontRemoveButton()->isHidden());
+    EXPECT_TRUE(screen->backCover().has_value());
+}
+
+TEST_F(CoversScreenTest, AFullScanFillsBackFromTheLeftAndFrontFromTheRight)
+{
+    ContributionCoversViewController *screen = open();
+    QImage scan = filled(1500, 1000, Qt::red);
+    QPainter(&scan).fillRect(QRect(750, 0, 750, 1000), Qt::blue);
+    pick(screen->importFullCoverButton(), scan);
+    ASSERT_TRUE(screen->frontCover() && screen->backCover());
+    const QImage front = *screen->frontCover();
+    const QImage back = *screen->backCover();
+    EXPECT_EQ(QColor(front.pixel(front.width() / 2, front.height() / 2)).blue(), 255);
+    EXPECT_EQ(QColor(back.pixel(back.width() / 2, back.height() / 2)).red(), 255);
+}
+
+TEST_F(CoversScreenTest, ScansOfOtherShapesAreRefusedAndChangeNothing)
+{
+    ContributionCoversViewController *screen = open();
+    for (const int width : {1600, 1450, 1530, 1760, 1870}) {
+        SCOPED_TRACE(width);
+        pick(screen->importFullCoverButton(), filled(width, 1000));
+        EXPECT_FALSE(screen->frontCover().has_value());
+        EXPECT_FALSE(screen->backCover().has_value());
+        EXPECT_TRUE(harness().overlayTexts().size() > 0) << "the full-cover alert shows";
+        harness().tapOverlayButton();
+        harness().settle();
+    }
+}
+
+TEST_F(CoversScreenTest, PhonePhotosAreRefusedForEveryImageAndOtherCamerasPass)
+{
+    EXPECT_TRUE(ContributionCoversViewController::checkIsDeviceCameraPhoto(jpegFile(filled(40, 30), "Apple")));
+    EXPECT_FALSE(ContributionCoversViewController::checkIsDeviceCameraPhoto(jpegFile(filled(40, 30), "Canon")));
+    EXPECT_FALSE(ContributionCoversViewController::checkIsDeviceCameraPhoto(jpegFile(filled(40, 30))));
+    EXPECT_FALSE(ContributionCoversViewController::checkIsDeviceCameraPhoto(QByteArray("not a picture")));
+
+    ContributionCoversViewController *screen = open();
+    const QImage cover = filled(600, 800);
+    pick(screen->coverFrontButton(), cover, jpegFile(cover, "Apple"));
+    EXPECT_FALSE(screen->frontCover().has_value());
+    harness().tapOverlayButton();
+    harness().settle();
+    pick(screen->coverBackButton(), cover, jpegFile(cover, "Apple"));
+    EXPECT_FALSE(screen->backCover().has_value());
+    harness().tapOverlayButton();
+    harness().settle();
+    pick(screen->coverFrontButton(), cover, jpegFile(cover, "Canon"));
+    EXPECT_TRUE(screen->frontCover().has_value());
+
+    // Evidence: no camera here, so "Yes" opens the library at once.
+    confirmAll(screen);
+    screen->contributeBarButtonItem()->trigger();
+    harness().settle();
+    m_picker->image = cover;
+    m_picker->data = jpegFile(cover, "Apple");
+    ASSERT_TRUE(answer(QStringLiteral("Yes")));
+    EXPECT_FALSE(screen->evidenceImage().has_value());
+    EXPECT_FALSE(alertShows(QStringLiteral("Include Message?")));
+}
+
+TEST_F(CoversScreenTest, NoEvidenceAndNoMessageSendsBothCoversAlone)
+{
+    ContributionCoversViewController *screen = open();
+    pick(screen->coverFrontButton(), filled(600, 800), jpegFile(filled(10, 10), "Canon"));
+    pick(screen->coverBackButton(), filled(600, 800));
+    confirmAll(screen);
+    screen->contributeBarButtonItem()->trigger();
+    harness().settle();
+    ASSERT_TRUE(answer(QStringLiteral("No")));
+    ASSERT_TRUE(answer(QStringLiteral("No")));
+    EXPECT_FALSE(contributeEnabled(screen)) << "nothing goes twice while sending";
+    ASSERT_TRUE(waitForAlert(QStringLiteral("Your covers"))) << harness().overlayTexts().join(u'|').toStdString();
+    const FakeTitleService::Contribution sent = lastContribution();
+    EXPECT_EQ(sent.command, QStringLiteral("ContributeDiscTitleCovers"));
+    EXPECT_TRUE(sent.params.contains(QStringLiteral("frontcoverfile")));
+    EXPECT_TRUE(sent.params.contains(QStringLiteral("backcoverfile")));
+    EXPECT_FALSE(sent.params.contains(QStringLiteral("usermessage")));
+    EXPECT_FALSE(sent.params.contains(QStringLiteral("evidenceimage")));
+}
+
+TEST_F(CoversScreenTest, ARecordWithoutBarcodeConfirmsTwelveZeros)
+{
+    ContributionCoversViewController *screen = open();
+    m_disc->setDataValue(QVariant(), QStringLiteral("barcode"));
+    EXPECT_TRUE(screen->confirmationTitle(ContributionCoversViewController::RowType::barcodeConfirmation)
+                    .endsWith(QStringLiteral("barcode 000000000000.")));
+}
+
+TEST_F(CoversScreenTest, ScreenshotsOnPhoneAndTabletInBothThemes)
+{
+    m_disc = storedDisc();
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            newHarness(device, theme);
+            auto *screen = openScreen<ContributionCoversViewController>(
+                ContributionStoryboard::coversSegue, m_disc,
+                std::make_shared<ContributionDiscItemMainModel>(QStringLiteral("Covers"), ContributionMainModelType::covers));
+            QImage scan = filled(1500, 1000, QColor(150, 60, 50));
+            QPainter(&scan).fillRect(QRect(750, 0, 750, 1000), QColor(40, 80, 140));
+            pick(screen->importFullCoverButton(), scan);
+            confirmAll(screen);
+            harness().settle();
+            harness().saveScreenshot(QStringLiteral("contribution-covers"));
+        }
+    }
+}
+
+} // namespace
+} // namespace filvano::test
