@@ -38,6 +38,7 @@ const QList<Variable> &environmentVariables()
         {"FILVANO_REVIEW_PAGE_URL", "the page the rating prompt opens (none: not offered)"},
         {"FILVANO_TWITTER_CONSUMER_KEY", "the Twitter consumer key"},
         {"FILVANO_TWITTER_CONSUMER_SECRET", "the Twitter consumer secret"},
+        {"FILVANO_HOME_SERVER_CA_FILE", "a certificate authority file the home server's https address is checked against"},
     };
     return variables;
 }

@@ -252,14 +252,22 @@ TEST_F(DemoEndToEndTest, SignInLendRateWatchRestartAndAddByABarcodePicture)
 
     // Mark it watched with the details' Watched button, which shows its state.
     platform::Button *watched = nullptr;
-    ASSERT_TRUE(settleUntil(
-        [&] {
-            if (!idle() || !detailsSettled(details))
-                return false;
-            watched = barButton(details, QStringLiteral("Watched"));
-            return watched && !details->presentedViewController() && onTop<FVCollectionItemDetailsViewController>() == details;
-        },
-        std::chrono::seconds(20)));
+    const auto watchedButtonShown = [&] {
+        if (!idle() || !detailsSettled(details))
+            return false;
+        watched = barButton(details, QStringLiteral("Watched"));
+        return watched && !details->presentedViewController() && onTop<FVCollectionItemDetailsViewController>() == details;
+    };
+    ASSERT_TRUE(settleUntil(watchedButtonShown, std::chrono::seconds(20)));
+    // Most sample titles are watched already: the first tap then takes their events away.
+    if (watched->isSelected()) {
+        harness->tap(watched);
+        ASSERT_TRUE(settleUntil(
+            [&] {
+                return watchedButtonShown() && details->itemObj()->value(QStringLiteral("watched_events")).toList().isEmpty();
+            },
+            std::chrono::seconds(30)));
+    }
     EXPECT_FALSE(watched->isSelected());
     harness->tap(watched);
     ASSERT_TRUE(settleUntil([&] { return idle(); }, std::chrono::seconds(30)));

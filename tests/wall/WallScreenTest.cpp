@@ -148,7 +148,8 @@ TEST_F(WallScreenTest, TheFirstTapOpensTheDetailsWithTheTipOverThem)
         ASSERT_TRUE(record);
 
         screen.tap(wall->view(), pointOf(wall, first));
-        screen.settle();
+        // Not settle(): that would also run the tip's own removal five seconds on.
+        screen.advance(1000);
         platform::NavigationController *navigation = m_collection->navigationController();
         auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(navigation->topViewController());
         ASSERT_TRUE(details) << "the first tap opens the details";
