@@ -55,8 +55,7 @@ void FriendsCollectionDataProvider::setSortDirection(qint64 sortDirection)
 
 bool FriendsCollectionDataProvider::isReloading() const
 {
-    const auto operation = m_sectionsOperation.lock();
-    return operation && !operation->isCancelled() && !operation->isFinished();
+    return m_sectionsPending;
 }
 
 QString FriendsCollectionDataProvider::sortByKey() const
@@ -131,6 +130,7 @@ void FriendsCollectionDataProvider::reloadData()
             if (!self)
                 return;
             FriendsCollectionDataProvider *provider = *self;
+            provider->m_sectionsPending = false;
             if (!error.isNull()) {
                 if (provider->m_delegate)
                     provider->m_delegate->friendsCollectionDataProviderDidFailLoadDataWithError(*provider, error);
@@ -139,6 +139,7 @@ void FriendsCollectionDataProvider::reloadData()
             provider->sectionsDidLoad(result.sections, result.timestamp);
         });
     m_sectionsOperation = operation;
+    m_sectionsPending = static_cast<bool>(operation);
 }
 
 void FriendsCollectionDataProvider::sectionsDidLoad(const FriendsCollectionSectionList &sections,
@@ -168,7 +169,7 @@ void FriendsCollectionDataProvider::pagedArrayWillAccessIndex(FriendCollectionPa
 {
     // While a reload runs the array read is the old one: its pages would be thrown away, and
     // cancelling here would leave the old titles (and a "Loading..." state) for good.
-    if (&array != m_pagedArray.get() || isReloading())
+    if (&array != m_pagedArray.get() || m_sectionsPending)
         return;
     const qint64 page = array.pageForIndex(index);
     if (page < 1)
@@ -270,6 +271,7 @@ void FriendsCollectionDataProvider::cancelAllOperationsExcept(const QStringList 
     if (const auto sections = m_sectionsOperation.lock())
         sections->cancel();
     m_sectionsOperation.reset();
+    m_sectionsPending = false;
     cancelPageOperationsExcept(keys);
 }
 

@@ -82,6 +82,7 @@ public:
         return m_pageLoadingOperations;
     }
     std::shared_ptr<platform::Operation> sectionsOperation() const { return m_sectionsOperation.lock(); }
+    // A sections request is on its way.
     bool isReloading() const;
 
     QString sortByKey() const;
@@ -119,6 +120,8 @@ private:
     std::weak_ptr<platform::Operation> m_sectionsOperation;
     std::shared_ptr<FriendCollectionPagedArray> m_pagedArray;
     std::optional<qint64> m_currentTimestamp;
+    // From a reload until its sections reply: reads then start and cancel nothing.
+    bool m_sectionsPending = false;
     // A page whose size did not fit reloads once; when the stamp then stays the same, such pages
     // are cut or padded instead of reloading without end.
     std::optional<std::optional<qint64>> m_sizeMismatchReloadStamp;
