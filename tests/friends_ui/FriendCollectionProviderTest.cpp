@@ -150,7 +150,9 @@ TEST_F(FriendCollectionProviderTest, ReadsLoadTheirPageAndNeighboursWithOneBased
     EXPECT_TRUE(provider->pageLoadingOperations().contains(QStringLiteral("1_100")));
     EXPECT_TRUE(provider->pageLoadingOperations().contains(QStringLiteral("101_200")));
     settleFriendsQueue();
-    EXPECT_EQ(pageLog(), (QStringList{"1_100", "101_200"}));
+    QStringList first = pageLog();
+    first.sort(); // the client's queue runs them side by side
+    EXPECT_EQ(first, (QStringList{"101_200", "1_100"}));
 
     service->peer().clearRequests();
     provider->collectionItemAtIndex(150);
