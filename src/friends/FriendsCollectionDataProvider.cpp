@@ -224,8 +224,9 @@ void FriendsCollectionDataProvider::pageDidLoad(const std::shared_ptr<FriendColl
     // Only the request stored under the key is removed: a newer one may have replaced it.
     if (m_pageLoadingOperations.value(key) == operation)
         m_pageLoadingOperations.remove(key);
-    // A page of an older array (before a reload) belongs to nothing shown any more.
-    if (array != m_pagedArray)
+    // A page of an older array, or one answered while a reload runs (its request may have
+    // finished just before it was cancelled), belongs to nothing shown any more.
+    if (array != m_pagedArray || m_sectionsPending || (operation && operation->isCancelled()))
         return;
     if (!error.isNull()) {
         if (m_delegate)

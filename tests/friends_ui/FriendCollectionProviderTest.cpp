@@ -116,6 +116,14 @@ protected:
         return provider;
     }
 
+    // A reply may start further requests (a reload): settle until none is left.
+    void settleAll()
+    {
+        do
+            settleFriendsQueue();
+        while (FriendsNetworkManager::sharedManager().queue().operationCount() > 0);
+    }
+
     // "from_to" of every page request since the log was cleared, in order.
     QStringList pageLog() const
     {
@@ -272,14 +280,14 @@ TEST_F(FriendCollectionProviderTest, AChangedCollectionBetweenPagesReloadsOnce)
     ASSERT_TRUE(before.has_value());
     service->setSynchronizedDate(QStringLiteral("anna"), QDateTime::fromSecsSinceEpoch(*before + 60, QTimeZone::utc()));
     provider->collectionItemAtIndex(0);
-    settleFriendsQueue();
+    settleAll();
     EXPECT_EQ(sectionRequests(), 1);
     ASSERT_EQ(delegate.sections.size(), 2u);
     EXPECT_EQ(provider->currentTimestamp(), *before + 60);
     EXPECT_TRUE(delegate.loaded.empty()) << "pages of the old stamp are dropped";
 
     provider->collectionItemAtIndex(0);
-    settleFriendsQueue();
+    settleAll();
     EXPECT_EQ(sectionRequests(), 1);
     EXPECT_TRUE(provider->pagedArray()->isPageLoaded(1));
 }
@@ -290,7 +298,7 @@ TEST_F(FriendCollectionProviderTest, PageAndSectionFailuresAreReportedAndKeepWha
     auto provider = loadedProvider();
     service->setStatusOverride(QStringLiteral("GetFriendUserCollection"), QStringLiteral("failed"), QStringLiteral("Down"));
     provider->collectionItemAtIndex(0);
-    settleFriendsQueue();
+    settleAll();
     EXPECT_EQ(delegate.errors.size(), 2u);
     EXPECT_FALSE(provider->pagedArray()->isPageLoaded(1));
     EXPECT_TRUE(provider->pageLoadingOperations().isEmpty());
@@ -298,7 +306,7 @@ TEST_F(FriendCollectionProviderTest, PageAndSectionFailuresAreReportedAndKeepWha
     service->clearOverrides();
     service->setStatusOverride(QStringLiteral("GetFriendUserCollectionSections"), QStringLiteral("failed"), QStringLiteral("Down"));
     provider->reloadData();
-    settleFriendsQueue();
+    settleAll();
     EXPECT_EQ(delegate.errors.size(), 3u);
     EXPECT_EQ(provider->pagedArray()->count(), 150) << "the sections stay";
     EXPECT_FALSE(provider->isReloading());
@@ -324,12 +332,12 @@ TEST_F(FriendCollectionProviderTest, APageThatDoesNotFitReloadsOnceThenIsPaddedU
     ASSERT_EQ(provider->pagedArray()->count(), 150);
 
     provider->collectionItemAtIndex(120);
-    settleFriendsQueue();
+    settleAll();
     EXPECT_EQ(sectionRequests(), 1) << "the short page reloads once";
     EXPECT_TRUE(delegate.errors.empty());
 
     provider->collectionItemAtIndex(120);
-    settleFriendsQueue();
+    settleAll();
     EXPECT_EQ(sectionRequests(), 1) << "the same stamp again: no second reload";
     ASSERT_TRUE(provider->pagedArray()->isPageLoaded(2));
     EXPECT_NE(provider->collectionItemAtIndex(148), nullptr);
