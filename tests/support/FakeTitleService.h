@@ -355,6 +355,7 @@ private:
     std::optional<FakeResponse> dispatchFriendsCommand(const QString &command, const RecordedRequest &request,
                                                        const QString &username);
     Friendship *friendshipForKey(const QString &key, const QString &username);
+    FakeResponse friendCollection(const QString &command, const RecordedRequest &request, const QString &username);
     QString addFriendRelationLocked(const QString &requester, const QString &addressee, Friendship::State state);
     // The Friendship elements of the state, and reading them back.
     QList<Node> friendshipNodes() const;

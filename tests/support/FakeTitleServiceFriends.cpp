@@ -3,6 +3,7 @@
 #include "settings/Toolbox.h"
 
 #include <QMutexLocker>
+#include <QVariant>
 #include <algorithm>
 
 // Friendships between the fake's accounts, moved on both sides by the relation commands, the
@@ -45,7 +46,138 @@ QString lastWatched(const FakeTitleService::Account &account, const QString &id)
     return latest.isValid() ? Toolbox::serviceShortStringWithDate(latest) : QString();
 }
 
+// The first letter of a title as its section, "#" for anything else.
+QString startingLetter(const QString &title)
+{
+    const QString first = title.trimmed().left(1).toUpper();
+    return !first.isEmpty() && first.at(0).isLetter() ? first : QStringLiteral("#");
+}
+
 } // namespace
+
+// A confirmed friend's stored disc titles, filtered and sorted as asked: the sections with their
+// counts, or the titles from "from" to "to" (1-based, inclusive) of the sorted list.
+FakeResponse FakeTitleService::friendCollection(const QString &command, const RecordedRequest &request,
+                                                const QString &username)
+{
+    const auto param = [&request](const char *name) { return request.query.value(QString::fromLatin1(name)); };
+    const QString other = param("user");
+    const bool friends = std::any_of(m_friendships.cbegin(), m_friendships.cend(), [&](const Friendship &f) {
+        return f.state == State::Confirmed
+               && ((f.requester == username && f.addressee == other) || (f.requester == other && f.addressee == username));
+    });
+    if (!friends || !m_accounts.contains(other))
+        return failed(QStringLiteral("Friend not found"));
+    const Account &account = m_accounts[other];
+
+    struct Entry {
+        const Node *title;
+        qsizetype added;
+        QString name;
+    };
+    const QString search = param("searchfilter");
+    const QString group = param("groupfilter");
+    QList<Entry> entries;
+    for (qsizetype i = 0; i < account.discTitles.size(); ++i) {
+        const QString &id = account.discTitles.at(i);
+        const Node *title = find(m_discTitles, id);
+        if (!title)
+            continue;
+        const QString name = title->attribute(QStringLiteral("title"));
+        if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
+            continue;
+        if (!group.isEmpty() && group != QLatin1String("Default")
+            && account.personal.value(id).value(QStringLiteral("Group")) != group)
+            continue;
+        entries.append(Entry{title, i, name});
+    }
+
+    const bool descending = param("sortdirection") == QLatin1String("desc");
+    const QString sortBy = command == QLatin1String("GetFriendUserCollection") ? param("sortby") : QStringLiteral("title");
+    const auto key = [&](const Entry &e) -> QVariant {
+        const QString id = e.title->attribute(QStringLiteral("ID"));
+        if (sortBy == QLatin1String("addeddate"))
+            return QVariant(qlonglong(e.added));
+        if (sortBy == QLatin1String("lastwatched"))
+            return lastWatched(account, id);
+        if (sortBy == QLatin1String("productionyear"))
+            return e.title->attribute(QStringLiteral("year")).toInt();
+        if (sortBy == QLatin1String("rating"))
+            return account.personal.value(id).value(QStringLiteral("Rating")).toDouble();
+        if (sortBy == QLatin1String("runningtime"))
+            return e.title->attribute(QStringLiteral("runningtime")).toInt();
+        if (sortBy == QLatin1String("releasedate"))
+            return e.title->attribute(QStringLiteral("releasedate"));
+        return e.name.toLower();
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        const QVariant ka = key(a);
+        const QVariant kb = key(b);
+        const auto order = QVariant::compare(ka, kb);
+        if (order == QPartialOrdering::Equivalent)
+            return false;
+        return descending ? order == QPartialOrdering::Greater : order == QPartialOrdering::Less;
+    });
+
+    QList<QPair<QString, QString>> stamp;
+    if (account.synchronizedDate.isValid())
+        stamp.append({QStringLiteral("SynchronizedDate"), serviceDate(account.synchronizedDate)});
+
+    if (command == QLatin1String("GetFriendUserCollectionSections")) {
+        Node sections{QStringLiteral("Sections"), stamp, {}, {}};
+        if (param("combine") == QLatin1String("True")) {
+            if (!entries.isEmpty())
+                sections.children.append(Node{QStringLiteral("Section"),
+                                              {{QStringLiteral("ElementCount"), QString::number(entries.size())}}, {}, {}});
+            return ok({sections});
+        }
+        for (const Entry &e : entries) {
+            const QString letter = startingLetter(e.name);
+            if (!sections.children.isEmpty() && sections.children.last().attribute(QStringLiteral("StartingLetter")) == letter) {
+                Node &last = sections.children.last();
+                last.setAttribute(QStringLiteral("ElementCount"),
+                                  QString::number(last.attribute(QStringLiteral("ElementCount")).toInt() + 1));
+                continue;
+            }
+            sections.children.append(Node{QStringLiteral("Section"),
+                                          {{QStringLiteral("StartingLetter"), letter}, {QStringLiteral("ElementCount"), QStringLiteral("1")}},
+                                          {},
+                                          {}});
+        }
+        return ok({sections});
+    }
+
+    bool fromOk = false;
+    bool toOk = false;
+    const qsizetype from = param("from").toLongLong(&fromOk);
+    const qsizetype to = param("to").toLongLong(&toOk);
+    if (!fromOk || !toOk || from < 1 || to < from)
+        return failed(QStringLiteral("Invalid range"));
+    Node elements{QStringLiteral("Elements"), stamp, {}, {}};
+    for (qsizetype i = from - 1; i < qMin(to, entries.size()); ++i) {
+        const Node *title = entries.at(i).title;
+        const QString id = title->attribute(QStringLiteral("ID"));
+        QList<QPair<QString, QString>> attributes{{QStringLiteral("ID"), id},
+                                                  {QStringLiteral("ElementType"), QStringLiteral("DiscTitle")},
+                                                  {QStringLiteral("Title"), entries.at(i).name}};
+        const auto copy = [&](const char *source, const char *target) {
+            const QString value = title->attribute(QString::fromLatin1(source));
+            if (!value.isEmpty())
+                attributes.append({QString::fromLatin1(target), value});
+        };
+        copy("year", "ProductionYear");
+        copy("type", "Type");
+        copy("thumbnail", "Cover");
+        if (account.collectionNumbers.contains(id))
+            attributes.append({QStringLiteral("CollectionNumber"), QString::number(account.collectionNumbers.value(id))});
+        if (const QString group = account.personal.value(id).value(QStringLiteral("Group")); !group.isEmpty())
+            attributes.append({QStringLiteral("Group"), group});
+        if (const QString watched = lastWatched(account, id); !watched.isEmpty())
+            attributes.append({QStringLiteral("LastWatched"), watched});
+        elements.children.append(Node{QStringLiteral("Element"), attributes, {}, {}});
+    }
+    return ok({elements});
+}
 
 QString FakeTitleService::addFriendRelation(const QString &requester, const QString &addressee, Friendship::State state)
 {
@@ -121,7 +253,8 @@ std::optional<FakeResponse> FakeTitleService::dispatchFriendsCommand(const QStri
         QStringLiteral("ApproveFriend"),       QStringLiteral("IgnoreFriendRequest"), QStringLiteral("BlockFriendRequest"),
         QStringLiteral("ResendFriendRequest"), QStringLiteral("CancelFriendRequest"), QStringLiteral("CancelFriendship"),
         QStringLiteral("CheckFriendCollection"), QStringLiteral("GetTitleStatusOfFriends"),
-        QStringLiteral("GetMovieStatusOfFriends")};
+        QStringLiteral("GetMovieStatusOfFriends"), QStringLiteral("GetFriendUserCollectionSections"),
+        QStringLiteral("GetFriendUserCollection")};
     if (!commands.contains(command))
         return std::nullopt;
     const auto param = [&request](const char *name) { return request.query.value(QString::fromLatin1(name)); };
@@ -224,6 +357,9 @@ std::optional<FakeResponse> FakeTitleService::dispatchFriendsCommand(const QStri
                        {QStringLiteral("MovieCount"), QString::number(account.movies.size())},
                        {QStringLiteral("SeriesCount"), QString::number(account.series.size())}});
     }
+
+    if (command == QLatin1String("GetFriendUserCollectionSections") || command == QLatin1String("GetFriendUserCollection"))
+        return friendCollection(command, request, username);
 
     if (command == QLatin1String("GetTitleStatusOfFriends") || command == QLatin1String("GetMovieStatusOfFriends")) {
         const bool disc = command == QLatin1String("GetTitleStatusOfFriends");

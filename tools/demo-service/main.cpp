@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
@@ -241,6 +242,24 @@ int main(int argc, char *argv[])
     }
     drawCovers(*service);
     drawPortraits(*service);
+    // One friend owns enough titles for several pages of a friend's collection, spread over
+    // many starting letters. The titles are made again on each start; the state keeps whether
+    // the friend owns them.
+    {
+        static const char *const words[] = {"Amber", "Borrowed", "Cinder", "Drift", "Echo", "Falling", "Granite",
+                                            "Harbour", "Iron", "Juniper", "Kestrel", "Lantern", "Meridian", "Northern",
+                                            "Orchard", "Paper", "Quarry", "River", "Silver", "Tidal", "Umber",
+                                            "Velvet", "Winter", "Yonder", "Zenith"};
+        const QString friendName = QStringLiteral("jules");
+        const QStringList ids = service->addGeneratedDiscTitles(QStringLiteral("DJ"), 260);
+        const QStringList owned = service->account(friendName).discTitles;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const QString name = QStringLiteral("%1 %2").arg(QLatin1String(words[i % std::size(words)])).arg(i / std::size(words) + 1);
+            service->changeTitle(ids.at(i), [&name](Node &title) { title.setAttribute(QStringLiteral("title"), name); });
+            if (!owned.contains(ids.at(i)))
+                service->addTitleFromAnotherDevice(friendName, ids.at(i));
+        }
+    }
     serveHelpPages(*service);
     serveReportPage(*service);
     // A service message for every account; answered, it is gone until the state is reset (the
