@@ -98,6 +98,7 @@ TEST_F(SettingsTreeTest, EveryRowOfTheShippedTreeIsKnownAndLocalized)
         const QString selector = row.value(QStringLiteral("action-selector")).toString();
         if (!selector.isEmpty()) {
             EXPECT_TRUE(operations.contains(selector)) << selector.toStdString();
+            EXPECT_TRUE(SettingsController::operationNames().contains(selector)) << "no operation " << selector.toStdString();
         }
         if (!key.isEmpty() && !selector.isEmpty())
             selectorOfKey.insert(key, selector);
