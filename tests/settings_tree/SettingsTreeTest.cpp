@@ -76,8 +76,7 @@ TEST_F(SettingsTreeTest, EveryRowOfTheShippedTreeIsKnownAndLocalized)
     const QSet<QString> pendingScreens{QStringLiteral("RemoteSettings"), QStringLiteral("DownloadsSettings"),
                                        QStringLiteral("SocialSettings"), QStringLiteral("OnlineCollection"),
                                        QStringLiteral("TraktTvIntegrationViewControllerStoryboardIdentifier"),
-                                       QStringLiteral("CopyCollectionViewControllerStoryboardIdentifier"),
-                                       QStringLiteral("ClearCollectionViewController")};
+                                       QStringLiteral("CopyCollectionViewControllerStoryboardIdentifier")};
 
     QSet<QString> shownInfo;
     QMap<QString, QString> selectorOfKey;
