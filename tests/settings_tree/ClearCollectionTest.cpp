@@ -18,7 +18,7 @@ class ClearCollectionTest : public SettingsFixture {
 protected:
     void TearDown() override
     {
-        FVNetworkManager::sharedManager().runValues().setActivity(QString());
+        FVNetworkManager::sharedManager().runValues().setIsSyncing(false);
         SettingsFixture::TearDown();
     }
 
@@ -75,7 +75,7 @@ TEST_F(ClearCollectionTest, TheSwitchArmsTheButtonAndNoDisarmsIt)
 
     harness.tapRow(tool->tableView(), 1, 0);
     ASSERT_TRUE(tool->deleteSheet());
-    EXPECT_EQ(tool->deleteSheet()->title(),
+    EXPECT_EQ(tool->deleteSheet()->actionTitle(),
               QStringLiteral("Notice! All titles in your collection would be deleted. Are you sure?"));
     answer(harness, tool->deleteSheet(), QStringLiteral("No"));
     EXPECT_FALSE(tool->deleteSheet());
@@ -89,7 +89,7 @@ TEST_F(ClearCollectionTest, ClearHandsOverToTheSynchroniserAndPopsToTheRoot)
 {
     // A running sync makes the synchroniser refuse with its own alert: proof it was asked,
     // without a service to talk to.
-    FVNetworkManager::sharedManager().runValues().setActivity(QStringLiteral("Synchronizing"));
+    FVNetworkManager::sharedManager().runValues().setIsSyncing(true);
     ScreenHarness harness;
     ClearCollectionViewController *tool = showTool(harness);
     platform::NavigationController *navigation = tool->navigationController();
