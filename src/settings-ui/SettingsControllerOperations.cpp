@@ -42,29 +42,29 @@
 
 namespace {
 
-const QString oldValueKey = QStringLiteral("old-value");
-const QString newValueKey = QStringLiteral("new-value");
-const QString defaultsKey = QStringLiteral("defaults-key");
+const QString rowOldValueKey = QStringLiteral("old-value");
+const QString rowNewValueKey = QStringLiteral("new-value");
+const QString rowDefaultsKey = QStringLiteral("defaults-key");
 const QString preferOriginalTitleKey = QStringLiteral("kPreferOriginalTitle");
 const QString preferOriginalTitleChanged = QStringLiteral("PreferOriginalTitleSettingsChanged");
 constexpr std::chrono::milliseconds refreshDelay{300};
 
-QString tr(const char *text)
+QString say(const char *text)
 {
     return platform::localized(QString::fromUtf8(text));
 }
 
-platform::SettingsStore &store()
+platform::SettingsStore &settingsStore()
 {
     return UserDefaultsManager::sharedManager().defs();
 }
 
-void reloadCollection()
+void reloadCollectionList()
 {
     VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion();
 }
 
-void post(const QString &name, const void *sender)
+void postFromSettings(const QString &name, const void *sender)
 {
     platform::NotificationCenter::defaultCenter().post(name, sender);
 }
@@ -85,45 +85,45 @@ void SettingsController::synchronize(const QVariantMap &)
     FVNetworkManager &sync = FVNetworkManager::sharedManager();
     if (!sync.runValues().activity().isEmpty())
         return;
-    store().setValue(FVNetworkManager::needFullSyncKey, true);
-    store().synchronize();
+    settingsStore().setValue(FVNetworkManager::needFullSyncKey, true);
+    settingsStore().synchronize();
     sync.fullSynchronization().synchronizeCollection();
 }
 
 void SettingsController::coverSizeChanged(const QVariantMap &item)
 {
-    const QString key = item.value(defaultsKey).toString();
-    const qint64 size = store().value(key).toLongLong();
+    const QString key = item.value(rowDefaultsKey).toString();
+    const qint64 size = settingsStore().value(key).toLongLong();
     const qint64 lowest = UserDefaultsManager::sharedManager().synchronizationCoverSizeDefault();
     QPointer<SettingsController> self(this);
     if (size < lowest) {
-        const QVariant old = item.value(oldValueKey);
+        const QVariant old = item.value(rowOldValueKey);
         CustomAlertController::makeWithTitle(
-            tr("Cover size"),
-            tr("Due to the high screen resolution on your device, the selected cover size is not available on this "
+            say("Cover size"),
+            say("Due to the high screen resolution on your device, the selected cover size is not available on this "
                "device, as it would significantly decrease quality of displayed covers."),
-            QList<AlertAction>{{tr("OK"), AlertAction::Style::Cancel, [self, key, old](const AlertAction &) {
+            QList<AlertAction>{{say("OK"), AlertAction::Style::Cancel, [self, key, old](const AlertAction &) {
                                     if (old.isValid())
-                                        store().setValue(key, old);
+                                        settingsStore().setValue(key, old);
                                     else
-                                        store().removeValue(key);
-                                    store().synchronize();
+                                        settingsStore().removeValue(key);
+                                    settingsStore().synchronize();
                                     if (self)
                                         self->tableView()->reloadData();
                                 }}})
             ->show();
         return;
     }
-    if (item.value(oldValueKey).toLongLong() >= size)
+    if (item.value(rowOldValueKey).toLongLong() >= size)
         return;
     CustomAlertController::makeWithTitle(
-        tr("Reload covers?"), QString(),
-        QList<AlertAction>{{tr("Cancel"), AlertAction::Style::Cancel,
+        say("Reload covers?"), QString(),
+        QList<AlertAction>{{say("Cancel"), AlertAction::Style::Cancel,
                             [self](const AlertAction &) {
                                 if (self)
                                     self->deselectSelectedRow(true);
                             }},
-                           {tr("Reload"), AlertAction::Style::Default, [self](const AlertAction &) {
+                           {say("Reload"), AlertAction::Style::Default, [self](const AlertAction &) {
                                 if (self)
                                     self->deselectSelectedRow(true);
                                 FVNetworkManager::sharedManager().collectionJobs().reloadCollectionCovers();
@@ -133,20 +133,20 @@ void SettingsController::coverSizeChanged(const QVariantMap &item)
 
 void SettingsController::personsLimitChanged(const QVariantMap &item)
 {
-    const qint64 limit = store().value(item.value(defaultsKey).toString()).toLongLong();
-    const qint64 old = item.value(oldValueKey).toLongLong();
+    const qint64 limit = settingsStore().value(item.value(rowDefaultsKey).toString()).toLongLong();
+    const qint64 old = item.value(rowOldValueKey).toLongLong();
     // Only a raised or removed limit leaves persons to fetch.
     if (old == 0 || (limit != 0 && limit <= old))
         return;
     QPointer<SettingsController> self(this);
     CustomAlertController::makeWithTitle(
-        tr("Reload actors?"), QString(),
-        QList<AlertAction>{{tr("Cancel"), AlertAction::Style::Cancel,
+        say("Reload actors?"), QString(),
+        QList<AlertAction>{{say("Cancel"), AlertAction::Style::Cancel,
                             [self](const AlertAction &) {
                                 if (self)
                                     self->deselectSelectedRow(true);
                             }},
-                           {tr("Reload"), AlertAction::Style::Default, [self](const AlertAction &) {
+                           {say("Reload"), AlertAction::Style::Default, [self](const AlertAction &) {
                                 if (self)
                                     self->deselectSelectedRow(true);
                                 FVNetworkManager::sharedManager().collectionJobs().reloadCollectionPersons();
@@ -157,11 +157,11 @@ void SettingsController::personsLimitChanged(const QVariantMap &item)
 void SettingsController::checkCoverFlowVerticalRowsCount(const QVariantMap &item)
 {
     bool ok = false;
-    const qint64 rows = item.value(newValueKey).toLongLong(&ok);
+    const qint64 rows = item.value(rowNewValueKey).toLongLong(&ok);
     if (!ok || rows < 1 || rows >= std::numeric_limits<qint64>::max())
         return;
     UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(rows);
-    const QVariant old = item.value(oldValueKey);
+    const QVariant old = item.value(rowOldValueKey);
     QPointer<SettingsController> self(this);
     SuggestCoverSizeHelper::testCoverSizeWithCoverSize(
         FVCoverFlowViewFlowLayout::itemSizeForRowsCount(rows), this, [self, old](bool declined) {
@@ -175,28 +175,28 @@ void SettingsController::checkCoverFlowVerticalRowsCount(const QVariantMap &item
 
 void SettingsController::updateStatistics(const QVariantMap &)
 {
-    post(QStringLiteral("nCollectionItemsAndPersonsCountSettingsDidChange"), this);
+    postFromSettings(QStringLiteral("nCollectionItemsAndPersonsCountSettingsDidChange"), this);
 }
 
 void SettingsController::notifyPersonsSortSettingsDidChange(const QVariantMap &)
 {
-    post(UserDefaultsManager::personsSortSettingsDidChangeNotification, this);
+    postFromSettings(UserDefaultsManager::personsSortSettingsDidChangeNotification, this);
 }
 
 void SettingsController::notifyPersonsDisplaySettingsDidChange(const QVariantMap &)
 {
-    post(UserDefaultsManager::personsDisplaySettingsDidChangeNotification, this);
+    postFromSettings(UserDefaultsManager::personsDisplaySettingsDidChangeNotification, this);
 }
 
 void SettingsController::reloadTitles(const QVariantMap &)
 {
-    reloadCollection();
+    reloadCollectionList();
 }
 
 void SettingsController::onDiscSettingsDidChange(const QVariantMap &)
 {
-    reloadCollection();
-    post(Persons::onDiscSettingsDidChange, this);
+    reloadCollectionList();
+    postFromSettings(Persons::onDiscSettingsDidChange, this);
 }
 
 void SettingsController::updateProfilesDidChange(const QVariantMap &)
@@ -211,40 +211,40 @@ void SettingsController::automaticSynchronizationDidChange(const QVariantMap &)
 
 void SettingsController::displayBackdropsDidChange(const QVariantMap &)
 {
-    if (!store().value(QStringLiteral("DisplayBackdrops")).toBool())
+    if (!settingsStore().value(QStringLiteral("DisplayBackdrops")).toBool())
         CollectionItem::clearBackdropsCache();
 }
 
 void SettingsController::nestDiscTitleBoxSetsDidChange(const QVariantMap &item)
 {
-    UserDefaultsManager::sharedManager().setIsNestDiscTitleBoxSets(item.value(newValueKey).toBool());
-    reloadCollection();
+    UserDefaultsManager::sharedManager().setIsNestDiscTitleBoxSets(item.value(rowNewValueKey).toBool());
+    reloadCollectionList();
     reloadDataLater();
 }
 
 void SettingsController::displayBoxSetContainerDidChange(const QVariantMap &item)
 {
-    UserDefaultsManager::sharedManager().setIsDisplayBoxSetContainer(item.value(newValueKey).toBool());
-    reloadCollection();
+    UserDefaultsManager::sharedManager().setIsDisplayBoxSetContainer(item.value(rowNewValueKey).toBool());
+    reloadCollectionList();
     reloadDataLater();
 }
 
 void SettingsController::useSystemApplicationThemeDidChange(const QVariantMap &item)
 {
     setNeedRefreshAppearance(true);
-    UserDefaultsManager::sharedManager().setUseSystemApplicationTheme(item.value(newValueKey).toBool());
+    UserDefaultsManager::sharedManager().setUseSystemApplicationTheme(item.value(rowNewValueKey).toBool());
     reloadData();
 }
 
 void SettingsController::showCompletenessInListDidChange(const QVariantMap &item)
 {
-    const bool show = item.value(newValueKey).toBool();
+    const bool show = item.value(rowNewValueKey).toBool();
     UserDefaultsManager::sharedManager().setShowCompletenessInList(show);
     if (show)
         return;
     CustomAlertController::makeWithTitle(
         QString(),
-        tr("The community could use your help on improving profiles - if you choose to hide the completeness marker, "
+        say("The community could use your help on improving profiles - if you choose to hide the completeness marker, "
            "remember that you can always sort by completeness in the sort options, to see which titles you can "
            "contribute missing data to, for the benefit for both you and others."))
         ->show();
@@ -252,31 +252,31 @@ void SettingsController::showCompletenessInListDidChange(const QVariantMap &item
 
 void SettingsController::preferOriginalTitleDidChange(const QVariantMap &item)
 {
-    if (!item.value(newValueKey).toBool()) {
-        reloadCollection();
-        post(preferOriginalTitleChanged, this);
+    if (!item.value(rowNewValueKey).toBool()) {
+        reloadCollectionList();
+        postFromSettings(preferOriginalTitleChanged, this);
         return;
     }
     const QString message =
-        tr("Unlike the primary title, which is accompanied by a ") + QStringLiteral("\"%1\"").arg(tr("Sort Title")) +
-        tr(", such sorting title is not registered for original titles in our service. Therefore, if you enable "
+        say("Unlike the primary title, which is accompanied by a ") + QStringLiteral("\"%1\"").arg(say("Sort Title")) +
+        say(", such sorting title is not registered for original titles in our service. Therefore, if you enable "
            "this option, titles starting with ") +
-        QStringLiteral("\"%1\", \"%2\"").arg(tr("The"), tr("A")) + tr(" and similar will sort under ") +
-        QStringLiteral("\"%1\", \"%2\"").arg(tr("T"), tr("A")) +
-        tr(", ect., and not under the remaining title. Would you like to enable it?");
+        QStringLiteral("\"%1\", \"%2\"").arg(say("The"), say("A")) + say(" and similar will sort under ") +
+        QStringLiteral("\"%1\", \"%2\"").arg(say("T"), say("A")) +
+        say(", ect., and not under the remaining title. Would you like to enable it?");
     QPointer<SettingsController> self(this);
     CustomAlertController::makeWithTitle(
         QString(), message,
-        QList<AlertAction>{{tr("Yes"), AlertAction::Style::Default,
+        QList<AlertAction>{{say("Yes"), AlertAction::Style::Default,
                             [self](const AlertAction &) {
-                                store().setValue(preferOriginalTitleKey, true);
-                                store().synchronize();
-                                reloadCollection();
-                                post(preferOriginalTitleChanged, self.data());
+                                settingsStore().setValue(preferOriginalTitleKey, true);
+                                settingsStore().synchronize();
+                                reloadCollectionList();
+                                postFromSettings(preferOriginalTitleChanged, self.data());
                             }},
-                           {tr("No"), AlertAction::Style::Cancel, [self](const AlertAction &) {
-                                store().setValue(preferOriginalTitleKey, false);
-                                store().synchronize();
+                           {say("No"), AlertAction::Style::Cancel, [self](const AlertAction &) {
+                                settingsStore().setValue(preferOriginalTitleKey, false);
+                                settingsStore().synchronize();
                                 if (self)
                                     self->tableView()->reloadData();
                             }}})
@@ -313,13 +313,13 @@ void SettingsController::chooseLookup(const QString &title, const QVariantList &
 
 void SettingsController::countryDidPress(const QVariantMap &)
 {
-    chooseLookup(tr("Country"), VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("icon_name"),
+    chooseLookup(say("Country"), VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("icon_name"),
                  UserDefaultsManager::sharedManager().settingsCountry(), &UserDefaultsManager::setSettingsCountry);
 }
 
 void SettingsController::languageDidPress(const QVariantMap &)
 {
-    chooseLookup(tr("Language"), VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(),
+    chooseLookup(say("Language"), VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(),
                  QString(), UserDefaultsManager::sharedManager().settingsLanguage(),
                  &UserDefaultsManager::setSettingsLanguage);
 }
@@ -332,15 +332,15 @@ void SettingsController::editUserProfile(const QVariantMap &)
 void SettingsController::importData(const QVariantMap &)
 {
     const QString message =
-        tr("Using a browser on a desktop computer, you can import data from various applications or TXT/CSV files "
+        say("Using a browser on a desktop computer, you can import data from various applications or TXT/CSV files "
            "into Filvano.") +
         QStringLiteral("\n\n") +
-        tr("Go to %1 from that computer to see additional details.").arg(QStringLiteral("https://import.filvano.com")) +
+        say("Go to %1 from that computer to see additional details.").arg(QStringLiteral("https://import.filvano.com")) +
         QStringLiteral("\n\n") +
-        tr("Be aware of the use of HTTPS and not HTTP in the address, allowing for secure traffic when you log in.");
+        say("Be aware of the use of HTTPS and not HTTP in the address, allowing for secure traffic when you log in.");
     QPointer<SettingsController> self(this);
     CustomAlertController::makeWithTitle(QString(), message,
-                                         QList<AlertAction>{{tr("OK"), AlertAction::Style::Cancel,
+                                         QList<AlertAction>{{say("OK"), AlertAction::Style::Cancel,
                                                              [self](const AlertAction &) {
                                                                  if (self)
                                                                      self->deselectSelectedRow(true);
@@ -352,11 +352,11 @@ void SettingsController::importBoxSets(const QVariantMap &)
 {
     deselectSelectedRow(true);
     if (!APIRequest::internetConnectionAvailable()) {
-        CustomAlertController::makeWithTitle(tr("Internet Required"), tr("You must be connected to the internet to add titles"))
+        CustomAlertController::makeWithTitle(say("Internet Required"), say("You must be connected to the internet to add titles"))
             ->show();
         return;
     }
-    ProgressView::showInView(view(), tr("Checking sync state..."));
+    ProgressView::showInView(view(), say("Checking sync state..."));
     QPointer<SettingsController> self(this);
     SyncStateCheck::checkSyncState(
         [self](const QVariantMap &result) {
@@ -389,39 +389,39 @@ void SettingsController::importBoxSets(const QVariantMap &)
 void SettingsController::emailCollection(const QVariantMap &)
 {
     if (!MailComposer::canSendMail()) {
-        CustomAlertController::makeWithTitle(tr("Error"), tr("You can't send mail from this device"))->show();
+        CustomAlertController::makeWithTitle(say("Error"), say("You can't send mail from this device"))->show();
         return;
     }
     const QVariantMap data = VOVovazuduZeridav::sharedManager().catalogueExport().generateExportData();
     const QString product = QStringLiteral("Filvano");
     const QString body =
-        QStringList{tr("Hi,"), tr("This mail contains my film collection from %1.").arg(product),
-                    tr(" The 'Collection.txt' file contains a simple list of titles."),
-                    tr(" The 'Collection.csv' file contains a detailed list of titles and data seperated by comma. This "
+        QStringList{say("Hi,"), say("This mail contains my film collection from %1.").arg(product),
+                    say(" The 'Collection.txt' file contains a simple list of titles."),
+                    say(" The 'Collection.csv' file contains a detailed list of titles and data seperated by comma. This "
                        "file can be imported into Microsoft Excel or other programs.")}
             .join(QStringLiteral("\n\n"));
     const QList<MailComposer::Attachment> attachments{
         {data.value(QStringLiteral("csv")).toByteArray(), QStringLiteral("text/csv"), QStringLiteral("Collection.csv")},
         {data.value(QStringLiteral("txt")).toByteArray(), QStringLiteral("text/plain"), QStringLiteral("Collection.txt")}};
     const MailComposer::Outcome outcome =
-        MailComposer::composeWithAttachments(tr("My film collection"), body, attachments);
+        MailComposer::composeWithAttachments(say("My film collection"), body, attachments);
     if (outcome == MailComposer::Outcome::CannotSend)
-        CustomAlertController::makeWithTitle(tr("Error"), tr("You can't send mail from this device"))->show();
+        CustomAlertController::makeWithTitle(say("Error"), say("You can't send mail from this device"))->show();
     else if (outcome == MailComposer::Outcome::OpenFailed)
-        CustomAlertController::makeWithTitle(tr("Error"), tr("The mail program could not be opened."))->show();
+        CustomAlertController::makeWithTitle(say("Error"), say("The mail program could not be opened."))->show();
 }
 
 void SettingsController::logout(const QVariantMap &)
 {
     QPointer<SettingsController> self(this);
     CustomAlertController::makeWithTitle(
-        tr("Log out"), tr("Are you sure you want to log out?"),
-        QList<AlertAction>{{tr("No"), AlertAction::Style::Cancel,
+        say("Log out"), say("Are you sure you want to log out?"),
+        QList<AlertAction>{{say("No"), AlertAction::Style::Cancel,
                             [self](const AlertAction &) {
                                 if (self)
                                     self->deselectSelectedRow(true);
                             }},
-                           {tr("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
+                           {say("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
                                 if (self)
                                     self->deselectSelectedRow(true);
                                 LoginManager::sharedManager().logout();
