@@ -14,6 +14,7 @@
 #include "model/CollectionItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
