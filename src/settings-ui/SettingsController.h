@@ -10,12 +10,15 @@
 #include "ui/containers/SeguePerforming.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+
+class UserDefaultsManager;
 
 namespace platform {
 class Label;
@@ -79,6 +82,10 @@ public:
     void openRemoteSettingsAnimated(bool animated) override;
     // The parental lock's screen, behind the passcode (none stored: at once).
     void parentalControl();
+    // The address an "action-web" template opens, its placeholders filled in.
+    static QString webAddressForTemplate(const QString &urlTemplate);
+    // 0, 1 or 2: which account-required text a row's "alertType" asks for.
+    static int restrictedFieldAlertTypeForItem(const QVariantMap &item);
     // The screen operations a row may name under "action-selector".
     static const QStringList &operationNames();
 
@@ -126,6 +133,41 @@ private:
     platform::ViewController *makeScreen(const QVariantMap &item) const;
     void pushScreen(platform::ViewController *screen, const QVariantMap &item);
     void runOperation(const QString &name, const QVariantMap &item);
+    void openScreen(platform::ViewController *screen, const QVariantMap &item);
+    void openScreenAfterSyncCheck(platform::ViewController *screen, const QVariantMap &item);
+    void openWebPage(const QVariantMap &item);
+
+    // The operations rows name under "action-selector"; each takes the row.
+    using Operation = void (SettingsController::*)(const QVariantMap &item);
+    static const QMap<QString, Operation> &operationTable();
+    void synchronize(const QVariantMap &item);
+    void coverSizeChanged(const QVariantMap &item);
+    void personsLimitChanged(const QVariantMap &item);
+    void checkCoverFlowVerticalRowsCount(const QVariantMap &item);
+    void updateStatistics(const QVariantMap &item);
+    void notifyPersonsSortSettingsDidChange(const QVariantMap &item);
+    void notifyPersonsDisplaySettingsDidChange(const QVariantMap &item);
+    void reloadTitles(const QVariantMap &item);
+    void onDiscSettingsDidChange(const QVariantMap &item);
+    void updateProfilesDidChange(const QVariantMap &item);
+    void automaticSynchronizationDidChange(const QVariantMap &item);
+    void displayBackdropsDidChange(const QVariantMap &item);
+    void nestDiscTitleBoxSetsDidChange(const QVariantMap &item);
+    void displayBoxSetContainerDidChange(const QVariantMap &item);
+    void useSystemApplicationThemeDidChange(const QVariantMap &item);
+    void showCompletenessInListDidChange(const QVariantMap &item);
+    void preferOriginalTitleDidChange(const QVariantMap &item);
+    void countryDidPress(const QVariantMap &item);
+    void languageDidPress(const QVariantMap &item);
+    void editUserProfile(const QVariantMap &item);
+    void importData(const QVariantMap &item);
+    void importBoxSets(const QVariantMap &item);
+    void emailCollection(const QVariantMap &item);
+    void logout(const QVariantMap &item);
+    void parentalControlOperation(const QVariantMap &item);
+    void chooseLookup(const QString &title, const QVariantList &items, const QString &iconKey, const QVariantMap &current,
+                      void (UserDefaultsManager::*store)(const QVariantMap &));
+    void reloadDataLater();
 
     QString m_plistKey;
     QVariantList m_content;

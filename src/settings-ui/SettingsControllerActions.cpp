@@ -16,6 +16,18 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/AlertMessages.h"
 #include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
+#include "ui/controls/ProgressView.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/TableView.h"
+#include "settings/ErrorAlert.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/SyncPrompts.h"
+#include "sync/SyncStateCheck.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <functional>
 
 #include <QDebug>
 #include <QPointer>
@@ -29,6 +41,8 @@ const QString identifierKey = QStringLiteral("view-controller-storyboard-identif
 const QString mainIdentifierKey = QStringLiteral("view-controller-main-storyboard-identifier");
 const QString selectorKey = QStringLiteral("action-selector");
 const QString notificationKey = QStringLiteral("action-notification");
+const QString webKey = QStringLiteral("action-web");
+const QString openURLKey = QStringLiteral("action-open-url");
 
 QString describe(const QVariantMap &item)
 {
@@ -44,16 +58,49 @@ platform::SettingsStore &defaultsStore()
 
 } // namespace
 
+const QMap<QString, SettingsController::Operation> &SettingsController::operationTable()
+{
+    // Rows name operations; only these names run, whatever the resource says.
+    static const QMap<QString, Operation> table{
+        {QStringLiteral("synchronize"), &SettingsController::synchronize},
+        {QStringLiteral("coverSizeChanged:"), &SettingsController::coverSizeChanged},
+        {QStringLiteral("personsLimitChanged:"), &SettingsController::personsLimitChanged},
+        {QStringLiteral("checkCoverFlowVerticalRowsCount:"), &SettingsController::checkCoverFlowVerticalRowsCount},
+        {QStringLiteral("updateStatistics"), &SettingsController::updateStatistics},
+        {QStringLiteral("notifyPersonsSortSettingsDidChange"), &SettingsController::notifyPersonsSortSettingsDidChange},
+        {QStringLiteral("notifyPersonsDisplaySettingsDidChange"), &SettingsController::notifyPersonsDisplaySettingsDidChange},
+        {QStringLiteral("reloadTitles"), &SettingsController::reloadTitles},
+        {QStringLiteral("onDiscSettingsDidChange"), &SettingsController::onDiscSettingsDidChange},
+        {QStringLiteral("updateProfilesDidChange"), &SettingsController::updateProfilesDidChange},
+        {QStringLiteral("automaticSynchronizationDidChange"), &SettingsController::automaticSynchronizationDidChange},
+        {QStringLiteral("displayBackdropsDidChange"), &SettingsController::displayBackdropsDidChange},
+        {QStringLiteral("nestDiscTitleBoxSetsDidChange:"), &SettingsController::nestDiscTitleBoxSetsDidChange},
+        {QStringLiteral("displayBoxSetContainerDidChange:"), &SettingsController::displayBoxSetContainerDidChange},
+        {QStringLiteral("useSystemApplicationThemeDidChange:"), &SettingsController::useSystemApplicationThemeDidChange},
+        {QStringLiteral("showCompletenessInListDidChange:"), &SettingsController::showCompletenessInListDidChange},
+        {QStringLiteral("preferOriginalTitleDidChange:"), &SettingsController::preferOriginalTitleDidChange},
+        {QStringLiteral("countryDidPress:"), &SettingsController::countryDidPress},
+        {QStringLiteral("languageDidPress:"), &SettingsController::languageDidPress},
+        {QStringLiteral("editUserProfile:"), &SettingsController::editUserProfile},
+        {QStringLiteral("importData"), &SettingsController::importData},
+        {QStringLiteral("importBoxSets"), &SettingsController::importBoxSets},
+        {QStringLiteral("emailCollection"), &SettingsController::emailCollection},
+        {QStringLiteral("logout"), &SettingsController::logout},
+        {QStringLiteral("parentalControl"), &SettingsController::parentalControlOperation},
+    };
+    return table;
+}
+
 const QStringList &SettingsController::operationNames()
 {
-    static const QStringList names{QStringLiteral("parentalControl")};
+    static const QStringList names = operationTable().keys();
     return names;
 }
 
-void SettingsController::runOperation(const QString &name, const QVariantMap &)
+void SettingsController::runOperation(const QString &name, const QVariantMap &item)
 {
-    if (name == QStringLiteral("parentalControl"))
-        parentalControl();
+    if (const Operation operation = operationTable().value(name))
+        (this->*operation)(item);
 }
 
 platform::ViewController *SettingsController::makeScreen(const QVariantMap &item) const
@@ -82,27 +129,137 @@ platform::ViewController *SettingsController::makeScreen(const QVariantMap &item
     return registry.makeController(name, storyboard);
 }
 
-void SettingsController::pushScreen(platform::ViewController *screen, const QVariantMap &item)
+void SettingsController::pushScreen(platform::ViewController *screen, const QVariantMap &)
 {
-    screen->setTitle(item.value(screenTitleKey).toString());
     if (platform::NavigationController *navigation = navigationController())
         navigation->pushViewController(screen, true);
     else
         delete screen;
 }
 
+void SettingsController::openScreen(platform::ViewController *screen, const QVariantMap &item)
+{
+    screen->setTitle(item.value(screenTitleKey).toString());
+    if (!item.value(QStringLiteral("should-handle-disallowCollectionEditing")).toBool()) {
+        pushScreen(screen, item);
+        return;
+    }
+    QPointer<platform::ViewController> pending(screen);
+    QPointer<SettingsController> self(this);
+    LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(
+        this,
+        [self, pending, item](int result) {
+            if (!pending)
+                return;
+            if (!self || result == LockForEditing::Cancelled) {
+                if (self)
+                    self->deselectSelectedRow(true);
+                delete pending.data();
+                return;
+            }
+            self->pushScreen(pending, item);
+        },
+        0.6);
+}
+
+void SettingsController::openScreenAfterSyncCheck(platform::ViewController *screen, const QVariantMap &item)
+{
+    platform::TableView *table = tableView();
+    table->setUserInteractionEnabled(false);
+    ProgressView::showInView(view(), platform::localized(QStringLiteral("Checking sync state...")));
+    QPointer<SettingsController> self(this);
+    QPointer<platform::ViewController> pending(screen);
+    SyncStateCheck::checkSyncState(
+        [self, pending, item](const QVariantMap &result) {
+            if (!self) {
+                delete pending.data();
+                return;
+            }
+            self->tableView()->setUserInteractionEnabled(true);
+            ProgressView::removeFromView(self->view());
+            if (result.contains(QStringLiteral("error"))) {
+                delete pending.data();
+                ErrorAlert::showInAlertView(result.value(QStringLiteral("error")).value<platform::Error>());
+            } else if (result.value(QStringLiteral("synchronized")).toBool()) {
+                if (pending)
+                    self->openScreen(pending, item);
+            } else {
+                delete pending.data();
+                FVNetworkManager::sharedManager().prompts().showSynchronizeRequestAlert();
+            }
+        },
+        false, FVNetworkManager::sharedManager().shared_from_this());
+}
+
+QString SettingsController::webAddressForTemplate(const QString &urlTemplate)
+{
+    // Each value is percent-encoded: a password with "&", "#" or "?" must neither break the
+    // address nor add parameters to it.
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const auto encoded = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+    QString address = urlTemplate;
+    address.replace(QStringLiteral("<username>"), encoded(defaults.username()));
+    address.replace(QStringLiteral("<password>"), encoded(defaults.password()));
+    address.replace(QStringLiteral("<locale>"), encoded(platform::localized(QStringLiteral("1033"))));
+    return address;
+}
+
+void SettingsController::openWebPage(const QVariantMap &item)
+{
+    auto *browser = new FVWebBrowserViewController;
+    browser->setUrlString(webAddressForTemplate(item.value(webKey).toString()));
+    auto *navigation = new FVBaseNavigationController(browser);
+    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
+    present(navigation, true);
+    deselectSelectedRow(true);
+}
+
+int SettingsController::restrictedFieldAlertTypeForItem(const QVariantMap &item)
+{
+    const QString type = item.value(QStringLiteral("alertType")).toString();
+    if (type == QStringLiteral("connecting-to-filvano-server"))
+        return 1;
+    if (type == QStringLiteral("newsletter"))
+        return 2;
+    return 0;
+}
+
 void SettingsController::runActionForItem(const QVariantMap &item)
 {
+    if (item.contains(webKey)) {
+        openWebPage(item);
+        return;
+    }
+    if (item.contains(openURLKey)) {
+        QDesktopServices::openUrl(QUrl(item.value(openURLKey).toString()));
+        return;
+    }
     if (item.contains(classKey) || item.contains(identifierKey) || item.contains(mainIdentifierKey)) {
-        if (platform::ViewController *screen = makeScreen(item))
-            pushScreen(screen, item);
-        else
+        platform::ViewController *screen = makeScreen(item);
+        if (!screen) {
             deselectSelectedRow(true);
+            return;
+        }
+        const std::shared_ptr<User> user = LoginManager::sharedManager().loggedInUser();
+        if (item.value(QStringLiteral("restricted-anonymous-user")).toBool() && user && user->isAnonymousUser()) {
+            delete screen;
+            QPointer<SettingsController> self(this);
+            const auto type = AlertMessages::alertTypeFromRawValue(restrictedFieldAlertTypeForItem(item));
+            AlertMessages::showAlertMessage(type.value_or(AlertTypeForAnonymousUser::onlineCollection), this, [self] {
+                if (self)
+                    self->deselectSelectedRow(true);
+            });
+            return;
+        }
+        if (item.value(QStringLiteral("should-check-sync-state")).toBool())
+            openScreenAfterSyncCheck(screen, item);
+        else
+            openScreen(screen, item);
         return;
     }
     if (item.contains(selectorKey)) {
         const QString name = item.value(selectorKey).toString();
-        if (operationNames().contains(name))
+        if (operationTable().contains(name))
             runOperation(name, item);
         else
             platform::logLine(QStringLiteral("%1 doesn't responds to specified selector.\n%2").arg(className, describe(item)));
@@ -112,10 +269,14 @@ void SettingsController::runActionForItem(const QVariantMap &item)
         platform::NotificationCenter::defaultCenter().post(item.value(notificationKey).toString(), this);
         return;
     }
-    // Settings whose setter announces the change take the row's new value through it.
+    // The settings store's operations a row may name, called with the row's new value.
     const QString setter = item.value(QStringLiteral("defaults-manager-selector")).toString();
-    if (setter == QStringLiteral("setApplicationTheme:"))
-        UserDefaultsManager::sharedManager().setApplicationTheme(item.value(QStringLiteral("new-value")).toString());
+    static const QMap<QString, std::function<void(const QVariant &)>> setters{
+        {QStringLiteral("setApplicationTheme:"),
+         [](const QVariant &value) { UserDefaultsManager::sharedManager().setApplicationTheme(value.toString()); }},
+    };
+    if (const auto found = setters.find(setter); found != setters.end())
+        found.value()(item.value(QStringLiteral("new-value")));
 }
 
 void SettingsController::openRemoteSettingsAnimated(bool animated)
@@ -137,6 +298,11 @@ void SettingsController::openRemoteSettingsAnimated(bool animated)
 void SettingsController::parentalControl()
 {
     openParentalControl(true);
+}
+
+void SettingsController::parentalControlOperation(const QVariantMap &)
+{
+    parentalControl();
 }
 
 void SettingsController::openParentalControl(bool animated)

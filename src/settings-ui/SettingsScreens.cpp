@@ -2,6 +2,7 @@
 
 #include "personal/FVPersonalizationSettingsViewController.h"
 #include "platform/views/Registry.h"
+#include "settings-ui/ClearCollectionViewController.h"
 #include "settings-ui/ParentalControlSettings.h"
 #include "settings-ui/SettingsController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -17,4 +18,5 @@ void registerSettingsScreens()
     registry.registerController(ParentalControlSettings::className, [] { return new ParentalControlSettings; });
     registry.registerController(QStringLiteral("FVPersonalizationSettingsViewController"),
                                 [] { return new FVPersonalizationSettingsViewController; });
+    registry.registerController(ClearCollectionViewController::className, [] { return new ClearCollectionViewController; });
 }

@@ -76,8 +76,7 @@ TEST_F(SettingsTreeTest, EveryRowOfTheShippedTreeIsKnownAndLocalized)
     const QSet<QString> pendingScreens{QStringLiteral("RemoteSettings"), QStringLiteral("DownloadsSettings"),
                                        QStringLiteral("SocialSettings"), QStringLiteral("OnlineCollection"),
                                        QStringLiteral("TraktTvIntegrationViewControllerStoryboardIdentifier"),
-                                       QStringLiteral("CopyCollectionViewControllerStoryboardIdentifier"),
-                                       QStringLiteral("ClearCollectionViewController")};
+                                       QStringLiteral("CopyCollectionViewControllerStoryboardIdentifier")};
 
     QSet<QString> shownInfo;
     QMap<QString, QString> selectorOfKey;
@@ -98,6 +97,7 @@ TEST_F(SettingsTreeTest, EveryRowOfTheShippedTreeIsKnownAndLocalized)
         const QString selector = row.value(QStringLiteral("action-selector")).toString();
         if (!selector.isEmpty()) {
             EXPECT_TRUE(operations.contains(selector)) << selector.toStdString();
+            EXPECT_TRUE(SettingsController::operationNames().contains(selector)) << "no operation " << selector.toStdString();
         }
         if (!key.isEmpty() && !selector.isEmpty())
             selectorOfKey.insert(key, selector);

@@ -1,0 +1,431 @@
+// The operations rows of the settings tree name: refreshes after a setting changed, the
+// confirmations some settings need, the data lookups, mail, import and logging out.
+#include "settings-ui/SettingsController.h"
+
+#include "account/LoginManager.h"
+#include "collection-ui/FVCoverFlowViewFlowLayout.h"
+#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "database/CatalogueCollectionList.h"
+#include "database/CatalogueExport.h"
+#include "database/CatalogueLookups.h"
+#include "database/ResourceLookups.h"
+#include "database/VOVovazuduZeridav.h"
+#include "groups/Persons.h"
+#include "model/CollectionItem.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/Registry.h"
+#include "platform/views/TableView.h"
+#include "service/APIRequest.h"
+#include "settings/ErrorAlert.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/CollectionJobs.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/FullSynchronization.h"
+#include "sync/SyncPrompts.h"
+#include "sync/SyncRunValues.h"
+#include "sync/SyncStateCheck.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/AlertMessages.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/Chooser.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/services/MailComposer.h"
+
+#include <QPointer>
+#include <chrono>
+#include <limits>
+
+namespace {
+
+const QString rowOldValueKey = QStringLiteral("old-value");
+const QString rowNewValueKey = QStringLiteral("new-value");
+const QString rowDefaultsKey = QStringLiteral("defaults-key");
+const QString preferOriginalTitleKey = QStringLiteral("kPreferOriginalTitle");
+const QString preferOriginalTitleChanged = QStringLiteral("PreferOriginalTitleSettingsChanged");
+constexpr std::chrono::milliseconds refreshDelay{300};
+
+QString say(const char *text)
+{
+    return platform::localized(QString::fromUtf8(text));
+}
+
+platform::SettingsStore &settingsStore()
+{
+    return UserDefaultsManager::sharedManager().defs();
+}
+
+void reloadCollectionList()
+{
+    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion();
+}
+
+void postFromSettings(const QString &name, const void *sender)
+{
+    platform::NotificationCenter::defaultCenter().post(name, sender);
+}
+
+} // namespace
+
+void SettingsController::reloadDataLater()
+{
+    QPointer<SettingsController> self(this);
+    platform::DispatchQueue::main().after(refreshDelay, [self] {
+        if (self)
+            self->reloadData();
+    });
+}
+
+void SettingsController::synchronize(const QVariantMap &)
+{
+    FVNetworkManager &sync = FVNetworkManager::sharedManager();
+    if (!sync.runValues().activity().isEmpty())
+        return;
+    settingsStore().setValue(FVNetworkManager::needFullSyncKey, true);
+    settingsStore().synchronize();
+    sync.fullSynchronization().synchronizeCollection();
+}
+
+void SettingsController::coverSizeChanged(const QVariantMap &item)
+{
+    const QString key = item.value(rowDefaultsKey).toString();
+    const qint64 size = settingsStore().value(key).toLongLong();
+    const qint64 lowest = UserDefaultsManager::sharedManager().synchronizationCoverSizeDefault();
+    QPointer<SettingsController> self(this);
+    if (size < lowest) {
+        const QVariant old = item.value(rowOldValueKey);
+        CustomAlertController::makeWithTitle(
+            say("Cover size"),
+            say("Due to the high screen resolution on your device, the selected cover size is not available on this "
+               "device, as it would significantly decrease quality of displayed covers."),
+            QList<AlertAction>{{say("OK"), AlertAction::Style::Cancel, [self, key, old](const AlertAction &) {
+                                    if (old.isValid())
+                                        settingsStore().setValue(key, old);
+                                    else
+                                        settingsStore().removeValue(key);
+                                    settingsStore().synchronize();
+                                    if (self)
+                                        self->tableView()->reloadData();
+                                }}})
+            ->show();
+        return;
+    }
+    if (item.value(rowOldValueKey).toLongLong() >= size)
+        return;
+    CustomAlertController::makeWithTitle(
+        say("Reload covers?"), QString(),
+        QList<AlertAction>{{say("Cancel"), AlertAction::Style::Cancel,
+                            [self](const AlertAction &) {
+                                if (self)
+                                    self->deselectSelectedRow(true);
+                            }},
+                           {say("Reload"), AlertAction::Style::Default, [self](const AlertAction &) {
+                                if (self)
+                                    self->deselectSelectedRow(true);
+                                FVNetworkManager::sharedManager().collectionJobs().reloadCollectionCovers();
+                            }}})
+        ->show();
+}
+
+void SettingsController::personsLimitChanged(const QVariantMap &item)
+{
+    const qint64 limit = settingsStore().value(item.value(rowDefaultsKey).toString()).toLongLong();
+    const qint64 old = item.value(rowOldValueKey).toLongLong();
+    // Only a raised or removed limit leaves persons to fetch.
+    if (old == 0 || (limit != 0 && limit <= old))
+        return;
+    QPointer<SettingsController> self(this);
+    CustomAlertController::makeWithTitle(
+        say("Reload actors?"), QString(),
+        QList<AlertAction>{{say("Cancel"), AlertAction::Style::Cancel,
+                            [self](const AlertAction &) {
+                                if (self)
+                                    self->deselectSelectedRow(true);
+                            }},
+                           {say("Reload"), AlertAction::Style::Default, [self](const AlertAction &) {
+                                if (self)
+                                    self->deselectSelectedRow(true);
+                                FVNetworkManager::sharedManager().collectionJobs().reloadCollectionPersons();
+                            }}})
+        ->show();
+}
+
+void SettingsController::checkCoverFlowVerticalRowsCount(const QVariantMap &item)
+{
+    bool ok = false;
+    const qint64 rows = item.value(rowNewValueKey).toLongLong(&ok);
+    if (!ok || rows < 1 || rows >= std::numeric_limits<qint64>::max())
+        return;
+    UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(rows);
+    const QVariant old = item.value(rowOldValueKey);
+    QPointer<SettingsController> self(this);
+    SuggestCoverSizeHelper::testCoverSizeWithCoverSize(
+        FVCoverFlowViewFlowLayout::itemSizeForRowsCount(rows), this, [self, old](bool declined) {
+            if (!declined || !old.isValid())
+                return;
+            UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(old.toLongLong());
+            if (self)
+                self->tableView()->reloadData();
+        });
+}
+
+void SettingsController::updateStatistics(const QVariantMap &)
+{
+    postFromSettings(QStringLiteral("nCollectionItemsAndPersonsCountSettingsDidChange"), this);
+}
+
+void SettingsController::notifyPersonsSortSettingsDidChange(const QVariantMap &)
+{
+    postFromSettings(UserDefaultsManager::personsSortSettingsDidChangeNotification, this);
+}
+
+void SettingsController::notifyPersonsDisplaySettingsDidChange(const QVariantMap &)
+{
+    postFromSettings(UserDefaultsManager::personsDisplaySettingsDidChangeNotification, this);
+}
+
+void SettingsController::reloadTitles(const QVariantMap &)
+{
+    reloadCollectionList();
+}
+
+void SettingsController::onDiscSettingsDidChange(const QVariantMap &)
+{
+    reloadCollectionList();
+    postFromSettings(Persons::onDiscSettingsDidChange, this);
+}
+
+void SettingsController::updateProfilesDidChange(const QVariantMap &)
+{
+    UserDefaultsManager::sharedManager().setSynchronizationGetElementsInCollectionLastCallDate(QDateTime());
+}
+
+void SettingsController::automaticSynchronizationDidChange(const QVariantMap &)
+{
+    // The row's switch has stored the setting already.
+}
+
+void SettingsController::displayBackdropsDidChange(const QVariantMap &)
+{
+    if (!settingsStore().value(QStringLiteral("DisplayBackdrops")).toBool())
+        CollectionItem::clearBackdropsCache();
+}
+
+void SettingsController::nestDiscTitleBoxSetsDidChange(const QVariantMap &item)
+{
+    UserDefaultsManager::sharedManager().setIsNestDiscTitleBoxSets(item.value(rowNewValueKey).toBool());
+    reloadCollectionList();
+    reloadDataLater();
+}
+
+void SettingsController::displayBoxSetContainerDidChange(const QVariantMap &item)
+{
+    UserDefaultsManager::sharedManager().setIsDisplayBoxSetContainer(item.value(rowNewValueKey).toBool());
+    reloadCollectionList();
+    reloadDataLater();
+}
+
+void SettingsController::useSystemApplicationThemeDidChange(const QVariantMap &item)
+{
+    setNeedRefreshAppearance(true);
+    UserDefaultsManager::sharedManager().setUseSystemApplicationTheme(item.value(rowNewValueKey).toBool());
+    reloadData();
+}
+
+void SettingsController::showCompletenessInListDidChange(const QVariantMap &item)
+{
+    const bool show = item.value(rowNewValueKey).toBool();
+    UserDefaultsManager::sharedManager().setShowCompletenessInList(show);
+    if (show)
+        return;
+    CustomAlertController::makeWithTitle(
+        QString(),
+        say("The community could use your help on improving profiles - if you choose to hide the completeness marker, "
+           "remember that you can always sort by completeness in the sort options, to see which titles you can "
+           "contribute missing data to, for the benefit for both you and others."))
+        ->show();
+}
+
+void SettingsController::preferOriginalTitleDidChange(const QVariantMap &item)
+{
+    if (!item.value(rowNewValueKey).toBool()) {
+        reloadCollectionList();
+        postFromSettings(preferOriginalTitleChanged, this);
+        return;
+    }
+    const QString message =
+        say("Unlike the primary title, which is accompanied by a ") + QStringLiteral("\"%1\"").arg(say("Sort Title")) +
+        say(", such sorting title is not registered for original titles in our service. Therefore, if you enable "
+           "this option, titles starting with ") +
+        QStringLiteral("\"%1\", \"%2\"").arg(say("The"), say("A")) + say(" and similar will sort under ") +
+        QStringLiteral("\"%1\", \"%2\"").arg(say("T"), say("A")) +
+        say(", ect., and not under the remaining title. Would you like to enable it?");
+    QPointer<SettingsController> self(this);
+    CustomAlertController::makeWithTitle(
+        QString(), message,
+        QList<AlertAction>{{say("Yes"), AlertAction::Style::Default,
+                            [self](const AlertAction &) {
+                                settingsStore().setValue(preferOriginalTitleKey, true);
+                                settingsStore().synchronize();
+                                reloadCollectionList();
+                                postFromSettings(preferOriginalTitleChanged, self.data());
+                            }},
+                           {say("No"), AlertAction::Style::Cancel, [self](const AlertAction &) {
+                                settingsStore().setValue(preferOriginalTitleKey, false);
+                                settingsStore().synchronize();
+                                if (self)
+                                    self->tableView()->reloadData();
+                            }}})
+        ->show();
+}
+
+void SettingsController::chooseLookup(const QString &title, const QVariantList &items, const QString &iconKey,
+                                      const QVariantMap &current,
+                                      void (UserDefaultsManager::*storeChoice)(const QVariantMap &))
+{
+    QVariantList selected;
+    for (const QVariant &entry : items)
+        if (!current.isEmpty() && entry.toMap() == current)
+            selected << entry;
+    QPointer<SettingsController> self(this);
+    auto *chooser = new Chooser(items, QStringLiteral("name_localized"), iconKey, selected, false,
+                                [self, storeChoice](const QVariantList &chosen, bool) {
+                                    if (chosen.isEmpty())
+                                        return;
+                                    (UserDefaultsManager::sharedManager().*storeChoice)(chosen.last().toMap());
+                                    if (!self)
+                                        return;
+                                    self->reloadData();
+                                    if (platform::NavigationController *navigation = self->navigationController())
+                                        navigation->popViewController(true);
+                                });
+    chooser->setTitle(title);
+    chooser->setCanSelectAny(false);
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->pushViewController(chooser, true);
+    else
+        delete chooser;
+}
+
+void SettingsController::countryDidPress(const QVariantMap &)
+{
+    chooseLookup(say("Country"), VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("icon_name"),
+                 UserDefaultsManager::sharedManager().settingsCountry(), &UserDefaultsManager::setSettingsCountry);
+}
+
+void SettingsController::languageDidPress(const QVariantMap &)
+{
+    chooseLookup(say("Language"), VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(),
+                 QString(), UserDefaultsManager::sharedManager().settingsLanguage(),
+                 &UserDefaultsManager::setSettingsLanguage);
+}
+
+void SettingsController::editUserProfile(const QVariantMap &)
+{
+    performSegueWithIdentifier(AlertMessages::editProfileSegue, this);
+}
+
+void SettingsController::importData(const QVariantMap &)
+{
+    const QString message =
+        say("Using a browser on a desktop computer, you can import data from various applications or TXT/CSV files "
+           "into Filvano.") +
+        QStringLiteral("\n\n") +
+        say("Go to %1 from that computer to see additional details.").arg(QStringLiteral("https://import.filvano.com")) +
+        QStringLiteral("\n\n") +
+        say("Be aware of the use of HTTPS and not HTTP in the address, allowing for secure traffic when you log in.");
+    QPointer<SettingsController> self(this);
+    CustomAlertController::makeWithTitle(QString(), message,
+                                         QList<AlertAction>{{say("OK"), AlertAction::Style::Cancel,
+                                                             [self](const AlertAction &) {
+                                                                 if (self)
+                                                                     self->deselectSelectedRow(true);
+                                                             }}})
+        ->show();
+}
+
+void SettingsController::importBoxSets(const QVariantMap &)
+{
+    deselectSelectedRow(true);
+    if (!APIRequest::internetConnectionAvailable()) {
+        CustomAlertController::makeWithTitle(say("Internet Required"), say("You must be connected to the internet to add titles"))
+            ->show();
+        return;
+    }
+    ProgressView::showInView(view(), say("Checking sync state..."));
+    QPointer<SettingsController> self(this);
+    SyncStateCheck::checkSyncState(
+        [self](const QVariantMap &result) {
+            if (self)
+                ProgressView::removeFromView(self->view());
+            if (result.contains(QStringLiteral("error"))) {
+                ErrorAlert::showInAlertView(result.value(QStringLiteral("error")).value<platform::Error>());
+                return;
+            }
+            if (!self)
+                return;
+            if (!result.value(QStringLiteral("synchronized")).toBool()) {
+                FVNetworkManager::sharedManager().prompts().showSynchronizeRequestAlert();
+                return;
+            }
+            const QString identifier = QStringLiteral("FVBoxSetsUpdateNCStoryboardIdentifier");
+            platform::Registry &registry = platform::Registry::shared();
+            if (!registry.hasController(identifier)) {
+                platform::logLine(QStringLiteral("Can't find specified view controller.\n%1").arg(identifier));
+                return;
+            }
+            platform::ViewController *tool = registry.makeController(identifier);
+            tool->setModalPresentationStyle(platform::Device::isPad() ? platform::ViewController::ModalPresentationStyle::FormSheet
+                                                                      : platform::ViewController::ModalPresentationStyle::FullScreen);
+            self->present(tool, true);
+        },
+        false, FVNetworkManager::sharedManager().shared_from_this());
+}
+
+void SettingsController::emailCollection(const QVariantMap &)
+{
+    if (!MailComposer::canSendMail()) {
+        CustomAlertController::makeWithTitle(say("Error"), say("You can't send mail from this device"))->show();
+        return;
+    }
+    const QVariantMap data = VOVovazuduZeridav::sharedManager().catalogueExport().generateExportData();
+    const QString product = QStringLiteral("Filvano");
+    const QString body =
+        QStringList{say("Hi,"), say("This mail contains my film collection from %1.").arg(product),
+                    say(" The 'Collection.txt' file contains a simple list of titles."),
+                    say(" The 'Collection.csv' file contains a detailed list of titles and data seperated by comma. This "
+                       "file can be imported into Microsoft Excel or other programs.")}
+            .join(QStringLiteral("\n\n"));
+    const QList<MailComposer::Attachment> attachments{
+        {data.value(QStringLiteral("csv")).toByteArray(), QStringLiteral("text/csv"), QStringLiteral("Collection.csv")},
+        {data.value(QStringLiteral("txt")).toByteArray(), QStringLiteral("text/plain"), QStringLiteral("Collection.txt")}};
+    const MailComposer::Outcome outcome =
+        MailComposer::composeWithAttachments(say("My film collection"), body, attachments);
+    if (outcome == MailComposer::Outcome::CannotSend)
+        CustomAlertController::makeWithTitle(say("Error"), say("You can't send mail from this device"))->show();
+    else if (outcome == MailComposer::Outcome::OpenFailed)
+        CustomAlertController::makeWithTitle(say("Error"), say("The mail program could not be opened."))->show();
+}
+
+void SettingsController::logout(const QVariantMap &)
+{
+    QPointer<SettingsController> self(this);
+    CustomAlertController::makeWithTitle(
+        say("Log out"), say("Are you sure you want to log out?"),
+        QList<AlertAction>{{say("No"), AlertAction::Style::Cancel,
+                            [self](const AlertAction &) {
+                                if (self)
+                                    self->deselectSelectedRow(true);
+                            }},
+                           {say("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
+                                if (self)
+                                    self->deselectSelectedRow(true);
+                                LoginManager::sharedManager().logout();
+                            }}})
+        ->show();
+}
