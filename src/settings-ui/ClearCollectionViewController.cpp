@@ -58,14 +58,27 @@ void ClearCollectionViewController::viewDidLoad()
     label->setText(platform::localized(QStringLiteral(
         "This will clear all titles from your collection, and fully reset and empty your database on all devices "
         "connected to your user account. Are you sure that you would like to do this?")));
-    const double width = table->bounds().width() - 20;
-    const QSizeF fitted = label->sizeThatFits(QSizeF(width, 0));
-    label->setFrame(QRectF(10, 20, width, fitted.height()));
-    header->setFrame(QRectF(0, 0, table->bounds().width(), fitted.height() + 20));
     header->addSubview(label);
     m_headerLabel = label;
     table->setTableHeaderView(header);
     applicationThemeDidChange();
+}
+
+void ClearCollectionViewController::viewDidLayoutSubviews()
+{
+    FVBaseTableViewController::viewDidLayoutSubviews();
+    // The warning wraps to the table's width, which is known only once the view is laid out.
+    platform::TableView *table = tableView();
+    platform::View *header = table ? table->tableHeaderView() : nullptr;
+    const double tableWidth = table ? table->bounds().width() : 0;
+    if (!header || !m_headerLabel || tableWidth <= 20 || tableWidth == m_headerWidth)
+        return;
+    m_headerWidth = tableWidth;
+    const double width = tableWidth - 20;
+    const QSizeF fitted = m_headerLabel->sizeThatFits(QSizeF(width, 0));
+    m_headerLabel->setFrame(QRectF(10, 20, width, fitted.height()));
+    header->setFrame(QRectF(0, 0, tableWidth, fitted.height() + 20));
+    table->setTableHeaderView(header);
 }
 
 void ClearCollectionViewController::viewDidAppear(bool animated)

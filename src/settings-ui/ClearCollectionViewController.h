@@ -39,6 +39,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
 
 private:
@@ -49,4 +50,5 @@ private:
     QPointer<platform::Switch> m_understandSwitch;
     QPointer<FVActionSheetViewController> m_deleteSheet;
     QPointer<platform::Label> m_headerLabel;
+    double m_headerWidth = -1;
 };
