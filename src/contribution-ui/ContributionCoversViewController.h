@@ -3,6 +3,7 @@
 #include "contribution-ui/BaseContributionViewController.h"
 #include "contribution-ui/ContributionCoversTableViewCell.h"
 #include "platform/devices/ImagePicker.h"
+#include "platform/views/Button.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 
@@ -14,7 +15,6 @@
 #include <optional>
 
 namespace platform {
-class Button;
 class Label;
 } // namespace platform
 class FVActionSheetViewController;

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "platform/views/Label.h"
+#include "platform/views/Switch.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseTableViewController.h"
 
 #include <QPointer>
 
-namespace platform {
-class Label;
-class Switch;
-} // namespace platform
 class FVActionSheetViewController;
 
 // Empties the whole collection on the service and so on every device of the account. Two
