@@ -482,7 +482,7 @@ platform::TableViewCell *ListScreenFrame::cellForRowAtIndexPath(platform::TableV
     const CollectionItemList &rowsShown = shownRows();
     if (indexPath.row() >= 0 && indexPath.row() < rowsShown.size() && rowsShown.at(indexPath.row())) {
         const CollectionItemPtr &item = rowsShown.at(indexPath.row());
-        cell->coverImageView()->setImage({});
+        cell->coverImageView()->setImage(cell->coverPlaceholder());
         cell->setProperty(shownRecordProperty, QVariant::fromValue(quintptr(item.get())));
         fillCell(cell, *item, newCell);
     }

@@ -330,7 +330,7 @@ TEST_F(ReleasesTest, ThumbnailsLoadOnlyForShownRows)
     EXPECT_LT(fetched(), 30);
     auto *first = dynamic_cast<FVMoviesTableViewCell *>(Harness::cellAt(releases->tableView(), 0, 0));
     ASSERT_TRUE(first);
-    EXPECT_FALSE(first->coverImageView()->image().isNull());
+    EXPECT_NE(first->coverImageView()->image().image().cacheKey(), first->coverPlaceholder().image().cacheKey());
     // The last rows' covers come when the list reaches them.
     Harness::cellAt(releases->tableView(), 0, 59);
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] {
@@ -354,7 +354,9 @@ TEST_F(ReleasesTest, Screenshots)
             ASSERT_EQ(releases->tableView()->numberOfRowsInSection(0), 2);
             ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [releases] {
                 auto *cell = dynamic_cast<FVMoviesTableViewCell *>(Harness::cellAt(releases->tableView(), 0, 1));
-                return cell && !cell->coverImageView()->image().isNull();
+                // The placeholder shows until the cover itself arrives.
+                return cell && cell->coverImageView()->image().image().cacheKey()
+                                   != cell->coverPlaceholder().image().cacheKey();
             }));
             screen->settle();
             EXPECT_TRUE(QFileInfo::exists(screen->saveScreenshot(QStringLiteral("releases"))));

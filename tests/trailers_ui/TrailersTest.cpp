@@ -422,7 +422,9 @@ TEST_F(TrailersTest, Screenshots)
             ASSERT_EQ(trailers->tableView()->numberOfRowsInSection(0), 2);
             ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this, trailers] {
                 FVMoviesTableViewCell *first = cell(trailers, 0);
-                return first && !first->coverImageView()->image().isNull();
+                // The placeholder shows until the cover itself arrives.
+                return first && first->coverImageView()->image().image().cacheKey()
+                                    != first->coverPlaceholder().image().cacheKey();
             }));
             screen->settle();
             EXPECT_TRUE(QFileInfo::exists(screen->saveScreenshot(QStringLiteral("trailers"))));
