@@ -221,7 +221,8 @@ public:
                     if (labels) {
                         view->setFrame(QRectF(x + 2, y - unit * 0.15, width - 4, height));
                     } else {
-                        const double w = item.span > 1 ? width - 8 : qMin(width, keyHeight) - 8;
+                        // A wide key reaches from the first to the last key edge of its columns.
+                        const double w = columnWidth * (item.span - 1) + qMin(columnWidth, keyHeight) - 8;
                         const double h = keyHeight - 8;
                         view->setFrame(QRectF(x + (width - w) / 2, y + (height - h) / 2, w, h));
                     }
