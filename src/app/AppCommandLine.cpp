@@ -39,6 +39,23 @@ const QList<Variable> &environmentVariables()
         {"FILVANO_TWITTER_CONSUMER_KEY", "the Twitter consumer key"},
         {"FILVANO_TWITTER_CONSUMER_SECRET", "the Twitter consumer secret"},
         {"FILVANO_HOME_SERVER_CA_FILE", "a certificate authority file the home server's https address is checked against"},
+        {"FILVANO_MEDIA_CENTER_CLIENT_TEXT", "the client text the media center and home server check requests with"},
+        {"FILVANO_WAKE_ON_LAN_ADDRESS", "where wake-on-LAN packets go (default 255.255.255.255)"},
+        {"FILVANO_WAKE_ON_LAN_PORT", "the wake-on-LAN port (default 9)"},
+        {"FILVANO_DUNE_PORT", "the Dune players' HTTP port (default 80)"},
+        {"FILVANO_PHONE_DOWNLOAD_PAGE_URL", "the phone download page social posts link to"},
+        {"FILVANO_TABLET_DOWNLOAD_PAGE_URL", "the tablet download page social posts link to"},
+        {"FILVANO_SOCIAL_DEFAULT_PICTURE_URL", "the picture of a social post without a cover"},
+        {"FILVANO_FACEBOOK_APP_ID", "the Facebook application id"},
+        {"FILVANO_FACEBOOK_AUTHORIZE_URL", "Facebook's authorization page"},
+        {"FILVANO_FACEBOOK_TOKEN_URL", "Facebook's token endpoint"},
+        {"FILVANO_FACEBOOK_FEED_DIALOG_URL", "Facebook's feed dialog"},
+        {"FILVANO_FACEBOOK_REDIRECT_URL", "the address Facebook's sign-in returns to"},
+        {"FILVANO_TWITTER_REQUEST_TOKEN_URL", "Twitter's request-token endpoint"},
+        {"FILVANO_TWITTER_AUTHORIZE_URL", "Twitter's authorization page"},
+        {"FILVANO_TWITTER_ACCESS_TOKEN_URL", "Twitter's access-token endpoint"},
+        {"FILVANO_TWITTER_UPLOAD_URL", "Twitter's media upload endpoint"},
+        {"FILVANO_TWITTER_STATUS_URL", "Twitter's status update endpoint"},
     };
     return variables;
 }

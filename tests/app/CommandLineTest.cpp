@@ -1,6 +1,7 @@
 #include "app/AppCommandLine.h"
 
 #include <QCommandLineParser>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -37,6 +38,34 @@ TEST(CommandLineTest, HelpListsEveryEnvironmentVariableTheReadmeDocuments)
         EXPECT_EQ(listed, 1);
     }
     EXPECT_TRUE(parser.helpText().contains(QLatin1String("--help")));
+}
+
+// The remote and social values were read from the environment but missing from the help.
+TEST(CommandLineTest, HelpListsEveryEnvironmentVariableTheProgramReads)
+{
+    const QString sources = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../src");
+    static const QRegularExpression name(QStringLiteral("\"(FILVANO_[A-Z_]+[A-Z])\""));
+    QSet<QString> read;
+    for (QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = name.globalMatch(text); match.hasNext();)
+            read.insert(match.next().captured(1));
+    }
+    // Set by the test runner only, never by a user.
+    read.remove(QStringLiteral("FILVANO_TESTING"));
+    ASSERT_GE(read.size(), 10);
+
+    QCommandLineParser parser;
+    AppCommandLine::configure(parser);
+    const QString help = parser.helpText();
+    for (const QString &variable : std::as_const(read)) {
+        SCOPED_TRACE(variable.toStdString());
+        EXPECT_TRUE(help.contains(QStringLiteral("  ") + variable + QLatin1Char(' ')));
+    }
 }
 
 } // namespace
