@@ -101,6 +101,8 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    static constexpr double menuRowHeight = 44;
+
     void serversDidChange();
     void statusDidChange();
     void remoteWillSendKey();
