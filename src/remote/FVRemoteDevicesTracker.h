@@ -146,6 +146,9 @@ private:
     void enqueueCancellable(std::function<std::function<void()>(const std::function<bool()> &cancelled)> work);
     void scheduleTry(void (FVRemoteDevicesTracker::*sequence)(bool));
     void giveUp(int action);
+    // What a power sequence's try does next: another try while tries are left, else give up.
+    std::function<void()> tryAgainOrGiveUp(void (FVRemoteDevicesTracker::*sequence)(bool), int action);
+    std::function<void()> becomeReady();
     int checkStatusOf(RemoteModel server, bool sendSelected, int mask);
     bool storeCustomButtons(const RemoteModel &server, const std::optional<QVariantList> &buttons);
     platform::Error checkAndPrepare(RemoteModel &server) const;

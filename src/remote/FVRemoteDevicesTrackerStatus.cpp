@@ -235,6 +235,24 @@ void FVRemoteDevicesTracker::scheduleTry(void (FVRemoteDevicesTracker::*sequence
     });
 }
 
+std::function<void()> FVRemoteDevicesTracker::tryAgainOrGiveUp(void (FVRemoteDevicesTracker::*sequence)(bool), int action)
+{
+    return [this, sequence, action] {
+        if (m_pingCounter++ < lastTry)
+            scheduleTry(sequence);
+        else
+            giveUp(action);
+    };
+}
+
+std::function<void()> FVRemoteDevicesTracker::becomeReady()
+{
+    return [this] {
+        postActionStopped();
+        setStatus(RemoteStatusReady);
+    };
+}
+
 void FVRemoteDevicesTracker::giveUp(int action)
 {
     postActionStarted(action, 5);
@@ -269,21 +287,13 @@ void FVRemoteDevicesTracker::startWMCFromSleepStateIfResponds(bool first)
             if (cancelled())
                 return {};
             if (own.ok() && isPongReply(own.value()))
-                return [this] {
-                    postActionStopped();
-                    setStatus(RemoteStatusReady);
-                };
+                return becomeReady();
             return [this] {
                 postActionStopped();
                 startWMCFromTrayStateIfResponds(true);
             };
         }
-        return [this] {
-            if (m_pingCounter++ < lastTry)
-                scheduleTry(&FVRemoteDevicesTracker::startWMCFromSleepStateIfResponds);
-            else
-                giveUp(4);
-        };
+        return tryAgainOrGiveUp(&FVRemoteDevicesTracker::startWMCFromSleepStateIfResponds, 4);
     });
 }
 
@@ -314,16 +324,8 @@ void FVRemoteDevicesTracker::startWMCFromTrayStateIfResponds(bool first)
         if (cancelled())
             return {};
         if (own.ok() && isPongReply(own.value()))
-            return [this] {
-                postActionStopped();
-                setStatus(RemoteStatusReady);
-            };
-        return [this] {
-            if (m_pingCounter++ < lastTry)
-                scheduleTry(&FVRemoteDevicesTracker::startWMCFromTrayStateIfResponds);
-            else
-                giveUp(4);
-        };
+            return becomeReady();
+        return tryAgainOrGiveUp(&FVRemoteDevicesTracker::startWMCFromTrayStateIfResponds, 4);
     });
 }
 
@@ -377,15 +379,7 @@ void FVRemoteDevicesTracker::startDuneFromStandByState(bool first)
         if (cancelled())
             return {};
         if (reply.toMap().value(QStringLiteral("player_state")).toString() == QLatin1String("navigator"))
-            return [this] {
-                postActionStopped();
-                setStatus(RemoteStatusReady);
-            };
-        return [this] {
-            if (m_pingCounter++ < lastTry)
-                scheduleTry(&FVRemoteDevicesTracker::startDuneFromStandByState);
-            else
-                giveUp(5);
-        };
+            return becomeReady();
+        return tryAgainOrGiveUp(&FVRemoteDevicesTracker::startDuneFromStandByState, 5);
     });
 }
