@@ -5,6 +5,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -47,11 +48,25 @@ public:
     QChartView *view = nullptr;
     QLabel *noData = nullptr;
 
+    // Qt's legend has one row and elides what does not fit down to bare markers: a legend whose
+    // names do not all fit is left out (the pie names its slices beside them anyway).
+    void showLegendIfItFits()
+    {
+        QLegend *legend = chart->legend();
+        const QFontMetrics metrics(legend->font());
+        int needed = 0;
+        for (QLegendMarker *marker : legend->markers())
+            if (marker->isVisible())
+                needed += metrics.horizontalAdvance(marker->label()) + 12 + 16;
+        legend->setVisible(needed <= width() - 48);
+    }
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         view->setGeometry(QRect(QPoint(), event->size()));
         noData->setGeometry(QRect(QPoint(), event->size()));
+        showLegendIfItFits();
         QWidget::resizeEvent(event);
     }
 };
@@ -153,7 +168,7 @@ public:
         }
         for (QLegendMarker *marker : m_host->chart->legend()->markers(values))
             marker->setVisible(false);
-        m_host->chart->legend()->setVisible(true);
+        m_host->showLegendIfItFits();
     }
 
     void setLineData(const platform::LineChartData *data) override
@@ -229,7 +244,7 @@ public:
             line->attachAxis(xAxis);
             line->attachAxis(yAxis);
         }
-        m_host->chart->legend()->setVisible(true);
+        m_host->showLegendIfItFits();
     }
 
     double visibleXRange() const override { return m_visibleXRange; }
