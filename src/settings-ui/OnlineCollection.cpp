@@ -238,8 +238,12 @@ void OnlineCollection::settingsDidLoad(const QVariant &reply, const platform::Er
                                                                                 self->savePressed();
                                                                         }));
     platform::TableView *table = tableView();
-    const qsizetype before = m_content.size();
-    if (content().size() == 4 && before == 1)
+    // The table shows the one-section layout unless it never asked for one.
+    if (m_content.size() != 1) {
+        table->reloadData();
+        return;
+    }
+    if (content().size() == 4)
         table->insertSections({1, 2, 3}, platform::TableView::RowAnimation::Fade);
     table->reloadSections({0}, platform::TableView::RowAnimation::Fade);
 }

@@ -9,6 +9,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/ProgressView.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -88,7 +89,10 @@ TEST_F(BoxSetsUpdateTest, OwnedPartsAreLeftOutAndAddedPartsKeepTheBoxSetsGroup)
 {
     storeDisc(QStringLiteral("D5101"));
     storeDisc(QStringLiteral("D5103"));
-    const QString group = DiscItem::discTitleWithServiceId(QStringLiteral("D5101"))->value(QStringLiteral("group_name_internal")).toString();
+    auto boxSet = DiscItem::discTitleWithServiceId(QStringLiteral("D5101"));
+    ASSERT_TRUE(boxSet->loadFromDatabase().ok());
+    const QString group = boxSet->value(QStringLiteral("group_name_internal")).toString();
+    ASSERT_FALSE(group.isEmpty());
     ScreenHarness harness;
     BoxSetsUpdateViewController *tool = showTool(harness);
     ASSERT_EQ(titles(tool), QStringList{QStringLiteral("Harbour Trilogy / Harbour Trilogy: Part 1")});
@@ -112,14 +116,17 @@ TEST_F(BoxSetsUpdateTest, AFailedRequestEndsTheScan)
     storeDisc(QStringLiteral("D5101"));
     service->setCommandFault(QStringLiteral("GetTitlesInBoxSet"), FakeTitleService::CommandFault::FailedStatus);
     ScreenHarness harness;
-    BoxSetsUpdateViewController *tool = showTool(harness);
+    QPointer<BoxSetsUpdateViewController> tool = showTool(harness);
     EXPECT_FALSE(tool->view()->viewWithTag(ProgressView::defaultTag));
     EXPECT_TRUE(tool->tableContent().isEmpty());
     EXPECT_TRUE(tool->notFoundLabel()->isHidden()) << "no claim about box sets that were not asked";
     EXPECT_EQ(alerts.size(), 1) << "the client's alert";
+    platform::ViewController *stack = tool->navigationController();
+    platform::ViewController *presenter = stack->presentingViewController();
+    ASSERT_TRUE(presenter);
     tool->cancelBarButtonDidPress();
     harness.settle();
-    EXPECT_TRUE(waitFor([&] { return !tool->navigationController() || !tool->navigationController()->presentingViewController(); }));
+    EXPECT_TRUE(waitFor([&] { return !presenter->presentedViewController(); })) << "Cancel leaves";
 }
 
 TEST_F(BoxSetsUpdateTest, SavesScreenshots)

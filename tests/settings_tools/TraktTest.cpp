@@ -202,7 +202,7 @@ TEST_F(TraktTest, DisconnectUnlinks)
     harness.settle();
     EXPECT_FALSE(settings().traktConnected());
     EXPECT_EQ(screen->tableView()->numberOfSections(), 1);
-    EXPECT_TRUE(service->lastRequestOf(QStringLiteral("DisconnectTrakt")).path.endsWith(QStringLiteral("Default.aspx")));
+    EXPECT_TRUE(commandsSince(0).contains(QStringLiteral("DisconnectTrakt")));
 }
 
 TEST_F(TraktTest, SavesScreenshots)

@@ -13,13 +13,13 @@
 namespace filvano::test {
 namespace {
 
-using Attributes = QList<QPair<QString, QString>>;
+using SettingsAttributes = QList<QPair<QString, QString>>;
 
-const QStringList traktSwitches{QStringLiteral("SyncMoviesFromTrakt"),  QStringLiteral("SyncTVFromTrakt"),
+const QStringList settingsTraktSwitches{QStringLiteral("SyncMoviesFromTrakt"),  QStringLiteral("SyncTVFromTrakt"),
                                 QStringLiteral("SyncWatchedFromTrakt"), QStringLiteral("SyncRatingsFromTrakt"),
                                 QStringLiteral("UpdateTraktOnWatched"), QStringLiteral("UpdateTraktOnRating")};
 
-FakeResponse validationFailed()
+FakeResponse settingsValidationFailed()
 {
     FakeResponse refused;
     refused.body = FakeTitleService::responseXml(QStringLiteral("failed"), {},
@@ -28,7 +28,7 @@ FakeResponse validationFailed()
     return refused;
 }
 
-const FakeTitleService::Node *child(const FakeTitleService::Node &node, const QString &name)
+const FakeTitleService::Node *settingsChild(const FakeTitleService::Node &node, const QString &name)
 {
     for (const FakeTitleService::Node &entry : node.children)
         if (entry.name == name)
@@ -36,14 +36,14 @@ const FakeTitleService::Node *child(const FakeTitleService::Node &node, const QS
     return nullptr;
 }
 
-QString boxSetParent(const FakeTitleService::Node &title)
+QString settingsBoxSetParent(const FakeTitleService::Node &title)
 {
-    const FakeTitleService::Node *load = child(title, QStringLiteral("Load"));
-    const FakeTitleService::Node *info = load ? child(*load, QStringLiteral("BoxSetInfo")) : nullptr;
+    const FakeTitleService::Node *load = settingsChild(title, QStringLiteral("Load"));
+    const FakeTitleService::Node *info = load ? settingsChild(*load, QStringLiteral("BoxSetInfo")) : nullptr;
     return info ? info->attribute(QStringLiteral("ParentId")) : QString();
 }
 
-FakeTitleService::Node defaultCollectionSettings()
+FakeTitleService::Node settingsDefaultPage()
 {
     return {QStringLiteral("Collection"),
             {{QStringLiteral("Active"), QStringLiteral("False")},
@@ -77,9 +77,9 @@ std::optional<FakeResponse> FakeTitleService::dispatchSettingsCommand(const QStr
             return failed(QStringLiteral("Title not found"));
         QList<Node> children;
         for (const Node &title : std::as_const(m_discTitles)) {
-            if (boxSetParent(title) != id)
+            if (settingsBoxSetParent(title) != id)
                 continue;
-            Attributes attributes{{QStringLiteral("WebServiceID"), title.attribute(QStringLiteral("ID"))}};
+            SettingsAttributes attributes{{QStringLiteral("WebServiceID"), title.attribute(QStringLiteral("ID"))}};
             for (const auto &[from, to] : QList<QPair<QString, QString>>{{QStringLiteral("type"), QStringLiteral("Type")},
                                                                          {QStringLiteral("country"), QStringLiteral("Country")},
                                                                          {QStringLiteral("title"), QStringLiteral("Title")},
@@ -97,7 +97,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchSettingsCommand(const QStr
 
     // The rest belong to the signed-in account.
     if (username.isEmpty())
-        return validationFailed();
+        return settingsValidationFailed();
     Account &account = m_accounts[username];
     const auto uploaded = [&account, &param]() -> std::optional<Node> {
         const QString file = param("filename");
@@ -110,7 +110,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchSettingsCommand(const QStr
     };
 
     if (command == QLatin1String("GetCollectionSettings"))
-        return ok({account.collectionSettings.value_or(defaultCollectionSettings())});
+        return ok({account.collectionSettings.value_or(settingsDefaultPage())});
     if (command == QLatin1String("SetCollectionSettings")) {
         std::optional<Node> document = uploaded();
         if (!document || document->name != QLatin1String("Collection"))
@@ -119,8 +119,8 @@ std::optional<FakeResponse> FakeTitleService::dispatchSettingsCommand(const QStr
         return ok();
     }
     if (command == QLatin1String("GetTraktSettings")) {
-        Attributes attributes;
-        for (const QString &name : traktSwitches)
+        SettingsAttributes attributes;
+        for (const QString &name : settingsTraktSwitches)
             attributes.append({name, account.traktSettings.value(name) ? QStringLiteral("True") : QStringLiteral("False")});
         return ok({Node{QStringLiteral("TraktConfiguration"), attributes, {}, {}}});
     }
@@ -129,7 +129,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchSettingsCommand(const QStr
         if (!document || document->name != QLatin1String("TraktConfiguration"))
             return failed(QStringLiteral("The settings file is missing or unreadable"));
         for (const auto &[name, value] : std::as_const(document->attributes))
-            if (traktSwitches.contains(name))
+            if (settingsTraktSwitches.contains(name))
                 account.traktSettings.insert(name, value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
         return ok();
     }
