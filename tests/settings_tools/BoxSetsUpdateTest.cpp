@@ -89,10 +89,13 @@ TEST_F(BoxSetsUpdateTest, OwnedPartsAreLeftOutAndAddedPartsKeepTheBoxSetsGroup)
 {
     storeDisc(QStringLiteral("D5101"));
     storeDisc(QStringLiteral("D5103"));
+    // The box set sits in a group of its own choosing; its parts are to follow it there.
+    const QString group = QStringLiteral("Rented");
     auto boxSet = DiscItem::discTitleWithServiceId(QStringLiteral("D5101"));
     ASSERT_TRUE(boxSet->loadFromDatabase().ok());
-    const QString group = boxSet->value(QStringLiteral("group_name_internal")).toString();
-    ASSERT_FALSE(group.isEmpty());
+    boxSet->setDataValue(group, QStringLiteral("group_name_internal"));
+    boxSet->setDataValue(group, QStringLiteral("group_name"));
+    ASSERT_TRUE(boxSet->saveToDatabase().ok());
     ScreenHarness harness;
     BoxSetsUpdateViewController *tool = showTool(harness);
     ASSERT_EQ(titles(tool), QStringList{QStringLiteral("Harbour Trilogy / Harbour Trilogy: Part 1")});
@@ -102,8 +105,9 @@ TEST_F(BoxSetsUpdateTest, OwnedPartsAreLeftOutAndAddedPartsKeepTheBoxSetsGroup)
     tool->addBarButtonItemDidPress();
     harness.advance(600);
     harness.settle();
+    // The add goes on in the task manager after the tool has closed.
+    ASSERT_TRUE(waitFor([] { return rows(QStringLiteral("disc_items"), QStringLiteral("D5102")) == 1; }));
     waitForIdle();
-    EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5102")), 1);
     EXPECT_TRUE(service->account(username).discTitles.contains(QStringLiteral("D5102")));
     auto added = DiscItem::discTitleWithServiceId(QStringLiteral("D5102"));
     ASSERT_TRUE(added->loadFromDatabase().ok());
