@@ -175,7 +175,11 @@ TEST_F(TraktTest, ASwitchIsSavedAndAFailedSaveTakesItBack)
     harness.settle();
 
     harness.tap(switchAt(screen, 2, 0));
-    ASSERT_TRUE(waitFor([this] { return service->account(username).traktSettings.value(QStringLiteral("UpdateTraktOnWatched")); }));
+    // Saved, and the input taken again.
+    ASSERT_TRUE(waitFor([this] {
+        return service->account(username).traktSettings.value(QStringLiteral("UpdateTraktOnWatched"))
+            && !platform::InteractionBlock::isIgnoringInteractionEvents();
+    }));
     const QByteArray document = TraktTvIntegrationViewController::switchDocument(screen->traktSettings());
     EXPECT_TRUE(document.startsWith("<TraktConfiguration ") && document.endsWith("/>")) << document.constData();
     EXPECT_EQ(document.count("=\""), 6) << "all six after a download";
