@@ -311,6 +311,9 @@ void BoxSetsUpdateViewController::updateToolbar()
     m_notFoundLabel->setHidden(!nothingFound);
     if (nothingFound)
         m_notFoundLabel->setText(boxSetsText("Found %1 box sets (%2 child titles are missing)").arg(m_parentDiscItemsCount).arg(0));
+    // The toolbar draws its buttons when it gets its items: hand them over again so the new
+    // titles show.
+    setToolbarItems(toolbarItems());
     if (isViewLoaded())
         view()->setNeedsLayout();
 }

@@ -163,6 +163,7 @@ void OnlineCollection::viewDidLoad()
     label->setAutoresizingMask(platform::View::FlexibleLeftMargin | platform::View::FlexibleRightMargin |
                                platform::View::FlexibleWidth);
     header->addSubview(label);
+    m_headerLabel = label;
     auto *button = new platform::Button(platform::Button::Type::Custom);
     button->setFrame(QRectF(20, 30, width - 40, 20));
     button->setBackgroundColor(Qt::transparent);
@@ -179,6 +180,22 @@ void OnlineCollection::viewDidLoad()
     m_linkButton = button;
     table->setTableHeaderView(header);
     applicationThemeDidChange();
+}
+
+void OnlineCollection::viewDidLayoutSubviews()
+{
+    FVBaseTableViewController::viewDidLayoutSubviews();
+    // The header follows the table's width, known only once the view is laid out.
+    platform::TableView *table = tableView();
+    platform::View *header = table ? table->tableHeaderView() : nullptr;
+    const double width = table ? table->bounds().width() : 0;
+    if (!header || !m_headerLabel || !m_linkButton || width <= 40 || width == m_headerWidth)
+        return;
+    m_headerWidth = width;
+    header->setFrame(QRectF(0, 0, width, 50));
+    m_headerLabel->setFrame(QRectF(20, 10, width - 40, 20));
+    m_linkButton->setFrame(QRectF(20, 30, width - 40, 20));
+    table->setTableHeaderView(header);
 }
 
 void OnlineCollection::viewWillAppear(bool animated)

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
@@ -65,6 +66,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     struct Choice {
@@ -90,6 +92,8 @@ private:
     QString m_collectionURLStr;
     QList<QStringList> m_content;
     QPointer<platform::Button> m_linkButton;
+    QPointer<platform::Label> m_headerLabel;
+    double m_headerWidth = -1;
     QPointer<platform::Switch> m_enableSwitch;
     QPointer<platform::Switch> m_passSwitch;
     QPointer<platform::Switch> m_catSwitch;

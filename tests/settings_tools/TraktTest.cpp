@@ -5,6 +5,7 @@
 #include "platform/views/InteractionBlock.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableViewCell.h"
+#include "service/ServiceCommands.h"
 #include "service/ServiceConfiguration.h"
 #include "settings-ui/TraktTvIntegrationViewController.h"
 
@@ -211,9 +212,17 @@ TEST_F(TraktTest, DisconnectUnlinks)
 
 TEST_F(TraktTest, SavesScreenshots)
 {
+    // Two switches on, as another device left them.
+    const auto uploaded = offMain([] {
+        return APIRequest::synchronousPostData("<TraktConfiguration SyncWatchedFromTrakt=\"True\" UpdateTraktOnRating=\"True\" />", true);
+    });
+    ASSERT_TRUE(uploaded.ok());
+    ASSERT_TRUE(offMain([&] { return ServiceCommands::setTraktSettings(uploaded.value()); }).ok());
     forEachDeviceAndTheme([this](ScreenHarness &harness) {
         settings().setTraktConnected(true);
-        TraktTvIntegrationViewController *screen = showScreen(harness);
+        auto *screen = new TraktTvIntegrationViewController;
+        screen->setTitle(QStringLiteral("Trakt.tv"));
+        showOverSettings(harness, screen);
         ASSERT_TRUE(waitFor([screen] { return downloaded(screen); }));
         harness.settle();
         harness.saveScreenshot(QStringLiteral("trakt"));
