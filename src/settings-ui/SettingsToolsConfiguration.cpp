@@ -14,7 +14,6 @@ struct ToolsConfigurationValues {
     QString onlineCollectionBase;
     QString traktSite;
     QString traktClientId;
-    QStringList traktFingerprints;
 };
 
 QMutex &toolsConfigurationMutex()
@@ -38,8 +37,7 @@ ToolsConfigurationValues &toolsConfigurationValues()
         values = ToolsConfigurationValues{configuration.value(QStringLiteral("ImportSiteURL")).toString(),
                         configuration.value(QStringLiteral("OnlineCollectionURL")).toString(),
                         configuration.value(QStringLiteral("TraktSite")).toString(),
-                        configuration.value(QStringLiteral("TraktClientId")).toString(),
-                        configuration.value(QStringLiteral("TraktTrustedCertificateFingerprints")).toStringList()};
+                        configuration.value(QStringLiteral("TraktClientId")).toString()};
         if (values->traktClientId.isEmpty())
             values->traktClientId = QStringLiteral("8e5f1c4a9d72e06b53fa18c9d4e28b60a91f5e38c7d20b4e6f19a83c5d07e2b4");
     }
@@ -72,12 +70,6 @@ QString SettingsToolsConfiguration::traktClientId()
     return toolsConfigurationValues().traktClientId;
 }
 
-QStringList SettingsToolsConfiguration::traktTrustedCertificateFingerprints()
-{
-    QMutexLocker lock(&toolsConfigurationMutex());
-    return toolsConfigurationValues().traktFingerprints;
-}
-
 void SettingsToolsConfiguration::setImportSiteURLString(const QString &address)
 {
     QMutexLocker lock(&toolsConfigurationMutex());
@@ -90,13 +82,12 @@ void SettingsToolsConfiguration::setOnlineCollectionBaseURLString(const QString 
     toolsConfigurationValues().onlineCollectionBase = address;
 }
 
-void SettingsToolsConfiguration::setTrakt(const QString &site, const QString &clientId, const QStringList &trustedFingerprints)
+void SettingsToolsConfiguration::setTrakt(const QString &site, const QString &clientId)
 {
     QMutexLocker lock(&toolsConfigurationMutex());
     ToolsConfigurationValues &current = toolsConfigurationValues();
     current.traktSite = site;
     current.traktClientId = clientId;
-    current.traktFingerprints = trustedFingerprints;
 }
 
 void SettingsToolsConfiguration::reset()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // Deployment values of the settings' collection tools, from the resource
 // "ServiceConfiguration.plist"; tests replace them until reset().
@@ -14,12 +13,9 @@ public:
     // Trakt.tv's web site (a host name) and the program's OAuth client id there.
     static QString traktSite();
     static QString traktClientId();
-    // SHA-256 fingerprints (hexadecimal, any case, ":" allowed) of certificates the Trakt.tv
-    // link accepts although they do not verify; none by default.
-    static QStringList traktTrustedCertificateFingerprints();
 
     static void setImportSiteURLString(const QString &address);
     static void setOnlineCollectionBaseURLString(const QString &address);
-    static void setTrakt(const QString &site, const QString &clientId, const QStringList &trustedFingerprints);
+    static void setTrakt(const QString &site, const QString &clientId);
     static void reset();
 };

@@ -9,6 +9,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/ProgressView.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,26 @@ TEST_F(BoxSetsUpdateTest, AFailedRequestEndsTheScan)
     tool->cancelBarButtonDidPress();
     harness.settle();
     EXPECT_TRUE(waitFor([&] { return !presenter->presentedViewController(); })) << "Cancel leaves";
+}
+
+// The demo's box set has a part the demo account does not own, for the tool to find.
+TEST(BoxSetsDemoSampleTest, TheSampleBoxSetLacksAPartTheDemoAccountOwns)
+{
+    FakeTitleService sample(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
+                            + QStringLiteral("/../../tools/demo-service/sample-collection.xml"));
+    const QStringList owned = sample.account(QStringLiteral("demo")).discTitles;
+    QStringList parts;
+    for (const FakeTitleService::Node &title : sample.discTitles())
+        for (const FakeTitleService::Node &load : title.children)
+            for (const FakeTitleService::Node &info : load.children)
+                if (info.name == QLatin1String("BoxSetInfo") && info.attribute(QStringLiteral("ParentId")) == QLatin1String("D150"))
+                    parts << title.attribute(QStringLiteral("ID"));
+    ASSERT_TRUE(owned.contains(QStringLiteral("D150")));
+    QStringList missing;
+    for (const QString &part : std::as_const(parts))
+        if (!owned.contains(part))
+            missing << part;
+    EXPECT_EQ(missing, QStringList{QStringLiteral("D154")});
 }
 
 TEST_F(BoxSetsUpdateTest, SavesScreenshots)

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(TraktTest, TheAuthorizeAddressCarriesTheRedirectAsOneValue)
 {
-    SettingsToolsConfiguration::setTrakt(QStringLiteral("trakt.example"), QStringLiteral("abc123"), {});
+    SettingsToolsConfiguration::setTrakt(QStringLiteral("trakt.example"), QStringLiteral("abc123"));
     settings().setPassword(QStringLiteral("p&ss#1+x"));
     const std::optional<QUrl> address = TraktTvIntegrationViewController::authorizationURL();
     ASSERT_TRUE(address);
