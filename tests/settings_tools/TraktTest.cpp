@@ -2,6 +2,8 @@
 // the service, and unlinking.
 #include "SettingsToolsFixture.h"
 
+#include "FakePeerTrakt.h"
+
 #include "platform/views/InteractionBlock.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableViewCell.h"
@@ -9,6 +11,9 @@
 #include "service/ServiceConfiguration.h"
 #include "settings-ui/TraktTvIntegrationViewController.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -59,6 +64,44 @@ TEST_F(TraktTest, TheAuthorizeAddressCarriesTheRedirectAsOneValue)
     EXPECT_EQ(back.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), QStringLiteral("p&ss#1+x"))
         << "the password neither breaks the address nor adds parameters";
     EXPECT_EQ(back.queryItems().size(), 3);
+}
+
+// The flow against the fakes, hop by hop: Trakt.tv sends the browser back to the service with a
+// code, and the service's page links the account. The fakes speak plain http on loopback, so the
+// test takes each hop itself instead of the browser.
+TEST_F(TraktTest, TheFakesLinkTheAccountThroughTheRedirect)
+{
+    FakePeerTrakt trakt(QStringLiteral("abc123"));
+    SettingsToolsConfiguration::setTrakt(trakt.host(), QStringLiteral("abc123"));
+    settings().setPassword(QStringLiteral("p&ss#1+x"));
+    service->addAccount(username, QStringLiteral("p&ss#1+x"));
+    QUrl authorize = *TraktTvIntegrationViewController::authorizationURL();
+    authorize.setScheme(QStringLiteral("http"));
+    authorize.setPort(trakt.port());
+
+    QNetworkAccessManager network;
+    const auto get = [&network](const QUrl &url) {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *reply = network.get(request);
+        EXPECT_TRUE(waitFor([reply] { return reply->isFinished(); }));
+        reply->deleteLater();
+        return reply;
+    };
+    QNetworkReply *allowed = get(authorize);
+    ASSERT_EQ(allowed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302);
+    QUrl back(QString::fromUtf8(allowed->rawHeader("Location")));
+    EXPECT_EQ(back.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(back.host(), ServiceConfiguration::endpoint().host());
+    EXPECT_EQ(QUrlQuery(back).queryItemValue(QStringLiteral("code")), trakt.issuedCodes().value(0));
+
+    back.setScheme(QStringLiteral("http"));
+    back.setPort(quint16(QUrl(service->endpoint()).port()));
+    QNetworkReply *page = get(back);
+    const QMap<QString, QString> response = TraktTvIntegrationViewController::authResponseFromSource(QString::fromUtf8(page->readAll()));
+    EXPECT_EQ(response.value(TraktTvIntegrationViewController::traktAuthStatus), QStringLiteral("True"));
+    EXPECT_FALSE(response.value(TraktTvIntegrationViewController::traktAuthMessage).isEmpty());
+    EXPECT_TRUE(service->account(username).traktConnected);
 }
 
 TEST_F(TraktTest, WithoutAPasswordConnectOpensNothingAndSaysWhy)

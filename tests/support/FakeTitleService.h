@@ -377,6 +377,10 @@ private:
     // the titles of a box set.
     std::optional<FakeResponse> dispatchSettingsCommand(const QString &command, const RecordedRequest &request,
                                                         const QString &username);
+    // The page the service answers Trakt.tv's redirect with ("/" with "command"
+    // "TraktAuthentication", "username", "password" and Trakt.tv's "code"): links the account and
+    // says how in the meta elements "traktauthstatus" and "traktauthmessage".
+    FakeResponse traktAuthenticationPage(const RecordedRequest &request);
     std::optional<FakeResponse> dispatchAddingCommand(const QString &command, const RecordedRequest &request,
                                                       const QString &username);
     std::optional<FakeResponse> dispatchDetailsCommand(const QString &command, const RecordedRequest &request,

@@ -161,4 +161,31 @@ std::optional<FakeResponse> FakeTitleService::dispatchSettingsCommand(const QStr
     return ok();
 }
 
+FakeResponse FakeTitleService::traktAuthenticationPage(const RecordedRequest &request)
+{
+    QMutexLocker lock(&m_mutex);
+    const QString username = request.query.value(QStringLiteral("username"));
+    const auto account = m_accounts.find(username);
+    QString status = QStringLiteral("False");
+    QString message;
+    if (account == m_accounts.end() || account->invalidated
+        || account->password != request.query.value(QStringLiteral("password"))) {
+        message = QStringLiteral("The user name or password is wrong.");
+    } else if (request.query.value(QStringLiteral("code")).isEmpty()) {
+        message = QStringLiteral("Trakt.tv did not allow access.");
+    } else {
+        account->traktConnected = true;
+        status = QStringLiteral("True");
+        message = QStringLiteral("Your Trakt.tv account is connected.");
+    }
+    FakeResponse page;
+    page.contentType = QStringLiteral("text/html; charset=utf-8");
+    page.body = QStringLiteral("<!DOCTYPE html><html><head><meta name=\"traktauthstatus\" content=\"%1\">"
+                               "<meta name=\"traktauthmessage\" content=\"%2\"><title>Trakt.tv</title></head>"
+                               "<body><p>%2</p></body></html>")
+                    .arg(status, message.toHtmlEscaped())
+                    .toUtf8();
+    return page;
+}
+
 } // namespace filvano::test
