@@ -176,4 +176,47 @@ platform::Result<QVariant> searchMoviesByTitle(const QString &title)
                                                  false);
 }
 
+std::shared_ptr<APIRequest> getCollectionSettings(Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("GetCollectionSettings"), {}, true, std::move(completion));
+}
+
+platform::Result<QVariant> setCollectionSettings(const QString &filename)
+{
+    return APIRequest::synchronousRequestWithCmd(QStringLiteral("SetCollectionSettings"),
+                                                 {{QStringLiteral("filename"), filename}}, true);
+}
+
+std::shared_ptr<APIRequest> getTraktSettings(Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("GetTraktSettings"), {}, true, std::move(completion));
+}
+
+platform::Result<QVariant> setTraktSettings(const QString &filename)
+{
+    return APIRequest::synchronousRequestWithCmd(QStringLiteral("SetTraktSettings"),
+                                                 {{QStringLiteral("filename"), filename}}, true);
+}
+
+std::shared_ptr<APIRequest> disconnectTrakt(Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("DisconnectTrakt"), {}, true, std::move(completion));
+}
+
+std::shared_ptr<APIRequest> transferCollection(const QString &sourceUsername, const QString &sourcePassword,
+                                               bool invalidateSource, Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("TransferCollection"),
+                                             {{QStringLiteral("sourceusername"), sourceUsername},
+                                              {QStringLiteral("sourcepassword"), sourcePassword},
+                                              {QStringLiteral("invalidatesource"), Toolbox::serviceStringWithBool(invalidateSource)}},
+                                             true, std::move(completion));
+}
+
+std::shared_ptr<APIRequest> getTitlesInBoxSet(const QString &titleId, Completion completion)
+{
+    return APIRequest::performRequestWithCmd(QStringLiteral("GetTitlesInBoxSet"), {{QStringLiteral("titleid"), titleId}},
+                                             false, std::move(completion));
+}
+
 } // namespace ServiceCommands

@@ -84,4 +84,22 @@ platform::Result<QVariant> listMoviesByPeriod(const QString &country, const QDat
 // Shows the service client's error alert on failure (synchronous).
 platform::Result<QVariant> searchMoviesByTitle(const QString &title);
 
+// Collection tools of the settings.
+// The online collection page's settings (silent); the reply is parseCollectionSettings' map.
+std::shared_ptr<APIRequest> getCollectionSettings(Completion completion);
+// Applies a settings document uploaded before under `filename` (silent, synchronous).
+platform::Result<QVariant> setCollectionSettings(const QString &filename);
+// The six Trakt.tv switches (silent); the reply maps their service names to booleans.
+std::shared_ptr<APIRequest> getTraktSettings(Completion completion);
+// Applies a switch document uploaded before under `filename` (silent, synchronous).
+platform::Result<QVariant> setTraktSettings(const QString &filename);
+// Unlinks the account from Trakt.tv (silent).
+std::shared_ptr<APIRequest> disconnectTrakt(Completion completion);
+// Copies the source account's collection into the signed-in one (silent). The source password
+// goes only into this request.
+std::shared_ptr<APIRequest> transferCollection(const QString &sourceUsername, const QString &sourcePassword,
+                                               bool invalidateSource, Completion completion);
+// Every disc title of a box set as the service knows it; shows the client's error alert.
+std::shared_ptr<APIRequest> getTitlesInBoxSet(const QString &titleId, Completion completion);
+
 } // namespace ServiceCommands

@@ -22,6 +22,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "service/APIRequest.h"
+#include "settings-ui/SettingsToolsConfiguration.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/CollectionJobs.h"
@@ -336,7 +337,7 @@ void SettingsController::importData(const QVariantMap &)
         say("Using a browser on a desktop computer, you can import data from various applications or TXT/CSV files "
            "into Filvano.") +
         QStringLiteral("\n\n") +
-        say("Go to %1 from that computer to see additional details.").arg(QStringLiteral("https://import.filvano.com")) +
+        say("Go to %1 from that computer to see additional details.").arg(SettingsToolsConfiguration::importSiteURLString()) +
         QStringLiteral("\n\n") +
         say("Be aware of the use of HTTPS and not HTTP in the address, allowing for secure traffic when you log in.");
     QPointer<SettingsController> self(this);

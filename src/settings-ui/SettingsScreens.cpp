@@ -2,9 +2,13 @@
 
 #include "personal/FVPersonalizationSettingsViewController.h"
 #include "platform/views/Registry.h"
+#include "settings-ui/BoxSetsUpdateViewController.h"
 #include "settings-ui/ClearCollectionViewController.h"
+#include "settings-ui/CopyCollectionViewController.h"
+#include "settings-ui/OnlineCollection.h"
 #include "settings-ui/ParentalControlSettings.h"
 #include "settings-ui/SettingsController.h"
+#include "settings-ui/TraktTvIntegrationViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
 #include <QString>
@@ -19,4 +23,10 @@ void registerSettingsScreens()
     registry.registerController(QStringLiteral("FVPersonalizationSettingsViewController"),
                                 [] { return new FVPersonalizationSettingsViewController; });
     registry.registerController(ClearCollectionViewController::className, [] { return new ClearCollectionViewController; });
+    registry.registerController(OnlineCollection::className, [] { return new OnlineCollection; });
+    registry.registerController(CopyCollectionViewController::storyboardIdentifier, [] { return new CopyCollectionViewController; });
+    registry.registerController(BoxSetsUpdateViewController::navigationIdentifier,
+                                [] { return new FVBaseNavigationController(new BoxSetsUpdateViewController); });
+    registry.registerController(TraktTvIntegrationViewController::storyboardIdentifier,
+                                [] { return new TraktTvIntegrationViewController; });
 }

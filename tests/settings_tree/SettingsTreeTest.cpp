@@ -74,9 +74,7 @@ TEST_F(SettingsTreeTest, EveryRowOfTheShippedTreeIsKnownAndLocalized)
         EXPECT_TRUE(operations.contains(name)) << name.toStdString();
     // Screens other parts register later; until then their rows open nothing.
     const QSet<QString> pendingScreens{QStringLiteral("RemoteSettings"), QStringLiteral("DownloadsSettings"),
-                                       QStringLiteral("SocialSettings"), QStringLiteral("OnlineCollection"),
-                                       QStringLiteral("TraktTvIntegrationViewControllerStoryboardIdentifier"),
-                                       QStringLiteral("CopyCollectionViewControllerStoryboardIdentifier")};
+                                       QStringLiteral("SocialSettings")};
 
     QSet<QString> shownInfo;
     QMap<QString, QString> selectorOfKey;

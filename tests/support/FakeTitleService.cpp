@@ -413,7 +413,8 @@ FakeResponse FakeTitleService::answer(const RecordedRequest &request)
     QString username = request.query.value(QStringLiteral("username"));
     if (!username.isEmpty()) {
         const auto it = m_accounts.constFind(username);
-        if (it == m_accounts.constEnd() || it->password != request.query.value(QStringLiteral("password"))) {
+        if (it == m_accounts.constEnd() || it->invalidated
+            || it->password != request.query.value(QStringLiteral("password"))) {
             Attributes attributes{{QStringLiteral("validationfailed"), QStringLiteral("True")}};
             if (it != m_accounts.constEnd() && it->passwordChanged)
                 attributes.append({QStringLiteral("passwordchanged"), QStringLiteral("True")});
@@ -482,6 +483,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
     if (auto reply = dispatchJobsCommand(command, username))
         return *reply;
     if (auto reply = dispatchShellCommand(command, request, username))
+        return *reply;
+    if (auto reply = dispatchSettingsCommand(command, request, username))
         return *reply;
 
     // Both state checks carry the account's stamp; the counters form adds the kinds' counts.

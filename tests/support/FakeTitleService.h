@@ -115,6 +115,14 @@ public:
         // The "Response" (attributes, text and "Title" children) "ContributeDiscTitleDataAndCovers"
         // answers with (FakeTitleServiceContributionTitles.cpp); none: the title goes to review.
         std::optional<Node> userCreatedTitleReply;
+        // Collection tools (FakeTitleServiceSettings.cpp): the online collection page's
+        // "Collection" element as last set (none: never set), the Trakt.tv link and its
+        // switches by service name, and whether a copy invalidated this account as its source
+        // (its credentials are refused from then on).
+        std::optional<Node> collectionSettings;
+        bool traktConnected = false;
+        QMap<QString, bool> traktSettings;
+        bool invalidated = false;
     };
     // A friendship between two accounts (FakeTitleServiceFriends.cpp), named by the service's
     // key: `requester` asked `addressee`, who confirmed, ignored or blocked it or has not answered.
@@ -364,6 +372,15 @@ private:
                                                      const QString &username);
     // Whole-collection commands (FakeTitleServiceJobs.cpp): clearing an account's collection.
     std::optional<FakeResponse> dispatchJobsCommand(const QString &command, const QString &username);
+    // The settings' collection tools (FakeTitleServiceSettings.cpp): the online collection
+    // page's settings, the Trakt.tv switches and link, copying another account's collection and
+    // the titles of a box set.
+    std::optional<FakeResponse> dispatchSettingsCommand(const QString &command, const RecordedRequest &request,
+                                                        const QString &username);
+    // The page the service answers Trakt.tv's redirect with ("/" with "command"
+    // "TraktAuthentication", "username", "password" and Trakt.tv's "code"): links the account and
+    // says how in the meta elements "traktauthstatus" and "traktauthmessage".
+    FakeResponse traktAuthenticationPage(const RecordedRequest &request);
     std::optional<FakeResponse> dispatchAddingCommand(const QString &command, const RecordedRequest &request,
                                                       const QString &username);
     std::optional<FakeResponse> dispatchDetailsCommand(const QString &command, const RecordedRequest &request,

@@ -140,7 +140,10 @@ void FakeTitleService::serveImdbSite()
 {
     // The home page links every title of the catalogue with an IMDb id, and a chart page whose
     // address holds none.
-    m_peer.route(QStringLiteral("GET"), QStringLiteral("/"), [this](const RecordedRequest &) {
+    m_peer.route(QStringLiteral("GET"), QStringLiteral("/"), [this](const RecordedRequest &request) {
+        // Trakt.tv sends the browser back to the service's host without a path.
+        if (request.query.value(QStringLiteral("command")) == QLatin1String("TraktAuthentication"))
+            return traktAuthenticationPage(request);
         QMutexLocker lock(&m_mutex);
         QString links;
         for (const QList<Node> *pool : {&m_movies, &m_series})

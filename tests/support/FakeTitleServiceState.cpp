@@ -99,6 +99,20 @@ Node accountNode(const QString &username, const FakeTitleService::Account &accou
     node.children.append(account.messages);
     for (const QString &id : account.displayedMessages)
         node.children.append(stateElement(QStringLiteral("DisplayedMessage"), {{QStringLiteral("id"), id}}));
+    // The collection tools: the online page's settings, the Trakt.tv link and switches, and an
+    // invalidated copy source.
+    if (account.collectionSettings) {
+        Node page = stateElement(QStringLiteral("OnlineCollection"));
+        page.children.append(*account.collectionSettings);
+        node.children.append(page);
+    }
+    Node trakt = stateElement(QStringLiteral("Trakt"),
+                              {{QStringLiteral("connected"), account.traktConnected ? QStringLiteral("True") : QStringLiteral("False")}});
+    for (auto it = account.traktSettings.cbegin(); it != account.traktSettings.cend(); ++it)
+        trakt.setAttribute(it.key(), *it ? QStringLiteral("True") : QStringLiteral("False"));
+    node.children.append(trakt);
+    if (account.invalidated)
+        node.setAttribute(QStringLiteral("invalidated"), QStringLiteral("True"));
     return node;
 }
 
@@ -111,6 +125,7 @@ FakeTitleService::Account accountFromNode(const Node &node)
     account.email = node.attribute(QStringLiteral("email"));
     account.avatar = node.attribute(QStringLiteral("avatar"));
     account.synchronizedDate = stateDateFrom(node.attribute(QStringLiteral("SynchronizedDate")));
+    account.invalidated = node.attribute(QStringLiteral("invalidated")) == QLatin1String("True");
     int nextNumber = 1;
     for (const Node &child : node.children) {
         const QString id = child.attribute(QStringLiteral("id"));
@@ -160,6 +175,15 @@ FakeTitleService::Account accountFromNode(const Node &node)
             account.messages.append(child);
         } else if (child.name == QLatin1String("DisplayedMessage")) {
             account.displayedMessages.append(id);
+        } else if (child.name == QLatin1String("OnlineCollection") && !child.children.isEmpty()) {
+            account.collectionSettings = child.children.constFirst();
+        } else if (child.name == QLatin1String("Trakt")) {
+            for (const auto &[key, value] : child.attributes) {
+                if (key == QLatin1String("connected"))
+                    account.traktConnected = value == QLatin1String("True");
+                else
+                    account.traktSettings.insert(key, value == QLatin1String("True"));
+            }
         }
     }
     return account;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Deployment values of the settings' collection tools, from the resource
+// "ServiceConfiguration.plist"; tests replace them until reset().
+class SettingsToolsConfiguration {
+public:
+    // The service's import web site, named in the import message: an https address.
+    static QString importSiteURLString();
+    // The online collection site: an https address ending in "/", followed by the user name.
+    static QString onlineCollectionBaseURLString();
+    // Trakt.tv's web site (a host name) and the program's OAuth client id there.
+    static QString traktSite();
+    static QString traktClientId();
+
+    static void setImportSiteURLString(const QString &address);
+    static void setOnlineCollectionBaseURLString(const QString &address);
+    static void setTrakt(const QString &site, const QString &clientId);
+    static void reset();
+};

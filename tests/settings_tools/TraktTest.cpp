@@ -1,0 +1,276 @@
+// The Trakt.tv link: the authorize address, the service's answer page, the six switches kept on
+// the service, and unlinking.
+#include "SettingsToolsFixture.h"
+
+#include "FakePeerTrakt.h"
+
+#include "platform/views/InteractionBlock.h"
+#include "platform/views/Switch.h"
+#include "platform/views/TableViewCell.h"
+#include "service/ServiceCommands.h"
+#include "service/ServiceConfiguration.h"
+#include "settings-ui/TraktTvIntegrationViewController.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace filvano::test {
+namespace {
+
+using Type = TraktSettingsType;
+using State = TraktTvIntegrationViewControllerState;
+
+class TraktTest : public SettingsToolsTest {
+protected:
+    TraktTvIntegrationViewController *showScreen(ScreenHarness &harness)
+    {
+        auto *screen = new TraktTvIntegrationViewController;
+        showOverSettings(harness, screen);
+        return screen;
+    }
+    static bool downloaded(const TraktTvIntegrationViewController *screen)
+    {
+        return screen->controllerState() != State::connectedToTraktAndDownloadingSettingValues;
+    }
+    static platform::Switch *switchAt(TraktTvIntegrationViewController *screen, int section, int row)
+    {
+        platform::TableViewCell *cell = ScreenHarness::cellAt(screen->tableView(), section, row);
+        return cell ? qobject_cast<platform::Switch *>(cell->accessoryView()) : nullptr;
+    }
+};
+
+TEST_F(TraktTest, TheAuthorizeAddressCarriesTheRedirectAsOneValue)
+{
+    SettingsToolsConfiguration::setTrakt(QStringLiteral("trakt.example"), QStringLiteral("abc123"));
+    settings().setPassword(QStringLiteral("p&ss#1+x"));
+    const std::optional<QUrl> address = TraktTvIntegrationViewController::authorizationURL();
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->scheme(), QStringLiteral("https"));
+    EXPECT_EQ(address->host(), QStringLiteral("trakt.example"));
+    EXPECT_EQ(address->path(), QStringLiteral("/oauth/authorize"));
+    const QUrlQuery query(*address);
+    EXPECT_EQ(query.queryItems().size(), 3);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("client_id")), QStringLiteral("abc123"));
+    const QUrl redirect(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    EXPECT_EQ(redirect.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(redirect.host(), ServiceConfiguration::endpoint().host());
+    const QUrlQuery back(redirect);
+    EXPECT_EQ(back.queryItemValue(QStringLiteral("command")), QStringLiteral("TraktAuthentication"));
+    EXPECT_EQ(back.queryItemValue(QStringLiteral("username")), username);
+    EXPECT_EQ(back.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), QStringLiteral("p&ss#1+x"))
+        << "the password neither breaks the address nor adds parameters";
+    EXPECT_EQ(back.queryItems().size(), 3);
+}
+
+// The flow against the fakes, hop by hop: Trakt.tv sends the browser back to the service with a
+// code, and the service's page links the account. The fakes speak plain http on loopback, so the
+// test takes each hop itself instead of the browser.
+TEST_F(TraktTest, TheFakesLinkTheAccountThroughTheRedirect)
+{
+    FakePeerTrakt trakt(QStringLiteral("abc123"));
+    SettingsToolsConfiguration::setTrakt(trakt.host(), QStringLiteral("abc123"));
+    settings().setPassword(QStringLiteral("p&ss#1+x"));
+    service->addAccount(username, QStringLiteral("p&ss#1+x"));
+    QUrl authorize = *TraktTvIntegrationViewController::authorizationURL();
+    authorize.setScheme(QStringLiteral("http"));
+    authorize.setPort(trakt.port());
+
+    QNetworkAccessManager network;
+    const auto get = [&network](const QUrl &url) {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *reply = network.get(request);
+        EXPECT_TRUE(waitFor([reply] { return reply->isFinished(); }));
+        reply->deleteLater();
+        return reply;
+    };
+    QNetworkReply *allowed = get(authorize);
+    ASSERT_EQ(allowed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302);
+    QUrl back(QString::fromUtf8(allowed->rawHeader("Location")));
+    EXPECT_EQ(back.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(back.host(), ServiceConfiguration::endpoint().host());
+    EXPECT_EQ(QUrlQuery(back).queryItemValue(QStringLiteral("code")), trakt.issuedCodes().value(0));
+
+    back.setScheme(QStringLiteral("http"));
+    back.setPort(quint16(QUrl(service->endpoint()).port()));
+    QNetworkReply *page = get(back);
+    const QMap<QString, QString> response = TraktTvIntegrationViewController::authResponseFromSource(QString::fromUtf8(page->readAll()));
+    EXPECT_EQ(response.value(TraktTvIntegrationViewController::traktAuthStatus), QStringLiteral("True"));
+    EXPECT_FALSE(response.value(TraktTvIntegrationViewController::traktAuthMessage).isEmpty());
+    EXPECT_TRUE(service->account(username).traktConnected);
+}
+
+TEST_F(TraktTest, WithoutAPasswordConnectOpensNothingAndSaysWhy)
+{
+    settings().setPassword(QString());
+    EXPECT_FALSE(TraktTvIntegrationViewController::authorizationURL());
+    ScreenHarness harness;
+    TraktTvIntegrationViewController *screen = showScreen(harness);
+    harness.tapRow(screen->tableView(), 0, 0);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(harness.overlayShows(QStringLiteral("Trakt.tv Integration"))) << harness.overlayTexts().join(u'|').toStdString();
+}
+
+TEST(TraktAnswerPageTest, OnlyTheLeadingMetaElementsOfTheTwoNamesAreRead)
+{
+    using Map = QMap<QString, QString>;
+    const struct {
+        const char *page;
+        Map expected;
+    } cases[] = {
+        {R"(<html><head><meta name="traktauthstatus" content="True"><meta name="traktauthmessage" content="Linked"></head></html>)",
+         {{QStringLiteral("traktauthstatus"), QStringLiteral("True")}, {QStringLiteral("traktauthmessage"), QStringLiteral("Linked")}}},
+        {R"(<meta name="viewport" content="x"><meta name="traktauthstatus" content="True">)", {}},
+        {R"(<meta name="traktauthstatus" content="False"><meta name="traktauthstatus" content="True">)",
+         {{QStringLiteral("traktauthstatus"), QStringLiteral("True")}}},
+        {R"(<META NAME="traktauthstatus" content="True">)", {}},
+        {R"(<meta name="traktauthstatus" content="True)", {}},
+    };
+    for (const auto &each : cases)
+        EXPECT_EQ(TraktTvIntegrationViewController::authResponseFromSource(QString::fromUtf8(each.page)), each.expected)
+            << each.page;
+}
+
+TEST_F(TraktTest, TheAnswerPageLinksOnlyOnAnExactTrue)
+{
+    using Map = QMap<QString, QString>;
+    const QString status = TraktTvIntegrationViewController::traktAuthStatus;
+    const QString message = TraktTvIntegrationViewController::traktAuthMessage;
+    const struct {
+        Map response;
+        const char *alert; // null: linked
+    } cases[] = {
+        {{}, "Connection to Trakt.tv failed: Auth Status parameter is not provided. Try again later."},
+        {{{status, QStringLiteral("True")}}, "Connection to Trakt.tv failed: Auth Message parameter is not provided. Try again later."},
+        {{{status, QStringLiteral("true")}, {message, QStringLiteral("Denied by the user")}}, "Denied by the user"},
+        {{{status, QStringLiteral("True")}, {message, QStringLiteral("Linked")}}, nullptr},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.alert ? each.alert : "linked");
+        settings().setTraktConnected(!each.alert ? false : true);
+        ScreenHarness harness;
+        TraktTvIntegrationViewController *screen = showScreen(harness);
+        ASSERT_TRUE(waitFor([screen] { return downloaded(screen); }));
+        harness.settle();
+        screen->authResponseDidArrive(each.response);
+        ASSERT_TRUE(waitFor([screen] { return downloaded(screen); }));
+        harness.settle();
+        EXPECT_EQ(settings().traktConnected(), each.alert == nullptr);
+        if (each.alert) {
+            EXPECT_TRUE(harness.overlayShows(QString::fromUtf8(each.alert))) << harness.overlayTexts().join(u'|').toStdString();
+            harness.tapOverlayButton();
+        } else {
+            EXPECT_EQ(screen->controllerState(), State::connectedToTraktWithSettingValuesDownloaded);
+        }
+        harness.settle();
+    }
+}
+
+TEST_F(TraktTest, APartialReplySetsOnlyTheNamedSwitches)
+{
+    settings().setTraktConnected(true);
+    service->setReply(QStringLiteral("GetTraktSettings"), [](const RecordedRequest &) {
+        FakeResponse reply;
+        reply.body = FakeTitleService::responseXml(
+            QStringLiteral("ok"), {FakeTitleService::Node{QStringLiteral("TraktConfiguration"),
+                                                          {{QStringLiteral("SyncMoviesFromTrakt"), QStringLiteral("True")},
+                                                           {QStringLiteral("UpdateTraktOnRating"), QStringLiteral("false")},
+                                                           {QStringLiteral("SomethingNew"), QStringLiteral("True")}},
+                                                          {},
+                                                          {}}});
+        return reply;
+    });
+    ScreenHarness harness;
+    TraktTvIntegrationViewController *screen = showScreen(harness);
+    ASSERT_TRUE(waitFor([screen] { return downloaded(screen); }));
+    harness.settle();
+    EXPECT_EQ(screen->controllerState(), State::connectedToTraktWithSettingValuesDownloaded);
+    EXPECT_EQ(screen->traktSettings(), (QMap<Type, bool>{{Type::syncMoviesFromTrakt, true}, {Type::updateTraktOnRating, false}}));
+    ASSERT_TRUE(switchAt(screen, 1, 0));
+    EXPECT_TRUE(switchAt(screen, 1, 0)->isOn());
+    EXPECT_TRUE(switchAt(screen, 1, 0)->isEnabled());
+    EXPECT_FALSE(switchAt(screen, 1, 1)->isOn());
+}
+
+TEST_F(TraktTest, AFailedDownloadOffersTheDownloadRowAndKeepsTheSwitchesOff)
+{
+    settings().setTraktConnected(true);
+    service->setCommandFault(QStringLiteral("GetTraktSettings"), FakeTitleService::CommandFault::FailedStatus);
+    ScreenHarness harness;
+    TraktTvIntegrationViewController *screen = showScreen(harness);
+    ASSERT_TRUE(waitFor([screen] { return downloaded(screen); }));
+    harness.settle();
+    EXPECT_EQ(screen->controllerState(), State::connectedToTraktButSettingValuesDownloadFailed);
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 4);
+    EXPECT_FALSE(switchAt(screen, 1, 0)->isEnabled());
+    EXPECT_TRUE(harness.overlayShows(QStringLiteral("Trakt.tv Integration")));
+}
+
+TEST_F(TraktTest, ASwitchIsSavedAndAFailedSaveTakesItBack)
+{
+    settings().setTraktConnected(true);
+    ScreenHarness harness;
+    TraktTvIntegrationViewController *screen = showScreen(harness);
+    ASSERT_TRUE(waitFor([screen] { return downloaded(screen); }));
+    harness.settle();
+
+    harness.tap(switchAt(screen, 2, 0));
+    // Saved, and the input taken again.
+    ASSERT_TRUE(waitFor([this] {
+        return service->account(username).traktSettings.value(QStringLiteral("UpdateTraktOnWatched"))
+            && !platform::InteractionBlock::isIgnoringInteractionEvents();
+    }));
+    const QByteArray document = TraktTvIntegrationViewController::switchDocument(screen->traktSettings());
+    EXPECT_TRUE(document.startsWith("<TraktConfiguration ") && document.endsWith("/>")) << document.constData();
+    EXPECT_EQ(document.count("=\""), 6) << "all six after a download";
+
+    service->setStatusOverride(QStringLiteral("SetTraktSettings"), QStringLiteral("failed"), QStringLiteral("Not now"));
+    harness.settle();
+    harness.tap(switchAt(screen, 1, 0));
+    ASSERT_TRUE(waitFor([&] { return !alerts.isEmpty(); }));
+    harness.settle();
+    EXPECT_FALSE(screen->traktSettings().value(Type::syncMoviesFromTrakt));
+    EXPECT_FALSE(switchAt(screen, 1, 0)->isOn());
+    EXPECT_FALSE(platform::InteractionBlock::isIgnoringInteractionEvents());
+}
+
+TEST_F(TraktTest, DisconnectUnlinks)
+{
+    settings().setTraktConnected(true);
+    ScreenHarness harness;
+    TraktTvIntegrationViewController *screen = showScreen(harness);
+    ASSERT_TRUE(waitFor([screen] { return downloaded(screen); }));
+    harness.settle();
+    harness.tapRow(screen->tableView(), 0, 0);
+    ASSERT_TRUE(waitFor([screen] { return screen->controllerState() == State::disconnectedFromTrakt; }));
+    harness.settle();
+    EXPECT_FALSE(settings().traktConnected());
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 1);
+    EXPECT_TRUE(commandsSince(0).contains(QStringLiteral("DisconnectTrakt")));
+}
+
+TEST_F(TraktTest, SavesScreenshots)
+{
+    // Two switches on, as another device left them.
+    const auto uploaded = offMain([] {
+        return APIRequest::synchronousPostData("<TraktConfiguration SyncWatchedFromTrakt=\"True\" UpdateTraktOnRating=\"True\" />", true);
+    });
+    ASSERT_TRUE(uploaded.ok());
+    ASSERT_TRUE(offMain([&] { return ServiceCommands::setTraktSettings(uploaded.value()); }).ok());
+    forEachDeviceAndTheme([this](ScreenHarness &harness) {
+        settings().setTraktConnected(true);
+        auto *screen = new TraktTvIntegrationViewController;
+        screen->setTitle(QStringLiteral("Trakt.tv"));
+        showOverSettings(harness, screen);
+        ASSERT_TRUE(waitFor([screen] { return downloaded(screen); }));
+        harness.settle();
+        harness.saveScreenshot(QStringLiteral("trakt"));
+    });
+}
+
+} // namespace
+} // namespace filvano::test
