@@ -7,6 +7,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
@@ -17,6 +18,7 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/BaseSplitViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/FVInfinityScrollViewDecoration.h"
 #include "ui/controls/FVSectionIndexView.h"
@@ -31,7 +33,6 @@ using platform::IndexPath;
 FriendsCollectionViewController::FriendsCollectionViewController(QObject *parent) : FVBaseViewController(parent)
 {
     m_refreshControl = new platform::RefreshControl;
-    m_refreshControl->setParent(this);
     makeBarButtonItems();
 }
 
@@ -41,6 +42,9 @@ FriendsCollectionViewController::~FriendsCollectionViewController()
         QString::asprintf("<FriendsCollectionViewController: %p>", static_cast<void *>(this)), QStringLiteral("dealloc")));
     if (m_dataProvider)
         m_dataProvider->setDelegate(nullptr);
+    // Until a child's scroll view takes it, the control is the screen's own.
+    if (m_refreshControl && !m_refreshControl->parent())
+        delete m_refreshControl.data();
 }
 
 // ---- mappings

@@ -6,25 +6,24 @@
 #include "friends-ui/FriendsViewController.h"
 #include "friends/FriendsCollectionDataProvider.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/RefreshControl.h"
 #include "platform/views/SearchBar.h"
 #include "settings/ErrorAlert.h"
 #include "ui/containers/ContainerViewController.h"
 #include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/controls/FVInfinityScrollView.h"
+#include "ui/controls/FVInfinityScrollViewDecoration.h"
+#include "ui/controls/FVSectionIndexView.h"
+#include "ui/controls/FVSegmentedControl.h"
 
 #include <QPointer>
 #include <memory>
 #include <optional>
 
-class FVInfinityScrollViewDecoration;
-class FVSectionIndexView;
-class FVSegmentedControl;
-
 namespace platform {
 class BarButtonItem;
 class NavigationController;
-class RefreshControl;
 } // namespace platform
 
 // A friend's collection: three feeds (Recently Added, Recently Watched, Collection) as a cover

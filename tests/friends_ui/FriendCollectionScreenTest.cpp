@@ -316,7 +316,7 @@ TEST_F(FriendCollectionScreenTest, PhoneListScrolledToItsMiddleAsksThosePagesOnc
     service->peer().clearRequests();
     l->tableView()->scrollToRowAtIndexPath(middle, platform::TableView::ScrollPosition::Top, false);
     settleAll();
-    const QStringList pages = pageLog();
+    QStringList pages = pageLog();
     EXPECT_TRUE(pages.contains(QStringLiteral("101_200")));
     EXPECT_TRUE(pages.contains(QStringLiteral("201_250")));
     EXPECT_EQ(pages.removeDuplicates(), 0) << "no page asked twice";
