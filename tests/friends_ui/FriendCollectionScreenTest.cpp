@@ -2,6 +2,8 @@
 
 #include "collection-ui/WallCollectionViewCell.h"
 #include "details/FVCollectionItemDetailsViewController.h"
+#include "account-ui/AccountScreens.h"
+#include "account-ui/ProfileViewController.h"
 #include "friends-ui/FriendsCollectionDropdownMenuModel.h"
 #include "friends-ui/FriendsCollectionViewController.h"
 #include "friends-ui/FriendsListViewController.h"
@@ -12,6 +14,8 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/PopoverPresentation.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -100,6 +104,7 @@ protected:
     {
         FriendsTest::SetUp();
         registerFriendsScreens();
+        registerAccountScreens();
         seedAlice();
         ASSERT_TRUE(login(QStringLiteral("alice"), QStringLiteral("pw")).model);
         ErrorAlert::setPresenter([this](const ShownErrorAlertPtr &alert) { alerts << alert; });
@@ -140,8 +145,11 @@ protected:
         return user;
     }
 
+    // With `pagesStalled` the page requests hang, so the queue is not waited for: only until the
+    // sections are in.
     FriendsCollectionViewController *showCollection(ScreenHarness::Device device = ScreenHarness::Device::Phone,
-                                                    ScreenHarness::Theme theme = ScreenHarness::Theme::White)
+                                                    ScreenHarness::Theme theme = ScreenHarness::Theme::White,
+                                                    bool pagesStalled = false)
     {
         harness.reset();
         auto &h = screen(device, theme);
@@ -158,7 +166,10 @@ protected:
         settleAll();
         collection->setServerFriend(anna());
         navigation->pushViewController(collection, false);
-        settleAll();
+        if (pagesStalled)
+            EXPECT_TRUE(settleUntil([collection] { return collection->dataProvider()->friendCollectionSections().has_value(); }));
+        else
+            settleAll();
         return collection;
     }
 
@@ -274,7 +285,7 @@ TEST_F(FriendCollectionScreenTest, PhoneWallLoadsOnlyVisiblePagesAndCoversAndSho
     for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
         service->peer().clearRequests();
         stall("GetFriendUserCollection", true);
-        FriendsCollectionViewController *collection = showCollection(ScreenHarness::Device::Phone, theme);
+        FriendsCollectionViewController *collection = showCollection(ScreenHarness::Device::Phone, theme, true);
         FriendsWallViewController *w = wall(collection);
         ASSERT_TRUE(w);
         // Sections are in, no page yet: the wall shows placeholders under its letter headers.
@@ -326,6 +337,9 @@ TEST_F(FriendCollectionScreenTest, PhoneListScrolledToItsMiddleAsksThosePagesOnc
     EXPECT_FALSE(row->mainLabel()->text().isEmpty());
     EXPECT_TRUE(row->textPlaceholderImageView()->isHidden());
     EXPECT_FALSE(row->coverImageView()->image().isNull());
+    harness->saveScreenshot(QStringLiteral("friend-collection-list"));
+    harness->setTheme(ScreenHarness::Theme::Black);
+    harness->settle();
     harness->saveScreenshot(QStringLiteral("friend-collection-list"));
 
     ASSERT_TRUE(harness->tapRow(l->tableView(), middle.section(), middle.row()));
@@ -409,6 +423,20 @@ TEST_F(FriendCollectionScreenTest, SearchReloadsOnEveryChangeAndCancelReloadsOnl
         EXPECT_EQ(collection->dataProvider()->pagedArray()->count(), 10);
         harness->saveScreenshot(QStringLiteral("friend-collection-search"));
 
+        // The keyboard lifts the child's content and the index by its height, and gives it back.
+        const double bottom = wall(collection)->scrollViewInsets().bottom();
+        const QRectF screenRect = harness->window().bounds();
+        platform::Keyboard::postWillShow(QRectF(0, screenRect.height() - 300, screenRect.width(), 300), 0.25);
+        platform::Keyboard::postWillShow(QRectF(0, screenRect.height() - 300, screenRect.width(), 300), 0.25);
+        harness->settle();
+        EXPECT_TRUE(collection->isKeyboardOnScreen());
+        EXPECT_EQ(wall(collection)->scrollViewInsets().bottom(), bottom + 300) << "once, however often it is told";
+        EXPECT_EQ(collection->sectionIndexViewBottomConstraint(), 300);
+        platform::Keyboard::postWillHide(QRectF(0, screenRect.height(), screenRect.width(), 300), 0.25);
+        harness->settle();
+        EXPECT_EQ(wall(collection)->scrollViewInsets().bottom(), bottom);
+        EXPECT_EQ(collection->sectionIndexViewBottomConstraint(), 0);
+
         collection->searchBarCancelButtonDidPress();
         settleAll();
         EXPECT_EQ(sectionRequests(), before + 3);
@@ -482,6 +510,28 @@ TEST_F(FriendCollectionScreenTest, TabletFeedsSegmentsLoadingAndTheFriendsColumn
         EXPECT_LE(wall(collection)->wallLayout()->wallCoverSize().width(),
                   FriendsWallViewFlowLayout::metrics(true, settings().flatWallCoversPerRowCount(), 0, 1024, 1024).coverSize.width());
         harness->saveScreenshot(QStringLiteral("friend-collection-wall"));
+
+        // The menu in a popover holding a navigation controller, without the view-type row.
+        collection->actionButtonPressed(collection->dropdownMenuButton());
+        harness->settle();
+        auto *menuNavigation = dynamic_cast<platform::NavigationController *>(collection->presentedViewController());
+        ASSERT_TRUE(menuNavigation);
+        EXPECT_EQ(menuNavigation->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
+        EXPECT_EQ(menuNavigation->topViewController(), collection->dropdownMenuViewController());
+        EXPECT_EQ(collection->dropdownMenuViewController()->menuRows().size(), 2);
+        harness->saveScreenshot(QStringLiteral("friend-collection-menu"));
+        collection->dismiss(false);
+        harness->settle();
+
+        // The friend's profile in a popover from the title view.
+        collection->openUserProfileDidTap(collection->titleView());
+        harness->settle();
+        auto *profileNavigation = dynamic_cast<platform::NavigationController *>(collection->presentedViewController());
+        ASSERT_TRUE(profileNavigation);
+        EXPECT_EQ(profileNavigation->popoverPresentationController()->sourceView(), collection->titleView());
+        EXPECT_TRUE(dynamic_cast<ProfileViewController *>(profileNavigation->topViewController()));
+        collection->dismiss(false);
+        harness->settle();
 
         // The big list, through the view-type button.
         collection->collectionViewTypeBarButtonDidPress();
