@@ -90,8 +90,9 @@ TEST(FriendCollectionIndexes, FlatPositionsAndIndexPathsConvertBothWays)
 
     for (const auto &[viewType, index] : {std::pair{0, 0}, {2, 1}, {1, 2}, {7, 0}}) {
         EXPECT_EQ(FriendsCollectionViewController::controllerIndexForViewType(viewType), index) << viewType;
-        if (viewType != 7)
+        if (viewType != 7) {
             EXPECT_EQ(FriendsCollectionViewController::viewTypeForControllerIndex(index), viewType);
+        }
     }
     EXPECT_EQ(FriendsCollectionViewController::viewTypeForControllerIndex(5), 0);
     EXPECT_EQ(FriendsCollectionViewController::friendCollectionFeedTitleForFeedType(1), QStringLiteral("Recently Watched"));
