@@ -150,6 +150,7 @@ void fling(const char *name, FakeTitleService &service, TimedCollection *screen,
         if (y >= bottom)
             break;
     }
+    const int queuedAtEnd = int(FriendsNetworkManager::sharedManager().queue().operationCount());
     // The last screen's pages arrive.
     const qint64 last = screen->dataProvider()->pagedArray()->count() - 1;
     runUntil([&] { return screen->dataProvider()->pagedArray()->isPageLoaded(screen->dataProvider()->pagedArray()->pageForIndex(last)); });
@@ -158,9 +159,9 @@ void fling(const char *name, FakeTitleService &service, TimedCollection *screen,
     const QStringList pages = pageLog(service);
     const qsizetype distinct = QSet<QString>(pages.cbegin(), pages.cend()).size();
     std::printf("%-6s fling of %d screens: %lld page requests (%lld asked again), at most %d wanted at once, "
-                "%lld cells alive at most\n",
+                "%lld cells alive at most, %d requests queued as the fling ended\n",
                 name, steps, static_cast<long long>(pages.size()), static_cast<long long>(pages.size() - distinct), mostWanted,
-                static_cast<long long>(mostCells));
+                static_cast<long long>(mostCells), queuedAtEnd);
     std::printf("%-6s page arrival on the main thread: n %zu  median %.3f ms  p95 %.3f ms  max %.3f ms\n", name,
                 screen->arrivals.size(), percentile(screen->arrivals, 0.5), percentile(screen->arrivals, 0.95),
                 screen->arrivals.empty() ? 0.0 : *std::max_element(screen->arrivals.begin(), screen->arrivals.end()));
