@@ -425,8 +425,7 @@ void FriendsCollectionViewController::updateSectionIndexView()
             target->scrollToSectionIndex(index);
     });
     if (child)
-        child->updateIndexViewWidth(m_sectionIndexView->frame().width() > 0 ? m_sectionIndexView->frame().width()
-                                                                            : sectionIndexViewWidth);
+        child->updateIndexViewWidth(sectionIndexViewWidth);
     layoutSectionIndexView();
 }
 
