@@ -160,7 +160,8 @@ void FriendsCollectionViewController::loadView()
         m_segmentedControlLineView = new platform::View(m_segmentedControlContainerView);
     } else {
         m_infinityScrollViewDecoration = new FVInfinityScrollViewDecoration(view);
-        m_infinityScrollView = new FVInfinityScrollView(QRectF(), view);
+        // Sized before its first reload: pages are made as high as the strip is then.
+        m_infinityScrollView = new FVInfinityScrollView(QRectF(0, 0, view->bounds().width(), feedStripHeight), view);
         m_infinityScrollView->setContainerView(new platform::View(QRectF(0, 0, 6000, feedStripHeight)));
     }
 

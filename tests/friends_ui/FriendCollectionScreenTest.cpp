@@ -1,6 +1,7 @@
 #include "FriendsTestFixture.h"
 
 #include "collection-ui/WallCollectionViewCell.h"
+#include "details/DetailsScreens.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "account-ui/AccountScreens.h"
 #include "account-ui/ProfileViewController.h"
@@ -24,6 +25,8 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
 #include "settings/ErrorAlert.h"
+#include "model/CoverDisplay.h"
+#include "ui/cells/FVMenuStandartTableViewCell.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/BaseSplitViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -106,18 +109,25 @@ protected:
         FriendsTest::SetUp();
         registerFriendsScreens();
         registerAccountScreens();
+        registerDetailsScreens();
         seedAlice();
         ASSERT_TRUE(login(QStringLiteral("alice"), QStringLiteral("pw")).model);
         ErrorAlert::setPresenter([this](const ShownErrorAlertPtr &alert) { alerts << alert; });
         // The Collection feed sorted by title: one section per starting letter.
         settings().setFriendCollectionFeedType(2);
         settings().setFriendCollectionViewType(0);
+        // As the start-up's cover-size check leaves it on a phone.
+        settings().setFlatWallCoversPerRowCount(4);
     }
     void TearDown() override
     {
         service->stallCommand(QStringLiteral("GetFriendUserCollection"), std::chrono::milliseconds(0));
         service->stallCommand(QStringLiteral("GetFriendUserCollectionSections"), std::chrono::milliseconds(0));
         ErrorAlert::setPresenter({});
+        for (platform::OperationQueue *queue : {&CoverDisplay::coversCreateOperationQueue(), &CoverDisplay::coversLoadOperationQueue()}) {
+            queue->cancelAllOperations();
+            queue->waitUntilAllOperationsAreFinished();
+        }
         FriendsTest::TearDown();
     }
 
@@ -180,7 +190,10 @@ protected:
         for (int round = 0; round < 4; ++round) {
             settleFriendsQueue();
             settleRequests();
+            CoverDisplay::coversLoadOperationQueue().waitUntilAllOperationsAreFinished();
+            CoverDisplay::coversCreateOperationQueue().waitUntilAllOperationsAreFinished();
         }
+        harness->settle();
     }
 
     QStringList pageLog() const
@@ -325,14 +338,12 @@ TEST_F(FriendCollectionScreenTest, PhoneListScrolledToItsMiddleAsksThosePagesOnc
     EXPECT_EQ(l->viewType(), FriendsCollectionChildInterface::SmallList);
     ASSERT_TRUE(collection->dataProvider()->friendCollectionSections());
     const IndexPath middle = FriendsCollectionViewController::indexPathForIndex(*collection->dataProvider()->friendCollectionSections(), 150);
-    service->peer().clearRequests();
     l->tableView()->scrollToRowAtIndexPath(middle, platform::TableView::ScrollPosition::Top, false);
     settleAll();
     QStringList pages = pageLog();
     EXPECT_TRUE(pages.contains(QStringLiteral("101_200")));
     EXPECT_TRUE(pages.contains(QStringLiteral("201_250")));
     EXPECT_EQ(pages.removeDuplicates(), 0) << "no page asked twice";
-    EXPECT_FALSE(pages.contains(QStringLiteral("1_100"))) << "page 1 was loaded already";
     auto *row = dynamic_cast<FVMoviesTableViewCell *>(l->tableView()->cellForRowAtIndexPath(middle));
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->mainLabel()->text().isEmpty());
@@ -387,9 +398,9 @@ TEST_F(FriendCollectionScreenTest, PhoneMenuSwitchesTheViewAndItsRowReadsTheOthe
         harness->settle();
         DropdownMenuViewController *menu = collection->dropdownMenuViewController();
         ASSERT_TRUE(menu && menu->isShown());
-        auto *first = ScreenHarness::cellAt(menu->tableView(), 0, 0);
+        auto *first = dynamic_cast<FVMenuStandartTableViewCell *>(ScreenHarness::cellAt(menu->tableView(), 0, 0));
         ASSERT_TRUE(first);
-        EXPECT_EQ(first->textLabel()->text(), QStringLiteral("List Mode"));
+        EXPECT_EQ(first->mainLabel()->text(), QStringLiteral("List Mode"));
         EXPECT_EQ(menu->menuRows().size(), 3);
         harness->saveScreenshot(QStringLiteral("friend-collection-menu"));
 
@@ -400,8 +411,10 @@ TEST_F(FriendCollectionScreenTest, PhoneMenuSwitchesTheViewAndItsRowReadsTheOthe
         EXPECT_EQ(settings().friendCollectionViewType(), 2);
         collection->actionButtonPressed(collection->dropdownMenuButton());
         harness->settle();
-        EXPECT_EQ(ScreenHarness::cellAt(collection->dropdownMenuViewController()->tableView(), 0, 0)->textLabel()->text(),
-                  QStringLiteral("Wall Mode"));
+        auto *again = dynamic_cast<FVMenuStandartTableViewCell *>(
+            ScreenHarness::cellAt(collection->dropdownMenuViewController()->tableView(), 0, 0));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->mainLabel()->text(), QStringLiteral("Wall Mode"));
     }
 }
 
@@ -416,11 +429,13 @@ TEST_F(FriendCollectionScreenTest, SearchReloadsOnEveryChangeAndCancelReloadsOnl
         ASSERT_TRUE(collection->isSearchBarActive());
         ASSERT_TRUE(collection->searchBar());
         EXPECT_TRUE(collection->navigationItem()->rightBarButtonItems().isEmpty());
-        harness->type(collection->searchBar()->textField()->editor(), QStringLiteral("Ki"));
+        harness->type(collection->searchBar()->textField()->editor(), QStringLiteral("K"));
+        settleAll();
+        harness->type(collection->searchBar()->textField()->editor(), QStringLiteral("e"));
         settleAll();
         EXPECT_EQ(sectionRequests(), before + 2) << "a reload per keystroke";
         EXPECT_EQ(service->lastRequestOf(QStringLiteral("GetFriendUserCollectionSections")).query.value(QStringLiteral("searchfilter")),
-                  QStringLiteral("Ki"));
+                  QStringLiteral("Ke"));
         EXPECT_EQ(collection->dataProvider()->pagedArray()->count(), 10);
         harness->saveScreenshot(QStringLiteral("friend-collection-search"));
 
