@@ -23,7 +23,8 @@ void FriendsCollectionCovers::request(platform::View *cell, platform::ImageView 
     QPointer<QObject> owner(m_owner);
     QPointer<platform::View> target(cell);
     QPointer<platform::ImageView> image(imageView);
-    item->createImageWithCoverType(type, size, [this, owner, target, image, token](const platform::Image &cover, bool fromCache) {
+    // A friend's titles have no cover files here: their covers come from the image host.
+    item->loadImageWithCoverType(type, size, [this, owner, target, image, token](const platform::Image &cover, bool fromCache) {
         if (!owner || !target || !image)
             return;
         // Only the request the cell still makes may fill it.

@@ -323,6 +323,7 @@ TEST_F(FriendCollectionScreenTest, PhoneWallLoadsOnlyVisiblePagesAndCoversAndSho
         QStringList pages = pageLog();
         pages.sort();
         EXPECT_EQ(pages, (QStringList{"101_200", "1_100"})) << "only the pages around what is visible";
+        EXPECT_GE(coverRequests(), loaded) << "covers come from the image host";
         EXPECT_LE(coverRequests(), loaded + 4) << "covers only for the cells on screen";
         harness->saveScreenshot(QStringLiteral("friend-collection-wall-loaded"));
     }
