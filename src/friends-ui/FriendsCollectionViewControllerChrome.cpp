@@ -304,8 +304,10 @@ void FriendsCollectionViewController::showSearchBarAnimated(bool)
     m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
     m_searchBarContainerView = container;
     m_searchBar->textField()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVTextViewBackgroundColor")));
-    SearchBarCustoms::showTitleSearchBar(navigationItem(), m_searchBar, container);
+    // The bar clamps a title view to the room its items leave: they go first.
     navigationItem()->setHidesBackButton(true);
+    navigationItem()->setRightBarButtonItems({});
+    SearchBarCustoms::showTitleSearchBar(navigationItem(), m_searchBar, container);
 }
 
 void FriendsCollectionViewController::hideSearchBarAnimated(bool)
