@@ -275,6 +275,7 @@ void FriendsCollectionViewController::applicationThemeDidChange()
     if (m_segmentedControlContainerView) {
         m_segmentedControlContainerView->setBackgroundColor(screenThemeColor(QStringLiteral("kFVAdditionalMainBackgroundColor")));
         m_segmentedControlLineView->setBackgroundColor(screenThemeColor(ThemeKey::LineShadowColor));
+        m_segmentedControl->setTintColor(screenThemeColor(ThemeKey::MainTintColor));
         if (auto *navigation = dynamic_cast<FVBaseNavigationController *>(navigationController()))
             navigation->removeShadowLine();
     } else {

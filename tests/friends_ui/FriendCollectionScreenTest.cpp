@@ -518,14 +518,19 @@ TEST_F(FriendCollectionScreenTest, TabletFeedsSegmentsLoadingAndTheFriendsColumn
     for (const auto theme : {ScreenHarness::Theme::Black, ScreenHarness::Theme::White}) {
         settings().setFriendCollectionFeedType(2);
         settings().setFriendCollectionViewType(0);
+        // As the start-up's cover-size check leaves it on a tablet.
+        settings().setFlatWallCoversPerRowCount(7);
         FriendsCollectionViewController *collection = showCollection(ScreenHarness::Device::Tablet, theme);
         ASSERT_TRUE(collection);
         ASSERT_TRUE(collection->serverFriend());
         ASSERT_TRUE(wall(collection));
         EXPECT_EQ(collection->segmentedControl()->selectedSegmentIndex(), 2);
         EXPECT_TRUE(collection->dropdownMenuButton()->isEnabled());
+        // The column is narrower than the screen: fewer covers a row, none bigger than full-screen ones.
+        EXPECT_LT(wall(collection)->wallLayout()->coversPerRowCount(), 7);
         EXPECT_LE(wall(collection)->wallLayout()->wallCoverSize().width(),
-                  FriendsWallViewFlowLayout::metrics(true, settings().flatWallCoversPerRowCount(), 0, 1024, 1024).coverSize.width());
+                  FriendsWallViewFlowLayout::metrics(true, 7, FriendsCollectionViewController::sectionIndexViewWidth, 1024, 1024)
+                      .coverSize.width());
         harness->saveScreenshot(QStringLiteral("friend-collection-wall"));
 
         // The menu in a popover holding a navigation controller, without the view-type row.
