@@ -25,6 +25,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
+#include "service/CoverFetch.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "settings/UserDefaultsManager.h"
@@ -135,6 +136,8 @@ void fling(const char *name, FakeTitleService &service, TimedCollection *screen,
 {
     service.peer().clearRequests();
     screen->arrivals.clear();
+    std::printf("%-6s %.0f x %.0f points on screen, content %.0f high\n", name, scroller->bounds().width(),
+                scroller->bounds().height(), scroller->contentSize().height());
     int mostWanted = 0;
     qsizetype mostCells = 0;
     const double step = scroller->bounds().height();
@@ -180,6 +183,7 @@ int main(int argc, char *argv[])
     FVThemeManager::sharedManager().setupAppearance();
     registerSharedWidgetScreens(platform::Registry::shared());
     registerFriendsScreens();
+    CoverFetch::install();
 
     FakeTitleService service(QStringLiteral("record-ops.xml"));
     service.addAccount(QStringLiteral("bench"), QStringLiteral("bench"));
@@ -199,6 +203,8 @@ int main(int argc, char *argv[])
     settings.setFriendCollectionFeedType(2);
     settings.setFriendCollectionSortByType(0);
     settings.setFriendCollectionViewType(0);
+    // As the start-up's cover-size check leaves it on a phone.
+    settings.setFlatWallCoversPerRowCount(4);
 
     auto pal = std::make_shared<FriendUser>();
     pal->setUsername(QStringLiteral("pal"));
@@ -241,8 +247,9 @@ int main(int argc, char *argv[])
         return 1;
     platform::DispatchQueue::drainMain(std::chrono::milliseconds(400));
     auto *list = dynamic_cast<FriendsListViewController *>(screen->currentChild());
-    list->tableView()->setContentOffset(QPointF(0, 0));
-    runUntil([&] { return screen->dataProvider()->pagedArray()->isPageLoaded(1); });
+    // Starts over, as a pull to refresh does, so the list's fling finds no page loaded by the wall's.
+    screen->dataProvider()->reloadData();
+    runUntil([&] { return !screen->dataProvider()->isReloading() && screen->dataProvider()->pagedArray()->isPageLoaded(1); });
     fling("list", service, screen, list->tableView(),
           [&] { return list->tableView()->findChildren<FVMoviesTableViewCell *>().size(); });
     return 0;

@@ -2,6 +2,7 @@
 
 #include "settings/Toolbox.h"
 
+#include <QHash>
 #include <QMutexLocker>
 #include <QVariant>
 #include <algorithm>
@@ -77,10 +78,18 @@ FakeResponse FakeTitleService::friendCollection(const QString &command, const Re
     };
     const QString search = param("searchfilter");
     const QString group = param("groupfilter");
+    // By id once per request: a friend may own thousands of titles.
+    QHash<QString, const Node *> byId;
+    byId.reserve(m_discTitles.size());
+    for (const Node &node : m_discTitles) {
+        const QString id = node.attribute(QStringLiteral("ID"));
+        if (!byId.contains(id))
+            byId.insert(id, &node);
+    }
     QList<Entry> entries;
     for (qsizetype i = 0; i < account.discTitles.size(); ++i) {
         const QString &id = account.discTitles.at(i);
-        const Node *title = find(m_discTitles, id);
+        const Node *title = byId.value(id);
         if (!title)
             continue;
         const QString name = title->attribute(QStringLiteral("title"));
