@@ -124,10 +124,9 @@ void FriendsCollectionViewController::setServerFriend(const FriendUserPtr &serve
     if (m_dataProvider)
         m_dataProvider->setDelegate(nullptr);
     const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
-    m_dataProvider = std::make_unique<FriendsCollectionDataProvider>(serverFriend);
-    m_dataProvider->setSortByType(defaults.friendCollectionSortByType());
-    m_dataProvider->setSortDirection(defaults.friendCollectionSortDirection());
-    m_dataProvider->setFeedType(defaults.friendCollectionFeedType());
+    m_dataProvider = std::make_unique<FriendsCollectionDataProvider>(serverFriend, defaults.friendCollectionFeedType(),
+                                                                     defaults.friendCollectionSortByType(),
+                                                                     defaults.friendCollectionSortDirection());
     m_dataProvider->setDelegate(this);
     m_dataProvider->reloadData();
 

@@ -337,6 +337,8 @@ TEST_F(FriendCollectionScreenTest, PhoneListScrolledToItsMiddleAsksThosePagesOnc
     FriendsListViewController *l = list(collection);
     ASSERT_TRUE(l);
     EXPECT_EQ(l->viewType(), FriendsCollectionChildInterface::SmallList);
+    // The stored feed and sort come with the friend: one sections request, not one per setting.
+    EXPECT_EQ(sectionRequests(), 1);
     ASSERT_TRUE(collection->dataProvider()->friendCollectionSections());
     const IndexPath middle = FriendsCollectionViewController::indexPathForIndex(*collection->dataProvider()->friendCollectionSections(), 150);
     l->tableView()->scrollToRowAtIndexPath(middle, platform::TableView::ScrollPosition::Top, false);
