@@ -119,15 +119,18 @@ void FriendsListViewController::reloadDataForIndexPaths(const QList<IndexPath> &
 {
     if (!isViewLoaded())
         return;
-    const QList<IndexPath> visible = tableView()->indexPathsForVisibleRows();
-    QList<IndexPath> shown;
+    // The rows on screen take their titles in place: a batch reload would measure and place all
+    // of a long list's rows again for each page that arrives.
+    bool changed = false;
     for (const IndexPath &path : paths)
-        if (visible.contains(path))
-            shown.append(path);
-    if (shown.isEmpty())
-        return;
-    tableView()->reloadRowsAtIndexPaths(shown, platform::TableView::RowAnimation::Fade);
-    requestCoversOfVisibleRows();
+        if (auto *cell = dynamic_cast<FVMoviesTableViewCell *>(tableView()->cellForRowAtIndexPath(path))) {
+            configureCell(cell, path);
+            cell->setAlpha(0);
+            platform::View::animate(fadeDuration, [cell] { cell->setAlpha(1); });
+            changed = true;
+        }
+    if (changed)
+        requestCoversOfVisibleRows();
 }
 
 std::optional<double> FriendsListViewController::heightForRowAtIndexPath(platform::TableView *, const IndexPath &)
@@ -161,6 +164,12 @@ platform::TableViewCell *FriendsListViewController::cellForRowAtIndexPath(platfo
         cell->setReuseIdentifier(identifier);
         cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
     }
+    configureCell(cell, path);
+    return cell;
+}
+
+void FriendsListViewController::configureCell(FVMoviesTableViewCell *cell, const IndexPath &path)
+{
     const bool lastInSection = path.row() + 1 == itemCountInSection(path.section());
     cell->setIsLastInTableViewSection(lastInSection);
     cell->setIsLastInTableView(lastInSection && path.section() + 1 == sectionCount());
@@ -176,7 +185,7 @@ platform::TableViewCell *FriendsListViewController::cellForRowAtIndexPath(platfo
         cell->typeImageView()->setImage({});
         cell->setIsOut(false);
         cell->textPlaceholderImageView()->setHidden(false);
-        return cell;
+        return;
     }
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
     cell->mainLabel()->setText(item->conclusiveTitle());
@@ -189,7 +198,6 @@ platform::TableViewCell *FriendsListViewController::cellForRowAtIndexPath(platfo
     cell->typeLabel()->setText(typeImage.isNull() ? item->type() : QString());
     cell->setIsOut(item->isLentOut());
     cell->textPlaceholderImageView()->setHidden(true);
-    return cell;
 }
 
 // ---- covers

@@ -20,6 +20,7 @@ class FriendsListViewController : public FVBaseViewController,
     Q_OBJECT
 public:
     static constexpr double headerHeight = 20;
+    static constexpr double fadeDuration = 0.25;
 
     explicit FriendsListViewController(QObject *parent = nullptr);
     ~FriendsListViewController() override;
@@ -64,6 +65,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void configureCell(FVMoviesTableViewCell *cell, const platform::IndexPath &path);
     void requestCoversOfVisibleRows();
     void cancelCover(const platform::TableViewCell *cell);
 

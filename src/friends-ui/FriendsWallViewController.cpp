@@ -116,15 +116,15 @@ void FriendsWallViewController::reloadDataForIndexPaths(const QList<IndexPath> &
 {
     if (!isViewLoaded())
         return;
-    const QList<IndexPath> visible = m_collectionView->indexPathsForVisibleItems();
-    QList<IndexPath> shown;
+    // The cells on screen take their titles in place; the layout stays as it is.
+    bool changed = false;
     for (const IndexPath &path : paths)
-        if (visible.contains(path))
-            shown.append(path);
-    if (shown.isEmpty())
-        return;
-    m_collectionView->reloadItemsAtIndexPaths(shown);
-    requestCoversOfVisibleCells();
+        if (auto *cell = dynamic_cast<WallCollectionViewCell *>(m_collectionView->cellForItemAtIndexPath(path))) {
+            configureCell(cell, path);
+            changed = true;
+        }
+    if (changed)
+        requestCoversOfVisibleCells();
 }
 
 platform::CollectionViewCell *FriendsWallViewController::cellForItemAtIndexPath(platform::CollectionView *collectionView,
@@ -132,6 +132,12 @@ platform::CollectionViewCell *FriendsWallViewController::cellForItemAtIndexPath(
 {
     auto *cell = static_cast<WallCollectionViewCell *>(
         collectionView->dequeueReusableCell(themedIdentifier(ThemeKey::CellIdentifier, applicationTheme()), path));
+    configureCell(cell, path);
+    return cell;
+}
+
+void FriendsWallViewController::configureCell(WallCollectionViewCell *cell, const IndexPath &path)
+{
     const QSizeF coverSize = m_layout->wallCoverSize();
     cell->updatePlaceholderWithCoverSize(coverSize);
     cell->updateBoxSetImageWithCoverSize(coverSize);
@@ -141,13 +147,12 @@ platform::CollectionViewCell *FriendsWallViewController::cellForItemAtIndexPath(
     if (!item) {
         cell->setTitle(QString());
         cell->setIsLentOut(false, false);
-        return cell;
+        return;
     }
     cell->label()->setHidden(false);
     cell->setTitle(item->conclusiveTitle());
     cell->setIsLentOut(item->isLentOut(), false);
     cell->setNeedsLayout();
-    return cell;
 }
 
 platform::ReusableView *FriendsWallViewController::viewForSupplementaryElementOfKind(platform::CollectionView *collectionView,

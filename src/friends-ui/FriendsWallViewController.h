@@ -8,6 +8,7 @@
 #include <QSizeF>
 
 class FriendsWallViewFlowLayout;
+class WallCollectionViewCell;
 
 namespace platform {
 class CollectionView;
@@ -61,6 +62,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void configureCell(WallCollectionViewCell *cell, const platform::IndexPath &path);
     void requestCoversOfVisibleCells();
     void cancelCover(const platform::CollectionViewCell *cell);
 
