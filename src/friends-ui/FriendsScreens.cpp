@@ -7,6 +7,7 @@
 #include "friends-ui/InFriendsCollectionViewController.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SplitViewController.h"
+#include "ui/containers/BaseSplitViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ namespace {
 platform::ViewController *makeFriendsSplit()
 {
     auto *friends = new FriendsViewController;
-    auto *split = new platform::SplitViewController;
+    auto *split = new BaseSplitViewController;
     split->setViewControllers(new FVBaseNavigationController(friends),
                               new FVBaseNavigationController(new FriendsCollectionViewController));
     split->setDelegate(friends);

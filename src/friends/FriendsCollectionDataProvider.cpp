@@ -6,8 +6,10 @@
 
 #include <utility>
 
-FriendsCollectionDataProvider::FriendsCollectionDataProvider(FriendUserPtr friendUser)
-    : m_friendUser(std::move(friendUser)), m_self(std::make_shared<FriendsCollectionDataProvider *>(this))
+FriendsCollectionDataProvider::FriendsCollectionDataProvider(FriendUserPtr friendUser, qint64 feedType, qint64 sortByType,
+                                                             qint64 sortDirection)
+    : m_feedType(feedType), m_sortByType(sortByType), m_sortDirection(sortDirection), m_friendUser(std::move(friendUser)),
+      m_self(std::make_shared<FriendsCollectionDataProvider *>(this))
 {
 }
 

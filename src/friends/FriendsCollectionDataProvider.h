@@ -53,7 +53,10 @@ class FriendsCollectionDataProvider : public platform::PagedArrayDelegate<Collec
 public:
     static constexpr qint64 pageSize = 100;
 
-    explicit FriendsCollectionDataProvider(FriendUserPtr friendUser);
+    // The starting feed and sort come with the friend: set one by one, each would start a
+    // sections request the next one throws away.
+    explicit FriendsCollectionDataProvider(FriendUserPtr friendUser, qint64 feedType = 0, qint64 sortByType = 0,
+                                           qint64 sortDirection = 0);
     ~FriendsCollectionDataProvider() override;
     FriendsCollectionDataProvider(const FriendsCollectionDataProvider &) = delete;
     FriendsCollectionDataProvider &operator=(const FriendsCollectionDataProvider &) = delete;

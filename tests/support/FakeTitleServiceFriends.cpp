@@ -2,9 +2,11 @@
 
 #include "settings/Toolbox.h"
 
+#include <QHash>
 #include <QMutexLocker>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 
 // Friendships between the fake's accounts, moved on both sides by the relation commands, the
 // user search, and the friends who own a title, read from the friends' stored collections.
@@ -77,10 +79,18 @@ FakeResponse FakeTitleService::friendCollection(const QString &command, const Re
     };
     const QString search = param("searchfilter");
     const QString group = param("groupfilter");
+    // By id once per request: a friend may own thousands of titles.
+    QHash<QString, const Node *> byId;
+    byId.reserve(m_discTitles.size());
+    for (const Node &node : m_discTitles) {
+        const QString id = node.attribute(QStringLiteral("ID"));
+        if (!byId.contains(id))
+            byId.insert(id, &node);
+    }
     QList<Entry> entries;
     for (qsizetype i = 0; i < account.discTitles.size(); ++i) {
         const QString &id = account.discTitles.at(i);
-        const Node *title = find(m_discTitles, id);
+        const Node *title = byId.value(id);
         if (!title)
             continue;
         const QString name = title->attribute(QStringLiteral("title"));
@@ -110,14 +120,19 @@ FakeResponse FakeTitleService::friendCollection(const QString &command, const Re
             return e.title->attribute(QStringLiteral("releasedate"));
         return e.name.toLower();
     };
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        const QVariant ka = key(a);
-        const QVariant kb = key(b);
-        const auto order = QVariant::compare(ka, kb);
+    // Each key made once, not once per comparison: a friend may own thousands of titles.
+    QList<std::pair<QVariant, Entry>> keyed;
+    keyed.reserve(entries.size());
+    for (const Entry &e : std::as_const(entries))
+        keyed.append({key(e), e});
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        const auto order = QVariant::compare(a.first, b.first);
         if (order == QPartialOrdering::Equivalent)
             return false;
         return descending ? order == QPartialOrdering::Greater : order == QPartialOrdering::Less;
     });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        entries[i] = keyed.at(i).second;
 
     QList<QPair<QString, QString>> stamp;
     if (account.synchronizedDate.isValid())

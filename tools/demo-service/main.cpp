@@ -255,7 +255,13 @@ int main(int argc, char *argv[])
         const QStringList owned = service->account(friendName).discTitles;
         for (qsizetype i = 0; i < ids.size(); ++i) {
             const QString name = QStringLiteral("%1 %2").arg(QLatin1String(words[i % std::size(words)])).arg(i / std::size(words) + 1);
-            service->changeTitle(ids.at(i), [&name](Node &title) { title.setAttribute(QStringLiteral("title"), name); });
+            // Each with a drawn cover on the image host, so the friend's wall and list show covers.
+            const QString cover = service->addImage(ids.at(i).toLower() + QStringLiteral("s.jpg"),
+                                                    drawCover(name, QStringLiteral("Blu-ray"), 280, 400));
+            service->changeTitle(ids.at(i), [&name, &cover](Node &title) {
+                title.setAttribute(QStringLiteral("title"), name);
+                title.setAttribute(QStringLiteral("thumbnail"), cover);
+            });
             if (!owned.contains(ids.at(i)))
                 service->addTitleFromAnotherDevice(friendName, ids.at(i));
         }

@@ -1,0 +1,50 @@
+#include "friends-ui/FriendsCollectionCovers.h"
+
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/View.h"
+#include "ui/transitions/FadeCoverAnimation.h"
+
+#include <QPointer>
+#include <memory>
+
+void FriendsCollectionCovers::request(platform::View *cell, platform::ImageView *imageView, const CollectionItemPtr &item,
+                                      CoverImageType type, const QSizeF &size)
+{
+    cancel(cell, imageView);
+    if (!item)
+        return;
+    CoverRequests::Request request;
+    request.item = item;
+    request.type = type;
+    request.size = size;
+    request.key = item->coverIdForCoverType(type, size);
+    const quint64 token = m_requests.add(cell, request);
+    QPointer<QObject> owner(m_owner);
+    QPointer<platform::View> target(cell);
+    QPointer<platform::ImageView> image(imageView);
+    // A friend's titles have no cover files here: their covers come from the image host.
+    item->loadImageWithCoverType(type, size, [this, owner, target, image, token](const platform::Image &cover, bool fromCache) {
+        if (!owner || !target || !image)
+            return;
+        // Only the request the cell still makes may fill it.
+        CoverRequests::Request *own = m_requests.find(target.data());
+        if (!own || own->token != token)
+            return;
+        own->pending = false;
+        if (cover.isNull())
+            return;
+        image->setImage(cover);
+        if (!fromCache)
+            FadeCoverAnimation::startCoverFadeAnimation(image.data());
+    });
+}
+
+void FriendsCollectionCovers::cancel(const platform::View *cell, platform::ImageView *imageView)
+{
+    if (!m_requests.contains(cell))
+        return;
+    if (imageView)
+        FadeCoverAnimation::stopCoverFadeAnimation(imageView);
+    m_requests.cancel(cell);
+}

@@ -1,0 +1,147 @@
+#include "friends-ui/FriendsCollectionDropdownMenuModel.h"
+
+#include "platform/foundation/Device.h"
+#include "platform/foundation/Localization.h"
+#include "settings/UserDefaultsManager.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QVariantMap>
+
+namespace Row = FriendsCollectionDropdownMenuRow;
+
+namespace {
+
+platform::Image templateIcon(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    return platform::Image::named(name).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
+}
+
+} // namespace
+
+QStringList FriendsCollectionDropdownMenuModel::menuRows()
+{
+    QStringList rows;
+    if (!platform::Device::isPad())
+        rows << Row::collectionViewType;
+    if (UserDefaultsManager::sharedManager().friendCollectionFeedType() == 2)
+        rows << Row::sortByType << Row::sortDirection;
+    return rows;
+}
+
+QString FriendsCollectionDropdownMenuModel::titleByRow(const QString &row)
+{
+    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    if (row == Row::collectionViewType) {
+        switch (defaults.friendCollectionViewType()) {
+        case 0:
+            return platform::localized(QStringLiteral("List Mode"));
+        case 2:
+            return platform::localized(QStringLiteral("Wall Mode"));
+        default:
+            return {};
+        }
+    }
+    if (row == Row::sortByType)
+        return sortByTitleForSortByType(quint64(defaults.friendCollectionSortByType()));
+    if (row == Row::sortDirection)
+        return sortDirectionTitleForSortDirection(quint64(defaults.friendCollectionSortDirection()));
+    return {};
+}
+
+platform::Image FriendsCollectionDropdownMenuModel::iconByRow(const QString &row)
+{
+    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    if (row == Row::collectionViewType) {
+        // The mode the row switches to.
+        switch (defaults.friendCollectionViewType()) {
+        case 0:
+            return templateIcon(iconNameForCollectionViewType(2));
+        case 2:
+            return templateIcon(iconNameForCollectionViewType(0));
+        default:
+            return {};
+        }
+    }
+    if (row == Row::sortByType)
+        return templateIcon(QStringLiteral("CollectionSortIcon"));
+    if (row == Row::sortDirection)
+        return templateIcon(iconNameForSortDirection(quint64(defaults.friendCollectionSortDirection())));
+    return {};
+}
+
+QColor FriendsCollectionDropdownMenuModel::iconTintColorByRow(const QString &)
+{
+    return FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
+}
+
+platform::TableViewCell::AccessoryType FriendsCollectionDropdownMenuModel::accessoryTypeForRow(const QString &row)
+{
+    return row == Row::sortByType || row == Row::sortDirection ? platform::TableViewCell::AccessoryType::DisclosureIndicator
+                                                               : platform::TableViewCell::AccessoryType::None;
+}
+
+QString FriendsCollectionDropdownMenuModel::sortByTitleForSortByType(quint64 type)
+{
+    const char *title = nullptr;
+    switch (type) {
+    case 0: title = "Title"; break;
+    case 2: title = "Rating"; break;
+    case 3: title = "Production Year"; break;
+    case 4: title = "Running Time"; break;
+    case 6: title = "Release Date"; break;
+    case 7: title = "Added Date"; break;
+    case 8: title = "Watched"; break;
+    default: return {};
+    }
+    return platform::localized(QLatin1String(title), QStringLiteral("Plist"));
+}
+
+QString FriendsCollectionDropdownMenuModel::sortDirectionTitleForSortDirection(quint64 direction)
+{
+    switch (direction) {
+    case 0: return platform::localized(QStringLiteral("Ascending"));
+    case 1: return platform::localized(QStringLiteral("Descending"));
+    default: return {};
+    }
+}
+
+QString FriendsCollectionDropdownMenuModel::iconNameForSortDirection(quint64 direction)
+{
+    switch (direction) {
+    case 0: return QStringLiteral("CollectionSortDirectionUpIcon");
+    case 1: return QStringLiteral("CollectionSortDirectionDownIcon");
+    default: return {};
+    }
+}
+
+QString FriendsCollectionDropdownMenuModel::iconNameForCollectionViewType(quint64 type)
+{
+    switch (type) {
+    case 0: return QStringLiteral("CollectionWallModeIcon");
+    case 1: return QStringLiteral("CollectionListModeIcon");
+    case 2: return QStringLiteral("CollectionSmallListModeIcon");
+    case 3: return QStringLiteral("CollectionTitlesFlowModeIcon");
+    default: return {};
+    }
+}
+
+QVariantList FriendsCollectionDropdownMenuModel::sortByItems()
+{
+    QVariantList items;
+    for (quint64 type : {0ULL, 2ULL, 3ULL, 4ULL, 6ULL, 7ULL, 8ULL})
+        items.append(QVariantMap{{QStringLiteral("title"), sortByTitleForSortByType(type)}, {QStringLiteral("sortByType"), type}});
+    return items;
+}
+
+QVariantList FriendsCollectionDropdownMenuModel::sortDirectionsItems()
+{
+    QVariantList items;
+    for (quint64 direction : {0ULL, 1ULL})
+        items.append(QVariantMap{{QStringLiteral("title"), sortDirectionTitleForSortDirection(direction)},
+                                 {QStringLiteral("icon"), iconNameForSortDirection(direction)},
+                                 {QStringLiteral("sortDirection"), direction}});
+    return items;
+}
