@@ -196,13 +196,13 @@ void BaseContributionViewController::collectionItemSyncOperationDidStop(const pl
         return;
     ProgressView::removeFromView(view());
     m_contributionPending = false;
+    // The values are kept; a screen that stays (the root of its navigation) can send again.
+    setContributeButtonEnabled(true);
+    updateContributeButtonState();
     const QVariantMap &info = notification.userInfo;
-    if (info.value(QStringLiteral("cancelled")).toBool() || info.contains(QStringLiteral("error"))) {
-        // Back to editing with the values kept; the synchroniser reports the error itself.
-        setContributeButtonEnabled(true);
-        updateContributeButtonState();
+    // The synchroniser reports an error itself; nothing thanks for work that never ran.
+    if (info.value(QStringLiteral("cancelled")).toBool() || info.contains(QStringLiteral("error")))
         return;
-    }
     const QString message = info.value(QStringLiteral("message")).toString();
     showThankYou(message.isEmpty() ? contributionText("Thank you for your contribution to our service.") : message);
 }

@@ -9,8 +9,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
-using Base = GeneralDataFieldType::Base;
-using RowType = ContributionConfirmationRowType;
+namespace {
+using RowField = GeneralDataFieldType::Base;
+using RowKind = ContributionConfirmationRowType::Kind;
+} // namespace
 
 bool ContributionConfirmationRowType::operator==(const ContributionConfirmationRowType &other) const
 {
@@ -38,25 +40,25 @@ std::optional<QString> ContributionConfirmationRowTexts::detailTitle(const Contr
 {
     const auto text = [](const char *source) { return platform::localized(QLatin1String(source)); };
     switch (rowType.kind()) {
-    case RowType::Kind::barcodeConfirmation:
+    case RowKind::barcodeConfirmation:
         return text("I confirm that my title does not hold a barcode anywhere on the cover.");
-    case RowType::Kind::dataConfirmation:
+    case RowKind::dataConfirmation:
         return text("Please confirm that the details above is correct and matches the title you own.");
-    case RowType::Kind::generalFieldType:
+    case RowKind::generalFieldType:
         break;
     }
     if (!rowType.fieldType())
         return std::nullopt;
     switch (rowType.fieldType()->base()) {
-    case Base::title:
+    case RowField::title:
         return text("Title");
-    case Base::countryName:
+    case RowField::countryName:
         return text("Country");
-    case Base::barcode:
+    case RowField::barcode:
         return text("Barcode");
-    case Base::imdbId:
+    case RowField::imdbId:
         return text("IMDB Id");
-    case Base::isNoIMDBID:
+    case RowField::isNoIMDBID:
         return text("Not in IMDB");
     default:
         return std::nullopt;
@@ -70,7 +72,7 @@ QString ContributionConfirmationRowTexts::required()
 
 namespace {
 
-std::optional<QString> textOf(const QVariant &value)
+std::optional<QString> confirmationTextOf(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -83,8 +85,8 @@ ContributionConfirmationContent::Sections ContributionConfirmationContent::setup
                                                                                              const QVariantList &countries)
 {
     const auto disc = std::dynamic_pointer_cast<DiscItem>(item);
-    const auto textRow = [](Base base, const std::optional<QString> &value) -> Row {
-        return ContributionConfirmationTextRow::make(RowType::field(base), value, value);
+    const auto textRow = [](RowField base, const std::optional<QString> &value) -> Row {
+        return ContributionConfirmationTextRow::make(ContributionConfirmationRowType::field(base), value, value);
     };
     std::optional<QString> title, barcode, imdbId, country, countryTitle, countryIcon;
     std::optional<bool> noImdb;
@@ -94,12 +96,12 @@ ContributionConfirmationContent::Sections ContributionConfirmationContent::setup
         imdbId = disc->imdbId();
         noImdb = disc->isNoIMDBID();
         // Of several matching entries the last wins.
-        if (const std::optional<QString> stored = textOf(disc->value(QStringLiteral("country_name")))) {
+        if (const std::optional<QString> stored = confirmationTextOf(disc->value(QStringLiteral("country_name")))) {
             for (const QVariant &entry : countries) {
                 const QVariantMap map = entry.toMap();
-                const auto name = textOf(map.value(QStringLiteral("name")));
-                const auto localized = textOf(map.value(QStringLiteral("name_localized")));
-                const auto icon = textOf(map.value(QStringLiteral("icon_name")));
+                const auto name = confirmationTextOf(map.value(QStringLiteral("name")));
+                const auto localized = confirmationTextOf(map.value(QStringLiteral("name_localized")));
+                const auto icon = confirmationTextOf(map.value(QStringLiteral("icon_name")));
                 if (!name || !localized || !icon || *name != *stored)
                     continue;
                 country = name;
@@ -108,23 +110,23 @@ ContributionConfirmationContent::Sections ContributionConfirmationContent::setup
             }
         }
     }
-    const QList<Row> data{textRow(Base::title, title),
-                          textRow(Base::barcode, barcode),
-                          ContributionConfirmationTextRow::make(RowType::field(Base::countryName), country, countryTitle, countryIcon),
-                          textRow(Base::imdbId, imdbId),
-                          ContributionConfirmationSwitchRow::make(RowType::field(Base::isNoIMDBID), noImdb)};
+    const QList<Row> data{textRow(RowField::title, title),
+                          textRow(RowField::barcode, barcode),
+                          ContributionConfirmationTextRow::make(ContributionConfirmationRowType::field(RowField::countryName), country, countryTitle, countryIcon),
+                          textRow(RowField::imdbId, imdbId),
+                          ContributionConfirmationSwitchRow::make(ContributionConfirmationRowType::field(RowField::isNoIMDBID), noImdb)};
     const QList<Row> confirmations{
-        ContributionConfirmationSwitchRow::make(RowType::barcodeConfirmation(), false, std::nullopt, std::nullopt,
+        ContributionConfirmationSwitchRow::make(ContributionConfirmationRowType::barcodeConfirmation(), false, std::nullopt, std::nullopt,
                                                 barcode.value_or(QString()) != twelveZeros),
-        ContributionConfirmationSwitchRow::make(RowType::dataConfirmation(), false)};
+        ContributionConfirmationSwitchRow::make(ContributionConfirmationRowType::dataConfirmation(), false)};
     return {data, confirmations};
 }
 
 QList<ContributionConfirmationRowType> ContributionConfirmationContent::requiredRowTypes()
 {
-    return {RowType::field(Base::title),     RowType::field(Base::barcode),    RowType::field(Base::countryName),
-            RowType::field(Base::imdbId),    RowType::field(Base::isNoIMDBID), RowType::barcodeConfirmation(),
-            RowType::dataConfirmation()};
+    return {ContributionConfirmationRowType::field(RowField::title),     ContributionConfirmationRowType::field(RowField::barcode),    ContributionConfirmationRowType::field(RowField::countryName),
+            ContributionConfirmationRowType::field(RowField::imdbId),    ContributionConfirmationRowType::field(RowField::isNoIMDBID), ContributionConfirmationRowType::barcodeConfirmation(),
+            ContributionConfirmationRowType::dataConfirmation()};
 }
 
 ContributionConfirmationContent::Row ContributionConfirmationContent::firstRow(const QList<Row> &rows,
@@ -153,37 +155,37 @@ bool ContributionConfirmationContent::isValidBarcode(const QString &text)
 
 bool ContributionConfirmationContent::isDataValid(const Sections &sections, const QList<ContributionConfirmationRowType> &rowTypes)
 {
-    const auto text = [&sections](Base base) -> std::optional<QString> {
-        const auto row = rowModel<QString>(sections, RowType::field(base));
+    const auto text = [&sections](RowField base) -> std::optional<QString> {
+        const auto row = rowModel<QString>(sections, ContributionConfirmationRowType::field(base));
         return row ? row->value() : std::nullopt;
     };
-    const auto switched = [&sections](const RowType &type) {
+    const auto switched = [&sections](const ContributionConfirmationRowType &type) {
         const auto row = rowModel<bool>(sections, type);
         return row && row->value().value_or(false);
     };
-    for (const RowType &type : rowTypes) {
+    for (const ContributionConfirmationRowType &type : rowTypes) {
         bool passes = true;
         switch (type.kind()) {
-        case RowType::Kind::barcodeConfirmation:
-            passes = text(Base::barcode).value_or(QString()) != twelveZeros || switched(type);
+        case RowKind::barcodeConfirmation:
+            passes = text(RowField::barcode).value_or(QString()) != twelveZeros || switched(type);
             break;
-        case RowType::Kind::dataConfirmation:
+        case RowKind::dataConfirmation:
             passes = switched(type);
             break;
-        case RowType::Kind::generalFieldType:
+        case RowKind::generalFieldType:
             switch (type.fieldType()->base()) {
-            case Base::title:
-            case Base::countryName:
+            case RowField::title:
+            case RowField::countryName:
                 passes = !text(type.fieldType()->base()).value_or(QString()).isEmpty();
                 break;
-            case Base::barcode: {
-                const QString barcode = text(Base::barcode).value_or(QString());
+            case RowField::barcode: {
+                const QString barcode = text(RowField::barcode).value_or(QString());
                 passes = !barcode.isEmpty() && isValidBarcode(barcode);
                 break;
             }
-            case Base::imdbId: {
-                const QString imdb = text(Base::imdbId).value_or(QString());
-                passes = (!imdb.isEmpty() && StringCustoms::isIMDBID(imdb)) || switched(RowType::field(Base::isNoIMDBID));
+            case RowField::imdbId: {
+                const QString imdb = text(RowField::imdbId).value_or(QString());
+                passes = (!imdb.isEmpty() && StringCustoms::isIMDBID(imdb)) || switched(ContributionConfirmationRowType::field(RowField::isNoIMDBID));
                 break;
             }
             default:
@@ -201,29 +203,29 @@ void ContributionConfirmationContent::writeRowsToCollectionItem(const Sections &
 {
     if (!dynamic_cast<DiscItem *>(&item))
         return;
-    const auto noImdb = rowModel<bool>(sections, RowType::field(Base::isNoIMDBID));
+    const auto noImdb = rowModel<bool>(sections, ContributionConfirmationRowType::field(RowField::isNoIMDBID));
     const bool notInImdb = noImdb && noImdb->value().value_or(false);
     for (const QList<Row> &rows : sections) {
         for (const Row &row : rows) {
-            if (!row || row->rowType().kind() != RowType::Kind::generalFieldType)
+            if (!row || row->rowType().kind() != RowKind::generalFieldType)
                 continue;
             const auto textRow = std::dynamic_pointer_cast<const ContributionConfirmationTextRow>(row);
             const auto switchRow = std::dynamic_pointer_cast<const ContributionConfirmationSwitchRow>(row);
             const auto textValue = [&textRow]() { return textRow && textRow->value() ? QVariant(*textRow->value()) : QVariant(); };
             switch (row->rowType().fieldType()->base()) {
-            case Base::title:
+            case RowField::title:
                 item.setDataValue(textValue(), QStringLiteral("title"));
                 break;
-            case Base::countryName:
+            case RowField::countryName:
                 item.setDataValue(textValue(), QStringLiteral("country_name"));
                 break;
-            case Base::barcode:
+            case RowField::barcode:
                 item.setDataValue(textValue(), QStringLiteral("barcode"));
                 break;
-            case Base::imdbId:
+            case RowField::imdbId:
                 item.setDataValue(notInImdb ? QVariant() : textValue(), QStringLiteral("imdb_id"));
                 break;
-            case Base::isNoIMDBID:
+            case RowField::isNoIMDBID:
                 item.setDataValue(switchRow && switchRow->value() ? QVariant(*switchRow->value()) : QVariant(),
                                   QStringLiteral("is_no_imdb_id"));
                 break;

@@ -44,8 +44,7 @@
 
 namespace {
 
-using Base = GeneralDataFieldType::Base;
-using RowType = ContributionConfirmationRowType;
+using ConfirmationField = GeneralDataFieldType::Base;
 using TextRow = ContributionConfirmationTextRow;
 using SwitchRow = ContributionConfirmationSwitchRow;
 
@@ -54,16 +53,16 @@ QString confirmationText(const char *source)
     return platform::localized(QLatin1String(source));
 }
 
-void showThemed(CustomAlertController *alert)
+void showConfirmationAlert(CustomAlertController *alert)
 {
     alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
 }
 
-constexpr double guidelinesHeight = 44;
-const QString noImdbId = QStringLiteral("tt0000000");
+constexpr double confirmationGuidelinesHeight = 44;
+const QString confirmationNoImdbId = QStringLiteral("tt0000000");
 
 // The text-field cell reads its keyboard as the field's own kind.
-struct TextFieldRow {
+struct ConfirmationTextFieldRow {
     const TextRow &row;
     QString detailTitle() const { return row.detailTitle(); }
     std::optional<QString> displayTitle() const { return row.displayTitle(); }
@@ -73,17 +72,17 @@ struct TextFieldRow {
     platform::TextField::KeyboardType keyboardType() const { return row.textFieldKeyboardType(); }
 };
 
-QString textOrEmpty(const std::optional<QString> &text)
+QString confirmationTextOrEmpty(const std::optional<QString> &text)
 {
     return text.value_or(QString());
 }
 
-std::optional<QString> nonEmpty(const QString &text)
+std::optional<QString> confirmationNonEmpty(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-QStringList themedCellIdentifiers()
+QStringList confirmationCellIdentifiers()
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     return {themes.identifierForKey(ThemeKey::CellIdentifier, ThemeKey::WhiteTheme),
@@ -125,11 +124,11 @@ void ContributionConfirmationViewController::viewDidLayoutSubviews()
     // The keyboard lifts the guidelines and shortens the table.
     const QRectF bounds = view()->bounds();
     const double bottom = qMax(0.0, bounds.height() - m_contentViewBottom);
-    m_contributeItemGuidelinesView->setFrame(QRectF(0, bottom - guidelinesHeight, bounds.width(), guidelinesHeight));
+    m_contributeItemGuidelinesView->setFrame(QRectF(0, bottom - confirmationGuidelinesHeight, bounds.width(), confirmationGuidelinesHeight));
     const QSizeF link = m_contributeItemGuidelinesButton->intrinsicContentSize();
     m_contributeItemGuidelinesButton->setFrame(
-        QRectF((bounds.width() - link.width()) / 2, (guidelinesHeight - link.height()) / 2, link.width(), link.height()));
-    tableView()->setFrame(QRectF(0, 0, bounds.width(), qMax(0.0, bottom - guidelinesHeight)));
+        QRectF((bounds.width() - link.width()) / 2, (confirmationGuidelinesHeight - link.height()) / 2, link.width(), link.height()));
+    tableView()->setFrame(QRectF(0, 0, bounds.width(), qMax(0.0, bottom - confirmationGuidelinesHeight)));
 }
 
 void ContributionConfirmationViewController::viewDidLoad()
@@ -143,7 +142,7 @@ void ContributionConfirmationViewController::viewDidLoad()
         self->view()->setNeedsLayout();
     });
     platform::TableView *table = tableView();
-    for (const QString &themed : themedCellIdentifiers()) {
+    for (const QString &themed : confirmationCellIdentifiers()) {
         table->registerCell(themed, [themed] { return new ContributionConfirmationTextFieldWithButtonCell(themed); });
         const QString switchIdentifier = ContributionConfirmationSwitchTableViewCell::nibName + themed;
         table->registerCell(switchIdentifier, [switchIdentifier] { return new ContributionConfirmationSwitchTableViewCell(switchIdentifier); });
@@ -251,7 +250,7 @@ void ContributionConfirmationViewController::prepareForSegue(platform::Storyboar
         countries.append(ContributionRowModel::make(localized.toString(), name,
                                                     icon.typeId() == QMetaType::QString ? std::optional<QString>(icon.toString()) : std::nullopt));
     }
-    const auto countryRow = Content::rowModel<QString>(m_tableContent, RowType::field(Base::countryName));
+    const auto countryRow = Content::rowModel<QString>(m_tableContent, RowType::field(ConfirmationField::countryName));
     const std::optional<QString> country = countryRow ? countryRow->value() : std::nullopt;
     ContributionSelectRowModels chosen;
     for (const ContributionSelectRowModelPtr &row : countries) {
@@ -318,34 +317,34 @@ platform::TableViewCell *ContributionConfirmationViewController::cellForRowAtInd
     if (row && type.kind() == RowType::Kind::generalFieldType) {
         const auto text = std::dynamic_pointer_cast<const TextRow>(row);
         switch (type.fieldType()->base()) {
-        case Base::title:
-        case Base::barcode: {
+        case ConfirmationField::title:
+        case ConfirmationField::barcode: {
             auto *cell = static_cast<DetailsTextFieldTableViewCell *>(
                 tableView->dequeueReusableCell(DetailsTextFieldTableViewCell::reuseIdentifier, indexPath));
             cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
             cell->setDelegate(this);
             if (text)
-                cell->configure(TextFieldRow{*text});
+                cell->configure(ConfirmationTextFieldRow{*text});
             cell->setApplicationTheme(theme);
             return cell;
         }
-        case Base::countryName: {
+        case ConfirmationField::countryName: {
             auto *cell = static_cast<DetailsTableViewCell *>(tableView->dequeueReusableCell(DetailsTableViewCell::reuseIdentifier, indexPath));
             cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
             cell->setEditingAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
             cell->configure(*row, DetailsTableViewCellOptions{});
             return cell;
         }
-        case Base::imdbId: {
+        case ConfirmationField::imdbId: {
             auto *cell = static_cast<ContributionConfirmationTextFieldWithButtonCell *>(tableView->dequeueReusableCell(themed, indexPath));
             cell->setDelegate(this);
-            const auto noImdb = Content::rowModel<bool>(m_tableContent, RowType::field(Base::isNoIMDBID));
+            const auto noImdb = Content::rowModel<bool>(m_tableContent, RowType::field(ConfirmationField::isNoIMDBID));
             if (text)
                 configureImdbCell(cell, *text, !(noImdb && noImdb->value().value_or(false)));
             cell->setApplicationTheme(theme);
             return cell;
         }
-        case Base::isNoIMDBID: {
+        case ConfirmationField::isNoIMDBID: {
             auto *cell = static_cast<ContributionConfirmationSwitchTableViewCell *>(
                 tableView->dequeueReusableCell(ContributionConfirmationSwitchTableViewCell::nibName + themed, indexPath));
             cell->setDelegate(this);
@@ -393,7 +392,7 @@ void ContributionConfirmationViewController::didSelectRowAtIndexPath(platform::T
     int shown = -1;
     for (const Content::Row &row : m_tableContent.value(indexPath.section()))
         if (row && !row->isHidden() && ++shown == indexPath.row()) {
-            if (row->rowType() == RowType::field(Base::countryName))
+            if (row->rowType() == RowType::field(ConfirmationField::countryName))
                 performSegueWithIdentifier(ContributionChooserViewController::segueIdentifier, this);
             return;
         }
@@ -419,7 +418,7 @@ void ContributionConfirmationViewController::refreshContributeButton()
         m_contributeBarButtonItem->setEnabled(!m_isSending && Content::isDataValid(m_tableContent));
 }
 
-void ContributionConfirmationViewController::setEditingRowModel(platform::TableViewCell *cell, Base fieldType)
+void ContributionConfirmationViewController::setEditingRowModel(platform::TableViewCell *cell, ConfirmationField fieldType)
 {
     const auto [section, index] = contentPositionOf(cell);
     if (section < 0)
@@ -429,7 +428,7 @@ void ContributionConfirmationViewController::setEditingRowModel(platform::TableV
         m_editingRowModel = row;
 }
 
-void ContributionConfirmationViewController::restoreEditingRowModel(platform::TableViewCell *cell, Base fieldType)
+void ContributionConfirmationViewController::restoreEditingRowModel(platform::TableViewCell *cell, ConfirmationField fieldType)
 {
     const auto editing = m_editingRowModel ? std::dynamic_pointer_cast<const TextRow>(*m_editingRowModel) : nullptr;
     const auto [section, index] = contentPositionOf(cell);
@@ -437,11 +436,11 @@ void ContributionConfirmationViewController::restoreEditingRowModel(platform::Ta
         return;
     replaceRow(section, index, editing);
     if (auto *textCell = dynamic_cast<DetailsTextFieldTableViewCell *>(cell))
-        textCell->configure(TextFieldRow{*editing});
+        textCell->configure(ConfirmationTextFieldRow{*editing});
     else if (auto *imdbCell = dynamic_cast<ContributionConfirmationTextFieldWithButtonCell *>(cell))
         configureImdbCell(imdbCell, *editing, true);
-    if (fieldType == Base::barcode)
-        setBarcodeConfirmationHidden(textOrEmpty(editing->value()) != Content::twelveZeros);
+    if (fieldType == ConfirmationField::barcode)
+        setBarcodeConfirmationHidden(confirmationTextOrEmpty(editing->value()) != Content::twelveZeros);
     refreshContributeButton();
 }
 
@@ -473,7 +472,7 @@ void ContributionConfirmationViewController::setBarcodeConfirmationHidden(bool h
 void ContributionConfirmationViewController::detailsTextFieldTableViewCellTextFieldDidBeginEditing(DetailsTextFieldTableViewCell *cell,
                                                                                                   platform::TextField *)
 {
-    setEditingRowModel(cell, Base::barcode);
+    setEditingRowModel(cell, ConfirmationField::barcode);
 }
 
 void ContributionConfirmationViewController::detailsTextFieldTableViewCellTextFieldValueDidChangeIn(DetailsTextFieldTableViewCell *cell,
@@ -485,10 +484,10 @@ void ContributionConfirmationViewController::detailsTextFieldTableViewCellTextFi
     const auto row = std::dynamic_pointer_cast<const TextRow>(m_tableContent.at(section).at(index));
     if (!row)
         return;
-    const std::optional<QString> text = nonEmpty(field->text());
+    const std::optional<QString> text = confirmationNonEmpty(field->text());
     replaceRow(section, index, TextRow::make(row->rowType(), text, text));
-    if (row->rowType() == RowType::field(Base::barcode))
-        setBarcodeConfirmationHidden(textOrEmpty(text) != Content::twelveZeros);
+    if (row->rowType() == RowType::field(ConfirmationField::barcode))
+        setBarcodeConfirmationHidden(confirmationTextOrEmpty(text) != Content::twelveZeros);
     refreshContributeButton();
 }
 
@@ -498,14 +497,14 @@ bool ContributionConfirmationViewController::detailsTextFieldTableViewCellTextFi
     if (m_isCancelled)
         return true;
     const auto [section, index] = contentPositionOf(cell);
-    if (section < 0 || m_tableContent.at(section).at(index)->rowType() != RowType::field(Base::barcode))
+    if (section < 0 || m_tableContent.at(section).at(index)->rowType() != RowType::field(ConfirmationField::barcode))
         return true;
     const QString text = field->text();
     if (text.isEmpty() || Content::isValidBarcode(text))
         return true;
     QPointer<ContributionConfirmationViewController> self(this);
     QPointer<DetailsTextFieldTableViewCell> guardedCell(cell);
-    showThemed(CustomAlertController::makeWithTitle(
+    showConfirmationAlert(CustomAlertController::makeWithTitle(
         QString(), confirmationText("The supplied barcode is invalid. If the title does not hold a barcode you may enter 12 zeros (000000000000)"),
         QList<AlertAction>{{confirmationText("Edit"), AlertAction::Style::Default,
                             [guardedCell](const AlertAction &) {
@@ -514,7 +513,7 @@ bool ContributionConfirmationViewController::detailsTextFieldTableViewCellTextFi
                             }},
                            {confirmationText("Discard"), AlertAction::Style::Cancel, [self, guardedCell](const AlertAction &) {
                                 if (self && guardedCell)
-                                    self->restoreEditingRowModel(guardedCell, Base::barcode);
+                                    self->restoreEditingRowModel(guardedCell, ConfirmationField::barcode);
                             }}}));
     return false;
 }
@@ -541,14 +540,14 @@ void ContributionConfirmationViewController::confirmationTextFieldCell(Contribut
     const auto row = std::dynamic_pointer_cast<const TextRow>(m_tableContent.at(section).at(index));
     if (!row)
         return;
-    const std::optional<QString> text = nonEmpty(field->text());
+    const std::optional<QString> text = confirmationNonEmpty(field->text());
     replaceRow(section, index, TextRow::make(row->rowType(), text, text));
     refreshContributeButton();
 }
 
 void ContributionConfirmationViewController::confirmationTextFieldCellTextFieldDidBeginEditing(ContributionConfirmationTextFieldWithButtonCell *cell)
 {
-    setEditingRowModel(cell, Base::imdbId);
+    setEditingRowModel(cell, ConfirmationField::imdbId);
 }
 
 bool ContributionConfirmationViewController::confirmationTextFieldCellShouldEndEditing(ContributionConfirmationTextFieldWithButtonCell *cell,
@@ -556,13 +555,13 @@ bool ContributionConfirmationViewController::confirmationTextFieldCellShouldEndE
 {
     if (m_isCancelled)
         return true;
-    const auto imdb = Content::rowModel<QString>(m_tableContent, RowType::field(Base::imdbId));
+    const auto imdb = Content::rowModel<QString>(m_tableContent, RowType::field(ConfirmationField::imdbId));
     if (field->text().isEmpty() || !imdb || !imdb->value() || StringCustoms::isIMDBID(*imdb->value()))
         return true;
     QPointer<ContributionConfirmationViewController> self(this);
     QPointer<ContributionConfirmationTextFieldWithButtonCell> guardedCell(cell);
     // The text speaks of 9 characters although 8 digits pass too; it is the service's wording.
-    showThemed(CustomAlertController::makeWithTitle(
+    showConfirmationAlert(CustomAlertController::makeWithTitle(
         confirmationText("Wrong IMDB Id"),
         confirmationText("It should be 9 characters, starting with \"tt\", and last part should be numeric, such as \"tt0000000\""),
         QList<AlertAction>{{confirmationText("OK"), AlertAction::Style::Default,
@@ -572,7 +571,7 @@ bool ContributionConfirmationViewController::confirmationTextFieldCellShouldEndE
                             }},
                            {confirmationText("Discard"), AlertAction::Style::Cancel, [self, guardedCell](const AlertAction &) {
                                 if (self && guardedCell)
-                                    self->restoreEditingRowModel(guardedCell, Base::imdbId);
+                                    self->restoreEditingRowModel(guardedCell, ConfirmationField::imdbId);
                             }}}));
     return false;
 }
@@ -588,14 +587,14 @@ void ContributionConfirmationViewController::confirmationSwitchCell(Contribution
     const bool on = switchButton->isOn();
     replaceRow(section, index, SwitchRow::make(row->rowType(), on));
     m_editingRowModel.reset();
-    if (row->rowType() == RowType::field(Base::isNoIMDBID)) {
-        const auto [imdbSection, imdbIndex] = Content::position(m_tableContent, RowType::field(Base::imdbId));
+    if (row->rowType() == RowType::field(ConfirmationField::isNoIMDBID)) {
+        const auto [imdbSection, imdbIndex] = Content::position(m_tableContent, RowType::field(ConfirmationField::imdbId));
         auto *imdbCell = imdbSection < 0 ? nullptr
                                          : dynamic_cast<ContributionConfirmationTextFieldWithButtonCell *>(
                                                tableView()->cellForRowAtIndexPath(shownIndexPath(imdbSection, imdbIndex)));
         if (imdbCell) {
-            const std::optional<QString> value = on ? std::optional<QString>(noImdbId) : std::nullopt;
-            const auto imdb = TextRow::make(RowType::field(Base::imdbId), value, value);
+            const std::optional<QString> value = on ? std::optional<QString>(confirmationNoImdbId) : std::nullopt;
+            const auto imdb = TextRow::make(RowType::field(ConfirmationField::imdbId), value, value);
             replaceRow(imdbSection, imdbIndex, imdb);
             // Not asked on the way out: the field is given up for the switch.
             imdbCell->subtitleTextField()->forceResignFirstResponder();
@@ -623,7 +622,7 @@ void ContributionConfirmationViewController::contributionChooserViewController(C
 {
     if (platform::NavigationController *navigation = navigationController())
         navigation->popViewController(true);
-    const auto [section, index] = Content::position(m_tableContent, RowType::field(Base::countryName));
+    const auto [section, index] = Content::position(m_tableContent, RowType::field(ConfirmationField::countryName));
     if (section < 0)
         return;
     std::optional<QString> value, title, icon;
@@ -634,7 +633,7 @@ void ContributionConfirmationViewController::contributionChooserViewController(C
         title = chosen->title();
         icon = chosen->iconName();
     }
-    replaceRow(section, index, TextRow::make(RowType::field(Base::countryName), value, title, icon));
+    replaceRow(section, index, TextRow::make(RowType::field(ConfirmationField::countryName), value, title, icon));
     tableView()->reloadData();
     refreshContributeButton();
 }
@@ -642,10 +641,10 @@ void ContributionConfirmationViewController::contributionChooserViewController(C
 void ContributionConfirmationViewController::searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *, const QString &imdbId,
                                                                                   CollectionItemType)
 {
-    const auto [section, index] = Content::position(m_tableContent, RowType::field(Base::imdbId));
+    const auto [section, index] = Content::position(m_tableContent, RowType::field(ConfirmationField::imdbId));
     if (imdbId.isEmpty() || section < 0)
         return;
-    replaceRow(section, index, TextRow::make(RowType::field(Base::imdbId), imdbId, imdbId));
+    replaceRow(section, index, TextRow::make(RowType::field(ConfirmationField::imdbId), imdbId, imdbId));
     tableView()->reloadData();
     refreshContributeButton();
 }
@@ -695,7 +694,7 @@ void ContributionConfirmationViewController::contributeDataButtonDidPress(QObjec
 void ContributionConfirmationViewController::showEvidenceImageQuestion()
 {
     QPointer<ContributionConfirmationViewController> self(this);
-    showThemed(CustomAlertController::makeWithTitle(
+    showConfirmationAlert(CustomAlertController::makeWithTitle(
         confirmationText("You can include one or more evidence images with your contribution, in case your contribution does not include a full cover or you need to show proof in relation to some of the data. Would you like to do that?"),
         QLatin1String(""),
         QList<AlertAction>{{confirmationText("Yes"), AlertAction::Style::Default,
@@ -751,7 +750,7 @@ void ContributionConfirmationViewController::presentEvidencePicker(bool camera)
             if (!self || result.isCancelled())
                 return true;
             if (!result.image) {
-                showThemed(CustomAlertController::makeWithTitle(
+                showConfirmationAlert(CustomAlertController::makeWithTitle(
                     QString(), result.problem, QList<AlertAction>{{confirmationText("OK"), AlertAction::Style::Cancel, {}}}));
                 return false;
             }
@@ -844,7 +843,7 @@ void ContributionConfirmationViewController::collectionItemSyncOperationDidStop(
         return;
     const QString message = info.value(QStringLiteral("message")).toString();
     QPointer<ContributionConfirmationViewController> self(this);
-    showThemed(CustomAlertController::makeWithTitle(
+    showConfirmationAlert(CustomAlertController::makeWithTitle(
         QString(), message.isEmpty() ? confirmationText("Thank you for your contribution to our service.") : message,
         QList<AlertAction>{{confirmationText("OK"), AlertAction::Style::Default, [self](const AlertAction &) {
                                 if (!self)

@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <memory>
 
 namespace filvano::test {
@@ -45,7 +46,7 @@ protected:
     }
 
     // A title the account made itself, on the service and in the catalogue.
-    std::shared_ptr<DiscItem> storeUserCreatedTitle(const QString &barcode = QStringLiteral("4006680012345"))
+    std::shared_ptr<DiscItem> storeUserCreatedTitle(const QString &barcode = QStringLiteral("4006680012346"))
     {
         const QVariantMap values{{QStringLiteral("title"), QStringLiteral("Home Movies 1998")},
                                  {QStringLiteral("type"), QVariantMap{{QStringLiteral("name"), QStringLiteral("DVD")}}},
@@ -80,7 +81,11 @@ protected:
         auto *screen = platform::Registry::shared().make<ContributionConfirmationViewController>(
             DetailsLinkedScreens::contributionConfirmation, ContributionStoryboard::name());
         screen->setCollectionItem(item->copy());
-        harness().show(new FVBaseNavigationController(screen));
+        // Presented over another screen, as the details screen does, so that closing can dismiss it.
+        m_root = new platform::ViewController;
+        harness().show(m_root);
+        harness().settle();
+        m_root->present(new FVBaseNavigationController(screen), false);
         harness().settle();
         if (closeHelp)
             this->closeHelp(screen);
@@ -137,6 +142,12 @@ protected:
         cell->acceptSwitch()->setOn(on);
         cell->acceptSwitchValueDidChange(cell->acceptSwitch());
     }
+    static platform::ViewController *presentedOver(ContributionConfirmationViewController *screen)
+    {
+        if (platform::ViewController *presented = screen->presentedViewController())
+            return presented;
+        return screen->navigationController()->presentedViewController();
+    }
     bool contributeEnabled(ContributionConfirmationViewController *screen) const
     {
         return screen->contributeBarButtonItem()->isEnabled();
@@ -150,6 +161,7 @@ protected:
 
     std::shared_ptr<PreparedImagePicker> m_picker = std::make_shared<PreparedImagePicker>();
     bool m_hasHarness = false;
+    QPointer<platform::ViewController> m_root;
 };
 
 TEST_F(ConfirmationScreenTest, TwelveZerosAloneAskToConfirmThereIsNoBarcode)
@@ -158,7 +170,7 @@ TEST_F(ConfirmationScreenTest, TwelveZerosAloneAskToConfirmThereIsNoBarcode)
         QString barcode;
         int confirmations;
     } cases[] = {{QStringLiteral("000000000000"), 2}, {QStringLiteral("00000000000"), 1}, {QStringLiteral("0000000000000"), 1},
-                 {QStringLiteral("4006680012345"), 1}};
+                 {QStringLiteral("4006680012346"), 1}};
     auto disc = storedDisc();
     for (const auto &each : cases) {
         SCOPED_TRACE(each.barcode.toStdString());
@@ -190,7 +202,7 @@ TEST_F(ConfirmationScreenTest, TheBarcodeConfirmationFollowsTheTypedCodeAndGates
     EXPECT_FALSE(contributeEnabled(screen)) << "the zeros need their confirmation";
     switchOn(screen, RowType::barcodeConfirmation());
     EXPECT_TRUE(contributeEnabled(screen));
-    retype(barcodeField(screen), QStringLiteral("4006680012345"));
+    retype(barcodeField(screen), QStringLiteral("4006680012346"));
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(1), 1);
     retype(barcodeField(screen), Content::twelveZeros);
     auto *cell = cellOf<ContributionCoversTableViewCell>(screen, RowType::barcodeConfirmation());
@@ -232,7 +244,7 @@ TEST_F(ConfirmationScreenTest, ImdbIdsAreCheckedWhenEditingWouldEnd)
 TEST_F(ConfirmationScreenTest, DiscardRestoresTheBarcodeFromTheStartOfEditing)
 {
     auto disc = storedDisc();
-    disc->setDataValue(QStringLiteral("4006680012345"), QStringLiteral("barcode"));
+    disc->setDataValue(QStringLiteral("4006680012346"), QStringLiteral("barcode"));
     ContributionConfirmationViewController *screen = open(disc);
     platform::TextField *field = barcodeField(screen);
     ASSERT_TRUE(field);
@@ -246,25 +258,25 @@ TEST_F(ConfirmationScreenTest, DiscardRestoresTheBarcodeFromTheStartOfEditing)
     EXPECT_FALSE(platform::TextField::endEditing(screen->view(), false));
     ASSERT_TRUE(alertShows(QStringLiteral("The supplied barcode is invalid.")));
     ASSERT_TRUE(answer(QStringLiteral("Discard")));
-    EXPECT_EQ(textValue(screen, Base::barcode), std::optional<QString>(QStringLiteral("4006680012345")));
-    EXPECT_EQ(field->text(), QStringLiteral("4006680012345"));
+    EXPECT_EQ(textValue(screen, Base::barcode), std::optional<QString>(QStringLiteral("4006680012346")));
+    EXPECT_EQ(field->text(), QStringLiteral("4006680012346"));
 }
 
 // Cancel while an invalid barcode is typed: no alert, nothing written, the flow closes.
 TEST_F(ConfirmationScreenTest, CancelWritesNothingAndAsksNothing)
 {
     auto disc = storedDisc();
-    disc->setDataValue(QStringLiteral("4006680012345"), QStringLiteral("barcode"));
+    disc->setDataValue(QStringLiteral("4006680012346"), QStringLiteral("barcode"));
     ContributionConfirmationViewController *screen = open(disc);
     const CollectionItemPtr copy = screen->collectionItem();
     platform::TextField *field = barcodeField(screen);
     retype(field, QStringLiteral("123"));
-    QPointer<platform::ViewController> navigation = screen->navigationController();
     screen->navigationItem()->leftBarButtonItem()->trigger();
     harness().settle();
     EXPECT_TRUE(harness().overlayTexts().isEmpty());
-    EXPECT_EQ(copy->value(QStringLiteral("barcode")).toString(), QStringLiteral("4006680012345"));
-    EXPECT_FALSE(navigation && navigation->view()->isVisible());
+    EXPECT_EQ(copy->value(QStringLiteral("barcode")).toString(), QStringLiteral("4006680012346"));
+    ASSERT_TRUE(m_root);
+    EXPECT_FALSE(m_root->presentedViewController()) << "the flow is closed";
 }
 
 // "Not in IMDB" fills the placeholder id and locks the field; contributing drops "imdb_id".
@@ -272,7 +284,7 @@ TEST_F(ConfirmationScreenTest, NotInImdbFillsTheZeroIdAndRemovesTheKeyOnContribu
 {
     auto disc = storedDisc();
     disc->setDataValue(QStringLiteral("Denmark"), QStringLiteral("country_name"));
-    disc->setDataValue(QStringLiteral("4006680012345"), QStringLiteral("barcode"));
+    disc->setDataValue(QStringLiteral("4006680012346"), QStringLiteral("barcode"));
     disc->setDataValue(QVariant(), QStringLiteral("imdb_id"));
     ContributionConfirmationViewController *screen = open(disc);
     switchOn(screen, RowType::dataConfirmation());
@@ -327,9 +339,9 @@ TEST_F(ConfirmationScreenTest, AFullRunUploadsThenContributesAndThanks)
     ASSERT_GE(upload, 0) << commands.join(", ").toStdString();
     EXPECT_GT(contribute, upload) << commands.join(", ").toStdString();
     EXPECT_TRUE(service->lastRequestOf(QStringLiteral("ContributeDiscTitleDataAndCovers")).query.contains(QStringLiteral("evidenceimage")));
-    QPointer<platform::ViewController> navigation = screen->navigationController();
     ASSERT_TRUE(answer(QStringLiteral("OK")));
-    EXPECT_FALSE(navigation && navigation->view()->isVisible()) << "the thank-you closes the flow";
+    ASSERT_TRUE(m_root);
+    EXPECT_FALSE(m_root->presentedViewController()) << "the thank-you closes the flow";
 }
 
 // A failed upload contributes nothing and gives Contribute back.
@@ -407,7 +419,7 @@ TEST_F(ConfirmationScreenTest, TheImdbSearchHandsBackItsId)
     ASSERT_TRUE(cell);
     harness().tap(cell->imbdButton());
     harness().settle();
-    auto *navigation = dynamic_cast<platform::NavigationController *>(screen->navigationController()->presentedViewController());
+    auto *navigation = dynamic_cast<platform::NavigationController *>(presentedOver(screen));
     auto *browser = navigation ? dynamic_cast<SearchInIMDBWebBrowserViewController *>(navigation->topViewController()) : nullptr;
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->overlayButtonAction(), SearchInIMDBWebBrowserViewController::handBack);
@@ -436,7 +448,7 @@ TEST_F(ConfirmationScreenTest, TheGuidelinesLinkOpensTheGuidePage)
     EXPECT_TRUE(title->runs().first().underline);
     harness().tap(screen->contributeItemGuidelinesButton());
     harness().settle();
-    auto *navigation = dynamic_cast<platform::NavigationController *>(screen->navigationController()->presentedViewController());
+    auto *navigation = dynamic_cast<platform::NavigationController *>(presentedOver(screen));
     auto *browser = navigation ? dynamic_cast<FVWebBrowserViewController *>(navigation->topViewController()) : nullptr;
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->urlString(), std::optional<QString>(prefix + QStringLiteral("1033.aspx")));
