@@ -290,7 +290,7 @@ TEST_F(ImageScreensTest, ThePostersSelectionUploadButtonOpensPosterAndBackdrop)
         newHarness();
         auto *selection = new PostersSelectionViewController;
         selection->setImageSelectionMode(mode);
-        selection->setImageSelectionItemType(int(CollectionItemType::Movie));
+        selection->setImageSelectionItemType(0); // a movie
         selection->setCollectionItem(movie);
         auto *navigation = new FVBaseNavigationController(selection);
         harness().show(navigation);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <optional>
 
 namespace filvano::test {
 
@@ -37,7 +38,8 @@ public:
     {
         if (!open || !openDecision)
             return;
-        const Result result{image, {}, data};
+        // No prepared picture: the user cancelled.
+        const Result result{image.isNull() ? std::nullopt : std::optional<QImage>(image), {}, data};
         const Decision decide = openDecision;
         if (decide(result) || result.isCancelled()) {
             open = false;
