@@ -1,13 +1,13 @@
 #include "contribution-ui/BaseContributionViewController.h"
 
 #include "contribution-ui/ContributionHelpViewController.h"
+#include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
-#include "platform/views/TextField.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/ItemRequests.h"
@@ -131,47 +131,35 @@ void BaseContributionViewController::contributeDataButtonDidPress(QObject *)
     if (m_contributionPending)
         return;
     QPointer<BaseContributionViewController> self(this);
-    auto *question = CustomAlertController::makeWithTitle(
-        contributionText("Include Message?"), contributionText("Would you like to include a message with your contribution?"),
-        QList<AlertAction>{
-            {contributionText("No"), AlertAction::Style::Cancel,
-             [self](const AlertAction &) {
-                 if (self)
-                     self->sendDataContribution(std::nullopt);
-             }},
-            {contributionText("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
-                 if (!self)
-                     return;
-                 auto *prompt = CustomAlertController::makeWithTitle(QString(), contributionText("Please enter contribution message."),
-                                                                     QList<AlertAction>{});
-                 prompt->addTextField([](platform::TextField *field) {
-                     field->setPlaceholder(contributionText("Message"));
-                     field->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                 });
-                 QPointer<CustomAlertController> weakPrompt(prompt);
-                 prompt->addAction({contributionText("Cancel"), AlertAction::Style::Cancel, {}});
-                 prompt->addAction({contributionText("OK"), AlertAction::Style::Default, [self, weakPrompt](const AlertAction &) {
-                                        QString message;
-                                        if (weakPrompt && !weakPrompt->textFields().isEmpty())
-                                            message = weakPrompt->textFields().first()->text();
-                                        if (self)
-                                            self->sendDataContribution(message.isNull() ? QString(QLatin1String("")) : message);
-                                    }});
-                 showThemed(prompt);
-             }}});
-    showThemed(question);
+    ContributionScreenParts::askForMessage(this, [self](const std::optional<QString> &message) {
+        if (self)
+            self->sendDataContribution(message);
+    });
 }
 
 void BaseContributionViewController::sendDataContribution(const std::optional<QString> &userMessage)
 {
     fillCollectionItem();
     const QStringList keys = m_contributionMainModel ? m_contributionMainModel->dataKeys() : QStringList();
-    FVNetworkManager &manager = FVNetworkManager::sharedManager();
-    // The synchroniser refuses without a word in these cases; only a queued contribution may
-    // close the screen later.
-    const bool willQueue = !keys.isEmpty() && m_collectionItem && !m_collectionItem->serviceId().isEmpty()
-                           && m_collectionItem->isInDatabase() && !manager.checkIsSynchronizingStatus(true);
-    manager.itemRequests().contributeDataKeys(keys, m_collectionItem, userMessage);
+    const bool willQueue = !keys.isEmpty() && synchroniserWillQueue();
+    FVNetworkManager::sharedManager().itemRequests().contributeDataKeys(keys, m_collectionItem, userMessage);
+    if (willQueue)
+        markContributionQueued();
+}
+
+bool BaseContributionViewController::synchroniserWillQueue() const
+{
+    return m_collectionItem && !m_collectionItem->serviceId().isEmpty() && m_collectionItem->isInDatabase()
+           && !FVNetworkManager::sharedManager().checkIsSynchronizingStatus(true);
+}
+
+void BaseContributionViewController::sendImageContribution(const QImage &frontCover, const QImage &backCover,
+                                                           const QImage &evidenceImage, const QVariantMap &params)
+{
+    if (m_contributionPending)
+        return;
+    const bool willQueue = !frontCover.isNull() && synchroniserWillQueue();
+    FVNetworkManager::sharedManager().itemRequests().contributeFrontCover(frontCover, backCover, evidenceImage, m_collectionItem, params);
     if (willQueue)
         markContributionQueued();
 }
@@ -208,13 +196,13 @@ void BaseContributionViewController::collectionItemSyncOperationDidStop(const pl
         return;
     ProgressView::removeFromView(view());
     m_contributionPending = false;
+    // The values are kept; a screen that stays (the root of its navigation) can send again.
+    setContributeButtonEnabled(true);
+    updateContributeButtonState();
     const QVariantMap &info = notification.userInfo;
-    if (info.value(QStringLiteral("cancelled")).toBool() || info.contains(QStringLiteral("error"))) {
-        // Back to editing with the values kept; the synchroniser reports the error itself.
-        setContributeButtonEnabled(true);
-        updateContributeButtonState();
+    // The synchroniser reports an error itself; nothing thanks for work that never ran.
+    if (info.value(QStringLiteral("cancelled")).toBool() || info.contains(QStringLiteral("error")))
         return;
-    }
     const QString message = info.value(QStringLiteral("message")).toString();
     showThankYou(message.isEmpty() ? contributionText("Thank you for your contribution to our service.") : message);
 }

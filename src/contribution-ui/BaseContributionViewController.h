@@ -8,10 +8,12 @@
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/containers/SeguePerforming.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 // The base of the contribution screens: the title being contributed to and the row it was
@@ -63,6 +65,12 @@ protected:
     void viewDidLoad() override;
     // For image contributions that queue on their own: from here on the stop closes the screen.
     void markContributionQueued();
+    // Whether the synchroniser would queue work for the record now; it refuses without a word
+    // otherwise, and only queued work may close the screen later.
+    bool synchroniserWillQueue() const;
+    // Sends the picture as a front cover with `params` through the synchroniser.
+    void sendImageContribution(const QImage &frontCover, const QImage &backCover, const QImage &evidenceImage,
+                               const QVariantMap &params);
 
 private:
     void showThankYou(const QString &text);

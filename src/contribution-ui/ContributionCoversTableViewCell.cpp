@@ -70,6 +70,14 @@ QSizeF ContributionCoversTableViewCell::sizeThatFits(const QSizeF &size) const
     return QSizeF(width, qMax(44.0, qMax(text, control) + 2 * acceptCellVerticalMargin));
 }
 
+double ContributionCoversTableViewCell::heightForText(const QString &text, double width)
+{
+    // One measuring cell for every table; main thread only, like every view.
+    static ContributionCoversTableViewCell *sizing = new ContributionCoversTableViewCell;
+    sizing->titleLabel()->setText(text);
+    return sizing->sizeThatFits(QSizeF(width, 0)).height();
+}
+
 void ContributionCoversTableViewCell::acceptSwitchValueDidChange(platform::Switch *sender)
 {
     if (m_delegate)

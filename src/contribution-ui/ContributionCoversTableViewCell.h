@@ -39,6 +39,8 @@ public:
 
     // The width the text wraps at: the cell's width less the switch and three leading insets.
     double titleWidth(double cellWidth) const;
+    // The height of a row showing `text` in a table `width` points wide.
+    static double heightForText(const QString &text, double width);
 
 private:
     QPointer<platform::Label> m_titleLabel;

@@ -10,7 +10,6 @@
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
-#include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "settings/ImageResize.h"
 #include "settings/UserDefaultsManager.h"
@@ -323,52 +322,18 @@ void ContributionCoversViewController::showEvidenceImageSourceChooser()
 void ContributionCoversViewController::showCoversMessagePrompt()
 {
     QPointer<ContributionCoversViewController> self(this);
-    showCoversAlert(CustomAlertController::makeWithTitle(
-        coversText("Include Message?"), coversText("Would you like to include a message with your contribution?"),
-        QList<AlertAction>{{coversText("No"), AlertAction::Style::Cancel,
-                            [self](const AlertAction &) {
-                                if (self)
-                                    self->sendCoversContribution(std::nullopt);
-                            }},
-                           {coversText("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
-                                if (!self)
-                                    return;
-                                auto *prompt = CustomAlertController::makeWithTitle(
-                                    QString(), coversText("Please enter contribution message."), QList<AlertAction>{});
-                                prompt->addTextField([](platform::TextField *field) {
-                                    field->setPlaceholder(coversText("Message"));
-                                    field->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                                });
-                                QPointer<CustomAlertController> weakPrompt(prompt);
-                                prompt->addAction({coversText("Cancel"), AlertAction::Style::Cancel, {}});
-                                prompt->addAction({coversText("OK"), AlertAction::Style::Default, [self, weakPrompt](const AlertAction &) {
-                                                       QString message = QLatin1String("");
-                                                       if (weakPrompt && !weakPrompt->textFields().isEmpty())
-                                                           message = weakPrompt->textFields().first()->text();
-                                                       if (self)
-                                                           self->sendCoversContribution(message.isNull() ? QString(QLatin1String("")) : message);
-                                                   }});
-                                showCoversAlert(prompt);
-                            }}}));
+    ContributionScreenParts::askForMessage(this, [self](const std::optional<QString> &message) {
+        if (self)
+            self->sendCoversContribution(message);
+    });
 }
 
 void ContributionCoversViewController::sendCoversContribution(const std::optional<QString> &userMessage)
 {
-    if (isContributionPending())
-        return;
     QVariantMap params;
     if (userMessage)
         params.insert(QStringLiteral("usermessage"), *userMessage);
-    const CollectionItemPtr &item = collectionItem();
-    FVNetworkManager &manager = FVNetworkManager::sharedManager();
-    // The synchroniser refuses without a word in these cases; only a queued contribution may close
-    // the screen later.
-    const bool willQueue = m_frontCover && item && !item->serviceId().isEmpty() && item->isInDatabase()
-                           && !manager.checkIsSynchronizingStatus(true);
-    manager.itemRequests().contributeFrontCover(m_frontCover.value_or(QImage()), m_backCover.value_or(QImage()),
-                                                m_evidenceImage.value_or(QImage()), item, params);
-    if (willQueue)
-        markContributionQueued();
+    sendImageContribution(m_frontCover.value_or(QImage()), m_backCover.value_or(QImage()), m_evidenceImage.value_or(QImage()), params);
 }
 
 platform::TableViewCell *ContributionCoversViewController::cellForRowAtIndexPath(platform::TableView *tableView,
@@ -388,10 +353,8 @@ platform::TableViewCell *ContributionCoversViewController::cellForRowAtIndexPath
 std::optional<double> ContributionCoversViewController::heightForRowAtIndexPath(platform::TableView *tableView,
                                                                               const platform::IndexPath &indexPath)
 {
-    if (!m_sizingCell)
-        m_sizingCell = std::make_unique<ContributionCoversTableViewCell>();
-    m_sizingCell->titleLabel()->setText(confirmationTitle(m_rowTypes.value(indexPath.row())));
-    return m_sizingCell->sizeThatFits(QSizeF(tableView->bounds().width(), 0)).height();
+    return ContributionCoversTableViewCell::heightForText(confirmationTitle(m_rowTypes.value(indexPath.row())),
+                                                          tableView->bounds().width());
 }
 
 void ContributionCoversViewController::contributionCoversTableViewCell(ContributionCoversTableViewCell *cell, platform::Switch *acceptSwitch)

@@ -88,6 +88,4 @@ private:
     std::optional<QImage> m_evidenceImage;
     QList<bool> m_confirmationValues{false, false, false, false};
     std::optional<PickerType> m_pickerType;
-    // Measures the confirmation texts, which wrap over several lines.
-    std::unique_ptr<ContributionCoversTableViewCell> m_sizingCell;
 };

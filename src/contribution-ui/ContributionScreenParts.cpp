@@ -1,15 +1,21 @@
 #include "contribution-ui/ContributionScreenParts.h"
 
+#include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
+#include "platform/views/TextField.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QDebug>
 #include <QObject>
+#include <QPointer>
 #include <QtGlobal>
 
 namespace ContributionScreenParts {
@@ -59,6 +65,42 @@ int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSele
         if (rows.at(index) && rows.at(index)->title() == row->title())
             return index;
     return -1;
+}
+
+void askForMessage(QObject *screen, std::function<void(const std::optional<QString> &message)> send)
+{
+    const auto text = [](const char *source) { return platform::localized(QLatin1String(source)); };
+    const auto show = [](CustomAlertController *alert) {
+        alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+    };
+    QPointer<QObject> guard(screen);
+    show(CustomAlertController::makeWithTitle(
+        text("Include Message?"), text("Would you like to include a message with your contribution?"),
+        QList<AlertAction>{{text("No"), AlertAction::Style::Cancel,
+                            [guard, send](const AlertAction &) {
+                                if (guard)
+                                    send(std::nullopt);
+                            }},
+                           {text("Yes"), AlertAction::Style::Default, [guard, send, text, show](const AlertAction &) {
+                                if (!guard)
+                                    return;
+                                auto *prompt = CustomAlertController::makeWithTitle(QString(), text("Please enter contribution message."),
+                                                                                    QList<AlertAction>{});
+                                prompt->addTextField([text](platform::TextField *field) {
+                                    field->setPlaceholder(text("Message"));
+                                    field->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                                });
+                                QPointer<CustomAlertController> weakPrompt(prompt);
+                                prompt->addAction({text("Cancel"), AlertAction::Style::Cancel, {}});
+                                prompt->addAction({text("OK"), AlertAction::Style::Default, [guard, send, weakPrompt](const AlertAction &) {
+                                                       QString message;
+                                                       if (weakPrompt && !weakPrompt->textFields().isEmpty())
+                                                           message = weakPrompt->textFields().first()->text();
+                                                       if (guard)
+                                                           send(message.isNull() ? QString(QLatin1String("")) : message);
+                                                   }});
+                                show(prompt);
+                            }}}));
 }
 
 } // namespace ContributionScreenParts

@@ -6,6 +6,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
+
+class QObject;
 
 namespace platform {
 class TableView;
@@ -25,5 +29,9 @@ platform::TableViewCell *makeValueCell(const QString &identifier);
 QStringList requireDataKeys(const QObject *screen, const ContributionMainModel &model);
 // The index of the first row titled like `row`; -1 when none.
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row);
+// "Include Message?", then after "Yes" the message prompt, in the current theme. `send` gets none
+// after "No" and the typed text (empty, never none) after "OK"; nothing after "Cancel", nor once
+// `screen` has gone.
+void askForMessage(QObject *screen, std::function<void(const std::optional<QString> &message)> send);
 
 } // namespace ContributionScreenParts

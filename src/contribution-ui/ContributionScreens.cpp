@@ -1,6 +1,8 @@
 #include "contribution-ui/ContributionScreens.h"
 
+#include "contribution-ui/ContributionBackdropViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
+#include "contribution-ui/ContributionConfirmationViewController.h"
 #include "contribution-ui/ContributionCoversTableViewCell.h"
 #include "contribution-ui/ContributionCoversViewController.h"
 #include "contribution-ui/ContributionDescriptionDiscItemViewController.h"
@@ -8,6 +10,7 @@
 #include "contribution-ui/ContributionHelpViewController.h"
 #include "contribution-ui/ContributionMainViewController.h"
 #include "contribution-ui/ContributionParentalRatingViewController.h"
+#include "contribution-ui/ContributionPosterViewController.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "platform/views/Registry.h"
 
@@ -28,5 +31,12 @@ void registerContributionScreens()
     // Openers reach the chooser by its segue or by its storyboard identifier.
     for (const QString &identifier : {ContributionChooserViewController::segueIdentifier, ContributionChooserViewController::storyboardIdentifier})
         registry.registerController(identifier, [] { return new ContributionChooserViewController; }, storyboard);
+    registry.registerController(ContributionPosterViewController::storyboardIdentifier,
+                                [] { return new ContributionPosterViewController; }, storyboard);
+    registry.registerController(ContributionBackdropViewController::storyboardIdentifier,
+                                [] { return new ContributionBackdropViewController; }, storyboard);
+    // The details screen presents it on a copy of a user-created title.
+    registry.registerController(DetailsLinkedScreens::contributionConfirmation,
+                                [] { return new ContributionConfirmationViewController; }, storyboard);
     registry.registerView(ContributionCoversTableViewCell::nibName, [] { return new ContributionCoversTableViewCell; });
 }

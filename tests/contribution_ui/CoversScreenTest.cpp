@@ -74,9 +74,9 @@ protected:
         platform::ImagePicker::install(nullptr);
         ContributionUiTest::TearDown();
     }
-    ContributionCoversViewController *open()
+    ContributionCoversViewController *open(const QString &id = QStringLiteral("D5001"))
     {
-        m_disc = storedDisc();
+        m_disc = storedDisc(id);
         auto model = std::make_shared<ContributionDiscItemMainModel>(QStringLiteral("Covers"), ContributionMainModelType::covers);
         return openScreen<ContributionCoversViewController>(ContributionStoryboard::coversSegue, m_disc, model);
     }
@@ -198,6 +198,23 @@ TEST_F(CoversScreenTest, NoEvidenceAndNoMessageSendsBothCoversAlone)
     EXPECT_TRUE(sent.params.contains(QStringLiteral("backcoverfile")));
     EXPECT_FALSE(sent.params.contains(QStringLiteral("usermessage")));
     EXPECT_FALSE(sent.params.contains(QStringLiteral("evidenceimage")));
+}
+
+// A title without covers takes the front at once: 5 points, with the service's message first.
+TEST_F(CoversScreenTest, ARewardedContributionShowsTheComposedThankYou)
+{
+    ContributionCoversViewController *screen = open(QStringLiteral("D5101"));
+    pick(screen->coverFrontButton(), filled(600, 800));
+    confirmAll(screen);
+    screen->contributeBarButtonItem()->trigger();
+    harness().settle();
+    ASSERT_TRUE(answer(QStringLiteral("No")));
+    ASSERT_TRUE(answer(QStringLiteral("No")));
+    ASSERT_TRUE(waitForAlert(QStringLiteral("Your covers are online."))) << harness().overlayTexts().join(u'|').toStdString();
+    EXPECT_TRUE(harness().overlayTexts().contains(
+        QStringLiteral("Your covers are online.\n\nContribution finished, thank you for supporting our online service. "
+                       "You have received 5 contribution points for this contribution.")))
+        << harness().overlayTexts().join(u'|').toStdString();
 }
 
 TEST_F(CoversScreenTest, ARecordWithoutBarcodeConfirmsTwelveZeros)

@@ -1,5 +1,6 @@
 #include "record_ops/RecordOpsFixture.h"
 
+#include "contribution-ui/ContributionConfirmationRows.h"
 #include "contribution/model/ContributionTableContent.h"
 #include "database/CatalogueServices.h"
 #include "model/DiscItem.h"
@@ -74,6 +75,22 @@ TEST_F(DemoSampleTest, SampleTitlesLackADescriptionAndARatingThatTheServiceTakes
     EXPECT_EQ(reloaded->value(QStringLiteral("parental_rating")).toLongLong(), 12);
     EXPECT_EQ(reloaded->value(QStringLiteral("parental_description")).toString(), u"Some violence");
     EXPECT_FALSE(titles(generateContributionTableContent(*reloaded)).contains(QStringLiteral("Par. Rating")));
+}
+
+// The demo reaches the confirmation of a user-created title: the sample's own title without a
+// barcode, which asks to confirm that.
+TEST_F(DemoSampleTest, TheDemoAccountOwnsAUserCreatedTitleWithoutBarcode)
+{
+    auto disc = DiscItem::discTitleWithServiceId(QStringLiteral("P901"));
+    ASSERT_TRUE(RecordOpsTest::offMain([&] { return disc->addToCollection(); }).ok());
+    auto stored = DiscItem::discTitleWithServiceId(QStringLiteral("P901"));
+    ASSERT_TRUE(stored->loadFromDatabase().ok());
+    EXPECT_TRUE(stored->value(QStringLiteral("_personal")).toBool()) << "the details screen offers Contribute to Service";
+    EXPECT_EQ(stored->barcode(), ContributionConfirmationContent::twelveZeros);
+    const auto content = ContributionConfirmationContent::setupTableContent(stored, {});
+    const auto confirmation = ContributionConfirmationContent::rowModel<bool>(content, ContributionConfirmationRowType::barcodeConfirmation());
+    ASSERT_TRUE(confirmation);
+    EXPECT_FALSE(confirmation->isHidden());
 }
 
 } // namespace

@@ -153,6 +153,9 @@ FakeTitleService::Account accountFromNode(const Node &node)
         } else if (child.name == QLatin1String("Personal")) {
             for (const Node &field : child.children)
                 account.personal[id].insert(field.attribute(QStringLiteral("name")), field.text);
+            // A title the account made itself can be uploaded again and contributed.
+            if (account.personal[id].value(QStringLiteral("Personal")) == QLatin1String("True") && !account.personalTitles.contains(id))
+                account.personalTitles.insert(id, {});
         } else if (child.name == QLatin1String("Watched")) {
             QMap<QString, QString> event;
             for (const auto &[key, value] : child.attributes)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <optional>
 
 namespace filvano::test {
 
@@ -22,7 +23,34 @@ public:
         completion({image, {}, data});
     }
 
+    // A presented picker hands over the prepared picture and stays open while the caller refuses
+    // it; pickAgain() chooses once more in the open picker.
+    void presentImagePicker(SourceType source, CameraDevice, platform::ViewController *, const Presentation &presentation,
+                            Decision decide) override
+    {
+        sources << source;
+        lastPresentation = presentation;
+        open = true;
+        openDecision = std::move(decide);
+        pickAgain();
+    }
+    void pickAgain()
+    {
+        if (!open || !openDecision)
+            return;
+        // No prepared picture: the user cancelled.
+        const Result result{image.isNull() ? std::nullopt : std::optional<QImage>(image), {}, data};
+        const Decision decide = openDecision;
+        if (decide(result) || result.isCancelled()) {
+            open = false;
+            openDecision = nullptr;
+        }
+    }
+
     bool camera = false;
+    bool open = false;
+    Decision openDecision;
+    Presentation lastPresentation;
     QImage image;
     // The picked file's bytes, for its metadata.
     QByteArray data;

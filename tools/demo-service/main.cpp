@@ -136,6 +136,13 @@ void serveHelpPages(FakeTitleService &service)
                     QStringLiteral("<ol><li>Sign in with your account.</li><li>Synchronize from the menu.</li>"
                                    "<li>Browse your collection.</li></ol>"));
     });
+    // The contribution guide of user-created titles ("FILVANO_CONTRIBUTION_GUIDELINES_URL" = the
+    // service's address with "/contribute/guidelines/").
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/contribute/guidelines/1033.aspx"), [page](const RecordedRequest &) {
+        return page(QStringLiteral("Contribution Guidelines"),
+                    QStringLiteral("<p>Contribute retail titles only.</p><p>Give the barcode as printed on the "
+                                   "cover, or twelve zeros when there is none.</p><p>Covers are scans, not photos.</p>"));
+    });
 }
 
 // The report site's login page: "Create PDF Report" posts the chosen ids and the sorting to

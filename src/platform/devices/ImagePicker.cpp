@@ -4,6 +4,8 @@
 #include "platform/devices/MediaEngine.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QIODevice>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <libexif/exif-data.h>
@@ -44,6 +47,62 @@ QByteArray cameraFacing(ImagePicker::CameraDevice wanted)
         camera = find(Position::Front);
     return camera;
 }
+
+const QString pictureFilter = QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)");
+
+// The photo library as a screen: the desktop's file chooser inside our own view, so that it can
+// stay open behind an alert after a refused pick.
+class LibraryPickerViewController : public ViewController {
+public:
+    LibraryPickerViewController(bool dark, ImagePicker::Decision decide) : m_dark(dark), m_decide(std::move(decide)) {}
+
+protected:
+    void loadView() override
+    {
+        auto *root = new View;
+        root->setBackgroundColor(m_dark ? QColor(30, 30, 30) : QColor(Qt::white));
+        m_dialog = new QFileDialog(root, localized(QStringLiteral("Choose Photo")), QDir::homePath(), pictureFilter);
+        m_dialog->setWindowFlags(Qt::Widget);
+        m_dialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_dialog->setFileMode(QFileDialog::ExistingFile);
+        if (m_dark) {
+            QPalette palette;
+            palette.setColor(QPalette::Window, QColor(30, 30, 30));
+            palette.setColor(QPalette::Base, QColor(45, 45, 45));
+            palette.setColor(QPalette::AlternateBase, QColor(55, 55, 55));
+            palette.setColor(QPalette::Button, QColor(60, 60, 60));
+            for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                palette.setColor(role, QColor(235, 235, 235));
+            m_dialog->setPalette(palette);
+        }
+        QObject::connect(m_dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { picked(ImagePicker::decodeFile(path)); });
+        QObject::connect(m_dialog, &QFileDialog::rejected, this, [this] { picked({}); });
+        m_dialog->show();
+        setView(root);
+    }
+    void viewDidLayoutSubviews() override
+    {
+        if (m_dialog)
+            m_dialog->setGeometry(view()->rect());
+    }
+
+private:
+    void picked(const ImagePicker::Result &result)
+    {
+        const bool taken = !m_decide || m_decide(result) || result.isCancelled();
+        if (!taken) {
+            // Choosing hid the chooser; it stays for another choice.
+            if (m_dialog)
+                m_dialog->show();
+            return;
+        }
+        dismiss(true);
+    }
+
+    bool m_dark;
+    ImagePicker::Decision m_decide;
+    QPointer<QFileDialog> m_dialog;
+};
 
 std::shared_ptr<ImagePicker> &installedPicker()
 {
@@ -82,12 +141,38 @@ void ImagePicker::pickImage(SourceType source, CameraDevice camera, ViewControll
         presenter->present(stack, true);
         return;
     }
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr, localized(QStringLiteral("Choose Photo")), QDir::homePath(),
-        QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)"));
+    const QString path = QFileDialog::getOpenFileName(nullptr, localized(QStringLiteral("Choose Photo")), QDir::homePath(), pictureFilter);
     if (!guard || !completion)
         return;
     completion(path.isEmpty() ? Result{} : decodeFile(path));
+}
+
+void ImagePicker::presentImagePicker(SourceType source, CameraDevice camera, ViewController *presenter,
+                                     const Presentation &presentation, Decision decide)
+{
+    if (!presenter)
+        return;
+    QPointer<ViewController> guard(presenter);
+    auto guarded = [guard, decide = std::move(decide)](const Result &result) { return !guard || !decide || decide(result); };
+    if (source == SourceType::Camera) {
+        pickImage(source, camera, presenter, [guarded](const Result &result) { guarded(result); });
+        return;
+    }
+    auto *picker = new LibraryPickerViewController(presentation.dark, guarded);
+    if (presentation.anchorView || presentation.anchorItem) {
+        picker->setModalPresentationStyle(ViewController::ModalPresentationStyle::Popover);
+        picker->setPreferredContentSize(QSizeF(560, 480));
+        PopoverPresentation *popover = picker->popoverPresentationController();
+        if (presentation.anchorItem) {
+            popover->setBarButtonItem(presentation.anchorItem);
+        } else {
+            popover->setSourceView(presentation.anchorView);
+            popover->setSourceRect(presentation.anchorView->bounds());
+        }
+        if (presentation.popoverBackground.isValid())
+            popover->setBackgroundColor(presentation.popoverBackground);
+    }
+    presenter->present(picker, true);
 }
 
 ImagePicker &ImagePicker::shared()

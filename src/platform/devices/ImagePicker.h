@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -9,6 +10,8 @@
 
 namespace platform {
 
+class BarButtonItem;
+class View;
 class ViewController;
 
 // Where screens get a picture from: a still from a camera, or a picture file from the photo
@@ -32,12 +35,29 @@ public:
         bool isCancelled() const { return !image && problem.isEmpty(); }
     };
     using Completion = std::function<void(const Result &result)>;
+    // A pick the caller checks before taking it: true takes it and closes the picker, false keeps
+    // the picker open for another choice (the caller has told the user why, above the picker). A
+    // cancel closes the picker and is handed over too; its answer plays no part.
+    using Decision = std::function<bool(const Result &result)>;
+    // How a presented picker shows: as a popover from an anchor (a tablet's way), else full screen,
+    // in a dark or a light style.
+    struct Presentation {
+        View *anchorView = nullptr;
+        BarButtonItem *anchorItem = nullptr;
+        QColor popoverBackground;
+        bool dark = false;
+    };
 
     virtual ~ImagePicker() = default;
     virtual bool isSourceTypeAvailable(SourceType source, CameraDevice camera = CameraDevice::Rear) const;
     // Presents the camera screen full screen over `presenter`, or opens the file dialog; the
     // completion runs once on the main thread (not at all when the presenter went away first).
     virtual void pickImage(SourceType source, CameraDevice camera, ViewController *presenter, Completion completion);
+    // The picker as a screen presented from `presenter`: the photo library stays open until a pick
+    // is taken or the user cancels; a camera closes after each photo. `decide` runs on the main
+    // thread, not at all when the presenter went away first.
+    virtual void presentImagePicker(SourceType source, CameraDevice camera, ViewController *presenter,
+                                    const Presentation &presentation, Decision decide);
 
     static ImagePicker &shared();
     // Null restores the desktop picker.

@@ -296,17 +296,44 @@ bool TextField::becomeFirstResponder()
     return true;
 }
 
-void TextField::resignFirstResponder()
+bool TextField::resignFirstResponder()
+{
+    if (!m_editing)
+        return true;
+    if (m_delegate && !m_delegate->textFieldShouldEndEditing(this)) {
+        m_endRefused = true;
+        return false;
+    }
+    forceResignFirstResponder();
+    return true;
+}
+
+void TextField::forceResignFirstResponder()
 {
     if (!m_editing)
         return;
     m_editing = false;
+    m_endRefused = false;
     if (m_edit->hasFocus())
         m_edit->clearFocus();
     updateClearButton();
     if (m_delegate)
         m_delegate->textFieldDidEndEditing(this);
     sendActions(EditingDidEnd);
+}
+
+bool TextField::endEditing(View *container, bool force)
+{
+    bool ended = true;
+    for (TextField *field : container ? container->findChildren<TextField *>() : QList<TextField *>()) {
+        if (!field->isEditing())
+            continue;
+        if (force)
+            field->forceResignFirstResponder();
+        else
+            ended = field->resignFirstResponder() && ended;
+    }
+    return ended;
 }
 
 bool TextField::isFirstResponder() const
@@ -335,7 +362,9 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
             if (m_delegate)
                 m_delegate->textFieldDidBeginEditing(this);
             sendActions(EditingDidBegin);
-        } else if (event->type() == QEvent::FocusOut && m_editing) {
+        } else if (event->type() == QEvent::FocusIn) {
+            m_endRefused = false;
+        } else if (event->type() == QEvent::FocusOut && m_editing && !m_endRefused) {
             resignFirstResponder();
         }
     }

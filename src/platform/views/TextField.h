@@ -17,6 +17,9 @@ public:
     virtual ~TextFieldDelegate() = default;
     virtual bool textFieldShouldBeginEditing(TextField *) { return true; }
     virtual void textFieldDidBeginEditing(TextField *) {}
+    // Asked before editing ends (focus leaving, Return, resignFirstResponder, a view's
+    // endEditing without force); refusing keeps the field editing.
+    virtual bool textFieldShouldEndEditing(TextField *) { return true; }
     virtual void textFieldDidEndEditing(TextField *) {}
     // Each change the user makes: `length` characters at `start` become `replacement`.
     // Refusing leaves the text as it was.
@@ -73,7 +76,13 @@ public:
     void setDelegate(TextFieldDelegate *delegate) { m_delegate = delegate; }
 
     bool becomeFirstResponder();
-    void resignFirstResponder();
+    // False when the delegate refused to end editing; the field then stays editing.
+    bool resignFirstResponder();
+    // Ends editing without asking the delegate.
+    void forceResignFirstResponder();
+    // Ends the editing of every field inside `container`; without force each field's delegate is
+    // asked and may refuse. True when no field inside is editing afterwards.
+    static bool endEditing(View *container, bool force);
     bool isFirstResponder() const;
     bool isEditing() const { return m_editing; }
     // Empties the field as its clear button does, asking the delegate first.
@@ -105,6 +114,9 @@ private:
     ClearButtonMode m_clearMode = ClearButtonMode::Never;
     TextFieldDelegate *m_delegate = nullptr;
     bool m_editing = false;
+    // Set after a refused end until the field has focus again, so that the focus an alert takes
+    // does not ask a second time.
+    bool m_endRefused = false;
 };
 
 } // namespace platform

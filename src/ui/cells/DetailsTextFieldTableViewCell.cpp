@@ -113,6 +113,11 @@ bool DetailsTextFieldTableViewCell::textFieldShouldChangeCharacters(platform::Te
     return m_delegate->detailsTextFieldTableViewCellShouldChangeTextTo(this, textField, changed);
 }
 
+bool DetailsTextFieldTableViewCell::textFieldShouldEndEditing(platform::TextField *textField)
+{
+    return m_delegate ? m_delegate->detailsTextFieldTableViewCellTextFieldShouldEndEditing(this, textField) : true;
+}
+
 bool DetailsTextFieldTableViewCell::textFieldShouldReturn(platform::TextField *textField)
 {
     textField->resignFirstResponder();

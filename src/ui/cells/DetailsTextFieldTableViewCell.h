@@ -25,6 +25,11 @@ public:
         return true;
     }
     virtual void detailsTextFieldTableViewCellTextFieldValueDidChangeIn(DetailsTextFieldTableViewCell *, platform::TextField *) {}
+    // Refusing keeps the field editing.
+    virtual bool detailsTextFieldTableViewCellTextFieldShouldEndEditing(DetailsTextFieldTableViewCell *, platform::TextField *)
+    {
+        return true;
+    }
 };
 
 struct DetailsTextFieldTableViewCellOptions {
@@ -65,6 +70,7 @@ public:
     void textFieldDidBeginEditing(platform::TextField *textField) override;
     bool textFieldShouldChangeCharacters(platform::TextField *textField, int start, int length, const QString &replacement) override;
     bool textFieldShouldReturn(platform::TextField *textField) override;
+    bool textFieldShouldEndEditing(platform::TextField *textField) override;
 
 protected:
     void layoutSubviews() override;
