@@ -39,6 +39,7 @@ const QList<Variable> &environmentVariables()
         {"FILVANO_TWITTER_CONSUMER_KEY", "the Twitter consumer key"},
         {"FILVANO_TWITTER_CONSUMER_SECRET", "the Twitter consumer secret"},
         {"FILVANO_HOME_SERVER_CA_FILE", "a certificate authority file the home server's https address is checked against"},
+        {"FILVANO_CONTRIBUTION_GUIDELINES_URL", "the contribution guidelines (the language number and \".aspx\" follow)"},
         {"FILVANO_MEDIA_CENTER_CLIENT_TEXT", "the client text the media center and home server check requests with"},
         {"FILVANO_WAKE_ON_LAN_ADDRESS", "where wake-on-LAN packets go (default 255.255.255.255)"},
         {"FILVANO_WAKE_ON_LAN_PORT", "the wake-on-LAN port (default 9)"},
