@@ -39,14 +39,13 @@ protected:
         return keys;
     }
 
+    // An address of the running fake.
+    ServerModelPtr alive(qint64 type) const { return ServerModel::create(server->address(), type); }
+
     QMutex m_logMutex;
     QStringList m_log;
 };
 
-ServerModelPtr alive(qint64 type)
-{
-    return ServerModel::create(FakeHomeServer::address, type);
-}
 
 } // namespace
 
