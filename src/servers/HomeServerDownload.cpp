@@ -5,6 +5,8 @@
 #include "servers/HomeServerTransport.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <chrono>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -80,28 +82,42 @@ std::shared_ptr<HomeServerDownload> HomeServerDownload::start(const QUrl &url, c
     return download;
 }
 
+// Outcomes come after every byte before them has been reported.
 void HomeServerDownload::deliver(std::function<void()> block)
 {
     auto self = shared_from_this();
     platform::DispatchQueue::main().async([self, block = std::move(block)] {
-        if (!self->m_cancelled)
-            block();
+        if (self->m_cancelled)
+            return;
+        self->flushProgress();
+        block();
     });
 }
 
-// One hand-over to the main queue at a time: bytes that arrive meanwhile join the next one, so
-// a fast transfer never floods the main thread.
+void HomeServerDownload::flushProgress()
+{
+    const qint64 received = m_undelivered.exchange(0);
+    if (!m_cancelled && m_callbacks.receivedBytes && received > 0)
+        m_callbacks.receivedBytes(received, m_loaded.load());
+}
+
+// At most one hand-over to the main queue is pending, and hand-overs are at least
+// progressInterval apart: bytes that arrive meanwhile join the next one, so a fast transfer
+// costs the main thread a few updates a second instead of one per network read.
 void HomeServerDownload::deliverProgress(qint64 loaded)
 {
     m_loaded = loaded;
     if (m_progressQueued.exchange(true))
         return;
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const qint64 wait = std::max<qint64>(0, m_lastHandOver.load() + progressInterval.count() - now);
     auto self = shared_from_this();
-    platform::DispatchQueue::main().async([self] {
+    platform::DispatchQueue::main().after(std::chrono::milliseconds(wait), [self] {
         self->m_progressQueued = false;
-        const qint64 received = self->m_undelivered.exchange(0);
-        if (!self->m_cancelled && self->m_callbacks.receivedBytes && received > 0)
-            self->m_callbacks.receivedBytes(received, self->m_loaded.load());
+        self->m_lastHandOver = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+        self->flushProgress();
     });
 }
 

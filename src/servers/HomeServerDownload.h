@@ -18,13 +18,16 @@ public:
     struct Callbacks {
         // The whole file's size: bytes already present plus the length the server announced.
         std::function<void(qint64 total)> sizeKnown;
-        // Bytes that arrived since the last call, and the partial file's size now.
+        // Bytes that arrived since the last call, and the partial file's size now; at most
+        // every progressInterval, and always before the transfer's outcome.
         std::function<void(qint64 received, qint64 loaded)> receivedBytes;
         std::function<void()> finished;
         std::function<void(const platform::Error &error)> failed;
     };
 
     static inline const QString errorDomain = QStringLiteral("HomeServerDownload");
+    // Progress reaches the main queue at most this often.
+    static constexpr std::chrono::milliseconds progressInterval{50};
 
     static std::shared_ptr<HomeServerDownload> start(const QUrl &url, const QString &destination,
                                                      const QString &temporary, Callbacks callbacks);
@@ -43,6 +46,7 @@ private:
     struct Transfer;
     void run();
     void deliverProgress(qint64 loaded);
+    void flushProgress();
     void deliver(std::function<void()> block);
 
     QUrl m_url;
@@ -54,4 +58,5 @@ private:
     std::atomic<qint64> m_undelivered = 0;
     std::atomic<qint64> m_loaded = 0;
     std::atomic<bool> m_progressQueued = false;
+    std::atomic<qint64> m_lastHandOver = 0; // steady clock, milliseconds
 };
