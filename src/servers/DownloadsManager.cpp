@@ -17,6 +17,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,16 +125,33 @@ DownloadsManager &DownloadsManager::sharedManager()
 
 void DownloadsManager::resetSharedManager()
 {
+    if (managerSlot())
+        managerSlot()->holdIdleTimer(false);
     managerSlot().reset();
 }
 
-DownloadsManager::DownloadsManager() : m_alive(std::make_shared<bool>(true)) {}
+DownloadsManager::DownloadsManager() : m_alive(std::make_shared<bool>(true))
+{
+    // Transfers stop with the program, so no worker is left waiting on the network at exit.
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        std::weak_ptr<bool> alive = m_alive;
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application, [alive] {
+            if (alive.lock() && managerSlot())
+                managerSlot()->cancelAllRequests();
+        });
+    }
+}
 
+// Runs at exit too, when the application object may be gone: the idle timer is left alone.
 DownloadsManager::~DownloadsManager()
+{
+    cancelAllRequests();
+}
+
+void DownloadsManager::cancelAllRequests()
 {
     for (const DownloadItemPtr &item : std::as_const(m_items))
         cancelRequest(*item);
-    holdIdleTimer(false);
 }
 
 void DownloadsManager::setCatalogue(std::shared_ptr<DownloadsCatalogue> catalogue)

@@ -96,6 +96,7 @@ private:
     void downloadFinished(const DownloadItemPtr &item);
     void downloadFailed(const DownloadItemPtr &item, const platform::Error &error);
     void cancelRequest(DownloadItem &item);
+    void cancelAllRequests();
     void holdIdleTimer(bool hold);
     void saveDictionaries();
     QDateTime now() const;

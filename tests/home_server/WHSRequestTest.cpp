@@ -262,3 +262,18 @@ TEST_F(WHSRequestTest, HttpsAddressIsTrustedOnlyThroughItsOwnCa)
     EXPECT_FALSE(answered);
     EXPECT_EQ(error.domain(), HomeServerTransport::errorDomain);
 }
+
+TEST_F(WHSRequestTest, MalformedReplyMovesOnToTheNextStoredAddressWithoutAnError)
+{
+    HomeServerTransport::setCertificateAuthorityFile(FakeHomeServer::testCaFile());
+    storeServers(alive(ServerModel::Internal), ServerModel::create(server->httpsAddress(), ServerModel::ExternalHTTPS));
+    // Nothing answered before, so the external address goes first, and its reply is garbled.
+    server->injectMalformedReply();
+    const CommandOutcome outcome = run(WHSRequest::GetMovieDiscCopyList);
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.result->toList().size(), 1);
+    EXPECT_TRUE(outcome.error.isNull());
+    EXPECT_EQ(triedKeys(), (QStringList{QStringLiteral("extAddr"), QStringLiteral("intAddr")}));
+    EXPECT_EQ(server->commandCount(QStringLiteral("GetMovieDiscCopyList")), 2);
+    EXPECT_EQ(lastAnsweringKey(), QStringLiteral("intAddr"));
+}
