@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
+#include "servers/DownloadsCatalogue.h"
 #include "servers/DownloadsManager.h"
 #include "servers/ServerModel.h"
 #include "settings/UserDefaultsManager.h"

@@ -1,7 +1,5 @@
 #include "servers/DownloadsManager.h"
 
-#include "database/VOVovazuduZeridav.h"
-#include "model/DiscItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,7 +13,6 @@
 #include "settings/ErrorAlert.h"
 #include "settings/Presenter.h"
 #include "settings/UserDefaultsManager.h"
-#include "sync/FVNetworkManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,26 +81,6 @@ qint64 fileSize(const QString &path)
 }
 
 } // namespace
-
-// ---- The catalogue port
-
-platform::Result<std::optional<QString>> DownloadsCatalogue::discTitleName(const QString &serviceId)
-{
-    const std::shared_ptr<DiscItem> record = DiscItem::discTitleWithServiceId(serviceId);
-    if (!record || !record->isInDatabase())
-        return std::optional<QString>();
-    if (const platform::Status status = record->loadFromDatabase(); !status)
-        return status.error();
-    const QString personal = record->value(QStringLiteral("_title")).toString();
-    return std::optional<QString>(!personal.isEmpty() ? personal : record->value(QStringLiteral("title")).toString());
-}
-
-bool DownloadsCatalogue::knowsWholeCollection()
-{
-    if (platform::SettingsStore::standard().value(FVNetworkManager::needFullSyncKey).toBool())
-        return false;
-    return VOVovazuduZeridav::sharedManager().getCollectionItemsCountInDatabase() > 0;
-}
 
 // ---- The manager
 
@@ -233,6 +210,13 @@ void DownloadsManager::postItemDidChange(std::optional<qsizetype> index)
     if (index)
         info.insert(QStringLiteral("index"), qint64(*index));
     platform::NotificationCenter::defaultCenter().post(itemsChangedNotification, this, info);
+}
+
+// An item no longer in the list has no row to redraw: nothing is posted for it.
+void DownloadsManager::postChangeOf(const DownloadItemPtr &item)
+{
+    if (const std::optional<qsizetype> index = indexOf(item))
+        postItemDidChange(index);
 }
 
 void DownloadsManager::postItemsCountDidChange()
@@ -418,11 +402,11 @@ void DownloadsManager::continueStart(const DownloadItemPtr &item, const QString 
         item->error = !shown.localizedRecoverySuggestion().isEmpty() ? shown.localizedRecoverySuggestion()
                                                                      : shown.localizedDescription();
         setItemOnPause(item, true, true);
-        postItemDidChange(indexOf(item));
+        postChangeOf(item);
         return;
     }
     item->error.reset();
-    postItemDidChange(indexOf(item));
+    postChangeOf(item);
     const std::optional<QUrl> url = WHSRequest::URLWithCommand(
         WHSRequest::GetPlayOptionFile, {{QStringLiteral("titleid"), id}, {QStringLiteral("playoption"), number}}, server, false);
     if (!url)
@@ -432,7 +416,7 @@ void DownloadsManager::continueStart(const DownloadItemPtr &item, const QString 
     if (NetworkInfo::isCellular()) {
         setItemOnPause(item, true, true);
         item->error = text("Wi-Fi connection required");
-        postItemDidChange(indexOf(item));
+        postChangeOf(item);
         // The pause has already started the next waiting download; a second start could run two.
         return;
     }
@@ -501,7 +485,7 @@ void DownloadsManager::requestIncrementDownloadSizeBy(const DownloadItemPtr &ite
         holdIdleTimer(true);
     }
     saveDictionaries();
-    postItemDidChange(indexOf(item));
+    postChangeOf(item);
 }
 
 void DownloadsManager::requestDidReceiveBytes(const DownloadItemPtr &item, qint64 received, qint64 loaded)
@@ -525,7 +509,7 @@ void DownloadsManager::requestDidReceiveBytes(const DownloadItemPtr &item, qint6
         const qint64 oldest = item->speeds.constFirst();
         item->speeds.removeAll(oldest);
     }
-    postItemDidChange(indexOf(item));
+    postChangeOf(item);
 }
 
 void DownloadsManager::downloadFinished(const DownloadItemPtr &item)
@@ -546,7 +530,7 @@ void DownloadsManager::downloadFinished(const DownloadItemPtr &item)
     item->speedDate = {};
     item->speeds.clear();
     item->request.reset();
-    postItemDidChange(indexOf(item));
+    postChangeOf(item);
     runWaitingRequestAfterItem(item);
 }
 
@@ -556,7 +540,7 @@ void DownloadsManager::downloadFailed(const DownloadItemPtr &item, const platfor
     holdIdleTimer(false);
     setItemOnPause(item, true, true);
     item->error = error.localizedDescription();
-    postItemDidChange(indexOf(item));
+    postChangeOf(item);
     // The pause has already started the next waiting download; a second start could run two.
 }
 
@@ -584,11 +568,11 @@ bool DownloadsManager::setItemOnPause(const DownloadItemPtr &item, bool pause, b
         defaults.synchronize();
         if (runNext)
             runWaitingRequestAfterItem(item);
-        postItemDidChange(indexOf(item));
+        postChangeOf(item);
         return true;
     }
     item->isPaused = false;
-    postItemDidChange(indexOf(item));
+    postChangeOf(item);
     m_pausedRequests.insert(*key, false);
     defaults.setValue(pausedRequestsKey, m_pausedRequests);
     defaults.synchronize();

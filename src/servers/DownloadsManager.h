@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "servers/DownloadsCatalogue.h"
 #include "servers/DownloadItem.h"
 #include "servers/ServerModel.h"
 
@@ -15,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class DownloadsCatalogue;
 class QNetworkInformation;
 
 // The download queue of title files from the home server: one transfer at a time, resumed from
@@ -97,6 +97,7 @@ private:
     void downloadFailed(const DownloadItemPtr &item, const platform::Error &error);
     void cancelRequest(DownloadItem &item);
     void cancelAllRequests();
+    void postChangeOf(const DownloadItemPtr &item);
     void holdIdleTimer(bool hold);
     void saveDictionaries();
     QDateTime now() const;
@@ -109,16 +110,4 @@ private:
     bool m_idleTimerHeld = false;
     bool m_reachabilityMonitored = false;
     std::shared_ptr<bool> m_alive;
-};
-
-// The manager's view of the catalogue: the title of a disc title, and whether files of unknown
-// titles may be deleted. Tests install their own.
-class DownloadsCatalogue {
-public:
-    virtual ~DownloadsCatalogue() = default;
-    // The record's personal title, else its title; none when the catalogue lacks the disc title.
-    virtual platform::Result<std::optional<QString>> discTitleName(const QString &serviceId);
-    // False while the catalogue holds no title or waits for a full synchronisation: files of
-    // titles it does not know yet must stay.
-    virtual bool knowsWholeCollection();
 };

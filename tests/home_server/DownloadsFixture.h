@@ -2,6 +2,7 @@
 
 #include "HomeServerFixture.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "servers/DownloadsCatalogue.h"
 #include "servers/DownloadsManager.h"
 #include "servers/HomeServerDownload.h"
 #include "settings/ErrorAlert.h"
