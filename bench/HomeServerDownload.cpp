@@ -1,7 +1,7 @@
 // A 200 MB download from the loopback fake home server through the download queue: the transfer
-// rate, and the main thread's CPU time while the transfer runs (progress hand-overs, the queue's
-// bookkeeping and one observer of the row changes, as the downloads list has) against the
-// transfer's wall time. Run by hand:
+// rate, the main thread's CPU time while the transfer runs (an upper bound: it includes the
+// event loop's own waking up) against the transfer's wall time, and the progress hand-overs;
+// then the cost of one hand-over alone. Run by hand:
 //   build/bench/bench_HomeServerDownload
 #include "FakePeerHomeServer.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -94,6 +95,37 @@ void BM_Download200MB(benchmark::State &state)
     DownloadsManager::setCatalogue(nullptr);
 }
 BENCHMARK(BM_Download200MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// One progress hand-over on the main thread: the speed sample, the remaining time and the row
+// change posted to one observer. Times the download's updates give the main thread's share.
+void BM_ProgressStep(benchmark::State &state)
+{
+    QTemporaryDir root;
+    platform::SettingsStore::resetStandard();
+    platform::Paths::setDataRoot(root.path());
+    UserDefaultsManager::resetSharedManager();
+    DownloadsManager::setCatalogue(std::make_shared<BenchCatalogue>());
+    platform::SettingsStore::standard().setValue(DownloadsManager::pausedRequestsKey, QVariantMap{{QStringLiteral("D101_1"), true}});
+    QFile partial(QDir(DownloadsManager::downloadsFolder()).filePath(QStringLiteral("D101_Main Movie_1.mp4.download")));
+    partial.open(QIODevice::WriteOnly);
+    partial.close();
+    DownloadsManager::resetSharedManager();
+    DownloadsManager &manager = DownloadsManager::sharedManager();
+    const DownloadItemPtr item = manager.items().value(0);
+    item->size = fileSize;
+    qint64 updates = 0;
+    const platform::NotificationToken token = platform::NotificationCenter::defaultCenter().addObserver(
+        DownloadsManager::itemsChangedNotification, nullptr, [&updates](const platform::Notification &) { ++updates; });
+    qint64 loaded = 0;
+    for (auto _ : state) {
+        loaded += 65536;
+        manager.requestDidReceiveBytes(item, 65536, loaded % fileSize);
+    }
+    benchmark::DoNotOptimize(updates);
+    DownloadsManager::resetSharedManager();
+    DownloadsManager::setCatalogue(nullptr);
+}
+BENCHMARK(BM_ProgressStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
