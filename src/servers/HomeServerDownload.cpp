@@ -5,19 +5,21 @@
 #include "servers/HomeServerTransport.h"
 
 #include <QByteArray>
-#include <algorithm>
-#include <chrono>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +37,45 @@ platform::WorkerPool &transferPool()
     static platform::WorkerPool pool(QStringLiteral("HomeServerDownload"), 4);
     return pool;
 }
+
+// A cancelled transfer may still be writing its last bytes when the same item starts again:
+// one transfer per partial file at a time, so the new one sizes the file after the old one.
+struct BusyFiles {
+    std::mutex mutex;
+    std::condition_variable released;
+    QSet<QString> paths;
+};
+
+BusyFiles &busyFiles()
+{
+    static BusyFiles busy;
+    return busy;
+}
+
+class FileClaim {
+public:
+    explicit FileClaim(const QString &path) : m_path(path)
+    {
+        BusyFiles &busy = busyFiles();
+        std::unique_lock lock(busy.mutex);
+        busy.released.wait(lock, [&] { return !busy.paths.contains(m_path); });
+        busy.paths.insert(m_path);
+    }
+    ~FileClaim()
+    {
+        BusyFiles &busy = busyFiles();
+        {
+            std::lock_guard lock(busy.mutex);
+            busy.paths.remove(m_path);
+        }
+        busy.released.notify_all();
+    }
+    FileClaim(const FileClaim &) = delete;
+    FileClaim &operator=(const FileClaim &) = delete;
+
+private:
+    QString m_path;
+};
 
 QString systemError(int number)
 {
@@ -55,6 +96,7 @@ struct HomeServerDownload::Transfer {
     qint64 present = 0;
     qint64 written = 0;   // the partial file's size
     bool started = false; // the reply's status and length were read
+    bool rangeRefused = false;
     std::optional<platform::Error> failure;
 };
 
@@ -132,6 +174,9 @@ void HomeServerDownload::run()
         deliver([self = shared_from_this()] { self->m_callbacks.failed(downloadError(1, QStringLiteral("Could not start a transfer"))); });
         return;
     }
+    const FileClaim claim(m_temporary);
+    if (m_cancelled)
+        return;
     Transfer transfer;
     transfer.owner = this;
     transfer.curl = curl.get();
@@ -178,6 +223,12 @@ void HomeServerDownload::run()
             t->started = true;
             long status = 0;
             curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+            // The partial file already holds every byte (a cancelled transfer got to the end):
+            // nothing is left to range over, so the file is fetched again from the start.
+            if (status == 416 && t->present > 0) {
+                t->rangeRefused = true;
+                return 0;
+            }
             if (status < 200 || status > 299) {
                 t->failure = downloadError(3, QStringLiteral("The server answered with HTTP status %1").arg(status));
                 return 0;
@@ -222,7 +273,21 @@ void HomeServerDownload::run()
                          return static_cast<HomeServerDownload *>(context)->m_cancelled ? 1 : 0;
                      });
 
-    const CURLcode code = curl_easy_perform(handle);
+    CURLcode code = curl_easy_perform(handle);
+    long refusal = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &refusal);
+    if ((transfer.rangeRefused || (code == CURLE_OK && refusal == 416 && transfer.present > 0)) && !m_cancelled) {
+        if (::ftruncate(transfer.fd, 0) != 0) {
+            transfer.failure = downloadError(4, systemError(errno));
+        } else {
+            transfer.present = 0;
+            transfer.written = 0;
+            transfer.started = false;
+            transfer.rangeRefused = false;
+            curl_easy_setopt(handle, CURLOPT_RANGE, nullptr);
+            code = curl_easy_perform(handle);
+        }
+    }
     const bool flushed = ::close(transfer.fd) == 0;
     const int closeError = errno;
     if (m_cancelled)

@@ -291,3 +291,24 @@ TEST_F(DownloadsTest, PausingARunningTransferStopsItAndKeepsThePartialFile)
     ASSERT_TRUE(pumpUntil([&] { return finished(item); }));
     EXPECT_TRUE(contents(folderPath(QStringLiteral("D101_Main Movie_1.mp4"))) == video(mebibyte));
 }
+
+// A transfer cancelled while it sizes up may already have written every byte: resuming from
+// the end is refused (416), so the file is fetched again from the start.
+TEST_F(DownloadsTest, PartialFileThatAlreadyHoldsEveryByteIsFetchedAgain)
+{
+    const QByteArray bytes = video(4096);
+    server->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), bytes}});
+    platform::SettingsStore::standard().setValue(DownloadsManager::pausedRequestsKey, QVariantMap{{QStringLiteral("D101_1"), true}});
+    writeFile(folderPath(QStringLiteral("D101_Main Movie_1.mp4.download")), bytes);
+    const DownloadItemPtr item = itemOf(QStringLiteral("D101"), 1);
+    ASSERT_TRUE(item);
+
+    ASSERT_TRUE(manager().setItemOnPause(item, false, true));
+    ASSERT_TRUE(pumpUntil([&] { return finished(item) || pausedWithError(item); }));
+    EXPECT_FALSE(item->error);
+    EXPECT_TRUE(contents(folderPath(QStringLiteral("D101_Main Movie_1.mp4"))) == bytes);
+    const QList<RecordedRequest> files = fileRequests();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files.at(0).header(QStringLiteral("Range")), QStringLiteral("bytes=4096-"));
+    EXPECT_TRUE(files.at(1).header(QStringLiteral("Range")).isEmpty());
+}
