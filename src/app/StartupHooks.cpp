@@ -30,8 +30,10 @@
 #include "service/MainXMLParser.h"
 #include "service/ParentalFilter.h"
 #include "service/RecordService.h"
+#include "servers/DownloadsManager.h"
 #include "servers/WHSRequest.h"
 #include "settings/ErrorAlert.h"
+#include "settings/SettingsServices.h"
 #include "settings-ui/SocialSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
@@ -41,6 +43,12 @@
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -53,14 +61,40 @@ void switchIdleTimer(bool disabled)
     });
 }
 
+// The download queue lives on the main thread; its callers may not.
+void onMainQueue(std::function<void()> block)
+{
+    if (platform::DispatchQueue::isMainThread())
+        block();
+    else
+        platform::DispatchQueue::main().async(std::move(block));
+}
+
 class ApplicationAccountServices : public AccountServices {
 public:
     void setIdleTimerDisabled(bool disabled) override { switchIdleTimer(disabled); }
+    void deleteAllDownloads() override
+    {
+        onMainQueue([] { DownloadsManager::sharedManager().deleteAllItems(); });
+    }
+    void setAllDownloadsOnPause(bool paused) override
+    {
+        onMainQueue([paused] { DownloadsManager::sharedManager().setAllItemsOnPause(paused); });
+    }
     // The password re-prompt's way to the lost-account form.
     void showLostAccountViewController() override
     {
         if (FilvanoAppDelegate *delegate = FilvanoAppDelegate::shared())
             delegate->showLostAccountViewController();
+    }
+};
+
+// The catalogue's answers, and the download queue's reachability when an address is stored.
+class ApplicationSettingsServices : public CatalogueServices {
+public:
+    void updateDownloadsReachability() override
+    {
+        onMainQueue([] { DownloadsManager::sharedManager().updateReachability(); });
     }
 };
 
@@ -88,9 +122,18 @@ void installSocialPosting()
     SocialSettings::registerScreen();
 }
 
-// The details screen's Convert action sends its command through the home-server client.
+// The details screen's Convert and Download actions reach the home-server client and the
+// download queue; a removed title takes its downloads along.
 void installHomeServerHooks()
 {
+    DetailsCollaborators::shared().downloadOptions = [](const QString &titleId, bool stream,
+                                                        std::function<void(const std::optional<QVariantList> &)> callback) {
+        DownloadsManager::sharedManager().getOptionsForTitleID(titleId, stream, std::move(callback));
+    };
+    DetailsCollaborators::shared().addDownload = [](const QVariantMap &option) { DownloadsManager::sharedManager().addDownload(option); };
+    RecordService::setDownloadsRemover([](const QString &serviceId) {
+        onMainQueue([serviceId] { DownloadsManager::sharedManager().deleteItemsWithId(serviceId); });
+    });
     DetailsCollaborators::shared().homeServerRequest = [](int command, const QVariantMap &params, bool silent,
                                                           DetailsCollaborators::ServerCompletion completion) {
         WHSRequest::requestWithCmd(command, params, silent,
@@ -114,6 +157,7 @@ void StartupHooks::install()
     DetailsContentConfigurator::installCompletenessSettingsUpdater();
     // Before the first-run defaults, which read the countries from the catalogue.
     CatalogueServices::install();
+    SettingsServices::install(std::make_shared<ApplicationSettingsServices>());
     ParentalFilter::installCatalogueSettings();
     SynchronizationPrompts::install();
     SyncPrompts::setIdleTimerSwitch(switchIdleTimer);

@@ -39,14 +39,13 @@ protected:
         return keys;
     }
 
+    // An address of the running fake.
+    ServerModelPtr alive(qint64 type) const { return ServerModel::create(server->address(), type); }
+
     QMutex m_logMutex;
     QStringList m_log;
 };
 
-ServerModelPtr alive(qint64 type)
-{
-    return ServerModel::create(FakeHomeServer::address, type);
-}
 
 } // namespace
 
@@ -262,4 +261,19 @@ TEST_F(WHSRequestTest, HttpsAddressIsTrustedOnlyThroughItsOwnCa)
     const auto [answered, error] = ping();
     EXPECT_FALSE(answered);
     EXPECT_EQ(error.domain(), HomeServerTransport::errorDomain);
+}
+
+TEST_F(WHSRequestTest, MalformedReplyMovesOnToTheNextStoredAddressWithoutAnError)
+{
+    HomeServerTransport::setCertificateAuthorityFile(FakeHomeServer::testCaFile());
+    storeServers(alive(ServerModel::Internal), ServerModel::create(server->httpsAddress(), ServerModel::ExternalHTTPS));
+    // Nothing answered before, so the external address goes first, and its reply is garbled.
+    server->injectMalformedReply();
+    const CommandOutcome outcome = run(WHSRequest::GetMovieDiscCopyList);
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.result->toList().size(), 1);
+    EXPECT_TRUE(outcome.error.isNull());
+    EXPECT_EQ(triedKeys(), (QStringList{QStringLiteral("extAddr"), QStringLiteral("intAddr")}));
+    EXPECT_EQ(server->commandCount(QStringLiteral("GetMovieDiscCopyList")), 2);
+    EXPECT_EQ(lastAnsweringKey(), QStringLiteral("intAddr"));
 }

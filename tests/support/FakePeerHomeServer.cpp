@@ -2,8 +2,12 @@
 #include "FakePeerServer.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <thread>
+#include <utility>
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -25,51 +29,120 @@ QString homeServerFixture(const QString &name)
 
 } // namespace
 
-// The HTTPS side answers the same commands; its requests are not in the HTTP peer's log.
-struct FakeHomeServer::Https {
-    std::unique_ptr<httplib::SSLServer> server;
+namespace {
+
+// Runs `make` with `preferred`, then 127.N.0.5 for N = 1, 2, ... until it binds: the demo
+// service and tests running side by side each get an address of their own.
+template <typename Make>
+QString bindHomeServerAddress(const QString &preferred, Make make)
+{
+    QStringList parts = preferred.split(QLatin1Char('.'));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (attempt > 0 && parts.size() == 4)
+            parts[1] = QString::number(attempt);
+        const QString address = attempt == 0 ? preferred : parts.join(QLatin1Char('.'));
+        if (make(address))
+            return address;
+    }
+    throw std::runtime_error("the fake home server found no loopback address with a free port");
+}
+
+RecordedRequest recordHomeServerRequest(const httplib::Request &in, const QString &path)
+{
+    RecordedRequest request;
+    request.method = QString::fromStdString(in.method);
+    request.path = path;
+    for (const auto &[key, value] : in.params) {
+        request.query.insert(QString::fromStdString(key), QString::fromStdString(value));
+        request.queryItems.append({QString::fromStdString(key), QString::fromStdString(value)});
+    }
+    for (const auto &[key, value] : in.headers)
+        request.headers.insert(QString::fromStdString(key).toLower(), QString::fromStdString(value));
+    return request;
+}
+
+// Cut mid-document and end inside a tag no XML parser accepts.
+QByteArray garbledReply(const QByteArray &body)
+{
+    return body.left(body.size() / 2) + QByteArrayLiteral("<&\x01");
+}
+
+constexpr qint64 fileChunkSize = 64 * 1024;
+
+} // namespace
+
+// One listening side: plain HTTP on the fixed port, or HTTPS on a free one.
+struct FakeHomeServer::Endpoint {
+    std::unique_ptr<httplib::Server> server;
     int port = 0;
     std::thread thread;
+
+    void stop()
+    {
+        if (server)
+            server->stop();
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
-FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<FakePeer>(address, httpPort)), m_https(std::make_unique<Https>())
+struct FakeHomeServer::Reply {
+    Reply() = default;
+    Reply(FakeResponse plain) : response(std::move(plain)) {}
+
+    FakeResponse response;
+    // A file body, sent in pieces, possibly cut by a fault at an offset of the whole file.
+    bool streamed = false;
+    QByteArray bytes;
+    std::optional<std::pair<FileFault, qint64>> fault;
+};
+
+FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<Endpoint>()), m_https(std::make_unique<Endpoint>())
 {
-    m_http->setFallback([this](const RecordedRequest &request) { return answer(request); });
-    m_https->server = std::make_unique<httplib::SSLServer>(homeServerFixture(QStringLiteral("server.pem")).toLocal8Bit().constData(),
-                                                           homeServerFixture(QStringLiteral("server-key.pem")).toLocal8Bit().constData());
-    if (!m_https->server->is_valid())
-        throw std::runtime_error("the fake home server's certificate did not load");
-    m_https->server->Get("/Filvano/", [this](const httplib::Request &in, httplib::Response &out) {
-        RecordedRequest request;
-        request.method = QStringLiteral("GET");
-        request.path = QStringLiteral("/Filvano/");
-        for (const auto &[key, value] : in.params)
-            request.query.insert(QString::fromStdString(key), QString::fromStdString(value));
-        for (const auto &[key, value] : in.headers)
-            request.headers.insert(QString::fromStdString(key).toLower(), QString::fromStdString(value));
-        const FakeResponse response = answer(request);
-        out.status = response.status;
-        for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it)
-            out.set_header(it.key().toStdString(), it.value().toStdString());
-        out.set_content(response.body.toStdString(), response.contentType.toStdString());
+    const auto handlerFor = [this](const QString &path) {
+        return [this, path](const httplib::Request &in, httplib::Response &out) { serve(recordHomeServerRequest(in, path), out); };
+    };
+    m_address = bindHomeServerAddress(preferredAddress, [this, &handlerFor](const QString &address) {
+        auto server = std::make_unique<httplib::Server>();
+        // A fixed port must be ours alone, never shared with another process.
+        server->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
+        server->Get(".*", handlerFor(QStringLiteral("/")));
+        if (!server->bind_to_port(address.toStdString(), httpPort))
+            return false;
+        m_http->server = std::move(server);
+        m_http->port = httpPort;
+        return true;
     });
-    m_https->port = m_https->server->bind_to_any_port(address.toStdString());
+    m_http->thread = std::thread([server = m_http->server.get()] { server->listen_after_bind(); });
+
+    auto https = std::make_unique<httplib::SSLServer>(homeServerFixture(QStringLiteral("server.pem")).toLocal8Bit().constData(),
+                                                      homeServerFixture(QStringLiteral("server-key.pem")).toLocal8Bit().constData());
+    if (!https->is_valid())
+        throw std::runtime_error("the fake home server's certificate did not load");
+    https->Get("/Filvano/", handlerFor(QStringLiteral("/Filvano/")));
+    // Its port is free-chosen, so it keeps the address its certificate names.
+    m_https->port = https->bind_to_any_port(preferredAddress.toStdString());
     if (m_https->port <= 0)
         throw std::runtime_error("the fake home server's HTTPS port could not be bound");
-    m_https->thread = std::thread([https = m_https.get()] { https->server->listen_after_bind(); });
+    m_https->server = std::move(https);
+    m_https->thread = std::thread([server = m_https->server.get()] { server->listen_after_bind(); });
+    while (!m_http->server->is_running() || !m_https->server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeHomeServer::~FakeHomeServer()
 {
+    releaseStalls();
     m_http->stop();
-    m_https->server->stop();
-    if (m_https->thread.joinable())
-        m_https->thread.join();
+    m_https->stop();
 }
 
 QString FakeHomeServer::httpsAddress() const
 {
-    return QStringLiteral("%1:%2").arg(address).arg(m_https->port);
+    return QStringLiteral("%1:%2").arg(preferredAddress).arg(m_https->port);
 }
 
 QString FakeHomeServer::testCaFile()
@@ -82,6 +155,82 @@ QString FakeHomeServer::otherCaFile()
     return homeServerFixture(QStringLiteral("other-ca.pem"));
 }
 
+void FakeHomeServer::injectFileFault(FileFault fault, qint64 afterBytes)
+{
+    {
+        std::lock_guard stallLock(m_stallMutex);
+        m_stallsReleased = false;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_fileFault = std::make_pair(fault, afterBytes);
+}
+
+void FakeHomeServer::releaseStalls()
+{
+    {
+        std::lock_guard lock(m_stallMutex);
+        m_stallsReleased = true;
+    }
+    m_stallEnded.notify_all();
+}
+
+void FakeHomeServer::injectMalformedReply()
+{
+    QMutexLocker lock(&m_mutex);
+    m_malformedNext = true;
+}
+
+void FakeHomeServer::waitWhileStalled()
+{
+    std::unique_lock lock(m_stallMutex);
+    m_stallEnded.wait(lock, [this] { return m_stallsReleased; });
+}
+
+QList<RecordedRequest> FakeHomeServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_log;
+}
+
+void FakeHomeServer::serve(const RecordedRequest &request, httplib::Response &out)
+{
+    Reply reply;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_log.append(request);
+        reply = answer(request);
+        if (!reply.streamed && m_malformedNext && reply.response.contentType.contains(QLatin1String("xml"))) {
+            m_malformedNext = false;
+            reply.response.body = garbledReply(reply.response.body);
+        }
+    }
+    // A streamed file keeps the library's status: 206 when a range was asked for.
+    if (!reply.streamed)
+        out.status = reply.response.status;
+    for (auto it = reply.response.headers.cbegin(); it != reply.response.headers.cend(); ++it)
+        out.set_header(it.key().toStdString(), it.value().toStdString());
+    if (!reply.streamed) {
+        out.set_content(reply.response.body.toStdString(), reply.response.contentType.toStdString());
+        return;
+    }
+    const qint64 length = reply.bytes.size();
+    out.set_content_provider(size_t(length), reply.response.contentType.toStdString(),
+                             [this, reply, length, stalled = false](size_t offset, size_t, httplib::DataSink &sink) mutable {
+                                 qint64 end = std::min<qint64>(qint64(offset) + fileChunkSize, length);
+                                 if (reply.fault && !stalled) {
+                                     const qint64 cut = reply.fault->second;
+                                     if (qint64(offset) >= cut) {
+                                         if (reply.fault->first == FileFault::Drop)
+                                             return false;
+                                         waitWhileStalled();
+                                         stalled = true;
+                                     } else {
+                                         end = std::min(end, cut);
+                                     }
+                                 }
+                                 return sink.write(reply.bytes.constData() + offset, size_t(end - qint64(offset)));
+                             });
+}
 void FakeHomeServer::setProduct(const QString &product, const QString &version)
 {
     QMutexLocker lock(&m_mutex);
@@ -116,7 +265,7 @@ void FakeHomeServer::addExistingConversion(const QString &id)
 QStringList FakeHomeServer::commands() const
 {
     QStringList names;
-    for (const RecordedRequest &request : m_http->requests())
+    for (const RecordedRequest &request : requests())
         names.append(request.query.value(QStringLiteral("command")));
     return names;
 }
@@ -138,45 +287,38 @@ FakeResponse FakeHomeServer::xml(const QString &inner, const QString &attributes
     return response;
 }
 
-FakeResponse FakeHomeServer::fileReply(const RecordedRequest &request)
+FakeHomeServer::Reply FakeHomeServer::fileReply(const RecordedRequest &request)
 {
     const QString titleId = request.query.value(QStringLiteral("titleid"));
     const QString number = request.query.value(QStringLiteral("playoption"));
-    QByteArray bytes;
+    Reply reply;
+    reply.response.contentType = QStringLiteral("video/mp4");
     bool found = false;
     for (const PlayOption &option : m_titles.value(titleId)) {
         if (option.number == number) {
-            bytes = option.bytes;
+            reply.bytes = option.bytes;
             found = true;
         }
     }
-    FakeResponse response;
-    response.contentType = QStringLiteral("video/mp4");
     if (!found) {
-        response.status = 404;
-        return response;
+        reply.response.status = 404;
+        return reply;
     }
+    // The server library answers "Range: bytes=N-" itself (206, Content-Range, Content-Length),
+    // calling the body's provider from offset N.
     static const QRegularExpression range(QStringLiteral("^bytes=(\\d+)-$"));
     const QRegularExpressionMatch match = range.match(request.header(QStringLiteral("Range")));
-    if (match.hasMatch()) {
-        const qsizetype from = match.captured(1).toLongLong();
-        if (from >= bytes.size()) {
-            response.status = 416;
-            return response;
-        }
-        response.status = 206;
-        response.headers.insert(QStringLiteral("Content-Range"),
-                                QStringLiteral("bytes %1-%2/%3").arg(from).arg(bytes.size() - 1).arg(bytes.size()));
-        response.body = bytes.mid(from);
-        return response;
+    if (match.hasMatch() && match.captured(1).toLongLong() >= reply.bytes.size()) {
+        reply.response.status = 416;
+        return reply;
     }
-    response.body = bytes;
-    return response;
+    reply.streamed = true;
+    reply.fault = std::exchange(m_fileFault, std::nullopt);
+    return reply;
 }
 
-FakeResponse FakeHomeServer::answer(const RecordedRequest &request)
+FakeHomeServer::Reply FakeHomeServer::answer(const RecordedRequest &request)
 {
-    QMutexLocker lock(&m_mutex);
     const QString command = request.query.value(QStringLiteral("command"));
     const QString id = request.query.value(QStringLiteral("id"));
     if (command == QLatin1String("ping"))
@@ -231,7 +373,7 @@ FakeResponse FakeHomeServer::answer(const RecordedRequest &request)
         || command == QLatin1String("VideoConverterRestartItem"))
         return xml({});
     if (command == QLatin1String("GetStreamOptionUrl"))
-        return xml(QStringLiteral("http://%1:%2/stream/%3").arg(address).arg(httpPort).arg(xmlEscaped(request.query.value(QStringLiteral("titleid")))));
+        return xml(QStringLiteral("http://%1:%2/stream/%3").arg(m_address).arg(httpPort).arg(xmlEscaped(request.query.value(QStringLiteral("titleid")))));
     if (command == QLatin1String("GetTitleStreamOptions"))
         return xml(QStringLiteral("<Disc Number=\"1\" Name=\"Stream\"/>"));
     if (command == QLatin1String("GetUserCredentials"))

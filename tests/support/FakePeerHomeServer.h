@@ -9,20 +9,35 @@
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 #include <memory>
 #include <optional>
+
+namespace httplib {
+struct Response;
+} // namespace httplib
 
 namespace filvano::test {
 
 // The user's home collection server: plain HTTP at 127.0.0.5:51415 answering the command
 // interface ("/?command=..."), and HTTPS under "/Filvano/" on a free port of the same address
-// with a certificate from a test CA (its address, port included, is httpsAddress()). Its state is data the test sets: product and version for the
-// ping, titles with play options and their file bytes, four job lists whose progress moves on
-// at each list request, and the ids that already have a conversion ("exists").
+// with a certificate from a test CA (its address, port included, is httpsAddress()). Where
+// another process holds 127.0.0.5:51415 it takes 127.N.0.5 instead (address()). Its state is
+// data the test sets: product and version for the ping, titles with play options and their file
+// bytes (served whole or from "Range: bytes=N-"), four job lists whose progress moves on at each
+// list request, and the ids that already have a conversion ("exists"). Faults: a file reply
+// that drops or stalls after some bytes, and a malformed XML reply.
 class FakeHomeServer {
 public:
-    static inline const QString address = QStringLiteral("127.0.0.5");
+    static inline const QString preferredAddress = QStringLiteral("127.0.0.5");
     static constexpr quint16 httpPort = 51415;
+
+    enum class FileFault {
+        Drop,  // the connection closes after the given bytes of the body
+        Stall, // nothing more is sent until releaseStalls() (or the server stops), then the rest
+    };
 
     struct PlayOption {
         QString number;
@@ -33,7 +48,7 @@ public:
     FakeHomeServer();
     ~FakeHomeServer();
 
-    FakePeer &http() { return *m_http; }
+    QString address() const { return m_address; }
     // "127.0.0.5:<port>", as the user would type an external HTTPS address.
     QString httpsAddress() const;
     // The CA that signed the HTTPS certificate, and one that did not.
@@ -47,19 +62,36 @@ public:
     void setThumbnail(const QByteArray &bytes);
     void addExistingConversion(const QString &id);
 
-    // The "command" of every request received, in order.
+    // The next file reply suffers `fault` after `afterBytes` bytes of its body.
+    void injectFileFault(FileFault fault, qint64 afterBytes);
+    void releaseStalls();
+    // The next XML reply is cut short and garbled.
+    void injectMalformedReply();
+
+    // Every request received over HTTP or HTTPS, in order, and their "command" values.
+    QList<RecordedRequest> requests() const;
     QStringList commands() const;
     int commandCount(const QString &command) const;
 
 private:
-    FakeResponse answer(const RecordedRequest &request);
+    struct Endpoint;
+    struct Reply;
+    void serve(const RecordedRequest &request, httplib::Response &response);
+    Reply answer(const RecordedRequest &request);
     FakeResponse xml(const QString &inner, const QString &attributes = {}) const;
-    FakeResponse fileReply(const RecordedRequest &request);
+    Reply fileReply(const RecordedRequest &request);
+    void waitWhileStalled();
 
-    std::unique_ptr<FakePeer> m_http;
-    struct Https;
-    std::unique_ptr<Https> m_https;
+    QString m_address;
+    std::unique_ptr<Endpoint> m_http;
+    std::unique_ptr<Endpoint> m_https;
     mutable QMutex m_mutex;
+    QList<RecordedRequest> m_log;
+    std::optional<std::pair<FileFault, qint64>> m_fileFault;
+    bool m_malformedNext = false;
+    std::mutex m_stallMutex;
+    std::condition_variable m_stallEnded;
+    bool m_stallsReleased = false;
     QString m_product = QStringLiteral("Filvano Server Suite");
     QString m_version = QStringLiteral("2.2.0");
     std::optional<std::optional<QString>> m_status;

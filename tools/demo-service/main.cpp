@@ -345,7 +345,7 @@ int main(int argc, char *argv[])
                                                       {QStringLiteral("2"), QStringLiteral("Extras"), sampleVideo.left(512 * 1024)}});
         homeServer->addTitle(QStringLiteral("D121"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo}});
         std::printf("home server: %s (HTTP port %u; HTTPS address %s, trusted with %s=%s)\n",
-                    qPrintable(filvano::test::FakeHomeServer::address), unsigned(filvano::test::FakeHomeServer::httpPort),
+                    qPrintable(homeServer->address()), unsigned(filvano::test::FakeHomeServer::httpPort),
                     qPrintable(homeServer->httpsAddress()), HomeServerTransport::caFileVariable,
                     qPrintable(filvano::test::FakeHomeServer::testCaFile()));
     } catch (const std::exception &error) {
