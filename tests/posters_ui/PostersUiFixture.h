@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPointer>
 
 namespace filvano::test {
 
@@ -160,8 +161,10 @@ protected:
     void waitForList(PostersSelectionViewController *selection)
     {
         APIRequest::waitUntilQueueIsIdle();
-        platform::DispatchQueue::drainMain(std::chrono::seconds(5), [selection] {
-            return !selection->isViewLoaded() || !selection->view()->viewWithTag(ProgressView::defaultTag);
+        // A failed list closes the screen, which may then be deleted while this waits.
+        const QPointer<PostersSelectionViewController> shown(selection);
+        platform::DispatchQueue::drainMain(std::chrono::seconds(5), [shown] {
+            return !shown || !shown->isViewLoaded() || !shown->view()->viewWithTag(ProgressView::defaultTag);
         });
         // Thumbnails of the rows on screen, unless a test holds them back.
         if (!PosterModel::posterImageQueue().isSuspended())
