@@ -147,8 +147,8 @@ TEST_F(PhonePlayerTest, TheVideoWindowTakesOverAndClosingItRemovesThePlayer)
 
 TEST_F(PhonePlayerTest, OnlyAPlainWindowCountsAsTheVideoPlayer)
 {
-    // No script address that answers: the page stays connecting while the test posts.
-    useScript(QStringLiteral("http://127.0.0.1:1/never"));
+    // The page stays connecting while the test posts.
+    useScript(silentScript());
     alerts.clear();
     QPointer<YoutubeViewController> player = play(QStringLiteral("abc"));
     auto &center = platform::NotificationCenter::defaultCenter();
@@ -177,7 +177,7 @@ TEST_F(PhonePlayerTest, OnlyAPlainWindowCountsAsTheVideoPlayer)
 
 TEST_F(PhonePlayerTest, WithoutAStartingControlThePlayerSitsMidScreen)
 {
-    useScript(QStringLiteral("http://127.0.0.1:1/never"));
+    useScript(silentScript());
     QPointer<YoutubeViewController> player = play(QStringLiteral("abc"));
     screen->settle();
     const QRectF bounds = root->view()->bounds();
