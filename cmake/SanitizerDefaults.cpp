@@ -1,6 +1,7 @@
 // Defaults of sanitizer runs, linked into test executables only when FILVANO_SANITIZE is set.
-// System libraries that keep allocations for the life of the process (font, D-Bus, GL and
-// WebEngine caches) are not ours to fix; every leak of our own code is still reported.
+// System libraries that keep allocations for the life of the process (font, D-Bus, GL,
+// WebEngine, OpenSSL and PulseAudio state) are not ours to fix; every leak of our own code is
+// still reported.
 
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -13,7 +14,9 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libGLX_mesa.so\n"
            "leak:swrast_dri.so\n"
            "leak:libQt6WebEngineCore.so\n"
-           "leak:libxkbcommon.so\n";
+           "leak:libxkbcommon.so\n"
+           "leak:libcrypto.so\n"
+           "leak:libpulse.so\n";
 }
 
 // Qt WebEngine's Chromium frees some objects through a base with a sized delete of the base's

@@ -19,8 +19,7 @@ namespace {
 
 std::atomic<bool> damaged{false};
 
-// How long the start may wait on the pages' walk and the records' check.
-constexpr std::chrono::milliseconds checkBudget{50};
+std::atomic<qint64> checkBudgetMs{CatalogueCheck::defaultTimeBudget.count()};
 
 // Journal files belong to their database: set aside or replaced with it.
 const char *const journalSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -67,7 +66,7 @@ platform::Status checkConnection(sqlite3 *db)
     // Every page of every table and index read through its b-tree (a page overwritten with
     // anything but a page fails here), then SQLite's quick check of the title tables' records.
     // The start waits on them: past its budget the check stops and counts as passed.
-    QDeadlineTimer budget(checkBudget);
+    QDeadlineTimer budget(std::chrono::milliseconds(checkBudgetMs.load()));
     sqlite3_progress_handler(
         db, 1000, [](void *deadline) { return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0; },
         &budget);
@@ -143,6 +142,11 @@ platform::Status CatalogueCheck::check()
 bool CatalogueCheck::isDamaged()
 {
     return damaged;
+}
+
+void CatalogueCheck::setTimeBudgetForTesting(std::chrono::milliseconds budget)
+{
+    checkBudgetMs = budget.count();
 }
 
 void CatalogueCheck::forget()

@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 
 #include <QString>
+#include <chrono>
 
 // The start-up check of the catalogue file, and the two ways back from a damaged one. A damaged
 // file is never opened as a collection and never deleted: it is renamed aside, then either the
@@ -18,6 +19,10 @@ public:
     // failure.
     static platform::Status check();
     static bool isDamaged();
+    // How long the start waits on the pages' walk and the records' check; past it the check
+    // stops and counts as passed. Tests that must see every damage on a loaded machine lift it.
+    static constexpr std::chrono::milliseconds defaultTimeBudget{50};
+    static void setTimeBudgetForTesting(std::chrono::milliseconds budget);
     // A catalogue opened anew is not known to be damaged until checked.
     static void forget();
 

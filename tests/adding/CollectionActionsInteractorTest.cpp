@@ -9,6 +9,7 @@
 #include "service/tasks/TaskResult.h"
 
 #include <QList>
+#include <QScopeGuard>
 #include <QStringList>
 #include <memory>
 
@@ -150,6 +151,11 @@ TEST_F(CollectionActionsInteractorTest, TwoTitlesAreAddedWithTheOutputsInOrder)
 TEST_F(CollectionActionsInteractorTest, AStaleCompletionLeavesTheAddInFlightAlone)
 {
     QList<std::shared_ptr<HeldAdd>> adds;
+    // Each kept completion holds its task, so a held add holds itself until they go.
+    const auto release = qScopeGuard([&adds] {
+        for (const auto &add : std::as_const(adds))
+            add->completions.clear();
+    });
     interactor->setAddTaskRunner([&adds](const CollectionItemList &) {
         adds.append(std::make_shared<HeldAdd>());
         return CollectionActionsInteractor::AddTask(adds.last());

@@ -6,6 +6,10 @@
 
 #include "RecordingAnalyticsClient.h"
 
+#include <QSizeF>
+#include <QUrl>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -120,6 +124,31 @@ TEST_F(AnalyticsTest, EveryScreenValueConvertsBackAndOnlyExactly)
     EXPECT_EQ(names.last(), QStringLiteral("statistic"));
     EXPECT_EQ(names.removeDuplicates(), 0);
     EXPECT_FALSE(AnalyticsHelper::screenFromRawValue(QStringLiteral("Statistic")));
+}
+
+// Covers report their loads from worker threads while the main thread swaps the client: an
+// unguarded client used to be appended to from several threads at once and corrupted the heap.
+TEST_F(AnalyticsTest, EventsFromWorkerThreadsAllArriveWhileTheClientChanges)
+{
+    platform::setLogSink([](const QString &) {});
+    settingsAtLaunch(true, false);
+    AnalyticsHelper::startSession();
+    constexpr int senders = 4;
+    constexpr int each = 400;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < senders; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < each; ++i)
+                AnalyticsHelper::GeneralEvent::coverLoaded(QUrl(QStringLiteral("https://covers.test/c.jpg")), QSizeF(2, 3)).send();
+        });
+    const auto other = std::make_shared<RecordingAnalyticsClient>();
+    for (int i = 0; i < 500; ++i)
+        AnalyticsHelper::setClient(i % 2 ? client : other);
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(client->events.size() + other->events.size(), senders * each);
+    for (const auto &event : std::as_const(client->events))
+        ASSERT_EQ(event.first, u"Cover.Loaded");
 }
 
 } // namespace

@@ -35,8 +35,15 @@ const Damage damages[] = {
 // A start over a damaged catalogue file, answered with the last good copy (true) or a fresh start.
 class DamagedCatalogueTest : public AppTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {
 protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        // On a loaded machine the check's walk used to run past its budget and pass the damage.
+        CatalogueCheck::setTimeBudgetForTesting(std::chrono::minutes(1));
+    }
     void TearDown() override
     {
+        CatalogueCheck::setTimeBudgetForTesting(CatalogueCheck::defaultTimeBudget);
         UiPresenter::install();
         // A collection list rebuild still running would open a catalogue after the data root
         // is gone: one more rebuild, queued behind it, ends after it.

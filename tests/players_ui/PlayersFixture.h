@@ -18,7 +18,9 @@
 #include <QMutexLocker>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 // A loopback stand-in for YouTube's IFrame Player API script. "/api/ready" reports the player
 // ready, "/api/error-<code>" reports that error code and any other "/api/..." address is
@@ -106,6 +108,7 @@ protected:
     {
         screen.reset();
         platform::EventSimulator::drainMainQueue();
+        m_silentPeer.reset();
         ErrorAlert::setPresenter({});
         qunsetenv("FILVANO_YOUTUBE_IFRAME_API_URL");
         platform::View::setAnimationsEnabled(true);
@@ -116,8 +119,19 @@ protected:
     }
 
     void useScript(const QString &address) { qputenv("FILVANO_YOUTUBE_IFRAME_API_URL", address.toUtf8()); }
+    // A script address that keeps the page connecting for the whole test. A refused port is no
+    // such address: its failure reaches the page whenever the engine gets to it, racing the test.
+    QString silentScript()
+    {
+        m_silentPeer = std::make_unique<filvano::test::FakePeer>();
+        m_silentPeer->injectFault(filvano::test::Fault::Stall, 10, 500, std::chrono::minutes(10));
+        return m_silentPeer->baseUrl() + QStringLiteral("/api/silent");
+    }
     static bool waitFor(const std::function<bool()> &condition) { return filvano::test::waitForWebEngine(condition); }
 
     std::unique_ptr<filvano::test::ScreenHarness> screen;
     QList<ShownErrorAlertPtr> alerts;
+
+private:
+    std::unique_ptr<filvano::test::FakePeer> m_silentPeer; // stopping it ends the stall
 };

@@ -129,8 +129,11 @@ TEST_F(PhonePlayerTest, TheVideoWindowTakesOverAndClosingItRemovesThePlayer)
         EXPECT_FALSE(connecting(player));
         EXPECT_EQ(window->frame(), screen->window().bounds());
         EXPECT_EQ(player->webView()->superview(), window.data());
-        ASSERT_TRUE(waitFor([&] { return api.events().contains(QStringLiteral("played abc_DEF-12 null")); }));
-        EXPECT_TRUE(api.events().contains(QStringLiteral("created abc_DEF-12 null")));
+        // The page reports each step with a request of its own, so they may arrive in any order.
+        ASSERT_TRUE(waitFor([&] {
+            const QStringList events = api.events();
+            return events.contains(QStringLiteral("played abc_DEF-12 null")) && events.contains(QStringLiteral("created abc_DEF-12 null"));
+        }));
         if (byKey)
             screen->saveScreenshot(QStringLiteral("youtube-video-window"));
 
@@ -147,8 +150,8 @@ TEST_F(PhonePlayerTest, TheVideoWindowTakesOverAndClosingItRemovesThePlayer)
 
 TEST_F(PhonePlayerTest, OnlyAPlainWindowCountsAsTheVideoPlayer)
 {
-    // No script address that answers: the page stays connecting while the test posts.
-    useScript(QStringLiteral("http://127.0.0.1:1/never"));
+    // The page stays connecting while the test posts.
+    useScript(silentScript());
     alerts.clear();
     QPointer<YoutubeViewController> player = play(QStringLiteral("abc"));
     auto &center = platform::NotificationCenter::defaultCenter();
@@ -177,7 +180,7 @@ TEST_F(PhonePlayerTest, OnlyAPlainWindowCountsAsTheVideoPlayer)
 
 TEST_F(PhonePlayerTest, WithoutAStartingControlThePlayerSitsMidScreen)
 {
-    useScript(QStringLiteral("http://127.0.0.1:1/never"));
+    useScript(silentScript());
     QPointer<YoutubeViewController> player = play(QStringLiteral("abc"));
     screen->settle();
     const QRectF bounds = root->view()->bounds();
@@ -233,7 +236,11 @@ TEST_F(TabletPlayerTest, TheSameIdTwiceMakesOnePlayerThatPlaysWithTheParameters)
     EXPECT_EQ(first->frame(), video->view()->bounds());
     EXPECT_EQ(first->backgroundColor(), FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor")));
 
-    ASSERT_TRUE(waitFor([&] { return !api.events().filter(QStringLiteral("played Tab_let-1")).isEmpty(); }));
+    // Each step is a request of its own and may arrive before the one made first.
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList events = api.events();
+        return !events.filter(QStringLiteral("played Tab_let-1")).isEmpty() && !events.filter(QStringLiteral("created Tab_let-1")).isEmpty();
+    }));
     const QStringList created = api.events().filter(QStringLiteral("created Tab_let-1"));
     ASSERT_EQ(created.size(), 1);
     for (const char *parameter : {"\"controls\":1", "\"autoplay\":1", "\"autohide\":1", "\"playsinline\":1",

@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPointer>
 
 namespace filvano::test {
 
@@ -142,6 +143,8 @@ protected:
         m_navigation = new FVBaseNavigationController(m_root);
         m_screen->show(m_navigation);
         auto *selection = new PostersSelectionViewController;
+        // A failed list closes the screen, which may then be deleted before the list is waited for.
+        const QPointer<PostersSelectionViewController> shown(selection);
         if (device == ScreenHarness::Device::Tablet) {
             auto *navigation = new FVBaseNavigationController(selection);
             navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
@@ -153,15 +156,15 @@ protected:
         selection->setImageSelectionMode(mode);
         selection->setImageSelectionItemType(type);
         selection->setCollectionItem(item);
-        waitForList(selection);
-        return selection;
+        waitForList(shown);
+        return shown;
     }
 
-    void waitForList(PostersSelectionViewController *selection)
+    void waitForList(const QPointer<PostersSelectionViewController> &shown)
     {
         APIRequest::waitUntilQueueIsIdle();
-        platform::DispatchQueue::drainMain(std::chrono::seconds(5), [selection] {
-            return !selection->isViewLoaded() || !selection->view()->viewWithTag(ProgressView::defaultTag);
+        platform::DispatchQueue::drainMain(std::chrono::seconds(5), [shown] {
+            return !shown || !shown->isViewLoaded() || !shown->view()->viewWithTag(ProgressView::defaultTag);
         });
         // Thumbnails of the rows on screen, unless a test holds them back.
         if (!PosterModel::posterImageQueue().isSuspended())

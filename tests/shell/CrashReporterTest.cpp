@@ -7,10 +7,23 @@
 #include <QApplication>
 #include <QFile>
 #include <csignal>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
 
 class CrashReporterTest : public AppTest {
 protected:
@@ -35,7 +48,14 @@ protected:
                 CrashReporter::enable();
                 std::raise(SIGSEGV);
             },
-            testing::KilledBySignal(SIGSEGV), "");
+            diedOfTheSignal, underAddressSanitizer ? "SEGV" : "");
+    }
+    // AddressSanitizer handles the signals nothing else handles: it reports and exits with 1.
+    static bool diedOfTheSignal(int status)
+    {
+        if (testing::KilledBySignal(SIGSEGV)(status))
+            return true;
+        return underAddressSanitizer && WIFEXITED(status) && WEXITSTATUS(status) != 0;
     }
     static QByteArray pendingReport()
     {

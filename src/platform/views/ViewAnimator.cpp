@@ -4,6 +4,7 @@
 
 #include "platform/views/ViewTransitionOverlay.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHash>
 #include <QParallelAnimationGroup>
@@ -32,15 +33,22 @@ struct Transaction {
     QList<Record> records;
 };
 
-// One run of View::animate: its animations and its completion.
+// One run of View::animate: its animations and its completion. The application owns it, so a
+// run still going when the application ends (an alert left on screen) is freed with it.
 class AnimationRun : public QObject {
 public:
+    AnimationRun() : QObject(QCoreApplication::instance()) {}
+    ~AnimationRun() override;
+
     QParallelAnimationGroup group;
     std::function<void(bool)> completion;
     bool interrupted = false;
     bool done = false;
 
     void finish();
+
+private:
+    void unregisterAnimations();
 };
 
 struct State {
@@ -61,11 +69,13 @@ State &state()
     return s;
 }
 
-void AnimationRun::finish()
+AnimationRun::~AnimationRun()
 {
-    if (done)
-        return;
-    done = true;
+    unregisterAnimations();
+}
+
+void AnimationRun::unregisterAnimations()
+{
     for (int i = 0; i < group.animationCount(); ++i) {
         auto *animation = static_cast<QVariantAnimation *>(group.animationAt(i));
         state().runOf.remove(animation);
@@ -82,6 +92,14 @@ void AnimationRun::finish()
                 ++it;
         }
     }
+}
+
+void AnimationRun::finish()
+{
+    if (done)
+        return;
+    done = true;
+    unregisterAnimations();
     auto callback = std::move(completion);
     const bool finished = !interrupted;
     deleteLater();

@@ -24,17 +24,40 @@ const std::array<const char *, AnalyticsHelper::screenCount> screenNames = {
     "boxSetsUpdate", "statistic",
 };
 
+// Covers report their loads from worker threads while the main thread starts the session or
+// swaps the client, so the state is read and written under `mutex`.
 struct State {
+    std::mutex mutex;
     std::unique_ptr<AnalyticsHelper::AnalyticsSettings> settings;
     std::shared_ptr<AnalyticsClient> client;
     std::optional<QHash<QString, QString>> keyTable;
     bool started = false;
+    // Held while the client is called: it hears one call at a time.
+    std::mutex clientMutex;
 };
 
 State &state()
 {
     static State s;
     return s;
+}
+
+struct Tracking {
+    bool on = false; // a started session with tracking allowed
+    std::shared_ptr<AnalyticsClient> client;
+};
+
+Tracking tracking()
+{
+    Tracking now;
+    bool started = false;
+    {
+        std::lock_guard lock(state().mutex);
+        started = state().started;
+        now.client = state().client;
+    }
+    now.on = started && AnalyticsHelper::settings().eventsTrackingEnabled.value();
+    return now;
 }
 
 // The key table is built once, on first use.
@@ -69,6 +92,7 @@ QList<SettingItemBase *> AnalyticsHelper::AnalyticsSettings::collectItems()
 
 AnalyticsHelper::AnalyticsSettings &AnalyticsHelper::settings()
 {
+    std::lock_guard lock(state().mutex);
     if (!state().settings)
         state().settings = std::make_unique<AnalyticsSettings>();
     return *state().settings;
@@ -118,6 +142,7 @@ void AnalyticsHelper::GeneralEvent::send() const
 QHash<QString, QString> AnalyticsHelper::keyTable()
 {
     std::call_once(keyTableOnce(), [] {
+        std::lock_guard lock(state().mutex);
         if (state().keyTable)
             return;
         QHash<QString, QString> table;
@@ -129,6 +154,7 @@ QHash<QString, QString> AnalyticsHelper::keyTable()
         }
         state().keyTable = table;
     });
+    std::lock_guard lock(state().mutex);
     return state().keyTable.value_or(QHash<QString, QString>());
 }
 
@@ -145,9 +171,16 @@ void AnalyticsHelper::startSession()
     if (crashReporting || values.eventsTrackingEnabled.value()) {
         platform::logLine(QStringLiteral("%1: starting the session, crash reporting %2")
                               .arg(serviceName, crashReporting ? QStringLiteral("enabled") : QStringLiteral("disabled")));
-        if (state().client)
-            state().client->startSession(key, crashReporting, 1);
-        state().started = true;
+        std::shared_ptr<AnalyticsClient> client;
+        {
+            std::lock_guard lock(state().mutex);
+            client = state().client;
+            state().started = true;
+        }
+        if (client) {
+            std::lock_guard calling(state().clientMutex);
+            client->startSession(key, crashReporting, 1);
+        }
     } else {
         platform::logLine(QStringLiteral("%1: crash reporting and event tracking are disabled").arg(serviceName));
     }
@@ -155,16 +188,19 @@ void AnalyticsHelper::startSession()
 
 bool AnalyticsHelper::isSessionStarted()
 {
+    std::lock_guard lock(state().mutex);
     return state().started;
 }
 
 void AnalyticsHelper::logEvent(const QString &name, const QVariantMap &parameters)
 {
-    const bool tracking = state().started && settings().eventsTrackingEnabled.value();
-    if (tracking) {
+    const Tracking now = tracking();
+    if (now.on) {
         platform::logLine(QStringLiteral("%1: eventName: %2; parameters: %3").arg(serviceName, name, printed(parameters)));
-        if (state().client)
-            state().client->logEvent(name, parameters);
+        if (now.client) {
+            std::lock_guard calling(state().clientMutex);
+            now.client->logEvent(name, parameters);
+        }
     } else {
         platform::logLine(
             QStringLiteral("%1 [disabled]: eventName:%2; parameters: %3").arg(serviceName, name, printed(parameters)));
@@ -173,29 +209,37 @@ void AnalyticsHelper::logEvent(const QString &name, const QVariantMap &parameter
 
 void AnalyticsHelper::setUserProperty(const QString &name, const QString &value)
 {
-    if (state().started && settings().eventsTrackingEnabled.value() && state().client)
-        state().client->setUserProperty(name, value);
-    else
+    if (const Tracking now = tracking(); now.on && now.client) {
+        std::lock_guard calling(state().clientMutex);
+        now.client->setUserProperty(name, value);
+    } else {
         platform::logLine(QStringLiteral("%1 [disabled]: userProperty:%2 = %3").arg(serviceName, name, value));
+    }
 }
 
 void AnalyticsHelper::setClient(std::shared_ptr<AnalyticsClient> client)
 {
+    std::lock_guard lock(state().mutex);
     state().client = std::move(client);
 }
 
 void AnalyticsHelper::setKeyTableForTesting(const QHash<QString, QString> &table)
 {
     keyTable(); // the once-only build has run
+    std::lock_guard lock(state().mutex);
     state().keyTable = table;
 }
 
 void AnalyticsHelper::resetForTesting()
 {
     setKeyTableForTesting({});
-    state().started = false;
-    state().settings.reset();
-    state().client.reset();
+    std::shared_ptr<AnalyticsClient> client;
+    {
+        std::lock_guard lock(state().mutex);
+        state().started = false;
+        state().settings.reset();
+        client = std::move(state().client);
+    }
 }
 
 void sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen screen)

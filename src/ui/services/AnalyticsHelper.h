@@ -12,7 +12,8 @@
 #include <optional>
 
 // A hosted analytics client: a session started with an API key, named events with parameters,
-// user properties. None exists on this desktop; tests install a recording one.
+// user properties. None exists on this desktop; tests install a recording one. Calls come from
+// any thread, one at a time.
 class AnalyticsClient {
 public:
     virtual ~AnalyticsClient() = default;
