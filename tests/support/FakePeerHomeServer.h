@@ -18,7 +18,11 @@ namespace filvano::test {
 // interface ("/?command=..."), and HTTPS under "/Filvano/" on a free port of the same address
 // with a certificate from a test CA (its address, port included, is httpsAddress()). Its state is data the test sets: product and version for the
 // ping, titles with play options and their file bytes, four job lists whose progress moves on
-// at each list request, and the ids that already have a conversion ("exists").
+// at each list request, and the ids that already have a conversion ("exists"). The job lists
+// come from a file (loadJobs) in place of the default one-job lists; removing, cancelling,
+// restarting and adding to the converter change them. On its HTTP port it is also a remote
+// bridge: the media-center commands "Ping" and "ListRemoteBridgeDevices" answer from its
+// bridge devices.
 class FakeHomeServer {
 public:
     static inline const QString address = QStringLiteral("127.0.0.5");
@@ -30,12 +34,22 @@ public:
         QByteArray bytes;
     };
 
+    struct BridgeDevice {
+        QString name;
+        QString type;
+    };
+
     FakeHomeServer();
     ~FakeHomeServer();
 
     FakePeer &http() { return *m_http; }
+    // The address it listens on: `address` unless another process held it (127.N.0.5 then;
+    // the HTTPS certificate is only valid for `address`).
+    QString boundAddress() const;
     // "127.0.0.5:<port>", as the user would type an external HTTPS address.
     QString httpsAddress() const;
+    // Whether HTTPS listens on 443, so the bare address reaches it.
+    bool hasStandardHttpsPort() const;
     // The CA that signed the HTTPS certificate, and one that did not.
     static QString testCaFile();
     static QString otherCaFile();
@@ -46,6 +60,12 @@ public:
     void addTitle(const QString &titleId, const QList<PlayOption> &options);
     void setThumbnail(const QByteArray &bytes);
     void addExistingConversion(const QString &id);
+    // The four job lists of a file like fixtures/home-server/jobs.xml.
+    static QString jobsFixture();
+    void loadJobs(const QString &path = jobsFixture());
+    // The jobs of one list as they stand now, by its list command ("GetVideoConverterList").
+    QList<QVariantMap> jobs(const QString &listCommand) const;
+    void setBridgeDevices(const QList<BridgeDevice> &devices);
 
     // The "command" of every request received, in order.
     QStringList commands() const;
@@ -55,7 +75,12 @@ private:
     FakeResponse answer(const RecordedRequest &request);
     FakeResponse xml(const QString &inner, const QString &attributes = {}) const;
     FakeResponse fileReply(const RecordedRequest &request);
+    FakeResponse bridgeReply(const RecordedRequest &request) const;
+    FakeResponse jobList(const QString &command);
+    FakeResponse jobCommand(const QString &command, const RecordedRequest &request);
+    QVariantMap *findJob(const QString &listCommand, const QString &id);
 
+    QString m_address;
     std::unique_ptr<FakePeer> m_http;
     struct Https;
     std::unique_ptr<Https> m_https;
@@ -67,6 +92,10 @@ private:
     QByteArray m_thumbnail;
     QSet<QString> m_conversions;
     int m_listCalls = 0;
+    QMap<QString, QList<QVariantMap>> m_jobs; // by list command
+    QMap<QString, QString> m_jobElements;
+    int m_nextJobId = 900;
+    QList<BridgeDevice> m_bridgeDevices;
 };
 
 } // namespace filvano::test
