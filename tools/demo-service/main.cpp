@@ -331,8 +331,10 @@ int main(int argc, char *argv[])
         homeServer->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo},
                                                       {QStringLiteral("2"), QStringLiteral("Extras"), sampleVideo.left(512 * 1024)}});
         homeServer->addTitle(QStringLiteral("D121"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo}});
+        // Job lists for the Server screen; running jobs move on each time a list is shown again.
+        homeServer->loadJobs();
         std::printf("home server: %s (HTTP port %u; HTTPS address %s, trusted with %s=%s)\n",
-                    qPrintable(filvano::test::FakeHomeServer::address), unsigned(filvano::test::FakeHomeServer::httpPort),
+                    qPrintable(homeServer->boundAddress()), unsigned(filvano::test::FakeHomeServer::httpPort),
                     qPrintable(homeServer->httpsAddress()), HomeServerTransport::caFileVariable,
                     qPrintable(filvano::test::FakeHomeServer::testCaFile()));
     } catch (const std::exception &error) {
