@@ -173,6 +173,8 @@ platform::TableViewCell *WHSListController::cellForRowAtIndexPath(platform::Tabl
         cell->setReuseIdentifier(identifier);
         cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::TableViewCellBackgroundColor, applicationTheme()));
     }
+    // A pooled row may come from before a theme change.
+    cell->setupThemeColors();
     cell->setPositionInTable(tableView, indexPath);
     cell->setAPIContent(m_content.value(indexPath.row()).toMap(), listType());
     return cell;

@@ -140,6 +140,21 @@ TEST_F(JobListsTest, ConversionActionsFollowTheirStatus)
     EXPECT_EQ(table->numberOfRowsInSection(0), 3);
 }
 
+TEST_F(JobListsTest, TheInfoButtonOpensThePropertiesWithoutTheActions)
+{
+    WHSListController *list = openList(showBrowser(), WHSData::MonitoredFolders);
+    auto *cell = dynamic_cast<FVWHSTableViewCell *>(ScreenHarness::cellAt(list->tableView(), 0, 0));
+    ASSERT_TRUE(cell);
+    harness->tap(cell->accessoryButton());
+    harness->settle();
+    auto *properties = dynamic_cast<WHSPropertiesController *>(navigation->topViewController());
+    ASSERT_TRUE(properties);
+    EXPECT_FALSE(list->currentActionSheet());
+    EXPECT_EQ(properties->data().value(QStringLiteral("ID")).toString(), QStringLiteral("301"));
+    ASSERT_TRUE(pumpUntil([properties] { return !properties->content().isEmpty(); }));
+    EXPECT_TRUE(properties->content().first().toMap().value(QStringLiteral("value")) == QStringLiteral("Kestrel Bay"));
+}
+
 TEST_F(JobListsTest, AddingAFinishedCopyThatExistsAsksToOverwrite)
 {
     WHSListController *list = openList(showBrowser(), WHSData::MovieDiscCopies);
