@@ -129,13 +129,20 @@ TEST_F(ConnectionScreenTest, HttpsWinsWhenBothExternalAddressesAnswer)
     ASSERT_TRUE(stored(false));
     EXPECT_EQ(stored(false)->serverType(), ServerModel::ExternalHTTPS);
     EXPECT_EQ(stored(true)->serverType(), ServerModel::Internal);
-    // Both stored: Connect finds no candidate and sends nothing.
-    const int pings = server->commandCount(QStringLiteral("ping"));
-    DownloadsSettings *again = showConnection();
-    again->connectPressed();
+}
+
+TEST_F(ConnectionScreenTest, WithBothAddressesStoredConnectDoesNothing)
+{
+    storeServers(ServerModel::create(server->boundAddress(), ServerModel::Internal, true),
+                 ServerModel::create(server->boundAddress(), ServerModel::ExternalHTTP, true));
+    DownloadsSettings *screen = showConnection();
+    EXPECT_FALSE(screen->textField(0)->isEnabled());
+    EXPECT_EQ(screen->textField(1)->text(), server->boundAddress());
+    screen->connectPressed();
     harness->settle();
-    EXPECT_EQ(server->commandCount(QStringLiteral("ping")), pings);
-    EXPECT_FALSE(again->textField(0)->isEnabled());
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
+    EXPECT_EQ(server->commandCount(QStringLiteral("ping")), 0);
+    EXPECT_FALSE(left(screen));
 }
 
 TEST_F(ConnectionScreenTest, BridgeDevicesOfferACompatibleBridgeAndDisconnectRemovesIt)
