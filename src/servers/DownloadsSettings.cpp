@@ -364,7 +364,7 @@ void DownloadsSettings::offerBridge(const ServerModelPtr &internal, const Server
     bridge.setPort(RemoteModel::bridgePort);
     bridge.setIsServer(true);
     QPointer<DownloadsSettings> self(this);
-    MediaCenterAPI::requestWithCmd(
+    const auto query = MediaCenterAPI::requestWithCmd(
         MediaCenterCommand::ListRemoteBridgeDevices, {}, bridge, RemoteModel::bridgePort, true, bridgeQueryTimeout,
         [self, bridge, external](const QVariant &result, const platform::Error &error) {
             if (!self)
@@ -404,6 +404,11 @@ void DownloadsSettings::offerBridge(const ServerModelPtr &internal, const Server
                                     }}})
                 ->show();
         });
+    // A full command queue takes nothing and never answers: go on as without bridge devices.
+    if (!query) {
+        storeExternal(external);
+        exit();
+    }
 }
 
 void DownloadsSettings::storeInternal(const ServerModelPtr &server)

@@ -327,7 +327,9 @@ void FVWHSTableViewCell::layoutSubviews()
     const QSizeF errorSize = m_errorLabel->sizeThatFits(QSizeF(10000, whsLineHeight));
     m_errorLabel->setFrame(QRectF(left, whsDetailsTop, qMin(errorSize.width(), column), whsLineHeight));
 
-    const double pixel = 1.0 / qMax(1.0, platform::Device::scale());
+    // One device pixel is the design's hairline; views here sit on whole points, so a thinner
+    // line would round away to nothing.
+    const double pixel = qMax(1.0 / qMax(1.0, platform::Device::scale()), 1.0);
     const QRectF whole = bounds();
     const double contentLeft = contentView()->frame().left();
     m_bottomLine->setFrame(QRectF(contentLeft + left, whole.height() - pixel, whole.width() - contentLeft - left, pixel));

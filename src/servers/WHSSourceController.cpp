@@ -31,13 +31,8 @@ WHSSourceController::WHSSourceController(QObject *parent) : FVBaseViewController
     initialSetup();
 }
 
-WHSSourceController::~WHSSourceController()
-{
-    // The cached screens off every stack belong to the browser.
-    for (const QPointer<platform::ViewController> &controller : std::as_const(m_viewControllers))
-        if (controller && controller->parent() == this)
-            delete controller.data();
-}
+// The cached screens off every stack are the browser's QObject children and go with it.
+WHSSourceController::~WHSSourceController() = default;
 
 void WHSSourceController::initialSetup()
 {
