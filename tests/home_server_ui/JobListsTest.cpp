@@ -1,6 +1,8 @@
 #include "HomeServerUiFixture.h"
 
+#include "app/StartupScreens.h"
 #include "platform/views/Label.h"
+#include "servers/DownloadsSettings.h"
 #include "platform/views/SplitViewController.h"
 #include "servers/FVWHSTableViewCell.h"
 #include "servers/WHSData.h"
@@ -195,6 +197,26 @@ TEST_F(JobListsTest, TabletShowsTheFirstListInTheDetailPaneAndPropertiesAsAFormS
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FormSheet);
     EXPECT_TRUE(dynamic_cast<WHSPropertiesController *>(sheet->topViewController()));
+}
+
+// The main menu's Server row and the settings' Home Server row reach these screens.
+TEST_F(JobListsTest, StartUpRegistersTheBrowserInPlaceOfThePlaceholders)
+{
+    registerStartupScreens();
+    platform::Registry &registry = platform::Registry::shared();
+    std::unique_ptr<platform::ViewController> phone(registry.makeController(WHSSourceController::navigationIdentifier));
+    auto *stack = dynamic_cast<platform::NavigationController *>(phone.get());
+    ASSERT_TRUE(stack);
+    EXPECT_TRUE(dynamic_cast<WHSSourceController *>(stack->viewControllers().value(0)));
+    std::unique_ptr<platform::ViewController> tablet(registry.makeController(WHSSourceController::splitIdentifier));
+    auto *split = dynamic_cast<platform::SplitViewController *>(tablet.get());
+    ASSERT_TRUE(split);
+    auto *master = dynamic_cast<platform::NavigationController *>(split->masterViewController());
+    ASSERT_TRUE(master);
+    EXPECT_TRUE(dynamic_cast<WHSSourceController *>(master->viewControllers().value(0)));
+    EXPECT_EQ(split->delegate(), dynamic_cast<platform::SplitViewControllerDelegate *>(master->viewControllers().value(0)));
+    std::unique_ptr<platform::ViewController> connection(registry.makeController(QStringLiteral("DownloadsSettings")));
+    EXPECT_TRUE(dynamic_cast<DownloadsSettings *>(connection.get()));
 }
 
 TEST_F(JobListsTest, DownloadCountBecomesTheContainersBadge)
