@@ -237,14 +237,16 @@ TEST_F(JobListsTest, Screenshots)
     for (const Harness::Device device : {Harness::Device::Phone, Harness::Device::Tablet})
         for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
             WHSSourceController *browser = showBrowser(device, theme);
-            harness->saveScreenshot(QStringLiteral("server-sources"));
             WHSListController *list = nullptr;
             if (device == Harness::Device::Phone) {
+                harness->saveScreenshot(QStringLiteral("server-sources"));
                 list = openList(browser, WHSData::MovieDiscCopies);
             } else {
+                // The browser beside the first list, once that has loaded.
                 list = dynamic_cast<WHSListController *>(
                     dynamic_cast<platform::NavigationController *>(split->detailViewController())->topViewController());
                 ASSERT_TRUE(pumpUntilSettled([list] { return !list->content().isEmpty(); }));
+                harness->saveScreenshot(QStringLiteral("server-sources"));
             }
             ASSERT_TRUE(list);
             harness->saveScreenshot(QStringLiteral("server-jobs"));
