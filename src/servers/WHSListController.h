@@ -2,6 +2,7 @@
 
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
+#include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseTableViewController.h"
 
 #include <QPointer>
@@ -9,7 +10,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-class FVActionSheetViewController;
 namespace platform {
 class ClockTimer;
 }
