@@ -75,7 +75,7 @@ TEST_F(JobListsTest, RefreshRefillsOnlyChangedRowsAndStopsWhenLeft)
     WHSSourceController *browser = showBrowser();
     WHSListController *list = openList(browser, WHSData::VideoConversions);
     ASSERT_EQ(list->content().size(), 4);
-    EXPECT_TRUE(list->isRefreshPending());
+    ASSERT_TRUE(pumpUntil([list] { return list->isRefreshPending(); })) << "each load sets the next one up";
     const int running = rowWithId(list, QStringLiteral("401"));
     auto *runningCell = dynamic_cast<FVWHSTableViewCell *>(list->tableView()->cellForRowAtIndexPath({0, running}));
     ASSERT_TRUE(runningCell);
@@ -168,7 +168,11 @@ TEST_F(JobListsTest, AddingAFinishedCopyThatExistsAsksToOverwrite)
     EXPECT_TRUE(harness->overlayTexts().contains(QStringLiteral("There is already a job from the path of the disc. Do you wish to overwrite it?")));
     ASSERT_TRUE(tapOverlayButton(QStringLiteral("Overwrite")));
     ASSERT_TRUE(pumpUntil([&] { return server->commandCount(QStringLiteral("MovieDiscCopierAddItemToConverter")) == 2; }));
-    const RecordedRequest last = server->http().requests().last();
+    // The list's refresh may have come in between: the last add is the one to read.
+    RecordedRequest last;
+    for (const RecordedRequest &request : server->http().requests())
+        if (request.query.value(QStringLiteral("command")) == QLatin1String("MovieDiscCopierAddItemToConverter"))
+            last = request;
     EXPECT_EQ(last.query.value(QStringLiteral("override")), QStringLiteral("true"));
     EXPECT_EQ(last.query.value(QStringLiteral("id")), QStringLiteral("102"));
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <stdexcept>
+#include <atomic>
 #include <thread>
 
 #include <QMutexLocker>
@@ -67,6 +68,7 @@ struct FakeHomeServer::Https {
     std::unique_ptr<httplib::SSLServer> server;
     int port = 0;
     std::thread thread;
+    std::atomic<bool> finished = false;
 };
 
 FakeHomeServer::FakeHomeServer() : m_https(std::make_unique<Https>())
@@ -107,7 +109,14 @@ FakeHomeServer::FakeHomeServer() : m_https(std::make_unique<Https>())
         : m_https->server->bind_to_any_port(m_address.toStdString());
     if (m_https->port <= 0)
         throw std::runtime_error("the fake home server's HTTPS port could not be bound");
-    m_https->thread = std::thread([https = m_https.get()] { https->server->listen_after_bind(); });
+    m_https->thread = std::thread([https = m_https.get()] {
+        https->server->listen_after_bind();
+        https->finished = true;
+    });
+    // A stop() before the listening loop runs is lost, and the destructor's join would wait for
+    // ever: the server is only handed out once it listens.
+    while (!m_https->server->is_running() && !m_https->finished)
+        std::this_thread::yield();
 }
 
 FakeHomeServer::~FakeHomeServer()
