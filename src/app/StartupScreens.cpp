@@ -21,6 +21,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
 #include "remote/Remote.h"
+#include "servers/ServerScreens.h"
 #include "settings-ui/SettingsController.h"
 #include "settings-ui/SettingsScreens.h"
 #include "shell/FVMainMenuViewController.h"
@@ -169,6 +170,7 @@ void registerStartupScreens()
     registerContributionScreens();
     StatisticViewController::registerScreen();
     Remote::registerScreens();
+    registerServerScreens();
     // The menu's top screens that are not built yet.
     const QStringList titles{QStringLiteral("Collection"), QStringLiteral("Persons"), QStringLiteral("Persons"),
                              QStringLiteral("Releases"),   QStringLiteral("Trailers"), QStringLiteral("Remote"),

@@ -178,10 +178,13 @@ QString WHSRequest::commandName(int command)
 
 QString WHSRequest::hostFromAdress(const QString &adres)
 {
-    const QUrl url(adres.trimmed());
-    if (!url.scheme().isEmpty() && !url.host().isEmpty())
+    const QString text = adres.trimmed();
+    const QUrl url(text);
+    // "host:port" parses with "host" as its scheme; only a text with "://" is a URL whose
+    // host may be empty ("https://" names no server).
+    if (!url.scheme().isEmpty() && (!url.host().isEmpty() || text.contains(QLatin1String("://"))))
         return url.host();
-    return adres.trimmed();
+    return text;
 }
 
 ServerModelList WHSRequest::storedServers()

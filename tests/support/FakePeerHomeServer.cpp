@@ -1,7 +1,12 @@
 #include "FakePeerHomeServer.h"
 #include "FakePeerServer.h"
 
+#include "platform/foundation/Crypto.h"
+#include "remote/RemoteConfiguration.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -25,6 +30,38 @@ QString xmlEscaped(const QString &text)
 QString homeServerFixture(const QString &name)
 {
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/home-server/") + name;
+}
+
+// The list command a job command works on, from its name's first word.
+QString listOfCommand(const QString &command)
+{
+    if (command.startsWith(QLatin1String("MovieDiscCopier")))
+        return QStringLiteral("GetMovieDiscCopyList");
+    if (command.startsWith(QLatin1String("MusicDiscCopier")))
+        return QStringLiteral("GetMusicDiscCopyList");
+    if (command.startsWith(QLatin1String("Monitoring")))
+        return QStringLiteral("GetMonitoringList");
+    if (command.startsWith(QLatin1String("VideoConverter")))
+        return QStringLiteral("GetVideoConverterList");
+    return {};
+}
+
+bool isRunning(const QString &listCommand, const QVariantMap &job)
+{
+    const int status = job.value(QStringLiteral("Status")).toInt();
+    if (listCommand == QLatin1String("GetVideoConverterList"))
+        return status == 1 || status == 4;
+    if (listCommand == QLatin1String("GetMonitoringList"))
+        return false;
+    return status == 1 || status == 4 || status == 5;
+}
+
+QString elementXml(const QString &element, const QVariantMap &attributes)
+{
+    QString xml = u'<' + element;
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+        xml += u' ' + it.key() + QStringLiteral("=\"") + xmlEscaped(it.value().toString()) + u'"';
+    return xml + QStringLiteral("/>");
 }
 
 } // namespace
@@ -124,7 +161,10 @@ FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<Endpoint>()), m_https
         throw std::runtime_error("the fake home server's certificate did not load");
     https->Get("/Filvano/", handlerFor(QStringLiteral("/Filvano/")));
     // Its port is free-chosen, so it keeps the address its certificate names.
-    m_https->port = https->bind_to_any_port(preferredAddress.toStdString());
+    // The standard port where it is free (an address typed without a port reaches it), else any.
+    m_https->port = https->bind_to_port(preferredAddress.toStdString(), 443)
+        ? 443
+        : https->bind_to_any_port(preferredAddress.toStdString());
     if (m_https->port <= 0)
         throw std::runtime_error("the fake home server's HTTPS port could not be bound");
     m_https->server = std::move(https);
@@ -143,6 +183,11 @@ FakeHomeServer::~FakeHomeServer()
 QString FakeHomeServer::httpsAddress() const
 {
     return QStringLiteral("%1:%2").arg(preferredAddress).arg(m_https->port);
+}
+
+bool FakeHomeServer::hasStandardHttpsPort() const
+{
+    return m_https->port == 443;
 }
 
 QString FakeHomeServer::testCaFile()
@@ -262,6 +307,138 @@ void FakeHomeServer::addExistingConversion(const QString &id)
     m_conversions.insert(id);
 }
 
+QString FakeHomeServer::jobsFixture()
+{
+    return homeServerFixture(QStringLiteral("jobs.xml"));
+}
+
+void FakeHomeServer::loadJobs(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the fake home server's job file did not open");
+    QXmlStreamReader reader(&file);
+    QMutexLocker lock(&m_mutex);
+    m_jobs.clear();
+    QString list;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("HomeServerJobs"))
+            continue;
+        if (reader.attributes().hasAttribute(QStringLiteral("element"))) {
+            list = reader.name().toString();
+            m_jobElements.insert(list, reader.attributes().value(QStringLiteral("element")).toString());
+            m_jobs.insert(list, {});
+            continue;
+        }
+        QVariantMap job;
+        for (const QXmlStreamAttribute &attribute : reader.attributes())
+            job.insert(attribute.name().toString(), attribute.value().toString());
+        if (job.contains(QStringLiteral("SourceID")))
+            m_conversions.insert(job.value(QStringLiteral("SourceID")).toString());
+        m_jobs[list].append(job);
+    }
+    if (reader.hasError())
+        throw std::runtime_error("the fake home server's job file is not XML");
+}
+
+QList<QVariantMap> FakeHomeServer::jobs(const QString &listCommand) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_jobs.value(listCommand);
+}
+
+void FakeHomeServer::setBridgeDevices(const QList<BridgeDevice> &devices)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bridgeDevices = devices;
+}
+
+QVariantMap *FakeHomeServer::findJob(const QString &listCommand, const QString &id)
+{
+    auto list = m_jobs.find(listCommand);
+    if (list == m_jobs.end())
+        return nullptr;
+    for (QVariantMap &job : *list)
+        if (job.value(QStringLiteral("ID")).toString() == id)
+            return &job;
+    return nullptr;
+}
+
+// The media-center side: a bridge answers with a product of its own and lists its devices.
+FakeResponse FakeHomeServer::bridgeReply(const RecordedRequest &request) const
+{
+    const QString date = request.query.value(QStringLiteral("clientdate"));
+    FakeResponse response;
+    if (date.isEmpty()
+        || request.query.value(QStringLiteral("clientcheck")) != platform::md5sum(RemoteConfiguration::mediaCenterClientText() + date)) {
+        response.body = QByteArrayLiteral("<?xml version=\"1.0\"?><Response status=\"error\">Client check failed</Response>");
+        return response;
+    }
+    if (request.query.value(QStringLiteral("command")) == QLatin1String("Ping")) {
+        response.body = QByteArrayLiteral("<?xml version=\"1.0\"?><Response product=\"Filvano Home Server\" version=\"2.1.1\">pong</Response>");
+        return response;
+    }
+    QString devices;
+    for (const BridgeDevice &device : m_bridgeDevices)
+        devices += elementXml(QStringLiteral("Device"), {{QStringLiteral("Name"), device.name}, {QStringLiteral("Type"), device.type}});
+    response.body = QStringLiteral("<?xml version=\"1.0\"?><Response status=\"ok\">%1</Response>").arg(devices).toUtf8();
+    return response;
+}
+
+// Running jobs move on five per cent with each request of their list and start over past 100.
+FakeResponse FakeHomeServer::jobList(const QString &command)
+{
+    QString inner;
+    for (QVariantMap &job : m_jobs[command]) {
+        if (isRunning(command, job) && job.contains(QStringLiteral("Progress"))) {
+            int progress = job.value(QStringLiteral("Progress")).toInt() + 5;
+            if (progress >= 100)
+                progress -= 95;
+            job.insert(QStringLiteral("Progress"), QString::number(progress));
+            if (job.contains(QStringLiteral("SecondsLeft")))
+                job.insert(QStringLiteral("SecondsLeft"), QString::number((100 - progress) * 6));
+        }
+        inner += elementXml(m_jobElements.value(command), job);
+    }
+    return xml(inner);
+}
+
+// Commands on one job of the loaded lists.
+FakeResponse FakeHomeServer::jobCommand(const QString &command, const RecordedRequest &request)
+{
+    const QString list = listOfCommand(command);
+    const QString id = request.query.value(QStringLiteral("id"));
+    QVariantMap *job = findJob(list, id);
+    if (command.endsWith(QLatin1String("ItemDetails"))) {
+        if (!job) {
+            FakeResponse none = xml({});
+            none.body.replace("status=\"ok\"", "status=\"notfound\"");
+            return none;
+        }
+        return xml(elementXml(m_jobElements.value(list), *job));
+    }
+    if (!job) {
+        FakeResponse missing = xml(QStringLiteral("No such job"));
+        missing.body.replace("status=\"ok\"", "status=\"failed\"");
+        return missing;
+    }
+    const auto stop = [job](const QString &status) {
+        job->insert(QStringLiteral("Status"), status);
+        job->remove(QStringLiteral("Progress"));
+        job->remove(QStringLiteral("SecondsLeft"));
+    };
+    if (command.endsWith(QLatin1String("RemoveItem")))
+        m_jobs[list].removeIf([&id](const QVariantMap &entry) { return entry.value(QStringLiteral("ID")).toString() == id; });
+    else if (command.endsWith(QLatin1String("CancelItem")))
+        stop(list == QLatin1String("GetVideoConverterList") ? QStringLiteral("3") : QStringLiteral("-2"));
+    else if (command == QLatin1String("VideoConverterRestartItem"))
+        stop(QStringLiteral("0"));
+    return xml({});
+}
+
 QStringList FakeHomeServer::commands() const
 {
     QStringList names;
@@ -321,6 +498,14 @@ FakeHomeServer::Reply FakeHomeServer::answer(const RecordedRequest &request)
 {
     const QString command = request.query.value(QStringLiteral("command"));
     const QString id = request.query.value(QStringLiteral("id"));
+    if (command == QLatin1String("Ping") || command == QLatin1String("ListRemoteBridgeDevices"))
+        return bridgeReply(request);
+    if (m_jobs.contains(command))
+        return jobList(command);
+    if (!m_jobs.isEmpty() && m_jobs.contains(listOfCommand(command))
+        && (command.endsWith(QLatin1String("ItemDetails")) || command.endsWith(QLatin1String("RemoveItem"))
+            || command.endsWith(QLatin1String("CancelItem")) || command == QLatin1String("VideoConverterRestartItem")))
+        return jobCommand(command, request);
     if (command == QLatin1String("ping"))
         return xml(QStringLiteral("pong"),
                    QStringLiteral(" product=\"%1\" version=\"%2\"").arg(xmlEscaped(m_product), xmlEscaped(m_version)));
@@ -367,6 +552,15 @@ FakeHomeServer::Reply FakeHomeServer::answer(const RecordedRequest &request)
             return exists;
         }
         m_conversions.insert(key);
+        // With job lists loaded, the new conversion waits at the end of the converter's list.
+        const QString list = listOfCommand(command);
+        if (const QVariantMap *source = findJob(list, key); source && m_jobs.contains(QStringLiteral("GetVideoConverterList")))
+            m_jobs[QStringLiteral("GetVideoConverterList")].append(
+                {{QStringLiteral("ID"), QString::number(++m_nextJobId)},
+                 {QStringLiteral("SourceID"), key},
+                 {QStringLiteral("Title"), source->value(QStringLiteral("Title"))},
+                 {QStringLiteral("Status"), QStringLiteral("0")},
+                 {QStringLiteral("Source"), source->value(QStringLiteral("Path"))}});
         return xml({});
     }
     if (command.contains(QLatin1String("RemoveItem")) || command.contains(QLatin1String("CancelItem"))

@@ -27,8 +27,11 @@ namespace filvano::test {
 // another process holds 127.0.0.5:51415 it takes 127.N.0.5 instead (address()). Its state is
 // data the test sets: product and version for the ping, titles with play options and their file
 // bytes (served whole or from "Range: bytes=N-"), four job lists whose progress moves on at each
-// list request, and the ids that already have a conversion ("exists"). Faults: a file reply
-// that drops or stalls after some bytes, and a malformed XML reply.
+// list request, and the ids that already have a conversion ("exists"). The job lists come from a
+// file (loadJobs) in place of the default one-job lists; removing, cancelling, restarting and
+// adding to the converter change them. On its HTTP port it is also a remote bridge: the
+// media-center commands "Ping" and "ListRemoteBridgeDevices" answer from its bridge devices.
+// Faults: a file reply that drops or stalls after some bytes, and a malformed XML reply.
 class FakeHomeServer {
 public:
     static inline const QString preferredAddress = QStringLiteral("127.0.0.5");
@@ -45,12 +48,19 @@ public:
         QByteArray bytes;
     };
 
+    struct BridgeDevice {
+        QString name;
+        QString type;
+    };
+
     FakeHomeServer();
     ~FakeHomeServer();
 
     QString address() const { return m_address; }
     // "127.0.0.5:<port>", as the user would type an external HTTPS address.
     QString httpsAddress() const;
+    // Whether HTTPS listens on 443, so the bare address reaches it.
+    bool hasStandardHttpsPort() const;
     // The CA that signed the HTTPS certificate, and one that did not.
     static QString testCaFile();
     static QString otherCaFile();
@@ -61,6 +71,12 @@ public:
     void addTitle(const QString &titleId, const QList<PlayOption> &options);
     void setThumbnail(const QByteArray &bytes);
     void addExistingConversion(const QString &id);
+    // The four job lists of a file like fixtures/home-server/jobs.xml.
+    static QString jobsFixture();
+    void loadJobs(const QString &path = jobsFixture());
+    // The jobs of one list as they stand now, by its list command ("GetVideoConverterList").
+    QList<QVariantMap> jobs(const QString &listCommand) const;
+    void setBridgeDevices(const QList<BridgeDevice> &devices);
 
     // The next file reply suffers `fault` after `afterBytes` bytes of its body.
     void injectFileFault(FileFault fault, qint64 afterBytes);
@@ -80,6 +96,10 @@ private:
     Reply answer(const RecordedRequest &request);
     FakeResponse xml(const QString &inner, const QString &attributes = {}) const;
     Reply fileReply(const RecordedRequest &request);
+    FakeResponse bridgeReply(const RecordedRequest &request) const;
+    FakeResponse jobList(const QString &command);
+    FakeResponse jobCommand(const QString &command, const RecordedRequest &request);
+    QVariantMap *findJob(const QString &listCommand, const QString &id);
     void waitWhileStalled();
 
     QString m_address;
@@ -99,6 +119,10 @@ private:
     QByteArray m_thumbnail;
     QSet<QString> m_conversions;
     int m_listCalls = 0;
+    QMap<QString, QList<QVariantMap>> m_jobs; // by list command
+    QMap<QString, QString> m_jobElements;
+    int m_nextJobId = 900;
+    QList<BridgeDevice> m_bridgeDevices;
 };
 
 } // namespace filvano::test

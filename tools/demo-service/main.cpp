@@ -344,6 +344,8 @@ int main(int argc, char *argv[])
         homeServer->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo},
                                                       {QStringLiteral("2"), QStringLiteral("Extras"), sampleVideo.left(512 * 1024)}});
         homeServer->addTitle(QStringLiteral("D121"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo}});
+        // Job lists for the Server screen; running jobs move on each time a list is shown again.
+        homeServer->loadJobs();
         std::printf("home server: %s (HTTP port %u; HTTPS address %s, trusted with %s=%s)\n",
                     qPrintable(homeServer->address()), unsigned(filvano::test::FakeHomeServer::httpPort),
                     qPrintable(homeServer->httpsAddress()), HomeServerTransport::caFileVariable,

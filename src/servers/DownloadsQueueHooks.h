@@ -1,0 +1,29 @@
+#pragma once
+
+#include "servers/ServerModel.h"
+
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+namespace platform {
+class ViewController;
+}
+
+// What the home-server screens use of the download queue, which is built on its own. Until the
+// queue installs its hooks, the defaults ping through the command client, report no downloads
+// and open a screen that says the downloads list is not there yet. Main thread only.
+struct DownloadsQueueHooks {
+    using PingCallback = std::function<void(const std::optional<ServerModelList> &answered)>;
+
+    // A non-silent ping to exactly these addresses; none when no address answered.
+    std::function<void(const ServerModelList &servers, PingCallback callback)> checkConnectionForServers;
+    std::function<qsizetype()> itemCount;
+    std::function<void()> deleteAllItems;
+    // The browser's "downloads" row.
+    std::function<platform::ViewController *()> makeDownloadsController;
+
+    static DownloadsQueueHooks &shared();
+    // Back to the defaults (tests).
+    static void reset();
+};
