@@ -31,6 +31,7 @@
 #include "service/ParentalFilter.h"
 #include "service/RecordService.h"
 #include "servers/DownloadsManager.h"
+#include "servers/DownloadsQueueHooks.h"
 #include "servers/WHSRequest.h"
 #include "settings/ErrorAlert.h"
 #include "settings/SettingsServices.h"
@@ -134,6 +135,13 @@ void installHomeServerHooks()
     RecordService::setDownloadsRemover([](const QString &serviceId) {
         onMainQueue([serviceId] { DownloadsManager::sharedManager().deleteItemsWithId(serviceId); });
     });
+    // The Server screens ping, count and clear through the queue.
+    DownloadsQueueHooks &queue = DownloadsQueueHooks::shared();
+    queue.checkConnectionForServers = [](const ServerModelList &servers, DownloadsQueueHooks::PingCallback callback) {
+        DownloadsManager::sharedManager().checkConnectionForServers(servers, std::move(callback));
+    };
+    queue.itemCount = [] { return qsizetype(DownloadsManager::sharedManager().items().size()); };
+    queue.deleteAllItems = [] { DownloadsManager::sharedManager().deleteAllItems(); };
     DetailsCollaborators::shared().homeServerRequest = [](int command, const QVariantMap &params, bool silent,
                                                           DetailsCollaborators::ServerCompletion completion) {
         WHSRequest::requestWithCmd(command, params, silent,
