@@ -1,16 +1,13 @@
 #pragma once
 
+#include "platform/views/ActivityIndicator.h"
 #include "platform/views/CollectionViewCell.h"
 #include "platform/views/CollectionViewFlowLayout.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 
 #include <QPointer>
 #include <QString>
-
-namespace platform {
-class ActivityIndicator;
-class ImageView;
-class Label;
-} // namespace platform
 
 // The play menu's grid: 85 by 125 point entries in sections under 20-point headers.
 class FVPlayViewFlowLayout : public platform::CollectionViewFlowLayout {

@@ -9,6 +9,8 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "remote/FVPlayViewCell.h"
