@@ -127,8 +127,17 @@ void CastChannelConnection::close()
         QSslSocket *socket = m_socket;
         m_socket = nullptr;
         socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
+        if (m_ended || socket->state() != QAbstractSocket::ConnectedState) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        // A closing request (the application's STOP, CLOSE) still goes out: the socket lives on
+        // alone until its data is written and the device has closed.
+        socket->setParent(nullptr);
+        QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(10000, socket, [socket] { socket->abort(); socket->deleteLater(); });
+        socket->disconnectFromHost();
     }
 }
 

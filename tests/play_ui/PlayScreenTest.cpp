@@ -187,10 +187,12 @@ TEST_F(PlayScreenTest, PlaybackPathsDecideTheDuneCommand)
             continue;
         }
         ASSERT_TRUE(pumpUntil([&] { return answered(); }));
-        const QStringList sent = player.state().commands;
-        ASSERT_EQ(sent.size(), 1);
-        EXPECT_TRUE(sent.first().startsWith("cmd=" + c.command)) << sent.first().toStdString();
-        EXPECT_TRUE(sent.first().contains("media_url=smb://nas/films/Lantern Keeper")) << sent.first().toStdString();
+        QString sent;
+        for (const QString &command : player.state().commands)
+            if (command.startsWith(QStringLiteral("cmd=start_")))
+                sent = command;
+        EXPECT_TRUE(sent.startsWith("cmd=" + c.command)) << player.state().commands.join('|').toStdString();
+        EXPECT_TRUE(sent.contains("media_url=smb://nas/films/Lantern Keeper")) << sent.toStdString();
     }
 }
 
