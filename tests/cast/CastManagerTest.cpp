@@ -128,8 +128,8 @@ TEST_F(CastManagerTest, ConnectLaunchesThePhoneReceiverOnceAndReusesTheConnectio
     EXPECT_TRUE(launches.first().payload.contains(QStringLiteral("requestId")));
     // The platform receiver and then the application's transport were connected, and the
     // media channel asked for the status.
+    ASSERT_TRUE(pumpUntil([&] { return receiver->messagesOfType(QStringLiteral("CONNECT")).size() == 2; }));
     const auto connects = receiver->messagesOfType(QStringLiteral("CONNECT"));
-    ASSERT_EQ(connects.size(), 2);
     EXPECT_EQ(connects.at(0).destination, CastChannelConnection::receiverID);
     EXPECT_EQ(connects.at(1).destination, FakeCastReceiver::transportID);
     EXPECT_EQ(connects.at(0).payload.value(QStringLiteral("userAgent")).toString(), CastConfiguration::clientPackageName());
@@ -278,9 +278,7 @@ TEST_F(CastManagerTest, SeekClampsAndNeedsADuration)
     ASSERT_TRUE(pumpUntil([&] { return !receiver->messagesOfType(QStringLiteral("SET_VOLUME")).isEmpty(); }));
     EXPECT_TRUE(receiver->messagesOfType(QStringLiteral("SEEK")).isEmpty());
 
-    QJsonObject media = receiver->messagesOfType(QStringLiteral("LOAD")).first().payload.value(QStringLiteral("media")).toObject();
-    media.insert(QStringLiteral("duration"), 100.0);
-    receiver->sendMediaStatus(QJsonArray{QJsonObject{{"mediaSessionId", 1}, {"playerState", "PLAYING"}, {"currentTime", 3.0}, {"media", media}}});
+    receiver->setMediaDuration(100.0);
     ASSERT_TRUE(pumpUntil([&] { return manager().streamDuration() == 100.0; }));
 
     const struct {

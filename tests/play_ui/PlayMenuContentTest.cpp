@@ -64,8 +64,9 @@ protected:
         if (!trailer.isEmpty())
             item->setDataValue(trailer, QStringLiteral("youtube_trailer_id"));
         item->setDataValue(QStringLiteral("The Lantern Keeper"), QStringLiteral("title"));
-        if (stored)
+        if (stored) {
             EXPECT_TRUE(exec(QStringLiteral("insert into disc_items (id_on_server) values ('%1')").arg(id)).ok());
+        }
         return item;
     }
 

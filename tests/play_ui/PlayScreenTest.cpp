@@ -199,6 +199,7 @@ TEST_F(PlayScreenTest, PlaybackPathsDecideTheDuneCommand)
 TEST_F(PlayScreenTest, ABridgePlayerGetsTheRelayedCommand)
 {
     FakePeerRemoteBridge bridge;
+    bridge.setDevices({{QStringLiteral("Lounge Dune"), QStringLiteral("DuneFull"), FakeDunePlayerState(), {}}});
     RemoteModel player = target(RemoteType::RemoteTypeBridgeDevice, bridge.address(), 51415, 0, QStringLiteral("Lounge Dune"));
     FVPlayItem item = entry(PlayItemTypeBridgeDevice, "Lounge Dune", "PlayMenuBridgeIcon", player);
     item.dunePaths = {path("Main Feature", "file", "/media/films/lantern.mkv")};
@@ -213,6 +214,11 @@ TEST_F(PlayScreenTest, ABridgePlayerGetsTheRelayedCommand)
     EXPECT_EQ(sent.query.value(QStringLiteral("device")), QStringLiteral("Lounge Dune"));
     EXPECT_EQ(sent.query.value(QStringLiteral("titleid")), QStringLiteral("4711"));
     EXPECT_EQ(sent.query.value(QStringLiteral("playoption")), QStringLiteral("Main Feature"));
+    // The player behind the bridge got the playback command with the path as its one value.
+    const QStringList relayed = bridge.devices().first().player.commands;
+    ASSERT_EQ(relayed.size(), 1);
+    EXPECT_TRUE(relayed.first().startsWith(QStringLiteral("cmd=start_file_playback"))) << relayed.first().toStdString();
+    EXPECT_TRUE(relayed.first().contains(QStringLiteral("media_url=/media/films/lantern.mkv"))) << relayed.first().toStdString();
 }
 
 TEST_F(PlayScreenTest, AStreamTakesTheInternalAddressWhenItAnswers)

@@ -175,6 +175,12 @@ void FakeCastReceiver::sendMediaStatus(const QJsonArray &statuses)
                                                    CastChannelConnection::mediaNamespace, payload));
 }
 
+void FakeCastReceiver::setMediaDuration(double seconds)
+{
+    m_media.insert(QStringLiteral("duration"), seconds);
+    sendMediaStatus(mediaStatuses());
+}
+
 void FakeCastReceiver::sendRaw(const QByteArray &bytes)
 {
     for (QSslSocket *socket : std::as_const(m_sockets))

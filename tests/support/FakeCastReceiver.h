@@ -57,6 +57,8 @@ public:
     void setDropOnType(const QString &type) { m_dropOnType = type; }
     void dropConnections();
 
+    // The loaded media's duration, as a receiver learns it once playing starts; announced.
+    void setMediaDuration(double seconds);
     // Sent from the application's transport to every open connection.
     void sendMediaStatus(const QJsonArray &statuses);
     void sendRaw(const QByteArray &bytes);
