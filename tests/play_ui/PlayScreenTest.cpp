@@ -20,6 +20,8 @@
 #include "servers/FVChromecastsManager.h"
 #include "servers/HomeServerTransport.h"
 #include "servers/ServerModel.h"
+#include "servers/WHSRequest.h"
+#include "platform/foundation/SettingsStore.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 #include "ui/controls/Chooser.h"
@@ -236,7 +238,10 @@ TEST_F(PlayScreenTest, AStreamTakesTheInternalAddressWhenItAnswers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        settings().setInternalServer(ServerModel::create(c.internal, ServerModel::Internal)->toArchive());
+        const ServerModelPtr internal = ServerModel::create(c.internal, ServerModel::Internal);
+        settings().setInternalServer(internal->toArchive());
+        // The client tries the address that answered last first; here the internal one.
+        platform::SettingsStore::standard().setValue(WHSRequest::serverKeyDefaultsKey, internal->serverKey());
         settings().setExternalServer(ServerModel::create(server.httpsAddress(), ServerModel::ExternalHTTPS)->toArchive());
         FVPlayViewController *play = open({{QStringLiteral("On this device"), {entry(PlayItemTypeStream, "Play Directly", "PlayMenuStreamIcon")}}});
         tapEntry(play, 0, 0);
