@@ -26,6 +26,7 @@
 #include "platform/devices/TwitterKit.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
+#include "remote/PlayScreenHooks.h"
 #include "service/CoverFetch.h"
 #include "service/MainXMLParser.h"
 #include "service/ParentalFilter.h"
@@ -188,6 +189,9 @@ void StartupHooks::install()
     };
     installCoverViewerHooks();
     installPlayerHooks();
+    // The play menu, its screen and its remote and cast targets.
+    PlayScreenHooks::install();
+    addPlayTarget(PlayScreenHooks::playTarget);
     registerPostersScreens();
     DetailsCollaborators::shared().connectedTitles = [](const CollectionItemPtr &item, int mode) -> platform::ViewController * {
         return new FVConnectedTitlesListTableViewController(item, mode);
