@@ -26,6 +26,7 @@
 #include "platform/devices/TwitterKit.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
+#include "remote/PlayMenuContent.h"
 #include "remote/PlayScreenHooks.h"
 #include "service/CoverFetch.h"
 #include "service/MainXMLParser.h"
@@ -143,6 +144,24 @@ void installHomeServerHooks()
     };
     queue.itemCount = [] { return qsizetype(DownloadsManager::sharedManager().items().size()); };
     queue.deleteAllItems = [] { DownloadsManager::sharedManager().deleteAllItems(); };
+    // The play menu's "On this device" entries are the queue's finished downloads.
+    PlayMenuContent::Sources &play = PlayMenuContent::Sources::shared();
+    play.loadedItemsForTitleID = [](const QString &titleId) {
+        QVariantList downloads;
+        for (const DownloadItemPtr &item : DownloadsManager::sharedManager().loadedItemsForTitleID(titleId))
+            downloads.append(QVariantMap{{QStringLiteral("id"), item->id},
+                                         {QStringLiteral("title"), item->title},
+                                         {QStringLiteral("disc"), item->disc},
+                                         {QStringLiteral("playOption"), item->playOption}});
+        return downloads;
+    };
+    play.urlForItem = [](const QVariantMap &download) -> std::optional<QUrl> {
+        DownloadsManager &downloads = DownloadsManager::sharedManager();
+        for (const DownloadItemPtr &item : downloads.loadedItemsForTitleID(download.value(QStringLiteral("id")).toString()))
+            if (item->playOption == download.value(QStringLiteral("playOption")).toLongLong())
+                return downloads.urlForItem(item);
+        return std::nullopt;
+    };
     DetailsCollaborators::shared().homeServerRequest = [](int command, const QVariantMap &params, bool silent,
                                                           DetailsCollaborators::ServerCompletion completion) {
         WHSRequest::requestWithCmd(command, params, silent,

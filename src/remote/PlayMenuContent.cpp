@@ -21,7 +21,7 @@ Sources defaults()
     sources.downloadsEnabled = [] { return DownloadsManager::sharedManager().enabled(); };
     // Streaming from the home server is always offered once one is configured.
     sources.isStreamMode = [] { return true; };
-    // The download queue keeps no finished downloads yet.
+    // None until the application wires in the download queue's finished downloads.
     sources.loadedItemsForTitleID = [](const QString &) { return QVariantList(); };
     sources.urlForItem = [](const QVariantMap &) { return std::optional<QUrl>(); };
     sources.isRemoteEnabled = [] { return UserDefaultsManager::sharedManager().isRemoteEnabled(); };
