@@ -33,7 +33,6 @@
 #include "service/ParentalFilter.h"
 #include "service/RecordService.h"
 #include "servers/DownloadsManager.h"
-#include "servers/DownloadsQueueHooks.h"
 #include "servers/WHSRequest.h"
 #include "settings/ErrorAlert.h"
 #include "settings/SettingsServices.h"
@@ -137,13 +136,6 @@ void installHomeServerHooks()
     RecordService::setDownloadsRemover([](const QString &serviceId) {
         onMainQueue([serviceId] { DownloadsManager::sharedManager().deleteItemsWithId(serviceId); });
     });
-    // The Server screens ping, count and clear through the queue.
-    DownloadsQueueHooks &queue = DownloadsQueueHooks::shared();
-    queue.checkConnectionForServers = [](const ServerModelList &servers, DownloadsQueueHooks::PingCallback callback) {
-        DownloadsManager::sharedManager().checkConnectionForServers(servers, std::move(callback));
-    };
-    queue.itemCount = [] { return qsizetype(DownloadsManager::sharedManager().items().size()); };
-    queue.deleteAllItems = [] { DownloadsManager::sharedManager().deleteAllItems(); };
     // The play menu's "On this device" entries are the queue's finished downloads.
     PlayMenuContent::Sources &play = PlayMenuContent::Sources::shared();
     play.loadedItemsForTitleID = [](const QString &titleId) {

@@ -3,12 +3,11 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
-#include "servers/WHSRequest.h"
+#include "servers/DownloadsManager.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
-#include <QVariant>
 
 namespace {
 
@@ -50,25 +49,10 @@ DownloadsQueueHooks defaultHooks()
 {
     DownloadsQueueHooks hooks;
     hooks.checkConnectionForServers = [](const ServerModelList &servers, DownloadsQueueHooks::PingCallback callback) {
-        if (servers.isEmpty()) {
-            if (callback)
-                callback(std::nullopt);
-            return;
-        }
-        WHSRequest::requestWithCmd(
-            WHSRequest::Ping, {}, false,
-            [callback](const std::optional<QVariant> &result, const platform::Error &) {
-                if (!callback)
-                    return;
-                if (result && result->canConvert<ServerModelList>())
-                    callback(result->value<ServerModelList>());
-                else
-                    callback(std::nullopt);
-            },
-            servers);
+        DownloadsManager::sharedManager().checkConnectionForServers(servers, std::move(callback));
     };
-    hooks.itemCount = [] { return qsizetype(0); };
-    hooks.deleteAllItems = [] {};
+    hooks.itemCount = [] { return qsizetype(DownloadsManager::sharedManager().items().size()); };
+    hooks.deleteAllItems = [] { DownloadsManager::sharedManager().deleteAllItems(); };
     hooks.makeDownloadsController = []() -> platform::ViewController * { return new DownloadsPlaceholder; };
     return hooks;
 }

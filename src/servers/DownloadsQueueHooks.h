@@ -10,9 +10,8 @@ namespace platform {
 class ViewController;
 }
 
-// What the home-server screens use of the download queue, which is built on its own. Until the
-// queue installs its hooks, the defaults ping through the command client, report no downloads
-// and open a screen that says the downloads list is not there yet. Main thread only.
+// What the home-server screens use of the download queue: by default the queue itself, and a
+// screen that says the downloads list is not there yet; tests put their own. Main thread only.
 struct DownloadsQueueHooks {
     using PingCallback = std::function<void(const std::optional<ServerModelList> &answered)>;
 
