@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QList>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QSslCertificate>
