@@ -31,7 +31,8 @@ TEST_F(ClearCollectionRoundTripTest, ClearEmptiesTheAccountAndTheCatalogue)
     ASSERT_TRUE(sheet);
     const qsizetype from = logSize();
     bool answered = false;
-    for (int row = 0; row < sheet->tableView()->numberOfRowsInSection(0) && !answered; ++row) {
+    // The tap may close the sheet at once: it is not looked at again after that.
+    for (int row = 0; !answered && row < sheet->tableView()->numberOfRowsInSection(0); ++row) {
         auto *cell = qobject_cast<FVActionSheetViewControllerCell *>(
             sheet->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, row)));
         if (cell && cell->textLabel()->text() == QStringLiteral("Clear")) {

@@ -3,17 +3,25 @@
 #include "SettingsToolsFixture.h"
 
 #include "FakePeerTrakt.h"
+#include "WebEngineWait.h"
 
+#include "platform/devices/WebView.h"
 #include "platform/views/InteractionBlock.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableViewCell.h"
 #include "service/ServiceCommands.h"
 #include "service/ServiceConfiguration.h"
 #include "settings-ui/TraktTvIntegrationViewController.h"
+#include "ui/containers/FVWebBrowserViewController.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStringList>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -67,8 +75,8 @@ TEST_F(TraktTest, TheAuthorizeAddressCarriesTheRedirectAsOneValue)
 }
 
 // The flow against the fakes, hop by hop: Trakt.tv sends the browser back to the service with a
-// code, and the service's page links the account. The fakes speak plain http on loopback, so the
-// test takes each hop itself instead of the browser.
+// code, and the service's page links the account. The service's fake speaks plain http on
+// loopback, so the test takes each hop itself instead of the browser.
 TEST_F(TraktTest, TheFakesLinkTheAccountThroughTheRedirect)
 {
     FakePeerTrakt trakt(QStringLiteral("abc123"));
@@ -76,20 +84,22 @@ TEST_F(TraktTest, TheFakesLinkTheAccountThroughTheRedirect)
     settings().setPassword(QStringLiteral("p&ss#1+x"));
     service->addAccount(username, QStringLiteral("p&ss#1+x"));
     QUrl authorize = *TraktTvIntegrationViewController::authorizationURL();
-    authorize.setScheme(QStringLiteral("http"));
     authorize.setPort(trakt.port());
 
     QNetworkAccessManager network;
-    const auto get = [&network](const QUrl &url) {
+    QSslConfiguration trustingTheFake = QSslConfiguration::defaultConfiguration();
+    trustingTheFake.setCaCertificates(QSslCertificate::fromData(trakt.certificatePem()));
+    const auto get = [&](const QUrl &url) {
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setSslConfiguration(trustingTheFake);
         QNetworkReply *reply = network.get(request);
         EXPECT_TRUE(waitFor([reply] { return reply->isFinished(); }));
         reply->deleteLater();
         return reply;
     };
     QNetworkReply *allowed = get(authorize);
-    ASSERT_EQ(allowed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302);
+    ASSERT_EQ(allowed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302) << allowed->errorString().toStdString();
     QUrl back(QString::fromUtf8(allowed->rawHeader("Location")));
     EXPECT_EQ(back.scheme(), QStringLiteral("https"));
     EXPECT_EQ(back.host(), ServiceConfiguration::endpoint().host());
@@ -102,6 +112,119 @@ TEST_F(TraktTest, TheFakesLinkTheAccountThroughTheRedirect)
     EXPECT_EQ(response.value(TraktTvIntegrationViewController::traktAuthStatus), QStringLiteral("True"));
     EXPECT_FALSE(response.value(TraktTvIntegrationViewController::traktAuthMessage).isEmpty());
     EXPECT_TRUE(service->account(username).traktConnected);
+}
+
+// The in-app browser against the fake's self-signed certificate: only a configured fingerprint
+// lets the page load. Each case has a fake of its own, so no certificate the engine accepted
+// before is met again.
+class TraktBrowserTest : public TraktTest, public FVWebBrowserViewControllerDelegate {
+protected:
+    void SetUp() override
+    {
+        TraktTest::SetUp();
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+        m_hadVariable = qEnvironmentVariableIsSet(platform::WebView::trustedFingerprintsVariable);
+        m_variable = qgetenv(platform::WebView::trustedFingerprintsVariable);
+    }
+    void TearDown() override
+    {
+        if (m_hadVariable)
+            qputenv(platform::WebView::trustedFingerprintsVariable, m_variable);
+        else
+            qunsetenv(platform::WebView::trustedFingerprintsVariable);
+        TraktTest::TearDown();
+    }
+    void webBrowserViewControllerDidFinishLoading(FVWebBrowserViewController *, const QUrl &) override { ++finished; }
+
+    int finished = 0;
+
+private:
+    bool m_hadVariable = false;
+    QByteArray m_variable;
+};
+
+TEST_F(TraktBrowserTest, OnlyAConfiguredFingerprintLetsTheFakesPageLoad)
+{
+    // Colons and upper case as a certificate viewer shows a fingerprint.
+    const auto viewerForm = [](const QString &fingerprint) {
+        QStringList pairs;
+        for (qsizetype at = 0; at < fingerprint.size(); at += 2)
+            pairs << fingerprint.mid(at, 2).toUpper();
+        return pairs.join(u':');
+    };
+    const struct {
+        const char *name;
+        bool trustTheFake;
+        bool trustAnother;
+        bool loads;
+    } cases[] = {
+        {"the fake's fingerprint, among others", true, true, true},
+        {"none configured", false, false, false},
+        {"another certificate's fingerprint", false, true, false},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        FakePeerTrakt trakt(QStringLiteral("abc123"));
+        QStringList trusted;
+        if (each.trustAnother)
+            trusted << FakePeerTrakt(QStringLiteral("abc123")).certificateFingerprint();
+        if (each.trustTheFake)
+            trusted << viewerForm(trakt.certificateFingerprint());
+        qputenv(platform::WebView::trustedFingerprintsVariable, trusted.join(QStringLiteral(", ")).toUtf8());
+        alerts.clear();
+        finished = 0;
+
+        // An authorization that comes back to the fake itself, so both hops cross its certificate.
+        QUrl authorize(trakt.baseUrl() + QStringLiteral("/oauth/authorize"));
+        authorize.setQuery(QStringLiteral("response_type=code&client_id=abc123&redirect_uri=")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(trakt.baseUrl() + QStringLiteral("/oauth/authorize"))));
+        ScreenHarness harness;
+        auto *browser = new FVWebBrowserViewController;
+        browser->webView()->usePrivateProfile();
+        browser->setUrlString(authorize.toString(QUrl::FullyEncoded));
+        browser->setDelegate(this);
+        harness.show(new platform::NavigationController(browser));
+        ASSERT_TRUE(waitForWebEngine([&] { return (finished > 0 && browser->loadingThreads() == 0) || !browser->errorLabel()->isHidden(); }));
+        harness.settle();
+        if (each.loads) {
+            EXPECT_TRUE(browser->errorLabel()->isHidden());
+            EXPECT_EQ(trakt.issuedCodes(), QStringList{QStringLiteral("code1")});
+            EXPECT_EQ(trakt.requestCount(), 2) << "the redirect was followed";
+            EXPECT_EQ(QUrlQuery(browser->webView()->url()).queryItemValue(QStringLiteral("code")), QStringLiteral("code1"));
+        } else {
+            EXPECT_EQ(finished, 0);
+            EXPECT_TRUE(browser->errorLabel()->text().startsWith(QLatin1String("The page could not be loaded.")));
+            EXPECT_EQ(trakt.requestCount(), 0) << "nothing was sent past the certificate";
+        }
+        const QStringList decisions = log().filter(trakt.certificateFingerprint());
+        ASSERT_FALSE(decisions.isEmpty());
+        EXPECT_EQ(decisions.first().contains(QLatin1String("refused")), !each.loads) << decisions.first().toStdString();
+        for (const QString &line : log())
+            EXPECT_FALSE(line.contains(QLatin1String("/oauth/authorize"))) << "no address in the log: " << line.toStdString();
+    }
+}
+
+TEST_F(TraktBrowserTest, TrustedFingerprintsAreReadFromTheVariableElseTheConfiguration)
+{
+    const QString a = QStringLiteral("a").repeated(64);
+    const QString b = QStringLiteral("0123456789abcdef").repeated(4);
+    qunsetenv(platform::WebView::trustedFingerprintsVariable);
+    EXPECT_EQ(platform::WebView::trustedCertificateFingerprints(), QStringList()) << "none shipped";
+    const struct {
+        QString variable;
+        QStringList expected;
+    } cases[] = {
+        {a.toUpper() + QStringLiteral(";") + b, {a, b}},
+        {QStringLiteral(" %1 ,\n%1").arg(a), {a}},
+        {QStringLiteral("AA:BB, ") + a + QStringLiteral("ff, not-hex, ") + b, {b}},
+        {QString(), {}},
+    };
+    for (const auto &each : cases) {
+        qputenv(platform::WebView::trustedFingerprintsVariable, each.variable.toUtf8());
+        EXPECT_EQ(platform::WebView::trustedCertificateFingerprints(), each.expected) << each.variable.toStdString();
+    }
+    EXPECT_FALSE(platform::WebView::isTrustedCertificate(QByteArray()));
 }
 
 TEST_F(TraktTest, WithoutAPasswordConnectOpensNothingAndSaysWhy)

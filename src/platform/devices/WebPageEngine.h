@@ -24,6 +24,9 @@ public:
         std::function<void()> urlChanged;
         // Whether a navigation of the main frame to the address may go ahead.
         std::function<bool(const QUrl &url)> allowsUrl;
+        // Whether a certificate error may be overridden for this certificate (the server's own,
+        // DER-encoded); without an answer every certificate error is refused.
+        std::function<bool(const QByteArray &certificate)> acceptsCertificate;
     };
 
     virtual ~WebPageEngine() = default;

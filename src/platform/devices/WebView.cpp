@@ -2,15 +2,39 @@
 
 #include "platform/devices/VideoWindow.h"
 #include "platform/devices/WebPageEngine.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QVariantList>
+#include <QVariantMap>
 
 namespace platform {
 
 namespace {
 bool g_offTheRecord = false;
+
+// "AB:CD:..." or "abcd..." read as lower-case hex; anything but 64 hex digits is no fingerprint.
+QStringList parseFingerprints(const QStringList &entries)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+    static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
+    QStringList fingerprints;
+    for (const QString &entry : entries) {
+        for (QString piece : entry.split(separators, Qt::SkipEmptyParts)) {
+            piece = piece.remove(QLatin1Char(':')).toLower();
+            if (!sha256.match(piece).hasMatch())
+                logLine(QStringLiteral("A trusted certificate fingerprint is not a SHA-256 one and is ignored"));
+            else if (!fingerprints.contains(piece))
+                fingerprints.append(piece);
+        }
+    }
+    return fingerprints;
+}
 } // namespace
 
 WebView::WebView(const QRectF &frame, QWidget *parent) : View(frame, parent)
@@ -24,6 +48,7 @@ WebView::WebView(const QRectF &frame, QWidget *parent) : View(frame, parent)
     };
     callbacks.urlChanged = [this] { Q_EMIT historyChanged(); };
     callbacks.allowsUrl = [this](const QUrl &url) { return decideNavigation(url); };
+    callbacks.acceptsCertificate = [](const QByteArray &certificate) { return isTrustedCertificate(certificate); };
     const QString storage = g_offTheRecord ? QString() : QDir(Paths::dataRoot()).filePath(QStringLiteral("WebEngine"));
     m_engine = backend->createPage(this, std::move(callbacks), storage);
     m_engine->widget()->setGeometry(QRect(QPoint(), frame.size().toSize()));
@@ -67,6 +92,36 @@ bool WebView::isAllowedUrl(const QUrl &url)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return !url.host().isEmpty();
     return url.toString() == QLatin1String("about:blank");
+}
+
+QStringList WebView::trustedCertificateFingerprints()
+{
+    if (qEnvironmentVariableIsSet(trustedFingerprintsVariable))
+        return parseFingerprints({qEnvironmentVariable(trustedFingerprintsVariable)});
+    const auto resource = PropertyList::readResource(QStringLiteral("ServiceConfiguration"));
+    if (!resource.ok())
+        return {};
+    const QVariant configured = resource.value().toMap().value(QStringLiteral("TrustedCertificateFingerprints"));
+    QStringList entries;
+    if (configured.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &entry : configured.toList())
+            entries.append(entry.toString());
+    } else {
+        entries.append(configured.toString());
+    }
+    return parseFingerprints(entries);
+}
+
+bool WebView::isTrustedCertificate(const QByteArray &certificate)
+{
+    const QString fingerprint = QString::fromLatin1(QCryptographicHash::hash(certificate, QCryptographicHash::Sha256).toHex());
+    // The page's address stays out of the log: it may carry credentials.
+    if (!certificate.isEmpty() && trustedCertificateFingerprints().contains(fingerprint)) {
+        logLine(QStringLiteral("The browser accepts a configured certificate (SHA-256 %1) despite its error").arg(fingerprint));
+        return true;
+    }
+    logLine(QStringLiteral("The browser refused a certificate it could not verify (SHA-256 %1)").arg(fingerprint));
+    return false;
 }
 
 bool WebView::load(const QUrl &url, const QByteArray &postBody)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <functional>
@@ -32,7 +33,8 @@ class WebPageEngine;
 
 // A page in a view, on Qt WebEngine (a plugin loaded with the first web view; without it the
 // view stays empty and every load fails). Only http, https and about:blank load: any other
-// address, typed or followed from a page, loads nothing. Certificate errors are never accepted.
+// address, typed or followed from a page, loads nothing. A certificate the engine cannot verify
+// is refused unless its SHA-256 fingerprint is one the configuration names.
 class WebView : public View {
     Q_OBJECT
 public:
@@ -49,6 +51,14 @@ public:
     void setOpaque(bool opaque);
 
     static bool isAllowedUrl(const QUrl &url);
+    static inline const char *trustedFingerprintsVariable = "FILVANO_TRUSTED_CERTIFICATE_FINGERPRINTS";
+    // The SHA-256 fingerprints (lower-case hex) whose certificates are trusted despite an error:
+    // $FILVANO_TRUSTED_CERTIFICATE_FINGERPRINTS when set, else "TrustedCertificateFingerprints"
+    // of the resource "ServiceConfiguration". Entries may use colons and either case; malformed
+    // ones are dropped.
+    static QStringList trustedCertificateFingerprints();
+    // Whether a certificate error may be overridden for the DER-encoded certificate.
+    static bool isTrustedCertificate(const QByteArray &certificate);
     // A GET, or a POST of `body` when it is not empty; false when the address may not load.
     bool load(const QUrl &url, const QByteArray &postBody = {});
     // Shows the document as if it came from `baseUrl` (https only, so the page never gets the

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QList>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -24,13 +26,21 @@ constexpr int abortedCode = -3;
 // Refuses every navigation, typed or followed, that the view does not allow.
 class GuardedPage : public QWebEnginePage {
 public:
-    GuardedPage(QWebEngineProfile *profile, std::function<bool(const QUrl &)> allows, QObject *parent)
+    GuardedPage(QWebEngineProfile *profile, std::function<bool(const QUrl &)> allows,
+                std::function<bool(const QByteArray &)> acceptsCertificate, QObject *parent)
         : QWebEnginePage(profile, parent), m_allows(std::move(allows))
     {
-        connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError &error) {
-            QWebEngineCertificateError refused = error;
-            refused.rejectCertificate();
-        });
+        connect(this, &QWebEnginePage::certificateError, this,
+                [accepts = std::move(acceptsCertificate)](const QWebEngineCertificateError &error) {
+                    QWebEngineCertificateError decision = error;
+                    const QList<QSslCertificate> chain = error.certificateChain();
+                    // Only the server's own certificate is judged; an error the engine marks as
+                    // not to be overridden stays refused whatever the view says.
+                    if (error.isOverridable() && !chain.isEmpty() && accepts && accepts(chain.first().toDer()))
+                        decision.acceptCertificate();
+                    else
+                        decision.rejectCertificate();
+                });
     }
 
 protected:
@@ -131,7 +141,7 @@ private:
     {
         const QColor background = m_page ? m_page->backgroundColor() : QColor(Qt::white);
         QPointer<QWebEnginePage> old = m_page;
-        auto *page = new GuardedPage(profile, m_callbacks.allowsUrl, m_view);
+        auto *page = new GuardedPage(profile, m_callbacks.allowsUrl, m_callbacks.acceptsCertificate, m_view);
         page->setBackgroundColor(background);
         page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !m_autoplay);
         m_page = page;
