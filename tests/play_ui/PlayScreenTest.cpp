@@ -233,7 +233,7 @@ TEST_F(PlayScreenTest, AStreamTakesTheInternalAddressWhenItAnswers)
         QString internal;
         QString expectedStart;
     } cases[] = {
-        {"both answered", FakeHomeServer::address, QStringLiteral("http://127.0.0.5:51415")},
+        {"both answered", server.address(), QStringLiteral("http://%1:%2").arg(server.address()).arg(FakeHomeServer::httpPort)},
         {"only the external one", QStringLiteral("127.0.0.9"), QStringLiteral("https://") + server.httpsAddress()},
     };
     for (const auto &c : cases) {
