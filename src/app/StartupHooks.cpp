@@ -30,6 +30,7 @@
 #include "service/MainXMLParser.h"
 #include "service/ParentalFilter.h"
 #include "service/RecordService.h"
+#include "servers/DownloadsController.h"
 #include "servers/DownloadsManager.h"
 #include "servers/DownloadsQueueHooks.h"
 #include "servers/WHSRequest.h"
@@ -142,6 +143,7 @@ void installHomeServerHooks()
     };
     queue.itemCount = [] { return qsizetype(DownloadsManager::sharedManager().items().size()); };
     queue.deleteAllItems = [] { DownloadsManager::sharedManager().deleteAllItems(); };
+    queue.makeDownloadsController = []() -> platform::ViewController * { return new DownloadsController; };
     DetailsCollaborators::shared().homeServerRequest = [](int command, const QVariantMap &params, bool silent,
                                                           DetailsCollaborators::ServerCompletion completion) {
         WHSRequest::requestWithCmd(command, params, silent,
