@@ -60,7 +60,6 @@ void DownloadsController::loadView()
 {
     auto *root = new platform::View;
     auto *table = new FVMoviesTableView(platform::TableView::Style::Plain, root);
-    table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     table->setDataSource(this);
     table->setDelegate(this);
     setTableView(table);
@@ -72,12 +71,9 @@ void DownloadsController::viewDidLoad()
     FVBaseViewController::viewDidLoad();
     navigationItem()->setTitle(platform::localized(QStringLiteral("Downloads")));
     platform::TableView *table = tableView();
-    table->setFrame(view()->bounds());
     table->setSectionHeaderHeight(20);
     table->setRowHeight(FVWHSTableViewCell::cellHeight);
     table->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
-    if (!platform::Device::isPad())
-        table->setContentOffset(QPointF(0, 44));
 
     m_freeLabel = new platform::Label;
     m_freeLabel->setBackgroundColor(Qt::transparent);
@@ -128,6 +124,7 @@ void DownloadsController::viewDidAppear(bool animated)
 void DownloadsController::viewDidLayoutSubviews()
 {
     FVBaseViewController::viewDidLayoutSubviews();
+    tableView()->setFrame(view()->bounds());
     if (!m_freeLabel)
         return;
     // The table places its footer; only the size is ours.

@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 
 using namespace filvano::test;
 
@@ -133,7 +135,10 @@ protected:
 
     static FVWHSTableViewCell *cellAt(DownloadsController *list, int row)
     {
-        return dynamic_cast<FVWHSTableViewCell *>(ScreenHarness::cellAt(list->tableView(), 0, row));
+        auto *cell = dynamic_cast<FVWHSTableViewCell *>(ScreenHarness::cellAt(list->tableView(), 0, row));
+        if (!cell)
+            throw std::runtime_error("no cell in row " + std::to_string(row));
+        return cell;
     }
 
     // A download that stops sending after `after` bytes of `size` and stays running.
@@ -329,7 +334,8 @@ TEST_F(DownloadsListTest, Screenshots)
     ASSERT_TRUE(pumpUntil([&] { return running->loaded == 3 * mebibyte; }));
     for (const Harness::Device device : {Harness::Device::Phone, Harness::Device::Tablet})
         for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
-            showList(device, theme);
+            DownloadsController *list = showList(device, theme);
+            EXPECT_EQ(list->tableView()->contentOffset(), QPointF()) << "the first row shows whole";
             harness->saveScreenshot(QStringLiteral("server-downloads"));
         }
 }
