@@ -3,7 +3,9 @@
 #include "app/StartupHooksReset.h"
 #include "home_server/DownloadsFixture.h"
 
+#include "app/StartupScreens.h"
 #include "details/DetailsCollaborators.h"
+#include "details/FVCollectionItemDetailsViewController.h"
 #include "media/CustomMoviePlayerViewController.h"
 #include "platform/foundation/WorkerPool.h"
 #include "platform/views/Label.h"
@@ -338,4 +340,32 @@ TEST_F(DownloadsListTest, Screenshots)
             EXPECT_EQ(list->tableView()->contentOffset(), QPointF()) << "the first row shows whole";
             harness->saveScreenshot(QStringLiteral("server-downloads"));
         }
+}
+
+// A finished file's accessory opens its title: pushed on a phone, full screen on a tablet.
+TEST_F(DownloadsListTest, AFinishedFilesAccessoryOpensItsTitle)
+{
+    registerStartupScreens();
+    writeFile(QStringLiteral("D121_Disc 1_1.mp4"), 2048);
+    startQueue();
+    for (const Harness::Device device : {Harness::Device::Phone, Harness::Device::Tablet}) {
+        DownloadsController *list = showList(device);
+        harness->tap(cellAt(list, 0)->accessoryButton());
+        harness->settle();
+        FVCollectionItemDetailsViewController *details = nullptr;
+        if (device == Harness::Device::Phone) {
+            details = dynamic_cast<FVCollectionItemDetailsViewController *>(list->navigationController()->topViewController());
+        } else {
+            auto *modal = dynamic_cast<platform::NavigationController *>(list->navigationController()->presentedViewController());
+            if (!modal)
+                modal = dynamic_cast<platform::NavigationController *>(list->presentedViewController());
+            ASSERT_TRUE(modal);
+            EXPECT_EQ(modal->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::FullScreen);
+            details = dynamic_cast<FVCollectionItemDetailsViewController *>(modal->topViewController());
+        }
+        ASSERT_TRUE(details);
+        EXPECT_FALSE(details->allowSelectPersons());
+        ASSERT_TRUE(details->itemObj());
+        EXPECT_EQ(details->itemObj()->serviceId(), QStringLiteral("D121"));
+    }
 }
