@@ -43,6 +43,8 @@ protected:
     void SetUp() override
     {
         HomeServerUiTest::SetUp();
+        // An earlier screen test may have left a queue of another data root.
+        DownloadsManager::resetSharedManager();
         catalogue = std::make_shared<FakeDownloadsCatalogue>();
         catalogue->titles = {{QStringLiteral("D101"), QStringLiteral("The Lantern Keeper")},
                              {QStringLiteral("D121"), QStringLiteral("Sunday Engines")}};
