@@ -12,6 +12,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewDelegate.h"
 #include "platform/views/View.h"
+#include "servers/DownloadItem.h"
 #include "servers/WHSData.h"
 #include "settings/NumberFormats.h"
 #include "ui/theme/FVThemeManager.h"
@@ -24,6 +25,8 @@ namespace {
 
 const QStringList whsNibNames{QStringLiteral("WHSTableViewCell"), QStringLiteral("WHSTableViewCellBlack")};
 
+// The queue works out the remaining time only from this many speed samples on.
+constexpr qsizetype etaSamples = 6;
 constexpr double whsColumnStart = 15;
 constexpr double whsGap = 4;
 constexpr double accessoryButtonWidth = 30;
@@ -271,6 +274,24 @@ void FVWHSTableViewCell::setDownloadsContentItem(const QVariantMap &item)
         m_errorLabel->setHidden(true);
     }
     setNeedsLayout();
+}
+
+// The queue's item in the keys the row reads; the remaining time counts only once the queue
+// has had enough speed samples to work it out.
+void FVWHSTableViewCell::setDownloadsContentItem(const DownloadItem &item)
+{
+    QVariantMap map{{QStringLiteral("title"), item.title},
+                    {QStringLiteral("disc"), item.disc},
+                    {QStringLiteral("size"), item.size},
+                    {QStringLiteral("loaded"), item.loaded},
+                    {QStringLiteral("isLoading"), item.isLoading},
+                    {QStringLiteral("isPaused"), item.isPaused},
+                    {QStringLiteral("isWaiting"), item.isWaiting}};
+    if (item.error)
+        map.insert(QStringLiteral("error"), *item.error);
+    if (item.speeds.size() >= etaSamples)
+        map.insert(QStringLiteral("eta"), item.eta);
+    setDownloadsContentItem(map);
 }
 
 void FVWHSTableViewCell::accessoryAction()

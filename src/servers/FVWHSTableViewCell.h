@@ -4,6 +4,8 @@
 
 #include <QVariantMap>
 
+struct DownloadItem;
+
 namespace platform {
 class Button;
 class ImageView;
@@ -43,6 +45,7 @@ public:
 
     void setAPIContent(const QVariantMap &job, int type);
     void setDownloadsContentItem(const QVariantMap &item);
+    void setDownloadsContentItem(const DownloadItem &item);
     // The image name the accessory shows.
     QString accessoryImageName() const { return m_accessoryImage; }
 

@@ -9,6 +9,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
+#include "servers/DownloadsController.h"
 #include "servers/DownloadsQueueHooks.h"
 #include "servers/WHSListController.h"
 #include "settings/PropertyListLocalization.h"
@@ -135,6 +136,8 @@ platform::ViewController *WHSSourceController::controllerForItem(const QVariantM
     platform::ViewController *made = nullptr;
     if (key == downloadsKey) {
         made = DownloadsQueueHooks::shared().makeDownloadsController();
+        if (auto *downloads = dynamic_cast<DownloadsController *>(made))
+            downloads->setKeeper(this);
     } else {
         auto *list = new WHSListController(item);
         list->setKeeper(this);
