@@ -10,8 +10,8 @@ namespace platform {
 class ViewController;
 }
 
-// What the home-server screens use of the download queue: by default the queue itself, and a
-// screen that says the downloads list is not there yet; tests put their own. Main thread only.
+// What the home-server screens use of the download queue and its list: by default the queue and
+// the list themselves; tests put their own. Main thread only.
 struct DownloadsQueueHooks {
     using PingCallback = std::function<void(const std::optional<ServerModelList> &answered)>;
 
