@@ -1,0 +1,44 @@
+#pragma once
+
+#include "contribution-ui/BaseContributionViewController.h"
+#include "platform/views/TableViewDataSource.h"
+#include "platform/views/TableViewDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+namespace platform {
+class Switch;
+}
+
+// One yes/no value in a one-row table; its help stands as the section header.
+class ContributionCheckboxViewController : public BaseContributionViewController,
+                                           public platform::TableViewDataSource,
+                                           public platform::TableViewDelegate {
+    Q_OBJECT
+public:
+    explicit ContributionCheckboxViewController(QObject *parent = nullptr);
+    ~ContributionCheckboxViewController() override;
+
+    platform::Switch *mainSwitch() const { return m_mainSwitch; }
+    bool mainSwitchValue() const { return m_mainSwitchValue; }
+
+    void switchValueChanged(platform::Switch *sender);
+    void updateContributeButtonState() override;
+    void fillCollectionItem() override;
+
+    int numberOfSections(platform::TableView *) override { return 1; }
+    int numberOfRowsInSection(platform::TableView *, int) override { return 1; }
+    platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
+    QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
+
+protected:
+    void loadView() override;
+    void viewDidLoad() override;
+
+private:
+    QPointer<platform::Switch> m_mainSwitch;
+    bool m_mainSwitchValue = false;
+};
