@@ -10,6 +10,7 @@
 #include "contribution-ui/ContributionDescriptionMovieItemViewController.h"
 #include "contribution-ui/ContributionFixedListSelectionViewController.h"
 #include "contribution-ui/ContributionHelpViewController.h"
+#include "contribution-ui/ContributionInputTextViewController.h"
 #include "contribution-ui/ContributionMainViewController.h"
 #include "contribution-ui/ContributionParentalRatingViewController.h"
 #include "contribution-ui/ContributionPosterViewController.h"
@@ -54,5 +55,8 @@ void registerContributionScreens()
     registry.registerController(ContributionStoryboard::selectionRegionCodeSegue,
                                 [] { return new ContributionSelectionRegionCodeViewController; }, storyboard);
     registry.registerController(ContributionStoryboard::singleDateSegue, [] { return new ContributionSingleDateViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::inputTextSegue, [] { return new ContributionInputTextViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::inputTextWithCheckboxSegue,
+                                [] { return new ContributionInputTextViewWithCheckboxViewController; }, storyboard);
     registry.registerView(ContributionCoversTableViewCell::nibName, [] { return new ContributionCoversTableViewCell; });
 }
