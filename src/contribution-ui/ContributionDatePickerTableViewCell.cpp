@@ -4,7 +4,7 @@
 #include "platform/views/View.h"
 #include "ui/controls/FVCustomDatePicker.h"
 
-const QString ContributionDatePickerTableViewCell::reuseIdentifier = QStringLiteral("ContributionDatePickerTableViewCellID");
+const QString ContributionDatePickerTableViewCell::cellReuseIdentifier = QStringLiteral("ContributionDatePickerTableViewCellID");
 
 ContributionDatePickerTableViewCell::ContributionDatePickerTableViewCell(const QString &identifier, const QString &applicationTheme,
                                                                          QWidget *parent)

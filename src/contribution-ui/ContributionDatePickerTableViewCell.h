@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class FVCustomDatePicker;
+#include "ui/controls/FVCustomDatePicker.h"
 
 class ContributionDatePickerTableViewCellDelegate {
 public:
@@ -18,9 +18,9 @@ public:
 class ContributionDatePickerTableViewCell : public FVBaseTableViewCell {
     Q_OBJECT
 public:
-    static const QString reuseIdentifier;
+    static const QString cellReuseIdentifier;
 
-    explicit ContributionDatePickerTableViewCell(const QString &reuseIdentifier = ContributionDatePickerTableViewCell::reuseIdentifier,
+    explicit ContributionDatePickerTableViewCell(const QString &reuseIdentifier = ContributionDatePickerTableViewCell::cellReuseIdentifier,
                                                  const QString &applicationTheme = {}, QWidget *parent = nullptr);
 
     FVCustomDatePicker *datePicker() const { return m_datePicker; }

@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr double fieldInset = 10;
-constexpr double switchBarHeight = 64;
+constexpr double textFieldInset = 10;
+constexpr double extraFeaturesBarHeight = 64;
 
-void styleField(platform::TextField *field, const std::optional<QString> &placeholder, const QString &theme)
+void styleValueTextField(platform::TextField *field, const std::optional<QString> &placeholder, const QString &theme)
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     field->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
@@ -41,7 +41,7 @@ void styleField(platform::TextField *field, const std::optional<QString> &placeh
     }
 }
 
-platform::TableViewCell *fieldCell(platform::TableView *tableView, platform::TextField *field, const QString &theme)
+platform::TableViewCell *valueTextFieldCell(platform::TableView *tableView, platform::TextField *field, const QString &theme)
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString identifier = themes.identifierForKey(ThemeKey::CellIdentifier);
@@ -56,20 +56,20 @@ platform::TableViewCell *fieldCell(platform::TableView *tableView, platform::Tex
         if (other != field)
             other->removeFromSuperview();
     const QRectF bounds = cell->contentView()->bounds();
-    field->setFrame(QRectF(fieldInset, 0, std::max(0.0, bounds.width() - 2 * fieldInset), bounds.height()));
+    field->setFrame(QRectF(textFieldInset, 0, std::max(0.0, bounds.width() - 2 * textFieldInset), bounds.height()));
     field->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     cell->contentView()->addSubview(field);
     return cell;
 }
 
-QString helpHeader(const BaseContributionViewController &screen, int section)
+QString textEditorHelpHeader(const BaseContributionViewController &screen, int section)
 {
     if (section != 0 || !screen.contributionMainModel() || !screen.collectionItem())
         return {};
     return screen.contributionMainModel()->generateHelpTextForCollectionItem(*screen.collectionItem()).value_or(QString());
 }
 
-QList<platform::NotificationToken> observeKeyboard(QObject *screen, std::function<void(const platform::Notification &, bool)> handler)
+QList<platform::NotificationToken> observeTextEditorKeyboard(QObject *screen, std::function<void(const platform::Notification &, bool)> handler)
 {
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     QPointer<QObject> self(screen);
@@ -163,7 +163,7 @@ void ContributionInputTextViewController::loadView()
 void ContributionInputTextViewController::viewDidLoad()
 {
     BaseContributionViewController::viewDidLoad();
-    m_keyboardObservers = observeKeyboard(this, [this](const platform::Notification &notification, bool show) {
+    m_keyboardObservers = observeTextEditorKeyboard(this, [this](const platform::Notification &notification, bool show) {
         if (show)
             m_keyboard.keyboardWillShow(notification, view(), tableView());
         else
@@ -179,7 +179,7 @@ void ContributionInputTextViewController::viewDidLoad()
         field->addAction(platform::Control::EditingChanged,
                          [this](platform::Control *sender) { textFieldTextDidChange(static_cast<platform::TextField *>(sender)); });
         field->setDelegate(this);
-        styleField(field, placeholders.at(index), applicationTheme());
+        styleValueTextField(field, placeholders.at(index), applicationTheme());
         field->setKeyboardType(m_types.at(index) == InputTextDataType::number ? platform::TextField::KeyboardType::NumberPad
                                                                               : platform::TextField::KeyboardType::Default);
         m_valueTextFields.append(field);
@@ -232,12 +232,12 @@ void ContributionInputTextViewController::fillCollectionItem()
 platform::TableViewCell *ContributionInputTextViewController::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                                    const platform::IndexPath &indexPath)
 {
-    return fieldCell(tableView, m_valueTextFields.at(indexPath.row()), applicationTheme());
+    return valueTextFieldCell(tableView, m_valueTextFields.at(indexPath.row()), applicationTheme());
 }
 
 QString ContributionInputTextViewController::titleForHeaderInSection(platform::TableView *, int section)
 {
-    return helpHeader(*this, section);
+    return textEditorHelpHeader(*this, section);
 }
 
 // ---- text field with switch
@@ -254,23 +254,23 @@ void ContributionInputTextViewWithCheckboxViewController::loadView()
     auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
     const QRectF bounds = root->bounds();
     platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setFrame(QRectF(0, 0, bounds.width(), bounds.height() - switchBarHeight));
+    table->setFrame(QRectF(0, 0, bounds.width(), bounds.height() - extraFeaturesBarHeight));
     table->setDataSource(this);
     table->setDelegate(this);
     root->addSubview(table);
     setTableView(table);
-    m_extraFeaturesView = new platform::View(QRectF(0, bounds.height() - switchBarHeight, bounds.width(), switchBarHeight));
+    m_extraFeaturesView = new platform::View(QRectF(0, bounds.height() - extraFeaturesBarHeight, bounds.width(), extraFeaturesBarHeight));
     m_extraFeaturesView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleTopMargin);
     m_extraFeaturesSwitch = new platform::Switch;
     const QSizeF switchSize = m_extraFeaturesSwitch->frame().size();
     m_extraFeaturesSwitch->setFrame(
-        QRectF(QPointF(bounds.width() - 15 - switchSize.width(), (switchBarHeight - switchSize.height()) / 2), switchSize));
+        QRectF(QPointF(bounds.width() - 15 - switchSize.width(), (extraFeaturesBarHeight - switchSize.height()) / 2), switchSize));
     m_extraFeaturesSwitch->setAutoresizingMask(platform::View::FlexibleLeftMargin);
     m_extraFeaturesSwitch->addAction(platform::Control::ValueChanged, [this](platform::Control *) { extraFeatureValueDidChange(); });
     m_extraFeaturesView->addSubview(m_extraFeaturesSwitch);
     m_extraFeaturesLabel = new platform::Label;
     m_extraFeaturesLabel->setNumberOfLines(0);
-    m_extraFeaturesLabel->setFrame(QRectF(15, 0, bounds.width() - 45 - switchSize.width(), switchBarHeight));
+    m_extraFeaturesLabel->setFrame(QRectF(15, 0, bounds.width() - 45 - switchSize.width(), extraFeaturesBarHeight));
     m_extraFeaturesLabel->setAutoresizingMask(platform::View::FlexibleWidth);
     m_extraFeaturesView->addSubview(m_extraFeaturesLabel);
     m_lineView = new platform::View(QRectF(0, 0, bounds.width(), 1));
@@ -283,7 +283,7 @@ void ContributionInputTextViewWithCheckboxViewController::loadView()
 void ContributionInputTextViewWithCheckboxViewController::viewDidLoad()
 {
     BaseContributionViewController::viewDidLoad();
-    m_keyboardObservers = observeKeyboard(this, [this](const platform::Notification &notification, bool show) {
+    m_keyboardObservers = observeTextEditorKeyboard(this, [this](const platform::Notification &notification, bool show) {
         if (show)
             m_keyboard.keyboardWillShow(notification, view(), tableView());
         else
@@ -292,7 +292,7 @@ void ContributionInputTextViewWithCheckboxViewController::viewDidLoad()
     m_valueTextField = new platform::TextField;
     m_valueTextField->addAction(platform::Control::EditingChanged, [this](platform::Control *) { textFieldTextDidChange(); });
     m_valueTextField->setDelegate(this);
-    styleField(m_valueTextField, QString(), applicationTheme());
+    styleValueTextField(m_valueTextField, QString(), applicationTheme());
     m_lineViewHeight = 1.0 / platform::Device::scale();
     m_lineView->setFrame(QRectF(0, 0, m_extraFeaturesView->bounds().width(), m_lineViewHeight));
     m_extraFeaturesLabel->setFont(NamedFonts::tableViewTitleFont());
@@ -349,10 +349,10 @@ void ContributionInputTextViewWithCheckboxViewController::fillCollectionItem()
 platform::TableViewCell *ContributionInputTextViewWithCheckboxViewController::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                                                    const platform::IndexPath &)
 {
-    return fieldCell(tableView, m_valueTextField, applicationTheme());
+    return valueTextFieldCell(tableView, m_valueTextField, applicationTheme());
 }
 
 QString ContributionInputTextViewWithCheckboxViewController::titleForHeaderInSection(platform::TableView *, int section)
 {
-    return helpHeader(*this, section);
+    return textEditorHelpHeader(*this, section);
 }

@@ -21,8 +21,8 @@
 #include <QVariantMap>
 
 namespace {
-constexpr double inputBarHeight = 52;
-constexpr double addButtonWidth = 64;
+constexpr double selectionInputBarHeight = 52;
+constexpr double selectionAddButtonWidth = 64;
 } // namespace
 
 ContributionSelectionViewController::ContributionSelectionViewController(QObject *parent)
@@ -41,24 +41,24 @@ void ContributionSelectionViewController::loadView()
 {
     auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
     const double width = root->bounds().width();
-    m_topInputView = new platform::View(QRectF(0, 0, width, inputBarHeight));
+    m_topInputView = new platform::View(QRectF(0, 0, width, selectionInputBarHeight));
     m_topInputView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleBottomMargin);
     m_inputTextField = new platform::TextField;
-    m_inputTextField->setFrame(QRectF(15, 8, width - 30 - addButtonWidth, inputBarHeight - 16));
+    m_inputTextField->setFrame(QRectF(15, 8, width - 30 - selectionAddButtonWidth, selectionInputBarHeight - 16));
     m_inputTextField->setAutoresizingMask(platform::View::FlexibleWidth);
     m_inputTextField->setDelegate(this);
     m_inputTextField->setReturnKeyType(platform::TextField::ReturnKeyType::Done);
     m_topInputView->addSubview(m_inputTextField);
     m_addButton = new platform::Button(platform::Button::Type::System);
     m_addButton->setTitle(platform::localized(QStringLiteral("Add")));
-    m_addButton->setFrame(QRectF(width - 15 - addButtonWidth, 8, addButtonWidth, inputBarHeight - 16));
+    m_addButton->setFrame(QRectF(width - 15 - selectionAddButtonWidth, 8, selectionAddButtonWidth, selectionInputBarHeight - 16));
     m_addButton->setAutoresizingMask(platform::View::FlexibleLeftMargin);
     m_addButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { addButtonDidPress(); });
     m_topInputView->addSubview(m_addButton);
-    m_lineView = new platform::View(QRectF(0, inputBarHeight - 1, width, 1));
+    m_lineView = new platform::View(QRectF(0, selectionInputBarHeight - 1, width, 1));
     m_lineView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleTopMargin);
     m_topInputView->addSubview(m_lineView);
-    m_chooserContainer = new platform::View(QRectF(0, inputBarHeight, width, root->bounds().height() - inputBarHeight));
+    m_chooserContainer = new platform::View(QRectF(0, selectionInputBarHeight, width, root->bounds().height() - selectionInputBarHeight));
     root->addSubview(m_chooserContainer);
     root->addSubview(m_topInputView);
     setView(root);
@@ -69,7 +69,7 @@ void ContributionSelectionViewController::viewDidLoad()
     BaseContributionViewController::viewDidLoad();
     const bool hidden = contributionMainModel()->isTopInputViewHidden();
     m_topInputView->setHidden(hidden);
-    m_topInputViewConstraint = hidden ? -inputBarHeight : 0;
+    m_topInputViewConstraint = hidden ? -selectionInputBarHeight : 0;
     viewDidLayoutSubviews();
     ContributionStoryboard::embedChooser(*this, m_chooserContainer);
     applicationThemeDidChange();
@@ -81,8 +81,8 @@ void ContributionSelectionViewController::viewDidLayoutSubviews()
 {
     BaseContributionViewController::viewDidLayoutSubviews();
     const QRectF bounds = view()->bounds();
-    m_topInputView->setFrame(QRectF(0, m_topInputViewConstraint, bounds.width(), inputBarHeight));
-    const double top = m_topInputViewConstraint + inputBarHeight;
+    m_topInputView->setFrame(QRectF(0, m_topInputViewConstraint, bounds.width(), selectionInputBarHeight));
+    const double top = m_topInputViewConstraint + selectionInputBarHeight;
     m_chooserContainer->setFrame(QRectF(0, top, bounds.width(), bounds.height() - top));
 }
 

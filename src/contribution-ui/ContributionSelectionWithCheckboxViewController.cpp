@@ -15,7 +15,7 @@
 #include <QVariant>
 
 namespace {
-constexpr double switchBarHeight = 56;
+constexpr double slipBarHeight = 56;
 } // namespace
 
 ContributionSelectionWithCheckboxViewController::ContributionSelectionWithCheckboxViewController(QObject *parent)
@@ -40,15 +40,15 @@ void ContributionSelectionWithCheckboxViewController::loadView()
     m_chooserContainer = new platform::View(bounds);
     m_chooserContainer->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     root->addSubview(m_chooserContainer);
-    m_coverSlipView = new platform::View(QRectF(0, bounds.height() - switchBarHeight, bounds.width(), switchBarHeight));
+    m_coverSlipView = new platform::View(QRectF(0, bounds.height() - slipBarHeight, bounds.width(), slipBarHeight));
     m_coverSlipView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleTopMargin);
     m_coverSlipLabel = new platform::Label;
-    m_coverSlipLabel->setFrame(QRectF(15, 0, bounds.width() - 100, switchBarHeight));
+    m_coverSlipLabel->setFrame(QRectF(15, 0, bounds.width() - 100, slipBarHeight));
     m_coverSlipLabel->setAutoresizingMask(platform::View::FlexibleWidth);
     m_coverSlipView->addSubview(m_coverSlipLabel);
     m_coverSlipSwitch = new platform::Switch;
     const QSizeF switchSize = m_coverSlipSwitch->frame().size();
-    m_coverSlipSwitch->setFrame(QRectF(QPointF(bounds.width() - 15 - switchSize.width(), (switchBarHeight - switchSize.height()) / 2),
+    m_coverSlipSwitch->setFrame(QRectF(QPointF(bounds.width() - 15 - switchSize.width(), (slipBarHeight - switchSize.height()) / 2),
                                        switchSize));
     m_coverSlipSwitch->setAutoresizingMask(platform::View::FlexibleLeftMargin);
     m_coverSlipSwitch->addAction(platform::Control::ValueChanged, [this](platform::Control *) { slipCoverValueDidChange(); });

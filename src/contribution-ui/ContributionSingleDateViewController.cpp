@@ -17,7 +17,6 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
-#include <QDebug>
 #include <QVariant>
 
 ContributionSingleDateViewController::ContributionSingleDateViewController(QObject *parent)
@@ -62,9 +61,7 @@ platform::TableViewCell *ContributionSingleDateViewController::cellForRowAtIndex
                                                                                     const platform::IndexPath &indexPath)
 {
     if (indexPath.row() < 0 || indexPath.row() > int(RowType::count)) {
-        QString description;
-        QDebug(&description) << indexPath;
-        qFatal("Cann't create row type from indexPath: %s", qPrintable(description));
+        qFatal("Cann't create row type from indexPath: [%d, %d]", indexPath.section(), indexPath.row());
     }
     const auto type = RowType(indexPath.row());
     if (type == RowType::count)

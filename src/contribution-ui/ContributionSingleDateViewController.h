@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <optional>
 
-class FVCustomDatePicker;
+#include "ui/controls/FVCustomDatePicker.h"
 
 // One date of a title: the value row above a day / month / year wheel; starts at today.
 class ContributionSingleDateViewController : public BaseContributionViewController,

@@ -70,9 +70,9 @@ bool performSegue(platform::SegueSource &source, const QString &identifier, QObj
 
 namespace {
 // The storyboard's embed segue: the destination becomes a child filling the container.
-class EmbedSegue : public platform::StoryboardSegue {
+class ChooserEmbedSegue : public platform::StoryboardSegue {
 public:
-    EmbedSegue(const QString &identifier, platform::ViewController *source, platform::ViewController *destination,
+    ChooserEmbedSegue(const QString &identifier, platform::ViewController *source, platform::ViewController *destination,
                platform::View *container)
         : platform::StoryboardSegue(identifier, source, destination), m_container(container)
     {
@@ -96,7 +96,7 @@ bool embedChooser(platform::SegueSource &source, platform::View *container)
     source.registerSegue(
         identifier, [identifier, storyboard] { return platform::Registry::shared().makeController(identifier, storyboard); },
         [target](const QString &id, platform::ViewController *from, platform::ViewController *to) -> platform::StoryboardSegue * {
-            return new EmbedSegue(id, from, to, target);
+            return new ChooserEmbedSegue(id, from, to, target);
         });
     return source.performSegue(identifier, nullptr);
 }

@@ -19,7 +19,7 @@ protected:
         field->becomeFirstResponder();
         field->editor()->selectAll();
         if (text.isEmpty())
-            field->editor()->del();
+            harness().pressKey(field->editor(), Qt::Key_Delete);
         else
             harness().type(field->editor(), text);
         harness().settle();
