@@ -40,6 +40,12 @@ protected:
                 titles << cell->textLabel()->text();
         return titles;
     }
+    // Studios are listed from the catalogue's titles: two of another title, one in lower case.
+    static void seedStudios()
+    {
+        ASSERT_TRUE(exec(QStringLiteral("insert into studios (name, sort, disc_item_id) values "
+                                        "('Harbour Pictures', 1, -1), ('anchor films', 2, -1)")).ok());
+    }
     void addTyped(ContributionSelectionViewController *screen, const QString &text)
     {
         screen->inputTextField()->becomeFirstResponder();
@@ -54,6 +60,7 @@ protected:
 TEST_F(SelectionEditorsTest, TwoStudiosFromTheEntryListReachTheServiceInTickOrder)
 {
     auto disc = storedDisc();
+    seedStudios();
     ContributionMainViewController *entry = openEntry(disc);
     const int row = rowTitled(entry->tableView(), 0, QStringLiteral("Studios"));
     ASSERT_GE(row, 0) << rowTitles(entry->tableView()).join(", ").toStdString();
@@ -68,16 +75,13 @@ TEST_F(SelectionEditorsTest, TwoStudiosFromTheEntryListReachTheServiceInTickOrde
     EXPECT_FALSE(screen->topInputView()->isHidden());
     EXPECT_FALSE(contributeEnabled(screen));
 
-    const QStringList listed = rowTitles(chooser->tableView());
-    ASSERT_FALSE(listed.isEmpty());
-    const QString listedStudio = listed.first();
+    EXPECT_EQ(rowTitles(chooser->tableView()), (QStringList{QStringLiteral("Harbour Pictures"), QStringLiteral("anchor films")}));
+    const QString listedStudio = QStringLiteral("Harbour Pictures");
     addTyped(screen, QStringLiteral("Studio S"));
     EXPECT_TRUE(screen->inputTextField()->text().isEmpty());
-    QStringList expected = listed;
-    expected.append(QStringLiteral("Studio S"));
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; });
-    EXPECT_EQ(rowTitles(chooser->tableView()), expected);
+    EXPECT_EQ(rowTitles(chooser->tableView()),
+              (QStringList{QStringLiteral("anchor films"), QStringLiteral("Harbour Pictures"), QStringLiteral("Studio S")}))
+        << "sorted in ignoring case";
     EXPECT_TRUE(checkedTitles(chooser).isEmpty()) << "a typed value is not ticked";
     EXPECT_FALSE(contributeEnabled(screen));
 
@@ -203,6 +207,7 @@ TEST_F(SelectionEditorsTest, TheThreeDSwitchAloneEnablesContribute)
 TEST_F(SelectionEditorsTest, Screenshots)
 {
     auto disc = storedDisc();
+    seedStudios();
     for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
         for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
             newHarness(device, theme);

@@ -73,7 +73,9 @@ TEST_F(TextEditorsTest, ANumberFieldTakesOnlyAWholeNumber)
                             {QStringLiteral("-"), false}, {QStringLiteral("+1999"), true},
                             {QStringLiteral("-9223372036854775808"), true}, {QStringLiteral("1999"), true}};
     for (const Case &c : cases) {
-        type(field, c.text);
+        // Pasted, since the number pad itself offers digits only.
+        field->setText(c.text);
+        field->sendActions(platform::Control::EditingChanged);
         EXPECT_EQ(contributeEnabled(screen), c.valid) << c.text.toStdString();
     }
     screen->fillCollectionItem();
