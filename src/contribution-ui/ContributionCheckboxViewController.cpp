@@ -41,6 +41,7 @@ void ContributionCheckboxViewController::viewDidLoad()
     m_mainSwitch->addAction(platform::Control::ValueChanged, [this](platform::Control *sender) {
         switchValueChanged(static_cast<platform::Switch *>(sender));
     });
+    tableView()->reloadData();
     setupBarButtonItems(true);
     applicationThemeDidChange();
     updateContributeButtonState();

@@ -185,6 +185,7 @@ void ContributionInputTextViewController::viewDidLoad()
         m_valueTextFields.append(field);
         m_valueStrings.append(QString());
     }
+    tableView()->reloadData();
     setupBarButtonItems(true);
     applicationThemeDidChange();
     updateContributeButtonState();
@@ -297,6 +298,7 @@ void ContributionInputTextViewWithCheckboxViewController::viewDidLoad()
     m_lineView->setFrame(QRectF(0, 0, m_extraFeaturesView->bounds().width(), m_lineViewHeight));
     m_extraFeaturesLabel->setFont(NamedFonts::tableViewTitleFont());
     m_extraFeaturesLabel->setText(contributionMainModel()->checkboxTitle().value_or(QString()));
+    tableView()->reloadData();
     setupBarButtonItems(true);
     applicationThemeDidChange();
     updateContributeButtonState();

@@ -97,7 +97,8 @@ public:
     void applicationThemeDidChange() override;
 
     int numberOfSections(platform::TableView *) override { return 1; }
-    int numberOfRowsInSection(platform::TableView *, int) override { return 1; }
+    // No row until the field is made when the view loads.
+    int numberOfRowsInSection(platform::TableView *, int) override { return m_valueTextField ? 1 : 0; }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
 

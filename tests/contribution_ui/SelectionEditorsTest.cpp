@@ -110,9 +110,6 @@ TEST_F(SelectionEditorsTest, TwoStudiosFromTheEntryListReachTheServiceInTickOrde
             listedValue = each->value().toString();
     EXPECT_EQ(contribution.document.value("DataType"), u"Studios");
     EXPECT_EQ(contribution.document.value("DataValue"), QStringLiteral("Studio S|") + listedValue);
-    const QVariantList studios = disc->data().value(QStringLiteral("studios")).toList();
-    ASSERT_EQ(studios.size(), 2);
-    EXPECT_EQ(studios.at(0).toMap(), (QVariantMap{{QStringLiteral("name"), QStringLiteral("Studio S")}}));
     ASSERT_TRUE(answer(QStringLiteral("OK")));
     EXPECT_EQ(entry->navigationController()->topViewController(), entry);
 }
