@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contribution-ui/BaseContributionViewController.h"
+#include "contribution-ui/ContributionScreenParts.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 
@@ -34,6 +35,10 @@ public:
     int numberOfRowsInSection(platform::TableView *, int) override { return m_mainSwitch ? 1 : 0; }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override
+    {
+        return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
+    }
 
 protected:
     void loadView() override;

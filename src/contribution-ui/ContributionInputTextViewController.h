@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contribution-ui/BaseContributionViewController.h"
+#include "contribution-ui/ContributionScreenParts.h"
 #include "contribution/model/InputTextDataType.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/TableViewDataSource.h"
@@ -59,6 +60,10 @@ public:
     int numberOfRowsInSection(platform::TableView *, int) override { return int(m_valueTextFields.size()); }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override
+    {
+        return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
+    }
 
 protected:
     void loadView() override;
@@ -101,6 +106,10 @@ public:
     int numberOfRowsInSection(platform::TableView *, int) override { return m_valueTextField ? 1 : 0; }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override
+    {
+        return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
+    }
 
 protected:
     void loadView() override;
