@@ -573,6 +573,7 @@ INSERT INTO countries (name) VALUES
     ('United Kingdom'),
     ('United States');
 INSERT INTO region_codes (name, name_internal, sort, disc_item_type_id) VALUES
+    ('No Region Code', 'NoRegionCode', 0, NULL),
     ('Region 0', '0', 1, NULL),
     ('Region 1', '1', 2, NULL),
     ('Region 2', '2', 3, NULL),
@@ -587,6 +588,7 @@ INSERT INTO region_codes (name, name_internal, sort, disc_item_type_id) VALUES
     ('Region C', 'C', 12, NULL),
     ('Region Free', 'Free', 13, NULL);
 INSERT INTO digital_copies (name, name_internal, sort) VALUES
+    ('Not Included', 'Not Included', 0),
     ('Digital Copy', 'DigitalCopy', 1),
     ('UltraViolet', 'UltraViolet', 2),
     ('iTunes', 'iTunes', 3),
@@ -594,6 +596,7 @@ INSERT INTO digital_copies (name, name_internal, sort) VALUES
     ('Google Play', 'GooglePlay', 5),
     ('Vudu', 'Vudu', 6);
 INSERT INTO high_dynamic_ranges (name, name_internal, sort) VALUES
+    ('Not Included', 'Not Included', 0),
     ('HDR10', 'HDR10', 1),
     ('HDR10+', 'HDR10Plus', 2),
     ('Dolby Vision', 'DolbyVision', 3),

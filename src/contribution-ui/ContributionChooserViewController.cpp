@@ -130,6 +130,8 @@ void ContributionChooserViewController::didSelectRowAtIndexPath(platform::TableV
         m_choosedItems.append(row);
     }
     tableView->reloadRowsAtIndexPaths(reload, platform::TableView::RowAnimation::Fade);
+    // The selection highlight would cover the check mark.
+    tableView->deselectRowAtIndexPath(indexPath, true);
     if (!m_showDoneButton)
         reportChoice();
 }

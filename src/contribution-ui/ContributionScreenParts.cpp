@@ -1,5 +1,10 @@
 #include "contribution-ui/ContributionScreenParts.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRectF>
+#include <cmath>
+
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
@@ -43,6 +48,19 @@ platform::TableViewCell *makeValueCell(const QString &identifier)
     cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
     cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
     return cell;
+}
+
+std::optional<double> headerHeight(platform::TableView *tableView, const QString &header)
+{
+    if (header.isEmpty())
+        return std::nullopt;
+    // As the table draws a grouped header: 13-pixel capitals, 16 points in from each side.
+    QFont font;
+    font.setPixelSize(13);
+    const double width = qMax(1.0, tableView->bounds().width() - 32);
+    const QRectF text = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), int(Qt::AlignLeft | Qt::TextWordWrap),
+                                                         header.toUpper());
+    return std::ceil(text.height()) + 24;
 }
 
 QStringList requireDataKeys(const QObject *screen, const ContributionMainModel &model)

@@ -27,6 +27,8 @@ QString reuseIdentifier(int sectionType);
 platform::TableViewCell *makeValueCell(const QString &identifier);
 // The row's keys; empty keys are a broken row model, which stops the program.
 QStringList requireDataKeys(const QObject *screen, const ContributionMainModel &model);
+// The height of a grouped section header showing `header` whole; none for no header.
+std::optional<double> headerHeight(platform::TableView *tableView, const QString &header);
 // The index of the first row titled like `row`; -1 when none.
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row);
 // "Include Message?", then after "Yes" the message prompt, in the current theme. `send` gets none

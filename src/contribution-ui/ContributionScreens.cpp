@@ -1,16 +1,22 @@
 #include "contribution-ui/ContributionScreens.h"
 
 #include "contribution-ui/ContributionBackdropViewController.h"
+#include "contribution-ui/ContributionCheckboxViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionConfirmationViewController.h"
 #include "contribution-ui/ContributionCoversTableViewCell.h"
 #include "contribution-ui/ContributionCoversViewController.h"
 #include "contribution-ui/ContributionDescriptionDiscItemViewController.h"
 #include "contribution-ui/ContributionDescriptionMovieItemViewController.h"
+#include "contribution-ui/ContributionFixedListSelectionViewController.h"
 #include "contribution-ui/ContributionHelpViewController.h"
+#include "contribution-ui/ContributionInputTextViewController.h"
 #include "contribution-ui/ContributionMainViewController.h"
 #include "contribution-ui/ContributionParentalRatingViewController.h"
 #include "contribution-ui/ContributionPosterViewController.h"
+#include "contribution-ui/ContributionSelectionViewController.h"
+#include "contribution-ui/ContributionSelectionWithCheckboxViewController.h"
+#include "contribution-ui/ContributionSingleDateViewController.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "platform/views/Registry.h"
 
@@ -38,5 +44,19 @@ void registerContributionScreens()
     // The details screen presents it on a copy of a user-created title.
     registry.registerController(DetailsLinkedScreens::contributionConfirmation,
                                 [] { return new ContributionConfirmationViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::selectionSegue, [] { return new ContributionSelectionViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::selectionWithCheckboxSegue,
+                                [] { return new ContributionSelectionWithCheckboxViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::checkboxSegue, [] { return new ContributionCheckboxViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::selectionDigitalCopySegue,
+                                [] { return new ContributionSelectionDigitalCopyViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::selectionHighDynamicRangeSegue,
+                                [] { return new ContributionSelectionHighDynamicRangeViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::selectionRegionCodeSegue,
+                                [] { return new ContributionSelectionRegionCodeViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::singleDateSegue, [] { return new ContributionSingleDateViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::inputTextSegue, [] { return new ContributionInputTextViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::inputTextWithCheckboxSegue,
+                                [] { return new ContributionInputTextViewWithCheckboxViewController; }, storyboard);
     registry.registerView(ContributionCoversTableViewCell::nibName, [] { return new ContributionCoversTableViewCell; });
 }

@@ -7,6 +7,8 @@ class QObject;
 
 namespace platform {
 class SegueSource;
+class View;
+class ViewController;
 }
 
 // The scenes and segues of the contribution storyboard. Each segue identifier is also the
@@ -48,5 +50,8 @@ QStringList rowSegueIdentifiers();
 // the current screen with a cross-dissolve, every other scene pushed on the source's navigation.
 // False (and one log line per identifier) while nothing is registered under it.
 bool performSegue(platform::SegueSource &source, const QString &identifier, QObject *sender);
+// The chooser's segue as an embedding: the screen's prepareForSegue sets the chooser up, which
+// then becomes a child controller filling `container`.
+bool embedChooser(platform::SegueSource &source, platform::View *container);
 
 } // namespace ContributionStoryboard

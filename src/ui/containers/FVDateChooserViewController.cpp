@@ -117,7 +117,7 @@ QString FVDateChooserViewController::selectedRow() const
     return identifierAt(m_selectedIndexPath);
 }
 
-QString FVDateChooserViewController::longDateText(const QDateTime &date) const
+QString FVDateChooserViewController::longDateText(const QDateTime &date)
 {
     if (!date.isValid())
         return {};

@@ -69,7 +69,7 @@ public:
     void donePressed();
     void datePickerValueChanged();
     // The long-style text of a date row ("March 4, 2021").
-    QString longDateText(const QDateTime &date) const;
+    static QString longDateText(const QDateTime &date);
 
     int numberOfSections(platform::TableView *) override { return static_cast<int>(m_sections.size()); }
     int numberOfRowsInSection(platform::TableView *, int section) override;
