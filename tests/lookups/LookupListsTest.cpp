@@ -136,9 +136,15 @@ TEST_F(LookupListsTest, LookupTablesKeepTheirSortAndInternalNames)
 
     const QVariantList copies = db().lookups().getAllDigitalCopies();
     ASSERT_FALSE(copies.isEmpty());
-    EXPECT_EQ(copies.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("DigitalCopy"));
-    EXPECT_EQ(copies.first().toMap().value(QStringLiteral("name_localized")).toString(), QStringLiteral("Digital Copy"));
-    EXPECT_EQ(values(db().lookups().getAllHighDynamicRanges(), "name").first(), QStringLiteral("HDR10"));
+    // The exclusive "Not Included" comes first, then the kinds in their own order.
+    ASSERT_GE(copies.size(), 2);
+    EXPECT_EQ(copies.first().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Not Included"));
+    EXPECT_EQ(copies.at(1).toMap().value(QStringLiteral("name")).toString(), QStringLiteral("DigitalCopy"));
+    EXPECT_EQ(copies.at(1).toMap().value(QStringLiteral("name_localized")).toString(), QStringLiteral("Digital Copy"));
+    const QStringList ranges = values(db().lookups().getAllHighDynamicRanges(), "name");
+    ASSERT_GE(ranges.size(), 2);
+    EXPECT_EQ(ranges.first(), QStringLiteral("Not Included"));
+    EXPECT_EQ(ranges.at(1), QStringLiteral("HDR10"));
 
     // A code tied to Blu-ray is offered for Blu-ray only; untied codes for every type.
     execAll({"insert into region_codes (name, name_internal, sort, disc_item_type_id) "
