@@ -272,6 +272,14 @@ void DraggableDetailsOverlayViewController::hide(bool animated)
     setVisible(false, animated, Anchor::top(0));
 }
 
+bool DraggableDetailsOverlayViewController::cancelByKey()
+{
+    if (!m_isVisible)
+        return false;
+    hide(true);
+    return true;
+}
+
 void DraggableDetailsOverlayViewController::setVisible(bool visible, bool animated, const Anchor &anchor)
 {
     // Hiding a panel that was never built builds it first, so it ends hidden like any other.

@@ -118,6 +118,7 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    bool cancelByKey() override;
 
 private:
     void calculateAnchorOffsets();

@@ -2,6 +2,7 @@
 #include "UiTestFixture.h"
 
 #include "platform/views/Button.h"
+#include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
 #include "platform/views/ViewController.h"
@@ -163,6 +164,31 @@ TEST_F(ActionSheetTest, TabletPopoverCancelledOutsideReportsNotFound)
     screen->settle();
     EXPECT_EQ(reported, QList<qint64>{notFound});
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+// Escape cancels what is on top, as a tap beside a sheet or outside a popover would.
+TEST_F(ActionSheetTest, EscapeCancelsTheSheetOrThePopover)
+{
+    const struct {
+        ScreenHarness::Device device;
+        bool popover; // a popover reports "not found", a sheet its cancel index
+    } cases[] = {{ScreenHarness::Device::Phone, false}, {ScreenHarness::Device::Tablet, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.device));
+        open(c.device);
+        reported.clear();
+        auto *sheet = show({}, QStringLiteral("Cancel"), {}, {QStringLiteral("Edit")});
+        const qint64 expected = c.popover ? notFound : sheet->cancelButtonIndex();
+        platform::EventSimulator::pressKey(&screen->window(), Qt::Key_Escape);
+        screen->settle();
+        EXPECT_EQ(reported, QList<qint64>{expected});
+        EXPECT_EQ(screen->window().topOverlay(), nullptr);
+        EXPECT_EQ(presenter->presentedViewController(), nullptr);
+        // Nothing left on top: the key does nothing.
+        platform::EventSimulator::pressKey(&screen->window(), Qt::Key_Escape);
+        screen->settle();
+        EXPECT_EQ(reported.size(), 1);
+    }
 }
 
 TEST_F(ActionSheetTest, PopoverIs320WideAndAsHighAsItsRowsAndCancel)

@@ -2,6 +2,7 @@
 #include "UiTestFixture.h"
 
 #include "platform/views/Button.h"
+#include "platform/views/EventSimulator.h"
 #include "platform/views/Window.h"
 #include "platform/views/NavigationController.h"
 #include "ui/containers/AlertMessages.h"
@@ -54,6 +55,35 @@ TEST_F(AlertTest, ThreeActionsReportTheChosenOne)
     EXPECT_EQ(window->topOverlay(), nullptr);
     platform::EventSimulator::drainMainQueue();
     EXPECT_TRUE(watch.isNull()); // a shown alert lets itself go
+}
+
+// Escape runs the cancel action or the only one; an alert with two other choices waits for one.
+TEST_F(AlertTest, EscapeRunsTheCancelActionOrTheOnlyOne)
+{
+    QStringList chosen;
+    auto record = [&](const AlertAction &action) { chosen << action.title; };
+    const struct {
+        QList<AlertAction> actions;
+        QStringList chosen;
+    } cases[] = {
+        {{{QStringLiteral("Delete"), AlertAction::Style::Destructive, record},
+          {QStringLiteral("Keep"), AlertAction::Style::Cancel, record}},
+         {QStringLiteral("Keep")}},
+        {{{QStringLiteral("Retry"), AlertAction::Style::Default, record}}, {QStringLiteral("Retry")}},
+        {{{QStringLiteral("Phone"), AlertAction::Style::Default, record},
+          {QStringLiteral("Tablet"), AlertAction::Style::Default, record}},
+         {}},
+    };
+    for (const auto &c : cases) {
+        chosen.clear();
+        auto *alert = CustomAlertController::makeWithTitle(QStringLiteral("Choose"), {}, c.actions);
+        alert->showWithAnimated(false);
+        platform::EventSimulator::pressKey(window, Qt::Key_Escape);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(window->topOverlay() == nullptr, !c.chosen.isEmpty());
+        if (window->topOverlay())
+            alert->hideWithAnimated(false);
+    }
 }
 
 TEST_F(AlertTest, DefaultAndEmptyActionLists)

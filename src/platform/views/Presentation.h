@@ -31,11 +31,13 @@ public:
 
     static constexpr QSizeF formSheetSize{540, 620};
 
+    // A tap outside a popover: it closes unless its delegate keeps it.
+    void outsideTap();
+
 private:
     Presentation(ViewController *presenting, ViewController *presented, ViewController::ModalPresentationStyle style);
     void buildViews(View *host);
     void layOutPopover();
-    void outsideTap();
     void tearDown();
     // The controller whose screen a full-screen presentation covers.
     ViewController *coveredController() const;

@@ -730,6 +730,11 @@ void View::setViewController(ViewController *controller)
     m_controller = controller;
 }
 
+ViewController *View::viewController() const
+{
+    return qobject_cast<ViewController *>(m_controller.data());
+}
+
 void View::passTouchOn(void (View::*viewHandler)(const Touch &),
                        void (ViewController::*controllerHandler)(const Touch &), const Touch &touch)
 {

@@ -174,6 +174,7 @@ public:
     virtual void touchesCancelled(const Touch &touch);
     // Set by the controller whose view this is.
     void setViewController(ViewController *controller);
+    ViewController *viewController() const;
 
     // Animation
     static void animate(double duration, double delay, AnimationCurve curve,

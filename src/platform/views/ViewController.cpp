@@ -275,6 +275,14 @@ void ViewController::endAppearanceTransition()
         child->endAppearanceTransition();
 }
 
+bool ViewController::cancelByKey()
+{
+    if (!m_presentation || m_modalStyle != ModalPresentationStyle::Popover)
+        return false;
+    m_presentation->outsideTap();
+    return true;
+}
+
 void ViewController::viewWillTransitionToSize(const QSizeF &size)
 {
     for (ViewController *child : childViewControllers())

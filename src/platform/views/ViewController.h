@@ -103,6 +103,9 @@ public:
     virtual void didMoveToParentViewController(ViewController *) {}
     // The window's size is about to change (rotation, idiom switch).
     virtual void viewWillTransitionToSize(const QSizeF &size);
+    // The Escape key, meant as "cancel what is on top": true when this controller took it. A
+    // popover closes as a tap outside it would close it.
+    virtual bool cancelByKey();
 
     // Raw touches passed on by the view; by default on to the view's superview.
     virtual void touchesBegan(const Touch &touch);

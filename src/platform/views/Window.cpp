@@ -9,6 +9,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPainter>
@@ -207,6 +208,49 @@ void Window::addOverlay(View *view, double level)
 double Window::levelOf(const View *view) const
 {
     return view ? levelProperty(view) : LevelNormal;
+}
+
+namespace {
+
+// The controller and, from the deepest, those it presents: the one on top asks first.
+bool cancelTopmostOf(ViewController *controller)
+{
+    QList<ViewController *> chain;
+    for (ViewController *shown = controller; shown; shown = shown->presentedViewController())
+        chain.prepend(shown);
+    for (ViewController *shown : chain)
+        if (shown->cancelByKey())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        View::keyPressEvent(event);
+        return;
+    }
+    // Overlays from the top (alerts, sheets), each with what it presents, then the root's chain.
+    const QList<View *> layers = subviews();
+    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+        if (levelProperty(*it) <= LevelNormal)
+            continue;
+        ViewController *owner = (*it)->viewController();
+        for (View *sub : (*it)->subviews())
+            if (!owner)
+                owner = sub->viewController();
+        if (owner && cancelTopmostOf(owner)) {
+            event->accept();
+            return;
+        }
+    }
+    if (cancelTopmostOf(m_root)) {
+        event->accept();
+        return;
+    }
+    View::keyPressEvent(event);
 }
 
 View *Window::topOverlay() const

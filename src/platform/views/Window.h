@@ -81,6 +81,8 @@ Q_SIGNALS:
 protected:
     QColor appearanceTintColor() const override;
     void changeEvent(QEvent *event) override;
+    // Escape cancels what is on top: the topmost alert or sheet, else the last presented screen.
+    void keyPressEvent(QKeyEvent *event) override;
     virtual void motionEnded(EventSubtype motion, const Event &event);
     // After the light or dark style changed.
     virtual void traitCollectionDidChange(UserInterfaceStyle previous);

@@ -232,6 +232,21 @@ void CustomAlertController::hideWithAnimated(bool)
     disappear();
 }
 
+bool CustomAlertController::cancelByKey()
+{
+    if (!m_alertWindow)
+        return false;
+    for (int i = 0; i < m_actions.size(); ++i)
+        if (m_actions.at(i).style == AlertAction::Style::Cancel) {
+            tapped(i);
+            return true;
+        }
+    if (m_actions.size() == 1)
+        tapped(0);
+    // An alert still waiting for a choice keeps the key from what lies under it.
+    return true;
+}
+
 void CustomAlertController::tapped(int index)
 {
     const AlertAction action = m_actions.value(index);

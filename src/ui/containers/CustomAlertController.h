@@ -49,6 +49,8 @@ public:
 protected:
     void loadView() override;
     void viewDidLayoutSubviews() override;
+    // Runs the cancel action, or the only action; an alert with other choices stays.
+    bool cancelByKey() override;
 
 private:
     CustomAlertController(const QString &title, const QString &message);

@@ -527,6 +527,15 @@ void FVActionSheetViewController::cancelButtonDidTouch()
     dismissWithClickedButtonIndex(cancelButtonIndex(), true);
 }
 
+bool FVActionSheetViewController::cancelByKey()
+{
+    // As a sheet, like a tap beside it; as a popover, like a tap outside the popover.
+    if (!m_actionWindow)
+        return platform::ViewController::cancelByKey();
+    dismissWithClickedButtonIndex(cancelButtonIndex(), true);
+    return true;
+}
+
 void FVActionSheetViewController::popoverDidDismiss(platform::PopoverPresentation *)
 {
     m_closing = true;

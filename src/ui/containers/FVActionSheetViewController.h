@@ -127,6 +127,7 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    bool cancelByKey() override;
 
 private:
     void addButtonWithTitle(const QString &title, FVActionSheetButtonType type);
