@@ -207,18 +207,9 @@ void FVPlayViewController::didSelectItemAtIndexPath(platform::CollectionView *co
     case PlayItemTypeTrailer:
         performCallback(item);
         break;
-    case PlayItemTypeStream: {
-        QPointer<FVPlayViewController> self(this);
-        chooseStreamOption(item, [self](FVPlayItem chosen, const QVariantMap &option) {
-            if (!self)
-                return;
-            self->buildStreamURL(chosen, option, [self](FVPlayItem withURL) {
-                if (self)
-                    self->performCallback(withURL);
-            });
-        });
+    case PlayItemTypeStream:
+        streamThen(item, &FVPlayViewController::performCallback);
         break;
-    }
     case PlayItemTypeDownloaded:
         playDownloaded(item);
         break;
@@ -235,18 +226,9 @@ void FVPlayViewController::didSelectItemAtIndexPath(platform::CollectionView *co
         // No menu builds this entry today; it is carried out all the same.
         chooseCastDevice(item);
         break;
-    case PlayItemTypeCastStream: {
-        QPointer<FVPlayViewController> self(this);
-        chooseStreamOption(item, [self](FVPlayItem chosen, const QVariantMap &option) {
-            if (!self)
-                return;
-            self->buildStreamURL(chosen, option, [self](FVPlayItem withURL) {
-                if (self)
-                    self->chooseCastDevice(withURL);
-            });
-        });
+    case PlayItemTypeCastStream:
+        streamThen(item, &FVPlayViewController::chooseCastDevice);
         break;
-    }
     default:
         break;
     }
@@ -324,6 +306,20 @@ void FVPlayViewController::playDownloaded(FVPlayItem item)
         play(downloads.first().toMap());
     else
         choose(downloads, QStringLiteral("disc"), text("Play Downloaded"), play);
+}
+
+// A stream option is chosen and its address built, then `next` takes the item with it.
+void FVPlayViewController::streamThen(const FVPlayItem &item, void (FVPlayViewController::*next)(const FVPlayItem &))
+{
+    QPointer<FVPlayViewController> self(this);
+    chooseStreamOption(item, [self, next](FVPlayItem chosen, const QVariantMap &option) {
+        if (!self)
+            return;
+        self->buildStreamURL(chosen, option, [self, next](FVPlayItem withURL) {
+            if (self)
+                (self.data()->*next)(withURL);
+        });
+    });
 }
 
 void FVPlayViewController::chooseStreamOption(const FVPlayItem &item, OptionStep next)

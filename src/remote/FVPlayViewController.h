@@ -58,6 +58,7 @@ private:
 
     void playDownloaded(FVPlayItem item);
     void chooseStreamOption(const FVPlayItem &item, OptionStep next);
+    void streamThen(const FVPlayItem &item, void (FVPlayViewController::*next)(const FVPlayItem &));
     void buildStreamURL(const FVPlayItem &item, const QVariantMap &option, ItemStep next);
     void playOnMediaCenter(const FVPlayItem &item);
     void playDisc(const FVPlayItem &item, const QVariantMap &disc);
