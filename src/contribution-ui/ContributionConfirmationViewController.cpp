@@ -478,13 +478,19 @@ void ContributionConfirmationViewController::detailsTextFieldTableViewCellTextFi
 void ContributionConfirmationViewController::detailsTextFieldTableViewCellTextFieldValueDidChangeIn(DetailsTextFieldTableViewCell *cell,
                                                                                                    platform::TextField *field)
 {
+    storeFieldText(cell, field->text());
+}
+
+// A typed text goes into its row at once; twelve zeros as the barcode ask for its confirmation.
+void ContributionConfirmationViewController::storeFieldText(platform::TableViewCell *cell, const QString &typed)
+{
     const auto [section, index] = contentPositionOf(cell);
     if (section < 0)
         return;
     const auto row = std::dynamic_pointer_cast<const TextRow>(m_tableContent.at(section).at(index));
     if (!row)
         return;
-    const std::optional<QString> text = confirmationNonEmpty(field->text());
+    const std::optional<QString> text = confirmationNonEmpty(typed);
     replaceRow(section, index, TextRow::make(row->rowType(), text, text));
     if (row->rowType() == RowType::field(ConfirmationField::barcode))
         setBarcodeConfirmationHidden(confirmationTextOrEmpty(text) != Content::twelveZeros);
@@ -534,15 +540,7 @@ void ContributionConfirmationViewController::confirmationTextFieldCellIMDBButton
 void ContributionConfirmationViewController::confirmationTextFieldCell(ContributionConfirmationTextFieldWithButtonCell *cell,
                                                                        platform::TextField *field)
 {
-    const auto [section, index] = contentPositionOf(cell);
-    if (section < 0)
-        return;
-    const auto row = std::dynamic_pointer_cast<const TextRow>(m_tableContent.at(section).at(index));
-    if (!row)
-        return;
-    const std::optional<QString> text = confirmationNonEmpty(field->text());
-    replaceRow(section, index, TextRow::make(row->rowType(), text, text));
-    refreshContributeButton();
+    storeFieldText(cell, field->text());
 }
 
 void ContributionConfirmationViewController::confirmationTextFieldCellTextFieldDidBeginEditing(ContributionConfirmationTextFieldWithButtonCell *cell)

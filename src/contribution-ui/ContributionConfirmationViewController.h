@@ -109,6 +109,7 @@ private:
     platform::IndexPath shownIndexPath(int section, int row) const;
     // The content row a cell of the table shows; {-1, -1} when the table has no such cell.
     std::pair<int, int> contentPositionOf(platform::TableViewCell *cell) const;
+    void storeFieldText(platform::TableViewCell *cell, const QString &typed);
     void refreshContributeButton();
     void setEditingRowModel(platform::TableViewCell *cell, GeneralDataFieldType::Base fieldType);
     void restoreEditingRowModel(platform::TableViewCell *cell, GeneralDataFieldType::Base fieldType);
