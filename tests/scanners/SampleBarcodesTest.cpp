@@ -60,6 +60,9 @@ TEST(SampleBarcodesTest, EveryBarcodeOfTheSampleHasAValidCheckDigit)
     for (auto it = barcode.globalMatch(text); it.hasNext();) {
         const auto match = it.next();
         const QString code = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        // Twelve zeros stand for "no barcode" on a user-created title.
+        if (code == QLatin1String("000000000000"))
+            continue;
         EXPECT_TRUE(validEan13(code)) << code.toStdString();
         ++checked;
     }
