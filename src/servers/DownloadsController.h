@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/Label.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "servers/DownloadItem.h"
@@ -8,10 +9,6 @@
 
 #include <QList>
 #include <QPointer>
-
-namespace platform {
-class Label;
-}
 
 // The device's downloads from the home server: running, waiting, paused and failed transfers
 // and finished files, with the free space in the footer. Finished files play on a tap; the

@@ -1,5 +1,7 @@
 #include "contribution-ui/ContributionSubstring.h"
 
+#include <QList>
+#include <QString>
 #include <gtest/gtest.h>
 
 namespace {
