@@ -106,6 +106,13 @@ QByteArray garbledReply(const QByteArray &body)
 
 constexpr qint64 fileChunkSize = 64 * 1024;
 
+// A fixed port must be ours alone, never shared with another process (no SO_REUSEPORT).
+void exclusivePortOptions(socket_t sock)
+{
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
 } // namespace
 
 // One listening side: plain HTTP on the fixed port, or HTTPS on a free one.
@@ -141,11 +148,7 @@ FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<Endpoint>()), m_https
     };
     m_address = bindHomeServerAddress(preferredAddress, [this, &handlerFor](const QString &address) {
         auto server = std::make_unique<httplib::Server>();
-        // A fixed port must be ours alone, never shared with another process.
-        server->set_socket_options([](socket_t sock) {
-            int yes = 1;
-            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        });
+        server->set_socket_options(exclusivePortOptions);
         server->Get(".*", handlerFor(QStringLiteral("/")));
         if (!server->bind_to_port(address.toStdString(), httpPort))
             return false;
@@ -160,6 +163,8 @@ FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<Endpoint>()), m_https
     if (!https->is_valid())
         throw std::runtime_error("the fake home server's certificate did not load");
     https->Get("/Filvano/", handlerFor(QStringLiteral("/Filvano/")));
+    // Port 443 too is ours alone: a shared one split connections between two fakes.
+    https->set_socket_options(exclusivePortOptions);
     // Its port is free-chosen, so it keeps the address its certificate names.
     // The standard port where it is free (an address typed without a port reaches it), else any.
     m_https->port = https->bind_to_port(preferredAddress.toStdString(), 443)
