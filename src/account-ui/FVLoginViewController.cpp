@@ -30,10 +30,7 @@ namespace {
 constexpr double buttonHeight = 44;
 constexpr double anonimousButtonHeight = 28;
 
-QString localized(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key));
-}
+using platform::localized;
 
 // An underlined title in the colour of the button's own title.
 void setUnderlinedTitle(platform::Button *button, const QString &title)

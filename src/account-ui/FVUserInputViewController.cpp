@@ -37,10 +37,7 @@ namespace {
 constexpr double avatarSize = 100;
 constexpr double rowHeight = 50;
 
-QString localized(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key));
-}
+using platform::localized;
 
 using Row = FVUserInputViewController;
 

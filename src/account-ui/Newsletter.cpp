@@ -19,10 +19,7 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key));
-}
+using platform::localized;
 
 QString serviceBool(bool on)
 {
@@ -35,7 +32,7 @@ Newsletter::Newsletter(QObject *parent)
     : FVBaseTableViewController(platform::TableView::Style::Grouped, parent),
       m_items{QStringLiteral("news"), QStringLiteral("releases")}
 {
-    setTitle(text("Newsletter"));
+    setTitle(localized("Newsletter"));
     navigationItem()->setTitle(title());
 }
 
@@ -93,7 +90,7 @@ void Newsletter::cancelRequest()
 
 void Newsletter::savePressed()
 {
-    ProgressView::showInView(view(), text("Saving..."));
+    ProgressView::showInView(view(), localized("Saving..."));
     const QVariantMap params{
         {QStringLiteral("newsletter"), serviceBool(m_newsletterOn)},
         {QStringLiteral("releasenotification"), serviceBool(m_releaseOn)},
@@ -133,7 +130,7 @@ platform::TableViewCell *Newsletter::cellForRowAtIndexPath(platform::TableView *
         cell->detailTextLabel()->setTextColor(color("kFVMainDetailColor"));
     }
     const bool news = m_items.value(indexPath.row()) == QLatin1String("news");
-    cell->textLabel()->setText(news ? text("Newsletter") : text("Releases"));
+    cell->textLabel()->setText(news ? localized("Newsletter") : localized("Releases"));
     if (m_settingsLoaded) {
         // A cell and its switch may be dropped by the table; the choice lives on here.
         bool &on = news ? m_newsletterOn : m_releaseOn;
@@ -154,7 +151,7 @@ platform::TableViewCell *Newsletter::cellForRowAtIndexPath(platform::TableView *
 
 QString Newsletter::titleForHeaderInSection(platform::TableView *, int)
 {
-    return text("Subscribe to");
+    return localized("Subscribe to");
 }
 
 namespace {
@@ -193,7 +190,7 @@ std::optional<double> Newsletter::heightForFooterInSection(platform::TableView *
 
 QString Newsletter::footerText()
 {
-    return text("By subscribing to our newsletter, you will receive information about product additions and/or new "
+    return localized("By subscribing to our newsletter, you will receive information about product additions and/or new "
                 "releases. The newsletter is sent out not more frequent than once a month and contains information "
                 "regarding our entire software package. The release notifications are sent out each time a new "
                 "release of one of our products is available with details on the release.");

@@ -18,10 +18,7 @@ namespace {
 constexpr double labelX = 5;
 constexpr double labelWidth = 85;
 
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key));
-}
+using platform::localized;
 
 } // namespace
 
@@ -34,7 +31,7 @@ PasswordRequest::PasswordRequest(Callback callback, QObject *parent)
 void PasswordRequest::viewDidLoad()
 {
     FVBaseTableViewController::viewDidLoad();
-    setTitle(text("Password"));
+    setTitle(localized("Password"));
     navigationItem()->setTitle(title());
     navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
         platform::BarButtonItem::SystemItem::Done, [this](platform::BarButtonItem *) { donePressed(); }));
@@ -55,7 +52,7 @@ platform::TableViewCell *PasswordRequest::cellForRowAtIndexPath(platform::TableV
     };
     FVBaseTableViewCell *cell = makeSettingsCell(theme);
 
-    auto *label = new platform::Label(indexPath.row() == 0 ? text("Password") : text("Confirmation"));
+    auto *label = new platform::Label(indexPath.row() == 0 ? localized("Password") : localized("Confirmation"));
     label->setFrame(QRectF(labelX, 2, labelWidth, 40));
     label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(NamedFonts::labelSmallFont());
@@ -68,7 +65,7 @@ platform::TableViewCell *PasswordRequest::cellForRowAtIndexPath(platform::TableV
     field->setFrame(QRectF(labelX + labelWidth + 5, 13, tableView->bounds().width() - labelX - labelWidth - inset, 20));
     field->setTextColor(color("kFVMainTitleColor"));
     field->setFont(NamedFonts::textFieldFont());
-    field->setPlaceholder(text("(required)"));
+    field->setPlaceholder(localized("(required)"));
     field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);
     field->setSecureTextEntry(true);
     cell->contentView()->addSubview(field);
@@ -85,7 +82,7 @@ void PasswordRequest::donePressed()
         return;
     }
     if (password != confirmation) {
-        CustomAlertController::makeWithTitle(text("Password and confirmation\ndo no match"), {})->show();
+        CustomAlertController::makeWithTitle(localized("Password and confirmation\ndo no match"), {})->show();
         return;
     }
     finish(password);

@@ -25,12 +25,9 @@
 
 namespace {
 
-constexpr double avatarSize = 120;
+constexpr double profileAvatarSize = 120;
 
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key));
-}
+using platform::localized;
 
 QString countText(const std::optional<qint64> &count)
 {
@@ -42,13 +39,13 @@ QString countText(const std::optional<qint64> &count)
 ProfileViewController::ProfileViewController(QObject *parent) : FVBaseViewController(parent)
 {
     m_editProfileBarButtonItem = new platform::BarButtonItem(
-        text("Edit"), platform::BarButtonItem::Style::Plain,
+        localized("Edit"), platform::BarButtonItem::Style::Plain,
         [this](platform::BarButtonItem *) { createUserBarButtonDidPress(); }, this);
     m_createAccountBarButtonItem = new platform::BarButtonItem(
-        text("Create Account"), platform::BarButtonItem::Style::Plain,
+        localized("Create Account"), platform::BarButtonItem::Style::Plain,
         [this](platform::BarButtonItem *) { createUserBarButtonDidPress(); }, this);
     m_cancelFriendshipBarButtonItem = new platform::BarButtonItem(
-        text("Delete"), platform::BarButtonItem::Style::Plain,
+        localized("Delete"), platform::BarButtonItem::Style::Plain,
         [this](platform::BarButtonItem *) { cancelFriendshipBarButtonDidPress(); }, this);
 }
 
@@ -121,11 +118,11 @@ void ProfileViewController::viewDidLoad()
 
     // A round avatar stands in for the profile mask.
     m_avatarImageView->setClipsToBounds(true);
-    m_avatarImageView->setCornerRadius(avatarSize / 2);
-    m_captions[0]->setText(text("Disc Titles"));
-    m_captions[1]->setText(text("TV Series"));
-    m_captions[2]->setText(text("Movies"));
-    setTitle(text("Profile"));
+    m_avatarImageView->setCornerRadius(profileAvatarSize / 2);
+    m_captions[0]->setText(localized("Disc Titles"));
+    m_captions[1]->setText(localized("TV Series"));
+    m_captions[2]->setText(localized("Movies"));
+    setTitle(localized("Profile"));
     navigationItem()->setTitle(title());
     if (!m_isInPopover || !platform::Device::isPad())
         navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(
@@ -143,8 +140,8 @@ void ProfileViewController::viewDidLayoutSubviews()
     // One device pixel.
     const double hairline = 1.0 / platform::Device::scale();
     double y = 24;
-    m_avatarImageView->setFrame(QRectF((width - avatarSize) / 2, y, avatarSize, avatarSize));
-    y += avatarSize + 16;
+    m_avatarImageView->setFrame(QRectF((width - profileAvatarSize) / 2, y, profileAvatarSize, profileAvatarSize));
+    y += profileAvatarSize + 16;
     m_mainLabel->setFrame(QRectF(16, y, width - 32, 26));
     y += 28;
     m_detailLabel->setFrame(QRectF(16, y, width - 32, 20));
@@ -222,7 +219,7 @@ void ProfileViewController::updateRightBarButtonItem()
         item = m_editProfileBarButtonItem;
     else if (m_user->isSupportPermission(UserPermissionFriend)) {
         item = m_cancelFriendshipBarButtonItem;
-        item->setTitle(text("Delete"));
+        item->setTitle(localized("Delete"));
     }
     if (item)
         navigationItem()->setRightBarButtonItem(item);
@@ -249,7 +246,7 @@ void ProfileViewController::updateUI()
     m_counts[1]->setText(countText(m_user->tvSeriesCount()));
     m_counts[2]->setText(countText(m_user->moviesCount()));
     QPointer<ProfileViewController> self(this);
-    m_user->resizeAvatarIfNeededWithSize(QSizeF(avatarSize, avatarSize), [self](const std::optional<QImage> &image) {
+    m_user->resizeAvatarIfNeededWithSize(QSizeF(profileAvatarSize, profileAvatarSize), [self](const std::optional<QImage> &image) {
         if (self && image)
             self->m_avatarImageView->setImage(platform::Image(*image, platform::Device::scale()));
     });
@@ -295,7 +292,7 @@ void ProfileViewController::cancelFriendshipBarButtonDidPress()
             self->friendshipSheetClosed(index);
     };
     if (platform::Device::isPad()) {
-        auto *sheet = new FVActionSheetViewController(text("Are you sure?"), text("No"), text("Delete"), {},
+        auto *sheet = new FVActionSheetViewController(localized("Are you sure?"), localized("No"), localized("Delete"), {},
                                                       FVActionSheetMode::FVActionSheetModeDefault, closed);
         m_currentActionSheet = sheet;
         m_destructiveIndex = sheet->destructiveButtonIndex();
@@ -303,7 +300,7 @@ void ProfileViewController::cancelFriendshipBarButtonDidPress()
         return;
     }
     m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
-        text("Are you sure?"), text("No"), text("Delete"), {}, this, view(), QRectF(), closed);
+        localized("Are you sure?"), localized("No"), localized("Delete"), {}, this, view(), QRectF(), closed);
     if (m_currentActionSheet)
         m_destructiveIndex = m_currentActionSheet->destructiveButtonIndex();
 }

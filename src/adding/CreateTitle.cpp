@@ -33,10 +33,7 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return platform::localized(QLatin1String(key));
-}
+using platform::localized;
 
 QString rowTitle(const QString &tag)
 {
@@ -62,7 +59,7 @@ QString rowTitle(const QString &tag)
         {QStringLiteral("desc"), "Description"},
         {QStringLiteral("extra"), "Extra Features"},
     };
-    return text(titles.value(tag));
+    return localized(titles.value(tag));
 }
 
 // The record holds a value under the key (not missing, not the null marker).
@@ -120,7 +117,7 @@ const QSet<QString> &CreateTitle::numberFields()
 
 QVariantMap CreateTitle::inheritanceEntry(bool inherited)
 {
-    return {{QStringLiteral("name_localized"), inherited ? text("Enabled") : text("Disabled")},
+    return {{QStringLiteral("name_localized"), inherited ? localized("Enabled") : localized("Disabled")},
             {QStringLiteral("value"), inherited}};
 }
 
@@ -131,12 +128,12 @@ CreateTitle::CreateTitle(const std::shared_ptr<DiscItem> &title, QObject *parent
 {
     if (title && !title->serviceId().isEmpty()) {
         m_titleObj = title;
-        navigationItem()->setTitle(text("Edit Title"));
+        navigationItem()->setTitle(localized("Edit Title"));
         (void)m_titleObj->loadFromDatabase();
         loadInfoWithIdOnServer();
     } else {
         m_titleObj = DiscItem::discTitleWithServiceId(QString());
-        navigationItem()->setTitle(text("Create Title"));
+        navigationItem()->setTitle(localized("Create Title"));
         loadInfoWithDefaults();
     }
     m_infoChanged = false;
@@ -261,7 +258,7 @@ void CreateTitle::viewDidLoad()
     if (m_cancelButton)
         navigationItem()->setLeftBarButtonItem(
             new platform::BarButtonItem(platform::BarButtonItem::SystemItem::Cancel, [this](platform::BarButtonItem *) { cancelPressed(); }, this));
-    m_submitButton = new platform::BarButtonItem(isExistingTitle() ? text("Update") : text("Create"), platform::BarButtonItem::Style::Done,
+    m_submitButton = new platform::BarButtonItem(isExistingTitle() ? localized("Update") : localized("Create"), platform::BarButtonItem::Style::Done,
                                                  [this](platform::BarButtonItem *) { submitPressed(); }, this);
     navigationItem()->setRightBarButtonItem(m_submitButton);
     renewCells();
@@ -278,7 +275,7 @@ void CreateTitle::showCreateTitleAlertIfNeeded()
         return;
     CustomAlertController::makeWithTitle(
         QString(),
-        text("By creating a title using this option, the title will be added to your collection as a personal title. You can later "
+        localized("By creating a title using this option, the title will be added to your collection as a personal title. You can later "
              "choose to contribute the title to the online service as a global title, if the title is a retail title.\n\nIf your "
              "title is a retail title which cannot be found in our service, the alternative is to report it missing using the "
              "\"Report Missing Title\" function.\n\nWe recommend to always contribute retail titles to the online service, or "
@@ -346,7 +343,7 @@ platform::TableViewCell *CreateTitle::cellForRowAtIndexPath(platform::TableView 
     const QString theme = applicationTheme();
     const bool selector = selectorKeys().contains(tag);
     auto *cell = new CreateTitleCell(rowTitle(tag), selector, theme);
-    const QString placeholder = requiredKeys().contains(tag) ? text("(required)") : text("(not required)");
+    const QString placeholder = requiredKeys().contains(tag) ? localized("(required)") : localized("(not required)");
     const QColor valueColor = themes.colorForKey(ThemeKey::MainTitleColor, theme);
     const QColor placeholderColor = themes.colorForKey(ThemeKey::PlaceholderTextColor, theme);
     const QVariant value = m_dataToSend.value(tag);
@@ -472,8 +469,8 @@ std::optional<QVariantMap> CreateTitle::makeSendRequest()
         const QString imdb = m_dataToSend.value(QStringLiteral("imdb")).toString();
         if (!imdb.isEmpty() && !StringCustoms::isIMDBID(imdb)) {
             CustomAlertController::makeWithTitle(
-                text("Wrong IMDB Id"),
-                text("It should be 9 characters, starting with \"tt\", and last part should be numeric, such as \"tt0000000\""))
+                localized("Wrong IMDB Id"),
+                localized("It should be 9 characters, starting with \"tt\", and last part should be numeric, such as \"tt0000000\""))
                 ->show();
             return std::nullopt;
         }
@@ -501,7 +498,7 @@ void CreateTitle::submitPressed()
         return;
     m_inputBlock.emplace();
     _sendData(*request);
-    ProgressView::showInView(view(), isExistingTitle() ? text("Updating title...") : text("Creating title..."));
+    ProgressView::showInView(view(), isExistingTitle() ? localized("Updating title...") : localized("Creating title..."));
 }
 
 void CreateTitle::_sendData(const QVariantMap &request)

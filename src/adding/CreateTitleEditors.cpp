@@ -20,10 +20,7 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return platform::localized(QLatin1String(key));
-}
+using platform::localized;
 
 // A text list of the "DefaultValues" resource.
 QVariantList defaultValuesList(const QString &key)
@@ -77,7 +74,7 @@ void CreateTitle::openEditorForTag(const QString &tag)
     const QVariant current = m_dataToSend.value(tag);
     if (tag == QLatin1String("isPersonsInherited") && (m_imdbIdInputField ? m_imdbIdInputField->text() : m_dataToSend.value(QStringLiteral("imdb")).toString()).isEmpty()) {
         CustomAlertController::makeWithTitle(
-            text("Inheriting cast and crew requires a connected movie profile, which the profile will get by supplying an IMDB Id, "
+            localized("Inheriting cast and crew requires a connected movie profile, which the profile will get by supplying an IMDB Id, "
                  "please either supply or click to import an IMDB Id in the field above."),
             QString())
             ->show();
@@ -89,7 +86,7 @@ void CreateTitle::openEditorForTag(const QString &tag)
                 self->storeValue(tag, result.isEmpty() ? QVariant() : QVariant(result));
         });
         editor->setIsMultiline(true);
-        pushEditor(editor, tag == QLatin1String("desc") ? text("Description") : text("Extra features"));
+        pushEditor(editor, tag == QLatin1String("desc") ? localized("Description") : localized("Extra features"));
         return;
     }
     if (tag == QLatin1String("reldate")) {
@@ -98,7 +95,7 @@ void CreateTitle::openEditorForTag(const QString &tag)
             if (self)
                 self->storeValue(tag, chosen ? QVariant(*chosen) : QVariant());
         });
-        pushEditor(chooser, text("Release Date"));
+        pushEditor(chooser, localized("Release Date"));
         return;
     }
     if (tag == QLatin1String("group")) {
@@ -115,25 +112,25 @@ void CreateTitle::openEditorForTag(const QString &tag)
                 }
             self->popEditor();
         });
-        pushEditor(groups, text("Group"));
+        pushEditor(groups, localized("Group"));
         return;
     }
 
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     ChoiceList list;
     if (tag == QLatin1String("country")) {
-        list = {db.lookups().getAllCountries(), QStringLiteral("name_localized"), QStringLiteral("icon_name"), text("Country")};
+        list = {db.lookups().getAllCountries(), QStringLiteral("name_localized"), QStringLiteral("icon_name"), localized("Country")};
     } else if (tag == QLatin1String("type")) {
-        list = {db.lookups().getAllDiscItemTypes(), QStringLiteral("name_localized"), {}, text("Type")};
+        list = {db.lookups().getAllDiscItemTypes(), QStringLiteral("name_localized"), {}, localized("Type")};
     } else if (tag == QLatin1String("asprat") || tag == QLatin1String("vidstd")) {
         const bool ratios = tag == QLatin1String("asprat");
         list.items = defaultValuesList(ratios ? QStringLiteral("aspectRatios") : QStringLiteral("formats"));
-        list.title = ratios ? text("Aspect Ratio") : text("Video Standard");
+        list.title = ratios ? localized("Aspect Ratio") : localized("Video Standard");
     } else if (tag == QLatin1String("parrate")) {
         const QString country = m_dataToSend.value(QStringLiteral("country")).toMap().value(QStringLiteral("name")).toString();
-        list = {db.resourceLookups().getAllParentalRatingsForCountry(country), QStringLiteral("name_localized"), {}, text("Parental Rating")};
+        list = {db.resourceLookups().getAllParentalRatingsForCountry(country), QStringLiteral("name_localized"), {}, localized("Parental Rating")};
     } else if (tag == QLatin1String("isPersonsInherited")) {
-        list = {{inheritanceEntry(true), inheritanceEntry(false)}, QStringLiteral("name_localized"), {}, text("Inherit persons")};
+        list = {{inheritanceEntry(true), inheritanceEntry(false)}, QStringLiteral("name_localized"), {}, localized("Inherit persons")};
     } else {
         return;
     }
@@ -199,10 +196,10 @@ void CreateTitle::showInheritCastAndCrewAlertIfNeeded()
         self->changed();
     };
     CustomAlertController::makeWithTitle(
-        text("We recommend that the title is set to inherit cast and crew from the connected movie profile the title will get though "
+        localized("We recommend that the title is set to inherit cast and crew from the connected movie profile the title will get though "
              "matching your IMDB Id selection. Would you like to do that?"),
         QString(),
-        QList<AlertAction>{{text("Yes"), AlertAction::Style::Default, yes}, {text("No"), AlertAction::Style::Cancel, {}}})
+        QList<AlertAction>{{localized("Yes"), AlertAction::Style::Default, yes}, {localized("No"), AlertAction::Style::Cancel, {}}})
         ->show();
 }
 

@@ -31,11 +31,6 @@ QStringList scannedCodeTypes()
     return {platform::CodeType::ean13, platform::CodeType::upcE};
 }
 
-UserDefaultsManager &settings()
-{
-    return UserDefaultsManager::sharedManager();
-}
-
 void holdIdleTimer(bool &held, bool hold)
 {
     if (held == hold)
@@ -118,7 +113,7 @@ void FVBarcodeScannerViewController::viewDidLoad()
     }
     m_captureSession->startRunning();
     updateUI();
-    if (!settings().cachedMultiscanResults().isEmpty())
+    if (!UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty())
         offerCachedResults();
 }
 
@@ -142,7 +137,7 @@ void FVBarcodeScannerViewController::offerCachedResults()
                                     return;
                                 self->m_flow->takeCachedResults();
                                 self->m_flow->showScanResults();
-                                settings().setCachedMultiscanResults({});
+                                UserDefaultsManager::sharedManager().setCachedMultiscanResults({});
                                 self->m_isScannerBlocked = false;
                             }}})
         ->show();
@@ -157,7 +152,7 @@ void FVBarcodeScannerViewController::viewWillAppear(bool animated)
     }
     holdIdleTimer(m_idleTimerHeld, true);
     m_captureSession->startRunning();
-    turnTorch(settings().isBarcodeScannerFlashEnabled());
+    turnTorch(UserDefaultsManager::sharedManager().isBarcodeScannerFlashEnabled());
 }
 
 void FVBarcodeScannerViewController::viewDidAppear(bool animated)
@@ -241,7 +236,7 @@ void FVBarcodeScannerViewController::pictureOutput(const QList<platform::Capture
 void FVBarcodeScannerViewController::acceptCode(const QString &code)
 {
     m_scanTimerStart = platform::EventClock::now();
-    if (!settings().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
+    if (!UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
         m_scanSuccessSound->play();
     // The text goes to the service as read: no trimming, padding or check.
     handleFoundedBarcode(code);

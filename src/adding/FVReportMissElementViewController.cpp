@@ -26,10 +26,7 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return platform::localized(QString::fromLatin1(key));
-}
+using platform::localized;
 
 constexpr double captionWidth = 90;
 

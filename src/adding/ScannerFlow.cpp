@@ -37,11 +37,6 @@ const QString isInDatabaseKey = QStringLiteral("isInDatabase");
 const QString sameImdbKey = QStringLiteral("isThereNonTVSeriesItemsWithSameImdb");
 const QString isCheckedKey = QStringLiteral("isChecked");
 
-UserDefaultsManager &settings()
-{
-    return UserDefaultsManager::sharedManager();
-}
-
 bool containsServiceId(const CollectionItemList &items, const QString &serviceId)
 {
     return std::any_of(items.cbegin(), items.cend(),
@@ -161,7 +156,7 @@ void ScannerFlow::lookupFinished(const QString &code, const QVariant &result, bo
             ->show();
         return;
     }
-    const QVariantMap country = settings().scannerCountry();
+    const QVariantMap country = UserDefaultsManager::sharedManager().scannerCountry();
     if (!country.isEmpty()) {
         const QString name = country.value(QStringLiteral("name")).toString();
         CollectionItemList inCountry;
@@ -269,7 +264,7 @@ void ScannerFlow::showReportMissingTitleControllerForBarcode(const QString &code
     if (!navigation)
         return;
     auto *report = new FVReportMissTitleViewController();
-    report->setCountry(settings().scannerCountry());
+    report->setCountry(UserDefaultsManager::sharedManager().scannerCountry());
     report->setBarcode(code);
     navigation->pushViewController(report, true);
 }
@@ -296,7 +291,7 @@ void ScannerFlow::dismissScanner()
 void ScannerFlow::takeCachedResults()
 {
     m_shouldSaveScanResults = true;
-    m_foundedDiscItems = settings().cachedMultiscanResults();
+    m_foundedDiscItems = UserDefaultsManager::sharedManager().cachedMultiscanResults();
     for (const CollectionItemPtr &item : std::as_const(m_foundedDiscItems)) {
         item->setUserInfoValue(false, isInMultiscanListKey);
         item->setUserInfoValue(item->isInDatabase(), isInDatabaseKey);
@@ -309,16 +304,16 @@ void ScannerFlow::takeCachedResults()
 
 bool ScannerFlow::isMultiscan()
 {
-    return settings().isBarcodeMultiscanEnabled();
+    return UserDefaultsManager::sharedManager().isBarcodeMultiscanEnabled();
 }
 
 void ScannerFlow::setIsMultiscan(bool multiscan)
 {
     if (multiscan == isMultiscan())
         return;
-    settings().setIsBarcodeMultiscanEnabled(multiscan);
-    if (multiscan && settings().isBarcodeScannerMuteEnabled())
-        settings().setIsBarcodeScannerMuteEnabled(false);
+    UserDefaultsManager::sharedManager().setIsBarcodeMultiscanEnabled(multiscan);
+    if (multiscan && UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled())
+        UserDefaultsManager::sharedManager().setIsBarcodeScannerMuteEnabled(false);
 }
 
 void ScannerFlow::buildBars(platform::ViewController *bars, std::function<void()> light, std::function<void()> cancel,
@@ -343,7 +338,7 @@ void ScannerFlow::buildBars(platform::ViewController *bars, std::function<void()
     m_muteButton = barTextButton(QStringLiteral("Mute"), [self] {
         if (!self)
             return;
-        settings().setIsBarcodeScannerMuteEnabled(!settings().isBarcodeScannerMuteEnabled());
+        UserDefaultsManager::sharedManager().setIsBarcodeScannerMuteEnabled(!UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled());
         self->updateUI();
     });
     m_multiscanButton = barTextButton(QStringLiteral("Multi-scan"), [self] {
@@ -368,16 +363,16 @@ void ScannerFlow::updateUI()
 {
     if (!m_bars)
         return;
-    const QVariantMap country = settings().scannerCountry();
+    const QVariantMap country = UserDefaultsManager::sharedManager().scannerCountry();
     if (m_countryItem)
         m_countryItem->setTitle(country.isEmpty() ? platform::localized(QStringLiteral("Any Country"))
                                                   : country.value(QStringLiteral("name_localized")).toString());
     if (m_muteButton)
-        m_muteButton->setSelected(settings().isBarcodeScannerMuteEnabled());
+        m_muteButton->setSelected(UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled());
     if (m_multiscanButton)
         m_multiscanButton->setSelected(isMultiscan());
     if (m_lightButton)
-        m_lightButton->setSelected(settings().isBarcodeScannerFlashEnabled());
+        m_lightButton->setSelected(UserDefaultsManager::sharedManager().isBarcodeScannerFlashEnabled());
     using Item = platform::BarButtonItem;
     QPointer<ScannerFlow> self(this);
     if (isMultiscan())
@@ -396,8 +391,8 @@ void ScannerFlow::updateUI()
 
 void ScannerFlow::lightDidPress(const std::function<void(bool)> &torch)
 {
-    const bool on = !settings().isBarcodeScannerFlashEnabled();
-    settings().setIsBarcodeScannerFlashEnabled(on);
+    const bool on = !UserDefaultsManager::sharedManager().isBarcodeScannerFlashEnabled();
+    UserDefaultsManager::sharedManager().setIsBarcodeScannerFlashEnabled(on);
     torch(on);
     updateUI();
 }
@@ -418,7 +413,7 @@ void ScannerFlow::countryDidPress()
 {
     if (!m_screen)
         return;
-    const QVariantMap current = settings().scannerCountry();
+    const QVariantMap current = UserDefaultsManager::sharedManager().scannerCountry();
     QVariantList chosen;
     if (!current.isEmpty())
         chosen.append(current);
@@ -428,7 +423,7 @@ void ScannerFlow::countryDidPress()
                                 QStringLiteral("icon_name"), chosen, current.isEmpty(), Chooser::Completion());
     QPointer<Chooser> chooserGuard(chooser);
     chooser->setCompletion([self, chooserGuard, tablet](const QVariantList &items, bool any) {
-        settings().setScannerCountry(any || items.isEmpty() ? QVariantMap() : items.last().toMap());
+        UserDefaultsManager::sharedManager().setScannerCountry(any || items.isEmpty() ? QVariantMap() : items.last().toMap());
         if (!self)
             return;
         self->updateUI();

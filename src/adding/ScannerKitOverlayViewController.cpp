@@ -22,11 +22,6 @@
 
 namespace {
 
-UserDefaultsManager &settings()
-{
-    return UserDefaultsManager::sharedManager();
-}
-
 } // namespace
 
 ScannerKitOverlayViewController::ScannerKitOverlayViewController(QObject *parent) : platform::BarcodePickerOverlay(parent)
@@ -84,14 +79,14 @@ void ScannerKitOverlayViewController::viewDidLoad()
         [self] { if (self) self->doneDidPress(); }, {});
     updateUI();
     // The tip comes once per installation, whether or not Multi-scan is ever touched.
-    if (!settings().isBarcodeScannerMultiscanAlertShown()) {
+    if (!UserDefaultsManager::sharedManager().isBarcodeScannerMultiscanAlertShown()) {
         CustomAlertController::makeWithTitle(
             QString(),
             platform::localized(
                 QStringLiteral("If you are adding multiple titles, we suggest you click “Multi-Scan” in the lower right corner.")),
             std::nullopt)
             ->show();
-        settings().setIsBarcodeScannerMultiscanAlertShown(true);
+        UserDefaultsManager::sharedManager().setIsBarcodeScannerMultiscanAlertShown(true);
     }
 }
 
@@ -99,7 +94,7 @@ void ScannerKitOverlayViewController::viewWillAppear(bool animated)
 {
     platform::BarcodePickerOverlay::viewWillAppear(animated);
     if (platform::BarcodePicker *picker = barcodePicker())
-        picker->switchTorchOn(settings().isBarcodeScannerFlashEnabled());
+        picker->switchTorchOn(UserDefaultsManager::sharedManager().isBarcodeScannerFlashEnabled());
 }
 
 void ScannerKitOverlayViewController::viewDidLayoutSubviews()

@@ -20,11 +20,6 @@
 
 namespace {
 
-UserDefaultsManager &settings()
-{
-    return UserDefaultsManager::sharedManager();
-}
-
 QString statusOf(const QString &code, const CollectionItemPtr &item)
 {
     return QStringLiteral("%1: %2 (%3)").arg(code, item->conclusiveTitle(), item->countryLocalized());
@@ -100,7 +95,7 @@ void ScannerKitViewController::viewDidLoad()
         m_flow->setLightAvailable(false);
     }
 
-    if (!settings().cachedMultiscanResults().isEmpty())
+    if (!UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty())
         offerCachedResults();
     else
         m_picker->startScanning();
@@ -123,7 +118,7 @@ void ScannerKitViewController::offerCachedResults()
                                 [start](const AlertAction &) { start(); }},
                                {platform::localized(QStringLiteral("Clear")), AlertAction::Style::Destructive,
                                 [start](const AlertAction &) {
-                                    settings().setCachedMultiscanResults({});
+                                    UserDefaultsManager::sharedManager().setCachedMultiscanResults({});
                                     start();
                                 }}})
             ->show();
@@ -138,7 +133,7 @@ void ScannerKitViewController::offerCachedResults()
                                     return;
                                 self->m_flow->takeCachedResults();
                                 self->m_flow->showScanResults();
-                                settings().setCachedMultiscanResults({});
+                                UserDefaultsManager::sharedManager().setCachedMultiscanResults({});
                                 start();
                             }},
                            {platform::localized(QStringLiteral("Later")), AlertAction::Style::Cancel,
@@ -204,7 +199,7 @@ void ScannerKitViewController::viewWillDisappear(bool animated)
 void ScannerKitViewController::resumeScanning()
 {
     // A pending offer of cached results starts scanning itself once answered.
-    if (m_picker && (m_picker->isScanning() || settings().cachedMultiscanResults().isEmpty()))
+    if (m_picker && (m_picker->isScanning() || UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty()))
         m_picker->resumeScanning();
 }
 
@@ -213,7 +208,7 @@ void ScannerKitViewController::codesScanned(const QList<platform::CapturedCode> 
     // A code found after the picker was paused (its frame was already being read) is late.
     if (codes.isEmpty() || codes.first().text.isEmpty() || !m_picker->isScanning())
         return;
-    if (!settings().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
+    if (!UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
         m_scanSuccessSound->play();
     handleFoundedBarcode(codes.first().text);
 }

@@ -39,10 +39,7 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return platform::localized(QString::fromLatin1(key));
-}
+using platform::localized;
 
 constexpr double panelControlHeight = 46;
 constexpr double containerHeight = 92;

@@ -27,10 +27,7 @@ using namespace TitleSearchRules;
 
 namespace {
 
-QString localized(const char *key)
-{
-    return platform::localized(QString::fromLatin1(key));
-}
+using platform::localized;
 
 } // namespace
 

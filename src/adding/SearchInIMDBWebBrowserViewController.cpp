@@ -18,10 +18,7 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return platform::localized(QString::fromLatin1(key));
-}
+using platform::localized;
 
 } // namespace
 

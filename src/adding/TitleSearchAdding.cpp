@@ -33,10 +33,7 @@ using namespace TitleSearchRules;
 
 namespace {
 
-QString localized(const char *key)
-{
-    return platform::localized(QString::fromLatin1(key));
-}
+using platform::localized;
 
 constexpr qint64 uploadOperationType = 8;
 constexpr qint64 removeOperationType = 2;

@@ -21,6 +21,7 @@
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
+#include "sync/FVNetworkOperation.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/ProgressView.h"
@@ -33,10 +34,7 @@ using namespace TitleSearchRules;
 
 namespace {
 
-QString localized(const char *key)
-{
-    return platform::localized(QString::fromLatin1(key));
-}
+using platform::localized;
 
 CollectionItemList recordsOf(const QVariant &result, const QString &key)
 {
@@ -46,10 +44,6 @@ CollectionItemList recordsOf(const QVariant &result, const QString &key)
             records.append(item);
     return records;
 }
-
-// Synchroniser operation types that make a row busy: 8 personal-data upload, 2 removal.
-constexpr quint64 uploadOperationType = 8;
-constexpr quint64 removeOperationType = 2;
 
 } // namespace
 
@@ -242,9 +236,10 @@ bool TitleSearchResults::isBusy(const CollectionItemPtr &item) const
     const QString serviceId = item->serviceId();
     if (m_host.isInAddQueue(serviceId))
         return true;
+    // A queued personal-data upload or removal makes the row busy.
     const FVNetworkManager &sync = FVNetworkManager::sharedManager();
-    return sync.isCollectionItemInQueueWithServiceId(serviceId, uploadOperationType)
-        || sync.isCollectionItemInQueueWithServiceId(serviceId, removeOperationType);
+    return sync.isCollectionItemInQueueWithServiceId(serviceId, quint64(FVNetworkOperationType::UploadPersonalData))
+        || sync.isCollectionItemInQueueWithServiceId(serviceId, quint64(FVNetworkOperationType::RemoveFromCollection));
 }
 
 platform::Image TitleSearchResults::imageForCollectionItem(const CollectionItemPtr &item) const

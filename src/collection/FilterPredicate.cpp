@@ -52,9 +52,9 @@ QVariantList choiceEntries(const char *name)
     return name ? FilterPredicateHelper::choiceList(QString::fromLatin1(name)).toList() : QVariantList();
 }
 
-bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
+bool holdsText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
 
-bool isNumber(const QVariant &v)
+bool holdsNumber(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -66,7 +66,7 @@ bool isNumber(const QVariant &v)
     }
 }
 
-bool isInteger(const QVariant &v) { return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
+bool isInteger(const QVariant &v) { return holdsNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
 
 // The value as an array of dictionaries, or none for any other shape.
 std::optional<QList<QVariantMap>> entries(const QVariant &data)
@@ -88,7 +88,7 @@ std::optional<QStringList> texts(const QVariant &data)
         return std::nullopt;
     QStringList result;
     for (const QVariant &element : data.toList()) {
-        if (!isText(element))
+        if (!holdsText(element))
             return std::nullopt;
         result.append(element.toString());
     }
@@ -110,7 +110,7 @@ FilterPredicatePtr readNameList(FilterPredicateType type, const QVariant &data)
     QStringList names;
     for (const QVariantMap &entry : *list) {
         const QVariant v = entry.value(field);
-        if (isText(v))
+        if (holdsText(v))
             names.append(v.toString());
     }
     return names.isEmpty() ? nullptr : make(type, names);
@@ -125,23 +125,23 @@ FilterPredicatePtr readFirstEntry(FilterPredicateType type, const QVariant &data
     switch (FilterPredicateTypes::valueKind(type)) {
     case FilterValueKind::person: {
         const QVariant name = first.value(QStringLiteral("name"));
-        return isText(name) ? make(type, name.toString()) : nullptr;
+        return holdsText(name) ? make(type, name.toString()) : nullptr;
     }
     case FilterValueKind::watchedFlag:
         return make(type, first.value(QStringLiteral("termKey")) == QVariant(QStringLiteral("watched")));
     case FilterValueKind::yesNoFlag: {
         const QVariant v = first.value(QStringLiteral("value"));
-        return isText(v) ? make(type, v.toString() == QLatin1String("1")) : nullptr;
+        return holdsText(v) ? make(type, v.toString() == QLatin1String("1")) : nullptr;
     }
     case FilterValueKind::dateRange: {
         const QVariant from = first.value(QStringLiteral("from"));
         const QVariant to = first.value(QStringLiteral("to"));
-        return isNumber(from) && isNumber(to) ? make(type, DateRange{from.toDouble(), to.toDouble()}) : nullptr;
+        return holdsNumber(from) && holdsNumber(to) ? make(type, DateRange{from.toDouble(), to.toDouble()}) : nullptr;
     }
     case FilterValueKind::textRange: {
         const QVariant from = first.value(QStringLiteral("from"));
         const QVariant to = first.value(QStringLiteral("to"));
-        return isText(from) && isText(to) ? make(type, TextRange{from.toString(), to.toString()}) : nullptr;
+        return holdsText(from) && holdsText(to) ? make(type, TextRange{from.toString(), to.toString()}) : nullptr;
     }
     case FilterValueKind::minuteRange: {
         const QVariant from = first.value(QStringLiteral("from"));
@@ -309,7 +309,7 @@ std::optional<QVariantList> filterPredicateData(FilterPredicateType type, const 
     QVariantList result;
     for (const QVariant &entry : choiceEntries(source.all)) {
         const QVariant name = entry.toMap().value(QStringLiteral("name"));
-        if (isText(name) && value.contains(name.toString()))
+        if (holdsText(name) && value.contains(name.toString()))
             result.append(entry);
     }
     return result;
@@ -399,7 +399,7 @@ std::optional<QVariantList> filterPredicateData(FilterPredicateType type, const 
         const QVariantMap map = entry.toMap();
         const QVariant from = map.value(QStringLiteral("from"));
         const QVariant to = map.value(QStringLiteral("to"));
-        if (!isNumber(from) || !isNumber(to))
+        if (!holdsNumber(from) || !holdsNumber(to))
             continue;
         if (value.contains(IntegerRange{from.toLongLong(), to.toLongLong()}))
             result.append(entry);

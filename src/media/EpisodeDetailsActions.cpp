@@ -54,10 +54,7 @@ namespace {
 
 const QString ratingKey = QStringLiteral("_rating");
 
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key));
-}
+using platform::localized;
 
 // The interactor holds its output weakly: this lives as long as the actions and forwards
 // failures while the screen exists.
@@ -185,7 +182,7 @@ void EpisodeDetailsActions::changeWatchedEventsInPersonalDataDidPress(platform::
             QVariantList events;
             if (stored.isEmpty())
                 events.append(QVariantMap{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
-                                          {QStringLiteral("name"), text("Me")}});
+                                          {QStringLiteral("name"), localized("Me")}});
             guard->storeAndUpload(events, RecordService::watchedEventsKey);
             return;
         }
@@ -221,7 +218,7 @@ void EpisodeDetailsActions::changeRatingInPersonalDataDidPress(const QVariantMap
     if (!shown)
         return;
     auto *rating = new RatingViewController;
-    rating->setTitle(text("Rating"));
+    rating->setTitle(localized("Rating"));
     RatingView *stars = rating->ratingView();
     stars->setRating(shown->value(ratingKey).toDouble());
     stars->setIsEditable(true);
@@ -279,7 +276,7 @@ void EpisodeDetailsActions::deleteCollectionItemIfNeeded()
         if (Toolbox::isIPad())
             if (FVActionSheetViewController *sheet = screen->currentActionSheet())
                 sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
-        guard->showSheet(text("Are you sure?"), text("No"), Toolbox::isIPad() ? text("Delete") : text("Yes"), {}, EpisodeDetails::trashTag,
+        guard->showSheet(localized("Are you sure?"), localized("No"), Toolbox::isIPad() ? localized("Delete") : localized("Yes"), {}, EpisodeDetails::trashTag,
                          // Without other entries the only choice besides "No" is the destructive one.
                          [guard](qint64, const QString &) {
                              if (!guard)
@@ -318,10 +315,10 @@ void EpisodeDetailsActions::addToCollectionPressed(platform::BarButtonItem *)
         };
         CustomAlertController::makeWithTitle(
             {},
-            text("This TV Series is currently only in your collection as part of one or more disc titles. If you manually add "
+            localized("This TV Series is currently only in your collection as part of one or more disc titles. If you manually add "
                  "episodes that are not on these disc titles, the TV Series will be added to your collection outside the disc "
                  "titles, and will not be removed even when removing the disc titles."),
-            QList<AlertAction>{{text("Cancel"), AlertAction::Style::Cancel, {}}, {text("OK"), AlertAction::Style::Default, add}})
+            QList<AlertAction>{{localized("Cancel"), AlertAction::Style::Cancel, {}}, {localized("OK"), AlertAction::Style::Default, add}})
             ->show();
     });
 }
@@ -381,7 +378,7 @@ void EpisodeDetailsActions::shareSocialDidPress(platform::BarButtonItem *)
     if (FVActionSheetViewController *sheet = m_screen->currentActionSheet())
         sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     QPointer<EpisodeDetailsActions> guard(this);
-    showSheet(text("Share"), text("Cancel"), {}, {text("Facebook"), text("Twitter")}, EpisodeDetails::shareTag, [guard](qint64 index, const QString &) {
+    showSheet(localized("Share"), localized("Cancel"), {}, {localized("Facebook"), localized("Twitter")}, EpisodeDetails::shareTag, [guard](qint64 index, const QString &) {
         if (!guard)
             return;
         if (index == 0)
@@ -409,23 +406,23 @@ void EpisodeDetailsActions::actionPressed(platform::BarButtonItem *)
     if (!shown)
         return;
     const QString destructive =
-        shown->isInCollection() && m_screen->ownerSupports(UserPermissionRemove) ? text("Delete") : QString();
+        shown->isInCollection() && m_screen->ownerSupports(UserPermissionRemove) ? localized("Delete") : QString();
     QStringList entries;
     if (m_screen->ownerSupports(UserPermissionManage)) {
         if (UserDefaultsManager::sharedManager().isRemoteEnabled())
-            entries << text("Play");
-        entries << text("Share on Facebook") << text("Share on Twitter");
+            entries << localized("Play");
+        entries << localized("Share on Facebook") << localized("Share on Twitter");
     }
     QPointer<EpisodeDetailsActions> guard(this);
     // No anchor: the phone's sheet lies over the screen.
-    showSheet({}, text("Cancel"), destructive, entries, -1, [guard, destructive](qint64, const QString &title) {
+    showSheet({}, localized("Cancel"), destructive, entries, -1, [guard, destructive](qint64, const QString &title) {
         if (!guard)
             return;
-        if (title == text("Play"))
+        if (title == localized("Play"))
             guard->playButtonDidPress();
-        else if (title == text("Share on Facebook"))
+        else if (title == localized("Share on Facebook"))
             guard->shareFacebookDidPress();
-        else if (title == text("Share on Twitter"))
+        else if (title == localized("Share on Twitter"))
             guard->shareTwitterDidPress();
         else if (!destructive.isEmpty() && title == destructive)
             guard->deleteCollectionItemIfNeeded();
@@ -501,9 +498,9 @@ void EpisodeDetailsActions::reportIncorrectDataDidPress(const QVariantMap &)
     };
     CustomAlertController::makeWithTitle(
         {},
-        text("Language and country specific data may not always be available for all languages and countries, and the data "
+        localized("Language and country specific data may not always be available for all languages and countries, and the data "
              "presented may be inherited from other languages or countries. Would you like to read more about this?"),
-        QList<AlertAction>{{text("No"), AlertAction::Style::Cancel, describe}, {text("Yes"), AlertAction::Style::Default, readMore}})
+        QList<AlertAction>{{localized("No"), AlertAction::Style::Cancel, describe}, {localized("Yes"), AlertAction::Style::Default, readMore}})
         ->show();
 }
 
@@ -518,7 +515,7 @@ void EpisodeDetailsActions::showIssueEditor()
         guard->popScreen(true);
     });
     editor->setIsMultiline(true);
-    editor->navigationItem()->setTitle(text("Issue description"));
+    editor->navigationItem()->setTitle(localized("Issue description"));
     pushOrPresent(editor);
 }
 
@@ -532,7 +529,7 @@ void EpisodeDetailsActions::sendReport(const QString &description)
                              {QStringLiteral("type"), QStringLiteral("TVEpisode")},
                              {QStringLiteral("country"), shown->serviceCountryCountryName()},
                              {QStringLiteral("language"), shown->serviceLanguageCode()}};
-    ProgressView::showInView(m_screen->view(), text("Sending..."));
+    ProgressView::showInView(m_screen->view(), localized("Sending..."));
     QPointer<EpisodeDetails> screen(m_screen);
     // Not silent: the service client shows a failure itself.
     ServiceCommands::reportIncorrectData(QStringLiteral("ReportTVElementIncorrectData"), params,
@@ -544,7 +541,7 @@ void EpisodeDetailsActions::sendReport(const QString &description)
                                                  if (!error.isNull())
                                                      return;
                                                  CustomAlertController::makeWithTitle(
-                                                     text("Thank you!"), text("You will receive an e-mail when the report have been handled."))
+                                                     localized("Thank you!"), localized("You will receive an e-mail when the report have been handled."))
                                                      ->show();
                                              });
                                          });

@@ -14,7 +14,7 @@ using Row = DetailsRow<GeneralDataFieldType>;
 const QString decodingDomain = QStringLiteral("Decoding");
 enum DecodingError : qint64 { DataCorrupted = 1, KeyNotFound = 2 };
 
-bool isText(const QVariant &v)
+bool holdsText(const QVariant &v)
 {
     return v.typeId() == QMetaType::QString;
 }
@@ -31,7 +31,7 @@ QStringList entryNames(const QVariantMap &data, const QString &key)
         if (entry.typeId() != QMetaType::QVariantMap)
             continue;
         const QVariant name = entry.toMap().value(QStringLiteral("name"));
-        if (isText(name))
+        if (holdsText(name))
             names.append(name.toString());
     }
     return names;
@@ -55,7 +55,7 @@ platform::Result<GeneralDataFieldType> GeneralDataFieldType::decode(const QVaria
     const QVariant typeKey = container.value(QStringLiteral("typeKey"));
     if (!typeKey.isValid())
         return platform::Error(decodingDomain, KeyNotFound, QStringLiteral("No value for key \"typeKey\""));
-    const auto base = isText(typeKey) ? baseFromName(typeKey.toString()) : std::nullopt;
+    const auto base = holdsText(typeKey) ? baseFromName(typeKey.toString()) : std::nullopt;
     if (!base)
         return platform::Error(decodingDomain, DataCorrupted,
                                QStringLiteral("Unknown field type \"%1\"").arg(typeKey.toString()));
@@ -64,7 +64,7 @@ platform::Result<GeneralDataFieldType> GeneralDataFieldType::decode(const QVaria
     const QVariant name = container.value(QStringLiteral("associatedValueKey"));
     if (!name.isValid())
         return platform::Error(decodingDomain, KeyNotFound, QStringLiteral("No value for key \"associatedValueKey\""));
-    if (!isText(name))
+    if (!holdsText(name))
         return platform::Error(decodingDomain, DataCorrupted, QStringLiteral("The remote field's name is no text"));
     return remote(name.toString());
 }
@@ -96,14 +96,14 @@ Row GeneralDataFieldType::countryParentalRatingDetailsRow(const CollectionItem &
     const QVariant rating = data.value(QStringLiteral("country_parental_rating"));
     bool isNumber = false;
     const qint64 level = rating.toLongLong(&isNumber);
-    if (!rating.isValid() || isText(rating) || !isNumber || level == -1)
+    if (!rating.isValid() || holdsText(rating) || !isNumber || level == -1)
         return row;
     const QVariant country = data.value(QStringLiteral("country_country_name"));
-    QString text = NumberFormats::parentalRatingForCountry(level, isText(country) ? country.toString() : QString(), false);
+    QString text = NumberFormats::parentalRatingForCountry(level, holdsText(country) ? country.toString() : QString(), false);
     // The description is shown only when it comes from the same data (neutral or country) as the
     // rating.
     const QVariant description = data.value(QStringLiteral("country_parental_description"));
-    if (isText(description)
+    if (holdsText(description)
         && movie.isFieldNeutral(QStringLiteral("country_parental_rating"))
             == movie.isFieldNeutral(QStringLiteral("country_parental_description")))
         text += QStringLiteral(" (") + description.toString() + QLatin1Char(')');
@@ -115,7 +115,7 @@ Row GeneralDataFieldType::countryWebsiteDetailsRow(const CollectionItem &movie)
 {
     Row row(Base::countryWebsite);
     const QVariant website = movie.data().value(QStringLiteral("country_website"));
-    if (isText(website)) {
+    if (holdsText(website)) {
         row.setText(website.toString());
         row.setData(website);
     }

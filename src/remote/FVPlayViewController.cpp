@@ -33,14 +33,11 @@
 
 namespace {
 
-QString text(const char *english)
-{
-    return platform::localized(QString::fromUtf8(english));
-}
+using platform::localized;
 
 platform::Error cannotPlay(const QString &name)
 {
-    return platform::Error(QString(), -1, text("Can not play item %@").replace(QStringLiteral("%@"), name));
+    return platform::Error(QString(), -1, localized("Can not play item %@").replace(QStringLiteral("%@"), name));
 }
 
 // Commands of this screen never show alerts of their own: the screen shows what went wrong.
@@ -77,7 +74,7 @@ void FVPlayViewController::viewDidLoad()
 {
     FVBaseCollectionViewController::viewDidLoad();
     if (!platform::Device::isPad()) {
-        setTitle(text("Play"));
+        setTitle(localized("Play"));
         QPointer<FVPlayViewController> self(this);
         navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(platform::BarButtonItem::SystemItem::Cancel,
                                                                             [self](platform::BarButtonItem *) {
@@ -247,7 +244,7 @@ void FVPlayViewController::requestSent(bool sent)
         return;
     // The client refused it outright (a full queue, no usable address): no reply will come.
     unlockPlayItem();
-    showAlert(text("Request could not be sent"));
+    showAlert(localized("Request could not be sent"));
 }
 
 void FVPlayViewController::choose(const QVariantList &items, const QString &displayKey, const QString &title,
@@ -305,7 +302,7 @@ void FVPlayViewController::playDownloaded(FVPlayItem item)
     if (downloads.size() == 1)
         play(downloads.first().toMap());
     else
-        choose(downloads, QStringLiteral("disc"), text("Play Downloaded"), play);
+        choose(downloads, QStringLiteral("disc"), localized("Play Downloaded"), play);
 }
 
 // A stream option is chosen and its address built, then `next` takes the item with it.
@@ -338,11 +335,11 @@ void FVPlayViewController::chooseStreamOption(const FVPlayItem &item, OptionStep
             }
             const QVariantList options = result->toList();
             if (options.isEmpty()) {
-                self->showAlert(text("Downloads"), text("No stream options found"));
+                self->showAlert(localized("Downloads"), localized("No stream options found"));
             } else if (options.size() == 1) {
                 next(item, options.first().toMap());
             } else {
-                self->choose(options, QStringLiteral("Name"), text("Play Directly"), [self, item, next](const QVariantMap &option) {
+                self->choose(options, QStringLiteral("Name"), localized("Play Directly"), [self, item, next](const QVariantMap &option) {
                     if (self)
                         self->continueAfterPick(item, [item, next, option] { next(item, option); });
                 });
@@ -411,7 +408,7 @@ void FVPlayViewController::playOnMediaCenter(const FVPlayItem &item)
             else if (discs.size() == 1)
                 self->playDisc(item, discs.first().toMap());
             else
-                self->choose(discs, QStringLiteral("name"), text("Select play option"), [self, item](const QVariantMap &disc) {
+                self->choose(discs, QStringLiteral("name"), localized("Select play option"), [self, item](const QVariantMap &disc) {
                     if (self)
                         self->playDisc(item, disc);
                 });
@@ -444,7 +441,7 @@ void FVPlayViewController::playPath(const FVPlayItem &item)
     if (!item.server)
         return;
     if (item.dunePaths.isEmpty()) {
-        showAlert(text("Playback path is not available"), text("Please synchronize playback paths from Collection Management"));
+        showAlert(localized("Playback path is not available"), localized("Please synchronize playback paths from Collection Management"));
         return;
     }
     if (item.dunePaths.size() == 1) {
@@ -452,7 +449,7 @@ void FVPlayViewController::playPath(const FVPlayItem &item)
         return;
     }
     QPointer<FVPlayViewController> self(this);
-    choose(item.dunePaths, QStringLiteral("name"), text("Select play option"), [self, item](const QVariantMap &path) {
+    choose(item.dunePaths, QStringLiteral("name"), localized("Select play option"), [self, item](const QVariantMap &path) {
         if (self)
             self->playPathOfType(item, path);
     });
@@ -470,13 +467,13 @@ void FVPlayViewController::playPathOfType(const FVPlayItem &item, const QVariant
         command = DuneCommand::StartFilePlayback;
     } else {
         if (type == QLatin1String("hddvd"))
-            showAlert(text("The player can’t play HD-DVD"));
+            showAlert(localized("The player can’t play HD-DVD"));
         else if (type == QLatin1String("offline"))
-            showAlert(text("Please insert the disc into the drive of the player"));
+            showAlert(localized("Please insert the disc into the drive of the player"));
         else if (type == QLatin1String("unknown"))
-            showAlert(text("The playback path is not correctly specified"), text("Please re-synchronize your collection in Collection Management"));
+            showAlert(localized("The playback path is not correctly specified"), localized("Please re-synchronize your collection in Collection Management"));
         else if (type == QLatin1String("unsupported"))
-            showAlert(text("This playback setting is not supported by the player"), text("Please change disc location in Collection Management"));
+            showAlert(localized("This playback setting is not supported by the player"), localized("Please change disc location in Collection Management"));
         return;
     }
     const QVariantMap params{{QStringLiteral("media_url"), path.value(QStringLiteral("path")).toString()}};
@@ -511,7 +508,7 @@ void FVPlayViewController::chooseCastDevice(const FVPlayItem &item)
 {
     const QList<CastDevice> devices = FVChromecastsManager::sharedManager().chromecastDevices();
     if (devices.isEmpty()) {
-        showAlert(text("Filvano"), text("No chromecast devices found"));
+        showAlert(localized("Filvano"), localized("No chromecast devices found"));
         return;
     }
     if (devices.size() == 1) {
@@ -523,7 +520,7 @@ void FVPlayViewController::chooseCastDevice(const FVPlayItem &item)
         listed.append(QVariantMap{{QStringLiteral("friendlyName"), devices.at(index).friendlyName},
                                   {QStringLiteral("index"), qint64(index)}});
     QPointer<FVPlayViewController> self(this);
-    choose(listed, QStringLiteral("friendlyName"), text("Select Chromecast Device"), [self, item, devices](const QVariantMap &picked) {
+    choose(listed, QStringLiteral("friendlyName"), localized("Select Chromecast Device"), [self, item, devices](const QVariantMap &picked) {
         if (!self)
             return;
         const CastDevice device = devices.value(picked.value(QStringLiteral("index")).toLongLong());

@@ -49,14 +49,11 @@ std::function<QDateTime()> &clockSlot()
     return clock;
 }
 
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key));
-}
+using platform::localized;
 
 void showAlert(const char *title, const QString &message)
 {
-    Presenter::showAlert({text(title), message, {}, -1});
+    Presenter::showAlert({localized(title), message, {}, -1});
 }
 
 platform::Error apiError(const QString &description, const QString &recoverySuggestion = {})
@@ -334,8 +331,8 @@ void DownloadsManager::updateReachability()
 void DownloadsManager::addDownload(const QVariantMap &option)
 {
     if (NetworkInfo::isCellular()) {
-        ErrorAlert::showInAlertViewWithTitle(apiError(text("Wi-Fi connection required"), text("Wi-Fi connection required")),
-                                             text("Server Error"));
+        ErrorAlert::showInAlertViewWithTitle(apiError(localized("Wi-Fi connection required"), localized("Wi-Fi connection required")),
+                                             localized("Server Error"));
         return;
     }
     startDownload(option, nullptr);
@@ -353,14 +350,14 @@ void DownloadsManager::startDownload(const QVariantMap &option, const DownloadIt
         return;
     }
     if (!found.value()) {
-        showAlert("Error", text("Title not found in database"));
+        showAlert("Error", localized("Title not found in database"));
         return;
     }
     const QString title = *found.value();
 
     DownloadItemPtr item = given;
     if (const DownloadItemPtr existing = findItem(id, number); existing && !given) {
-        showAlert("Downloads", text("You already have this item in Downloads"));
+        showAlert("Downloads", localized("You already have this item in Downloads"));
         return;
     }
     if (id.isEmpty() || disc.isEmpty() || title.isEmpty() || !option.contains(QStringLiteral("Number"))
@@ -398,7 +395,7 @@ void DownloadsManager::continueStart(const DownloadItemPtr &item, const QString 
     const ServerModelPtr server = servers ? ServerModel::currentServerFromList(*servers) : nullptr;
     if (!server) {
         // Every address answered, but nothing a home server would say: the plain connection text.
-        const platform::Error shown = error.isNull() ? apiError(text("Can't connect to Home or Essentials Server")) : error;
+        const platform::Error shown = error.isNull() ? apiError(localized("Can't connect to Home or Essentials Server")) : error;
         item->error = !shown.localizedRecoverySuggestion().isEmpty() ? shown.localizedRecoverySuggestion()
                                                                      : shown.localizedDescription();
         setItemOnPause(item, true, true);
@@ -415,7 +412,7 @@ void DownloadsManager::continueStart(const DownloadItemPtr &item, const QString 
         return;
     if (NetworkInfo::isCellular()) {
         setItemOnPause(item, true, true);
-        item->error = text("Wi-Fi connection required");
+        item->error = localized("Wi-Fi connection required");
         postChangeOf(item);
         // The pause has already started the next waiting download; a second start could run two.
         return;
@@ -467,7 +464,7 @@ void DownloadsManager::requestIncrementDownloadSizeBy(const DownloadItemPtr &ite
     const qint64 stillToCome = total - item->loaded;
     // Kept back, not added: the device keeps 50 MiB free beyond every download.
     if (stillToCome > freeMemory() - outstanding - reservedSpace) {
-        showAlert("Error", text("Not enough memory on your device"));
+        showAlert("Error", localized("Not enough memory on your device"));
         deleteItem(item, true, false);
         return;
     }
@@ -648,7 +645,7 @@ bool DownloadsManager::deleteItem(const DownloadItemPtr &item, bool post, bool r
     for (const QString &file : QStringList{path, path + download_file_name::partialSuffix}) {
         QFile existing(file);
         if ((existing.exists() || QFileInfo(file).isSymLink()) && !existing.remove()) {
-            ErrorAlert::showInAlertViewWithTitle(platform::Error(WHSRequest::errorDomain, -1, existing.errorString()), text("Error"));
+            ErrorAlert::showInAlertViewWithTitle(platform::Error(WHSRequest::errorDomain, -1, existing.errorString()), localized("Error"));
             return false;
         }
     }

@@ -12,6 +12,11 @@ namespace platform {
 // strings/<language>/<Table>.strings, each line `"key" = "value";`. English is the base
 // language. A key that no table translates is returned as it is.
 QString localized(const QString &key, const QString &table = QStringLiteral("Localizable"));
+// The same for a key written in the code (UTF-8).
+inline QString localized(const char *key)
+{
+    return localized(QString::fromUtf8(key));
+}
 
 // The language whose tables are searched first ("de", "pt-BR", ...). An empty text restores
 // the system's language.

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 constexpr double kDot = 7;
-constexpr double kSpacing = 9;
+constexpr double kDotSpacing = 9;
 constexpr double kHeight = 26;
 } // namespace
 
@@ -63,7 +63,7 @@ void PageControl::setCurrentPageIndicatorTintColor(const QColor &color)
 QSizeF PageControl::sizeForNumberOfPages(int pages)
 {
     pages = qMax(0, pages);
-    return QSizeF(pages > 0 ? pages * kDot + (pages - 1) * kSpacing + 2 * kSpacing : 0, kHeight);
+    return QSizeF(pages > 0 ? pages * kDot + (pages - 1) * kDotSpacing + 2 * kDotSpacing : 0, kHeight);
 }
 
 void PageControl::draw(QPainter &painter, const QRectF &rect)
@@ -72,10 +72,10 @@ void PageControl::draw(QPainter &painter, const QRectF &rect)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const double width = m_pages * kDot + (m_pages - 1) * kSpacing;
+    const double width = m_pages * kDot + (m_pages - 1) * kDotSpacing;
     double x = rect.center().x() - width / 2;
     const double y = rect.center().y() - kDot / 2;
-    for (int i = 0; i < m_pages; ++i, x += kDot + kSpacing) {
+    for (int i = 0; i < m_pages; ++i, x += kDot + kDotSpacing) {
         painter.setBrush(i == m_current ? m_currentTint : m_pageTint);
         painter.drawEllipse(QRectF(x, y, kDot, kDot));
     }

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 constexpr double kToolbarMargin = 8;
-constexpr double kSpacing = 8;
+constexpr double kItemSpacing = 8;
 } // namespace
 
 Toolbar::Toolbar(QWidget *parent) : View(parent)
@@ -116,7 +116,7 @@ void Toolbar::layoutSubviews()
         widths.append(w);
         fixed += w;
     }
-    const double gaps = kSpacing * qMax(0, int(m_entries.size()) - 1);
+    const double gaps = kItemSpacing * qMax(0, int(m_entries.size()) - 1);
     const double free = qMax(0.0, area.width() - 2 * kToolbarMargin - fixed - gaps);
     const double share = flexible > 0 ? free / flexible : 0;
     double x = kToolbarMargin;
@@ -126,7 +126,7 @@ void Toolbar::layoutSubviews()
         const double w = flex ? share : widths[i];
         if (entry.view)
             entry.view->setFrame(QRectF(x, 0, w, area.height()));
-        x += w + kSpacing;
+        x += w + kItemSpacing;
     }
 }
 

@@ -11,10 +11,7 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return platform::localized(QString::fromUtf8(key));
-}
+using platform::localized;
 
 CustomAlertController *showPlain(const QString &message, const QList<AlertAction> &actions)
 {
@@ -44,13 +41,13 @@ QString AlertMessages::message(AlertTypeForAnonymousUser type)
 {
     switch (type) {
     case AlertTypeForAnonymousUser::onlineCollection:
-        return text("The online collection requires a user account. Would you like to create a user account now?");
+        return localized("The online collection requires a user account. Would you like to create a user account now?");
     case AlertTypeForAnonymousUser::serverConnection:
-        return text("Connecting to a Filvano server requires a user account. Would you like to create a user account now?");
+        return localized("Connecting to a Filvano server requires a user account. Would you like to create a user account now?");
     case AlertTypeForAnonymousUser::newsletters:
-        return text("Subscribing to our newsletters requires a user account. Would you like to create a user account now?");
+        return localized("Subscribing to our newsletters requires a user account. Would you like to create a user account now?");
     case AlertTypeForAnonymousUser::pdfReport:
-        return text("Creating a PDF report requires a user account. Would you like to create a user account now?");
+        return localized("Creating a PDF report requires a user account. Would you like to create a user account now?");
     }
     return {};
 }
@@ -60,12 +57,12 @@ CustomAlertController *AlertMessages::showAlertMessage(AlertTypeForAnonymousUser
 {
     QPointer<platform::ViewController> screen(from);
     return showPlain(message(type),
-                     {{text("Yes"), AlertAction::Style::Default,
+                     {{localized("Yes"), AlertAction::Style::Default,
                        [screen](const AlertAction &) {
                            if (screen)
                                perform(screen, editProfileSegue, nullptr);
                        }},
-                      {text("No"), AlertAction::Style::Cancel, [completion](const AlertAction &) {
+                      {localized("No"), AlertAction::Style::Cancel, [completion](const AlertAction &) {
                            if (completion)
                                completion();
                        }}});
@@ -74,9 +71,9 @@ CustomAlertController *AlertMessages::showAlertMessage(AlertTypeForAnonymousUser
 CustomAlertController *AlertMessages::showAlertAccountWasCreatedFromViewController(platform::ViewController *controller)
 {
     QPointer<platform::ViewController> screen(controller);
-    return showPlain(text("Congratulations. Your account was created, and your existing collection will now follow your user "
+    return showPlain(localized("Congratulations. Your account was created, and your existing collection will now follow your user "
                           "account at all times."),
-                     {{text("OK"), AlertAction::Style::Default, [screen](const AlertAction &) {
+                     {{localized("OK"), AlertAction::Style::Default, [screen](const AlertAction &) {
                            if (!screen)
                                return;
                            platform::NavigationController *navigation = screen->navigationController();
@@ -91,15 +88,15 @@ CustomAlertController *AlertMessages::showAlertAccountWasCreatedFromViewControll
 
 CustomAlertController *AlertMessages::showAlertCoverContributionWithViewController(platform::ViewController *)
 {
-    return showPlain(text("The selected image(s) is taken with the camera on your device. You may not contribute camera photos "
+    return showPlain(localized("The selected image(s) is taken with the camera on your device. You may not contribute camera photos "
                           "as covers - covers must be scans or studio material. If you contribute camera photos, you may loose "
                           "your access to contribute."),
-                     {{text("OK"), AlertAction::Style::Default, {}}});
+                     {{localized("OK"), AlertAction::Style::Default, {}}});
 }
 
 CustomAlertController *AlertMessages::showAlertFullCoverScanContributionWithViewController(platform::ViewController *)
 {
-    return showPlain(text("The selected cover must be a full cover scan, including both the front and back cover part, which "
+    return showPlain(localized("The selected cover must be a full cover scan, including both the front and back cover part, which "
                           "the application will then split into separate front and back covers"),
-                     {{text("OK"), AlertAction::Style::Default, {}}});
+                     {{localized("OK"), AlertAction::Style::Default, {}}});
 }
