@@ -10,7 +10,7 @@ namespace {
 // Three kinds of title with the cases the credits order treats apart: a disc title that works as
 // a TV series (D3, with its series S1 held only on disc), a disc title whose movie is stored as
 // a movie (D2 carrying M1, held only on disc), and an episode credit that belongs to no title.
-const char *const catalogue = R"sql(
+const char *const personsCatalogue = R"sql(
 insert into disc_items (rowid, id_on_server, title, work_as_tvseries, movie_item_id_on_server) values
     (1, 'D1', 'Alien', 0, null), (2, 'D2', 'Heat', 0, 'M1'), (3, 'D3', 'Lost Disc', 1, null);
 insert into movie_items (rowid, id_on_server, title, _only_on_disc_item) values (1, 'M1', 'Heat', 1), (2, 'M2', 'Up', 0);
@@ -39,7 +39,7 @@ protected:
     {
         CatalogueTestFixture::SetUp();
         platform::Collation::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        ASSERT_TRUE(exec(QString::fromUtf8(catalogue)).ok());
+        ASSERT_TRUE(exec(QString::fromUtf8(personsCatalogue)).ok());
         setOnDiscOptions(2, 2);
     }
     void TearDown() override

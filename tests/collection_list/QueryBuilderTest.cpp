@@ -15,7 +15,7 @@ namespace {
 
 const QString NS = QStringLiteral("{[<not_spec>]}");
 
-QVariantMap entry(std::initializer_list<std::pair<QString, QVariant>> values) { return QVariantMap(values); }
+QVariantMap record(std::initializer_list<std::pair<QString, QVariant>> values) { return QVariantMap(values); }
 
 // A template with one plain filter, one with terms and an extra, and one dictionary format.
 QVariantMap smallTemplate()
@@ -49,7 +49,7 @@ TEST(CatalogueQueryBuilder, DefaultOptionsGiveNoConditionsExceptTheOnDiscRule)
     for (const char *table : {"serie_items", "movie_items"}) {
         const auto filters = CatalogueQueryBuilder::filterTable(DatabaseManagerFetchOptions(table), parental);
         EXPECT_EQ(filters.keys(), QStringList{"_only_on_disc_item"}) << table;
-        EXPECT_EQ(filters.value("_only_on_disc_item"), QVariant(QVariantList{entry({{"value", qint64(0)}})}));
+        EXPECT_EQ(filters.value("_only_on_disc_item"), QVariant(QVariantList{record({{"value", qint64(0)}})}));
     }
     const auto query = CatalogueQueryBuilder::build(smallTemplate(), DatabaseManagerFetchOptions("disc_items"), parental);
     ASSERT_TRUE(query);
@@ -62,10 +62,10 @@ TEST(CatalogueQueryBuilder, OptionsFillTheFilterTable)
     ParentalRestriction parental;
     parental.maxAllowed = 5;
     parental.serieMaxAllowed = 3;
-    parental.blockCategory = entry({{"name", "Horror"}});
+    parental.blockCategory = record({{"name", "Horror"}});
 
     DatabaseManagerFetchOptions disc("disc_items");
-    disc.setBaseFilters(QVariantMap{{"parental_rating", QVariantList{entry({{"from", 0}, {"to", 0}})}}});
+    disc.setBaseFilters(QVariantMap{{"parental_rating", QVariantList{record({{"from", 0}, {"to", 0}})}}});
     disc.setParentalActive(true);
     disc.setGroups(QVariantList{});
     disc.setNestDiscTitleBoxSets(true);
@@ -74,12 +74,12 @@ TEST(CatalogueQueryBuilder, OptionsFillTheFilterTable)
     disc.setMoviesOnDiscOption(MoviesOnDisc::listedAsOwnItems);
     auto f = CatalogueQueryBuilder::filterTable(disc, parental);
     // The parental range replaces the user's rating filter on disc titles.
-    EXPECT_EQ(f.value("parental_rating"), QVariant(QVariantList{entry({{"from", qint64(1)}, {"to", qint64(5)}})}));
+    EXPECT_EQ(f.value("parental_rating"), QVariant(QVariantList{record({{"from", qint64(1)}, {"to", qint64(5)}})}));
     EXPECT_EQ(f.value("not_in_categories"), QVariant(QVariantList{parental.blockCategory}));
     EXPECT_TRUE(f.contains("group"));
     EXPECT_TRUE(f.contains("boxSetChild"));
     EXPECT_TRUE(f.contains("boxSetParent"));
-    EXPECT_EQ(f.value("movie_item_id_on_server"), QVariant(QVariantList{entry({{"value", "null"}})}));
+    EXPECT_EQ(f.value("movie_item_id_on_server"), QVariant(QVariantList{record({{"value", "null"}})}));
     EXPECT_TRUE(f.contains("work_as_tvseries"));
 
     // A search text, even an empty one, suspends both box-set entries and adds itself.
@@ -87,18 +87,18 @@ TEST(CatalogueQueryBuilder, OptionsFillTheFilterTable)
     f = CatalogueQueryBuilder::filterTable(disc, parental);
     EXPECT_FALSE(f.contains("boxSetChild"));
     EXPECT_FALSE(f.contains("boxSetParent"));
-    EXPECT_EQ(f.value("searchString"), QVariant(QVariantList{entry({{"value", QString("")}})}));
+    EXPECT_EQ(f.value("searchString"), QVariant(QVariantList{record({{"value", QString("")}})}));
 
     // On series the user's rating filter and the parental range both apply; unrated allowed
     // starts the range at -1.
     parental.allowUnrated = true;
     DatabaseManagerFetchOptions serie("serie_items");
-    serie.setBaseFilters(QVariantMap{{"parental_rating", QVariantList{entry({{"from", 0}, {"to", 0}})}}});
+    serie.setBaseFilters(QVariantMap{{"parental_rating", QVariantList{record({{"from", 0}, {"to", 0}})}}});
     serie.setParentalActive(true);
     QString option;
     f = CatalogueQueryBuilder::filterTable(serie, parental, &option);
     EXPECT_TRUE(f.contains("parental_rating"));
-    EXPECT_EQ(f.value("country_parental_rating"), QVariant(QVariantList{entry({{"from", qint64(-1)}, {"to", qint64(3)}})}));
+    EXPECT_EQ(f.value("country_parental_rating"), QVariant(QVariantList{record({{"from", qint64(-1)}, {"to", qint64(3)}})}));
     EXPECT_EQ(option, "1");
 
     // Other tables get the category entries but no rating entry.
@@ -113,9 +113,9 @@ TEST(CatalogueQueryBuilder, ConditionsAlternativesTermsAndExtras)
     const ParentalRestriction parental;
     DatabaseManagerFetchOptions options("serie_items");
     options.setBaseFilters(QVariantMap{
-        {"plain", QVariantList{entry({{"name", "a'1"}}), entry({{"name", "%@"}})}},
-        {"termed", QVariantList{entry({{"name", "none"}})}},
-        {"defaultFirst", QVariantList{entry({{"name", "exact"}})}},
+        {"plain", QVariantList{record({{"name", "a'1"}}), record({{"name", "%@"}})}},
+        {"termed", QVariantList{record({{"name", "none"}})}},
+        {"defaultFirst", QVariantList{record({{"name", "exact"}})}},
         {"sorted", QVariantList{true}},
         {"empty", QVariantList{}}});
     options.setSortInfo(QVariantMap{{"extra", "x"}});
@@ -182,7 +182,7 @@ TEST(CatalogueQueryBuilder, FailsOnAMissingDefinitionOrValue)
     EXPECT_FALSE(CatalogueQueryBuilder::build(smallTemplate(), unknown, parental));
 
     DatabaseManagerFetchOptions noValue("disc_items");
-    noValue.setBaseFilters(QVariantMap{{"plain", QVariantList{entry({{"other", "x"}})}}});
+    noValue.setBaseFilters(QVariantMap{{"plain", QVariantList{record({{"other", "x"}})}}});
     EXPECT_FALSE(CatalogueQueryBuilder::build(smallTemplate(), noValue, parental));
 
     EXPECT_FALSE(CatalogueQueryBuilder::build(QVariant(), DatabaseManagerFetchOptions("disc_items"), parental));
@@ -190,7 +190,7 @@ TEST(CatalogueQueryBuilder, FailsOnAMissingDefinitionOrValue)
 
 TEST(CatalogueQueryBuilder, KeyPathSteps)
 {
-    const QVariant value = entry({{"from", entry({{"value", qint64(90)}})}, {"name", "hello wORLD"}, {"n", "7.9"}});
+    const QVariant value = record({{"from", record({{"value", qint64(90)}})}, {"name", "hello wORLD"}, {"n", "7.9"}});
     EXPECT_EQ(CatalogueQueryBuilder::walkKeyPath(value, {"from", "value"}), QVariant(qint64(90)));
     EXPECT_EQ(CatalogueQueryBuilder::walkKeyPath(value, {QVariantMap{{"name", "name"}, {"isCapitalized", true}}}), QVariant("Hello World"));
     EXPECT_EQ(CatalogueQueryBuilder::walkKeyPath(value, {QVariantMap{{"name", "n"}, {"selector", "integerValue"}}}), QVariant(qint64(7)));
@@ -275,12 +275,12 @@ protected:
     {
         using S = QSet<QString>;
         const auto one = [](const QVariant &v) { return QVariantList{v}; };
-        const auto name = [&](const QString &n) { return one(entry({{"name", n}, {"name_localized", n}, {"value", n}})); };
-        const auto range = [&](const QVariant &from, const QVariant &to) { return one(entry({{"from", from}, {"to", to}})); };
-        const auto yes = one(entry({{"termKey", "1"}, {"value", "1"}}));
-        const auto no = one(entry({{"value", "0"}}));
+        const auto name = [&](const QString &n) { return one(record({{"name", n}, {"name_localized", n}, {"value", n}})); };
+        const auto range = [&](const QVariant &from, const QVariant &to) { return one(record({{"from", from}, {"to", to}})); };
+        const auto yes = one(record({{"termKey", "1"}, {"value", "1"}}));
+        const auto no = one(record({{"value", "0"}}));
         const auto minutes = [&](qint64 from, qint64 to) {
-            return one(entry({{"from", entry({{"value", from}})}, {"to", entry({{"value", to}})}}));
+            return one(record({{"from", record({{"value", from}})}, {"to", record({{"value", to}})}}));
         };
         const S all{"D1", "D2", "S1", "M1", "M2"};
         return {
@@ -299,10 +299,10 @@ protected:
             {"not_in_categories", name("Classics"), {"D2", "S1", "M2"}},
             {"addedDate", range(1645000000.0, 1655000000.0), {"D1"}},
             {"addedDate", range(-6847813817.0, -6847813817.0), {"D2", "M2"}},
-            {"watched", one(entry({{"termKey", "watched"}, {"name", "Watched"}})), {"D1", "S1"}},
-            {"watched", one(entry({{"termKey", "notWatched"}, {"name", "Not watched"}})), {"D2", "M1", "M2"}},
-            {"watched", one(entry({{"termKey", "watchedBy"}, {"name", "Ben"}})), {"S1"}},
-            {"watched", one(entry({{"termKey", "notWatchedBy"}, {"name", "Ann"}})), {"D2", "S1", "M1", "M2"}},
+            {"watched", one(record({{"termKey", "watched"}, {"name", "Watched"}})), {"D1", "S1"}},
+            {"watched", one(record({{"termKey", "notWatched"}, {"name", "Not watched"}})), {"D2", "M1", "M2"}},
+            {"watched", one(record({{"termKey", "watchedBy"}, {"name", "Ben"}})), {"S1"}},
+            {"watched", one(record({{"termKey", "notWatchedBy"}, {"name", "Ann"}})), {"D2", "S1", "M1", "M2"}},
             {"parental_rating", range(qint64(4), qint64(5)), {"S1", "M1"}},
             {"parental_rating", range(qint64(-1), qint64(-1)), {"D2", "M2"}},
             {"country_parental_rating", range(qint64(6), qint64(8)), {"D1"}},
@@ -340,12 +340,12 @@ protected:
             {"revenue", range("30000000", "40000000"), {"M1"}},
             {"coverType", name("Slipcase"), {"D1"}},
             {"_checked", one(true), {"D1"}},
-            {"group", one(entry({{"id", scalar("select rowid from groups where name_internal = 'Owned'")}, {"name", "Owned"}})), {"D1", "S1"}},
+            {"group", one(record({{"id", scalar("select rowid from groups where name_internal = 'Owned'")}, {"name", "Owned"}})), {"D1", "S1"}},
             {"boxSetChild", one(true), all},
             {"boxSetParent", one(true), all},
-            {"work_as_tvseries", one(entry({{"value", 0}})), all},
-            {"movie_item_id_on_server", one(entry({{"value", "null"}})), all},
-            {"_only_on_disc_item", one(entry({{"value", 0}})), all},
+            {"work_as_tvseries", one(record({{"value", 0}})), all},
+            {"movie_item_id_on_server", one(record({{"value", "null"}})), all},
+            {"_only_on_disc_item", one(record({{"value", 0}})), all},
         };
     }
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::shared_ptr<TaskManager> makeManager()
+std::shared_ptr<TaskManager> makeRetryManager()
 {
     return std::make_shared<TaskManager>(QStringLiteral("RetryManager"), TaskManager::QualityOfService::Utility, 2);
 }
@@ -68,7 +68,7 @@ TEST(RetryTest, PolicyRerunsFailuresWithItsDelaysAndStopsAtTheFirstSuccess)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto manager = makeManager();
+        const auto manager = makeRetryManager();
         auto probe = std::make_shared<Probe>();
         probe->outcome = failingFirst(c.failures);
         Recorder recorder;
@@ -103,7 +103,7 @@ TEST(RetryTest, HandlerIsAskedWithRetryNumbersAndToldAroundEachRetry)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto manager = makeManager();
+        const auto manager = makeRetryManager();
         auto probe = std::make_shared<Probe>();
         probe->outcome = [](int call) { return CancellableAsyncResult<int>::success(call); };
         Recorder recorder;
@@ -140,7 +140,7 @@ TEST(RetryTest, ACancelledTaskNeverRetries)
 {
     // Cancelled while an attempt runs.
     {
-        const auto manager = makeManager();
+        const auto manager = makeRetryManager();
         auto probe = std::make_shared<Probe>();
         probe->closeGate();
         std::atomic<int> asked{0};
@@ -155,7 +155,7 @@ TEST(RetryTest, ACancelledTaskNeverRetries)
     // Cancelled between two attempts, while the policy pauses: the cancel used to reach only
     // the finished attempt, and the next one ran.
     {
-        const auto manager = makeManager();
+        const auto manager = makeRetryManager();
         auto probe = std::make_shared<Probe>();
         probe->outcome = failingFirst(100);
         std::optional<Task<int>> task;
@@ -175,7 +175,7 @@ TEST(RetryTest, ACancelledTaskNeverRetries)
 
 TEST(RetryTest, TaskEndsWithTheAttemptsResultWhenTheManagerIsGone)
 {
-    auto manager = makeManager();
+    auto manager = makeRetryManager();
     auto probe = std::make_shared<Probe>();
     probe->outcome = failingFirst(100);
     probe->closeGate();

@@ -44,7 +44,7 @@ private:
     bool m_open = false;
 };
 
-class Log {
+class EventLog {
 public:
     void add(const QString &entry)
     {
@@ -158,7 +158,7 @@ TEST(OperationQueue, ReadyOperationsStartByPriorityThenInOrder)
     OperationQueue queue(QStringLiteral("test.priority"));
     queue.setMaxConcurrentOperationCount(1);
     queue.setSuspended(true);
-    Log log;
+    EventLog log;
     struct Case { const char *name; Priority priority; };
     const Case cases[] = {
         {"normal1", Priority::Normal}, {"veryLow", Priority::VeryLow}, {"high", Priority::High},
@@ -375,7 +375,7 @@ TEST(OperationQueue, WidthZeroStartsNothingUntilWidened)
 
 TEST(OperationQueue, MainQueueRunsOperationsOnTheMainThreadInOrder)
 {
-    Log log;
+    EventLog log;
     std::atomic<bool> allOnMain{true};
     std::thread producer([&] {
         for (int i = 0; i < 5; ++i) {

@@ -1,3 +1,5 @@
+#include "GeometryPrinting.h"
+
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewCell.h"
 #include "platform/views/CollectionViewFlowLayout.h"
@@ -8,13 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
-
-static void PrintTo(const QRectF &r, std::ostream *os)
-{
-    *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
-}
-static void PrintTo(const QSizeF &s, std::ostream *os) { *os << "QSizeF(" << s.width() << ", " << s.height() << ")"; }
-static void PrintTo(const QPointF &p, std::ostream *os) { *os << "QPointF(" << p.x() << ", " << p.y() << ")"; }
 
 namespace {
 

@@ -65,7 +65,7 @@ struct HorizontalOnly : GestureRecognizerDelegate {
     }
 };
 
-struct Rows : TableViewDataSource, TableViewDelegate {
+struct PathRows : TableViewDataSource, TableViewDelegate {
     Log *log = nullptr;
     int numberOfRowsInSection(TableView *, int) override { return 100; }
     TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
@@ -121,7 +121,7 @@ Button *buttonIn(View *parent, Log &log)
 
 // A shown table of 100 rows of 44 points.
 struct TableScene {
-    Rows rows;
+    PathRows rows;
     TableView table{QRectF(0, 0, 300, 400), TableView::Style::Plain};
     explicit TableScene(Log &log)
     {
@@ -425,7 +425,7 @@ TEST(InputPath, ASwipeOffersDeleteAndATapOnItDeletesTheRow)
 {
     filvano::test::ScreenHarness screen;
     Log log;
-    struct Deleting : Rows {
+    struct Deleting : PathRows {
         int rows = 100;
         int numberOfRowsInSection(TableView *, int) override { return rows; }
         void commitEditingStyle(TableView *table, TableViewCell::EditingStyle, const IndexPath &path) override

@@ -1,3 +1,4 @@
+#include "GeometryPrinting.h"
 #include "ScreenHarness.h"
 
 #include "platform/views/ScrollView.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 using platform::ScrollView;
-
-static void PrintTo(const QPointF &p, std::ostream *os) { *os << "QPointF(" << p.x() << ", " << p.y() << ")"; }
 using platform::ScrollViewDelegate;
 
 namespace {

@@ -1,3 +1,4 @@
+#include "GeometryPrinting.h"
 #include "ScreenHarness.h"
 
 #include "platform/views/EventSimulator.h"
@@ -9,12 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
-
-static void PrintTo(const QRectF &r, std::ostream *os)
-{
-    *os << "QRectF(" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ")";
-}
-static void PrintTo(const QPointF &p, std::ostream *os) { *os << "QPointF(" << p.x() << ", " << p.y() << ")"; }
 
 namespace {
 
