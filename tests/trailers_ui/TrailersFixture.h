@@ -69,6 +69,15 @@ protected:
     // The screen as the side menu makes it, shown and loaded once.
     TrailersList *showTrailers(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White)
     {
+        TrailersList *trailers = showTrailersLoading(device, theme);
+        if (trailers)
+            waitForLoads(trailers, 1);
+        return trailers;
+    }
+    // The same, shown with its first load still on its way.
+    TrailersList *showTrailersLoading(Harness::Device device = Harness::Device::Phone,
+                                      Harness::Theme theme = Harness::Theme::White)
+    {
         platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
                                                                       : platform::Device::Idiom::Phone);
         platform::ViewController *root = platform::Registry::shared().makeController(TrailersList::storyboardIdentifier);
@@ -77,8 +86,6 @@ protected:
         screen.reset();
         screen = std::make_unique<Harness>(device, theme);
         screen->show(root);
-        if (trailers)
-            waitForLoads(trailers, 1);
         return trailers;
     }
     void waitForLoads(TrailersList *trailers, int applied)

@@ -5,6 +5,7 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "media/TrailerPlayers.h"
 #include "media/TrailersDropdownMenuModel.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/views/BarButtonItem.h"
@@ -28,6 +29,7 @@
 #include <QMarginsF>
 #include <QSet>
 #include <QVariantMap>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -223,14 +225,25 @@ TEST_F(TrailersTest, EmptyOrFailedFeedShowsNoResults)
     EXPECT_FALSE(alerts.isEmpty());
 }
 
-// The notice comes after the first finished feed load and never again, also not on a screen
-// made anew.
+// The notice comes after the first finished feed load, stays its 15 seconds and never comes
+// again, also not on a screen made anew. The feed is held until the screen is shown: a settle
+// runs the clock while the notice waits to go, so one that came early was gone when checked.
 TEST_F(TrailersTest, MissingTrailersNoticeShowsOnceEver)
 {
     UserDefaultsManager::sharedManager().setTrailersMissingHelpShown(false);
-    TrailersList *trailers = showTrailers();
+    const QString feed = QStringLiteral("ListMoviesByPeriod");
+    service->stallCommand(feed, std::chrono::minutes(1));
+    TrailersList *trailers = showTrailersLoading();
+    ASSERT_TRUE(trailers);
+    EXPECT_FALSE(trailers->view()->viewWithTag(ProgressView::defaultTag));
+    service->stallCommand(feed, std::chrono::milliseconds(0));
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [trailers] { return trailers->appliedLoads() == 1; }));
     EXPECT_TRUE(UserDefaultsManager::sharedManager().trailersMissingHelpShown());
     EXPECT_TRUE(trailers->view()->viewWithTag(ProgressView::defaultTag));
+    screen->advance(TrailersList::missingHelpSeconds * 1000 - 100);
+    EXPECT_TRUE(trailers->view()->viewWithTag(ProgressView::defaultTag));
+    screen->advance(200);
+    EXPECT_FALSE(trailers->view()->viewWithTag(ProgressView::defaultTag));
     EXPECT_FALSE(trailers->showTrailersMissingHelpIfNeeded());
     trailers = showTrailers();
     EXPECT_FALSE(trailers->view()->viewWithTag(ProgressView::defaultTag));
