@@ -75,6 +75,13 @@ const QList<Updater::Step> &Updater::steps()
          QStringLiteral("sort"), QStringLiteral("database_update_3_15")},
         {QStringLiteral("3.22"), QStringLiteral("DATABASE_UPDATED_FROM_3_22"), QStringLiteral("disc_item_child_movie_items"),
          QStringLiteral("id_on_server"), QStringLiteral("database_update_3_22")},
+        // The exclusive first values of the digital copies, HDR formats and region codes.
+        {QStringLiteral("exclusive-values"), QStringLiteral("DATABASE_UPDATED_EXCLUSIVE_VALUES"), QString(), QString(),
+         QStringLiteral("database_update_exclusive_values"),
+         QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM digital_copies WHERE name_internal = 'Not Included' OR name = 'Not Included') "
+                        "AND EXISTS (SELECT 1 FROM high_dynamic_ranges WHERE name_internal = 'Not Included' OR name = 'Not Included') "
+                        "AND EXISTS (SELECT 1 FROM region_codes WHERE name_internal = 'NoRegionCode' OR name = 'No Region Code')"),
+         false},
     };
     return list;
 }
@@ -117,6 +124,21 @@ bool Updater::hasColumn(const QString &table, const QString &column)
     return found;
 }
 
+bool Updater::hasRow(const QString &query)
+{
+    auto &manager = VOVovazuduZeridav::sharedManager();
+    bool found = false;
+    (void)manager.executeSQLQuery([&] {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray sql = query.toUtf8();
+        if (sqlite3_prepare_v2(manager.sqliteDatabase(), sql.constData(), int(sql.size()), &statement, nullptr) == SQLITE_OK
+            && statement)
+            found = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_finalize(statement);
+    });
+    return found;
+}
+
 bool Updater::testWithSQLQueries(const QStringList &queries)
 {
     auto &manager = VOVovazuduZeridav::sharedManager();
@@ -145,7 +167,8 @@ bool Updater::needUpdate()
     bool missing = false;
     for (const Step &step : steps()) {
         if (!store().contains(step.flagKey))
-            store().setValue(step.flagKey, hasColumn(step.probeTable, step.probeColumn));
+            store().setValue(step.flagKey, step.probeQuery.isEmpty() ? hasColumn(step.probeTable, step.probeColumn)
+                                                                     : hasRow(step.probeQuery));
         if (!store().value(step.flagKey).toBool())
             missing = true;
     }
@@ -267,7 +290,8 @@ void Updater::addMissingIndexes()
 platform::Status Updater::runStep(const Step &step)
 {
     UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
-    settings.setSynchronizedTimestamp(QString());
+    if (step.clearsSynchronizedTimestamp)
+        settings.setSynchronizedTimestamp(QString());
     if (step.version == QLatin1String("3.03")) {
         settings.setForceSyncWithProfilesUpdate(true);
         std::function<void()> updater;

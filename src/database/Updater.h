@@ -29,7 +29,7 @@ public:
 };
 
 // Brings a catalogue file of an older version to the current schema, one step per version that
-// changed it. Each step is an SQL script of the bundle ("database_update_3_03", ...) run in one
+// changed it (and one for rows the template gained later). Each step is an SQL script of the bundle ("database_update_3_03", ...) run in one
 // transaction. Before the first step the catalogue is copied aside; a failed step puts that copy
 // back, so the user's titles survive, and the steps not done are probed again at the next start.
 class Updater : public std::enable_shared_from_this<Updater> {
@@ -42,6 +42,10 @@ public:
         QString probeTable;  // the step brings this column of this table
         QString probeColumn;
         QString scriptName;  // "database_update_3_03"
+        // A step that only adds rows is probed by this query, done when it returns a row.
+        QString probeQuery = {};
+        // Steps that change the layout make the next synchronisation a full one.
+        bool clearsSynchronizedTimestamp = true;
     };
     static const QList<Step> &steps();
 
@@ -52,6 +56,8 @@ public:
     static bool testWithSQLQueries(const QStringList &queries);
     // Whether the open catalogue's table has the column (an absent table has none).
     static bool hasColumn(const QString &table, const QString &column);
+    // Whether the query runs on the open catalogue and returns a row.
+    static bool hasRow(const QString &query);
 
     void setDelegate(UpdaterDelegate *delegate) { m_delegate = delegate; }
     UpdaterDelegate *delegate() const { return m_delegate; }

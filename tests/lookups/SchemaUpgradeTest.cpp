@@ -104,7 +104,7 @@ TEST_F(SchemaUpgradeTest, CatalogueOf303EraIsUpgradedThroughEveryStepAndKeepsIts
     EXPECT_EQ(count(QStringLiteral("select count() from disc_items where is_no_imdb_id = 0")), 2);
     EXPECT_EQ(scalar(QStringLiteral("select sort from groups where name_internal = 'Custom3'")).toLongLong(), 11);
     EXPECT_EQ(count(QStringLiteral("select count() from groups where name_internal = 'Digital'")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count() from high_dynamic_ranges")), 4);
+    EXPECT_EQ(count(QStringLiteral("select count() from high_dynamic_ranges")), 5);
     EXPECT_FALSE(Updater::needUpdate());
     EXPECT_TRUE(UserDefaultsManager::sharedManager().synchronizedTimestamp().isEmpty());
     EXPECT_TRUE(UserDefaultsManager::sharedManager().forceSyncWithProfilesUpdate());
@@ -157,6 +157,57 @@ TEST_F(SchemaUpgradeTest, WithoutAStoredAccountTheCatalogueIsClearedInstead)
     EXPECT_TRUE(titles().isEmpty());
     EXPECT_TRUE(Updater::hasColumn(QStringLiteral("disc_item_child_movie_items"), QStringLiteral("id_on_server")));
     EXPECT_FALSE(Updater::needUpdate());
+}
+
+// The catalogue of the layout before the exclusive values: the template without its "Not Included"
+// and "No Region Code" rows, with a title holding a digital copy and a region code.
+TEST_F(SchemaUpgradeTest, CatalogueUpgradedFromThePreviousSchemaListsTheExclusiveValueFirst)
+{
+    QDir().mkpath(VOVovazuduZeridav::dbFolderPath());
+    ASSERT_TRUE(CatalogueSchema::createCatalogueFromFile(VOVovazuduZeridav::databaseFilePath(),
+                                                         platform::Bundle::pathForResource(QStringLiteral("schema"), QStringLiteral("sql")))
+                    .ok());
+    execAll({"delete from digital_copies where name_internal = 'Not Included'",
+             "delete from high_dynamic_ranges where name_internal = 'Not Included'",
+             "delete from region_codes where name_internal = 'NoRegionCode'",
+             "insert into disc_items (rowid, id_on_server, title) values (7, 'd7', 'Alien')",
+             "insert into disc_item_digital_copies (digital_copy_id, sort, disc_item_id) "
+             "select rowid, 1, 7 from digital_copies where name_internal = 'UltraViolet'",
+             "insert into disc_item_region_codes (region_code_id, sort, disc_item_id) "
+             "select rowid, 1, 7 from region_codes where name_internal = 'B'"});
+    signIn();
+    UserDefaultsManager::sharedManager().setSynchronizedTimestamp(QStringLiteral("1/2/2020 1:00:00 PM"));
+    ASSERT_TRUE(Updater::needUpdate());
+    EXPECT_FALSE(flag("DATABASE_UPDATED_EXCLUSIVE_VALUES").toBool());
+
+    auto updater = std::make_shared<Updater>();
+    const platform::Status status = updater->updateSynchronously();
+    ASSERT_TRUE(status.ok()) << qPrintable(status.error().toString());
+    EXPECT_FALSE(Updater::needUpdate());
+
+    auto &lookups = db().lookups();
+    EXPECT_EQ(values(lookups.getAllDigitalCopies(), "name").first(), QStringLiteral("Not Included"));
+    EXPECT_EQ(values(lookups.getAllHighDynamicRanges(), "name").first(), QStringLiteral("Not Included"));
+    EXPECT_EQ(values(lookups.getAllRegionCodes(), "name").first(), QStringLiteral("NoRegionCode"));
+    EXPECT_EQ(values(lookups.getAllRegionCodesForDiscItemType(QStringLiteral("DVD")), "name").first(), QStringLiteral("NoRegionCode"));
+    EXPECT_EQ(values(lookups.getAllDigitalCopies(), "name").mid(1),
+              QStringList({QStringLiteral("DigitalCopy"), QStringLiteral("UltraViolet"), QStringLiteral("iTunes"),
+                           QStringLiteral("MoviesAnywhere"), QStringLiteral("GooglePlay"), QStringLiteral("Vudu")}));
+    // The title still holds the values it held, and adding rows is no reason for a full synchronisation.
+    EXPECT_EQ(scalar(QStringLiteral("select DC.name_internal from disc_item_digital_copies DDC join digital_copies DC "
+                                    "on DC.rowid = DDC.digital_copy_id where DDC.disc_item_id = 7")).toString(),
+              QStringLiteral("UltraViolet"));
+    EXPECT_EQ(scalar(QStringLiteral("select RC.name_internal from disc_item_region_codes DRC join region_codes RC "
+                                    "on RC.rowid = DRC.region_code_id where DRC.disc_item_id = 7")).toString(),
+              QStringLiteral("B"));
+    EXPECT_FALSE(UserDefaultsManager::sharedManager().synchronizedTimestamp().isEmpty());
+
+    // Run again (a copy restored from before the upgrade reprobes): nothing is added twice.
+    ASSERT_TRUE(updater->updateWithSQLInFile(QStringLiteral("database_update_exclusive_values")).ok());
+    EXPECT_EQ(count(QStringLiteral("select count() from digital_copies where name_internal = 'Not Included'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count() from high_dynamic_ranges where name_internal = 'Not Included'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count() from region_codes where name_internal = 'NoRegionCode'")), 1);
+    EXPECT_TRUE(scalar(QStringLiteral("select disc_item_type_id from region_codes where name_internal = 'NoRegionCode'")).isNull());
 }
 
 // A missing script used to count as a successful step.
