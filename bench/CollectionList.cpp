@@ -155,10 +155,21 @@ int freshSwitch()
     defaults.setCollectionSortDirection(0);
     defaults.setCollectionSortByType(0);
     const double title = timedRebuild(db);
+    // The monotonic clock's seconds around each switch, as "perf record -k CLOCK_MONOTONIC"
+    // stamps samples, so that "perf report --time" can look at one switch; a line before the
+    // figures, which the parent does not read.
+    const auto stamp = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    const double beforeDirector = stamp();
     defaults.setCollectionSortByType(11);
     const double director = timedRebuild(db);
+    const double beforeGroup = stamp();
     defaults.setCollectionSortByType(13);
     const double group = timedRebuild(db);
+    const double afterGroup = stamp();
     QList<CatalogueQuery> queries, plain;
     listQueries(db, queries, plain);
     std::vector<double> bare;
@@ -167,6 +178,7 @@ int freshSwitch()
         double cpu = 0;
         bare.push_back(scan(db, plain, &rows, &cpu));
     }
+    std::printf("switches from %.6f to %.6f to %.6f\n", beforeDirector, beforeGroup, afterGroup);
     std::printf("fresh %.3f %.3f %.3f %.3f\n", title, director, group, median(bare));
     return 0;
 }

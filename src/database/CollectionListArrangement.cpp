@@ -330,29 +330,67 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
-    CollectionItemList notSpecified;
     const RecordRow::Context sectionContext(sectionRowContext(mode, sectionKey));
     RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : columnsRead(sectionKey));
     const CollectionItem::KeyReader readSection(sectionKey);
-    for (const CollectionItemPtr &record : records) {
-        const auto row = sectionContext.isEmpty() ? nullptr : record->row();
-        const auto titles = keptWithRow<std::optional<QStringList>>(row.get(), sectionContext, sectionKeeper, [&] {
-            const QVariant value = sectionKey.isEmpty() ? QVariant() : readSection(*record);
-            return titler.titlesFor(*record, value);
-        });
-        if (!titles || titles->isEmpty()) {
-            notSpecified.append(record);
+    // Each record's sections first (its titles kept with its row as the titler's shared list,
+    // which the records of one value share), then each section's records placed in a list of
+    // its exact size: nothing is allocated per record or grown per section.
+    QHash<QString, qsizetype> sectionIndex;
+    std::vector<qsizetype> sectionSizes;
+    std::vector<qsizetype> placements; // the records' sections, record after record
+    std::vector<qsizetype> placed(size_t(records.size())); // per record, or 0 for none
+    placements.reserve(size_t(records.size()));
+    qsizetype notSpecifiedCount = 0;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const CollectionItem &record = *records.at(i);
+        const auto row = sectionContext.isEmpty() ? nullptr : record.row();
+        const auto title = [&] {
+            const QVariant value = sectionKey.isEmpty() ? QVariant() : readSection(record);
+            return titler.sharedTitlesFor(record, value);
+        };
+        CollectionSections::Titler::Titles titles;
+        if (!row) {
+            titles = title();
+        } else {
+            const RecordRow *kept = sectionKeeper.of(row.get());
+            titles = std::static_pointer_cast<const std::optional<QStringList>>(kept->derived(sectionContext));
+            if (!titles) {
+                titles = title();
+                kept->keepDerived(sectionContext, titles);
+            }
+        }
+        if (!*titles || (*titles)->isEmpty()) {
+            ++notSpecifiedCount;
             continue;
         }
-        for (const QString &title : *titles) {
-            auto it = items->sections.find(title);
-            if (it == items->sections.end()) {
-                it = items->sections.insert(title, {});
-                items->sectionSequence.append(title);
+        for (const QString &sectionTitle : **titles) {
+            auto it = sectionIndex.constFind(sectionTitle);
+            if (it == sectionIndex.constEnd()) {
+                it = sectionIndex.insert(sectionTitle, qsizetype(sectionSizes.size()));
+                items->sectionSequence.append(sectionTitle);
+                sectionSizes.push_back(0);
             }
-            it->append(record);
+            ++sectionSizes[size_t(*it)];
+            placements.push_back(*it);
         }
+        placed[size_t(i)] = (*titles)->size();
     }
+    std::vector<CollectionItemList> sections(sectionSizes.size());
+    for (size_t s = 0; s < sections.size(); ++s)
+        sections[s].reserve(sectionSizes[s]);
+    CollectionItemList notSpecified;
+    notSpecified.reserve(notSpecifiedCount);
+    const qsizetype *placement = placements.data();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (placed[size_t(i)] == 0)
+            notSpecified.append(records.at(i));
+        for (qsizetype t = 0; t < placed[size_t(i)]; ++t)
+            sections[size_t(*placement++)].append(records.at(i));
+    }
+    items->sections.reserve(qsizetype(sections.size()) + 1);
+    for (qsizetype s = 0; s < items->sectionSequence.size(); ++s)
+        items->sections.emplace(items->sectionSequence.at(s), std::move(sections[size_t(s)]));
     orderSections(items->sectionSequence, sorting, ascending);
     if (!notSpecified.isEmpty()) {
         items->sections[notSpecifiedTitle] += notSpecified;

@@ -209,7 +209,8 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
 }
 
 bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader,
-                                     const std::vector<qint64> &missing, FetchedRows &rows)
+                                     const std::vector<qint64> &missing, FetchedRows &rows,
+                                     const std::function<Row(qint64)> &baseFor)
 {
     const TitleRowsReader::StatementFor onCatalogue = [&manager](const QString &sql) { return manager.cachedStatement(sql); };
     const auto onReader = [](Reader *reader) {
@@ -220,11 +221,11 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     const auto read = [&](Reader *reader, size_t from, size_t count, FetchedRows &part) {
         CatalogueProcessSettings::adviseHugePagesForThisThread();
         if (reader) {
-            if (rowsReader.read(onReader(reader), missing.data() + from, count, part))
+            if (rowsReader.read(onReader(reader), missing.data() + from, count, part, baseFor))
                 return true;
             part.clear();
         }
-        return rowsReader.read(onCatalogue, missing.data() + from, count, part);
+        return rowsReader.read(onCatalogue, missing.data() + from, count, part, baseFor);
     };
 
     // Many rows (the first rebuild, or one after a change): another thread reads the second
@@ -248,7 +249,7 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     // back to it below.
     const auto readSecondHalf = [&, helper] {
         CatalogueProcessSettings::adviseHugePagesForThisThread();
-        helper->ok = rowsReader.read(onReader(second), missing.data() + half, missing.size() - half, helper->rows);
+        helper->ok = rowsReader.read(onReader(second), missing.data() + half, missing.size() - half, helper->rows, baseFor);
     };
     if (second) {
         if (!m_helperQueue)
@@ -308,27 +309,19 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
             baseMissing.push_back(id);
     if (!baseMissing.empty() && !fetchMissing(manager, baseMissing, base))
         return false;
-    FetchedRows extras;
-    if (!readMissing(manager, *entry.reader, missing, extras))
-        return false;
     // The held row's columns, then the extra ones after the extras' own rowid: the columns the
-    // whole statement gives.
-    std::shared_ptr<const RecordRow::Layout> layout;
+    // whole statement gives. The held row's columns are read through it, not copied: a sort
+    // switch then costs the extra fields alone, and what was made from the held row (sort
+    // values, places) serves. Both halves look up held rows at once, which nothing changes
+    // meanwhile.
+    const QHash<qint64, Row> &held = base.rows;
+    const auto heldRow = [&held](qint64 rowid) {
+        const auto found = held.constFind(rowid);
+        return found == held.constEnd() ? Row() : *found;
+    };
     FetchedRows rows;
-    rows.reserve(extras.size());
-    for (const auto &[rowid, extra] : extras) {
-        const auto found = base.rows.constFind(rowid);
-        if (found == base.rows.constEnd())
-            continue;
-        const Row &held = *found;
-        if (!layout)
-            layout = std::make_shared<const RecordRow::Layout>(held->layout()->names() + extra->layout()->names().mid(1));
-        // The held row's columns are read through it, not copied: a sort switch then costs the
-        // extra fields alone, and what was made from the held row (sort values, places) serves.
-        auto row = std::make_shared<RecordRow>(layout, held);
-        row->appendColumnsOf(*extra, 1);
-        rows.emplace_back(rowid, std::move(row));
-    }
+    if (!readMissing(manager, *entry.reader, missing, rows, heldRow))
+        return false;
     keep(rows, entry);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -75,7 +76,7 @@ private:
     // Reads the rows of `missing` titles (ascending), on two threads when there are many; false
     // when a statement failed.
     bool readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader, const std::vector<qint64> &missing,
-                     FetchedRows &rows);
+                     FetchedRows &rows, const std::function<Row(qint64)> &baseFor = {});
     void keep(FetchedRows &rows, Entry &entry);
     // Fetches the fields of `missing` titles into the entry; false when a statement failed.
     bool fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -139,14 +140,17 @@ CollectionSections::Titler::Titler(const QString &mode, const QVariantList &grou
         m_watchedExtended = RecordSettings::watchedOptionExtended();
 }
 
-std::optional<QStringList> CollectionSections::Titler::titlesFor(const CollectionItem &item, const QVariant &value)
+CollectionSections::Titler::Titles CollectionSections::Titler::sharedTitlesFor(const CollectionItem &item,
+                                                                                const QVariant &value)
 {
+    static const Titles none = std::make_shared<const std::optional<QStringList>>();
     if (!present(value) || m_mode == Mode::none)
-        return std::nullopt;
+        return none;
+    const auto computed = [&] { return std::make_shared<const std::optional<QStringList>>(compute(item, value)); };
     // Titles hang on the value alone (a parental name also on the rating country); other kinds
     // of value are titled each time. Letter titles and watch times of texts are nearly all
     // distinct: not kept.
-    const auto memoizedValue = [&](ValueKey key) -> const std::optional<QStringList> & {
+    const auto memoizedValue = [&](ValueKey key) -> const Titles & {
         if (m_mode == Mode::parentalRating) {
             key.country = item.parentalRatingCountry();
             key.serie = item.serieParentalRating();
@@ -156,7 +160,7 @@ std::optional<QStringList> CollectionSections::Titler::titlesFor(const Collectio
     switch (value.typeId()) {
     case QMetaType::QString: {
         if (m_mode == Mode::title || m_mode == Mode::watched)
-            return compute(item, value);
+            return computed();
         if (m_mode != Mode::parentalRating)
             return memoized(m_textMemo, value.toString(), item, value);
         ValueKey key(value.typeId(), 0);
@@ -173,7 +177,7 @@ std::optional<QStringList> CollectionSections::Titler::titlesFor(const Collectio
                               quint64(quint32(date.timeSpec())) << 32 | quint32(date.offsetFromUtc())});
     }
     default:
-        return compute(item, value);
+        return computed();
     }
 }
 
@@ -186,13 +190,13 @@ const QString &CollectionSections::Titler::localizedName(const QString &name) co
 }
 
 template <typename Key>
-const std::optional<QStringList> &CollectionSections::Titler::memoized(QHash<Key, std::optional<QStringList>> &memo,
-                                                                       const Key &key, const CollectionItem &item,
-                                                                       const QVariant &value)
+const CollectionSections::Titler::Titles &CollectionSections::Titler::memoized(QHash<Key, Titles> &memo, const Key &key,
+                                                                               const CollectionItem &item,
+                                                                               const QVariant &value)
 {
     auto it = memo.constFind(key);
     if (it == memo.constEnd())
-        it = memo.insert(key, compute(item, value));
+        it = memo.insert(key, std::make_shared<const std::optional<QStringList>>(compute(item, value)));
     return *it;
 }
 

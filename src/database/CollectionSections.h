@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 
 class CollectionItem;
@@ -42,12 +43,19 @@ public:
     class Titler {
     public:
         Titler(const QString &mode, const QVariantList &groupsInfo, const QDateTime &now);
-        std::optional<QStringList> titlesFor(const CollectionItem &item, const QVariant &value);
+        std::optional<QStringList> titlesFor(const CollectionItem &item, const QVariant &value)
+        {
+            return *sharedTitlesFor(item, value);
+        }
+        // The same, shared: the records of one value get one list, which rows can keep without
+        // a copy of their own.
+        using Titles = std::shared_ptr<const std::optional<QStringList>>;
+        Titles sharedTitlesFor(const CollectionItem &item, const QVariant &value);
 
     private:
         enum class Mode { none, value, localizedValue, title, collectionNum, rating, time, parentalRating, date,
                           watched, groups, concatValues };
-        using Memo = QHash<QString, std::optional<QStringList>>;
+        using Memo = QHash<QString, Titles>;
         // A value by its kind and bits (a text under a parental name by itself), and a parental
         // name's rating country and series flag beside it: made without allocating, as text keys
         // cost several allocations a record in sorts whose first rebuild is short.
@@ -67,8 +75,7 @@ public:
         };
         std::optional<QStringList> compute(const CollectionItem &item, const QVariant &value) const;
         template <typename Key>
-        const std::optional<QStringList> &memoized(QHash<Key, std::optional<QStringList>> &memo, const Key &key,
-                                                   const CollectionItem &item, const QVariant &value);
+        const Titles &memoized(QHash<Key, Titles> &memo, const Key &key, const CollectionItem &item, const QVariant &value);
 
         Mode m_mode = Mode::none;
         QVariantList m_groupsInfo;
@@ -79,6 +86,6 @@ public:
         const QString &localizedName(const QString &name) const;
         mutable QHash<QString, QString> m_localizedNames;
         Memo m_textMemo; // texts as they are
-        QHash<ValueKey, std::optional<QStringList>> m_valueMemo; // numbers, dates, parental names
+        QHash<ValueKey, Titles> m_valueMemo; // numbers, dates, parental names
     };
 };

@@ -81,7 +81,8 @@ QStringList TitleRowsReader::childSqls() const
     return sqls;
 }
 
-bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows) const
+bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows,
+                           const BaseFor &baseFor) const
 {
     sqlite3_stmt *titles = statementFor(m_titleSql);
     if (!titles)
@@ -108,6 +109,18 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
     }
     std::shared_ptr<const RecordRow::Layout> layout;
     int rowIdColumn = -1;
+    // Rows on a held row keep the columns after the rowid, under the held row's names and
+    // theirs: one layout per layout of the held rows.
+    const int firstKept = baseFor ? 1 : 0;
+    std::vector<std::pair<const RecordRow::Layout *, std::shared_ptr<const RecordRow::Layout>>> onBase;
+    const auto layoutOnBase = [&](const RecordRow &base) {
+        for (const auto &[baseLayout, joined] : onBase)
+            if (baseLayout == base.layout().get())
+                return joined;
+        auto joined = std::make_shared<const RecordRow::Layout>(base.layout()->names() + layout->names().mid(firstKept));
+        onBase.emplace_back(base.layout().get(), joined);
+        return joined;
+    };
     bool ok = true;
     rows.reserve(rows.size() + count);
     std::vector<Cell> cells(static_cast<size_t>(columns));
@@ -144,6 +157,9 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                 ++wanted;
             if (wanted > last || ids[wanted] != rowid)
                 continue;
+            Row base;
+            if (baseFor && !(base = baseFor(rowid)))
+                continue;
             // Each column from the statement that reads it, aggregated ones from their child.
             int values = 0;
             qsizetype textBytes = 0;
@@ -158,7 +174,7 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                 cell.type = sqlite3_column_type(cell.source, cell.column);
                 if (cell.type == SQLITE_BLOB)
                     cell.type = SQLITE_NULL; // rows keep no blobs
-                if (cell.type == SQLITE_NULL)
+                if (cell.type == SQLITE_NULL || c < firstKept)
                     continue;
                 ++values;
                 if (cell.type == SQLITE_TEXT) {
@@ -167,9 +183,10 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                     textBytes += cell.bytes;
                 }
             }
-            auto row = std::make_shared<RecordRow>(layout);
+            auto row = base ? std::make_shared<RecordRow>(layoutOnBase(*base), base) : std::make_shared<RecordRow>(layout);
             row->reserve(values, textBytes);
-            for (const Cell &cell : cells) {
+            for (size_t c = size_t(firstKept); c < cells.size(); ++c) {
+                const Cell &cell = cells[c];
                 switch (cell.type) {
                 case SQLITE_TEXT:
                     row->appendText(cell.text, cell.bytes);

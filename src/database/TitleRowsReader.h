@@ -26,8 +26,16 @@ public:
     // clause with its joins, over the title table `table`.
     TitleRowsReader(const QString &table, const QStringList &fields, const QString &from);
 
-    // Appends the rows of the ascending `ids`; false when a statement failed.
-    bool read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows) const;
+    // For a title, the held row whose columns the new row reads first, or null to leave the
+    // title out.
+    using BaseFor = std::function<Row(qint64 rowid)>;
+
+    // Appends the rows of the ascending `ids`; false when a statement failed. With `baseFor`,
+    // each row reads through its title's held row and keeps its own columns after the first
+    // (the rowid, which the held row has): a sort's extra fields become the rows the list uses
+    // as they are read, with no row of their own made and copied for each title.
+    bool read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows,
+              const BaseFor &baseFor = {}) const;
 
     const QString &titleSql() const { return m_titleSql; }
     // The statements per aggregated field (for tests and benchmarks).
