@@ -1,15 +1,12 @@
 #pragma once
 
 #include "contribution-ui/ContributionDiscModel.h"
+#include "platform/views/Label.h"
 #include "platform/views/TextField.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 #include <QString>
-
-namespace platform {
-class Label;
-}
 
 class DetailsTextFieldContributionAddDiscCellDelegate {
 public:

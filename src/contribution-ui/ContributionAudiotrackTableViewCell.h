@@ -1,16 +1,13 @@
 #pragma once
 
 #include "contribution-ui/ContributionAudiotrackModel.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
-
-namespace platform {
-class ImageView;
-class Label;
-} // namespace platform
 
 // A track of the audio tracks editor: the language's icon, the language above, channels and
 // type below, and a disclosure arrow that stays while the table edits.

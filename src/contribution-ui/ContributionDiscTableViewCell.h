@@ -1,15 +1,12 @@
 #pragma once
 
 #include "contribution-ui/ContributionDiscModel.h"
+#include "platform/views/Label.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
-
-namespace platform {
-class Label;
-}
 
 // A disc of the discs editor: its name, trimmed of outer blanks for showing.
 class ContributionDiscTableViewCell : public FVBaseTableViewCell {

@@ -38,6 +38,8 @@ void ContributionSubtitlesViewController::loadView()
     setView(ContributionEditableList::makeRootWithTable(table, this, this, 50, [switchIdentifier](platform::TableView *made) {
         made->registerCell(switchIdentifier, [] { return new ContributionWithSwitchTableViewCell; });
     }));
+    // A language row opens nothing, so a tap would only leave it highlighted.
+    table->setAllowsSelectionDuringEditing(false);
     setTableView(table);
 }
 
