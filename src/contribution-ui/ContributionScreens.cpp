@@ -11,6 +11,7 @@
 #include "contribution-ui/ContributionFixedListSelectionViewController.h"
 #include "contribution-ui/ContributionHelpViewController.h"
 #include "contribution-ui/ContributionInputTextViewController.h"
+#include "contribution-ui/ContributionListScreens.h"
 #include "contribution-ui/ContributionMainViewController.h"
 #include "contribution-ui/ContributionParentalRatingViewController.h"
 #include "contribution-ui/ContributionPosterViewController.h"
@@ -58,5 +59,6 @@ void registerContributionScreens()
     registry.registerController(ContributionStoryboard::inputTextSegue, [] { return new ContributionInputTextViewController; }, storyboard);
     registry.registerController(ContributionStoryboard::inputTextWithCheckboxSegue,
                                 [] { return new ContributionInputTextViewWithCheckboxViewController; }, storyboard);
+    registerContributionListScreens(registry, storyboard);
     registry.registerView(ContributionCoversTableViewCell::nibName, [] { return new ContributionCoversTableViewCell; });
 }

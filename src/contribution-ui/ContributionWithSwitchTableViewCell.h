@@ -1,14 +1,11 @@
 #pragma once
 
+#include "platform/views/Label.h"
+#include "platform/views/Switch.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
 #include <QString>
-
-namespace platform {
-class Label;
-class Switch;
-} // namespace platform
 
 class ContributionWithSwitchTableViewCellDelegate {
 public:

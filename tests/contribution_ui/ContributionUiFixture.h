@@ -195,6 +195,17 @@ protected:
         m_harness->settle();
         return shown;
     }
+    // Contribute, "No" to the message, until the thank-you shows: the commands sent meanwhile
+    // (none when no thank-you came).
+    QStringList contributeWithoutMessage(BaseContributionViewController *screen)
+    {
+        const qsizetype from = logSize();
+        screen->contributeDataButtonDidPress(nullptr);
+        m_harness->settle();
+        if (!answer(QStringLiteral("No")) || !waitForAlert(QStringLiteral("Thank you for your contribution")))
+            return {};
+        return commandsSince(from);
+    }
     static void postStop(const QVariantMap &userInfo)
     {
         platform::NotificationCenter::defaultCenter().post(FVNetworkManager::syncOperationDidStopNotification, nullptr, userInfo);

@@ -77,6 +77,18 @@ TEST_F(DemoSampleTest, SampleTitlesLackADescriptionAndARatingThatTheServiceTakes
     EXPECT_FALSE(titles(generateContributionTableContent(*reloaded)).contains(QStringLiteral("Par. Rating")));
 }
 
+// The demo reaches the discs, audio tracks and subtitles editors from a sample disc title.
+TEST_F(DemoSampleTest, ASampleDiscTitleLacksDiscsTracksAndSubtitles)
+{
+    auto added = DiscItem::discTitleWithServiceId(QStringLiteral("D121"));
+    ASSERT_TRUE(RecordOpsTest::offMain([&] { return added->addToCollection(); }).ok());
+    auto disc = DiscItem::discTitleWithServiceId(QStringLiteral("D121"));
+    ASSERT_TRUE(disc->loadFromDatabase().ok());
+    const QStringList rows = titles(generateContributionTableContent(*disc));
+    for (const char *row : {"Discs", "Audio Tracks", "Subtitles"})
+        EXPECT_TRUE(rows.contains(QLatin1String(row))) << row << ": " << rows.join(", ").toStdString();
+}
+
 // The demo reaches the confirmation of a user-created title: the sample's own title without a
 // barcode, which asks to confirm that.
 TEST_F(DemoSampleTest, TheDemoAccountOwnsAUserCreatedTitleWithoutBarcode)

@@ -94,12 +94,7 @@ TEST_F(SelectionEditorsTest, TwoStudiosFromTheEntryListReachTheServiceInTickOrde
     ASSERT_TRUE(tick(chooser, listedStudio));
     EXPECT_EQ(checkedTitles(chooser).size(), 2);
 
-    const qsizetype from = logSize();
-    screen->contributeDataButtonDidPress(nullptr);
-    harness().settle();
-    ASSERT_TRUE(answer(QStringLiteral("No")));
-    ASSERT_TRUE(waitForAlert(QStringLiteral("Thank you for your contribution")));
-    const QStringList commands = commandsSince(from);
+    const QStringList commands = contributeWithoutMessage(screen);
     const qsizetype upload = commands.indexOf(QStringLiteral("UploadFileV2"));
     ASSERT_GE(upload, 0) << commands.join(' ').toStdString();
     EXPECT_EQ(commands.value(upload + 1), u"AddDiscTitleMissingDataExtended") << commands.join(' ').toStdString();

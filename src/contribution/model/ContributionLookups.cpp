@@ -26,6 +26,8 @@ ContributionLookups fromCatalogue()
     lookups.getAllVideoStandarts = [] { return resources().getAllVideoStandarts(); };
     lookups.getAllAspectRatios = [] { return catalogue().getAllAspectRatios(); };
     lookups.getAllLanguagesWithCodes = [] { return resources().getAllLanguagesWithCodes(); };
+    lookups.getAllAudiotrackTypes = [] { return resources().getAllAudiotrackTypes(); };
+    lookups.getAvailableChannels = [](const QString &serviceName) { return resources().getAvailableChannels(serviceName); };
     lookups.getAllGenres = [] { return catalogue().getAllGenres(); };
     lookups.getAllStatuses = [] { return resources().getAllStatuses(); };
     lookups.getAllProductionCompanies = [] { return catalogue().getAllProductionCompanies(); };

@@ -19,6 +19,10 @@ struct ContributionLookups {
     std::function<QVariantList()> getAllVideoStandarts;
     std::function<QVariantList()> getAllAspectRatios;
     std::function<QVariantList()> getAllLanguagesWithCodes;
+    // Track types ("name" the service name, "name_localized") and, per service name, the channel
+    // layouts; none for a type the channel list does not know.
+    std::function<QVariantList()> getAllAudiotrackTypes;
+    std::function<std::optional<QVariantList>(const QString &serviceName)> getAvailableChannels;
     std::function<QVariantList()> getAllGenres;
     std::function<QVariantList()> getAllStatuses;
     std::function<QVariantList()> getAllProductionCompanies;

@@ -1,0 +1,163 @@
+#include "contribution-ui/ContributionAddDiscViewController.h"
+
+#include "contribution-ui/ContributionEditableList.h"
+#include "contribution-ui/ContributionStoryboard.h"
+#include "contribution/model/ContributionRowModel.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/IndexPath.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TextField.h"
+#include "platform/views/View.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QVariant>
+#include <QtGlobal>
+
+const QString ContributionAddDiscViewController::segueIdentifier =
+    QStringLiteral("ContributionAddDiscViewControllerSegueIdentifier");
+
+ContributionAddDiscViewController::ContributionAddDiscViewController(QObject *parent)
+    : FVBaseViewController(parent),
+      m_rowTypes{RowType::name, RowType::isDoubleSided, RowType::isBonus, RowType::isDigitalCopy},
+      m_contributionDiscModel(std::make_shared<ContributionDiscModel>())
+{
+    setTitle(platform::localized(QStringLiteral("Disc")));
+}
+
+ContributionAddDiscViewController::~ContributionAddDiscViewController() = default;
+
+std::optional<ContributionAddDiscViewController::RowType> ContributionAddDiscViewController::rowType(int rawValue)
+{
+    if (rawValue < 0 || rawValue > 3)
+        return std::nullopt;
+    return RowType(rawValue);
+}
+
+void ContributionAddDiscViewController::loadView()
+{
+    platform::TableView *table = nullptr;
+    setView(ContributionEditableList::makeRootWithTable(table, this, this, 44, [](platform::TableView *made) {
+        ContributionEditableList::registerCellForBothThemes(made, [] { return new ContributionAddDiscCell; });
+    }));
+    table->setRowHeight(44);
+    setTableView(table);
+}
+
+void ContributionAddDiscViewController::viewDidLoad()
+{
+    FVBaseViewController::viewDidLoad();
+    m_doneBarButtonItem = new platform::BarButtonItem(platform::localized(QStringLiteral("Done")), platform::BarButtonItem::Style::Done,
+                                                      [this](platform::BarButtonItem *) { doneButtonDidPress(); }, this);
+    navigationItem()->setRightBarButtonItems({m_doneBarButtonItem});
+    applicationThemeDidChange();
+}
+
+void ContributionAddDiscViewController::viewWillAppear(bool animated)
+{
+    FVBaseViewController::viewWillAppear(animated);
+    const platform::IndexPath selected = tableView()->indexPathForSelectedRow();
+    if (selected.isValid())
+        tableView()->deselectRowAtIndexPath(selected, animated);
+}
+
+ContributionAddDiscViewController::RowType ContributionAddDiscViewController::requireRowType(const platform::IndexPath &indexPath) const
+{
+    const std::optional<RowType> type = rowType(indexPath.row());
+    if (!type)
+        qFatal("Cann't create row type from indexPath: %s", qPrintable(indexPath.toString()));
+    return *type;
+}
+
+bool ContributionAddDiscViewController::flagValue(RowType rowType) const
+{
+    switch (rowType) {
+    case RowType::isDoubleSided: return m_contributionDiscModel->isDoubleSided();
+    case RowType::isBonus: return m_contributionDiscModel->isBonus();
+    case RowType::isDigitalCopy: return m_contributionDiscModel->isDigitalCopy();
+    case RowType::name: break;
+    }
+    return false;
+}
+
+platform::TableViewCell *ContributionAddDiscViewController::cellForRowAtIndexPath(platform::TableView *tableView,
+                                                                                 const platform::IndexPath &indexPath)
+{
+    const RowType type = requireRowType(indexPath);
+    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
+    auto *cell = dynamic_cast<ContributionAddDiscCell *>(tableView->dequeueReusableCell(identifier, indexPath));
+    if (!cell)
+        qFatal("Can not init cell with cellIdentifier: %s", qPrintable(identifier));
+    cell->setDelegate(this);
+    cell->configure(*m_contributionDiscModel, type, m_numberOfDiscs);
+    return cell;
+}
+
+void ContributionAddDiscViewController::didSelectRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
+{
+    const RowType type = requireRowType(indexPath);
+    if (type == RowType::name)
+        return;
+    m_selectedRowType = type;
+    performSegueWithIdentifier(ContributionChooserViewController::segueIdentifier, this);
+}
+
+void ContributionAddDiscViewController::performSegueWithIdentifier(const QString &identifier, QObject *sender)
+{
+    ContributionStoryboard::performSegue(*this, identifier, sender);
+}
+
+void ContributionAddDiscViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *)
+{
+    if (segue->identifier() != ContributionChooserViewController::segueIdentifier || !m_selectedRowType)
+        return;
+    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
+    if (!chooser)
+        return;
+    const ContributionSelectRowModels items{ContributionRowModel::make(platform::localized(QStringLiteral("Yes")), QVariant(true)),
+                                            ContributionRowModel::make(platform::localized(QStringLiteral("No")), QVariant(false))};
+    chooser->setItems(items);
+    chooser->setMultiselection(false);
+    chooser->setShowIcons(false);
+    chooser->setDelegate(this);
+    const bool current = flagValue(*m_selectedRowType);
+    ContributionSelectRowModels chosen;
+    for (const ContributionSelectRowModelPtr &item : items)
+        if (item->value().toBool() == current)
+            chosen.append(item);
+    chooser->setChoosedItems(chosen);
+}
+
+void ContributionAddDiscViewController::contributionChooserViewController(ContributionChooserViewController *,
+                                                                          const ContributionSelectRowModels &choosedItems)
+{
+    if (platform::NavigationController *navigation = navigationController())
+        navigation->popViewController(true);
+    if (!m_selectedRowType)
+        return;
+    const QVariant first = choosedItems.isEmpty() ? QVariant() : choosedItems.first()->value();
+    const bool value = first.typeId() == QMetaType::Bool && first.toBool();
+    switch (*m_selectedRowType) {
+    case RowType::isDoubleSided: m_contributionDiscModel->setIsDoubleSided(value); break;
+    case RowType::isBonus: m_contributionDiscModel->setIsBonus(value); break;
+    case RowType::isDigitalCopy: m_contributionDiscModel->setIsDigitalCopy(value); break;
+    case RowType::name: break;
+    }
+    tableView()->reloadData();
+}
+
+void ContributionAddDiscViewController::detailTextFieldDidChange(platform::TextField *textField)
+{
+    m_contributionDiscModel->setName(textField->text().isNull() ? QString(QLatin1String("")) : textField->text());
+}
+
+void ContributionAddDiscViewController::doneButtonDidPress()
+{
+    if (m_contributionDiscModel->name().isEmpty())
+        m_contributionDiscModel->setName(ContributionDiscModel::defaultName(m_numberOfDiscs + 1));
+    if (ContributionAddDiscViewControllerDelegate *receiver = delegate())
+        receiver->contributionAddDiscViewController(this, m_contributionDiscModel);
+}
