@@ -57,6 +57,9 @@ FilvanoAppDelegate::~FilvanoAppDelegate()
     // The window's screens go before the transition they may refer to.
     m_window.reset();
     delete m_slidingViewControllerTransition;
+    // The launch started the devices tracker; it goes while the application its timers run on
+    // is still there.
+    FVRemoteDevicesTracker::resetSharedTracker();
 }
 
 FilvanoAppDelegate *FilvanoAppDelegate::shared()

@@ -8,6 +8,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Control.h"
 #include "platform/views/Label.h"
+#include "platform/views/UnplacedViews.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
@@ -21,7 +22,11 @@ ContributionParentalRatingViewController::ContributionParentalRatingViewControll
 {
 }
 
-ContributionParentalRatingViewController::~ContributionParentalRatingViewController() = default;
+ContributionParentalRatingViewController::~ContributionParentalRatingViewController()
+{
+    // The adult row is never offered, the scale row only for a series.
+    platform::deleteUnplacedViews({m_serieParentalRatingSwitch, m_adultParentalRatingSwitch});
+}
 
 QString ContributionParentalRatingViewController::parentalRatingDescription() const
 {

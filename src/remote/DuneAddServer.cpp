@@ -5,6 +5,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/UnplacedViews.h"
 #include "platform/views/TableView.h"
 #include "settings/ErrorAlert.h"
 #include "settings/StringCustoms.h"
@@ -37,6 +38,7 @@ DuneAddServer::~DuneAddServer()
 {
     if (m_pendingAdd)
         *m_pendingAdd = true;
+    platform::deleteUnplacedViews({m_nameTextField, m_ipTextField});
 }
 
 void DuneAddServer::viewDidLoad()

@@ -8,6 +8,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/UnplacedViews.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
 #include "remote/FVRemoteDevicesTracker.h"
@@ -65,7 +66,10 @@ MediaCenterAddServer::MediaCenterAddServer(const std::optional<RemoteModel> &ser
         m_textFields.append(nullptr);
 }
 
-MediaCenterAddServer::~MediaCenterAddServer() = default;
+MediaCenterAddServer::~MediaCenterAddServer()
+{
+    platform::deleteUnplacedViews({m_wakeOnLanSwitch});
+}
 
 void MediaCenterAddServer::viewDidLoad()
 {

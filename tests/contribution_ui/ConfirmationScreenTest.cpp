@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <chrono>
 #include <memory>
 
 namespace filvano::test {
@@ -322,6 +323,9 @@ TEST_F(ConfirmationScreenTest, AFullRunUploadsThenContributesAndThanks)
     const int logged = int(service->commandLog().size());
     m_picker->image = QImage(600, 800, QImage::Format_RGB32);
     m_picker->image.fill(QColor(120, 40, 40));
+    // Held while the test looks at the sending screen: a quick reply would have ended it.
+    const QString uploadCommand = QStringLiteral("UploadPersonalTitleDataAndCovers");
+    service->stallCommand(uploadCommand, std::chrono::minutes(5));
     screen->contributeBarButtonItem()->trigger();
     harness().settle();
     ASSERT_TRUE(answer(QStringLiteral("Yes"))) << "evidence: no camera here, the library opens at once";
@@ -330,6 +334,7 @@ TEST_F(ConfirmationScreenTest, AFullRunUploadsThenContributesAndThanks)
     ASSERT_TRUE(answer(QStringLiteral("No")));
     EXPECT_TRUE(screen->isSending());
     EXPECT_FALSE(contributeEnabled(screen)) << "nothing goes twice while sending";
+    service->stallCommand(uploadCommand, std::chrono::milliseconds(0));
     ASSERT_TRUE(waitForAlert(QStringLiteral("Thank you for adding this title."))) << harness().overlayTexts().join(u'|').toStdString();
     QStringList commands = service->commandLog().mid(logged);
     commands.removeAll(QStringLiteral("UploadFileV2"));
@@ -352,12 +357,16 @@ TEST_F(ConfirmationScreenTest, AFailedUploadQueuesNoContribution)
     ContributionConfirmationViewController *screen = open(disc);
     retype(imdbField(screen), QStringLiteral("tt7654321"));
     switchOn(screen, RowType::dataConfirmation());
-    service->setCommandFault(QStringLiteral("UploadPersonalTitleDataAndCovers"), FakeTitleService::CommandFault::FailedStatus);
+    const QString upload = QStringLiteral("UploadPersonalTitleDataAndCovers");
+    service->setCommandFault(upload, FakeTitleService::CommandFault::FailedStatus);
+    // Held until the test has seen the screen sending: the failure comes back at once.
+    service->stallCommand(upload, std::chrono::minutes(5));
     screen->contributeBarButtonItem()->trigger();
     harness().settle();
     ASSERT_TRUE(answer(QStringLiteral("No")));
     ASSERT_TRUE(answer(QStringLiteral("No")));
     ASSERT_TRUE(screen->isSending());
+    service->stallCommand(upload, std::chrono::milliseconds(0));
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [screen] { return !screen->isSending(); }));
     FVNetworkManager::sharedManager().queue().waitUntilAllOperationsAreFinished();
     harness().settle();

@@ -48,9 +48,10 @@ protected:
                 CrashReporter::enable();
                 std::raise(SIGSEGV);
             },
-            diedOfTheSignal, underAddressSanitizer ? "SEGV" : "");
+            diedOfTheSignal, "");
     }
-    // AddressSanitizer handles the signals nothing else handles: it reports and exits with 1.
+    // With capture armed the reporter hands the signal to its default action, under
+    // AddressSanitizer too; a signal nothing else handles AddressSanitizer reports and exits with 1.
     static bool diedOfTheSignal(int status)
     {
         if (testing::KilledBySignal(SIGSEGV)(status))

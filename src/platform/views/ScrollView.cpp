@@ -3,6 +3,7 @@
 #include "platform/views/EventClock.h"
 #include "platform/views/GestureDispatcher.h"
 #include "platform/views/PanGestureRecognizer.h"
+#include "platform/views/ViewAnimator.h"
 
 #include <QKeyEvent>
 #include <QVariantAnimation>
@@ -72,6 +73,12 @@ ScrollView::~ScrollView()
 {
     if (m_settle)
         m_settle->disconnect(this);
+    // A zoom still animating ends here, while this is still a scroll view: later its completion
+    // would run as the zoom view goes, on a scroll view already gone and a delegate going.
+    m_delegate = nullptr;
+    if (m_zoomView && isAncestorOf(m_zoomView))
+        ViewAnimator::forget(m_zoomView);
+    ViewAnimator::forget(this);
 }
 
 void ScrollView::setContentSize(const QSizeF &size)

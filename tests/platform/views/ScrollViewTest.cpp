@@ -338,3 +338,28 @@ TEST_F(ScrollViewTest, TheHomeKeyScrollsToTheTopThroughTheDelegate)
     QApplication::sendEvent(&view, &home);
     EXPECT_EQ(view.contentOffset(), QPointF(0, 44));
 }
+
+// A scroll view deleted during an animated zoom used to end the zoom as its zoom view went,
+// with the scroll view already gone: the delegate heard of a zoom of a dead view.
+TEST_F(ScrollViewTest, ADeletedScrollViewEndsNoZoomOfItsOwn)
+{
+    struct Zooming : ScrollViewDelegate {
+        platform::View *zoomed = nullptr;
+        int ended = 0;
+        platform::View *viewForZoomingInScrollView(ScrollView *) override { return zoomed; }
+        void scrollViewDidEndZooming(ScrollView *, platform::View *, double) override { ++ended; }
+    } zooming;
+    filvano::test::ControlledClock clock;
+    platform::View::setAnimationsEnabled(true);
+    auto *zoomable = new ScrollView;
+    zoomable->setFrame(QRectF(0, 0, 300, 400));
+    zooming.zoomed = new platform::View(QRectF(0, 0, 300, 400), zoomable);
+    zoomable->setMaximumZoomScale(3);
+    zoomable->setDelegate(&zooming);
+    zoomable->setZoomScale(2, true);
+    filvano::test::ControlledClock::advance(100);
+    ASSERT_EQ(zooming.ended, 0);
+    delete zoomable;
+    EXPECT_EQ(zooming.ended, 0);
+    filvano::test::ControlledClock::settle();
+}
