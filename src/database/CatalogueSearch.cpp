@@ -38,6 +38,20 @@ QString capitalizedText(const QString &text)
     return result;
 }
 
+// Like folds the case of ASCII letters only: patterns that differ in nothing else find the same
+// texts.
+bool sameForLike(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto folded = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (folded(a.at(i).unicode()) != folded(b.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
 // A condition fragment of the templates: each value place becomes a marker bound to `value`.
 QString placeValue(const QString &format, const QVariant &value, QVariantList &values)
 {
@@ -104,10 +118,18 @@ std::optional<SearchStatement> searchStatement(const QVariantMap &entry, const Q
     s.table = entry.value(QStringLiteral("table")).toString();
     const QString pattern = containsLikePattern(searchString);
     const QString capitalizedPattern = containsLikePattern(capitalizedText(searchString));
+    // The capitalised text finds more only where it changes other letters than ASCII ones
+    // ("élan" and "Élan"); otherwise each title text is compared once, not twice.
+    const bool capitalizedFindsMore = !sameForLike(pattern, capitalizedPattern);
     QStringList alternatives;
     for (const QString &field : entry.value(QStringLiteral("search-fields")).toStringList()) {
-        alternatives << QStringLiteral("(%1 like ? escape '\\') or (%1 like ? escape '\\')").arg(field);
-        s.values << pattern << capitalizedPattern;
+        if (capitalizedFindsMore) {
+            alternatives << QStringLiteral("(%1 like ? escape '\\') or (%1 like ? escape '\\')").arg(field);
+            s.values << pattern << capitalizedPattern;
+        } else {
+            alternatives << QStringLiteral("(%1 like ? escape '\\')").arg(field);
+            s.values << pattern;
+        }
     }
     const QStringList fetchFields = entry.value(QStringLiteral("fetch-fields")).toStringList();
     const QStringList joins = entry.value(QStringLiteral("joins")).toStringList();

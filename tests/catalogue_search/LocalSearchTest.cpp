@@ -90,6 +90,7 @@ TEST_F(LocalSearchTest, TextMatchesTitlesAnywhereWithBoundPatterns)
         {"LIEN", {"D1"}},
         {"heat", {"D2", "M1"}},
         {"élan", {"M3"}},       // only the capitalised pattern finds "Élan": like folds ASCII only
+        {"ÉLAN", {"M3"}},       // its capitalised form differs in ASCII letters only
         {"ocean's", {"M2"}},    // a quote is data
         {"x' or '1'='1", {}},
         {"lost", {"D3", "S1"}},

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <sqlite3.h>
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <thread>
@@ -402,6 +403,36 @@ TEST_F(CollectionListTest, GroupsRestrictTheList)
     db().collectionList().setCollectionContentGroups(std::nullopt);
     EXPECT_FALSE(store().contains("collection-content-groups"));
     EXPECT_EQ(rebuild()->queue.size(), 5);
+}
+
+// The group sort reads a disc's connected groups: those of every series and movie row of its
+// service ids, each group once, in the groups' own order whichever kind holds it.
+TEST_F(CollectionListTest, ADiscsConnectedGroupsAreItsSeriesAndMovieGroupsOnceInGroupOrder)
+{
+    // Three series rows share the disc's series id (two in one group); its movie's group comes
+    // first in the groups' order.
+    for (const char *sql : {"insert into serie_items (id_on_server, title, _only_on_disc_item, _group_id)"
+                            " select 'S9', 'Lost again', 1, max(rowid) from groups",
+                            "insert into serie_items (id_on_server, title, _only_on_disc_item, _group_id)"
+                            " select 'S9', 'Lost again', 1, max(rowid) from groups",
+                            "insert into serie_items (id_on_server, title, _only_on_disc_item, _group_id)"
+                            " select 'S9', 'Lost again', 1, min(rowid) + 2 from groups",
+                            "update movie_items set _group_id = (select min(rowid) + 1 from groups) where id_on_server = 'M2'",
+                            "insert into disc_items (id_on_server, title, serie_item_id_on_server, movie_item_id_on_server)"
+                            " values ('D9', 'Box', 'S9', 'M2')"}) {
+        ASSERT_TRUE(exec(sql).ok()) << sql;
+    }
+    QStringList names;
+    for (const char *rowid : {"min(rowid) + 1", "min(rowid) + 2", "max(rowid)"})
+        names << scalar(QStringLiteral("select name from groups where rowid = (select %1 from groups)").arg(rowid)).toString();
+    UserDefaultsManager::sharedManager().setCollectionSortByType(13);
+    const auto items = rebuild();
+    ASSERT_TRUE(items);
+    const auto disc = std::find_if(items->queue.cbegin(), items->queue.cend(),
+                                   [](const CollectionItemPtr &record) { return record->serviceId() == "D9"; });
+    ASSERT_NE(disc, items->queue.cend());
+    EXPECT_EQ((*disc)->value("conc_connected_items_groups").toString().toStdString(),
+              names.join(kListSeparator).toStdString());
 }
 
 TEST_F(CollectionListTest, AFilterWithoutDefinitionEmptiesOnlyThatRebuildsKinds)
