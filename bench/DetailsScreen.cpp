@@ -57,11 +57,14 @@ void openAndScroll(const CollectionItemPtr &disc, bool tablet)
     });
     const double loaded = double(timer.nsecsElapsed()) / 1e6;
     details->view()->layoutIfNeeded();
+    const double laidOut = double(timer.nsecsElapsed()) / 1e6;
     screen.repaint();
-    std::printf("%-8s screen made %.1f ms, content generated %.1f ms\n", tablet ? "tablet" : "phone", opened, loaded);
     const double firstFrame = double(timer.nsecsElapsed()) / 1e6;
-
     platform::CollectionView *collection = details->collectionView();
+    std::printf("%-8s screen made %.1f ms, content generated %.1f ms, laid out %.1f ms; %lld cells on the first frame\n",
+                tablet ? "tablet" : "phone", opened, loaded, laidOut,
+                static_cast<long long>(collection->visibleCells().size()));
+
     collection->layoutIfNeeded();
     const double maxOffset = std::max(0.0, collection->contentSize().height() - screenSize.height());
     std::vector<double> steps;

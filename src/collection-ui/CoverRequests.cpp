@@ -3,12 +3,17 @@
 #include "platform/views/View.h"
 
 #include <QSet>
-#include <algorithm>
 #include <utility>
 
 quint64 CoverRequests::add(const platform::View *cell, Request request)
 {
+    if (const Request *earlier = find(cell); earlier && earlier->pending)
+        stopWaiting(cell, earlier->key);
     request.token = ++m_nextToken;
+    if (request.pending) {
+        m_waiting[request.key].append(cell);
+        ++m_pendingCount;
+    }
     m_requests.insert(cell, std::move(request));
     return m_nextToken;
 }
@@ -17,6 +22,26 @@ CoverRequests::Request *CoverRequests::find(const platform::View *cell)
 {
     const auto found = m_requests.find(cell);
     return found == m_requests.end() ? nullptr : &found.value();
+}
+
+void CoverRequests::stopWaiting(const platform::View *cell, const QString &key)
+{
+    const auto waiting = m_waiting.find(key);
+    if (waiting == m_waiting.end())
+        return;
+    if (waiting->removeOne(cell))
+        --m_pendingCount;
+    if (waiting->isEmpty())
+        m_waiting.erase(waiting);
+}
+
+void CoverRequests::markAnswered(const platform::View *cell)
+{
+    Request *request = find(cell);
+    if (!request || !request->pending)
+        return;
+    request->pending = false;
+    stopWaiting(cell, request->key);
 }
 
 void CoverRequests::cancel(const platform::View *cell)
@@ -28,15 +53,17 @@ void CoverRequests::cancel(const platform::View *cell)
     m_requests.erase(found);
     if (!request.pending)
         return;
-    for (const Request &other : std::as_const(m_requests))
-        if (other.pending && other.key == request.key)
-            return; // another shown cell waits for the same cover
+    stopWaiting(cell, request.key);
+    if (m_waiting.contains(request.key))
+        return; // another shown cell waits for the same cover
     request.item->cancelLoadImageWithCoverType(request.type, request.size);
 }
 
 void CoverRequests::cancelAll()
 {
     const auto requests = std::exchange(m_requests, {});
+    m_waiting.clear();
+    m_pendingCount = 0;
     QSet<QString> cancelled;
     for (const Request &request : requests)
         if (request.pending && !cancelled.contains(request.key)) {
@@ -56,12 +83,14 @@ QList<const platform::View *> CoverRequests::pendingOutside(const QRectF &visibl
 
 void CoverRequests::markDelivered(const QString &key)
 {
-    for (Request &request : m_requests)
-        if (request.key == key)
-            request.pending = false;
+    const QList<const platform::View *> cells = m_waiting.take(key);
+    m_pendingCount -= int(cells.size());
+    for (const platform::View *cell : cells)
+        if (Request *request = find(cell))
+            request->pending = false;
 }
 
 int CoverRequests::pendingCount() const
 {
-    return int(std::count_if(m_requests.cbegin(), m_requests.cend(), [](const Request &request) { return request.pending; }));
+    return m_pendingCount;
 }

@@ -24,7 +24,7 @@ public:
         QString key;     // the cover's cache key
         QString section; // the list section the cell showed the record in
         quint64 token = 0;
-        bool pending = true;
+        bool pending = true; // cleared through markAnswered or markDelivered
     };
 
     CoverRequests() = default;
@@ -35,6 +35,8 @@ public:
     // Records the cell's new request and gives it a token of its own.
     quint64 add(const platform::View *cell, Request request);
     Request *find(const platform::View *cell);
+    // The request was answered at once (from the memory cache): it waits no more.
+    void markAnswered(const platform::View *cell);
     bool contains(const platform::View *cell) const { return m_requests.contains(cell); }
     // Forgets the cell's request and cancels the creation nobody else waits for.
     void cancel(const platform::View *cell);
@@ -46,6 +48,12 @@ public:
     int pendingCount() const;
 
 private:
+    void stopWaiting(const platform::View *cell, const QString &key);
+
     QHash<const platform::View *, Request> m_requests;
+    // The cells whose request waits, by cover: a scroll step cancels and asks for every cell it
+    // passes, so neither may look through all requests.
+    QHash<QString, QList<const platform::View *>> m_waiting;
+    int m_pendingCount = 0;
     quint64 m_nextToken = 0;
 };

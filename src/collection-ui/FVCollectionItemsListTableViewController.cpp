@@ -266,7 +266,7 @@ void FVCollectionItemsListTableViewController::requestCover(FVMoviesTableViewCel
         CoverRequests::Request *own = self->m_coverRequests.find(target.data());
         if (!own || own->token != token)
             return;
-        own->pending = false;
+        self->m_coverRequests.markAnswered(target.data());
         if (image.isNull())
             return;
         target->coverImageView()->setImage(image);

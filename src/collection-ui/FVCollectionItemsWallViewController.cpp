@@ -400,7 +400,7 @@ void FVCollectionItemsWallViewController::requestCover(WallCollectionViewCell *c
         CoverRequests::Request *own = target ? self->m_coverRequests.find(target.data()) : nullptr;
         if (!own || own->key != key)
             return;
-        own->pending = false;
+        self->m_coverRequests.markAnswered(target.data());
         if (!image.isNull())
             target->imageView()->setImage(image);
     });

@@ -353,7 +353,7 @@ void FVCoverFlowViewController::requestCover(FVCoverFlowCell *cell, const IndexP
         // The cell shows another title, or the same one at another size, by now.
         if (!own || own->token != token)
             return;
-        own->pending = false;
+        self->m_coverRequests.markAnswered(target.data());
         target->imageView()->setImage(image);
         if (!image.isNull() && !fromCache)
             FadeCoverAnimation::startCoverFadeAnimation(target->imageView());

@@ -31,7 +31,7 @@ void FriendsCollectionCovers::request(platform::View *cell, platform::ImageView 
         CoverRequests::Request *own = m_requests.find(target.data());
         if (!own || own->token != token)
             return;
-        own->pending = false;
+        m_requests.markAnswered(target.data());
         if (cover.isNull())
             return;
         image->setImage(cover);

@@ -399,7 +399,7 @@ void PersonDetails::requestCover(FVMoviesTableViewCell *cell, const CollectionIt
         CoverRequests::Request *own = self->m_coverRequests.find(target.data());
         if (!own || own->token != token)
             return;
-        own->pending = false;
+        self->m_coverRequests.markAnswered(target.data());
         if (image.isNull())
             return;
         target->coverImageView()->setImage(image);

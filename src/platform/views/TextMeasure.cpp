@@ -147,6 +147,8 @@ void TextDrawCache::draw(QPainter &painter, const QRectF &rect, const Attributed
         return;
     if (!m_state || m_state->width != rect.width() || m_state->lines != lines || m_state->font != font) {
         m_state = std::make_unique<State>();
+        // Kept shaped, so each paint draws the glyphs instead of shaping the text again.
+        m_state->layout.setCacheEnabled(true);
         m_state->laid = layOut(m_state->layout, text, font, rect.width(), lines);
         m_state->font = font;
         m_state->width = rect.width();

@@ -19,6 +19,10 @@ void stopCoverFadeAnimation(platform::ImageView *imageView)
     if (!imageView)
         return;
     platform::ViewAnimator::forget(imageView);
+    // Most stops find no fade: a scroll step stops one per cell that leaves, and setting the
+    // same alpha again would still repaint the cell.
+    if (imageView->alpha() >= 1 && imageView->presentationAlpha() >= 1)
+        return;
     platform::View::performWithoutAnimation([imageView] { imageView->setAlpha(1); });
 }
 
