@@ -7,25 +7,28 @@
 #include "account-ui/FVUserInputViewController.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
+#include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
+#include "details/DetailsPlayMenu.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "details/FVCollectionItemDetailsViewController.h"
-#include "model/DiscItem.h"
-#include "platform/views/SegmentedControl.h"
-#include "remote/FVPlayViewController.h"
-#include "remote/FVRemoteDevicesTracker.h"
-#include "servers/DownloadsSettings.h"
-#include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
+#include "model/DiscItem.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Button.h"
+#include "platform/views/CollectionView.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
+#include "platform/views/SegmentedControl.h"
 #include "platform/views/SlidingViewController.h"
-#include "platform/views/TextField.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TextField.h"
 #include "platform/views/Window.h"
+#include "remote/FVPlayViewController.h"
+#include "remote/FVRemoteDevicesTracker.h"
+#include "remote/RemoteSettings.h"
+#include "servers/DownloadsSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/FVMainMenuViewController.h"
 #include "sync/FVNetworkOperationQueue.h"
@@ -203,10 +206,27 @@ TEST_F(DemoRunTest, ASampleTitlesPlayButtonOpensThePlayScreenWithTheDemoPCAndThe
     EXPECT_TRUE(entries.contains(QStringLiteral("Play Directly"))) << entries.join('|').toStdString();
     EXPECT_TRUE(entries.contains(QStringLiteral("Demo PC"))) << entries.join('|').toStdString();
     EXPECT_EQ(entries.last(), QStringLiteral("Add"));
+    QStringList generated;
+    for (const PlayMenuSection &section : DetailsPlayMenu::generatePlayMenuContent(*details->itemObj()))
+        generated << section.title;
+    EXPECT_EQ(generated, sections);
     // The program's own window, not the harness's.
     harness->settle();
     EXPECT_TRUE(window->grab().save(ScreenHarness::screenshotPath(QStringLiteral("demo-play"), ScreenHarness::Device::Phone,
                                                                   ScreenHarness::Theme::Black)));
+
+    // "Add" closes the play screen and opens the remote targets' settings.
+    const int remoteSection = int(play->playMenyContent().size()) - 1;
+    const int addItem = int(play->playMenyContent().last().items.size()) - 1;
+    platform::CollectionViewCell *add = play->collectionView()->cellForItemAtIndexPath(platform::IndexPath(remoteSection, addItem));
+    ASSERT_TRUE(add);
+    harness->tap(add);
+    EXPECT_TRUE(settleUntil(
+        [&] {
+            auto *settings = qobject_cast<platform::NavigationController *>(container()->topViewController());
+            return !details->presentedViewController() && settings && qobject_cast<RemoteSettings *>(settings->topViewController());
+        },
+        std::chrono::seconds(10)));
 }
 
 } // namespace
