@@ -89,6 +89,9 @@ FVChromecastControlViewController::FVChromecastControlViewController(FVPlayItem 
 FVChromecastControlViewController::~FVChromecastControlViewController()
 {
     releaseVolumeButtons();
+    // Gone while shown (its host went with it): the cast bar may show again.
+    if (appearanceState() != AppearanceState::Disappeared)
+        manager().setIsChromecastControlVisible(false);
 }
 
 platform::Label *FVChromecastControlViewController::makeCentredLabel(platform::View *parent, const QFont &font)
@@ -141,6 +144,10 @@ FVPopupContainerController *FVChromecastControlViewController::showFromViewContr
 
 void FVChromecastControlViewController::closeChromecastControl()
 {
+    // Several notifications may each ask to close; only the first dismisses.
+    if (m_closing)
+        return;
+    m_closing = true;
     platform::NavigationController *navigation = navigationController();
     if (navigation && navigation->presentingViewController()) {
         navigation->dismiss(true);

@@ -119,6 +119,7 @@ private:
 
     bool m_isVolumeButtonsCaptured = false;
     bool m_isUILocked = false;
+    bool m_closing = false;
     QPointer<FVPopupContainerController> m_popupContainerController;
     QPointer<platform::View> m_topContainerView;
     QPointer<platform::View> m_bottomContainerView;
