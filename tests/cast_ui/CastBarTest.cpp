@@ -100,6 +100,17 @@ TEST_F(CastBarTest, OnTabletsTheControlScreenOpensInAPopupWithoutCloseButton)
     EXPECT_FALSE(manager().isChromecastControlVisible());
 }
 
+TEST_F(CastBarTest, ACastEntryFromThePlayScreenOpensTheControlScreenThatLoadsIt)
+{
+    showBar();
+    connect();
+    FVPlayItem item = streamItem(QStringLiteral("D5002"), QStringLiteral("Quiet Water"));
+    EXPECT_TRUE(PlayScreenHooks::playTarget(host, item));
+    screen->settle();
+    ASSERT_TRUE(shownControl());
+    EXPECT_TRUE(pumpUntil([&] { return loads() == 1 && manager().playItem() && manager().playItem()->serviceId == item.serviceId; }));
+}
+
 TEST_F(CastBarTest, TheCollectionScreenShowsTheBarWhileCastingAndTheControlScreenIsClosed)
 {
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(10));
