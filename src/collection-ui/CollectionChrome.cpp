@@ -203,12 +203,18 @@ void CollectionChrome::updateChromecastBar()
     if ((show && m_chromecastBarTopOffset == 0) || (!show && m_chromecastBarTopOffset != 0))
         return;
     m_chromecastBarTopOffset = offset;
+    // The browse screens are added after the bar: it must come above them to be seen. It was
+    // made before the screen had a width, so it takes the screen's now.
+    if (show)
+        m_screen.view()->bringSubviewToFront(m_chromecastBarContainer);
     QPointer<platform::View> container = m_chromecastBarContainer;
-    platform::View::animate(chromeAnimationDuration, [container, offset, show] {
+    const double width = m_screen.view()->bounds().width();
+    platform::View::animate(chromeAnimationDuration, [container, offset, show, width] {
         if (!container)
             return;
         QRectF frame = container->frame();
         frame.moveTop(offset);
+        frame.setWidth(width);
         container->setFrame(frame);
         container->setAlpha(show ? 1 : 0);
     });

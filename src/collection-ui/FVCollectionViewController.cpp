@@ -177,6 +177,9 @@ void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
         insets.setLeft(main->contentInset().left());
         insets.setRight(main->contentInset().right());
     }
+    // A shown cast bar sits over the list's top.
+    if (m_chrome->chromecastBarTopOffset() == 0 && m_chrome->chromecastBarContainer())
+        insets.setTop(m_chrome->chromecastBarContainer()->frame().height());
     const double notice = noticeViewBottomRoom();
     const double b = notice > 0 ? notice : platform::ScreenMetrics::bottomSafeAreaInset();
     insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
@@ -185,7 +188,13 @@ void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
     if (platform::Device::isPad() && currentCollectionViewType() == 3 && panel && isViewLoaded())
         if (platform::View *plus = panel->addToCollectionButton())
             insets.setLeft(panel->frame().left() + plus->frame().right() + addButtonGap);
+    platform::ScrollView *main = browse->mainView();
+    const double oldTop = main ? main->contentInset().top() : 0;
+    const bool atTop = main && main->contentOffset().y() <= -oldTop;
     browse->updateContentInset(insets);
+    // A list at its top stays there as the cast bar comes or goes.
+    if (atTop && main->contentInset().top() != oldTop)
+        main->setContentOffset(QPointF(main->contentOffset().x(), -main->contentInset().top()));
 }
 
 FVCollectionChildViewControllerPublicInterface *FVCollectionViewController::currentBrowseController() const

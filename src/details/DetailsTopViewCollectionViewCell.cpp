@@ -76,7 +76,9 @@ DetailsTopViewCollectionViewCell::DetailsTopViewCollectionViewCell(QWidget *pare
     m_detailsLabel->setFont(NamedFonts::detailsDetailsFont());
     m_ratingLabel->setFont(NamedFonts::detailsDetailsFont());
 
-    m_playButton->addAction(platform::Control::ValueChanged | platform::Control::TouchUpInside, [this](platform::Control *) {
+    // A tap on the momentary segment sends both ValueChanged and TouchUpInside: answering both
+    // opened the play screen (or the trailer) twice.
+    m_playButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) {
         if (auto *delegate = m_delegate.get())
             delegate->detailsTopViewCellDidPressPlayButton(this, m_playButton);
     });

@@ -2,7 +2,6 @@
 
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsPlayMenu.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
@@ -11,6 +10,7 @@
 #include "remote/FVRemoteDevicesTracker.h"
 #include "remote/PlayMenuContent.h"
 #include "remote/RemoteSettings.h"
+#include "servers/FVChromecastControlViewController.h"
 #include "servers/FVChromecastsManager.h"
 #include "shell/FVMainMenuViewController.h"
 #include "shell/RemoteScreens.h"
@@ -92,8 +92,8 @@ bool playTarget(platform::ViewController *screen, const FVPlayItem &item)
         return true;
     case PlayItemTypeCastTrailer:
     case PlayItemTypeCastStream:
-        // The device is connected; the cast control screen that loads the item comes with casting's screens.
-        platform::logLine(QStringLiteral("The cast control screen is not available yet"));
+        // The device is connected; the control screen loads the item.
+        FVChromecastControlViewController::showFromViewController(screen, item);
         return true;
     default:
         return false;

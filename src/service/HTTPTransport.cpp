@@ -75,6 +75,8 @@ platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request, 
     Download download;
     if (device)
         download.limit = maxDeviceReplySize;
+    else if (peer == Peer::Image)
+        download.limit = maxImageReplySize;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL *handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
@@ -170,6 +172,16 @@ platform::Result<QByteArray> HTTPTransport::sendDeviceRequest(const QUrl &url, s
     request.timeout = timeout;
     request.connectTimeout = timeout;
     return perform(request, Peer::Device);
+}
+
+platform::Result<QByteArray> HTTPTransport::sendImageRequest(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+        return platform::Error(errorDomain, InsecureURL, QStringLiteral("Pictures are fetched over http or https only"));
+    HTTPRequest request;
+    request.url = url;
+    return perform(request, Peer::Image);
 }
 
 bool HTTPTransport::isTimeout(const platform::Error &error)

@@ -54,6 +54,10 @@ public:
     // the body. The query carries the user's password: the URL is never logged.
     static platform::Result<QByteArray> sendDeviceRequest(const QUrl &url, std::chrono::milliseconds timeout);
     static constexpr qsizetype maxDeviceReplySize = 8 * 1024 * 1024;
+    // A GET of a picture a peer named (a cast receiver's cover): http or https only, no
+    // redirect followed, the usual time-outs and a reply of at most maxImageReplySize bytes.
+    static platform::Result<QByteArray> sendImageRequest(const QUrl &url);
+    static constexpr qsizetype maxImageReplySize = 16 * 1024 * 1024;
     // The transfer ran out of time (connecting or waiting for the reply).
     static bool isTimeout(const platform::Error &error);
 
@@ -63,6 +67,6 @@ public:
     }
 
 private:
-    enum class Peer { Service, Device };
+    enum class Peer { Service, Device, Image };
     static platform::Result<QByteArray> perform(const HTTPRequest &request, Peer peer = Peer::Service);
 };

@@ -51,7 +51,17 @@ protected:
         m_process.start();
         ASSERT_TRUE(m_process.waitForStarted(-1)) << m_process.errorString().toStdString();
         printed.clear();
-        while (!printed.contains(QStringLiteral("state"))) {
+        ASSERT_NO_FATAL_FAILURE(readPrintedUntil(QStringLiteral("state")));
+        ServiceConfiguration::setEndpoint(QUrl(printed.value(QStringLiteral("endpoint"))));
+        ServiceConfiguration::setApplicationId(printed.value(QStringLiteral("application id")));
+        APIRequest::setHandshake({});
+        APIRequest::setHandshakeBirthday(std::nullopt);
+    }
+
+    // Reads what the program prints ("name: value" lines) until `name` came.
+    void readPrintedUntil(const QString &name)
+    {
+        while (!printed.contains(name)) {
             ASSERT_TRUE(m_process.canReadLine() || m_process.waitForReadyRead(-1))
                 << m_process.readAllStandardError().toStdString();
             while (m_process.canReadLine()) {
@@ -61,10 +71,6 @@ protected:
                     printed.insert(line.left(colon), line.mid(colon + 2));
             }
         }
-        ServiceConfiguration::setEndpoint(QUrl(printed.value(QStringLiteral("endpoint"))));
-        ServiceConfiguration::setApplicationId(printed.value(QStringLiteral("application id")));
-        APIRequest::setHandshake({});
-        APIRequest::setHandshakeBirthday(std::nullopt);
     }
 
     void stopService()

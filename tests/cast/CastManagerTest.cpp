@@ -46,10 +46,7 @@ protected:
         FVChromecastsManager::resetSharedManager();
         receiver = std::make_unique<FakeCastReceiver>(0);
         ASSERT_TRUE(receiver->isListening()) << receiver->startError().toStdString();
-        device.deviceID = QStringLiteral("fake-cast-1");
-        device.friendlyName = QStringLiteral("Living Room");
-        device.ipAddress = FakeCastReceiver::address;
-        device.port = receiver->port();
+        device = receiver->device();
         platform::setLogSink([this](const QString &line) { log.append(line); });
     }
 

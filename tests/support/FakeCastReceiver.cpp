@@ -175,6 +175,16 @@ void FakeCastReceiver::sendMediaStatus(const QJsonArray &statuses)
                                                    CastChannelConnection::mediaNamespace, payload));
 }
 
+CastDevice FakeCastReceiver::device() const
+{
+    CastDevice device;
+    device.deviceID = QStringLiteral("fake-cast-1");
+    device.friendlyName = QStringLiteral("Living Room");
+    device.ipAddress = address;
+    device.port = port();
+    return device;
+}
+
 void FakeCastReceiver::setMediaDuration(double seconds)
 {
     m_media.insert(QStringLiteral("duration"), seconds);

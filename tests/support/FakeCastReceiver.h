@@ -1,5 +1,7 @@
 #pragma once
 
+#include "servers/CastSender.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
@@ -36,6 +38,9 @@ public:
     // Port 0 takes a free one; port() then tells which.
     explicit FakeCastReceiver(quint16 port = 8009, QObject *parent = nullptr);
     ~FakeCastReceiver() override;
+
+    // The device a sender connects to: "Living Room" at this receiver's address and port.
+    CastDevice device() const;
 
     bool isListening() const;
     quint16 port() const;

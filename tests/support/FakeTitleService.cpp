@@ -502,6 +502,8 @@ FakeResponse FakeTitleService::dispatch(const QString &command, const RecordedRe
         return collectionList(username);
     if (command == QLatin1String("LoadDiscTitleAndPersonalDataById"))
         return load(m_discTitles, QStringLiteral("Title"), param("id"), username, true);
+    if (command == QLatin1String("LoadDiscTitleCovers"))
+        return load(m_discTitles, QStringLiteral("Title"), param("id"), username, false);
     if (command == QLatin1String("LoadMovieWithPersonalData"))
         return load(m_movies, QStringLiteral("Movie"), param("id"), username, true);
     if (command == QLatin1String("LoadSeries") || command == QLatin1String("LoadSeriesWithPersonalData"))

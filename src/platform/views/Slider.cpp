@@ -49,6 +49,12 @@ void Slider::setMaximumTrackTintColor(const QColor &color)
     update();
 }
 
+void Slider::setThumbImage(const Image &image)
+{
+    m_thumbImage = image;
+    update();
+}
+
 QRectF Slider::trackRect() const
 {
     const QRectF b = bounds();
@@ -126,6 +132,11 @@ void Slider::draw(QPainter &painter, const QRectF &)
     painter.setBrush(filled);
     painter.drawRoundedRect(QRectF(track.topLeft(), QPointF(thumb.x(), track.bottom())), 1, 1);
 
+    if (!m_thumbImage.isNull()) {
+        const QSizeF size = m_thumbImage.size();
+        m_thumbImage.draw(painter, QRectF(thumb - QPointF(size.width() / 2, size.height() / 2), size), tintColor());
+        return;
+    }
     const double radius = qMin(kThumb, bounds().height()) / 2;
     painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     painter.setBrush(isHighlighted() ? QColor(242, 242, 247) : QColor(Qt::white));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/Control.h"
+#include "platform/views/Image.h"
 
 #include <optional>
 
@@ -29,6 +30,10 @@ public:
     QColor maximumTrackTintColor() const { return m_maximumTrack; }
     void setMaximumTrackTintColor(const QColor &color);
 
+    // Drawn at its own size in place of the round thumb; a null image brings the round one back.
+    Image thumbImage() const { return m_thumbImage; }
+    void setThumbImage(const Image &image);
+
     // Where the thumb's centre sits for the current value, in the bounds.
     QPointF thumbCenter() const;
     // The value a point along the track stands for.
@@ -49,6 +54,7 @@ private:
     QRectF trackRect() const;
     void dragTo(const QPointF &point);
 
+    Image m_thumbImage;
     double m_value = 0;
     double m_minimum = 0;
     double m_maximum = 1;

@@ -226,8 +226,29 @@ bool cancelTopmostOf(ViewController *controller)
 
 } // namespace
 
+void Window::addKeyCommand(int key, QObject *owner, std::function<void()> action)
+{
+    m_keyCommands.append(KeyCommand{key, owner, std::move(action)});
+}
+
+void Window::removeKeyCommands(const QObject *owner)
+{
+    m_keyCommands.removeIf([owner](const KeyCommand &command) { return !command.owner || command.owner == owner; });
+}
+
 void Window::keyPressEvent(QKeyEvent *event)
 {
+    // Shift stays allowed: "+" needs it on most layouts.
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        for (auto it = m_keyCommands.crbegin(); it != m_keyCommands.crend(); ++it) {
+            if (it->key != event->key() || !it->owner)
+                continue;
+            const std::function<void()> action = it->action;
+            event->accept();
+            action();
+            return;
+        }
+    }
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
         View::keyPressEvent(event);
         return;

@@ -4,7 +4,9 @@
 #include "platform/views/ViewController.h"
 
 #include <QKeySequence>
+#include <QList>
 #include <QPointer>
+#include <functional>
 
 class QGraphicsView;
 
@@ -70,6 +72,11 @@ public:
     // The topmost overlay, or null.
     View *topOverlay() const;
 
+    // Keys a shown screen takes as hardware buttons (the desktop's stand-in for device keys):
+    // the newest command for a key wins, and a command goes with its owner.
+    void addKeyCommand(int key, QObject *owner, std::function<void()> action);
+    void removeKeyCommands(const QObject *owner);
+
     // Resizes to `size` telling the controllers first; screens hear viewWillTransitionToSize.
     void setSize(const QSizeF &size);
     // Takes the size from the device setting (idiom and orientation).
@@ -97,6 +104,12 @@ private:
     // The top-level that shows the window scaled, while it is scaled.
     QPointer<QGraphicsView> m_host;
     UserInterfaceStyle m_style = UserInterfaceStyle::Unspecified;
+    struct KeyCommand {
+        int key = 0;
+        QPointer<QObject> owner;
+        std::function<void()> action;
+    };
+    QList<KeyCommand> m_keyCommands;
 };
 
 } // namespace platform
