@@ -218,8 +218,13 @@ void ContributionChildMoviesViewController::willDisplayCell(platform::TableView 
     movie->loadThumbnailIfNeeded(false);
 }
 
-void ContributionChildMoviesViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *, const IndexPath &indexPath)
+void ContributionChildMoviesViewController::didEndDisplayingCell(platform::TableView *tableView, platform::TableViewCell *cell,
+                                                                 const IndexPath &indexPath)
 {
+    // A reload shows the row's new cell before the old one ends; the new one keeps the callback.
+    const platform::TableViewCell *shown = tableView->cellForRowAtIndexPath(indexPath);
+    if (shown && shown != cell)
+        return;
     if (indexPath.row() >= 0 && indexPath.row() < m_movieItems.size())
         m_movieItems.at(indexPath.row())->setThumbnailLoadedCallback({});
 }

@@ -255,8 +255,13 @@ void ContributionCollectionItemSearch::willDisplayCell(platform::TableView *, pl
     item->loadThumbnailIfNeeded(false);
 }
 
-void ContributionCollectionItemSearch::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *, const IndexPath &indexPath)
+void ContributionCollectionItemSearch::didEndDisplayingCell(platform::TableView *tableView, platform::TableViewCell *cell,
+                                                            const IndexPath &indexPath)
 {
+    // A reload shows the row's new cell before the old one ends; the new one keeps the callback.
+    const platform::TableViewCell *shown = tableView->cellForRowAtIndexPath(indexPath);
+    if (shown && shown != cell)
+        return;
     if (indexPath.row() >= 0 && indexPath.row() < m_items.size())
         m_items.at(indexPath.row())->setThumbnailLoadedCallback({});
 }

@@ -8,6 +8,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "sync/FVNetworkOperation.h"
+#include "ui/services/KeyboardHandler.h"
 #include "ui/cells/DetailsTextFieldTableViewCell.h"
 
 namespace filvano::test {
@@ -83,6 +84,7 @@ protected:
 TEST_F(AddEpisodeTest, TheSeasonChoiceProposesTheEpisodeNumber)
 {
     auto *screen = open(storedSerie(), 3, 8);
+    EXPECT_TRUE(screen->keyboardHandler()->isActive()) << "the keyboard moves the table on a phone";
     EXPECT_EQ(value(screen, Base::seasonNumber).toLongLong(), 3);
     EXPECT_EQ(value(screen, Base::episodeNumber).toLongLong(), 9);
     EXPECT_EQ(value(screen, Base::settingsLanguage).toString(), u"English");
@@ -204,7 +206,8 @@ TEST_F(AddEpisodeTest, TheEpisodesListsAddOpensItAndDoneSendsTheEpisode)
 
 TEST_F(AddEpisodeTest, OnlyItsSeriesNewEpisodeOperationReachesIt)
 {
-    auto *screen = open(storedSerie(), 1, 4);
+    auto *screen = open(storedSerie(), 1, 4, ScreenHarness::Device::Tablet);
+    EXPECT_FALSE(screen->keyboardHandler()->isActive()) << "a tablet's keyboard leaves the table as it is";
     const qint64 newEpisode = qint64(FVNetworkOperationType::ContributeNewEpisode);
     const QString thanks = QStringLiteral("Thank you for your contribution to our service.");
     struct Case {

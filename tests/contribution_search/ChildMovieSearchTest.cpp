@@ -31,14 +31,14 @@ TEST_F(ChildMovieSearchTest, SearchSendsTheTitleAndShowsTheMoviesWithTheirLines)
         EXPECT_EQ(sent.value(QLatin1String(name)), u"False") << name;
 
     // Found by title, by also-known-as title, twice under one id and once without an id.
-    EXPECT_EQ(resultTitles(list.items()), (QStringList{"Alien Harvest", "The Alien Shore", "Quiet Orbit", "Alien Twins",
+    EXPECT_EQ(resultTitles(list.items()), (QStringList{"Alien Harvest", "The Alien Shore", "Silent Orbit", "Alien Twins",
                                                        "Alien Twins (Director's Cut)", "Alien Without Id"}));
     ContributionCollectionItemSelectionTableViewCell *first = resultCell(screen->tableView(), 0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->mainLabel()->text(), u"Alien Harvest");
     EXPECT_EQ(first->subLabel1()->text(), u"1999");
     EXPECT_EQ(first->subLabel2()->text(), QString());
-    EXPECT_EQ(resultCell(screen->tableView(), 2)->subLabel2()->text(), u"Also known as 'Alien Quiet'");
+    EXPECT_EQ(resultCell(screen->tableView(), 2)->subLabel2()->text(), u"Also known as 'Alien Stillness'");
     EXPECT_EQ(resultCell(screen->tableView(), 5)->mainLabel()->text(), u"Alien Without Id");
     EXPECT_EQ(list.items().at(5)->serviceId(), QString());
     EXPECT_FALSE(list.items().at(5)->value(QStringLiteral("rowid")).isValid()) << "an id-less result counts as new";
@@ -134,14 +134,14 @@ TEST_F(ChildMovieSearchTest, ALaterSearchWinsOverAnEarlierOneHeldBack)
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return list.queue().operationCount() == 2; }));
 
         clearSearchText(list);
-        harness().type(field, laterFindsSomething ? QStringLiteral("Quiet Orbit") : QStringLiteral("Nothing of that name"));
+        harness().type(field, laterFindsSomething ? QStringLiteral("Silent Orbit") : QStringLiteral("Nothing of that name"));
         harness().pressKey(field, Qt::Key_Return);
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
                                                        [&] { return !screen->view()->viewWithTag(ProgressView::defaultTag)
                                                                     || list.queue().operationCount() >= 2; }));
         release.set_value();
         waitUntilSearched(list, screen);
-        EXPECT_EQ(resultTitles(list.items()), laterFindsSomething ? QStringList{"Quiet Orbit"} : QStringList{});
+        EXPECT_EQ(resultTitles(list.items()), laterFindsSomething ? QStringList{"Silent Orbit"} : QStringList{});
         EXPECT_FALSE(screen->view()->viewWithTag(ProgressView::defaultTag));
     }
 }

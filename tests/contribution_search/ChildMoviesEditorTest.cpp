@@ -105,6 +105,11 @@ TEST_F(ChildMoviesEditorTest, AStoredMovieShowsItsDisplayTitleAnotherItsSearchTi
     ASSERT_TRUE(storedRow && foundRow);
     EXPECT_EQ(storedRow->mainLabel()->text(), stored->conclusiveTitle());
     EXPECT_EQ(foundRow->mainLabel()->text(), u"The Alien Shore");
+    // The list image stays through the reloads of later picks.
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] {
+        auto *row = dynamic_cast<FVMoviesTableViewCell *>(ScreenHarness::cellAt(editor->tableView(), 0, 0));
+        return row && !row->coverImageView()->image().isNull();
+    }));
 }
 
 } // namespace
