@@ -134,11 +134,18 @@ TEST_F(ChildMovieSearchTest, ALaterSearchWinsOverAnEarlierOneHeldBack)
         ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return list.queue().operationCount() == 2; }));
 
         clearSearchText(list);
+        const int sent = int(service->commandLog().count(QStringLiteral("SearchMovieByTitleV2")));
         harness().type(field, laterFindsSomething ? QStringLiteral("Silent Orbit") : QStringLiteral("Nothing of that name"));
         harness().pressKey(field, Qt::Key_Return);
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
-                                                       [&] { return !screen->view()->viewWithTag(ProgressView::defaultTag)
-                                                                    || list.queue().operationCount() >= 2; }));
+        // An empty reply clears the list while the first search's step still waits; a list
+        // replies whenever it comes, the first search's step may then run or be cancelled.
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] {
+            return laterFindsSomething ? service->commandLog().count(QStringLiteral("SearchMovieByTitleV2")) > sent
+                                       : !screen->view()->viewWithTag(ProgressView::defaultTag);
+        }));
+        if (!laterFindsSomething) {
+            EXPECT_TRUE(list.items().isEmpty());
+        }
         release.set_value();
         waitUntilSearched(list, screen);
         EXPECT_EQ(resultTitles(list.items()), laterFindsSomething ? QStringList{"Silent Orbit"} : QStringList{});

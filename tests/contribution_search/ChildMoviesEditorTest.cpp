@@ -112,5 +112,20 @@ TEST_F(ChildMoviesEditorTest, AStoredMovieShowsItsDisplayTitleAnotherItsSearchTi
     }));
 }
 
+// A copy picked while the result's list image was still loading carried the load's marker and
+// never loaded an image of its own.
+TEST_F(ChildMoviesEditorTest, ACopyMadeWhileTheListImageLoadsLoadsItsOwn)
+{
+    auto movie = MovieItem::movieItemWithServiceId(QStringLiteral("M7101"));
+    movie->setUserInfoValue(service->imageUrl(QStringLiteral("m7101-0.jpg")), QStringLiteral("FVCollectionItemUserInfoKeyImageURLSmall"));
+    movie->setUserInfoValue(QVariant::fromValue(nullptr), CollectionItem::thumbnailKey);
+    const CollectionItemPtr copy = movie->copy();
+    QImage loaded;
+    copy->setThumbnailLoadedCallback([&loaded](const QImage &image, bool) { loaded = image; });
+    copy->loadThumbnailIfNeeded(false);
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&] { return !loaded.isNull(); }));
+    copy->setThumbnailLoadedCallback({});
+}
+
 } // namespace
 } // namespace filvano::test

@@ -53,8 +53,10 @@ TEST_F(TVEpisodesEditorTest, SeasonsInOrderWithSpecialsLastAndEpisodesByNumber)
     EXPECT_EQ(editor->sectionIndexTitles(table), (QStringList{"1", "2", "S"}));
     ASSERT_TRUE(table->sectionIndexStrip());
     EXPECT_EQ(table->sectionIndexStrip()->titles(), (QStringList{"1", "2", "S"}));
-    EXPECT_EQ(table->sectionIndexStrip()->textColor(),
-              FVThemeManager::sharedManager().colorForKey(ThemeKey::SectionIndexViewTextColor));
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    EXPECT_EQ(table->sectionIndexStrip()->textColor(), themes.colorForKey(ThemeKey::SectionIndexViewTextColor));
+    EXPECT_EQ(table->sectionIndexStrip()->trackingBackgroundColor(),
+              themes.colorForKey(ThemeKey::SectionIndexViewHighlightedBackgroundColor));
 
     const QStringList texts = rowTexts(editor);
     ASSERT_EQ(texts.size(), 6) << texts.join(u'\n').toStdString();
