@@ -1,5 +1,7 @@
 #include "contribution-ui/ContributionScreenParts.h"
 
+#include "ui/containers/FVBaseViewController.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRectF>
@@ -119,6 +121,20 @@ void askForMessage(QObject *screen, std::function<void(const std::optional<QStri
                                                    }});
                                 show(prompt);
                             }}}));
+}
+
+void applyTableTheme(FVBaseViewController *screen)
+{
+    if (!screen->isViewLoaded())
+        return;
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    const QColor background = themes.colorForKey(ThemeKey::MainBackgroundColor, screen->applicationTheme());
+    screen->view()->setBackgroundColor(background);
+    if (platform::TableView *table = screen->tableView()) {
+        table->setBackgroundColor(background);
+        table->setSeparatorColor(themes.colorForKey(ThemeKey::LineSeparatorColor, screen->applicationTheme()));
+        table->reloadData();
+    }
 }
 
 } // namespace ContributionScreenParts

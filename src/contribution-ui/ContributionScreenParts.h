@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class FVBaseViewController;
 class QObject;
 
 namespace platform {
@@ -35,5 +36,7 @@ int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSele
 // after "No" and the typed text (empty, never none) after "OK"; nothing after "Cancel", nor once
 // `screen` has gone.
 void askForMessage(QObject *screen, std::function<void(const std::optional<QString> &message)> send);
+// The screen's view and table in the theme's background and separator colours, then a reload.
+void applyTableTheme(FVBaseViewController *screen);
 
 } // namespace ContributionScreenParts

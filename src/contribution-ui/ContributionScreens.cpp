@@ -1,7 +1,10 @@
 #include "contribution-ui/ContributionScreens.h"
 
+#include "contribution-ui/ContributionAddEpisodeViewController.h"
 #include "contribution-ui/ContributionBackdropViewController.h"
 #include "contribution-ui/ContributionCheckboxViewController.h"
+#include "contribution-ui/ContributionChildMovieSearchViewController.h"
+#include "contribution-ui/ContributionChildMoviesViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionConfirmationViewController.h"
 #include "contribution-ui/ContributionCoversTableViewCell.h"
@@ -19,6 +22,8 @@
 #include "contribution-ui/ContributionSelectionWithCheckboxViewController.h"
 #include "contribution-ui/ContributionSingleDateViewController.h"
 #include "contribution-ui/ContributionStoryboard.h"
+#include "contribution-ui/ContributionTVEpisodesViewController.h"
+#include "contribution-ui/ContributionTVSeriesSearchViewController.h"
 #include "platform/views/Registry.h"
 
 void registerContributionScreens()
@@ -60,5 +65,18 @@ void registerContributionScreens()
     registry.registerController(ContributionStoryboard::inputTextWithCheckboxSegue,
                                 [] { return new ContributionInputTextViewWithCheckboxViewController; }, storyboard);
     registerContributionListScreens(registry, storyboard);
+    // The series, episodes and child movies of a disc title, and a series' new episode.
+    registry.registerController(ContributionStoryboard::childMoviesSegue, [] { return new ContributionChildMoviesViewController; },
+                                storyboard);
+    registry.registerController(ContributionChildMoviesViewController::childMovieSearchSegue,
+                                [] { return new ContributionChildMovieSearchViewController; }, storyboard);
+    registry.registerController(ContributionStoryboard::tvSeriesSearchSegue, [] { return new ContributionTVSeriesSearchViewController; },
+                                storyboard);
+    registry.registerController(ContributionStoryboard::addTVEpisodesSegue, [] { return new ContributionTVEpisodesViewController; },
+                                storyboard);
+    registry.registerController(ContributionAddEpisodeScreens::identifier, [] { return new ContributionAddEpisodeViewController; },
+                                ContributionAddEpisodeScreens::storyboard);
+    registry.registerController(ContributionStoryboard::helpStoryboardIdentifier, [] { return new ContributionHelpViewController; },
+                                storyboard);
     registry.registerView(ContributionCoversTableViewCell::nibName, [] { return new ContributionCoversTableViewCell; });
 }

@@ -20,6 +20,7 @@ QString name();
 
 inline const QString mainNavigation = QStringLiteral("ContributionMainNCStoryboardIdentifier");
 inline const QString helpSegue = QStringLiteral("ContributionHelpViewControllerSegueIdentifier");
+inline const QString helpStoryboardIdentifier = QStringLiteral("ContributionHelpViewControllerStoryboardIdentifier");
 
 inline const QString coversSegue = QStringLiteral("ContributionCoversViewControllerSegueIdentifier");
 inline const QString descriptionDiscItemSegue = QStringLiteral("ContributionDescriptionDiscItemViewControllerSegueIdentifier");

@@ -16,14 +16,14 @@ struct ContributionAddEpisodeViewControllerOptions {
 };
 
 // The add-episode screen registers itself under this identifier and storyboard and answers
-// this interface; until it does, the episodes list's "Add" opens nothing.
+// this interface.
 namespace ContributionAddEpisodeScreens {
 inline const QString storyboard = QStringLiteral("Contribution_Storyboard");
 inline const QString identifier = QStringLiteral("ContributionAddEpisodeViewControllerStoryboardIdentifier");
 } // namespace ContributionAddEpisodeScreens
 
-class ContributionAddEpisodeViewController {
+class ContributionAddEpisodeScreen {
 public:
-    virtual ~ContributionAddEpisodeViewController() = default;
+    virtual ~ContributionAddEpisodeScreen() = default;
     virtual void setupWithOptions(const ContributionAddEpisodeViewControllerOptions &options) = 0;
 };

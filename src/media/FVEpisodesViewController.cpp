@@ -541,7 +541,7 @@ void FVEpisodesViewController::addEpisodeBarButtonItemDidPress()
                               .arg(ContributionAddEpisodeScreens::identifier));
         return;
     }
-    auto *screen = registry.make<ContributionAddEpisodeViewController>(ContributionAddEpisodeScreens::identifier,
+    auto *screen = registry.make<ContributionAddEpisodeScreen>(ContributionAddEpisodeScreens::identifier,
                                                                        ContributionAddEpisodeScreens::storyboard);
     auto *controller = dynamic_cast<platform::ViewController *>(screen);
     if (!controller)

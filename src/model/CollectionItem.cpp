@@ -543,6 +543,9 @@ CollectionItemPtr CollectionItem::copy() const
     item->m_row = m_row;
     item->m_data = m_data;
     item->m_userInfo = m_userInfo;
+    // A list image still on its way arrives at this record only; the copy loads its own.
+    if (item->m_userInfo.value(thumbnailKey).metaType().id() == QMetaType::Nullptr)
+        item->m_userInfo.remove(thumbnailKey);
     item->m_isCloud = m_isCloud;
     item->m_covers.copySaveSizes(m_covers);
     return item;

@@ -207,8 +207,10 @@ QString RecordDisplay::searchDetailsLine(const CollectionItem &item)
     QStringList parts;
     for (const char *key : {"country_name", "network", "production_year"}) {
         const QVariant v = item.value(QString::fromLatin1(key));
-        if (isText(v))
-            parts.append(v.toString());
+        // The year arrives as a number.
+        const bool number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double;
+        if (isText(v) || number)
+            parts.append(number ? QString::number(v.toLongLong()) : v.toString());
     }
     return parts.join(QStringLiteral(", "));
 }

@@ -78,6 +78,21 @@ std::shared_ptr<APIRequest> searchTitles(const QString &command, const QVariantM
     return sendOfFamily(searchCommands, command, params, false, std::move(completion));
 }
 
+std::shared_ptr<APIRequest> searchMovieByTitleForContribution(const QString &title, Completion completion)
+{
+    const QString no = Toolbox::serviceStringWithBool(false);
+    const QVariantMap params{{QStringLiteral("title"), title},           {QStringLiteral("useEnglish"), QStringLiteral("false")},
+                             {QStringLiteral("results"), QStringLiteral("25")}, {QStringLiteral("strict"), no},
+                             {QStringLiteral("includeenglish"), no},     {QStringLiteral("includeadult"), no}};
+    return APIRequest::performRequestWithCmd(QStringLiteral("SearchMovieByTitleV2"), params, false, std::move(completion));
+}
+
+std::shared_ptr<APIRequest> searchSeriesForContribution(const QString &title, Completion completion)
+{
+    const QVariantMap params{{QStringLiteral("title"), title}, {QStringLiteral("useEnglish"), QStringLiteral("false")}};
+    return APIRequest::performRequestWithCmd(QStringLiteral("SearchSeries"), params, false, std::move(completion));
+}
+
 std::shared_ptr<APIRequest> isDiscTitleBarcodeOnSticker(const QString &barcode, Completion completion)
 {
     return APIRequest::performRequestWithCmd(QStringLiteral("IsDiscTitleBarcodeOnSticker"),

@@ -39,6 +39,9 @@ std::shared_ptr<APIRequest> searchDiscTitlesByBarcode(const QString &barcode, AP
 // One of the title searches ("SearchDiscTitleByBarcodeV2", "SearchDiscTitleByTitleV2",
 // "SearchMovieByTitleV2", "SearchSeries").
 std::shared_ptr<APIRequest> searchTitles(const QString &command, const QVariantMap &params, Completion completion);
+// The contribution editors' searches by title: a movie of a box set, and the series of a disc title.
+std::shared_ptr<APIRequest> searchMovieByTitleForContribution(const QString &title, Completion completion);
+std::shared_ptr<APIRequest> searchSeriesForContribution(const QString &title, Completion completion);
 // Whether the barcode was on a sticker in an earlier report (silent).
 std::shared_ptr<APIRequest> isDiscTitleBarcodeOnSticker(const QString &barcode, Completion completion);
 // A report of a missing title ("ReportMissingDiscTitle", "ReportMissingMovie",

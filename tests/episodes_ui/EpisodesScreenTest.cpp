@@ -366,7 +366,7 @@ TEST_F(EpisodesListTest, RowActionsByNameAddAndTheScreenReports)
     platform::setLogSink([&logged](const QString &line) { logged << line; });
     auto *episodes = open(serie);
     EXPECT_FALSE(episodes->performRowAction(QStringLiteral("deleteEpisode:"), {}));
-    // No add-episode screen yet: "Add" opens nothing and says so.
+    // Without the add-episode screen registered, "Add" opens nothing and says so.
     episodes->addEpisodeBarButtonItemDidPress();
     platform::setLogSink({});
     const QString log = logged.join(u'\n');

@@ -616,9 +616,33 @@ Node FakeTitleService::listEntry(const Node &title, const QString &username, con
 }
 
 // A disc title found by a search lists the thumbnails of its front cover, as the service does,
-// unless its entry names thumbnails of its own.
+// unless its entry names thumbnails of its own. A movie lists its first poster (else its
+// inherited cover) as "thumbnail" and "bigthumbnail", a series its first poster as a Posters
+// element, both on the image host.
 FakeTitleService::Node FakeTitleService::withListThumbnails(Node entry, const Node &title)
 {
+    const Node *load = childNamed(title, QStringLiteral("Load"));
+    const Node *posters = load ? childNamed(*load, QStringLiteral("Posters")) : nullptr;
+    const Node *poster = posters ? childNamed(*posters, QStringLiteral("Poster")) : nullptr;
+    if (entry.name == QLatin1String("Movie") && entry.attribute(QStringLiteral("thumbnail")).isEmpty()) {
+        if (!poster)
+            poster = childNamed(title, QStringLiteral("InheritedCover"));
+        if (poster) {
+            const QString small = poster->attribute(QStringLiteral("ThumbFile"));
+            const QString big = poster->attribute(QStringLiteral("BigThumbFile"));
+            entry.setAttribute(QStringLiteral("thumbnail"), small);
+            entry.setAttribute(QStringLiteral("bigthumbnail"), big.isEmpty() ? small : big);
+        }
+        return entry;
+    }
+    if (entry.name == QLatin1String("Serie") && poster && !childNamed(entry, QStringLiteral("Posters"))) {
+        Node listed{QStringLiteral("Poster"), {}, {}, {}};
+        const QString big = poster->attribute(QStringLiteral("BigThumbFile"));
+        listed.setAttribute(QStringLiteral("ThumbFile"), poster->attribute(QStringLiteral("ThumbFile")));
+        listed.setAttribute(QStringLiteral("File"), big.isEmpty() ? poster->attribute(QStringLiteral("File")) : big);
+        entry.children.append(Node{QStringLiteral("Posters"), {}, {}, {listed}});
+        return entry;
+    }
     if (entry.name != QLatin1String("Title") || !entry.attribute(QStringLiteral("thumbnail")).isEmpty())
         return entry;
     for (const Node &load : title.children)

@@ -122,17 +122,20 @@ std::optional<FakeResponse> FakeTitleService::dispatchSearchCommand(const QStrin
                 && discMatches(t);
         });
     }
-    // Movies and series are found by their title or by their IMDb id.
-    const auto titleMatches = [&](const Node &t, const char *key) {
+    // Movies and series are found by their title, their also-known-as title or their IMDb id.
+    const auto titleMatches = [&](const Node &t, const char *key, const char *alsoKnownAsKey) {
         const QString title = param("title");
         return !title.isEmpty()
             && (t.attribute(QString::fromLatin1(key)).contains(title, Qt::CaseInsensitive)
+                || t.attribute(QString::fromLatin1(alsoKnownAsKey)).contains(title, Qt::CaseInsensitive)
                 || imdbIdOf(t).compare(title, Qt::CaseInsensitive) == 0);
     };
     if (command == QLatin1String("SearchMovieByTitleV2"))
-        return capped(m_movies, QStringLiteral("Movies"), [&](const Node &t) { return titleMatches(t, "Title"); });
+        return capped(m_movies, QStringLiteral("Movies"),
+                      [&](const Node &t) { return titleMatches(t, "Title", "AlsoKnownAsTitle"); });
     if (command == QLatin1String("SearchSeries"))
-        return capped(m_series, QStringLiteral("Series"), [&](const Node &t) { return titleMatches(t, "Name"); });
+        return capped(m_series, QStringLiteral("Series"),
+                      [&](const Node &t) { return titleMatches(t, "Name", "AlsoKnownAsName"); });
     return std::nullopt;
 }
 

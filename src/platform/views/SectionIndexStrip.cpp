@@ -24,6 +24,12 @@ void SectionIndexStrip::setTextColor(const QColor &color)
     update();
 }
 
+void SectionIndexStrip::setTrackingBackgroundColor(const QColor &color)
+{
+    m_trackingBackgroundColor = color;
+    update();
+}
+
 QSizeF SectionIndexStrip::sizeThatFits(const QSizeF &size) const
 {
     return QSizeF(kStripWidth, size.height());
@@ -65,6 +71,7 @@ void SectionIndexStrip::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_tracking = true;
+    update();
     m_lastIndex = -1;
     touch(event->position().y());
     event->accept();
@@ -80,13 +87,16 @@ void SectionIndexStrip::mouseMoveEvent(QMouseEvent *event)
 void SectionIndexStrip::mouseReleaseEvent(QMouseEvent *event)
 {
     m_tracking = false;
+    update();
     event->accept();
 }
 
-void SectionIndexStrip::draw(QPainter &painter, const QRectF &)
+void SectionIndexStrip::draw(QPainter &painter, const QRectF &rect)
 {
     if (m_titles.isEmpty())
         return;
+    if (m_tracking && m_trackingBackgroundColor.isValid())
+        painter.fillRect(rect, m_trackingBackgroundColor);
     QFont font = painter.font();
     font.setPixelSize(11);
     font.setBold(true);

@@ -21,6 +21,10 @@ public:
     void setTouchHandler(TouchHandler handler) { m_handler = std::move(handler); }
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor &color);
+    // Painted behind the titles while a press or drag is tracked; none leaves the background.
+    QColor trackingBackgroundColor() const { return m_trackingBackgroundColor; }
+    void setTrackingBackgroundColor(const QColor &color);
+    bool isTracking() const { return m_tracking; }
 
     // The title index at a height in the strip; -1 without titles.
     int indexAt(double y) const;
@@ -42,6 +46,7 @@ private:
     QStringList m_titles;
     TouchHandler m_handler;
     QColor m_textColor;
+    QColor m_trackingBackgroundColor;
     int m_lastIndex = -1;
     bool m_tracking = false;
 };

@@ -55,12 +55,14 @@ public:
     bool isPlaceholderActive() const { return m_isPlaceholderActive; }
 
     // Any row description with detailTitle, displayTitle, placeholderTitle, isPlaceholderActive,
-    // iconName and keyboardType.
+    // iconName and keyboardType (the kind or its number).
     template <typename Configurator>
     void configure(const Configurator &configurator, const std::optional<DetailsTextFieldTableViewCellOptions> &options = std::nullopt)
     {
+        // The details rows give their keyboard as a number.
         apply(configurator.detailTitle(), configurator.displayTitle(), configurator.placeholderTitle(),
-              configurator.isPlaceholderActive(), configurator.iconName(), configurator.keyboardType(), options);
+              configurator.isPlaceholderActive(), configurator.iconName(),
+              platform::TextField::KeyboardType(configurator.keyboardType()), options);
     }
 
     void setupThemeColors() override;
