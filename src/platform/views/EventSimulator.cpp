@@ -1,4 +1,5 @@
 #include "platform/views/EventSimulator.h"
+#include "platform/foundation/DispatchQueue.h"
 
 #include "platform/views/EventClock.h"
 #include "platform/views/View.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
+#include <chrono>
 
 namespace platform {
 
@@ -187,9 +189,13 @@ void EventSimulator::wait(int milliseconds)
 
 void EventSimulator::drainMainQueue()
 {
-    // Queued calls may queue more; a few rounds settle layout passes and deferred resets.
-    for (int i = 0; i < 4; ++i)
+    // Queued calls may queue more; a few rounds settle layout passes and deferred resets. Each
+    // round delivers every posted call and main-queue block first: on a busy machine one pass of
+    // the event loop may serve ready sockets and timers and leave them for later.
+    for (int i = 0; i < 4; ++i) {
+        DispatchQueue::drainMain(std::chrono::milliseconds(0));
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
