@@ -5,6 +5,7 @@
 #include "contribution-ui/ContributionDatePickerTableViewCell.h"
 #include "media/ContributionAddEpisodeViewControllerOptions.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/cells/DetailsTextFieldTableViewCell.h"
@@ -19,10 +20,6 @@
 
 class KeyboardHandler;
 class SerieItem;
-
-namespace platform {
-class BarButtonItem;
-}
 
 // Contributes one new episode of a series: the country and language it is for, the season
 // (the last or the next), the episode number, name, sort name and an optional first-aired date.

@@ -2,15 +2,12 @@
 
 #include "contribution-ui/ContributionCollectionItemSearch.h"
 #include "model/MovieItem.h"
+#include "platform/views/BarButtonItem.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QObject>
 #include <QPointer>
 #include <memory>
-
-namespace platform {
-class BarButtonItem;
-}
 
 class ContributionChildMovieSearchViewControllerDelegate {
 public:

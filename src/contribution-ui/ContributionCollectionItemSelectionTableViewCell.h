@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/views/Button.h"
+#include "platform/views/GradientView.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
@@ -7,13 +11,6 @@
 
 class CollectionItem;
 class ContributionCollectionItemSelectionTableViewCell;
-
-namespace platform {
-class Button;
-class GradientView;
-class ImageView;
-class Label;
-} // namespace platform
 
 class ContributionCollectionItemSelectionTableViewCellDelegate {
 public:

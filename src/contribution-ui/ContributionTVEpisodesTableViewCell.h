@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 
 #include <QPointer>
@@ -8,11 +10,6 @@
 
 class EpisodeItem;
 class ContributionTVEpisodesTableViewCell;
-
-namespace platform {
-class Button;
-class Label;
-} // namespace platform
 
 class ContributionTVEpisodesTableViewCellDelegate {
 public:
