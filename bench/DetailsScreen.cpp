@@ -25,9 +25,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// The calling thread's processor time: on a busy machine the wall time also holds the waits
+// for a core.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 std::shared_ptr<const CollectionItems> rebuild()
 {
@@ -46,6 +56,7 @@ void openAndScroll(const CollectionItemPtr &disc, bool tablet)
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuMs();
     auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
     details->setItemObj(DiscItem::discTitleWithServiceId(disc->serviceId()));
     details->view()->setFrame(screen.bounds());
@@ -60,10 +71,12 @@ void openAndScroll(const CollectionItemPtr &disc, bool tablet)
     const double laidOut = double(timer.nsecsElapsed()) / 1e6;
     screen.repaint();
     const double firstFrame = double(timer.nsecsElapsed()) / 1e6;
+    const double firstFrameCpu = threadCpuMs() - cpuStart;
     platform::CollectionView *collection = details->collectionView();
-    std::printf("%-8s screen made %.1f ms, content generated %.1f ms, laid out %.1f ms; %lld cells on the first frame\n",
+    std::printf("%-8s screen made %.1f ms, content generated %.1f ms, laid out %.1f ms; %lld cells on the first frame; "
+                "main thread busy %.1f ms of it\n",
                 tablet ? "tablet" : "phone", opened, loaded, laidOut,
-                static_cast<long long>(collection->visibleCells().size()));
+                static_cast<long long>(collection->visibleCells().size()), firstFrameCpu);
 
     collection->layoutIfNeeded();
     const double maxOffset = std::max(0.0, collection->contentSize().height() - screenSize.height());

@@ -2,8 +2,10 @@
 // put into a cell that shows another title, and cancelled with the size they were asked at.
 #include "WallFixture.h"
 
+#include "collection-ui/CoverRequests.h"
 #include "model/ImageMemoryCache.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/views/View.h"
 
 #include <QThread>
 #include <atomic>
@@ -124,6 +126,54 @@ TEST_F(WallCoversTest, ACancelledCoverNeverArrivesAndASizeChangeCancelsTheOldSiz
     screen.settle();
     expectOwnCoversOnly(wall);
     EXPECT_EQ(wall->pendingCoverRequests(), 0);
+}
+
+// Two cells showing one record at one size wait for one creation: it is cancelled only when the
+// last of them lets go, and a delivered cover leaves neither waiting.
+TEST_F(WallCoversTest, ACoverTwoCellsWaitForIsCancelledOnlyWhenBothLetGo)
+{
+    platform::OperationQueue &queue = CollectionItem::coversCreateOperationQueue();
+    queue.setSuspended(true);
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(3));
+    const auto items = rebuildList();
+    ASSERT_TRUE(items && items->queue.size() >= 2);
+    giveCovers(items);
+    CollectionItem::clearCoversCache();
+    const QSizeF size(60, 84);
+    const auto ask = [&](CoverRequests &requests, const platform::View *cell, const CollectionItemPtr &item) {
+        CoverRequests::Request request;
+        request.item = item;
+        request.size = size;
+        request.key = item->coverIdForCoverType(CoverImageType::Wall, size);
+        requests.add(cell, request);
+        item->createImageWithCoverType(CoverImageType::Wall, size, [](const platform::Image &, bool) {});
+        return request.key;
+    };
+    platform::View first, second, third;
+    CoverRequests requests;
+    const QString shared = ask(requests, &first, items->queue.at(0));
+    ask(requests, &second, items->queue.at(0));
+    const QString own = ask(requests, &third, items->queue.at(1));
+    EXPECT_EQ(requests.pendingCount(), 3);
+
+    requests.cancel(&first);
+    EXPECT_TRUE(CollectionItem::coversOperations().contains(shared)) << "the second cell still waits";
+    EXPECT_EQ(requests.pendingCount(), 2);
+    requests.cancel(&second);
+    EXPECT_FALSE(CollectionItem::coversOperations().contains(shared));
+    EXPECT_EQ(requests.pendingCount(), 1);
+
+    // Asked again by one cell, answered by delivery: cancelling later cancels nothing made.
+    ask(requests, &first, items->queue.at(0));
+    requests.markDelivered(shared);
+    requests.markAnswered(&third);
+    EXPECT_EQ(requests.pendingCount(), 0);
+    requests.cancel(&first);
+    requests.cancel(&third);
+    EXPECT_TRUE(CollectionItem::coversOperations().contains(shared)) << "a delivered request cancels nothing";
+    EXPECT_TRUE(CollectionItem::coversOperations().contains(own)) << "an answered request cancels nothing";
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
 }
 
 } // namespace
