@@ -164,9 +164,9 @@ void SettingsController::openScreen(platform::ViewController *screen, const QVar
 
 void SettingsController::openScreenAfterSyncCheck(platform::ViewController *screen, const QVariantMap &item)
 {
-    platform::TableView *table = tableView();
-    table->setUserInteractionEnabled(false);
+    // Showing the box first: replacing an earlier one gives the table its touches back.
     ProgressView::showInView(view(), platform::localized(QStringLiteral("Checking sync state...")));
+    tableView()->setUserInteractionEnabled(false);
     QPointer<SettingsController> self(this);
     QPointer<platform::ViewController> pending(screen);
     SyncStateCheck::checkSyncState(

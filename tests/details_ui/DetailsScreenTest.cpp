@@ -4,6 +4,7 @@
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DetailsRow.h"
 #include "model/SerieItem.h"
+#include "platform/foundation/OperationQueue.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/CollectionViewFlowLayout.h"
@@ -112,12 +113,16 @@ TEST_F(DetailsScreenTest, OnlyASyncStopOfTheRecordOrARelatedTitleReloads)
     storeDisc(QStringLiteral("D5001"));
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    // Held, so a reload is still queued when counted however fast a worker would run it.
+    platform::OperationQueue &loads = details->mediaLoader().queue();
+    loads.setSuspended(true);
     center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr, {{QStringLiteral("id"), QStringLiteral("D9999")}});
-    EXPECT_EQ(details->mediaLoader().queue().operationCount(), 0);
+    EXPECT_EQ(loads.operationCount(), 0);
 
     details->showProgressWithText(QStringLiteral("Syncing"));
     center.post(FVNetworkManager::syncOperationDidStopNotification, nullptr, {{QStringLiteral("id"), QStringLiteral("D5001")}});
-    EXPECT_GT(details->mediaLoader().queue().operationCount(), 0);
+    EXPECT_GT(loads.operationCount(), 0);
+    loads.setSuspended(false);
     waitForLoads(details);
     EXPECT_FALSE(details->view()->viewWithTag(ProgressView::defaultTag));
 }

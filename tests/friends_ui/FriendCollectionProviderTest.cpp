@@ -1,7 +1,9 @@
 #include "FriendsTestFixture.h"
 
 #include "friends/FriendsCollectionDataProvider.h"
+#include "friends/FriendsNetworkManager.h"
 #include "platform/foundation/Operation.h"
+#include "platform/foundation/OperationQueue.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -13,6 +15,17 @@
 using namespace filvano::test;
 
 namespace {
+
+// Holds the client's queue, so what a read asked for is still there to look at however fast a
+// worker would have answered it.
+class HeldFriendsQueue {
+public:
+    HeldFriendsQueue() { FriendsNetworkManager::sharedManager().queue().setSuspended(true); }
+    ~HeldFriendsQueue() { release(); }
+    HeldFriendsQueue(const HeldFriendsQueue &) = delete;
+    HeldFriendsQueue &operator=(const HeldFriendsQueue &) = delete;
+    static void release() { FriendsNetworkManager::sharedManager().queue().setSuspended(false); }
+};
 
 struct RecordingProviderDelegate : FriendsCollectionDataProviderDelegate {
     std::vector<std::optional<FriendsCollectionSectionList>> sections;
@@ -198,12 +211,14 @@ TEST_F(FriendCollectionProviderTest, AReadCancelsPagesItNoLongerWantsAndACancell
 {
     giveAnnaTitles(350);
     auto provider = loadedProvider();
+    HeldFriendsQueue held;
     provider->collectionItemAtIndex(0);   // pages 1, 2
     provider->collectionItemAtIndex(349); // pages 4, 3: cancels 1 and 2
     const auto operations = provider->pageLoadingOperations();
     ASSERT_TRUE(operations.contains(QStringLiteral("1_100")));
     EXPECT_TRUE(operations.value(QStringLiteral("1_100"))->isCancelled());
     EXPECT_FALSE(operations.value(QStringLiteral("301_350"))->isCancelled());
+    held.release();
     settleFriendsQueue();
     EXPECT_FALSE(provider->pagedArray()->isPageLoaded(1));
     EXPECT_FALSE(provider->pagedArray()->isPageLoaded(2));
@@ -261,12 +276,14 @@ TEST_F(FriendCollectionProviderTest, AReadDuringAReloadLeavesItsSectionsRequestR
 {
     giveAnnaTitles(150);
     auto provider = loadedProvider();
+    HeldFriendsQueue held;
     provider->reloadData();
     const auto sections = provider->sectionsOperation();
     ASSERT_NE(sections, nullptr);
     EXPECT_EQ(provider->collectionItemAtIndex(10), nullptr) << "the old array stays readable";
     EXPECT_FALSE(sections->isCancelled());
     EXPECT_TRUE(provider->pageLoadingOperations().isEmpty());
+    held.release();
     settleFriendsQueue();
     EXPECT_EQ(delegate.sections.size(), 2u) << "the reload completes";
     EXPECT_TRUE(pageLog().isEmpty());

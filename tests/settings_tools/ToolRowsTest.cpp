@@ -2,6 +2,7 @@
 // names the configured site.
 #include "SettingsToolsFixture.h"
 
+#include "platform/views/TableView.h"
 #include "settings-ui/BoxSetsUpdateViewController.h"
 #include "settings-ui/ClearCollectionViewController.h"
 #include "settings-ui/CopyCollectionViewController.h"
@@ -30,13 +31,14 @@ TEST_F(ToolRowsTest, EachToolRowOpensItsScreen)
     const struct {
         const char *screenKey;
         const char *title;
+        bool checksSyncState;
         std::function<bool(platform::ViewController *)> opened;
     } cases[] = {
-        {"root", "Online Collection", [](platform::ViewController *top) { return qobject_cast<OnlineCollection *>(top); }},
-        {"root", "Trakt.tv", [](platform::ViewController *top) { return qobject_cast<TraktTvIntegrationViewController *>(top); }},
-        {"tools", "Copy Another Collection",
+        {"root", "Online Collection", false, [](platform::ViewController *top) { return qobject_cast<OnlineCollection *>(top); }},
+        {"root", "Trakt.tv", false, [](platform::ViewController *top) { return qobject_cast<TraktTvIntegrationViewController *>(top); }},
+        {"tools", "Copy Another Collection", true,
          [](platform::ViewController *top) { return qobject_cast<CopyCollectionViewController *>(top); }},
-        {"tools", "Clear Collection", [](platform::ViewController *top) { return qobject_cast<ClearCollectionViewController *>(top); }},
+        {"tools", "Clear Collection", false, [](platform::ViewController *top) { return qobject_cast<ClearCollectionViewController *>(top); }},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.title);
@@ -47,15 +49,12 @@ TEST_F(ToolRowsTest, EachToolRowOpensItsScreen)
         const QVariantMap row = rowTitled(screen, QString::fromLatin1(each.title));
         ASSERT_FALSE(row.isEmpty());
         screen->runActionForItem(row);
-        // The sync check answers from the fake; the lock check waits 0.6 s on the controlled clock.
-        bool opened = false;
-        for (int step = 0; step < 200 && !opened; ++step) {
-            platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
-            harness.advance(100);
-            harness.settle();
-            opened = bool(each.opened(screen->navigationController()->topViewController()));
-        }
-        ASSERT_TRUE(opened);
+        // The table takes no touches until the sync check, answered by the fake on a worker
+        // however slowly, gives it back; the lock check then waits 0.6 s on the controlled clock.
+        EXPECT_EQ(screen->tableView()->isUserInteractionEnabled(), !each.checksSyncState);
+        ASSERT_TRUE(waitFor([&] { return screen->tableView()->isUserInteractionEnabled(); }));
+        harness.settle();
+        ASSERT_TRUE(each.opened(screen->navigationController()->topViewController()));
         EXPECT_EQ(screen->navigationController()->topViewController()->title(), QString::fromLatin1(each.title));
     }
 }
