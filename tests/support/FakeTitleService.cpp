@@ -214,6 +214,8 @@ void FakeTitleService::clearOverrides()
     m_httpReplies.clear();
     m_statusOverrides.clear();
     m_replies.clear();
+    // Replies held by a stall answer now.
+    m_stallEnded.wakeAll();
 }
 
 FakeResponse FakeTitleService::damaged(FakeResponse reply, CommandFault fault)
