@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTimeZone>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -198,12 +199,16 @@ TEST_F(FriendCollectionProviderTest, AReadCancelsPagesItNoLongerWantsAndACancell
 {
     giveAnnaTitles(350);
     auto provider = loadedProvider();
+    // The pages are held on their way: one already answered cannot be cancelled any more.
+    const QString pageCommand = QStringLiteral("GetFriendUserCollection");
+    service->stallCommand(pageCommand, std::chrono::minutes(1));
     provider->collectionItemAtIndex(0);   // pages 1, 2
     provider->collectionItemAtIndex(349); // pages 4, 3: cancels 1 and 2
     const auto operations = provider->pageLoadingOperations();
     ASSERT_TRUE(operations.contains(QStringLiteral("1_100")));
     EXPECT_TRUE(operations.value(QStringLiteral("1_100"))->isCancelled());
     EXPECT_FALSE(operations.value(QStringLiteral("301_350"))->isCancelled());
+    service->stallCommand(pageCommand, std::chrono::milliseconds(0));
     settleFriendsQueue();
     EXPECT_FALSE(provider->pagedArray()->isPageLoaded(1));
     EXPECT_FALSE(provider->pagedArray()->isPageLoaded(2));

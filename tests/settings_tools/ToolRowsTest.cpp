@@ -2,12 +2,15 @@
 // names the configured site.
 #include "SettingsToolsFixture.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "settings-ui/BoxSetsUpdateViewController.h"
 #include "settings-ui/ClearCollectionViewController.h"
 #include "settings-ui/CopyCollectionViewController.h"
 #include "settings-ui/OnlineCollection.h"
 #include "settings-ui/TraktTvIntegrationViewController.h"
+#include "ui/controls/ProgressView.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -47,15 +50,15 @@ TEST_F(ToolRowsTest, EachToolRowOpensItsScreen)
         const QVariantMap row = rowTitled(screen, QString::fromLatin1(each.title));
         ASSERT_FALSE(row.isEmpty());
         screen->runActionForItem(row);
-        // The sync check answers from the fake; the lock check waits 0.6 s on the controlled clock.
-        bool opened = false;
-        for (int step = 0; step < 200 && !opened; ++step) {
-            platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
-            harness.advance(100);
-            harness.settle();
-            opened = bool(each.opened(screen->navigationController()->topViewController()));
-        }
-        ASSERT_TRUE(opened);
+        // The sync check answers from the fake (its box goes with the answer); only then does the
+        // lock check wait its 0.6 s on the controlled clock. Steps counted in real time had run
+        // out before a slow answer came.
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [screen] {
+            return !screen->view()->viewWithTag(ProgressView::defaultTag);
+        }));
+        harness.advance(1000);
+        harness.settle();
+        ASSERT_TRUE(each.opened(screen->navigationController()->topViewController()));
         EXPECT_EQ(screen->navigationController()->topViewController()->title(), QString::fromLatin1(each.title));
     }
 }
