@@ -1,10 +1,13 @@
 #pragma once
 
 #include "database/VOVovazuduZeridav.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkerPool.h"
 #include "settings/UserDefaultsManager.h"
 #include "support/TestEnvironment.h"
 
 #include <QVariant>
+#include <chrono>
 #include <sqlite3.h>
 
 // A fresh data root whose catalogue is made from the template on first use, with a settings
@@ -19,6 +22,11 @@ protected:
     }
     void TearDown() override
     {
+        // Work the test started in the background (the sync-state check of a launch) still reads
+        // the catalogue and the settings: it ends before they go. The main queue runs meanwhile,
+        // for a task that waits on it.
+        platform::DispatchQueue::drainMain(std::chrono::seconds(10),
+                                           [] { return platform::WorkerPool::waitForAllTasks(std::chrono::milliseconds(0)); });
         VOVovazuduZeridav::resetSharedManager();
         UserDefaultsManager::resetSharedManager();
         TestEnvironment::TearDown();

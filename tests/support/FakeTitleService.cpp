@@ -5,11 +5,13 @@
 #include "service/ServiceConfiguration.h"
 #include "settings/Toolbox.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <chrono>
 #include <utility>
 #include <stdexcept>
 
@@ -214,6 +216,12 @@ void FakeTitleService::clearOverrides()
     m_httpReplies.clear();
     m_statusOverrides.clear();
     m_replies.clear();
+    // Replies held by a stall answer now, and are carried out before the test goes on: one
+    // answered later would change the account under the test's next run.
+    m_stallEnded.wakeAll();
+    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (m_stalledReplies > 0 && m_stallEnded.wait(&m_mutex, deadline)) {
+    }
 }
 
 FakeResponse FakeTitleService::damaged(FakeResponse reply, CommandFault fault)
@@ -343,10 +351,9 @@ FakeResponse FakeTitleService::answer(const RecordedRequest &request)
         while (!m_stopping && m_stalls.value(command).count() > 0 && m_stallEnded.wait(&m_mutex, deadline)) {
         }
         --m_stalledReplies;
-        if (m_stopping) {
-            m_stallEnded.wakeAll();
+        m_stallEnded.wakeAll();
+        if (m_stopping)
             return failed(QStringLiteral("Stopped"));
-        }
     }
     for (const QString &value : request.query) {
         if (const auto failing = m_failingTitles.constFind(value); failing != m_failingTitles.cend()) {

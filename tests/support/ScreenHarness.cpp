@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -216,7 +217,10 @@ QString ScreenHarness::saveScreenshot(const QString &name)
     const QString path = screenshotPath(name, m_device, m_theme);
     const QImage shot = m_window->grab().toImage();
     EXPECT_FALSE(shot.isNull()) << qPrintable(name);
-    EXPECT_TRUE(shot.save(path, "PNG")) << qPrintable(path);
+    // Renamed into place whole: another run writing the same screenshot never leaves a reader
+    // half a file.
+    QSaveFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && shot.save(&file, "PNG") && file.commit()) << qPrintable(path);
     return path;
 }
 

@@ -295,15 +295,20 @@ TEST_P(FaultMatrixTest, AFaultChangesNothingAndTheNextGoodRunRepairs)
     const bool unuploadedBefore = filtersUnuploaded();
     const QStringList filtersBefore = localFilterUuids();
 
-    APIRequest::setTimeoutOverride(std::chrono::milliseconds(300));
+    // Only a stall needs the client to give up soon; the other requests of the run keep the usual
+    // time, as a short one also cut them short on a loaded machine. The stall lasts well past it.
+    const bool stalls = fault.fault == CommandFault::Stall;
+    if (stalls)
+        APIRequest::setTimeoutOverride(std::chrono::seconds(1));
     if (fault.fault)
-        service->setCommandFault(family.command, *fault.fault);
+        service->setCommandFault(family.command, *fault.fault, std::chrono::seconds(10));
     else
         service->setHttpReply(family.command, fault.httpStatus, FakeTitleService::emptyListReply());
     const qsizetype from = logSize();
     const bool told = family.run(*this);
     service->clearOverrides();
-    APIRequest::setTimeoutOverride(std::chrono::seconds(5));
+    if (stalls)
+        APIRequest::setTimeoutOverride(std::chrono::seconds(5));
 
     ASSERT_TRUE(service->commandLog().mid(from).contains(family.command)) << "the fault never hit";
     EXPECT_TRUE(told);
