@@ -28,6 +28,7 @@
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "settings-ui/LockForEditing.h"
+#include "settings/DateCustoms.h"
 #include "settings/NotificationName.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
@@ -52,10 +53,6 @@
 
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace {
 
@@ -67,23 +64,6 @@ constexpr QSizeF avatarSize(56, 56);
 QString identifier(int index)
 {
     return FVMainMenuViewController::topControllerIdentifiers().at(index);
-}
-
-// "Dec 16, 2026, 11:05:23 PM" in the user's locale and time zone.
-QString mediumDateAndTime(const QDateTime &date)
-{
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    const icu::Locale locale(QLocale().name().toUtf8().constData());
-    std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium, locale));
-    if (!formatter)
-        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
-    icu::UnicodeString text;
-    formatter->format(UDate(date.toMSecsSinceEpoch()), text);
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return QString::fromStdString(utf8);
 }
 
 platform::ViewController *presenterFor(platform::ViewController *controller)
@@ -617,7 +597,7 @@ void FVMainMenuViewController::updateUI()
     }
     const QDateTime last = UserDefaultsManager::sharedManager().lastSynchronizedDate();
     m_synchronizedLabel->setText(last.isValid() ? platform::localized(QStringLiteral("Synchronized")) + QLatin1Char('\n')
-                                                      + mediumDateAndTime(last)
+                                                      + DateCustoms::mediumDateAndTime(last)
                                                 : platform::localized(QStringLiteral("Not Synchronized")));
 }
 
