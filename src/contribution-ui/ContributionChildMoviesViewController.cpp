@@ -36,11 +36,7 @@ ContributionChildMoviesViewController::~ContributionChildMoviesViewController()
 void ContributionChildMoviesViewController::loadView()
 {
     auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
+    ContributionScreenParts::addTable(this, root, std::nullopt);
     setView(root);
 }
 

@@ -6,7 +6,6 @@
 #include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "contribution/model/ContributionLookups.h"
-#include "platform/devices/ImagePicker.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -20,19 +19,15 @@
 #include "platform/views/TableViewCell.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
-#include "settings/ImageResize.h"
 #include "settings/StringCustoms.h"
-#include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/ShellConfiguration.h"
 #include "sync/FVNetworkManager.h"
-#include "sync/ItemRequests.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVWebBrowserViewController.h"
-#include "ui/controls/ProgressView.h"
 #include "ui/services/KeyboardHandler.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
@@ -674,179 +669,4 @@ void ContributionConfirmationViewController::cancelButtonDidPress(QObject *)
     platform::TextField::endEditing(view(), true);
     if (platform::NavigationController *navigation = navigationController())
         navigation->dismiss(true);
-}
-
-void ContributionConfirmationViewController::contributeDataButtonDidPress(QObject *)
-{
-    // Each press would upload and contribute again: one at a time.
-    if (m_isSending)
-        return;
-    platform::TextField::endEditing(view(), false);
-    if (!Content::isDataValid(m_tableContent))
-        return;
-    if (m_collectionItem)
-        Content::writeRowsToCollectionItem(m_tableContent, *m_collectionItem);
-    showEvidenceImageQuestion();
-}
-
-void ContributionConfirmationViewController::showEvidenceImageQuestion()
-{
-    QPointer<ContributionConfirmationViewController> self(this);
-    showConfirmationAlert(CustomAlertController::makeWithTitle(
-        confirmationText("You can include one or more evidence images with your contribution, in case your contribution does not include a full cover or you need to show proof in relation to some of the data. Would you like to do that?"),
-        QLatin1String(""),
-        QList<AlertAction>{{confirmationText("Yes"), AlertAction::Style::Default,
-                            [self](const AlertAction &) {
-                                if (self)
-                                    self->chooseEvidenceImageSource();
-                            }},
-                           {confirmationText("No"), AlertAction::Style::Default,
-                            [self](const AlertAction &) {
-                                if (!self)
-                                    return;
-                                // "No" means no evidence in this attempt, also one picked before.
-                                self->m_contributeItemEvidenceImage.reset();
-                                self->showIncludeMessageAlert();
-                            }},
-                           {confirmationText("Cancel"), AlertAction::Style::Cancel, {}}}));
-}
-
-void ContributionConfirmationViewController::chooseEvidenceImageSource()
-{
-    if (!platform::ImagePicker::shared().isSourceTypeAvailable(platform::ImagePicker::SourceType::Camera)) {
-        presentEvidencePicker(false);
-        return;
-    }
-    QPointer<ContributionConfirmationViewController> self(this);
-    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
-        confirmationText("Get evidence image from"), confirmationText("Cancel"), QString(),
-        {confirmationText("Camera"), confirmationText("Photo Library")}, this, view(), QRectF(), [self](qint64 index) {
-            if (!self)
-                return;
-            FVActionSheetViewController *sheet = self->m_currentActionSheet;
-            self->m_currentActionSheet = nullptr;
-            if (index == FVActionSheetViewController::NSNotFound
-                || (sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex())))
-                return;
-            self->presentEvidencePicker(index == 0);
-        });
-}
-
-void ContributionConfirmationViewController::presentEvidencePicker(bool camera)
-{
-    platform::ImagePicker::Presentation presentation;
-    presentation.dark = UserDefaultsManager::sharedManager().applicationTheme() == ThemeKey::BlackTheme;
-    if (!camera && Toolbox::isIPad()) {
-        presentation.anchorItem = m_contributeBarButtonItem;
-        presentation.popoverBackground = screenThemeColor(ThemeKey::PopoverControllerBackgroundColor);
-    }
-    QPointer<ContributionConfirmationViewController> self(this);
-    platform::ImagePicker::shared().presentImagePicker(
-        camera ? platform::ImagePicker::SourceType::Camera : platform::ImagePicker::SourceType::PhotoLibrary,
-        platform::ImagePicker::CameraDevice::Rear, this, presentation, [self](const platform::ImagePicker::Result &result) {
-            // A cancelled pick ends the attempt; a picture that cannot be read says why.
-            if (!self || result.isCancelled())
-                return true;
-            if (!result.image) {
-                showConfirmationAlert(CustomAlertController::makeWithTitle(
-                    QString(), result.problem, QList<AlertAction>{{confirmationText("OK"), AlertAction::Style::Cancel, {}}}));
-                return false;
-            }
-            self->m_contributeItemEvidenceImage = ImageResize::resizedImageForDPI(*result.image, 300);
-            self->showIncludeMessageAlert();
-            return true;
-        });
-}
-
-void ContributionConfirmationViewController::showIncludeMessageAlert()
-{
-    QPointer<ContributionConfirmationViewController> self(this);
-    ContributionScreenParts::askForMessage(this, [self](const std::optional<QString> &message) {
-        if (self)
-            self->sendContribution(message.value_or(QString(QLatin1String(""))));
-    });
-}
-
-// ---- sending
-
-void ContributionConfirmationViewController::sendContribution(const QString &userMessage)
-{
-    if (m_isSending)
-        return;
-    const CollectionItemPtr item = m_collectionItem;
-    FVNetworkManager &manager = FVNetworkManager::sharedManager();
-    // The synchroniser refuses without a word in these cases.
-    const auto willQueue = [&manager](const CollectionItemPtr &record) {
-        return record && !record->serviceId().isEmpty() && record->isInDatabase() && !manager.checkIsSynchronizingStatus(true);
-    };
-    const bool queued = willQueue(item);
-    QPointer<ContributionConfirmationViewController> self(this);
-    manager.itemRequests().uploadPersonalTitleDataAndCovers(
-        item, m_contributeItemEvidenceImage.value_or(QImage()), userMessage,
-        [self, item, userMessage, willQueue](const std::optional<platform::Error> &error, const QString &serviceId) {
-            // Only a title that reached the service, in a flow still open, is contributed.
-            if (!self || self->m_isCancelled || error) {
-                if (self)
-                    self->finishSending();
-                return;
-            }
-            if (!serviceId.isEmpty())
-                item->setServiceId(serviceId);
-            const bool contributing = willQueue(item);
-            FVNetworkManager::sharedManager().contributeUserCreatedItem(item, self->m_contributeItemEvidenceImage.value_or(QImage()),
-                                                                        userMessage);
-            if (!contributing)
-                self->finishSending();
-        });
-    if (queued) {
-        m_isSending = true;
-        refreshContributeButton();
-    }
-}
-
-void ContributionConfirmationViewController::finishSending()
-{
-    ProgressView::removeFromView(view());
-    m_isSending = false;
-    refreshContributeButton();
-}
-
-void ContributionConfirmationViewController::collectionItemSyncOperationDidStart(const platform::Notification &notification)
-{
-    if (!m_isSending || !BaseContributionViewController::notificationConcernsItem(notification, m_collectionItem)
-        || !notification.userInfo.contains(QStringLiteral("operationType")))
-        return;
-    ProgressView::showInView(view(), confirmationText("Contributing item..."));
-}
-
-void ContributionConfirmationViewController::collectionItemSyncOperationDidStop(const platform::Notification &notification)
-{
-    // Stops of other records, and of work this screen did not queue, are not ours.
-    if (!m_isSending || !BaseContributionViewController::notificationConcernsItem(notification, m_collectionItem))
-        return;
-    const QVariantMap &info = notification.userInfo;
-    const QVariant type = info.value(QStringLiteral("operationType"));
-    if (!type.isValid())
-        return;
-    const bool failed = info.contains(QStringLiteral("error")) || info.value(QStringLiteral("cancelled")).toBool();
-    if (type.toLongLong() == 8) {
-        if (failed)
-            finishSending();
-        return;
-    }
-    if (type.toLongLong() != 10)
-        return;
-    finishSending();
-    if (failed)
-        return;
-    const QString message = info.value(QStringLiteral("message")).toString();
-    QPointer<ContributionConfirmationViewController> self(this);
-    showConfirmationAlert(CustomAlertController::makeWithTitle(
-        QString(), message.isEmpty() ? confirmationText("Thank you for your contribution to our service.") : message,
-        QList<AlertAction>{{confirmationText("OK"), AlertAction::Style::Default, [self](const AlertAction &) {
-                                if (!self)
-                                    return;
-                                platform::ViewController *presented = self->navigationController();
-                                (presented ? presented : self.data())->dismiss(true);
-                            }}}));
 }

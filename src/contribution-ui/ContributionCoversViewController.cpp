@@ -119,12 +119,7 @@ void ContributionCoversViewController::loadView()
     m_importFullCoverButton = makeButton(3, false);
     m_importFullCoverButton->setFrame(QRectF(coversMargin, importTop, bounds.width() - 2 * coversMargin, 32));
     const double tableTop = importTop + 40;
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setFrame(QRectF(0, tableTop, bounds.width(), bounds.height() - tableTop));
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
+    ContributionScreenParts::addTable(this, root, QRectF(0, tableTop, bounds.width(), bounds.height() - tableTop));
     setView(root);
 }
 

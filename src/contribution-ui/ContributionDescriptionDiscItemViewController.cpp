@@ -45,14 +45,7 @@ QString ContributionDescriptionDiscItemViewController::descriptionText() const
 
 void ContributionDescriptionDiscItemViewController::loadView()
 {
-    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setFrame(root->bounds());
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
-    setView(root);
+    ContributionScreenParts::loadRootWithTable(this);
 }
 
 void ContributionDescriptionDiscItemViewController::viewDidLoad()

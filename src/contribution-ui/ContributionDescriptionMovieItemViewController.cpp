@@ -31,14 +31,7 @@ QString ContributionDescriptionMovieItemViewController::descriptionText() const
 
 void ContributionDescriptionMovieItemViewController::loadView()
 {
-    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setFrame(root->bounds());
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
-    setView(root);
+    ContributionScreenParts::loadRootWithTable(this);
 }
 
 void ContributionDescriptionMovieItemViewController::viewDidLoad()

@@ -57,11 +57,7 @@ void ContributionImageViewController::loadView()
     m_removeButton = new platform::Button(platform::Button::Type::Custom);
     m_removeButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { removeButtonDidPress(); });
     root->addSubview(m_removeButton);
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
+    ContributionScreenParts::addTable(this, root, std::nullopt);
     setView(root);
 }
 

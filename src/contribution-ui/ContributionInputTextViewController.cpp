@@ -150,14 +150,7 @@ ContributionInputTextViewController::~ContributionInputTextViewController() = de
 
 void ContributionInputTextViewController::loadView()
 {
-    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setFrame(root->bounds());
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
-    setView(root);
+    ContributionScreenParts::loadRootWithTable(this);
 }
 
 void ContributionInputTextViewController::viewDidLoad()
@@ -254,12 +247,7 @@ void ContributionInputTextViewWithCheckboxViewController::loadView()
 {
     auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
     const QRectF bounds = root->bounds();
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setFrame(QRectF(0, 0, bounds.width(), bounds.height() - extraFeaturesBarHeight));
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
+    ContributionScreenParts::addTable(this, root, QRectF(0, 0, bounds.width(), bounds.height() - extraFeaturesBarHeight));
     m_extraFeaturesView = new platform::View(QRectF(0, bounds.height() - extraFeaturesBarHeight, bounds.width(), extraFeaturesBarHeight));
     m_extraFeaturesView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleTopMargin);
     m_extraFeaturesSwitch = new platform::Switch;

@@ -35,14 +35,7 @@ QString ContributionParentalRatingViewController::parentalRatingDescription() co
 
 void ContributionParentalRatingViewController::loadView()
 {
-    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setFrame(root->bounds());
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
-    setView(root);
+    ContributionScreenParts::loadRootWithTable(this);
 }
 
 bool ContributionParentalRatingViewController::offersSerieScale() const

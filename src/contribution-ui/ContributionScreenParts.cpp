@@ -7,11 +7,13 @@
 #include <QRectF>
 #include <cmath>
 
+#include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/AlertAction.h"
@@ -33,6 +35,27 @@ platform::TableView *makeTable(QObject *screen)
     auto *table = new platform::TableView(platform::TableView::Style::Grouped);
     table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     return table;
+}
+
+platform::TableView *addTable(FVBaseViewController *screen, platform::TableViewDataSource *dataSource,
+                              platform::TableViewDelegate *delegate, platform::View *root, const std::optional<QRectF> &frame)
+{
+    platform::TableView *table = makeTable(screen);
+    if (frame)
+        table->setFrame(*frame);
+    table->setDataSource(dataSource);
+    table->setDelegate(delegate);
+    root->addSubview(table);
+    screen->setTableView(table);
+    return table;
+}
+
+void loadRootWithTable(FVBaseViewController *screen, platform::TableViewDataSource *dataSource,
+                       platform::TableViewDelegate *delegate)
+{
+    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
+    addTable(screen, dataSource, delegate, root, root->bounds());
+    screen->setView(root);
 }
 
 QString reuseIdentifier(int sectionType)

@@ -4,6 +4,7 @@
 #include "contribution/model/ContributionRowModel.h"
 #include "contribution/model/ContributionSelectRowModelProtocol.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,6 +16,9 @@ class QObject;
 namespace platform {
 class TableView;
 class TableViewCell;
+class TableViewDataSource;
+class TableViewDelegate;
+class View;
 } // namespace platform
 
 // What the contribution screens with a table share: their table, their themed cells and the
@@ -22,6 +26,13 @@ class TableViewCell;
 namespace ContributionScreenParts {
 
 platform::TableView *makeTable(QObject *screen);
+// The screen's table, answered and told by `screen`, added to `root` at `frame` (none: placed
+// later by the screen's layout).
+template <typename Screen>
+platform::TableView *addTable(Screen *screen, platform::View *root, const std::optional<QRectF> &frame);
+// The screen's view: a screen-sized root filled by the screen's table.
+template <typename Screen>
+void loadRootWithTable(Screen *screen);
 // The theme's cell identifier, "_" and the section kind's number.
 QString reuseIdentifier(int sectionType);
 // A new value-1 row in the theme's cell colours, without selection style.
@@ -38,5 +49,22 @@ int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSele
 void askForMessage(QObject *screen, std::function<void(const std::optional<QString> &message)> send);
 // The screen's view and table in the theme's background and separator colours, then a reload.
 void applyTableTheme(FVBaseViewController *screen);
+
+platform::TableView *addTable(FVBaseViewController *screen, platform::TableViewDataSource *dataSource,
+                              platform::TableViewDelegate *delegate, platform::View *root, const std::optional<QRectF> &frame);
+void loadRootWithTable(FVBaseViewController *screen, platform::TableViewDataSource *dataSource,
+                       platform::TableViewDelegate *delegate);
+
+template <typename Screen>
+platform::TableView *addTable(Screen *screen, platform::View *root, const std::optional<QRectF> &frame)
+{
+    return addTable(screen, screen, screen, root, frame);
+}
+
+template <typename Screen>
+void loadRootWithTable(Screen *screen)
+{
+    loadRootWithTable(screen, screen, screen);
+}
 
 } // namespace ContributionScreenParts

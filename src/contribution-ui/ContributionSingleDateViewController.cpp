@@ -28,14 +28,7 @@ ContributionSingleDateViewController::~ContributionSingleDateViewController() = 
 
 void ContributionSingleDateViewController::loadView()
 {
-    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
-    platform::TableView *table = ContributionScreenParts::makeTable(this);
-    table->setFrame(root->bounds());
-    table->setDataSource(this);
-    table->setDelegate(this);
-    root->addSubview(table);
-    setTableView(table);
-    setView(root);
+    ContributionScreenParts::loadRootWithTable(this);
 }
 
 void ContributionSingleDateViewController::viewDidLoad()

@@ -18,6 +18,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Toolbar.h"
 #include "servers/DownloadsManager.h"
+#include "servers/JobOverwriteQuestion.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
@@ -390,16 +391,11 @@ void DetailsToolbar::addToConverterPressed(platform::BarButtonItem *)
                 ErrorAlert::showInAlertView(*error);
                 return;
             }
-            const auto overwrite = [serviceId](const AlertAction &) {
-                if (const auto &request = DetailsCollaborators::shared().homeServerRequest)
-                    request(addTitleToConverter,
-                            {{QStringLiteral("webserviceid"), serviceId}, {QStringLiteral("override"), QStringLiteral("true")}},
-                            false, {});
-            };
-            CustomAlertController::makeWithTitle(
-                detailsText("Server"), detailsText("There is already a job from the path of the disc. Do you wish to overwrite it?"),
-                QList<AlertAction>{{detailsText("No"), AlertAction::Style::Cancel, {}}, {detailsText("Overwrite"), AlertAction::Style::Default, overwrite}})
-                ->show();
+            askToOverwriteJob(addTitleToConverter, {{QStringLiteral("webserviceid"), serviceId}},
+                              [](int command, const QVariantMap &params) {
+                                  if (const auto &request = DetailsCollaborators::shared().homeServerRequest)
+                                      request(command, params, false, {});
+                              });
         });
 }
 

@@ -1,5 +1,6 @@
 #include "friends-ui/FriendsCollectionDropdownMenuModel.h"
 
+#include "collection-ui/CollectionDropdownMenuModel.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "settings/UserDefaultsManager.h"
@@ -12,12 +13,8 @@ namespace Row = FriendsCollectionDropdownMenuRow;
 
 namespace {
 
-platform::Image templateIcon(const QString &name)
-{
-    if (name.isEmpty())
-        return {};
-    return platform::Image::named(name).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
-}
+// The friend's menu shows its icons and directions as the own collection's menu does.
+using OwnMenu = CollectionDropdownMenuModel;
 
 } // namespace
 
@@ -58,17 +55,17 @@ platform::Image FriendsCollectionDropdownMenuModel::iconByRow(const QString &row
         // The mode the row switches to.
         switch (defaults.friendCollectionViewType()) {
         case 0:
-            return templateIcon(iconNameForCollectionViewType(2));
+            return OwnMenu::templateIcon(iconNameForCollectionViewType(2));
         case 2:
-            return templateIcon(iconNameForCollectionViewType(0));
+            return OwnMenu::templateIcon(iconNameForCollectionViewType(0));
         default:
             return {};
         }
     }
     if (row == Row::sortByType)
-        return templateIcon(QStringLiteral("CollectionSortIcon"));
+        return OwnMenu::templateIcon(QStringLiteral("CollectionSortIcon"));
     if (row == Row::sortDirection)
-        return templateIcon(iconNameForSortDirection(quint64(defaults.friendCollectionSortDirection())));
+        return OwnMenu::templateIcon(iconNameForSortDirection(quint64(defaults.friendCollectionSortDirection())));
     return {};
 }
 
@@ -101,31 +98,17 @@ QString FriendsCollectionDropdownMenuModel::sortByTitleForSortByType(quint64 typ
 
 QString FriendsCollectionDropdownMenuModel::sortDirectionTitleForSortDirection(quint64 direction)
 {
-    switch (direction) {
-    case 0: return platform::localized(QStringLiteral("Ascending"));
-    case 1: return platform::localized(QStringLiteral("Descending"));
-    default: return {};
-    }
+    return OwnMenu::sortDirectionTitleForSortDirection(direction);
 }
 
 QString FriendsCollectionDropdownMenuModel::iconNameForSortDirection(quint64 direction)
 {
-    switch (direction) {
-    case 0: return QStringLiteral("CollectionSortDirectionUpIcon");
-    case 1: return QStringLiteral("CollectionSortDirectionDownIcon");
-    default: return {};
-    }
+    return OwnMenu::iconNameForSortDirection(direction);
 }
 
 QString FriendsCollectionDropdownMenuModel::iconNameForCollectionViewType(quint64 type)
 {
-    switch (type) {
-    case 0: return QStringLiteral("CollectionWallModeIcon");
-    case 1: return QStringLiteral("CollectionListModeIcon");
-    case 2: return QStringLiteral("CollectionSmallListModeIcon");
-    case 3: return QStringLiteral("CollectionTitlesFlowModeIcon");
-    default: return {};
-    }
+    return OwnMenu::iconNameForCollectionViewType(type);
 }
 
 QVariantList FriendsCollectionDropdownMenuModel::sortByItems()
@@ -138,10 +121,5 @@ QVariantList FriendsCollectionDropdownMenuModel::sortByItems()
 
 QVariantList FriendsCollectionDropdownMenuModel::sortDirectionsItems()
 {
-    QVariantList items;
-    for (quint64 direction : {0ULL, 1ULL})
-        items.append(QVariantMap{{QStringLiteral("title"), sortDirectionTitleForSortDirection(direction)},
-                                 {QStringLiteral("icon"), iconNameForSortDirection(direction)},
-                                 {QStringLiteral("sortDirection"), direction}});
-    return items;
+    return OwnMenu::sortDirectionsItems();
 }

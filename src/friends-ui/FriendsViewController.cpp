@@ -19,14 +19,12 @@
 #include "platform/views/Touch.h"
 #include "settings/ErrorAlert.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
-#include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/services/AnalyticsHelper.h"
-#include "ui/services/MailComposer.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -36,13 +34,6 @@
 using platform::IndexPath;
 
 namespace {
-
-const QString productName = QStringLiteral("Filvano");
-
-QString recommendationText()
-{
-    return platform::localized(QStringLiteral("I would like to become friends with you on %@.")).replace(QStringLiteral("%@"), productName);
-}
 
 // The tablet's blocked list comes in a navigation controller of its own, presented as a sheet.
 class PresentingSegue : public platform::StoryboardSegue {
@@ -57,11 +48,6 @@ public:
         sourceViewController()->present(destination, true);
     }
 };
-
-QVariantMap keyParams(const std::shared_ptr<BaseFriendUser> &user)
-{
-    return {{QStringLiteral("key"), user ? user->confirmKey() : QString()}};
-}
 
 } // namespace
 
@@ -415,56 +401,6 @@ void FriendsViewController::showUnconfirmedFriendSheet(const FriendUserPtr &user
         });
 }
 
-// ---- commands
-
-void FriendsViewController::sendRelationCommand(
-    void (FriendsNetworkManager::*command)(const QVariantMap &, FriendsNetworkManager::ErrorCompletion),
-    const std::shared_ptr<BaseFriendUser> &user)
-{
-    if (!user)
-        return;
-    QPointer<FriendsViewController> self(this);
-    (FriendsNetworkManager::sharedManager().*command)(keyParams(user), [self](const platform::Error &error) {
-        if (!self)
-            return;
-        if (!error.isNull()) {
-            ErrorAlert::showInAlertView(error);
-            return;
-        }
-        self->updateData();
-    });
-}
-
-void FriendsViewController::confirmUserButtonDidPress(platform::Control *sender)
-{
-    sendRelationCommand(&FriendsNetworkManager::approveFriendWithConfirmKey, userAtIndexPath(indexPathForControl(sender)));
-}
-
-void FriendsViewController::ignoreUserButtonDidPress(platform::Control *sender)
-{
-    sendRelationCommand(&FriendsNetworkManager::ignoreFriendRequestWithConfirmKey, userAtIndexPath(indexPathForControl(sender)));
-}
-
-void FriendsViewController::blockUserButtonDidPress(platform::Control *sender)
-{
-    sendRelationCommand(&FriendsNetworkManager::blockFriendRequestWithConfirmKey, userAtIndexPath(indexPathForControl(sender)));
-}
-
-void FriendsViewController::deleteFriendButtonDidPress(platform::Control *sender)
-{
-    deleteFriend(std::dynamic_pointer_cast<FriendUser>(userAtIndexPath(indexPathForControl(sender))));
-}
-
-void FriendsViewController::deleteFriend(const FriendUserPtr &user)
-{
-    sendRelationCommand(&FriendsNetworkManager::cancelFriendshipWithConfirmKey, user);
-}
-
-void FriendsViewController::resendRequestForFriend(const FriendUserPtr &user)
-{
-    sendRelationCommand(&FriendsNetworkManager::resendFriendRequestWithConfirmKey, user);
-}
-
 // ---- swipe cells
 
 void FriendsViewController::setEnabledGestureRecognizers(bool enabled)
@@ -649,76 +585,4 @@ void FriendsViewController::unwindToFriendsViewController()
 void FriendsViewController::menuButtonDidPress()
 {
     SideMenu::open();
-}
-
-void FriendsViewController::addFriendBarButtonItemDidPress()
-{
-    const QString search = platform::localized(QStringLiteral("Search for Friend"));
-    const QString recommend = platform::localized(QStringLiteral("Recommend to Friend"));
-    QPointer<FriendsViewController> self(this);
-    auto *sheet = new FVActionSheetViewController(QString(), platform::localized(QStringLiteral("Cancel")), QString(),
-                                                  {search, recommend}, FVActionSheetMode::FVActionSheetModeDefault,
-                                                  [self, search, recommend](qint64 index) {
-                                                      if (!self || !self->m_currentActionSheet)
-                                                          return;
-                                                      const QString title = self->m_currentActionSheet->buttonTitleAtIndex(index);
-                                                      if (title == search) {
-                                                          auto *add = Storyboard::mainForDevice().instantiateViewController<platform::ViewController>(
-                                                              addFriendIdentifier);
-                                                          add->setModalPresentationStyle(platform::Device::isPad()
-                                                                                             ? ModalPresentationStyle::FormSheet
-                                                                                             : ModalPresentationStyle::FullScreen);
-                                                          self->present(add, true);
-                                                      } else if (title == recommend) {
-                                                          self->recommendToFriend();
-                                                      }
-                                                  });
-    m_currentActionSheet = sheet;
-    sheet->showFromController(this, m_addFriendButton, true);
-}
-
-void FriendsViewController::recommendToFriend()
-{
-    const QString sms = QStringLiteral("SMS");
-    const QString mail = platform::localized(QStringLiteral("E-mail"));
-    QPointer<FriendsViewController> self(this);
-    auto *sheet = new FVActionSheetViewController(platform::localized(QStringLiteral("Recommend to Friend by:")),
-                                                  platform::localized(QStringLiteral("Cancel")), QString(), {sms, mail},
-                                                  FVActionSheetMode::FVActionSheetModeDefault, [self, sms, mail](qint64 index) {
-                                                      if (!self || !self->m_currentActionSheet)
-                                                          return;
-                                                      const QString title = self->m_currentActionSheet->buttonTitleAtIndex(index);
-                                                      if (title == sms)
-                                                          self->recommendBySMS();
-                                                      else if (title == mail)
-                                                          self->recommendByMail();
-                                                  });
-    m_currentActionSheet = sheet;
-    sheet->showFromController(this, m_addFriendButton, true);
-}
-
-void FriendsViewController::recommendByMail()
-{
-    const QString subject = platform::localized(QStringLiteral("%@ Recomendation")).replace(QStringLiteral("%@"), productName);
-    switch (MailComposer::compose(QString(), subject, recommendationText())) {
-    case MailComposer::Outcome::Opened:
-        break;
-    case MailComposer::Outcome::CannotSend:
-        showError(platform::localized(QStringLiteral("You can't send mail from this device")));
-        break;
-    case MailComposer::Outcome::OpenFailed:
-        showError(platform::localized(QStringLiteral("The mail program could not be opened.")));
-        break;
-    }
-}
-
-void FriendsViewController::recommendBySMS()
-{
-    // A desktop has no text messages.
-    showError(platform::localized(QStringLiteral("You can't send SMS from this device")));
-}
-
-void FriendsViewController::showError(const QString &message)
-{
-    CustomAlertController::makeWithTitle(platform::localized(QStringLiteral("Error")), message)->show();
 }

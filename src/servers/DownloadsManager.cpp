@@ -7,6 +7,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Application.h"
 #include "servers/DownloadFileName.h"
+#include "servers/DownloadsScan.h"
 #include "servers/HomeServerDownload.h"
 #include "servers/NetworkInfo.h"
 #include "servers/WHSRequest.h"
@@ -69,12 +70,6 @@ QVariantMap dictionaryFromDefaults(const QString &key)
 QVariantMap optionOfItem(const DownloadItem &item)
 {
     return {{QStringLiteral("id"), item.id}, {QStringLiteral("Number"), item.playOption}, {QStringLiteral("Name"), item.disc}};
-}
-
-qint64 fileSize(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : 0;
 }
 
 } // namespace
@@ -691,46 +686,15 @@ void DownloadsManager::deleteAllItems()
 
 void DownloadsManager::loadItems()
 {
-    const QString folder = downloadsFolder();
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    const bool mayDelete = !names.isEmpty() && catalogueSlot()->knowsWholeCollection();
-    QList<DownloadItemPtr> resume;
-    for (const QString &name : names) {
-        const std::optional<download_file_name::Parts> parts = download_file_name::parse(name);
-        if (!parts)
-            continue;
-        const QString path = QDir(folder).filePath(name);
-        const platform::Result<std::optional<QString>> found = catalogueSlot()->discTitleName(parts->id);
-        if (!found.ok()) {
-            ErrorAlert::showInAlertView(found.error());
-            return;
-        }
-        if (!found.value()) {
-            if (mayDelete)
-                QFile::remove(path);
-            continue;
-        }
-        auto item = std::make_shared<DownloadItem>();
-        item->title = *found.value();
-        item->id = parts->id;
-        item->disc = parts->disc;
-        item->playOption = parts->playOption;
-        const QString key = *requestKey(*item);
-        if (parts->partial) {
-            item->size = m_sizeOfRequests.value(key).toLongLong();
-            item->isLoading = true;
-            item->loaded = fileSize(path);
-            item->isPaused = m_pausedRequests.value(key).toBool();
-            item->isWaiting = m_waitingRequests.value(key).toBool();
-            if (!item->isPaused && !item->isWaiting)
-                resume.append(item);
-        } else {
-            item->size = fileSize(path);
-        }
-        m_items.append(item);
+    const DownloadsScan scan =
+        scanDownloadsFolder(downloadsFolder(), *catalogueSlot(), m_sizeOfRequests, m_pausedRequests, m_waitingRequests);
+    m_items.append(scan.items);
+    if (scan.error) {
+        ErrorAlert::showInAlertView(*scan.error);
+        return;
     }
     // Started after the scan, so a resumed item finds every other item in the list.
-    for (const DownloadItemPtr &item : std::as_const(resume))
+    for (const DownloadItemPtr &item : scan.resume)
         startDownload(optionOfItem(*item), item);
     std::weak_ptr<bool> alive = m_alive;
     platform::DispatchQueue::main().after(std::chrono::seconds(1), [alive] {

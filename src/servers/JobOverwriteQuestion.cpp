@@ -6,13 +6,21 @@
 #include "ui/containers/CustomAlertController.h"
 
 #include <QList>
+#include <utility>
 
 void askToOverwriteJob(int command, const QVariantMap &params)
 {
-    const auto overwrite = [command, params](const AlertAction &) {
+    askToOverwriteJob(command, params, [](int again, const QVariantMap &overriding) {
+        WHSRequest::requestWithCmd(again, overriding, false, {});
+    });
+}
+
+void askToOverwriteJob(int command, const QVariantMap &params, std::function<void(int, const QVariantMap &)> send)
+{
+    const auto overwrite = [command, params, send = std::move(send)](const AlertAction &) {
         QVariantMap again = params;
         again.insert(QStringLiteral("override"), QStringLiteral("true"));
-        WHSRequest::requestWithCmd(command, again, false, {});
+        send(command, again);
     };
     CustomAlertController::makeWithTitle(
         platform::localized(QStringLiteral("Server")),

@@ -10,6 +10,7 @@
 #include "platform/views/View.h"
 #include "servers/WHSData.h"
 #include "servers/WHSRequest.h"
+#include "settings/DateCustoms.h"
 #include "settings/Toolbox.h"
 #include "ui/cells/MultilineCell.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -22,30 +23,9 @@
 #include <QTimeZone>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace {
-
-// Medium date and medium time in the user's locale and time zone.
-QString propertyDateText(const QDateTime &date)
-{
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    const icu::Locale locale(QLocale().name().toUtf8().constData());
-    std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium, locale));
-    if (!formatter)
-        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
-    icu::UnicodeString text;
-    formatter->format(UDate(date.toMSecsSinceEpoch()), text);
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return QString::fromStdString(utf8);
-}
 
 // The details and thumbnail commands of a list type; thumbnails do not exist for conversions.
 int detailsCommand(int type)
@@ -115,7 +95,7 @@ QVariantList WHSPropertiesController::contentFromData(const QVariantMap &data, c
             value = QStringLiteral("%1%").arg(raw.toLongLong());
         } else if (kind == QLatin1String("date")) {
             const QDateTime date = Toolbox::dateWithServiceString(raw);
-            value = date.isValid() ? std::optional<QString>(propertyDateText(date)) : std::nullopt;
+            value = date.isValid() ? std::optional<QString>(DateCustoms::mediumDateAndTime(date)) : std::nullopt;
         } else if (kind == QLatin1String("identification-type")) {
             value = WHSData::whsIdentificationTypeString(raw);
         } else if (kind == QLatin1String("added-type")) {

@@ -130,6 +130,9 @@ private:
     void optionChosen(const platform::IndexPath &indexPath, const QVariantList &chosen);
     void openSubSection(const QVariantMap &item);
     void deselectSelectedRow(bool animated);
+    // Either answer clears the row's selection; `confirmed` runs after the confirming one.
+    void askThenDeselect(const QString &title, const QString &message, const QString &cancelTitle,
+                         const QString &confirmTitle, std::function<void()> confirmed);
     platform::ViewController *makeScreen(const QVariantMap &item) const;
     void pushScreen(platform::ViewController *screen, const QVariantMap &item);
     void runOperation(const QString &name, const QVariantMap &item);

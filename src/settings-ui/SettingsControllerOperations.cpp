@@ -118,19 +118,8 @@ void SettingsController::coverSizeChanged(const QVariantMap &item)
     }
     if (item.value(rowOldValueKey).toLongLong() >= size)
         return;
-    CustomAlertController::makeWithTitle(
-        say("Reload covers?"), QString(),
-        QList<AlertAction>{{say("Cancel"), AlertAction::Style::Cancel,
-                            [self](const AlertAction &) {
-                                if (self)
-                                    self->deselectSelectedRow(true);
-                            }},
-                           {say("Reload"), AlertAction::Style::Default, [self](const AlertAction &) {
-                                if (self)
-                                    self->deselectSelectedRow(true);
-                                FVNetworkManager::sharedManager().collectionJobs().reloadCollectionCovers();
-                            }}})
-        ->show();
+    askThenDeselect(say("Reload covers?"), QString(), say("Cancel"), say("Reload"),
+                    [] { FVNetworkManager::sharedManager().collectionJobs().reloadCollectionCovers(); });
 }
 
 void SettingsController::personsLimitChanged(const QVariantMap &item)
@@ -140,20 +129,8 @@ void SettingsController::personsLimitChanged(const QVariantMap &item)
     // Only a raised or removed limit leaves persons to fetch.
     if (old == 0 || (limit != 0 && limit <= old))
         return;
-    QPointer<SettingsController> self(this);
-    CustomAlertController::makeWithTitle(
-        say("Reload actors?"), QString(),
-        QList<AlertAction>{{say("Cancel"), AlertAction::Style::Cancel,
-                            [self](const AlertAction &) {
-                                if (self)
-                                    self->deselectSelectedRow(true);
-                            }},
-                           {say("Reload"), AlertAction::Style::Default, [self](const AlertAction &) {
-                                if (self)
-                                    self->deselectSelectedRow(true);
-                                FVNetworkManager::sharedManager().collectionJobs().reloadCollectionPersons();
-                            }}})
-        ->show();
+    askThenDeselect(say("Reload actors?"), QString(), say("Cancel"), say("Reload"),
+                    [] { FVNetworkManager::sharedManager().collectionJobs().reloadCollectionPersons(); });
 }
 
 void SettingsController::checkCoverFlowVerticalRowsCount(const QVariantMap &item)
@@ -415,18 +392,25 @@ void SettingsController::emailCollection(const QVariantMap &)
 
 void SettingsController::logout(const QVariantMap &)
 {
+    askThenDeselect(say("Log out"), say("Are you sure you want to log out?"), say("No"), say("Yes"),
+                    [] { LoginManager::sharedManager().logout(); });
+}
+
+void SettingsController::askThenDeselect(const QString &title, const QString &message, const QString &cancelTitle,
+                                         const QString &confirmTitle, std::function<void()> confirmed)
+{
     QPointer<SettingsController> self(this);
     CustomAlertController::makeWithTitle(
-        say("Log out"), say("Are you sure you want to log out?"),
-        QList<AlertAction>{{say("No"), AlertAction::Style::Cancel,
+        title, message,
+        QList<AlertAction>{{cancelTitle, AlertAction::Style::Cancel,
                             [self](const AlertAction &) {
                                 if (self)
                                     self->deselectSelectedRow(true);
                             }},
-                           {say("Yes"), AlertAction::Style::Default, [self](const AlertAction &) {
+                           {confirmTitle, AlertAction::Style::Default, [self, confirmed](const AlertAction &) {
                                 if (self)
                                     self->deselectSelectedRow(true);
-                                LoginManager::sharedManager().logout();
+                                confirmed();
                             }}})
         ->show();
 }

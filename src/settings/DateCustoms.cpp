@@ -88,6 +88,22 @@ QString DateCustoms::extractTileString(const QDateTime &date)
     return formatGMT(date, icu::DateFormat::kNone, icu::DateFormat::kShort);
 }
 
+QString DateCustoms::mediumDateAndTime(const QDateTime &date)
+{
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const icu::Locale locale(QLocale().name().toUtf8().constData());
+    std::unique_ptr<icu::DateFormat> formatter(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kMedium, locale));
+    if (!formatter)
+        return QLocale().toString(date.toLocalTime(), QLocale::ShortFormat);
+    icu::UnicodeString text;
+    formatter->format(UDate(date.toMSecsSinceEpoch()), text);
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return QString::fromStdString(utf8);
+}
+
 QString DateCustoms::capitalized(const QString &text)
 {
     QString result = text;

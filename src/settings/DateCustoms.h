@@ -19,6 +19,8 @@ public:
     static QString stringWithDateLongFormat(const QDateTime &date);
     // Short time style, no date, in GMT and the current locale.
     static QString extractTileString(const QDateTime &date);
+    // "Dec 16, 2026, 11:05:23 PM": medium date and time in the user's locale and time zone.
+    static QString mediumDateAndTime(const QDateTime &date);
 
     // Every word with a capital initial.
     static QString capitalized(const QString &text);

@@ -1,0 +1,213 @@
+// Sending the confirmed title: the evidence image question and pick, the message, the upload of
+// the personal title and then its contribution, followed through the sync notifications.
+#include "contribution-ui/ContributionConfirmationViewController.h"
+
+#include "contribution-ui/BaseContributionViewController.h"
+#include "contribution-ui/ContributionScreenParts.h"
+#include "platform/devices/ImagePicker.h"
+#include "platform/foundation/Localization.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TextField.h"
+#include "settings/ImageResize.h"
+#include "settings/Toolbox.h"
+#include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/ItemRequests.h"
+#include "ui/containers/AlertAction.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QImage>
+#include <QLatin1String>
+#include <QList>
+#include <QPointer>
+#include <QVariantMap>
+
+namespace {
+
+QString sendingText(const char *source)
+{
+    return platform::localized(QLatin1String(source));
+}
+
+void showSendingAlert(CustomAlertController *alert)
+{
+    alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+}
+
+} // namespace
+
+void ContributionConfirmationViewController::contributeDataButtonDidPress(QObject *)
+{
+    // Each press would upload and contribute again: one at a time.
+    if (m_isSending)
+        return;
+    platform::TextField::endEditing(view(), false);
+    if (!Content::isDataValid(m_tableContent))
+        return;
+    if (m_collectionItem)
+        Content::writeRowsToCollectionItem(m_tableContent, *m_collectionItem);
+    showEvidenceImageQuestion();
+}
+
+void ContributionConfirmationViewController::showEvidenceImageQuestion()
+{
+    QPointer<ContributionConfirmationViewController> self(this);
+    showSendingAlert(CustomAlertController::makeWithTitle(
+        sendingText("You can include one or more evidence images with your contribution, in case your contribution does not include a full cover or you need to show proof in relation to some of the data. Would you like to do that?"),
+        QLatin1String(""),
+        QList<AlertAction>{{sendingText("Yes"), AlertAction::Style::Default,
+                            [self](const AlertAction &) {
+                                if (self)
+                                    self->chooseEvidenceImageSource();
+                            }},
+                           {sendingText("No"), AlertAction::Style::Default,
+                            [self](const AlertAction &) {
+                                if (!self)
+                                    return;
+                                // "No" means no evidence in this attempt, also one picked before.
+                                self->m_contributeItemEvidenceImage.reset();
+                                self->showIncludeMessageAlert();
+                            }},
+                           {sendingText("Cancel"), AlertAction::Style::Cancel, {}}}));
+}
+
+void ContributionConfirmationViewController::chooseEvidenceImageSource()
+{
+    if (!platform::ImagePicker::shared().isSourceTypeAvailable(platform::ImagePicker::SourceType::Camera)) {
+        presentEvidencePicker(false);
+        return;
+    }
+    QPointer<ContributionConfirmationViewController> self(this);
+    m_currentActionSheet = FVActionSheetViewController::currentActionSheetWithTitle(
+        sendingText("Get evidence image from"), sendingText("Cancel"), QString(),
+        {sendingText("Camera"), sendingText("Photo Library")}, this, view(), QRectF(), [self](qint64 index) {
+            if (!self)
+                return;
+            FVActionSheetViewController *sheet = self->m_currentActionSheet;
+            self->m_currentActionSheet = nullptr;
+            if (index == FVActionSheetViewController::NSNotFound
+                || (sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex())))
+                return;
+            self->presentEvidencePicker(index == 0);
+        });
+}
+
+void ContributionConfirmationViewController::presentEvidencePicker(bool camera)
+{
+    platform::ImagePicker::Presentation presentation;
+    presentation.dark = UserDefaultsManager::sharedManager().applicationTheme() == ThemeKey::BlackTheme;
+    if (!camera && Toolbox::isIPad()) {
+        presentation.anchorItem = m_contributeBarButtonItem;
+        presentation.popoverBackground = screenThemeColor(ThemeKey::PopoverControllerBackgroundColor);
+    }
+    QPointer<ContributionConfirmationViewController> self(this);
+    platform::ImagePicker::shared().presentImagePicker(
+        camera ? platform::ImagePicker::SourceType::Camera : platform::ImagePicker::SourceType::PhotoLibrary,
+        platform::ImagePicker::CameraDevice::Rear, this, presentation, [self](const platform::ImagePicker::Result &result) {
+            // A cancelled pick ends the attempt; a picture that cannot be read says why.
+            if (!self || result.isCancelled())
+                return true;
+            if (!result.image) {
+                showSendingAlert(CustomAlertController::makeWithTitle(
+                    QString(), result.problem, QList<AlertAction>{{sendingText("OK"), AlertAction::Style::Cancel, {}}}));
+                return false;
+            }
+            self->m_contributeItemEvidenceImage = ImageResize::resizedImageForDPI(*result.image, 300);
+            self->showIncludeMessageAlert();
+            return true;
+        });
+}
+
+void ContributionConfirmationViewController::showIncludeMessageAlert()
+{
+    QPointer<ContributionConfirmationViewController> self(this);
+    ContributionScreenParts::askForMessage(this, [self](const std::optional<QString> &message) {
+        if (self)
+            self->sendContribution(message.value_or(QString(QLatin1String(""))));
+    });
+}
+
+void ContributionConfirmationViewController::sendContribution(const QString &userMessage)
+{
+    if (m_isSending)
+        return;
+    const CollectionItemPtr item = m_collectionItem;
+    FVNetworkManager &manager = FVNetworkManager::sharedManager();
+    // The synchroniser refuses without a word in these cases.
+    const auto willQueue = [&manager](const CollectionItemPtr &record) {
+        return record && !record->serviceId().isEmpty() && record->isInDatabase() && !manager.checkIsSynchronizingStatus(true);
+    };
+    const bool queued = willQueue(item);
+    QPointer<ContributionConfirmationViewController> self(this);
+    manager.itemRequests().uploadPersonalTitleDataAndCovers(
+        item, m_contributeItemEvidenceImage.value_or(QImage()), userMessage,
+        [self, item, userMessage, willQueue](const std::optional<platform::Error> &error, const QString &serviceId) {
+            // Only a title that reached the service, in a flow still open, is contributed.
+            if (!self || self->m_isCancelled || error) {
+                if (self)
+                    self->finishSending();
+                return;
+            }
+            if (!serviceId.isEmpty())
+                item->setServiceId(serviceId);
+            const bool contributing = willQueue(item);
+            FVNetworkManager::sharedManager().contributeUserCreatedItem(item, self->m_contributeItemEvidenceImage.value_or(QImage()),
+                                                                        userMessage);
+            if (!contributing)
+                self->finishSending();
+        });
+    if (queued) {
+        m_isSending = true;
+        refreshContributeButton();
+    }
+}
+
+void ContributionConfirmationViewController::finishSending()
+{
+    ProgressView::removeFromView(view());
+    m_isSending = false;
+    refreshContributeButton();
+}
+
+void ContributionConfirmationViewController::collectionItemSyncOperationDidStart(const platform::Notification &notification)
+{
+    if (!m_isSending || !BaseContributionViewController::notificationConcernsItem(notification, m_collectionItem)
+        || !notification.userInfo.contains(QStringLiteral("operationType")))
+        return;
+    ProgressView::showInView(view(), sendingText("Contributing item..."));
+}
+
+void ContributionConfirmationViewController::collectionItemSyncOperationDidStop(const platform::Notification &notification)
+{
+    // Stops of other records, and of work this screen did not queue, are not ours.
+    if (!m_isSending || !BaseContributionViewController::notificationConcernsItem(notification, m_collectionItem))
+        return;
+    const QVariantMap &info = notification.userInfo;
+    const QVariant type = info.value(QStringLiteral("operationType"));
+    if (!type.isValid())
+        return;
+    const bool failed = info.contains(QStringLiteral("error")) || info.value(QStringLiteral("cancelled")).toBool();
+    if (type.toLongLong() == 8) {
+        if (failed)
+            finishSending();
+        return;
+    }
+    if (type.toLongLong() != 10)
+        return;
+    finishSending();
+    if (failed)
+        return;
+    const QString message = info.value(QStringLiteral("message")).toString();
+    QPointer<ContributionConfirmationViewController> self(this);
+    showSendingAlert(CustomAlertController::makeWithTitle(
+        QString(), message.isEmpty() ? sendingText("Thank you for your contribution to our service.") : message,
+        QList<AlertAction>{{sendingText("OK"), AlertAction::Style::Default, [self](const AlertAction &) {
+                                if (!self)
+                                    return;
+                                platform::ViewController *presented = self->navigationController();
+                                (presented ? presented : self.data())->dismiss(true);
+                            }}}));
+}
