@@ -100,6 +100,21 @@ QStringList requireDataKeys(const QObject *screen, const ContributionMainModel &
     return keys;
 }
 
+platform::View *makePlainHeader(const FVBaseViewController &screen, platform::TableView *tableView, const QString &title,
+                                double height)
+{
+    auto *header = new platform::View(QRectF(0, 0, tableView->bounds().width(), height));
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    header->setBackgroundColor(themes.colorForKey(ThemeKey::AdditionalMainBackgroundColor, screen.applicationTheme()));
+    auto *label = new platform::Label(header);
+    label->setFont(NamedFonts::tableViewTitleBoldFont());
+    label->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, screen.applicationTheme()));
+    label->setText(title);
+    label->setFrame(QRectF(15, 0, header->bounds().width() - 30, height));
+    label->setAutoresizingMask(platform::View::FlexibleWidth);
+    return header;
+}
+
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row)
 {
     if (!row)

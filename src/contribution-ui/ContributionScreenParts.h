@@ -47,6 +47,9 @@ int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSele
 // after "No" and the typed text (empty, never none) after "OK"; nothing after "Cancel", nor once
 // `screen` has gone.
 void askForMessage(QObject *screen, std::function<void(const std::optional<QString> &message)> send);
+// A plain table's section header in the screen's theme: the table's own keeps light colours.
+platform::View *makePlainHeader(const FVBaseViewController &screen, platform::TableView *tableView, const QString &title,
+                                double height);
 // The screen's view and table in the theme's background and separator colours, then a reload.
 void applyTableTheme(FVBaseViewController *screen);
 

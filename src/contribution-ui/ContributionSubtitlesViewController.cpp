@@ -14,6 +14,7 @@
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "platform/views/View.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
@@ -23,6 +24,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <algorithm>
+
+namespace {
+
+constexpr double languagesHeaderHeight = 28;
+
+} // namespace
 
 ContributionSubtitlesViewController::ContributionSubtitlesViewController(QObject *parent)
     : BaseContributionViewController(parent)
@@ -166,6 +173,19 @@ int ContributionSubtitlesViewController::numberOfRowsInSection(platform::TableVi
 QString ContributionSubtitlesViewController::titleForHeaderInSection(platform::TableView *, int section)
 {
     return isLanguageSection(section) ? platform::localized(QStringLiteral("Subtitles")) : QString();
+}
+
+platform::View *ContributionSubtitlesViewController::viewForHeaderInSection(platform::TableView *tableView, int section)
+{
+    const QString title = titleForHeaderInSection(tableView, section);
+    return title.isEmpty() ? nullptr : ContributionScreenParts::makePlainHeader(*this, tableView, title, languagesHeaderHeight);
+}
+
+std::optional<double> ContributionSubtitlesViewController::heightForHeaderInSection(platform::TableView *tableView, int section)
+{
+    if (titleForHeaderInSection(tableView, section).isEmpty())
+        return std::nullopt;
+    return languagesHeaderHeight;
 }
 
 platform::TableViewCell *ContributionSubtitlesViewController::cellForRowAtIndexPath(platform::TableView *tableView,

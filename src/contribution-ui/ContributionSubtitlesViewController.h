@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace platform {
 class BarButtonItem;
@@ -49,6 +50,8 @@ public:
     int numberOfSections(platform::TableView *) override { return int(m_sectionTypes.size()); }
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
     QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
+    platform::View *viewForHeaderInSection(platform::TableView *tableView, int section) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override;
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     bool canEditRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     bool canMoveRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;

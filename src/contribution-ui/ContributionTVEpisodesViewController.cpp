@@ -229,16 +229,8 @@ QString ContributionTVEpisodesViewController::titleForHeaderInSection(platform::
 
 platform::View *ContributionTVEpisodesViewController::viewForHeaderInSection(platform::TableView *tableView, int section)
 {
-    // The table's own header would keep its light colours in the black theme.
-    auto *header = new platform::View(QRectF(0, 0, tableView->bounds().width(), episodesHeaderHeight));
-    header->setBackgroundColor(screenThemeColor(ThemeKey::AdditionalMainBackgroundColor));
-    auto *label = new platform::Label(header);
-    label->setFont(NamedFonts::tableViewTitleBoldFont());
-    label->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
-    label->setText(titleForHeaderInSection(tableView, section));
-    label->setFrame(QRectF(15, 0, header->bounds().width() - 30, episodesHeaderHeight));
-    label->setAutoresizingMask(platform::View::FlexibleWidth);
-    return header;
+    return ContributionScreenParts::makePlainHeader(*this, tableView, titleForHeaderInSection(tableView, section),
+                                                    episodesHeaderHeight);
 }
 
 std::optional<double> ContributionTVEpisodesViewController::heightForHeaderInSection(platform::TableView *, int)

@@ -142,13 +142,19 @@ TEST_F(SubtitlesEditorTest, TheSwitchStatesThereAreNoneAndResetTurnsItOff)
     EXPECT_EQ(buttons(screen), (Buttons{false, true, false}));
 }
 
+// The languages' header follows the theme; in the black one it used to stay light grey.
 TEST_F(SubtitlesEditorTest, Screenshots)
 {
     for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
-        newHarness(device, ScreenHarness::Theme::White);
-        ContributionSubtitlesViewController *screen = openSubtitles();
-        chooseLanguages(screen, {QStringLiteral("German"), QStringLiteral("English"), QStringLiteral("Japanese")});
-        harness().saveScreenshot(QStringLiteral("contribution-subtitles"));
+        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            newHarness(device, theme);
+            ContributionSubtitlesViewController *screen = openSubtitles();
+            chooseLanguages(screen, {QStringLiteral("German"), QStringLiteral("English"), QStringLiteral("Japanese")});
+            platform::View *header = screen->tableView()->headerViewForSection(0);
+            ASSERT_TRUE(header);
+            EXPECT_EQ(header->backgroundColor().lightness() < 128, theme == ScreenHarness::Theme::Black);
+            harness().saveScreenshot(QStringLiteral("contribution-subtitles"));
+        }
     }
 }
 

@@ -34,6 +34,42 @@ TEST_F(EntryScreenTest, ADiscTitleListsTheDataItLacksUnderTheHelp)
                            "Description", "Run. Time", "Genres", "Aspect Ratio", "Extra Features", "Discs"}));
 }
 
+// Presented over the details screen, as the app does: the help that opens while the list slides
+// in closes with a tap, and leaves the list usable.
+TEST_F(EntryScreenTest, TheHelpOverAPresentedListClosesWithATap)
+{
+    auto disc = storedDisc();
+    newHarness();
+    auto *details = new platform::ViewController;
+    harness().show(details);
+    auto *navigation = dynamic_cast<platform::NavigationController *>(ContributionMainViewController::makeNavigationController());
+    auto *entry = dynamic_cast<ContributionMainViewController *>(navigation->topViewController());
+    entry->setCollectionItem(disc);
+    details->present(navigation, true);
+    harness().settle();
+    ContributionHelpViewController *shown = help(entry);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(platform::Window::windowOf(shown->view()), &harness().window());
+    harness().saveScreenshot(QStringLiteral("contribution-entry-help"));
+    // Where the pointer is, whatever view is on top there.
+    harness().tap(&harness().window(), QPointF(195, 700));
+    harness().settle();
+    EXPECT_FALSE(entry->presentedViewController());
+    EXPECT_EQ(details->presentedViewController(), navigation);
+
+    // An editor pushed from the list opens its help the same way.
+    const int discs = rowTitled(entry->tableView(), 0, QStringLiteral("Discs"));
+    ASSERT_GE(discs, 0);
+    ASSERT_TRUE(harness().tapRow(entry->tableView(), 0, discs));
+    harness().settle();
+    platform::ViewController *editor = navigation->topViewController();
+    ASSERT_NE(editor, entry);
+    ASSERT_TRUE(help(editor));
+    harness().tap(&harness().window(), QPointF(195, 700));
+    harness().settle();
+    EXPECT_FALSE(editor->presentedViewController());
+}
+
 // A series offers no rows: the label stands in for the list, and the help still opens, also again
 // from its button.
 TEST_F(EntryScreenTest, ATitleWithNothingToAddSaysSoAndStillHelps)

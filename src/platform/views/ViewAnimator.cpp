@@ -190,6 +190,16 @@ bool ViewAnimator::animateChange(View *view, Property property, const QVariant &
         records.append(Record{view, property, from, to});
         return true;
     }
+    // Set at once inside an animation block that already recorded this change (a reused cell
+    // reset, then made transparent to fade in): the animation starts from the value set now.
+    for (Transaction &open : s.stack) {
+        if (!open.animated)
+            continue;
+        for (Record &record : open.records) {
+            if (record.view == view && record.property == property)
+                record.from = to;
+        }
+    }
     stopRunning(view, property);
     return false;
 }

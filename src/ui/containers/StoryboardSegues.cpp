@@ -3,8 +3,11 @@
 #include "platform/views/ChildTransition.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/ViewControllerTransitioning.h"
+#include "platform/views/Window.h"
 #include "ui/transitions/FVViewControllerTransitionFade.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
@@ -38,7 +41,26 @@ void OverCurrentContextSegue::perform()
         return;
     destination->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Custom);
     destination->setTransitioningDelegate(new CrossDissolveTransitions(destination));
-    source->present(destination, true);
+    if (platform::Window::windowOf(source->view())) {
+        source->present(destination, true);
+        return;
+    }
+    // A screen still being shown (a help opened as it loads) is not in the window yet: the
+    // overlay would land inside the screen's own view, which the fade then makes deaf to taps.
+    QPointer<platform::ViewController> from(source);
+    QPointer<platform::ViewController> to(destination);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [from, to] {
+            if (!to)
+                return;
+            if (!from) {
+                delete to.data();
+                return;
+            }
+            from->present(to, true);
+        },
+        Qt::QueuedConnection);
 }
 
 void CrossDissolveSegue::perform()

@@ -532,6 +532,29 @@ TEST_F(TableViewTest, AnimatedDeleteFadesTheRowOutAndReusesItsCell)
     EXPECT_EQ(table.cellForRowAtIndexPath({0, 4}), doomed) << "the faded cell went back to the pool";
 }
 
+// A chooser reloads each tapped row with a fade. From the second tap on, the new cell came from
+// the pool, and its reset to full opacity inside the fade became the fade's start: the row
+// stayed transparent, an empty gap.
+TEST_F(TableViewTest, RowsReloadedOneAfterTheOtherWithAFadeShowTheirNewCells)
+{
+    filvano::test::ControlledClock clock;
+    load({Rows::texts("a", 8)});
+    View::setAnimationsEnabled(true);
+    for (const int row : {2, 5, 2}) {
+        SCOPED_TRACE(row);
+        rows.sections[0][row] += "*";
+        table.reloadRowsAtIndexPaths({{0, row}}, TableView::RowAnimation::Fade);
+        filvano::test::ControlledClock::settle();
+        TableViewCell *cell = table.cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(valueAt({0, row}), rows.sections[0][row]);
+        EXPECT_FALSE(cell->isHidden());
+        EXPECT_DOUBLE_EQ(cell->presentationAlpha(), 1.0);
+        EXPECT_TRUE(cell->updatesEnabled());
+        EXPECT_EQ(rows.displayErrors, 0);
+    }
+}
+
 TEST(TableViewFooters, AGroupedFooterGrowsWithItsWrappedText)
 {
     // Long footers used to keep the one-line height and were cut off after the first line.
