@@ -110,6 +110,10 @@ bool GestureDispatcher::eventFilter(QObject *watched, QEvent *event)
         // given to the content later passes through untouched.
         if (m_replaying || !widget || mouse->button() != Qt::LeftButton)
             break;
+        // A press on a widget outside every view (the graphics view that shows a scaled window)
+        // is only the way in: the sequence starts with the copy its views get.
+        if (!deepestView(widget))
+            break;
         // A sequence whose release never came (its widget went away) gives way to a new press.
         if (m_active && (qint64(mouse->timestamp()) != m_pressTime || !m_pressWidget))
             endSequence();

@@ -7,6 +7,13 @@
 #include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/View.h"
+#include "platform/views/Window.h"
+
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +74,38 @@ TEST(Gesture, TapOnASubviewReachesTheRecogniserOfItsAncestor)
     tap->setEnabled(false);
     EventSimulator::tap(scene.child, QPointF(10, 20));
     EXPECT_EQ(taps.size(), 1);
+}
+
+// The tablet layout on a smaller screen is drawn scaled in a graphics view, which gets the
+// mouse first and hands its views a copy: a tap on a cover there used to open nothing.
+TEST(Gesture, TapInAWindowShownScaledReachesTheRecogniser)
+{
+    ControlledClock clock;
+    Window window;
+    window.setFrame(QRectF(0, 0, 1024, 1366));
+    auto *target = new View(QRectF(100, 100, 200, 200), &window);
+    QList<QPointF> taps;
+    target->addGestureRecognizer(new TapGestureRecognizer([&](GestureRecognizer *g) { taps << g->locationInView(g->view()); }));
+    window.showFitting(QSizeF(1600, 1200));
+    QGraphicsProxyWidget *proxy = window.graphicsProxyWidget();
+    ASSERT_NE(proxy, nullptr);
+    QGraphicsView *host = proxy->scene()->views().value(0);
+    ASSERT_NE(host, nullptr);
+    EventSimulator::drainMainQueue();
+
+    const QPointF onScreen = host->mapFromScene(QPointF(150, 160));
+    const QPointF global = host->viewport()->mapToGlobal(onScreen);
+    QMouseEvent press(QEvent::MouseButtonPress, onScreen, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(1000);
+    QApplication::sendEvent(host->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, onScreen, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(1050);
+    QApplication::sendEvent(host->viewport(), &release);
+    EventSimulator::drainMainQueue();
+
+    ASSERT_EQ(taps.size(), 1);
+    EXPECT_NEAR(taps.first().x(), 50, 1.5);
+    EXPECT_NEAR(taps.first().y(), 60, 1.5);
 }
 
 TEST(Gesture, SingleTapRequiringDoubleTapToFailWaitsForIt)
