@@ -62,18 +62,9 @@ void BaseContributionViewController::viewDidLoad()
     FVBaseViewController::viewDidLoad();
     if (m_contributionMainModel)
         setTitle(m_contributionMainModel->screenTitle().value_or(QString()));
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    QPointer<BaseContributionViewController> self(this);
-    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStartNotification, nullptr,
-                                          [self](const platform::Notification &notification) {
-                                              if (self)
-                                                  self->collectionItemSyncOperationDidStart(notification);
-                                          }));
-    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStopNotification, nullptr,
-                                          [self](const platform::Notification &notification) {
-                                              if (self)
-                                                  self->collectionItemSyncOperationDidStop(notification);
-                                          }));
+    ContributionScreenParts::observeSyncOperations(
+        this, m_observers, [this](const platform::Notification &n) { collectionItemSyncOperationDidStart(n); },
+        [this](const platform::Notification &n) { collectionItemSyncOperationDidStop(n); });
     setupBarButtonItems(false);
     if (m_showCancelButton)
         navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(

@@ -110,17 +110,9 @@ void ContributionAddEpisodeViewController::viewDidLoad()
             self->viewDidLayoutSubviews();
         });
     });
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStartNotification, nullptr,
-                                          [self](const platform::Notification &notification) {
-                                              if (self)
-                                                  self->collectionItemSyncOperationDidStart(notification);
-                                          }));
-    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStopNotification, nullptr,
-                                          [self](const platform::Notification &notification) {
-                                              if (self)
-                                                  self->collectionItemSyncOperationDidStop(notification);
-                                          }));
+    ContributionScreenParts::observeSyncOperations(
+        this, m_observers, [this](const platform::Notification &n) { collectionItemSyncOperationDidStart(n); },
+        [this](const platform::Notification &n) { collectionItemSyncOperationDidStop(n); });
     m_doneBarButtonItem = new platform::BarButtonItem(addEpisodeText("Done"), platform::BarButtonItem::Style::Done,
                                                       [this](platform::BarButtonItem *) { doneButtonDidPress(); }, this);
     navigationItem()->setRightBarButtonItems({m_doneBarButtonItem});

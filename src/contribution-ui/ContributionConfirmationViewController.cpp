@@ -22,7 +22,6 @@
 #include "settings/StringCustoms.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/ShellConfiguration.h"
-#include "sync/FVNetworkManager.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
@@ -147,17 +146,9 @@ void ContributionConfirmationViewController::viewDidLoad()
     table->registerCell(DetailsTableViewCell::reuseIdentifier, [] { return new DetailsTableViewCell; });
     table->registerCell(DetailsTextFieldTableViewCell::reuseIdentifier, [] { return new DetailsTextFieldTableViewCell; });
 
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStartNotification, nullptr,
-                                          [self](const platform::Notification &notification) {
-                                              if (self)
-                                                  self->collectionItemSyncOperationDidStart(notification);
-                                          }));
-    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStopNotification, nullptr,
-                                          [self](const platform::Notification &notification) {
-                                              if (self)
-                                                  self->collectionItemSyncOperationDidStop(notification);
-                                          }));
+    ContributionScreenParts::observeSyncOperations(
+        this, m_observers, [this](const platform::Notification &n) { collectionItemSyncOperationDidStart(n); },
+        [this](const platform::Notification &n) { collectionItemSyncOperationDidStop(n); });
 
     platform::NavigationItem *item = navigationItem();
     item->setLeftBarButtonItem(new platform::BarButtonItem(confirmationText("Cancel"), platform::BarButtonItem::Style::Plain,

@@ -2,6 +2,7 @@
 
 #include "contribution-ui/BaseContributionViewController.h"
 #include "contribution-ui/ContributionHelpViewController.h"
+#include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "contribution/model/ContributionTableContent.h"
 #include "model/DiscItem.h"
@@ -20,7 +21,6 @@
 #include "service/RecordService.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
-#include "sync/FVNetworkManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
@@ -87,18 +87,9 @@ void ContributionMainViewController::loadView()
 void ContributionMainViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    QPointer<ContributionMainViewController> self(this);
-    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStartNotification, nullptr,
-                                          [self](const platform::Notification &notification) {
-                                              if (self)
-                                                  self->collectionItemSyncOperationDidStart(notification);
-                                          }));
-    m_observers.append(center.addObserver(FVNetworkManager::syncOperationDidStopNotification, nullptr,
-                                          [self](const platform::Notification &notification) {
-                                              if (self)
-                                                  self->collectionItemSyncOperationDidStop(notification);
-                                          }));
+    ContributionScreenParts::observeSyncOperations(
+        this, m_observers, [this](const platform::Notification &n) { collectionItemSyncOperationDidStart(n); },
+        [this](const platform::Notification &n) { collectionItemSyncOperationDidStop(n); });
     m_noDataToContributeLabel->setFont(NamedFonts::tableViewTitleFont());
     m_noDataToContributeLabel->setText(entryText("This profile does not have any data that can be added."));
     m_cancelButton = new platform::BarButtonItem(entryText("Cancel"), platform::BarButtonItem::Style::Plain,

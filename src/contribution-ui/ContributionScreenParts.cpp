@@ -9,12 +9,14 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
+#include "sync/FVNetworkManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
@@ -35,6 +37,20 @@ platform::TableView *makeTable(QObject *screen)
     auto *table = new platform::TableView(platform::TableView::Style::Grouped);
     table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     return table;
+}
+
+void observeSyncOperations(QObject *screen, QList<platform::NotificationToken> &observers,
+                           std::function<void(const platform::Notification &)> didStart,
+                           std::function<void(const platform::Notification &)> didStop)
+{
+    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
+    const QPointer<QObject> alive(screen);
+    for (auto &[name, callback] : {std::pair{FVNetworkManager::syncOperationDidStartNotification, std::move(didStart)},
+                                   std::pair{FVNetworkManager::syncOperationDidStopNotification, std::move(didStop)}})
+        observers.append(center.addObserver(name, nullptr, [alive, callback](const platform::Notification &notification) {
+            if (alive)
+                callback(notification);
+        }));
 }
 
 platform::TableView *addTable(FVBaseViewController *screen, platform::TableViewDataSource *dataSource,

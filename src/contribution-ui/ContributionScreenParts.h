@@ -4,6 +4,7 @@
 #include "contribution/model/ContributionRowModel.h"
 #include "contribution/model/ContributionSelectRowModelProtocol.h"
 
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,8 @@ class FVBaseViewController;
 class QObject;
 
 namespace platform {
+class Notification;
+class NotificationToken;
 class TableView;
 class TableViewCell;
 class TableViewDataSource;
@@ -26,6 +29,10 @@ class View;
 namespace ContributionScreenParts {
 
 platform::TableView *makeTable(QObject *screen);
+// Follows the synchroniser's operation starts and stops while `screen` lives.
+void observeSyncOperations(QObject *screen, QList<platform::NotificationToken> &observers,
+                           std::function<void(const platform::Notification &)> didStart,
+                           std::function<void(const platform::Notification &)> didStop);
 // The screen's table, answered and told by `screen`, added to `root` at `frame` (none: placed
 // later by the screen's layout).
 template <typename Screen>
