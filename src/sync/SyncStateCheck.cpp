@@ -9,13 +9,10 @@
 #include "settings/UserDefaultsManager.h"
 
 #include <QDateTime>
-#include <atomic>
 #include <optional>
 #include <utility>
 
 namespace {
-
-std::atomic<int> inFlight{0};
 
 const QString errorKey = QStringLiteral("error");
 const QString localKey = QStringLiteral("LocalSynchronizedDate");
@@ -56,23 +53,15 @@ void putStamps(QVariantMap &result, const QString &local, const QString &server,
 void SyncStateCheck::checkSyncState(std::function<void(const QVariantMap &)> completion, bool checkCounters,
                                     std::shared_ptr<void> keepAlive)
 {
-    ++inFlight;
     platform::DispatchQueue::global().async([keepAlive = std::move(keepAlive), completion = std::move(completion),
                                              checkCounters] {
         const QVariantMap result = checkCounters ? synchronousSyncStateCheckWithCounters()
                                                  : synchronousSyncStateCheckWithIgnoreUnuploaded(false);
-        if (!completion) {
-            --inFlight;
+        if (!completion)
             return;
-        }
-        platform::DispatchQueue::main().async([completion, result] {
-            completion(result);
-            --inFlight;
-        });
+        platform::DispatchQueue::main().async([completion, result] { completion(result); });
     });
 }
-
-int SyncStateCheck::checksInFlight() { return inFlight.load(); }
 
 QVariantMap SyncStateCheck::synchronousSyncStateCheckWithIgnoreUnuploaded(bool ignoreUnuploaded)
 {

@@ -82,7 +82,6 @@ protected:
     void TearDown() override
     {
         delegate.reset();
-        harness.close();
         platform::EventSimulator::drainMainQueue();
         platform::Registry::shared().clear();
         platform::setLogSink({});

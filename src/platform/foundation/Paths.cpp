@@ -7,7 +7,6 @@
 #include <QHash>
 #include <algorithm>
 #include <QStandardPaths>
-#include <QtGlobal>
 #include <mutex>
 
 namespace platform {
@@ -15,8 +14,6 @@ namespace platform {
 namespace {
 std::mutex pathsMutex;
 QString dataRootOverride;
-bool dataRootClosed = false;
-std::function<void()> closedRootHandler;
 QString resourceDirOverride;
 QHash<QString, QString> resourceIndex;
 QString indexedDirectory;
@@ -24,15 +21,7 @@ QString indexedDirectory;
 
 QString Paths::dataRoot()
 {
-    std::unique_lock lock(pathsMutex);
-    if (dataRootClosed) {
-        const std::function<void()> handler = closedRootHandler;
-        lock.unlock();
-        qCritical("The data root was asked for while it is closed");
-        if (handler)
-            handler();
-        return QString();
-    }
+    std::lock_guard lock(pathsMutex);
     QString root = dataRootOverride;
     if (root.isEmpty())
         root = qEnvironmentVariable("FILVANO_DATA_ROOT");
@@ -48,34 +37,11 @@ void Paths::setDataRoot(const QString &path)
 {
     std::lock_guard lock(pathsMutex);
     dataRootOverride = path;
-    dataRootClosed = false;
-}
-
-void Paths::closeDataRoot()
-{
-    std::lock_guard lock(pathsMutex);
-    dataRootOverride.clear();
-    dataRootClosed = true;
-}
-
-bool Paths::isDataRootClosed()
-{
-    std::lock_guard lock(pathsMutex);
-    return dataRootClosed;
-}
-
-void Paths::setClosedRootHandler(std::function<void()> handler)
-{
-    std::lock_guard lock(pathsMutex);
-    closedRootHandler = std::move(handler);
 }
 
 QString Paths::ensureFolder(const QString &name)
 {
-    const QString root = dataRoot();
-    if (root.isEmpty())
-        return QString();
-    const QString path = root + QLatin1Char('/') + name;
+    const QString path = dataRoot() + QLatin1Char('/') + name;
     QDir().mkpath(path);
     return path;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace platform {
 
@@ -10,17 +9,10 @@ namespace platform {
 // folder; tests set their own temporary root.
 class Paths {
 public:
-    // Empty while the root is closed.
     static QString dataRoot();
     static void setDataRoot(const QString &path);
 
-    // Takes a test's root away until the next setDataRoot(): work left over from the test then
-    // gets empty paths and reports to the handler, rather than falling back to the user's folder.
-    static void closeDataRoot();
-    static bool isDataRootClosed();
-    static void setClosedRootHandler(std::function<void()> handler);
-
-    // Folders under the root; each is created on first request. Empty while the root is closed.
+    // Folders under the root; each is created on first request.
     static QString documentsDirectory();
     static QString cachesDirectory();
     static QString temporaryDirectory();
