@@ -1,39 +1,14 @@
-#include "record_ops/RecordOpsFixture.h"
+#include "record_ops/DemoSampleFixture.h"
 
 #include "contribution/model/ContributionTableContent.h"
-#include "database/CatalogueServices.h"
 #include "model/DiscItem.h"
 #include "model/SerieItem.h"
-#include "settings/SettingsServices.h"
-
-#include <QFileInfo>
 
 namespace filvano::test {
 namespace {
 
-const QString samplePath = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-    + QStringLiteral("/../../tools/demo-service/sample-collection.xml");
-
-class SeriesDiscsSampleTest : public CatalogueTestFixture {
+class SeriesDiscsSampleTest : public DemoSampleFixture {
 protected:
-    void SetUp() override
-    {
-        CatalogueTestFixture::SetUp();
-        CatalogueServices::install();
-        sample = std::make_unique<FakeTitleService>(samplePath);
-        sample->connectClient(std::chrono::seconds(5));
-        RecordOpsTest::settings().setUsername(QStringLiteral("demo"));
-        RecordOpsTest::settings().setPassword(QStringLiteral("filvano-demo"));
-    }
-    void TearDown() override
-    {
-        sample.reset();
-        APIRequest::setTimeoutOverride(std::nullopt);
-        APIRequest::setHandshake({});
-        ServiceConfiguration::reset();
-        SettingsServices::install(nullptr);
-        CatalogueTestFixture::TearDown();
-    }
     std::shared_ptr<DiscItem> stored(const QString &id)
     {
         auto added = DiscItem::discTitleWithServiceId(id);
@@ -49,7 +24,6 @@ protected:
             titles << row->title();
         return titles;
     }
-    std::unique_ptr<FakeTitleService> sample;
 };
 
 // "Add Missing Data" in the demo offers the episodes of a series disc, the series of a series

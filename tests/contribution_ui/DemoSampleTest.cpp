@@ -1,19 +1,12 @@
-#include "record_ops/RecordOpsFixture.h"
+#include "record_ops/DemoSampleFixture.h"
 
 #include "contribution-ui/ContributionConfirmationRows.h"
 #include "contribution/model/ContributionTableContent.h"
-#include "database/CatalogueServices.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
-#include "settings/SettingsServices.h"
-
-#include <QFileInfo>
 
 namespace filvano::test {
 namespace {
-
-const QString samplePath = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-    + QStringLiteral("/../../tools/demo-service/sample-collection.xml");
 
 QStringList titles(const QList<ContributionMainModelPtr> &rows)
 {
@@ -23,28 +16,7 @@ QStringList titles(const QList<ContributionMainModelPtr> &rows)
     return shown;
 }
 
-class DemoSampleTest : public CatalogueTestFixture {
-protected:
-    void SetUp() override
-    {
-        CatalogueTestFixture::SetUp();
-        CatalogueServices::install();
-        sample = std::make_unique<FakeTitleService>(samplePath);
-        sample->connectClient(std::chrono::seconds(5));
-        RecordOpsTest::settings().setUsername(QStringLiteral("demo"));
-        RecordOpsTest::settings().setPassword(QStringLiteral("filvano-demo"));
-    }
-    void TearDown() override
-    {
-        sample.reset();
-        APIRequest::setTimeoutOverride(std::nullopt);
-        APIRequest::setHandshake({});
-        ServiceConfiguration::reset();
-        SettingsServices::install(nullptr);
-        CatalogueTestFixture::TearDown();
-    }
-    std::unique_ptr<FakeTitleService> sample;
-};
+using DemoSampleTest = DemoSampleFixture;
 
 // The demo reaches "Add Missing Data" with rows for a description and a parental rating on a
 // sample disc title and movie; the service takes a disc title's rating and gives it back.
