@@ -36,6 +36,7 @@
 
 #include <QHostAddress>
 #include <QLineEdit>
+#include <QPointer>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -215,7 +216,9 @@ TEST_F(DemoRunTest, ASampleTitlesPlayButtonOpensThePlayScreenWithTheDemoPCAndThe
     EXPECT_TRUE(window->grab().save(ScreenHarness::screenshotPath(QStringLiteral("demo-play"), ScreenHarness::Device::Phone,
                                                                   ScreenHarness::Theme::Black)));
 
-    // "Add" closes the play screen and opens the remote targets' settings.
+    // "Add" closes the play screen and opens the remote targets' settings, which takes the details
+    // screen's navigation away with it.
+    const QPointer<FVCollectionItemDetailsViewController> shownDetails = details;
     const int remoteSection = int(play->playMenyContent().size()) - 1;
     const int addItem = int(play->playMenyContent().last().items.size()) - 1;
     platform::CollectionViewCell *add = play->collectionView()->cellForItemAtIndexPath(platform::IndexPath(remoteSection, addItem));
@@ -224,7 +227,8 @@ TEST_F(DemoRunTest, ASampleTitlesPlayButtonOpensThePlayScreenWithTheDemoPCAndThe
     EXPECT_TRUE(settleUntil(
         [&] {
             auto *settings = qobject_cast<platform::NavigationController *>(container()->topViewController());
-            return !details->presentedViewController() && settings && qobject_cast<RemoteSettings *>(settings->topViewController());
+            return (!shownDetails || !shownDetails->presentedViewController()) && settings
+                && qobject_cast<RemoteSettings *>(settings->topViewController());
         },
         std::chrono::seconds(10)));
 }
