@@ -8,7 +8,9 @@
 #include "platform/views/ViewController.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QtEndian>
 
@@ -147,6 +149,10 @@ TEST_F(MoviePlayerTest, APlayItemWithAnAddressPlaysToTheEndInThePresentedPlayer)
         GTEST_SKIP() << "This machine cannot decode video (install the GStreamer plugins of scripts/setup-deps): "
                      << (alerts.isEmpty() ? "invalid media" : qPrintable(alerts.first()->message));
     EXPECT_EQ(steps, (QStringList{QStringLiteral("playing"), QStringLiteral("end")})) << qPrintable(steps.join(u','));
+    // The clip is drawn in the player's own view: its frames are pure blue, green or red.
+    const QImage shown = player->player()->videoWidget()->grab().toImage();
+    const QColor centre = shown.pixelColor(shown.rect().center());
+    EXPECT_TRUE(centre == Qt::blue || centre == Qt::green || centre == Qt::red) << qPrintable(centre.name());
 
     screen->tap(player->doneButton());
     screen->settle();

@@ -10,16 +10,52 @@
 #include <QAudioOutput>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
-#include <QVideoWidget>
+#include <QWidget>
 
 namespace {
 
 using platform::MediaEngine;
+
+// Paints the frames of its sink. Unlike QVideoWidget it needs no window of its own, so it draws
+// inside the views like any other widget, and it leaves no drawing buffer behind when there is no
+// accelerated backend (QVideoWidget's window never frees the one it makes then).
+class VideoSurface : public QWidget {
+public:
+    explicit VideoSurface(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame;
+            update();
+        });
+    }
+
+    QVideoSink *sink() { return &m_sink; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::black);
+        if (!m_frame.isValid())
+            return;
+        QVideoFrame::PaintOptions options;
+        options.backgroundColor = Qt::black;
+        options.aspectRatioMode = Qt::KeepAspectRatio;
+        m_frame.paint(&painter, rect(), options);
+    }
+
+private:
+    QVideoSink m_sink;
+    QVideoFrame m_frame;
+};
 
 class Feed : public platform::CameraFeed {
 public:
@@ -72,11 +108,11 @@ private:
 class Still : public platform::StillCamera {
 public:
     Still(const QCameraDevice &device, QWidget *previewParent, std::function<void(const std::optional<QImage> &)> done)
-        : m_camera(device), m_preview(new QVideoWidget(previewParent))
+        : m_camera(device), m_preview(new VideoSurface(previewParent))
     {
         m_session.setCamera(&m_camera);
         m_session.setImageCapture(&m_capture);
-        m_session.setVideoOutput(m_preview);
+        m_session.setVideoSink(m_preview->sink());
         auto finish = std::make_shared<std::function<void(const std::optional<QImage> &)>>(std::move(done));
         QObject::connect(&m_capture, &QImageCapture::imageCaptured, &m_capture,
                          [finish](int, const QImage &image) { (*finish)(image); });
@@ -84,7 +120,13 @@ public:
         QObject::connect(&m_camera, &QCamera::errorOccurred, &m_camera, [finish] { (*finish)(std::nullopt); });
     }
 
-    ~Still() override { m_camera.stop(); }
+    ~Still() override
+    {
+        m_camera.stop();
+        // A preview its parent already deleted took its sink out of the session itself.
+        if (m_preview)
+            m_session.setVideoSink(nullptr);
+    }
 
     QWidget *preview() const override { return m_preview; }
     void start() override { m_camera.start(); }
@@ -102,7 +144,7 @@ private:
     QMediaCaptureSession m_session;
     QCamera m_camera;
     QImageCapture m_capture;
-    QPointer<QVideoWidget> m_preview;
+    QPointer<VideoSurface> m_preview;
 };
 
 class Sound : public platform::SystemSound {
@@ -117,10 +159,10 @@ private:
 class Movie : public platform::MoviePlayer {
 public:
     Movie(QWidget *videoParent, Callbacks callbacks)
-        : m_callbacks(std::move(callbacks)), m_video(new QVideoWidget(videoParent))
+        : m_callbacks(std::move(callbacks)), m_video(new VideoSurface(videoParent))
     {
         m_player.setAudioOutput(&m_audio);
-        m_player.setVideoOutput(m_video);
+        m_player.setVideoSink(m_video->sink());
         QObject::connect(&m_player, &QMediaPlayer::playbackStateChanged, &m_player, [this](QMediaPlayer::PlaybackState) {
             if (m_callbacks.stateChanged)
                 m_callbacks.stateChanged(state());
@@ -139,7 +181,7 @@ public:
     {
         m_callbacks = {};
         m_player.stop();
-        m_player.setVideoOutput(nullptr);
+        m_player.setVideoSink(nullptr);
         delete m_video.data();
     }
 
@@ -178,7 +220,7 @@ private:
     Callbacks m_callbacks;
     QAudioOutput m_audio;
     QMediaPlayer m_player;
-    QPointer<QVideoWidget> m_video;
+    QPointer<VideoSurface> m_video;
 };
 
 class Engine : public MediaEngine {
