@@ -266,3 +266,19 @@ TEST_F(AccountFormScreenTest, EveryTextRowHasItsOwnIcon)
     EXPECT_EQ(names.size(), 6);
     EXPECT_TRUE(Form::iconNameForRowIdentifier(Form::newsletterSubscribeRow).isEmpty());
 }
+
+TEST_F(AccountFormScreenTest, TabMovesThroughTheTextRowsInTheirOrder)
+{
+    Form *form = showForm(FVUserInputType::FVUserInputTypeRegister);
+    const QStringList rows{Form::usernameRow, Form::passwordNewRow, Form::passwordConfirmationRow,
+                           Form::fullNameRow, Form::emailRow, Form::emailConfirmationRow};
+    auto editor = [&](const QString &row) { return form->textFieldForRowIdentifier(row)->editor(); };
+    // Where a click on the first row puts the keyboard.
+    editor(rows.first())->setFocus(Qt::MouseFocusReason);
+    for (int i = 1; i < rows.size(); ++i) {
+        harness->pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), editor(rows[i])) << rows[i].toStdString();
+    }
+    harness->pressKey(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), editor(rows[rows.size() - 2]));
+}

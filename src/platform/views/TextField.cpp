@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <memory>
 
 namespace platform {
@@ -38,6 +39,17 @@ QPalette darkMenuPalette()
     return palette;
 }
 
+// The screen a view is on: the nearest view a controller owns, else its window.
+QWidget *screenOf(QWidget *widget)
+{
+    for (QWidget *ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+        auto *view = qobject_cast<View *>(ancestor);
+        if (view && view->viewController())
+            return ancestor;
+    }
+    return widget->window();
+}
+
 // Answers the input method's question for the Return key's label, and raises the editing
 // menu in the field's keyboard appearance.
 class LineEdit : public QLineEdit {
@@ -54,6 +66,32 @@ public:
     }
 
 protected:
+    // Tab and Backtab go to the next text field of the same screen in reading order (rows
+    // top to bottom), not in the order the fields were made: table cells are made in any order.
+    bool focusNextPrevChild(bool next) override
+    {
+        auto *own = qobject_cast<TextField *>(parentWidget());
+        QWidget *screen = own ? screenOf(own) : nullptr;
+        if (!screen)
+            return QLineEdit::focusNextPrevChild(next);
+        QList<QPair<QPoint, TextField *>> fields;
+        for (TextField *field : screen->findChildren<TextField *>()) {
+            QLineEdit *editor = field->editor();
+            if (field == own || (editor->isVisibleTo(screen) && editor->isEnabled() && (editor->focusPolicy() & Qt::TabFocus)))
+                fields.append({field->mapTo(screen, QPoint()), field});
+        }
+        if (fields.size() < 2)
+            return QLineEdit::focusNextPrevChild(next);
+        std::stable_sort(fields.begin(), fields.end(), [](const auto &a, const auto &b) {
+            return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+        });
+        const auto at = std::find_if(fields.cbegin(), fields.cend(), [own](const auto &entry) { return entry.second == own; });
+        const qsizetype count = fields.size();
+        const qsizetype index = (at - fields.cbegin() + (next ? 1 : count - 1)) % count;
+        fields.at(index).second->editor()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
     void contextMenuEvent(QContextMenuEvent *event) override
     {
         std::unique_ptr<QMenu> menu(createStandardContextMenu());
