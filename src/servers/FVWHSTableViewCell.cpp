@@ -67,7 +67,7 @@ FVWHSTableViewCell::FVWHSTableViewCell(QWidget *parent) : FVBaseTableViewCell(Ce
     m_errorLabel->setHidden(true);
     m_progressView = new platform::ProgressBar(content);
     m_progressView->setHidden(true);
-    m_accessoryButton = new platform::Button(platform::Button::Type::Custom, content);
+    m_accessoryButton = new platform::Button(platform::Button::Type::System, content);
     m_accessoryButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) { accessoryAction(); });
     m_bottomLine = whsHairline(this);
     m_bottomLine->setHidden(false);
