@@ -1,5 +1,7 @@
 #include "AccountScreenTest.h"
 
+#include <QApplication>
+
 #include "account-ui/FVLoginViewController.h"
 #include "account-ui/FVUserInputViewController.h"
 #include "platform/views/Image.h"

@@ -8,6 +8,7 @@
 #include "ui/controls/Chooser.h"
 #include "ui/theme/FVThemeManager.h"
 
+#include <QApplication>
 #include <QImage>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -61,6 +62,30 @@ TEST_F(WelcomeGuideTest, SkipIsHiddenOnlyOnTheLastPageAndAResizeKeepsThePage)
     guide->viewWillTransitionToSize(harness.window().bounds().size());
     harness.settle();
     EXPECT_EQ(guide->currentPage(), 2);
+}
+
+TEST_F(WelcomeGuideTest, ArrowKeysTurnThePages)
+{
+    FVWelcomeViewController *guide = showGuide();
+    auto press = [&](int key) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &harness.window();
+        harness.pressKey(target, key);
+        harness.settle();
+    };
+    press(Qt::Key_Right);
+    EXPECT_EQ(guide->currentPage(), 1);
+    press(Qt::Key_Right);
+    EXPECT_EQ(guide->currentPage(), 2);
+    press(Qt::Key_Left);
+    EXPECT_EQ(guide->currentPage(), 1);
+    press(Qt::Key_End);
+    EXPECT_EQ(guide->currentPage(), 4);
+    press(Qt::Key_Right);
+    EXPECT_EQ(guide->currentPage(), 4);
+    press(Qt::Key_Home);
+    EXPECT_EQ(guide->currentPage(), 0);
+    press(Qt::Key_Left);
+    EXPECT_EQ(guide->currentPage(), 0);
 }
 
 TEST_F(WelcomeGuideTest, TheFirstPageGreetsByWhatTheAccountHeld)

@@ -1,5 +1,6 @@
 #include "platform/views/PageControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,6 +23,30 @@ PageControl::PageControl(QWidget *parent) : Control(parent)
         if (m_current != old)
             sendActions(ValueChanged);
     });
+}
+
+void PageControl::keyPressEvent(QKeyEvent *event)
+{
+    // The arrows do what a tap on either half does; Home and End go to the first and last page.
+    int page = m_current;
+    switch (event->key()) {
+    case Qt::Key_Left: page = m_current - 1; break;
+    case Qt::Key_Right: page = m_current + 1; break;
+    case Qt::Key_Home: page = 0; break;
+    case Qt::Key_End: page = m_pages - 1; break;
+    default:
+        Control::keyPressEvent(event);
+        return;
+    }
+    if (isSuppressed() || !isEnabled()) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int old = m_current;
+    setCurrentPage(page);
+    if (m_current != old)
+        sendActions(ValueChanged);
 }
 
 void PageControl::mousePressEvent(QMouseEvent *event)

@@ -5,7 +5,7 @@
 namespace platform {
 
 // A row of dots, one per page, the current one highlighted. A tap on the left or right half
-// moves one page back or on and reports ValueChanged.
+// (or the left and right arrow key) moves one page back or on and reports ValueChanged.
 class PageControl : public Control {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ public:
 
 protected:
     void draw(QPainter &painter, const QRectF &rect) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
