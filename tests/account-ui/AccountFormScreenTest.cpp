@@ -1,7 +1,5 @@
 #include "AccountScreenTest.h"
 
-#include <QApplication>
-
 #include "account-ui/FVLoginViewController.h"
 #include "account-ui/FVUserInputViewController.h"
 #include "platform/views/Image.h"
@@ -10,6 +8,8 @@
 #include "platform/views/TableView.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
+
+#include <QApplication>
 
 using namespace filvano::test;
 using Form = FVUserInputViewController;
