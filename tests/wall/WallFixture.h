@@ -6,6 +6,8 @@
 #include "collection-ui/FVCollectionViewController.h"
 #include "collection-ui/FVWallViewFlowLayout.h"
 #include "collection-ui/WallCollectionViewCell.h"
+#include "database/Transaction.h"
+#include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Device.h"
@@ -42,11 +44,15 @@ protected:
     // Saves generated disc titles under the given titles (ids D1, D2, ...) and rebuilds the list.
     static void storeTitles(const QStringList &titles)
     {
+        // One transaction: each statement of a save would otherwise commit (and sync) on its own.
+        Transaction transaction(VOVovazuduZeridav::sharedManager());
+        ASSERT_TRUE(transaction.status().ok());
         for (int i = 0; i < titles.size(); ++i) {
             auto disc = catalogue_generator::generatedDisc(i + 1);
             disc->setDataValue(titles.at(i), QStringLiteral("title"));
             ASSERT_TRUE(disc->saveToDatabaseUsingTransaction(false).ok());
         }
+        ASSERT_TRUE(transaction.commit().ok());
         rebuildList();
     }
 
