@@ -17,6 +17,7 @@ void TestEnvironment::SetUp()
     ASSERT_TRUE(m_root->isValid()) << m_root->errorString().toStdString();
     platform::SettingsStore::resetStandard();
     platform::Paths::setDataRoot(m_root->path());
+    guardClosedRoot();
     platform::Keychain::setBackendForTesting(std::make_unique<platform::KeychainBackendMemory>());
 }
 
@@ -25,8 +26,16 @@ void TestEnvironment::TearDown()
     // The store writes itself out on reset, so it goes while its folder still exists.
     platform::SettingsStore::resetStandard();
     platform::Keychain::setBackendForTesting(std::make_unique<platform::KeychainBackendMemory>());
-    platform::Paths::setDataRoot(QString());
+    platform::Paths::closeDataRoot();
     m_root.reset();
+}
+
+void TestEnvironment::guardClosedRoot()
+{
+    // Work a test leaves running must not reach the user's own folder once the root is gone.
+    platform::Paths::setClosedRootHandler([] {
+        ADD_FAILURE() << "the data root was used after its test had ended (work left running by a test)";
+    });
 }
 
 QString TestEnvironment::dataRoot() const { return m_root ? m_root->path() : QString(); }

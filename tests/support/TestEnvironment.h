@@ -18,6 +18,8 @@ protected:
 
     // The temporary data root of this test.
     QString dataRoot() const;
+    // Fails the running test when anything asks for the data root while it is closed.
+    static void guardClosedRoot();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;

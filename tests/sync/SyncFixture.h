@@ -9,6 +9,7 @@
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
+#include "sync/SyncStateCheck.h"
 
 #include <QMutex>
 #include <QTimeZone>
@@ -65,6 +66,9 @@ protected:
 
     void TearDown() override
     {
+        // A state check the test started still reads the settings and asks the service.
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30),
+                                                       [] { return SyncStateCheck::checksInFlight() == 0; }));
         FVNetworkManager::resetSharedManager();
         platform::DispatchQueue::drainMain(std::chrono::seconds(2));
         m_tokens.clear();
