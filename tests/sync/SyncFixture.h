@@ -90,8 +90,10 @@ protected:
     // has not yet set its activity counts as running).
     void waitForIdle()
     {
+        // A state check still asking the service may start a synchronisation when it answers.
         const bool idle = platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] {
-            return !manager().runValues().isSyncing() && manager().queue().observedOperationCount() == 0
+            return SyncStateCheck::checksInFlight() == 0 && !manager().runValues().isSyncing()
+                && manager().queue().observedOperationCount() == 0
                 && manager().runValues().activity().isNull() && manager().runValues().ofItems() == 0;
         });
         ASSERT_TRUE(idle);
