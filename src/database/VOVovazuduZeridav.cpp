@@ -166,6 +166,12 @@ void VOVovazuduZeridav::moveOldLayout()
 
 bool VOVovazuduZeridav::copyAndOpenDatabaseFile()
 {
+    // With the root taken away the catalogue stays closed: any default folder would be the
+    // user's own catalogue.
+    if (platform::Paths::documentsDirectory().isEmpty()) {
+        qWarning("No data root: the catalogue stays closed");
+        return false;
+    }
     moveOldLayout();
     const QString folder = dbFolderPath();
     const QString file = databaseFilePath();

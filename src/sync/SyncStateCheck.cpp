@@ -9,10 +9,13 @@
 #include "settings/UserDefaultsManager.h"
 
 #include <QDateTime>
+#include <atomic>
 #include <optional>
 #include <utility>
 
 namespace {
+
+std::atomic<int> inFlight{0};
 
 const QString errorKey = QStringLiteral("error");
 const QString localKey = QStringLiteral("LocalSynchronizedDate");
@@ -53,15 +56,23 @@ void putStamps(QVariantMap &result, const QString &local, const QString &server,
 void SyncStateCheck::checkSyncState(std::function<void(const QVariantMap &)> completion, bool checkCounters,
                                     std::shared_ptr<void> keepAlive)
 {
+    ++inFlight;
     platform::DispatchQueue::global().async([keepAlive = std::move(keepAlive), completion = std::move(completion),
                                              checkCounters] {
         const QVariantMap result = checkCounters ? synchronousSyncStateCheckWithCounters()
                                                  : synchronousSyncStateCheckWithIgnoreUnuploaded(false);
-        if (!completion)
+        if (!completion) {
+            --inFlight;
             return;
-        platform::DispatchQueue::main().async([completion, result] { completion(result); });
+        }
+        platform::DispatchQueue::main().async([completion, result] {
+            completion(result);
+            --inFlight;
+        });
     });
 }
+
+int SyncStateCheck::checksInFlight() { return inFlight.load(); }
 
 QVariantMap SyncStateCheck::synchronousSyncStateCheckWithIgnoreUnuploaded(bool ignoreUnuploaded)
 {

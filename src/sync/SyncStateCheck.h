@@ -17,4 +17,7 @@ public:
     // `keepAlive` is held until the check has run.
     static void checkSyncState(std::function<void(const QVariantMap &result)> completion, bool checkCounters,
                                std::shared_ptr<void> keepAlive);
+    // Checks started and not yet answered on the main queue; whoever takes the settings or the
+    // catalogue away waits for none to be left.
+    static int checksInFlight();
 };

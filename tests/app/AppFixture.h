@@ -82,6 +82,7 @@ protected:
     void TearDown() override
     {
         delegate.reset();
+        harness.close();
         platform::EventSimulator::drainMainQueue();
         platform::Registry::shared().clear();
         platform::setLogSink({});

@@ -1,4 +1,5 @@
 #include "CollectionListFixture.h"
+#include "support/CatalogueTestFixture.h"
 
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionSections.h"
@@ -41,7 +42,11 @@ QStringList queueIds(const std::shared_ptr<CollectionItems> &items)
 
 } // namespace
 
-TEST(CollectionSections, ModesGiveTheirTitles)
+// Parental rating titles come from the catalogue, and labels and arrangements from the settings.
+class CollectionSectionsTest : public CatalogueTestFixture {};
+class CollectionListArrangementTest : public CatalogueTestFixture {};
+
+TEST_F(CollectionSectionsTest, ModesGiveTheirTitles)
 {
     const auto record = disc("X", {});
     struct Case { const char *mode; QVariant value; QStringList titles; };
@@ -72,7 +77,7 @@ TEST(CollectionSections, ModesGiveTheirTitles)
 
 // A rebuild titles each distinct value once; what it files a record under must not depend on
 // which record brought the value first (parental names also hang on the rating country).
-TEST(CollectionSections, OneTitlerForManyRecordsAgreesWithEachRecordAlone)
+TEST_F(CollectionSectionsTest, OneTitlerForManyRecordsAgreesWithEachRecordAlone)
 {
     const QList<CollectionItemPtr> records{disc("A", {{"country_name", "Germany"}}), disc("B", {{"country_name", "Canada"}}),
                                            disc("C", {{"serie_parental_rating", qint64(1)}}), disc("D", {})};
@@ -94,7 +99,7 @@ TEST(CollectionSections, OneTitlerForManyRecordsAgreesWithEachRecordAlone)
     }
 }
 
-TEST(CollectionSections, WatchedTimes)
+TEST_F(CollectionSectionsTest, WatchedTimes)
 {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const qint64 t = now.toSecsSinceEpoch();
@@ -130,7 +135,7 @@ TEST(CollectionSections, WatchedTimes)
     tzset();
 }
 
-TEST(CollectionListArrangement, CollectionNumberSectionsInBothDirections)
+TEST_F(CollectionListArrangementTest, CollectionNumberSectionsInBothDirections)
 {
     const QVariantMap sorting{{"sort-items-key", "data._collection_num"}, {"zero/negative-values-last", true},
                               {"sections-distribution-mode", "collection_num"}, {"section-title-key", "data._collection_num"}};
@@ -148,7 +153,7 @@ TEST(CollectionListArrangement, CollectionNumberSectionsInBothDirections)
     }
 }
 
-TEST(CollectionListArrangement, SortOrderTitlesCountAsGreatest)
+TEST_F(CollectionListArrangementTest, SortOrderTitlesCountAsGreatest)
 {
     const QVariantMap sorting{{"sections-distribution-mode", "value"}, {"section-title-key", "data.v"},
                               {"sort-order", QVariantList{"A", "B"}}};
@@ -157,7 +162,7 @@ TEST(CollectionListArrangement, SortOrderTitlesCountAsGreatest)
     EXPECT_EQ(CollectionListArrangement::distribute(records, sorting, false, {}, "-")->sectionSequence, (QStringList{"B", "A", "X"}));
 }
 
-TEST(CollectionListArrangement, ARecordInSeveralSectionsIsListedOncePerSection)
+TEST_F(CollectionListArrangementTest, ARecordInSeveralSectionsIsListedOncePerSection)
 {
     platform::SettingsStore::standard().setValue("WatchedOptionExtended", true);
     const qint64 now = QDateTime::currentSecsSinceEpoch();

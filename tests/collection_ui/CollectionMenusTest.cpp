@@ -1,6 +1,7 @@
 // The collection screen's bar, search, index strip, menu and actions on checked titles, on the
 // fake service and a fake report site.
 #include "CollectionUiFixture.h"
+#include "support/CatalogueTestFixture.h"
 
 #include "FakePeer.h"
 #include "collection-ui/CollectionDropdownMenuModel.h"
@@ -875,7 +876,10 @@ TEST_F(CollectionMenusTest, LaunchedFromAnotherApplicationTheReturnButtonOffersT
     FVExternalLaunchManager::resetForTesting();
 }
 
-TEST(CollectionNumberingTest, BoxSetsNumberTheirChildrenAndEachTitleOnce)
+// Records look their box sets up in the catalogue.
+class CollectionNumberingTest : public CatalogueTestFixture {};
+
+TEST_F(CollectionNumberingTest, BoxSetsNumberTheirChildrenAndEachTitleOnce)
 {
     const auto disc = [](const QString &id) { return DiscItem::discTitleWithServiceId(id); };
     const auto boxSet = disc(QStringLiteral("B1"));

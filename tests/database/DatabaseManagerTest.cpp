@@ -41,6 +41,23 @@ TEST_F(DatabaseManagerTest, FirstUseMakesTheCatalogueFromTheTemplateAndReopensIt
     EXPECT_EQ(count(QString::fromLatin1(countUltraHD)), 1);
 }
 
+TEST_F(DatabaseManagerTest, WithTheRootClosedTheCatalogueStaysClosedAndMakesNoFolder)
+{
+    std::atomic<int> asked = 0;
+    platform::Paths::setClosedRootHandler([&asked] { ++asked; });
+    platform::Paths::closeDataRoot();
+    VOVovazuduZeridav::resetSharedManager();
+    EXPECT_EQ(db().sqliteDatabase(), nullptr);
+    EXPECT_EQ(count(QString::fromLatin1(countUltraHD)), 0);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Documents")));
+    EXPECT_GT(asked.load(), 0);
+
+    VOVovazuduZeridav::resetSharedManager();
+    platform::Paths::setDataRoot(dataRoot());
+    guardClosedRoot();
+    EXPECT_EQ(count(QString::fromLatin1(countUltraHD)), 1);
+}
+
 TEST_F(DatabaseManagerTest, ClearDatabaseStartsAgainFromTheTemplate)
 {
     auto &settings = platform::SettingsStore::standard();

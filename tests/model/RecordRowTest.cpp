@@ -1,6 +1,7 @@
 #include "database/RecordPersistence.h"
 #include "database/RecordRow.h"
 #include "model/DiscItem.h"
+#include "support/TestEnvironment.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -34,9 +35,12 @@ struct Statement {
 
 } // namespace
 
+// Records read their labels' settings.
+class RecordRowTest : public filvano::test::TestEnvironment {};
+
 // A record made from a compact row answers exactly what a record made from the row's map does,
 // before and after its map is made, and a change keeps every other value.
-TEST(RecordRowTest, RowRecordsAnswerAsMapRecords)
+TEST_F(RecordRowTest, RowRecordsAnswerAsMapRecords)
 {
     Statement s;
     QVariantMap map;
@@ -75,7 +79,7 @@ TEST(RecordRowTest, RowRecordsAnswerAsMapRecords)
 }
 
 // Rows compare equal only when every column holds the same kind and value.
-TEST(RecordRowTest, SameValuesAndLayouts)
+TEST_F(RecordRowTest, SameValuesAndLayouts)
 {
     const auto layout = std::make_shared<const RecordRow::Layout>(QStringList{"a", "b"});
     using Fill = void (*)(RecordRow &);
@@ -110,7 +114,7 @@ TEST(RecordRowTest, SameValuesAndLayouts)
 // A sort's extra fields join a held row without copying it: the held columns read through it,
 // a name both give reads the added column, and only values made from the held row's own columns
 // may be left to it.
-TEST(RecordRowTest, RowsJoinedToAHeldRow)
+TEST_F(RecordRowTest, RowsJoinedToAHeldRow)
 {
     const auto heldLayout = std::make_shared<const RecordRow::Layout>(QStringList{"rowid", "title", "conc_directors"});
     const auto heldRow = [&](const char *title) {
@@ -151,7 +155,7 @@ TEST(RecordRowTest, RowsJoinedToAHeldRow)
 
 // A row keeps a few worked-out values; when a new one comes, the one asked for longest ago goes,
 // so a value every list asks for (the title's sort value) stays however many others come.
-TEST(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
+TEST_F(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
 {
     const auto layout = std::make_shared<const RecordRow::Layout>(QStringList{"a"});
     RecordRow row(layout);
@@ -195,7 +199,7 @@ TEST(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
 
 // Rows wider than a word of kinds, filled with and without a reservation, read every column
 // back: values sit only where a column is not null, and texts keep their bytes.
-TEST(RecordRowTest, WideRowsReadEveryColumnBack)
+TEST_F(RecordRowTest, WideRowsReadEveryColumnBack)
 {
     constexpr int kColumns = 100;
     QStringList names;

@@ -2,6 +2,7 @@
 
 #include "ui/theme/FVThemeManager.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Paths.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/Button.h"
 #include "platform/views/DeviceOrientation.h"
@@ -65,11 +66,18 @@ ScreenHarness::ScreenHarness(Device device, Theme theme, bool animated)
     // A blinking text cursor would make a screenshot depend on when it was taken.
     QApplication::setCursorFlashTime(0);
     setDevice(device);
-    setTheme(theme);
+    // A fixture's harness is made between two tests' data roots; the set-up's fresh settings
+    // would drop the theme anyway.
+    if (!platform::Paths::isDataRootClosed())
+        setTheme(theme);
 }
 
-ScreenHarness::~ScreenHarness()
+ScreenHarness::~ScreenHarness() { close(); }
+
+void ScreenHarness::close()
 {
+    if (!m_window)
+        return;
     platform::EventSimulator::drainMainQueue();
     m_window.reset();
     platform::EventSimulator::drainMainQueue();

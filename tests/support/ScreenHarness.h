@@ -53,6 +53,9 @@ public:
     void show(platform::ViewController *root);
     void setDevice(Device device);
     void setTheme(Theme theme);
+    // Runs what the screens left on the main queue and takes the window down, while the test's
+    // data root is still there; the destructor does it otherwise.
+    void close();
     Device device() const { return m_device; }
     Theme theme() const { return m_theme; }
 

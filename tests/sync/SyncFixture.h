@@ -9,6 +9,7 @@
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
+#include "sync/SyncStateCheck.h"
 
 #include <QMutex>
 #include <QTimeZone>
@@ -65,6 +66,9 @@ protected:
 
     void TearDown() override
     {
+        // A state check the test started still reads the settings and asks the service.
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30),
+                                                       [] { return SyncStateCheck::checksInFlight() == 0; }));
         FVNetworkManager::resetSharedManager();
         platform::DispatchQueue::drainMain(std::chrono::seconds(2));
         m_tokens.clear();
@@ -86,8 +90,10 @@ protected:
     // has not yet set its activity counts as running).
     void waitForIdle()
     {
+        // A state check still asking the service may start a synchronisation when it answers.
         const bool idle = platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] {
-            return !manager().runValues().isSyncing() && manager().queue().observedOperationCount() == 0
+            return SyncStateCheck::checksInFlight() == 0 && !manager().runValues().isSyncing()
+                && manager().queue().observedOperationCount() == 0
                 && manager().runValues().activity().isNull() && manager().runValues().ofItems() == 0;
         });
         ASSERT_TRUE(idle);

@@ -4,6 +4,7 @@
 #include "WebEngineWait.h"
 
 #include "platform/devices/WebView.h"
+#include "platform/foundation/Paths.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -11,7 +12,10 @@
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/controls/ProgressView.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <future>
 
 namespace {
@@ -276,6 +280,41 @@ TEST_F(WebBrowserTest, Screenshots)
         }));
         screen->saveScreenshot(QStringLiteral("browser"));
     }
+}
+
+// A stored page keeps its files in the data root's "WebEngine" folder, and in the new root's once
+// the root has moved (the engine used to stay in the first test's folder, recreating it after the
+// test had removed it); without a root a page keeps them in memory, never beside the program.
+TEST_F(WebBrowserTest, StoredPagesKeepTheirFilesInTheDataRootAndFollowIt)
+{
+    // The engine writes on its own threads after a view has gone: these roots outlive the test.
+    static QTemporaryDir kept;
+    struct StoredPages {
+        StoredPages() { platform::WebView::setOffTheRecord(false); }
+        ~StoredPages() { platform::WebView::setOffTheRecord(true); }
+    } stored;
+    for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString engineFolder = kept.filePath(name) + QStringLiteral("/WebEngine");
+        platform::Paths::setDataRoot(kept.filePath(name));
+        platform::WebView view(QRectF(0, 0, 320, 480));
+        ASSERT_TRUE(view.engineView());
+        EXPECT_FALSE(view.usesPrivateProfile());
+        ASSERT_TRUE(view.loadHTMLString(QStringLiteral("<p>stored</p>"), QUrl(QStringLiteral("https://stored.invalid/"))));
+        EXPECT_TRUE(waitFor([&] { return !QDir(engineFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot); }));
+    }
+
+    int asked = 0;
+    platform::Paths::setClosedRootHandler([&asked] { ++asked; });
+    platform::Paths::closeDataRoot();
+    {
+        platform::WebView view(QRectF(0, 0, 320, 480));
+        EXPECT_TRUE(view.usesPrivateProfile());
+    }
+    EXPECT_GT(asked, 0);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("WebEngine")));
+    platform::Paths::setDataRoot(dataRoot());
+    guardClosedRoot();
 }
 
 } // namespace

@@ -50,8 +50,9 @@ public:
 class WebEngineBackend {
 public:
     virtual ~WebEngineBackend() = default;
-    // A page in the shared profile: stored under `storageRoot`, or kept in memory when it is
-    // empty. The profile is made by the first page; later pages share it.
+    // A page in the shared stored profile, its files under `storageRoot` (moved there when an
+    // earlier page had another), or in the shared in-memory profile when it is empty. Each
+    // profile is made by its first page.
     virtual std::unique_ptr<WebPageEngine> createPage(QWidget *parent, WebPageEngine::Callbacks callbacks,
                                                       const QString &storageRoot) = 0;
 };

@@ -49,7 +49,9 @@ WebView::WebView(const QRectF &frame, QWidget *parent) : View(frame, parent)
     callbacks.urlChanged = [this] { Q_EMIT historyChanged(); };
     callbacks.allowsUrl = [this](const QUrl &url) { return decideNavigation(url); };
     callbacks.acceptsCertificate = [](const QByteArray &certificate) { return isTrustedCertificate(certificate); };
-    const QString storage = g_offTheRecord ? QString() : QDir(Paths::dataRoot()).filePath(QStringLiteral("WebEngine"));
+    // Without a data root (closed) the page keeps its data in memory rather than beside the program.
+    const QString root = g_offTheRecord ? QString() : Paths::dataRoot();
+    const QString storage = root.isEmpty() ? QString() : QDir(root).filePath(QStringLiteral("WebEngine"));
     m_engine = backend->createPage(this, std::move(callbacks), storage);
     m_engine->widget()->setGeometry(QRect(QPoint(), frame.size().toSize()));
 }

@@ -77,8 +77,8 @@ public:
     // Runs the script in the page; the completion gets its result (invalid on a script error).
     void evaluateJavaScript(const QString &script, std::function<void(const QVariant &)> completion);
 
-    // The profile pages share is stored under the private data root, or kept in memory only after
-    // setOffTheRecord(true) (tests), which must come before the first web view.
+    // The profile pages share is stored under the private data root (and moves with it), or kept
+    // in memory only while the root is closed or after setOffTheRecord(true) (tests).
     static void setOffTheRecord(bool offTheRecord);
     // This view's pages keep cookies, cache and history in memory only, apart from other views.
     void usePrivateProfile();

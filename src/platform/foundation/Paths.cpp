@@ -7,6 +7,7 @@
 #include <QHash>
 #include <algorithm>
 #include <QStandardPaths>
+#include <QtGlobal>
 #include <mutex>
 
 namespace platform {
@@ -14,6 +15,8 @@ namespace platform {
 namespace {
 std::mutex pathsMutex;
 QString dataRootOverride;
+bool dataRootClosed = false;
+std::function<void()> closedRootHandler;
 QString resourceDirOverride;
 QHash<QString, QString> resourceIndex;
 QString indexedDirectory;
@@ -21,7 +24,15 @@ QString indexedDirectory;
 
 QString Paths::dataRoot()
 {
-    std::lock_guard lock(pathsMutex);
+    std::unique_lock lock(pathsMutex);
+    if (dataRootClosed) {
+        const std::function<void()> handler = closedRootHandler;
+        lock.unlock();
+        qCritical("The data root was asked for while it is closed");
+        if (handler)
+            handler();
+        return QString();
+    }
     QString root = dataRootOverride;
     if (root.isEmpty())
         root = qEnvironmentVariable("FILVANO_DATA_ROOT");
@@ -37,11 +48,34 @@ void Paths::setDataRoot(const QString &path)
 {
     std::lock_guard lock(pathsMutex);
     dataRootOverride = path;
+    dataRootClosed = false;
+}
+
+void Paths::closeDataRoot()
+{
+    std::lock_guard lock(pathsMutex);
+    dataRootOverride.clear();
+    dataRootClosed = true;
+}
+
+bool Paths::isDataRootClosed()
+{
+    std::lock_guard lock(pathsMutex);
+    return dataRootClosed;
+}
+
+void Paths::setClosedRootHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(pathsMutex);
+    closedRootHandler = std::move(handler);
 }
 
 QString Paths::ensureFolder(const QString &name)
 {
-    const QString path = dataRoot() + QLatin1Char('/') + name;
+    const QString root = dataRoot();
+    if (root.isEmpty())
+        return QString();
+    const QString path = root + QLatin1Char('/') + name;
     QDir().mkpath(path);
     return path;
 }

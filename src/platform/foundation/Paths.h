@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -9,10 +10,17 @@ namespace platform {
 // folder; tests set their own temporary root.
 class Paths {
 public:
+    // Empty while the root is closed.
     static QString dataRoot();
     static void setDataRoot(const QString &path);
 
-    // Folders under the root; each is created on first request.
+    // Takes a test's root away until the next setDataRoot(): work left over from the test then
+    // gets empty paths and reports to the handler, rather than falling back to the user's folder.
+    static void closeDataRoot();
+    static bool isDataRootClosed();
+    static void setClosedRootHandler(std::function<void()> handler);
+
+    // Folders under the root; each is created on first request. Empty while the root is closed.
     static QString documentsDirectory();
     static QString cachesDirectory();
     static QString temporaryDirectory();

@@ -7,10 +7,12 @@
 
 namespace platform {
 
-int finishProcess(int exitCode, std::chrono::milliseconds grace)
+int finishProcess(int exitCode, std::chrono::milliseconds grace, const std::function<void()> &beforeQuickExit)
 {
     if (WorkerPool::waitForAllTasks(grace))
         return exitCode;
+    if (beforeQuickExit)
+        beforeQuickExit();
     std::fflush(nullptr);
     std::_Exit(exitCode);
 }

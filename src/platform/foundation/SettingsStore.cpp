@@ -68,6 +68,9 @@ bool SettingsStore::State::flushLocked()
 {
     if (!dirty)
         return true;
+    // A store made while the data root was closed has no file.
+    if (filePath.isEmpty())
+        return false;
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     const Status written = PropertyList::writeFile(values, filePath);
     if (!written) {
@@ -81,8 +84,10 @@ bool SettingsStore::State::flushLocked()
 SettingsStore &SettingsStore::standard()
 {
     std::lock_guard lock(standardMutex);
-    if (!standardStore)
-        standardStore = std::make_unique<SettingsStore>(Paths::dataRoot() + QStringLiteral("/Preferences/settings.plist"));
+    if (!standardStore) {
+        const QString root = Paths::dataRoot();
+        standardStore = std::make_unique<SettingsStore>(root.isEmpty() ? QString() : root + QStringLiteral("/Preferences/settings.plist"));
+    }
     return *standardStore;
 }
 

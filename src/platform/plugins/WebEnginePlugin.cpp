@@ -58,17 +58,22 @@ private:
 
 QWebEngineProfile *sharedProfile(const QString &storageRoot)
 {
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        if (storageRoot.isEmpty()) {
-            profile = new QWebEngineProfile(QCoreApplication::instance());
-        } else {
-            profile = new QWebEngineProfile(QStringLiteral("Filvano"), QCoreApplication::instance());
-            profile->setPersistentStoragePath(storageRoot);
-            profile->setCachePath(QDir(storageRoot).filePath(QStringLiteral("Cache")));
-        }
+    if (storageRoot.isEmpty()) {
+        static QPointer<QWebEngineProfile> inMemory;
+        if (!inMemory)
+            inMemory = new QWebEngineProfile(QCoreApplication::instance());
+        return inMemory;
     }
-    return profile;
+    static QPointer<QWebEngineProfile> stored;
+    if (!stored)
+        stored = new QWebEngineProfile(QStringLiteral("Filvano"), QCoreApplication::instance());
+    // The files follow the data root when it moves (each test has its own), never staying in a
+    // folder that has gone.
+    if (QDir::cleanPath(stored->persistentStoragePath()) != QDir::cleanPath(storageRoot)) {
+        stored->setPersistentStoragePath(storageRoot);
+        stored->setCachePath(QDir(storageRoot).filePath(QStringLiteral("Cache")));
+    }
+    return stored;
 }
 
 class EnginePage : public WebPageEngine {
