@@ -3,6 +3,7 @@
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/OperationQueue.h"
 #include "remote/RemoteConfiguration.h"
 #include "remote/RemoteURL.h"
 #include "service/CommonReplyParsers.h"
@@ -221,6 +222,11 @@ std::shared_ptr<MediaCenterAPI> MediaCenterAPI::requestWithCmd(MediaCenterComman
 void MediaCenterAPI::cancelAllRequests()
 {
     cancelAll(mediaCenterQueue());
+}
+
+void MediaCenterAPI::waitUntilQueueIsIdle()
+{
+    mediaCenterQueue().queue->waitUntilAllOperationsAreFinished();
 }
 
 platform::Result<QVariant> MediaCenterAPI::send()

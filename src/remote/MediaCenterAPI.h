@@ -70,6 +70,9 @@ public:
                                qint64 port, Credentials credentials = Credentials::Send);
     static QString commandText(MediaCenterCommand command);
     static void cancelAllRequests();
+    // Tests: waits until every queued command has left the queue. A command's completion can
+    // run before its operation leaves, while it still counts against the bound.
+    static void waitUntilQueueIsIdle();
 
     MediaCenterCommand command() const { return m_command; }
     RemoteModel server() const { return m_server; }

@@ -283,6 +283,9 @@ TEST_F(PlayScreenTest, ALockedEntryIgnoresOtherChoicesAndAFullQueueFreesIt)
     EXPECT_FALSE(cell->showActivity());
 
     // With the media centers' queue full the request is refused outright: no reply will come.
+    // The answered command may still hold its place in the queue; filling beside it would
+    // leave a free place once it goes.
+    MediaCenterAPI::waitUntilQueueIsIdle();
     answers.clear();
     pc.gate().hold();
     for (int index = 0; index <= MediaCenterAPI::queueLimit; ++index)
