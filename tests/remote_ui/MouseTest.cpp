@@ -12,6 +12,7 @@
 #include "platform/views/TableViewCell.h"
 #include "remote/FVMouseSettingsViewController.h"
 #include "remote/FVMouseViewController.h"
+#include "remote/MediaCenterAPI.h"
 #include "remote/Remote.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
@@ -189,6 +190,8 @@ TEST_F(MouseTest, AClickTheFullQueueRefusesLetsMovesCancelAgainAtOnce)
 {
     FakePeerMediaCenterPC pc;
     FVMouseViewController *mouse = showMouse(pc);
+    // The status check's command may still hold its place in the queue after its answer came.
+    MediaCenterAPI::waitUntilQueueIsIdle();
     pc.gate().hold();
     const RemoteModel server = *tracker().currentServer();
     ASSERT_TRUE(MediaCenterAPI::requestWithCmd(MediaCenterCommand::Ping, {}, server, 51414, true, 3, {}));
