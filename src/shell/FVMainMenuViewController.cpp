@@ -47,6 +47,7 @@
 #include "ui/containers/Storyboard.h"
 #include "ui/services/ViewHelpers.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -80,7 +81,17 @@ const QStringList &FVMainMenuViewController::topControllerIdentifiers()
 
 FVMainMenuViewController::FVMainMenuViewController(QObject *parent) : FVBaseViewController(parent) {}
 
-FVMainMenuViewController::~FVMainMenuViewController() = default;
+FVMainMenuViewController::~FVMainMenuViewController()
+{
+    // A top screen the menu made but that is not on show has no parent: the menu alone keeps it,
+    // so it goes with the menu rather than live on, reacting to notifications.
+    for (QPointer<platform::ViewController> *slot :
+         {&m_collectionNC, &m_personsNC, &m_personsSC, &m_releasesNC, &m_trailersNC, &m_remoteNC, &m_serverNC,
+          &m_serverSC, &m_settingsNC, &m_friendsNC, &m_friendsSC}) {
+        if (*slot && !(*slot)->parent())
+            delete slot->data();
+    }
+}
 
 void FVMainMenuViewController::loadView()
 {

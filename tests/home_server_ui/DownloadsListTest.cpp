@@ -33,7 +33,7 @@ using namespace filvano::test;
 
 namespace {
 
-constexpr qint64 mebibyte = 1024 * 1024;
+constexpr qint64 oneMebibyte = 1024 * 1024;
 
 } // namespace
 
@@ -167,7 +167,7 @@ protected:
     }
 
     static inline DownloadsManager *existing = nullptr;
-    qint64 freeSpace = 900 * mebibyte;
+    qint64 freeSpace = 900 * oneMebibyte;
     std::shared_ptr<FakeDownloadsCatalogue> catalogue;
     int listChanges = 0;
     bool hooksInstalled = false;
@@ -176,13 +176,13 @@ protected:
 
 TEST_F(DownloadsListTest, RunningDownloadRefillsOnlyItsRowAndTheFooterFollowsTheFreeSpace)
 {
-    writeFile(QStringLiteral("D121_Disc 1_1.mp4"), 3 * mebibyte);
+    writeFile(QStringLiteral("D121_Disc 1_1.mp4"), 3 * oneMebibyte);
     startQueue();
     DownloadsController *list = showList();
     EXPECT_EQ(list->navigationItem()->title(), QStringLiteral("Downloads"));
-    EXPECT_EQ(list->freeLabel()->text(), footer(900 * mebibyte));
+    EXPECT_EQ(list->freeLabel()->text(), footer(900 * oneMebibyte));
 
-    const DownloadItemPtr item = stalledDownload(8 * mebibyte, 5 * mebibyte);
+    const DownloadItemPtr item = stalledDownload(8 * oneMebibyte, 5 * oneMebibyte);
     ASSERT_TRUE(item);
     ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 2) << "a new item reloads the list";
     const int reloads = list->reloads();
@@ -191,16 +191,16 @@ TEST_F(DownloadsListTest, RunningDownloadRefillsOnlyItsRowAndTheFooterFollowsThe
     FVWHSTableViewCell *finished = cellAt(list, 1 - row);
     const QString finishedDetails = finished->detailsLabel()->text();
 
-    ASSERT_TRUE(pumpUntil([&] { return item->loaded == 5 * mebibyte; }));
+    ASSERT_TRUE(pumpUntil([&] { return item->loaded == 5 * oneMebibyte; }));
     EXPECT_EQ(list->reloads(), reloads);
     EXPECT_GT(list->refilledRows(), refilled);
     FVWHSTableViewCell *running = cellAt(list, row);
     EXPECT_EQ(running->detailsLabel()->text().left(running->detailsLabel()->text().indexOf(QLatin1String(" ("))),
-              QStringLiteral("%1 of %2").arg(NumberFormats::stringInMemoryFormat(5.0 * mebibyte),
-                                             NumberFormats::stringInMemoryFormat(8.0 * mebibyte)));
+              QStringLiteral("%1 of %2").arg(NumberFormats::stringInMemoryFormat(5.0 * oneMebibyte),
+                                             NumberFormats::stringInMemoryFormat(8.0 * oneMebibyte)));
     EXPECT_DOUBLE_EQ(running->progressView()->progress(), 5.0 / 8.0);
     EXPECT_EQ(running->accessoryImageName(), QStringLiteral("ServerPauseIcon"));
-    EXPECT_EQ(list->freeLabel()->text(), footer(900 * mebibyte - 5 * mebibyte));
+    EXPECT_EQ(list->freeLabel()->text(), footer(900 * oneMebibyte - 5 * oneMebibyte));
     EXPECT_EQ(finished->detailsLabel()->text(), finishedDetails);
 
     // A running row is not selectable.
@@ -212,9 +212,9 @@ TEST_F(DownloadsListTest, TheAccessoryPausesAndResumesTheDownload)
 {
     startQueue();
     DownloadsController *list = showList();
-    const DownloadItemPtr item = stalledDownload(mebibyte, mebibyte / 4);
+    const DownloadItemPtr item = stalledDownload(oneMebibyte, oneMebibyte / 4);
     ASSERT_TRUE(item);
-    ASSERT_TRUE(pumpUntil([&] { return item->loaded == mebibyte / 4; }));
+    ASSERT_TRUE(pumpUntil([&] { return item->loaded == oneMebibyte / 4; }));
     FVWHSTableViewCell *cell = cellAt(list, 0);
 
     harness->tap(cell->accessoryButton());
@@ -232,17 +232,17 @@ TEST_F(DownloadsListTest, TheAccessoryPausesAndResumesTheDownload)
     ASSERT_TRUE(pumpUntil([&] { return !item->isLoading; }));
     cell = cellAt(list, 0);
     EXPECT_EQ(cell->accessoryImageName(), QStringLiteral("ServerInfoIcon"));
-    EXPECT_EQ(cell->detailsLabel()->text(), NumberFormats::stringInMemoryFormat(double(mebibyte)));
+    EXPECT_EQ(cell->detailsLabel()->text(), NumberFormats::stringInMemoryFormat(double(oneMebibyte)));
     EXPECT_TRUE(cell->progressView()->isHidden());
-    EXPECT_EQ(QFileInfo(folderPath(QStringLiteral("D101_Main Movie_1.mp4"))).size(), mebibyte);
+    EXPECT_EQ(QFileInfo(folderPath(QStringLiteral("D101_Main Movie_1.mp4"))).size(), oneMebibyte);
 }
 
 TEST_F(DownloadsListTest, AFailedDownloadShowsTheRetryImageAndItsAccessoryResumesIt)
 {
     startQueue();
     DownloadsController *list = showList();
-    server->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), QByteArray(mebibyte, 'm')}});
-    server->injectFileFault(FakeHomeServer::FileFault::Drop, mebibyte / 2);
+    server->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), QByteArray(oneMebibyte, 'm')}});
+    server->injectFileFault(FakeHomeServer::FileFault::Drop, oneMebibyte / 2);
     manager().addDownload({{QStringLiteral("id"), QStringLiteral("D101")},
                            {QStringLiteral("Number"), QStringLiteral("1")},
                            {QStringLiteral("Name"), QStringLiteral("Main Movie")}});
@@ -330,12 +330,12 @@ TEST_F(DownloadsListTest, AFinishedFilePlaysInTheVideoPlayerWithItsFileUrl)
 
 TEST_F(DownloadsListTest, Screenshots)
 {
-    writeFile(QStringLiteral("D121_Disc 1_1.mp4"), 3 * mebibyte);
-    writePaused(QStringLiteral("D121_2"), QStringLiteral("D121_Disc 2_2.mp4"), 2 * mebibyte, 6 * mebibyte);
+    writeFile(QStringLiteral("D121_Disc 1_1.mp4"), 3 * oneMebibyte);
+    writePaused(QStringLiteral("D121_2"), QStringLiteral("D121_Disc 2_2.mp4"), 2 * oneMebibyte, 6 * oneMebibyte);
     startQueue();
-    const DownloadItemPtr running = stalledDownload(4 * mebibyte, 3 * mebibyte);
+    const DownloadItemPtr running = stalledDownload(4 * oneMebibyte, 3 * oneMebibyte);
     ASSERT_TRUE(running);
-    ASSERT_TRUE(pumpUntil([&] { return running->loaded == 3 * mebibyte; }));
+    ASSERT_TRUE(pumpUntil([&] { return running->loaded == 3 * oneMebibyte; }));
     for (const Harness::Device device : {Harness::Device::Phone, Harness::Device::Tablet})
         for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
             DownloadsController *list = showList(device, theme);

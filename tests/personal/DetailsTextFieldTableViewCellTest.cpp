@@ -30,7 +30,7 @@ struct IconRow {
     std::optional<QString> icon;
 };
 
-class RecordingDelegate : public DetailsTextFieldTableViewCellDelegate {
+class RecordingFieldDelegate : public DetailsTextFieldTableViewCellDelegate {
 public:
     bool detailsTextFieldTableViewCellShouldChangeTextTo(DetailsTextFieldTableViewCell *, platform::TextField *, const QString &text) override
     {
@@ -75,7 +75,7 @@ TEST_F(TextFieldCellTest, TheDelegateDecidesOnTheWholeNewText)
     ScreenHarness harness;
     auto *cell = new DetailsTextFieldTableViewCell;
     cell->setFrame(QRectF(0, 100, 390, 60));
-    RecordingDelegate delegate;
+    RecordingFieldDelegate delegate;
     cell->setDelegate(&delegate);
     cell->configure(PersonalDataEditorFieldModelsContainer<QVariant>(PersonalDataFieldType::Case::collectionNumber,
                                                                      {NumberSlot(PersonalDataFieldModel<QVariant>{qint64(12), "12", {}})}, false));

@@ -11,7 +11,16 @@
 #include <future>
 #include <mutex>
 
-using namespace platform;
+// Declarations, not a using-directive: this file shares a unity batch with others, where all of
+// platform would make names such as NotificationToken ambiguous.
+using platform::BarcodePicker;
+using platform::BarcodePickerOverlay;
+using platform::BarcodePickerSettings;
+using platform::CapturedCode;
+using platform::CodeCaptureSession;
+using platform::CodeDecoder;
+using platform::DispatchQueue;
+namespace CodeType = platform::CodeType;
 using filvano::test::barcodeFrame;
 using filvano::test::emptyFrame;
 

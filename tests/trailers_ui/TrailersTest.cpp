@@ -35,7 +35,7 @@
 namespace filvano::test {
 namespace {
 
-QByteArray coverBytes(const QColor &color)
+QByteArray trailerCoverBytes(const QColor &color)
 {
     QImage cover(94, 120, QImage::Format_RGB32);
     cover.fill(color);
@@ -422,9 +422,9 @@ TEST_F(TrailersTest, DemoSampleFillsBothFeeds)
 
 TEST_F(TrailersTest, Screenshots)
 {
-    service->addImage(QStringLiteral("m1s.jpg"), coverBytes(QColor(200, 120, 40)));
-    service->addImage(QStringLiteral("m1b.jpg"), coverBytes(QColor(200, 120, 40)));
-    service->addImage(QStringLiteral("m4s.jpg"), coverBytes(QColor(60, 110, 170)));
+    service->addImage(QStringLiteral("m1s.jpg"), trailerCoverBytes(QColor(200, 120, 40)));
+    service->addImage(QStringLiteral("m1b.jpg"), trailerCoverBytes(QColor(200, 120, 40)));
+    service->addImage(QStringLiteral("m4s.jpg"), trailerCoverBytes(QColor(60, 110, 170)));
     for (const Harness::Device device : {Harness::Device::Phone, Harness::Device::Tablet})
         for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
             UserDefaultsManager::sharedManager().setTrailersFeedType(0);
