@@ -549,10 +549,19 @@ QString FakeTitleService::addImage(const QString &name, const QByteArray &bytes,
     return imageUrl(name);
 }
 
+QString FakeTitleService::addDrawnImage(const QString &name, std::function<QByteArray()> draw, const QString &contentType)
+{
+    QMutexLocker lock(&m_mutex);
+    serveImage(name, {}, contentType);
+    m_imageDrawers.insert(name, std::move(draw));
+    return imageUrl(name);
+}
+
 void FakeTitleService::serveImage(const QString &name, const QByteArray &bytes, const QString &contentType)
 {
     const bool known = m_images.contains(name);
     m_images.insert(name, {bytes, contentType});
+    m_imageDrawers.remove(name);
     if (known)
         return;
     m_peer.route(QStringLiteral("GET"), QStringLiteral("/images/") + name, [this, name](const RecordedRequest &) {
@@ -563,6 +572,10 @@ void FakeTitleService::serveImage(const QString &name, const QByteArray &bytes, 
             response.body = "<html><body>Not here</body></html>";
             response.contentType = QStringLiteral("text/html");
             return response;
+        }
+        if (const auto drawer = m_imageDrawers.find(name); drawer != m_imageDrawers.end()) {
+            m_images[name].first = (*drawer)();
+            m_imageDrawers.erase(drawer);
         }
         const auto image = m_images.value(name);
         response.body = image.first;

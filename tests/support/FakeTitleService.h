@@ -207,6 +207,10 @@ public:
     // Image files served by GET under "/images/<name>" (a name added again replaces the bytes);
     // returns their URL.
     QString addImage(const QString &name, const QByteArray &bytes, const QString &contentType = QStringLiteral("image/jpeg"));
+    // An image drawn when it is first asked for (then kept): a service with many large covers
+    // starts at once and draws only those a client loads.
+    QString addDrawnImage(const QString &name, std::function<QByteArray()> draw,
+                          const QString &contentType = QStringLiteral("image/jpeg"));
     QString imageUrl(const QString &name) const;
     // Makes an image answer with this HTTP status and no image (404: the host lost the file)
     // until it is set back to 200.
@@ -424,6 +428,7 @@ private:
     static FakeResponse damaged(FakeResponse reply, CommandFault fault);
     QDateTime m_clock;
     QMap<QString, QPair<QByteArray, QString>> m_images; // name -> bytes, content type
+    QMap<QString, std::function<QByteArray()>> m_imageDrawers; // images not drawn yet
     QMap<QString, int> m_imageStatuses;                 // name -> HTTP status other than 200
     QList<MissingTitleReport> m_missingTitleReports;
     QMap<QString, QList<Node>> m_backdrops;             // IMDb or series id -> Backdrop elements

@@ -58,7 +58,8 @@ void collectImages(const Node &node, const QString &prefix, QStringList &names)
         collectImages(child, prefix, names);
 }
 
-// Replaces the fake's plain placeholder images by drawn covers naming their titles.
+// Replaces the fake's plain placeholder images by drawn covers naming their titles, each drawn when
+// a client first loads it.
 void drawCovers(FakeTitleService &service)
 {
     const QString prefix = service.imageUrl({});
@@ -70,11 +71,11 @@ void drawCovers(FakeTitleService &service)
             // offered for choosing a backdrop are wide.
             const bool fullSize = image.endsWith(QLatin1String("-3.jpg"));
             if (image.contains(QLatin1String("-backdrop-")))
-                service.addImage(image, drawCover(name, QStringLiteral("Backdrop"), 640, 360));
+                service.addDrawnImage(image, [name] { return drawCover(name, QStringLiteral("Backdrop"), 640, 360); });
             else
-                service.addImage(image, drawCover(name, image.contains(QLatin1String("back")) ? QStringLiteral("Back cover")
-                                                                                             : subtitle,
-                                                  fullSize ? 700 : 280, fullSize ? 1000 : 400));
+                service.addDrawnImage(image, [name, fullSize, side = image.contains(QLatin1String("back")) ? QStringLiteral("Back cover") : subtitle] {
+                    return drawCover(name, side, fullSize ? 700 : 280, fullSize ? 1000 : 400);
+                });
         }
     };
     for (const Node &title : service.discTitles())
@@ -90,9 +91,11 @@ void drawCovers(FakeTitleService &service)
                     QStringList images;
                     collectImages(episode, prefix, images);
                     for (const QString &image : images)
-                        service.addImage(image, drawEpisodeStill(episode.attribute(QStringLiteral("Name")),
-                                                                 QStringLiteral("S%1 E%2").arg(episode.attribute(QStringLiteral("SeasonNumber")),
-                                                                                               episode.attribute(QStringLiteral("EpisodeNumber")))));
+                        service.addDrawnImage(image, [title = episode.attribute(QStringLiteral("Name")),
+                                                      number = QStringLiteral("S%1 E%2").arg(episode.attribute(QStringLiteral("SeasonNumber")),
+                                                                                             episode.attribute(QStringLiteral("EpisodeNumber")))] {
+                            return drawEpisodeStill(title, number);
+                        });
                 }
         }
     }
