@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <libexif/exif-data.h>
@@ -186,11 +187,14 @@ TEST_F(CoversScreenTest, NoEvidenceAndNoMessageSendsBothCoversAlone)
     pick(screen->coverFrontButton(), filled(600, 800), jpegFile(filled(10, 10), "Canon"));
     pick(screen->coverBackButton(), filled(600, 800));
     confirmAll(screen);
+    // The sending is held while the test looks at the screen: a quick reply would end it first.
+    service->stallCommand(QStringLiteral("ContributeDiscTitleCovers"), std::chrono::minutes(5));
     screen->contributeBarButtonItem()->trigger();
     harness().settle();
     ASSERT_TRUE(answer(QStringLiteral("No")));
     ASSERT_TRUE(answer(QStringLiteral("No")));
     EXPECT_FALSE(contributeEnabled(screen)) << "nothing goes twice while sending";
+    service->stallCommand(QStringLiteral("ContributeDiscTitleCovers"), std::chrono::milliseconds(0));
     ASSERT_TRUE(waitForAlert(QStringLiteral("Your covers"))) << harness().overlayTexts().join(u'|').toStdString();
     const FakeTitleService::Contribution sent = lastContribution();
     EXPECT_EQ(sent.command, QStringLiteral("ContributeDiscTitleCovers"));
