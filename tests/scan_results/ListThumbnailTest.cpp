@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSemaphore>
 #include <chrono>
 
 using filvano::test::FakeTitleService;
@@ -77,10 +78,21 @@ TEST_F(ListThumbnailTest, LoadsOnceAtATimeResizesAndKeepsTheImage)
     const QString big = service.addImage(QStringLiteral("big.jpg"), jpeg(300, 400));
     const QString small = service.addImage(QStringLiteral("small.jpg"), jpeg(30, 40));
     auto item = record(big, small);
+    // The download is held until both calls were made: a quick one would be kept before the
+    // second call, which then delivers the kept image.
+    QSemaphore downloadMayAnswer;
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/images/big.jpg"), [&downloadMayAnswer](const filvano::test::RecordedRequest &) {
+        downloadMayAnswer.acquire();
+        filvano::test::FakeResponse response;
+        response.body = jpeg(300, 400);
+        response.contentType = QStringLiteral("image/jpeg");
+        return response;
+    });
 
     // The second call finds the load under way and does nothing.
     item->loadThumbnailIfNeeded(false);
     item->loadThumbnailIfNeeded(false);
+    downloadMayAnswer.release();
     ASSERT_TRUE(waitForDeliveries(1));
     ASSERT_EQ(deliveries.size(), 1);
     EXPECT_EQ(service.peer().requestCount(QStringLiteral("/images/big.jpg")), 1);
