@@ -104,6 +104,9 @@ void storePin(const QString &pin)
     }
     if (status.ok())
         (void)keychain.removePassword(UserDefaultsManager::keychainService, pinKey);
+    else
+        qWarning("The keychain refused the parental PIN (%s); it is kept as a hash",
+                 qPrintable(status.error().localizedDescription()));
     const QByteArray salt = platform::randomBytes(pinSaltLength);
     store().setValue(ParentalControl::pincodeHashKey,
                      QVariantMap{{QStringLiteral("Algorithm"), pinHashAlgorithm},
@@ -151,6 +154,7 @@ bool ParentalControl::parentalPincodeMatches(const QString &code)
     }
     return platform::constantTimeEquals(pin.toUtf8(), code.toUtf8());
 }
+
 qint64 ParentalControl::parentalMaxAllowed() { return store().value(levelKey).toLongLong(); }
 qint64 ParentalControl::parentalSerieMaxAllowed() { return store().value(serieLevelKey).toLongLong(); }
 bool ParentalControl::parentalAllowUnrated() { return storedFlag(allowUnratedKey); }
