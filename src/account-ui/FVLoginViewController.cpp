@@ -3,6 +3,7 @@
 #include "account/FacebookSessionManager.h"
 #include "account/LoginManager.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/views/AttributedString.h"
@@ -24,6 +25,8 @@
 #include "ui/theme/NamedFonts.h"
 
 #include <QRegularExpression>
+#include <QStringList>
+#include <atomic>
 
 namespace {
 
@@ -55,7 +58,22 @@ QString fillFormat(QString format, const QStringList &values)
     return format;
 }
 
+std::atomic_bool notRememberedNoticeShown{false};
+
+// True once per run while the keychain keeps secrets in memory only; the manager has read the
+// stored sign-in from the keychain by then, so the keychain knows.
+bool takeNotRememberedNotice()
+{
+    UserDefaultsManager::sharedManager();
+    return platform::Keychain::shared().isUsingMemoryFallback() && !notRememberedNoticeShown.exchange(true);
+}
+
 } // namespace
+
+void FVLoginViewController::resetNotRememberedNoticeForTesting()
+{
+    notRememberedNoticeShown = false;
+}
 
 FVLoginViewController::FVLoginViewController(QObject *parent) : FVBaseViewController(parent) {}
 
@@ -154,10 +172,13 @@ void FVLoginViewController::viewDidLoad()
     if (Toolbox::isIPhone4Model())
         welcome.replace(QStringLiteral("\n\n"), QStringLiteral(" "));
     m_wellcomeLabel->setText(welcome);
-    m_noticeLabel->setText(m_facebookShown
-                               ? localized("Notice! Filvano accounts and Facebook accounts are separate and cannot be merged.")
-                               : QString());
-    m_noticeLabel->setHidden(!m_facebookShown);
+    QStringList notices;
+    if (m_facebookShown)
+        notices << localized("Notice! Filvano accounts and Facebook accounts are separate and cannot be merged.");
+    if (takeNotRememberedNotice())
+        notices << platform::localized(notRememberedNotice);
+    m_noticeLabel->setText(notices.join(QStringLiteral("\n\n")));
+    m_noticeLabel->setHidden(notices.isEmpty());
 
     for (platform::Label *label : {m_wellcomeLabel.data(), m_noticeLabel.data(), m_orLabel.data()}) {
         label->setNumberOfLines(0);

@@ -37,6 +37,11 @@ public:
     static QUrl helpAndSupportURL(const QString &languageCode);
     // Facebook is offered only where a Facebook provider is configured.
     static bool isFacebookLoginAvailable();
+    // Said once per run, on the first of these screens, when no secret store keeps the sign-in.
+    static inline const QString notRememberedNotice = QStringLiteral(
+        "No keyring is available on this desktop: your sign-in will not be remembered after Filvano ends.");
+    // Tests: the next screen says it again.
+    static void resetNotRememberedNoticeForTesting();
 
     platform::Label *wellcomeLabel() const { return m_wellcomeLabel; }
     platform::Button *loginButton() const { return m_loginButton; }

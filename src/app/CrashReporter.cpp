@@ -114,6 +114,13 @@ bool crashReportingEnabled()
     return AnalyticsHelper::settings().crashReportingEnabled.value();
 }
 
+// The prepared offer until the application's window shows it.
+QPointer<CustomAlertController> &preparedOffer()
+{
+    static QPointer<CustomAlertController> offer;
+    return offer;
+}
+
 } // namespace
 
 QString CrashReporter::reportPath()
@@ -224,7 +231,18 @@ void CrashReporter::handleCrashReportIfPending()
                           platform::DispatchQueue::global().async(
                               [description, bytes] { handleCrashReportWithDescription(description, bytes); });
                       }});
-    alert->show();
+    // A second launch step in one run offers nothing more.
+    if (preparedOffer())
+        preparedOffer()->deleteLater();
+    preparedOffer() = alert;
+}
+
+void CrashReporter::showCrashReportOffer()
+{
+    CustomAlertController *alert = preparedOffer();
+    preparedOffer() = nullptr;
+    if (alert)
+        alert->show();
 }
 
 void CrashReporter::handleCrashReportWithDescription(const std::optional<QString> &description, const QByteArray &crashData)

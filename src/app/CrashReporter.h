@@ -16,7 +16,11 @@ public:
     static void enable();
     // Installs the handlers whatever the setting; false (logged) when that failed.
     static bool armCapture();
+    // Prepares the offer of a pending report; showCrashReportOffer puts it on screen. On a
+    // desktop a window of its own would open behind the application's, so the offer waits for
+    // that window and shows over whatever it holds.
     static void handleCrashReportIfPending();
+    static void showCrashReportOffer();
     static bool crashReportPending();
     // The pending report's bytes; none when it cannot be read.
     static std::optional<QByteArray> loadPendingCrashReport();

@@ -116,6 +116,9 @@ bool FilvanoAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &option
     launchStep("setupTheme");
     FVThemeManager::sharedManager().updateApplicationThemeIfNeeded();
     FVThemeManager::sharedManager().setupAppearance();
+    // The crash report offer prepared first shows in the window, over every start-up screen.
+    launchStep("showCrashReportOffer");
+    CrashReporter::showCrashReportOffer();
     launchStep("startBonjourScanners");
     FVRemoteDevicesTracker::sharedTracker().startBonjourScannersIfNeeded();
     launchStep("startCastScan");

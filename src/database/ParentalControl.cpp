@@ -1,14 +1,17 @@
 #include "database/ParentalControl.h"
 
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
 
+#include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -55,30 +58,103 @@ void checkLevel(qint64 level)
         qFatal("Wrong parental level (%lld)", static_cast<long long>(level));
 }
 
-} // namespace
+// The PIN as a salted PBKDF2 hash. Enough rounds to make each guess slow, few enough that
+// checking a typed PIN on the main thread stays unnoticeable.
+constexpr int pinHashIterations = 100000;
+// A stored count above this is no record of ours: checking it would stall the program.
+constexpr qint64 maxPinHashIterations = 10000000;
+constexpr int pinSaltLength = 16;
+constexpr int pinHashLength = 32;
+const QString pinHashAlgorithm = QStringLiteral("PBKDF2-HMAC-SHA256");
 
-// A PIN left in the plain settings by an older version moves into the keychain before it is read.
-QString ParentalControl::parentalPincode()
+struct PinHash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+std::optional<PinHash> storedPinHash()
 {
-    std::lock_guard lock(pinMutex);
-    auto &keychain = platform::Keychain::shared();
-    if (store().contains(pinKey)) {
-        const QString plain = store().value(pinKey).toString();
-        if (!plain.isEmpty() && keychain.setPassword(UserDefaultsManager::keychainService, pinKey, plain).ok()) {
-            store().removeValue(pinKey);
-            store().synchronize();
-        } else if (!plain.isEmpty()) {
-            qWarning("The parental PIN could not be moved into the keychain");
-            return plain;
-        } else {
-            store().removeValue(pinKey);
-        }
-    }
-    const auto pin = keychain.password(UserDefaultsManager::keychainService, pinKey);
-    return pin.ok() && !pin.value().isEmpty() ? pin.value() : QString();
+    const QVariantMap record = store().value(ParentalControl::pincodeHashKey).toMap();
+    const qint64 iterations = record.value(QStringLiteral("Iterations")).toLongLong();
+    PinHash hash{int(iterations), record.value(QStringLiteral("Salt")).toByteArray(),
+                 record.value(QStringLiteral("Hash")).toByteArray()};
+    if (record.value(QStringLiteral("Algorithm")).toString() != pinHashAlgorithm || iterations < 1
+        || iterations > maxPinHashIterations || hash.salt.isEmpty() || hash.hash.size() != pinHashLength)
+        return std::nullopt;
+    return hash;
 }
 
-bool ParentalControl::parentalEnabled() { return !parentalPincode().isEmpty(); }
+QString keychainPin()
+{
+    const auto pin = platform::Keychain::shared().password(UserDefaultsManager::keychainService, pinKey);
+    return pin.ok() ? pin.value() : QString();
+}
+
+// In the keychain when it keeps the PIN over a restart, else as a hash in the settings; the
+// caller flushes the store.
+void storePin(const QString &pin)
+{
+    auto &keychain = platform::Keychain::shared();
+    const platform::Status status = keychain.setPassword(UserDefaultsManager::keychainService, pinKey, pin);
+    if (status.ok() && keychain.keepsSecretsAfterExit()) {
+        store().removeValue(ParentalControl::pincodeHashKey);
+        store().setValue(ParentalControl::pincodeInKeychainKey, true);
+        return;
+    }
+    if (status.ok())
+        (void)keychain.removePassword(UserDefaultsManager::keychainService, pinKey);
+    else
+        qWarning("The keychain refused the parental PIN (%s); it is kept as a hash",
+                 qPrintable(status.error().localizedDescription()));
+    const QByteArray salt = platform::randomBytes(pinSaltLength);
+    store().setValue(ParentalControl::pincodeHashKey,
+                     QVariantMap{{QStringLiteral("Algorithm"), pinHashAlgorithm},
+                                 {QStringLiteral("Iterations"), qint64(pinHashIterations)},
+                                 {QStringLiteral("Salt"), salt},
+                                 {QStringLiteral("Hash"), platform::pbkdf2Sha256(pin, salt, pinHashIterations, pinHashLength)}});
+    store().removeValue(ParentalControl::pincodeInKeychainKey);
+}
+
+// An older version kept the PIN in the plain settings: it moves to where it belongs.
+void movePlainPin()
+{
+    if (!store().contains(pinKey))
+        return;
+    const QString plain = store().value(pinKey).toString();
+    store().removeValue(pinKey);
+    if (!plain.isEmpty())
+        storePin(plain);
+    store().synchronize();
+}
+
+} // namespace
+
+bool ParentalControl::parentalEnabled()
+{
+    std::lock_guard lock(pinMutex);
+    movePlainPin();
+    return storedPinHash() || storedFlag(pincodeInKeychainKey) || !keychainPin().isEmpty();
+}
+
+bool ParentalControl::parentalPincodeMatches(const QString &code)
+{
+    if (code.isEmpty())
+        return false;
+    std::lock_guard lock(pinMutex);
+    movePlainPin();
+    if (const std::optional<PinHash> hash = storedPinHash())
+        return platform::constantTimeEquals(platform::pbkdf2Sha256(code, hash->salt, hash->iterations), hash->hash);
+    const QString pin = keychainPin();
+    if (pin.isEmpty()) {
+        // The lock stays on: a keychain that cannot answer now must not switch it off.
+        if (storedFlag(pincodeInKeychainKey))
+            qWarning("The parental PIN cannot be read from the keychain");
+        return false;
+    }
+    return platform::constantTimeEquals(pin.toUtf8(), code.toUtf8());
+}
+
 qint64 ParentalControl::parentalMaxAllowed() { return store().value(levelKey).toLongLong(); }
 qint64 ParentalControl::parentalSerieMaxAllowed() { return store().value(serieLevelKey).toLongLong(); }
 bool ParentalControl::parentalAllowUnrated() { return storedFlag(allowUnratedKey); }
@@ -136,17 +212,15 @@ void ParentalControl::setParentalPincode(const QString &pin)
 {
     {
         std::lock_guard lock(pinMutex);
-        auto &keychain = platform::Keychain::shared();
         store().removeValue(pinKey);
         if (!pin.isEmpty()) {
-            const platform::Status status = keychain.setPassword(UserDefaultsManager::keychainService, pinKey, pin);
-            if (!status.ok())
-                qWarning("The parental PIN could not be stored: %s", qPrintable(status.error().localizedDescription()));
+            storePin(pin);
             store().setValue(levelKey, qint64(8));
             store().setValue(serieLevelKey, qint64(8));
         } else {
-            (void)keychain.removePassword(UserDefaultsManager::keychainService, pinKey);
-            for (const QString &key : {levelKey, serieLevelKey, blockCategoryKey, blockOutsideCategoryKey})
+            (void)platform::Keychain::shared().removePassword(UserDefaultsManager::keychainService, pinKey);
+            for (const QString &key : {pincodeHashKey, pincodeInKeychainKey, levelKey, serieLevelKey, blockCategoryKey,
+                                       blockOutsideCategoryKey})
                 store().removeValue(key);
         }
         store().synchronize();

@@ -6,9 +6,14 @@
 #include <functional>
 #include <limits>
 
-// Parental control of the catalogue: the lock's settings in the settings store, the PIN in the
-// keychain, the "switched off for now" flag, and the announcement of each change. The catalogue
-// front (VOVovazuduZeridav) owns one and forwards the design's members to it.
+// Parental control of the catalogue: the lock's settings in the settings store, the PIN, the
+// "switched off for now" flag, and the announcement of each change. The catalogue front
+// (VOVovazuduZeridav) owns one and forwards the design's members to it.
+//
+// The PIN is kept where it outlives the program: in the keychain when that is a secret store
+// which keeps it, otherwise as a salted PBKDF2 hash in the settings store (never the PIN
+// itself). A lock stored in the keychain leaves a mark in the settings, so a keychain that
+// cannot answer later leaves the lock on rather than off.
 class ParentalControl {
 public:
     // Levels 1..8, 0 unrated, negative unknown; this maximum means "no maximum".
@@ -21,7 +26,8 @@ public:
     ParentalControl &operator=(const ParentalControl &) = delete;
 
     bool parentalEnabled();
-    QString parentalPincode(); // null when none; kept in the keychain, never logged
+    // Whether `code` is the stored PIN; false when there is none. The PIN is never logged.
+    bool parentalPincodeMatches(const QString &code);
     qint64 parentalMaxAllowed();
     qint64 parentalSerieMaxAllowed();
     bool parentalAllowUnrated();
@@ -53,6 +59,10 @@ public:
     using CollectionReloader = std::function<void(std::function<void()> completion)>;
     static void setCollectionReloader(CollectionReloader reloader);
     static void reloadCollectionThen(std::function<void()> completion);
+
+    // The settings keys of the stored hash and of the mark of a PIN in the keychain.
+    static inline const QString pincodeHashKey = QStringLiteral("ParentalPinCodeHash");
+    static inline const QString pincodeInKeychainKey = QStringLiteral("ParentalPinCodeInKeychain");
 
 private:
     void postLockChanged();

@@ -300,8 +300,7 @@ void PasscodeChecker::codeEntred()
             return;
         }
     } else {
-        const QString stored = VOVovazuduZeridav::sharedManager().parental().parentalPincode();
-        if (!stored.isNull() && code == stored) {
+        if (VOVovazuduZeridav::sharedManager().parental().parentalPincodeMatches(code)) {
             success = true;
         } else {
             performTransition();

@@ -44,8 +44,6 @@ public:
     static inline const QString rootKey = QStringLiteral("root");
     static inline const QString navigationIdentifier = QStringLiteral("FVSettingsNCStoryboardIdentifier");
     static inline const QString storyboardIdentifier = QStringLiteral("FVSettingsControllerStoryboardIdentifier");
-    static inline const QString scrollPositionKey = QStringLiteral("SettingsScrollPosition");
-    static inline const QString topViewControllerClassKey = QStringLiteral("SettingsTopViewControllerClass");
     static constexpr int cancelButtonTag = 900;
 
     explicit SettingsController(QObject *parent = nullptr);
@@ -88,12 +86,6 @@ public:
     static int restrictedFieldAlertTypeForItem(const QVariantMap &item);
     // The screen operations a row may name under "action-selector".
     static const QStringList &operationNames();
-
-    // Keeps the scroll position and the screen on top of the stack across launches; loadState
-    // reopens only screens the tree itself opens, and the parental lock only after the passcode.
-    void saveState();
-    void loadState();
-    static const QStringList &restorableClassNames();
 
     void performSegueWithIdentifier(const QString &identifier, QObject *sender) override;
     bool gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer) override;

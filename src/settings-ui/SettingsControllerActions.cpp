@@ -7,7 +7,6 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/SettingsStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "service/User.h"
@@ -49,11 +48,6 @@ QString describe(const QVariantMap &item)
     QString text;
     QDebug(&text).noquote() << item;
     return text;
-}
-
-platform::SettingsStore &defaultsStore()
-{
-    return UserDefaultsManager::sharedManager().defs();
 }
 
 } // namespace
@@ -322,61 +316,6 @@ void SettingsController::openParentalControl(bool animated)
                 navigation->pushViewController(new ParentalControlSettings, animated);
         },
         0, false);
-}
-
-// State --------------------------------------------------------------------------------------
-
-const QStringList &SettingsController::restorableClassNames()
-{
-    // The screens the tree opens from its rows; anything else stored under the key is ignored.
-    static const QStringList names{ParentalControlSettings::className,
-                                   QStringLiteral("FVPersonalizationSettingsViewController"),
-                                   QStringLiteral("RemoteSettings"),
-                                   QStringLiteral("DownloadsSettings"),
-                                   QStringLiteral("SocialSettings"),
-                                   QStringLiteral("OnlineCollection"),
-                                   QStringLiteral("ClearCollectionViewController")};
-    return names;
-}
-
-void SettingsController::saveState()
-{
-    platform::SettingsStore &defaults = defaultsStore();
-    platform::TableView *table = tableView();
-    defaults.setValue(scrollPositionKey, table->contentOffset().y() + table->contentInset().top());
-    platform::NavigationController *navigation = navigationController();
-    platform::ViewController *top = navigation ? navigation->topViewController() : nullptr;
-    if (top && top != this)
-        defaults.setValue(topViewControllerClassKey, QString::fromLatin1(top->metaObject()->className()));
-    else
-        defaults.removeValue(topViewControllerClassKey);
-    defaults.synchronize();
-}
-
-void SettingsController::loadState()
-{
-    platform::SettingsStore &defaults = defaultsStore();
-    const QVariant position = defaults.value(scrollPositionKey);
-    if (position.isValid()) {
-        platform::TableView *table = tableView();
-        table->layoutIfNeeded();
-        table->setContentOffset(QPointF(table->contentOffset().x(), position.toDouble() - table->contentInset().top()));
-        defaults.removeValue(scrollPositionKey);
-    }
-    const QString name = defaults.value(topViewControllerClassKey).toString();
-    if (!name.isEmpty()) {
-        defaults.removeValue(topViewControllerClassKey);
-        if (name == ParentalControlSettings::className) {
-            // The lock's own screen never reopens without the passcode.
-            openParentalControl(false);
-        } else if (restorableClassNames().contains(name) && platform::Registry::shared().hasController(name)) {
-            if (platform::NavigationController *navigation = navigationController())
-                navigation->pushViewController(platform::Registry::shared().makeController(name), false);
-        } else {
-            platform::logLine(QStringLiteral("Not reopening the settings screen %1").arg(name));
-        }
-    }
-    defaults.synchronize();
 }
 
 void SettingsController::performSegueWithIdentifier(const QString &identifier, QObject *)

@@ -264,6 +264,17 @@ void UserDefaultsManager::loadDefaults()
     m_cachedMultiscanResults = std::move(scans);
 }
 
+void UserDefaultsManager::reloadCache()
+{
+    loadDefaults();
+}
+
+QHash<QString, QVariant> UserDefaultsManager::cachedValues() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cache;
+}
+
 QVariant UserDefaultsManager::cached(const QString &key) const
 {
     std::lock_guard lock(m_mutex);

@@ -292,8 +292,13 @@ public:
 
     void instantiateSettings();
 
+    // Every cached property by its key, as the getters answer them now.
+    QHash<QString, QVariant> cachedValues() const;
+
 private:
     void loadDefaults();
+    // Reads every cached property from the store again.
+    void reloadCache();
     QVariant cached(const QString &key) const;
     // Caches the value; false when it equals the cached one.
     bool updateCache(const QString &key, const QVariant &value);

@@ -1,5 +1,5 @@
 // The first-run fill and the wall reset: they work on the platform store directly, not through
-// the cache.
+// the cache; the fill reads the cache anew when it is done.
 
 #include "settings/UserDefaultsManager.h"
 
@@ -59,8 +59,11 @@ void UserDefaultsManager::fillDefaultsWithStandartValuesIfNeeded()
         defs.setValue(it.key(), it.value());
         platform::logf("Filling defaults value '%@'' for'key '%@'", it.value(), it.key());
     }
-    if (defs.contains(QStringLiteral("FirstRun")))
+    // The fill writes past the manager's cache, which may have been read before it ran.
+    if (defs.contains(QStringLiteral("FirstRun"))) {
+        sharedManager().reloadCache();
         return;
+    }
 
     SettingsServices &services = SettingsServices::current();
     if (services.systemOffersAppearanceStyles())
@@ -96,6 +99,7 @@ void UserDefaultsManager::fillDefaultsWithStandartValuesIfNeeded()
     defs.setValue(QStringLiteral("PersonsDisplayFirstLastNameDefaultsKey"), true);
     defs.setValue(QStringLiteral("collection-content-groups"), orNone(services.ownedRentedAndDigitalGroups()));
     defs.synchronize();
+    sharedManager().reloadCache();
 }
 
 void UserDefaultsManager::fillDefaultsWithWallSettingsStandartValuesIfNeeded()

@@ -2,13 +2,18 @@
 
 #include "account-ui/FVLoginViewController.h"
 #include "account-ui/FVUserInputViewController.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/KeychainBackend.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "settings/UserDefaultsManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/theme/ThemeKeys.h"
+
+#include <memory>
 
 using namespace filvano::test;
 
@@ -179,6 +184,47 @@ TEST_F(LoginScreenTest, FacebookRowOnlyWithAProvider)
     EXPECT_TRUE(login->wellcomeLabel()->text().contains(QStringLiteral("Login with Facebook")));
     EXPECT_FALSE(login->noticeLabel()->isHidden());
     harness->saveScreenshot(QStringLiteral("login-facebook"));
+}
+
+// Without a secret store only the log said that the sign-in would be forgotten.
+TEST_F(LoginScreenTest, WithoutASecretStoreTheFirstScreenSaysTheSignInIsNotRemembered)
+{
+    class UnreachableStore : public platform::KeychainBackend {
+    public:
+        static platform::Error unreachable()
+        {
+            return platform::Error(platform::Keychain::errorDomain, platform::Keychain::Unavailable, QStringLiteral("no bus"));
+        }
+        platform::Result<QString> password(const QString &, const QString &) override { return unreachable(); }
+        platform::Status setPassword(const QString &, const QString &, const QString &) override { return unreachable(); }
+        platform::Status removePassword(const QString &, const QString &) override { return unreachable(); }
+    };
+    FVLoginViewController::resetNotRememberedNoticeForTesting();
+    FVLoginViewController *login = showLogin();
+    EXPECT_TRUE(login->noticeLabel()->isHidden()) << "a store that answers keeps the sign-in";
+    harness.reset();
+
+    platform::Keychain::setBackendForTesting(std::make_unique<UnreachableStore>());
+    UserDefaultsManager::resetSharedManager();
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        FVLoginViewController::resetNotRememberedNoticeForTesting();
+        login = showLogin(device);
+        platform::Label *notice = login->noticeLabel();
+        ASSERT_FALSE(notice->isHidden());
+        EXPECT_EQ(notice->text(), FVLoginViewController::notRememberedNotice);
+        // Drawn whole inside the screen, clear of the buttons above it.
+        const QRectF frame = notice->frame();
+        EXPECT_TRUE(login->view()->bounds().contains(frame));
+        EXPECT_GE(frame.height(), notice->sizeThatFits(QSizeF(frame.width(), 1000)).height());
+        EXPECT_FALSE(frame.intersects(login->registerButton()->frame()));
+        EXPECT_FALSE(frame.intersects(login->supportButton()->frame()));
+        harness->saveScreenshot(QStringLiteral("login-not-remembered"));
+        // Said once: the next sign-in screen of this run is quiet.
+        harness.reset();
+        login = showLogin(device);
+        EXPECT_TRUE(login->noticeLabel()->isHidden());
+        harness.reset();
+    }
 }
 
 TEST_F(LoginScreenTest, HelpAddressIsConfigurationWithTheLanguageCode)

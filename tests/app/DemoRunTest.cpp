@@ -105,13 +105,18 @@ TEST_F(DemoRunTest, TheMenusSyncButtonBringsInTheSampleAndTheMenuCountsIt)
             listed.append(item->serviceId());
         return listed;
     };
-    // A box set shows as its titles, not as a row of its own.
-    QStringList boxSets;
+    // A first start nests box-set parts: the box set is one row, its parts are inside it. The
+    // first start used to list the parts on their own until the next start.
+    QStringList boxSetParts;
     for (const QStringList &ids : std::as_const(owned))
         for (const QString &id : ids)
-            if (count(QStringLiteral("select count(*) from disc_items where is_box_set = 1 and id_on_server = '%1'").arg(id)) > 0)
-                boxSets.append(id);
-    qsizetype sampleRows = -boxSets.size();
+            if (count(QStringLiteral("select count(*) from disc_items where is_box_set_parent_in_collection = 1 "
+                                     "and id_on_server = '%1'")
+                          .arg(id))
+                > 0)
+                boxSetParts.append(id);
+    EXPECT_FALSE(boxSetParts.isEmpty());
+    qsizetype sampleRows = -boxSetParts.size();
     for (const QStringList &ids : std::as_const(owned))
         sampleRows += ids.size();
     const qint64 catalogue = VOVovazuduZeridav::sharedManager().counts().getCollectionItemsCount();
@@ -124,7 +129,7 @@ TEST_F(DemoRunTest, TheMenusSyncButtonBringsInTheSampleAndTheMenuCountsIt)
         << countShown(FVMainMenuViewController::Collection).toStdString() << " shown, " << listed.size() << " listed";
     for (const QStringList &ids : std::as_const(owned))
         for (const QString &id : ids)
-            EXPECT_EQ(listed.contains(id), !boxSets.contains(id)) << id.toStdString();
+            EXPECT_EQ(listed.contains(id), !boxSetParts.contains(id)) << id.toStdString();
     EXPECT_EQ(countShown(FVMainMenuViewController::Persons),
               QString::number(count(QStringLiteral("select count(*) from persons"))));
     EXPECT_GT(count(QStringLiteral("select count(*) from persons")), 0);

@@ -5,6 +5,7 @@
 #include "support/CatalogueTestFixture.h"
 
 #include "account/LoginManager.h"
+#include "account/LoginManagerModel.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "service/APIRequest.h"
 #include "service/ServiceConfiguration.h"
@@ -18,6 +19,20 @@ namespace filvano::test {
 
 inline const QString samplePath = QFileInfo(QStringLiteral(__FILE__)).absolutePath()
     + QStringLiteral("/../../tools/demo-service/sample-collection.xml");
+
+inline void signIn(const QString &username, const QString &password)
+{
+    platform::Error failure;
+    LoginManager::sharedManager().loginFilvanoAccountWithCompletion(
+        [&](const std::optional<LoginManagerModel> &, const platform::Error &error) { failure = error; }, username,
+        password, FVLoginTypeAccount, true);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
+        return LoginManager::sharedManager().isUserLoggedIn();
+    })) << failure.toString().toStdString();
+}
+
+// The ids the sample's account owns (below).
+inline QMap<QString, QStringList> ownedSampleTitles(QString *username, QString *password);
 
 // The demo service as scripts/run starts it: a program of its own, on a fresh state folder.
 class DemoServiceTest : public CatalogueTestFixture {
@@ -82,6 +97,32 @@ protected:
     }
 
     qint64 servicePid() const { return m_process.processId(); }
+
+    // The service started over from the sample, with its demo account signed in.
+    void startFromTheSampleSignedIn(QString *username)
+    {
+        QString password;
+        ownedSampleTitles(username, &password);
+        ASSERT_NO_FATAL_FAILURE(startService({QStringLiteral("--reset")}));
+        ASSERT_NO_FATAL_FAILURE(signIn(*username, password));
+    }
+
+    // Reads what the program reports on its error channel until a line holding `text` came;
+    // the line, or an empty text when the program ended first.
+    QString readReportedLineContaining(const QString &text)
+    {
+        m_process.setReadChannel(QProcess::StandardError);
+        QString found;
+        while (found.isEmpty() && (m_process.canReadLine() || m_process.waitForReadyRead(30000))) {
+            while (found.isEmpty() && m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.contains(text))
+                    found = line;
+            }
+        }
+        m_process.setReadChannel(QProcess::StandardOutput);
+        return found;
+    }
 
     QMap<QString, QString> printed;
 

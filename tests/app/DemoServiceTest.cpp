@@ -3,6 +3,7 @@
 #include "account/LoginManagerModel.h"
 #include "service/MainXMLParser.h"
 #include "platform/foundation/Error.h"
+#include "service/APIRequest.h"
 #include "service/HTTPTransport.h"
 #include "sync/FVNetworkOperationQueue.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <gtest/gtest.h>
@@ -22,17 +24,6 @@
 
 namespace filvano::test {
 namespace {
-
-void signIn(const QString &username, const QString &password)
-{
-    platform::Error failure;
-    LoginManager::sharedManager().loginFilvanoAccountWithCompletion(
-        [&](const std::optional<LoginManagerModel> &, const platform::Error &error) { failure = error; }, username,
-        password, FVLoginTypeAccount, true);
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(60), [] {
-        return LoginManager::sharedManager().isUserLoggedIn();
-    })) << failure.toString().toStdString();
-}
 
 // The reply of one command for the signed-in account, as its reply reader gives it.
 QVariant serviceReply(const QString &command, const QVariantMap &params = {})
@@ -128,10 +119,7 @@ TEST_F(DemoServiceTest, AnAnsweredMessageStaysAnsweredAcrossRestarts)
 TEST_F(DemoServiceTest, TheDemoFriendsOwnSampleTitles)
 {
     QString username;
-    QString password;
-    ownedSampleTitles(&username, &password);
-    startService({QStringLiteral("--reset")});
-    ASSERT_NO_FATAL_FAILURE(signIn(username, password));
+    ASSERT_NO_FATAL_FAILURE(startFromTheSampleSignedIn(&username));
     const auto owners = [](const QVariant &reply) {
         QStringList names;
         for (const auto &owned : reply.value<QList<MainXMLParser::FriendOwnedItem>>())
@@ -150,6 +138,88 @@ TEST_F(DemoServiceTest, TheDemoFriendsOwnSampleTitles)
     EXPECT_EQ(friends.value(MainXMLParser::friendsKey).value<FriendUserList>().size(), 4);
     EXPECT_EQ(friends.value(MainXMLParser::requestsKey).value<RequestUserList>().size(), 3);
     EXPECT_EQ(friends.value(MainXMLParser::blockedOrIgnoredRequestsKey).value<RequestUserList>().size(), 1);
+}
+
+// An uploaded file's id, as the client gets it from the service.
+QString uploaded(const QByteArray &bytes)
+{
+    std::optional<platform::Result<QString>> result;
+    platform::DispatchQueue::global().async([&result, bytes] { result = APIRequest::synchronousPostData(bytes, true); });
+    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&result] { return result.has_value(); }));
+    EXPECT_TRUE(result && result->ok()) << (result ? result->error().toString().toStdString() : std::string());
+    return result && result->ok() ? result->value() : QString();
+}
+
+// What an account contributed lived in the running service only: a restart lost it.
+TEST_F(DemoServiceTest, ContributionsStayAcrossRestarts)
+{
+    QString username;
+    ASSERT_NO_FATAL_FAILURE(startFromTheSampleSignedIn(&username));
+
+    const QString description = QStringLiteral("Written for the demo by a test.");
+    const QString document = uploaded(QStringLiteral("<Contribution><DataType>Description</DataType><DataValue>%1</DataValue>"
+                                                     "</Contribution>")
+                                          .arg(description)
+                                          .toUtf8());
+    ASSERT_FALSE(document.isEmpty());
+    serviceReply(QStringLiteral("AddDiscTitleMissingDataExtended"),
+                 {{QStringLiteral("titleid"), QStringLiteral("D121")}, {QStringLiteral("xmlfile"), document}});
+    const QString poster = uploaded(QByteArray("\xff\xd8\xff poster"));
+    serviceReply(QStringLiteral("ContributeMovieImage"), {{QStringLiteral("elementid"), QStringLiteral("M201")},
+                                                          {QStringLiteral("filename"), poster},
+                                                          {QStringLiteral("imagetype"), QStringLiteral("Poster")}});
+    stopService();
+    startService();
+    // The service as the state file gives it back: the description is in the title, and both
+    // contributions are the account's.
+    FakeTitleService restored(samplePath);
+    ASSERT_TRUE(restored.loadState(dataRoot() + QStringLiteral("/demo-state/accounts.xml")));
+    QStringList commands;
+    for (const auto &contribution : restored.account(username).contributions)
+        commands << contribution.command + QLatin1Char(' ') + contribution.titleId;
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("AddDiscTitleMissingDataExtended D121"),
+                                     QStringLiteral("ContributeMovieImage M201")}));
+    for (const auto &contribution : restored.account(username).contributions)
+        EXPECT_FALSE(contribution.params.contains(QStringLiteral("password")));
+    const FakeTitleService::Node *title = nullptr;
+    const QList<FakeTitleService::Node> titles = restored.discTitles();
+    for (const auto &node : titles)
+        if (node.attribute(QStringLiteral("ID")) == QLatin1String("D121"))
+            title = &node;
+    ASSERT_TRUE(title);
+    QString stored;
+    for (const auto &child : title->children)
+        if (child.name == QLatin1String("Load"))
+            for (const auto &field : child.children)
+                if (field.name == QLatin1String("Description"))
+                    stored = field.text;
+    EXPECT_EQ(stored, description);
+}
+
+// A person trying the remote sees each request the fake devices receive, never a password.
+TEST_F(DemoServiceTest, EachRequestToAFakeDeviceIsLoggedOnce)
+{
+    startService({QStringLiteral("--reset")});
+    const QString pc = printed.value(QStringLiteral("media center PC")).section(QLatin1Char(' '), 0, 0);
+    const QString homeServer = printed.value(QStringLiteral("home server")).section(QLatin1Char(' '), 0, 0);
+    ASSERT_FALSE(pc.isEmpty());
+    ASSERT_FALSE(homeServer.isEmpty());
+    struct Case { const char *device; QString url; QString expected; };
+    const Case cases[] = {
+        {"media center PC", QStringLiteral("http://%1:51408/?command=SendKey&key=Up&password=hunter2").arg(pc),
+         QStringLiteral("request: media center PC %1:51408 GET / command=SendKey key=Up password=***").arg(pc)},
+        {"home server", QStringLiteral("http://%1:51415/?command=GetVideoConverterList").arg(homeServer),
+         QStringLiteral("request: home server %1:51415 GET / command=GetVideoConverterList").arg(homeServer)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device);
+        (void)HTTPTransport::sendDeviceRequest(QUrl(c.url), std::chrono::seconds(10));
+        EXPECT_EQ(readReportedLineContaining(QStringLiteral("request: ")), c.expected);
+    }
+    // One line each: nothing more came for the two requests.
+    (void)HTTPTransport::sendDeviceRequest(QUrl(QStringLiteral("http://%1:51414/?command=Ping").arg(pc)), std::chrono::seconds(10));
+    EXPECT_EQ(readReportedLineContaining(QStringLiteral("request: ")),
+              QStringLiteral("request: media center PC %1:51414 GET / command=Ping").arg(pc));
 }
 
 // The help pages were black on black in the dark theme: the in-app browser lies over the theme's

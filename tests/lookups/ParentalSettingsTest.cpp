@@ -2,9 +2,14 @@
 
 #include "database/CatalogueServices.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/KeychainBackend.h"
+#include "platform/foundation/KeychainBackendMemory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
 #include "service/ParentalFilter.h"
+
+#include <QFile>
+#include <memory>
 
 namespace {
 
@@ -40,7 +45,7 @@ private:
 TEST_F(ParentalSettingsTest, WithoutPinTheLockIsOffWhateverTheFlagSays)
 {
     EXPECT_FALSE(db().parental().parentalEnabled());
-    EXPECT_TRUE(db().parental().parentalPincode().isNull());
+    EXPECT_FALSE(db().parental().parentalPincodeMatches(QString()));
     EXPECT_EQ(db().parental().parentalMaxAllowed(), 0);
     db().parental().setParentalDeactivated(false);
     EXPECT_TRUE(db().parental().parentalDeactivated());
@@ -65,11 +70,10 @@ TEST_F(ParentalSettingsTest, SettingPinArmsBothLevelsAtEightAndAnnouncesOnceOnTh
     EXPECT_FALSE(db().parental().parentalDeactivated());
     EXPECT_EQ(db().parental().parentalMaxAllowed(), 8);
     EXPECT_EQ(db().parental().parentalSerieMaxAllowed(), 8);
-    // The PIN lives in the keychain only.
+    // Never in the plain settings; with the tests' keychain in memory, as a hash instead.
     EXPECT_FALSE(store().contains(QStringLiteral("ParentalPinCode")));
-    auto stored = platform::Keychain::shared().password(UserDefaultsManager::keychainService, QStringLiteral("ParentalPinCode"));
-    ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored.value(), QStringLiteral("1234"));
+    EXPECT_TRUE(store().contains(ParentalControl::pincodeHashKey));
+    EXPECT_TRUE(db().parental().parentalPincodeMatches(QStringLiteral("1234")));
 
     db().parental().setParentalDeactivated(true);
     EXPECT_TRUE(db().parental().parentalDeactivated());
@@ -140,17 +144,158 @@ TEST_F(ParentalSettingsDeathTest, LevelOutsideTheScaleStopsTheProgram)
     EXPECT_DEATH(db().parental().setParentalSerieMaxAllowed(-1), "Wrong parental level \\(-1\\)");
 }
 
-// An older version kept the PIN in the plain settings.
-TEST_F(ParentalSettingsTest, PinLeftInPlainSettingsMovesToTheKeychain)
+// A secret store whose secrets outlive the program: its contents are shared by every instance
+// made from one `Secrets`, as a desktop's store is by every run.
+class LastingBackend : public platform::KeychainBackend {
+public:
+    using Secrets = std::shared_ptr<platform::KeychainBackendMemory>;
+    explicit LastingBackend(Secrets secrets) : m_secrets(std::move(secrets)) {}
+    platform::Result<QString> password(const QString &service, const QString &account) override
+    {
+        return m_secrets->password(service, account);
+    }
+    platform::Status setPassword(const QString &service, const QString &account, const QString &secret) override
+    {
+        return m_secrets->setPassword(service, account, secret);
+    }
+    platform::Status removePassword(const QString &service, const QString &account) override
+    {
+        return m_secrets->removePassword(service, account);
+    }
+
+private:
+    Secrets m_secrets;
+};
+
+// A desktop whose secret store does not answer.
+class UnreachableBackend : public platform::KeychainBackend {
+public:
+    static platform::Error unreachable()
+    {
+        return platform::Error(platform::Keychain::errorDomain, platform::Keychain::Unavailable, QStringLiteral("no store"));
+    }
+    platform::Result<QString> password(const QString &, const QString &) override { return unreachable(); }
+    platform::Status setPassword(const QString &, const QString &, const QString &) override { return unreachable(); }
+    platform::Status removePassword(const QString &, const QString &) override { return unreachable(); }
+};
+
+class ParentalRestartTest : public ParentalSettingsTest {
+protected:
+    // What a new start of the program has: the settings read again from their file, a fresh
+    // lock object, and the keychain the next run meets.
+    ParentalControl &restart(std::unique_ptr<platform::KeychainBackend> keychain)
+    {
+        platform::SettingsStore::resetStandard();
+        UserDefaultsManager::resetSharedManager();
+        platform::Keychain::setBackendForTesting(std::move(keychain));
+        m_lock = std::make_unique<ParentalControl>(nullptr);
+        return *m_lock;
+    }
+    static QByteArray settingsFile()
+    {
+        QFile file(store().filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The lock is on, the switch-off flag of the last run is gone, and only `pin` opens it.
+    static void expectLockedWith(ParentalControl &lock, const QString &pin)
+    {
+        EXPECT_TRUE(lock.parentalEnabled());
+        EXPECT_FALSE(lock.parentalDeactivated());
+        EXPECT_TRUE(lock.parentalPincodeMatches(pin));
+        for (const QString &wrong : QStringList{QStringLiteral("0000"), pin.left(3), pin + QLatin1Char('0'), QString()})
+            EXPECT_FALSE(lock.parentalPincodeMatches(wrong)) << wrong.toStdString();
+    }
+
+private:
+    std::unique_ptr<ParentalControl> m_lock;
+};
+
+// The lock used to switch itself off at each start where the secrets lived in memory only.
+TEST_F(ParentalRestartTest, WithoutALastingStoreTheLockSurvivesARestartAsASaltedHash)
 {
-    store().setValue(QStringLiteral("ParentalPinCode"), QStringLiteral("9876"));
-    EXPECT_EQ(db().parental().parentalPincode(), QStringLiteral("9876"));
-    EXPECT_FALSE(store().contains(QStringLiteral("ParentalPinCode")));
-    EXPECT_EQ(platform::Keychain::shared()
-                  .password(UserDefaultsManager::keychainService, QStringLiteral("ParentalPinCode"))
-                  .valueOr(QString()),
-              QStringLiteral("9876"));
-    EXPECT_TRUE(db().parental().parentalEnabled());
+    db().parental().setParentalPincode(QStringLiteral("2468"));
+    db().parental().setParentalDeactivated(true);
+    settle();
+    ParentalControl &lock = restart(std::make_unique<platform::KeychainBackendMemory>());
+    expectLockedWith(lock, QStringLiteral("2468"));
+    EXPECT_EQ(lock.parentalMaxAllowed(), 8);
+    // A hash of its own salt is kept, never the PIN.
+    const QVariantMap record = store().value(ParentalControl::pincodeHashKey).toMap();
+    EXPECT_EQ(record.value(QStringLiteral("Algorithm")).toString(), QStringLiteral("PBKDF2-HMAC-SHA256"));
+    EXPECT_GE(record.value(QStringLiteral("Iterations")).toLongLong(), 100000);
+    EXPECT_EQ(record.value(QStringLiteral("Salt")).toByteArray().size(), 16);
+    EXPECT_FALSE(settingsFile().contains("2468"));
+    EXPECT_FALSE(settingsFile().contains(QByteArray("2468").toBase64()));
+
+    // The same PIN set again gets a new salt; turning the lock off leaves nothing behind.
+    lock.setParentalPincode(QStringLiteral("2468"));
+    EXPECT_NE(store().value(ParentalControl::pincodeHashKey).toMap().value(QStringLiteral("Salt")),
+              record.value(QStringLiteral("Salt")));
+    lock.setParentalPincode(QString());
+    settle();
+    ParentalControl &unlocked = restart(std::make_unique<platform::KeychainBackendMemory>());
+    EXPECT_FALSE(unlocked.parentalEnabled());
+    EXPECT_TRUE(unlocked.parentalDeactivated());
+    EXPECT_FALSE(unlocked.parentalPincodeMatches(QStringLiteral("2468")));
+}
+
+// The desktop's store fell back to memory at this start: the PIN is kept as a hash too.
+TEST_F(ParentalRestartTest, AStoreThatFellBackToMemoryKeepsTheLockAsAHash)
+{
+    ParentalControl &first = restart(std::make_unique<UnreachableBackend>());
+    first.setParentalPincode(QStringLiteral("1357"));
+    settle();
+    EXPECT_TRUE(platform::Keychain::shared().isUsingMemoryFallback());
+    expectLockedWith(restart(std::make_unique<UnreachableBackend>()), QStringLiteral("1357"));
+}
+
+TEST_F(ParentalRestartTest, ALastingStoreKeepsThePinAndAnUnansweringOneLeavesTheLockOn)
+{
+    const auto secrets = std::make_shared<platform::KeychainBackendMemory>();
+    ParentalControl &first = restart(std::make_unique<LastingBackend>(secrets));
+    first.setParentalPincode(QStringLiteral("1234"));
+    settle();
+    EXPECT_FALSE(store().contains(ParentalControl::pincodeHashKey));
+    EXPECT_EQ(secrets->password(UserDefaultsManager::keychainService, QStringLiteral("ParentalPinCode")).valueOr(QString()),
+              QStringLiteral("1234"));
+    expectLockedWith(restart(std::make_unique<LastingBackend>(secrets)), QStringLiteral("1234"));
+
+    // A start whose store does not answer cannot check the PIN, and the lock stays on.
+    ParentalControl &blind = restart(std::make_unique<UnreachableBackend>());
+    EXPECT_TRUE(blind.parentalEnabled());
+    EXPECT_FALSE(blind.parentalDeactivated());
+    EXPECT_FALSE(blind.parentalPincodeMatches(QStringLiteral("1234")));
+    expectLockedWith(restart(std::make_unique<LastingBackend>(secrets)), QStringLiteral("1234"));
+}
+
+// What older versions stored stays readable: a PIN in the keychain without the mark, and one in
+// the plain settings, which moves to where this version keeps it.
+TEST_F(ParentalRestartTest, OlderStoredPinsStillOpenTheLock)
+{
+    const auto secrets = std::make_shared<platform::KeychainBackendMemory>();
+    ASSERT_TRUE(secrets->setPassword(UserDefaultsManager::keychainService, QStringLiteral("ParentalPinCode"),
+                                     QStringLiteral("4321")).ok());
+    expectLockedWith(restart(std::make_unique<LastingBackend>(secrets)), QStringLiteral("4321"));
+
+    struct Case { const char *name; bool lastingStore; bool hashed; };
+    for (const Case &c : {Case{"memory keychain", false, true}, Case{"lasting store", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const auto lasting = std::make_shared<platform::KeychainBackendMemory>();
+        const auto keychain = [&]() -> std::unique_ptr<platform::KeychainBackend> {
+            if (c.lastingStore)
+                return std::make_unique<LastingBackend>(lasting);
+            return std::make_unique<platform::KeychainBackendMemory>();
+        };
+        restart(keychain());
+        store().removeValue(ParentalControl::pincodeHashKey);
+        store().removeValue(ParentalControl::pincodeInKeychainKey);
+        store().setValue(QStringLiteral("ParentalPinCode"), QStringLiteral("9876"));
+        ParentalControl &lock = restart(keychain());
+        expectLockedWith(lock, QStringLiteral("9876"));
+        EXPECT_FALSE(store().contains(QStringLiteral("ParentalPinCode")));
+        EXPECT_EQ(store().contains(ParentalControl::pincodeHashKey), c.hashed);
+        expectLockedWith(restart(keychain()), QStringLiteral("9876"));
+    }
 }
 
 TEST_F(ParentalSettingsTest, ServiceFilterReadsTheCatalogueSettings)

@@ -111,6 +111,34 @@ TEST_F(StandardDefaultsTest, FirstStartFillsEverything)
     EXPECT_TRUE(manager().sortPersonsByLastName());
 }
 
+// The manager kept what it had read before the fill: on a new device box-set parts were not
+// nested although the store said so, until the next start.
+TEST_F(StandardDefaultsTest, AManagerReadBeforeTheFillAnswersEveryKeyAsStored)
+{
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    const auto expectCacheAsStored = [](const UserDefaultsManager &early) {
+        const QHash<QString, QVariant> cached = early.cachedValues();
+        const UserDefaultsManager fresh;
+        const QHash<QString, QVariant> stored = fresh.cachedValues();
+        QStringList keys = cached.keys();
+        keys.sort();
+        QStringList storedKeys = stored.keys();
+        storedKeys.sort();
+        ASSERT_EQ(keys, storedKeys);
+        for (const QString &key : std::as_const(keys))
+            EXPECT_EQ(cached.value(key), stored.value(key)) << key.toStdString();
+    };
+
+    // The manager is made from the empty data root before the fill, as at a first start.
+    UserDefaultsManager &early = manager();
+    ASSERT_FALSE(early.isNestDiscTitleBoxSets());
+    UserDefaultsManager::fillDefaultsWithStandartValuesIfNeeded();
+    EXPECT_TRUE(early.isNestDiscTitleBoxSets());
+    EXPECT_TRUE(early.isDisplayBoxSetContainer());
+    EXPECT_EQ(early.settingsCountry().value(QStringLiteral("id")), QVariant(qint64(3)));
+    expectCacheAsStored(early);
+}
+
 TEST_F(StandardDefaultsTest, RegionWithoutMatchLeavesCountriesAbsentAndOldSystemsKeepTheThemeKeyAbsent)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));

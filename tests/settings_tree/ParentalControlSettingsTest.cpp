@@ -85,7 +85,7 @@ TEST_F(ParentalControlSettingsTest, TurningOnSetsThePasscodeAndTheTopLevels)
     typeOnPad(harness, pad, QStringLiteral("1234"));
     typeOnPad(harness, pad, QStringLiteral("1234"));
     EXPECT_FALSE(shownPad(screen)) << "the screen closes the pad";
-    EXPECT_EQ(lock().parentalPincode(), QStringLiteral("1234"));
+    EXPECT_TRUE(lock().parentalPincodeMatches(QStringLiteral("1234")));
 
     EXPECT_EQ(cell(screen, 0, 0)->textLabel()->text(), QStringLiteral("Turn Off"));
     // Both maxima are the top level 8: each row names the range holding it, "None" where the

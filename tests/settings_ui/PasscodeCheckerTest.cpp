@@ -123,7 +123,8 @@ TEST_F(PasscodeCheckerTest, SettingAPinTakesTheSameDigitsTwice)
     typeOnKeypad(screen, pad, QStringLiteral("1234"));
     typeOnKeypad(screen, pad, QStringLiteral("1234"));
     EXPECT_EQ(recorder->successes, 1);
-    EXPECT_EQ(db().parental().parentalPincode(), QStringLiteral("1234"));
+    EXPECT_TRUE(db().parental().parentalPincodeMatches(QStringLiteral("1234")));
+    EXPECT_FALSE(db().parental().parentalPincodeMatches(QStringLiteral("5678")));
     EXPECT_EQ(db().parental().parentalMaxAllowed(), 8);
     EXPECT_EQ(db().parental().parentalSerieMaxAllowed(), 8);
 }

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "app/OverlayAlerts.h"
 
 #include "app/CrashReporter.h"
 #include "platform/views/TextField.h"
@@ -91,15 +92,16 @@ TEST_F(CrashReporterTest, TheNextLaunchAsksFirstAndSendsTheReport)
     ASSERT_FALSE(steps.isEmpty());
     EXPECT_EQ(steps.first(), QStringLiteral("handleCrashReportIfPending"));
     waitForListLoaded();
-    // The prompt has a window of its own: it came before the application's.
-    platform::Button *ok = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *window = dynamic_cast<platform::Window *>(widget);
-        if (platform::View *overlay = window ? window->topOverlay() : nullptr)
-            for (platform::Button *button : overlay->findChildren<platform::Button *>())
-                if (button->currentTitle() == QStringLiteral("OK"))
-                    ok = button;
-    }
+    // The prompt is on top of the application's window, once: in a window of its own it opened
+    // behind the application's and nobody ever saw it.
+    const QString prompt = QStringLiteral("Please describe what you were doing at the time of the crash");
+    int prompts = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *other = dynamic_cast<platform::Window *>(widget))
+            prompts += int(overlayAlertTexts(other).count(prompt));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(overlayAlertTexts(window()).contains(prompt));
+    platform::Button *ok = alertButton(QStringLiteral("OK"));
     ASSERT_TRUE(ok);
     const int from = service->commandLog().size();
     harness.tap(ok);

@@ -144,7 +144,9 @@ struct FakeHomeServer::Reply {
 FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<Endpoint>()), m_https(std::make_unique<Endpoint>())
 {
     const auto handlerFor = [this](const QString &path) {
-        return [this, path](const httplib::Request &in, httplib::Response &out) { serve(recordHomeServerRequest(in, path), out); };
+        return [this, path](const httplib::Request &in, httplib::Response &out) {
+            serve(recordHomeServerRequest(in, path), quint16(in.local_port), out);
+        };
     };
     m_address = bindHomeServerAddress(preferredAddress, [this, &handlerFor](const QString &address) {
         auto server = std::make_unique<httplib::Server>();
@@ -242,8 +244,21 @@ QList<RecordedRequest> FakeHomeServer::requests() const
     return m_log;
 }
 
-void FakeHomeServer::serve(const RecordedRequest &request, httplib::Response &out)
+void FakeHomeServer::setRequestObserver(std::function<void(quint16 port, const RecordedRequest &request)> observer)
 {
+    QMutexLocker lock(&m_mutex);
+    m_observer = std::move(observer);
+}
+
+void FakeHomeServer::serve(const RecordedRequest &request, quint16 port, httplib::Response &out)
+{
+    std::function<void(quint16, const RecordedRequest &)> observer;
+    {
+        QMutexLocker lock(&m_mutex);
+        observer = m_observer;
+    }
+    if (observer)
+        observer(port, request);
     Reply reply;
     {
         QMutexLocker lock(&m_mutex);

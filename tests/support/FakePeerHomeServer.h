@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <memory>
@@ -88,11 +89,13 @@ public:
     QList<RecordedRequest> requests() const;
     QStringList commands() const;
     int commandCount(const QString &command) const;
+    // Told of every request, with the port it came to, on the server's thread.
+    void setRequestObserver(std::function<void(quint16 port, const RecordedRequest &request)> observer);
 
 private:
     struct Endpoint;
     struct Reply;
-    void serve(const RecordedRequest &request, httplib::Response &response);
+    void serve(const RecordedRequest &request, quint16 port, httplib::Response &response);
     Reply answer(const RecordedRequest &request);
     FakeResponse xml(const QString &inner, const QString &attributes = {}) const;
     Reply fileReply(const RecordedRequest &request);
@@ -123,6 +126,7 @@ private:
     QMap<QString, QString> m_jobElements;
     int m_nextJobId = 900;
     QList<BridgeDevice> m_bridgeDevices;
+    std::function<void(quint16 port, const RecordedRequest &request)> m_observer;
 };
 
 } // namespace filvano::test

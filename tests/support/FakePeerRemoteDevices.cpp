@@ -2,11 +2,28 @@
 
 #include "platform/foundation/Crypto.h"
 #include "remote/RemoteConfiguration.h"
+#include "remote/RemoteModel.h"
 
 #include <QMap>
 #include <stdexcept>
 
 namespace filvano::test {
+
+namespace {
+
+// Calls the observer, read under the device's lock, outside that lock.
+void notify(std::mutex &mutex, const DeviceRequestObserver &observer, quint16 port, const RecordedRequest &request)
+{
+    DeviceRequestObserver current;
+    {
+        std::lock_guard lock(mutex);
+        current = observer;
+    }
+    if (current)
+        current(port, request);
+}
+
+} // namespace
 
 // --- Gate ---------------------------------------------------------------------------------------
 
@@ -160,12 +177,14 @@ struct FakePeerMediaCenterPC::Private {
     mutable std::mutex mutex;
     State state;
     RequestGate gate;
+    DeviceRequestObserver observer;
 
     FakeResponse answer(const RecordedRequest &request, int extender);
 };
 
 FakeResponse FakePeerMediaCenterPC::Private::answer(const RecordedRequest &request, int extender)
 {
+    notify(mutex, observer, quint16(extender < 0 ? RemoteModel::trayPort : RemoteModel::mediaCenterPort + extender), request);
     gate.pass();
     if (!clientCheckHolds(request))
         return failure(QStringLiteral("Client check failed"));
@@ -287,6 +306,12 @@ QList<QPair<quint16, RecordedRequest>> FakePeerMediaCenterPC::requests() const
     return all;
 }
 
+void FakePeerMediaCenterPC::setRequestObserver(DeviceRequestObserver observer)
+{
+    std::lock_guard lock(d->mutex);
+    d->observer = std::move(observer);
+}
+
 void FakePeerMediaCenterPC::clearRequests()
 {
     d->tray->clearRequests();
@@ -388,6 +413,7 @@ struct FakePeerDunePlayer::Private {
     std::unique_ptr<FakePeer> peer;
     mutable std::mutex mutex;
     FakeDunePlayerState state;
+    DeviceRequestObserver observer;
 };
 
 FakePeerDunePlayer::FakePeerDunePlayer(const QString &address, quint16 port) : d(std::make_unique<Private>())
@@ -398,7 +424,8 @@ FakePeerDunePlayer::FakePeerDunePlayer(const QString &address, quint16 port) : d
         d->address = candidate;
     });
     Private *p = d.get();
-    d->peer->route(QStringLiteral("GET"), QStringLiteral("/cgi-bin/do"), [p](const RecordedRequest &request) {
+    d->peer->route(QStringLiteral("GET"), QStringLiteral("/cgi-bin/do"), [p, bound](const RecordedRequest &request) {
+        notify(p->mutex, p->observer, bound, request);
         std::lock_guard lock(p->mutex);
         return xml(QStringLiteral("<command_result>") + duneParams(p->state, request.queryItems)
                    + QStringLiteral("</command_result>"));
@@ -430,6 +457,12 @@ void FakePeerDunePlayer::setState(const FakeDunePlayerState &state)
 {
     std::lock_guard lock(d->mutex);
     d->state = state;
+}
+
+void FakePeerDunePlayer::setRequestObserver(DeviceRequestObserver observer)
+{
+    std::lock_guard lock(d->mutex);
+    d->observer = std::move(observer);
 }
 
 } // namespace filvano::test

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,6 +30,9 @@ private:
     bool m_held = false;
     int m_waiting = 0;
 };
+
+// Told of every request a fake device receives, with the port it came to, on the peer's thread.
+using DeviceRequestObserver = std::function<void(quint16 port, const RecordedRequest &request)>;
 
 // Scripted state of one Dune player, standing alone or behind a bridge.
 struct FakeDunePlayerState {
@@ -69,6 +73,7 @@ public:
     // Every request to any of its ports, oldest first, with "port" in each.
     QList<QPair<quint16, RecordedRequest>> requests() const;
     void clearRequests();
+    void setRequestObserver(DeviceRequestObserver observer);
 
 private:
     struct Private;
@@ -109,6 +114,7 @@ public:
     FakePeer &peer();
     FakeDunePlayerState state() const;
     void setState(const FakeDunePlayerState &state);
+    void setRequestObserver(DeviceRequestObserver observer);
 
 private:
     struct Private;

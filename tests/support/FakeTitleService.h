@@ -42,14 +42,16 @@ public:
     };
 
     // A contribution an account sent (FakeTitleServiceContribution.cpp): the command, the title
-    // it names, its parameters (credentials left out), the uploaded files it names and, for a
-    // data contribution, the document's fields by element name.
+    // it names, its parameters (credentials left out), the uploaded files it names, for a
+    // data contribution the document's fields by element name, and when it came (a service
+    // date text). The state file keeps them; a restored service applies them again.
     struct Contribution {
         QString command;
         QString titleId;
         QMap<QString, QString> params;
         QStringList files;
         QMap<QString, QString> document;
+        QString sent;
     };
 
     struct Account {
@@ -354,6 +356,9 @@ private:
     void serveImage(const QString &name, const QByteArray &bytes, const QString &contentType);
     std::optional<FakeResponse> dispatchContributionCommand(const QString &command, const RecordedRequest &request,
                                                             const QString &username);
+    // What an accepted contribution changes in the titles, and the reply it gets; with the lock
+    // held. Restoring the state runs it again for each kept contribution.
+    FakeResponse applyContribution(Account &account, const Contribution &contribution);
     std::optional<FakeResponse> dispatchContributionTitlesCommand(const QString &command, const RecordedRequest &request,
                                                                   const QString &username);
     std::optional<FakeResponse> dispatchPersonalTitleCommand(const QString &command, const RecordedRequest &request,

@@ -102,34 +102,49 @@ QString nowServiceDate()
 
 } // namespace
 
-std::optional<FakeResponse> FakeTitleService::dispatchContributionCommand(const QString &command,
-                                                                          const RecordedRequest &request,
-                                                                          const QString &username)
+namespace {
+
+// The parameter of each contribution command that names its title.
+const QMap<QString, QString> &contributionIdParameters()
 {
-    static const QMap<QString, QString> idParameters{
+    static const QMap<QString, QString> parameters{
         {QStringLiteral("AddDiscTitleMissingDataExtended"), QStringLiteral("titleid")},
         {QStringLiteral("AddMovieMissingDataExtended"), QStringLiteral("movieid")},
         {QStringLiteral("ContributeDiscTitleCovers"), QStringLiteral("titleid")},
         {QStringLiteral("ContributeMovieImage"), QStringLiteral("elementid")},
         {QStringLiteral("ContributeTVImage"), QStringLiteral("elementid")},
     };
-    if (!idParameters.contains(command))
-        return std::nullopt;
-    if (username.isEmpty())
-        return contributionReply(QStringLiteral("failed"), {}, {{QStringLiteral("validationfailed"), QStringLiteral("True")}});
-    Account &account = m_accounts[username];
-    const QString id = request.query.value(idParameters.value(command));
-    QList<Node> &pool = command.contains(QLatin1String("DiscTitle")) ? m_discTitles
-        : command.contains(QLatin1String("Movie"))                   ? m_movies
-                                                                     : m_series;
+    return parameters;
+}
+
+Node *titleIn(QList<Node> &pool, const QString &id)
+{
     Node *title = nullptr;
     for (Node &node : pool)
         if (node.attribute(QStringLiteral("ID")) == id)
             title = &node;
-    if (!title)
+    return title;
+}
+
+} // namespace
+
+std::optional<FakeResponse> FakeTitleService::dispatchContributionCommand(const QString &command,
+                                                                          const RecordedRequest &request,
+                                                                          const QString &username)
+{
+    if (!contributionIdParameters().contains(command))
+        return std::nullopt;
+    if (username.isEmpty())
+        return contributionReply(QStringLiteral("failed"), {}, {{QStringLiteral("validationfailed"), QStringLiteral("True")}});
+    Account &account = m_accounts[username];
+    const QString id = request.query.value(contributionIdParameters().value(command));
+    QList<Node> &pool = command.contains(QLatin1String("DiscTitle")) ? m_discTitles
+        : command.contains(QLatin1String("Movie"))                   ? m_movies
+                                                                     : m_series;
+    if (!titleIn(pool, id))
         return contributionReply(QStringLiteral("failed"), {}, {}, QStringLiteral("Title not found"));
 
-    Contribution contribution{command, id, request.query, {}, {}};
+    Contribution contribution{command, id, request.query, {}, {}, nowServiceDate()};
     for (const char *secret : {"password", "handshake", "username"})
         contribution.params.remove(QLatin1String(secret));
     for (const char *parameter : {"xmlfile", "frontcoverfile", "backcoverfile", "evidenceimage", "filename"}) {
@@ -140,26 +155,44 @@ std::optional<FakeResponse> FakeTitleService::dispatchContributionCommand(const 
             return contributionReply(QStringLiteral("failed"), {}, {}, QStringLiteral("File not found"));
         contribution.files.append(fileId);
     }
-    Node *load = contributionChild(*title, QStringLiteral("Load"));
-
     if (command.startsWith(QLatin1String("Add"))) {
         const auto fields = contributionFields(account.uploads.value(request.query.value(QStringLiteral("xmlfile"))));
         if (!fields)
             return contributionReply(QStringLiteral("failed"), {}, {}, QStringLiteral("Invalid contribution document"));
         contribution.document = *fields;
-        account.contributions.append(contribution);
+    }
+    account.contributions.append(contribution);
+    return applyContribution(account, contribution);
+}
+
+FakeResponse FakeTitleService::applyContribution(Account &account, const Contribution &contribution)
+{
+    const QString &command = contribution.command;
+    // Whole titles and episodes are kept as records only.
+    if (!contributionIdParameters().contains(command))
+        return contributionReply(QStringLiteral("ok"));
+    QList<Node> &pool = command.contains(QLatin1String("DiscTitle")) ? m_discTitles
+        : command.contains(QLatin1String("Movie"))                   ? m_movies
+                                                                     : m_series;
+    Node *title = titleIn(pool, contribution.titleId);
+    if (!title)
+        return contributionReply(QStringLiteral("failed"), {}, {}, QStringLiteral("Title not found"));
+    Node *load = contributionChild(*title, QStringLiteral("Load"));
+
+    if (command.startsWith(QLatin1String("Add"))) {
+        const QMap<QString, QString> &fields = contribution.document;
         if (load) {
             for (const auto &[type, value] : {std::pair{QStringLiteral("DataType"), QStringLiteral("DataValue")},
                                               std::pair{QStringLiteral("DataType2"), QStringLiteral("DataValue2")}}) {
                 if (command == QLatin1String("AddDiscTitleMissingDataExtended")
-                    && applyDiscTitleField(*load, fields->value(type), fields->value(value)))
+                    && applyDiscTitleField(*load, fields.value(type), fields.value(value)))
                     continue;
-                Node *field = fields->value(type).isEmpty() ? nullptr : descendantNamed(*load, fields->value(type));
+                Node *field = fields.value(type).isEmpty() ? nullptr : descendantNamed(*load, fields.value(type));
                 if (field && field->children.isEmpty())
-                    field->text = fields->value(value);
+                    field->text = fields.value(value);
             }
             if (Node *changed = descendantNamed(*load, QStringLiteral("DataChanged")))
-                changed->text = nowServiceDate();
+                changed->text = contribution.sent;
         }
         // The connected movie and series the account owns changed with the title.
         QList<Node> lists;
@@ -176,7 +209,6 @@ std::optional<FakeResponse> FakeTitleService::dispatchContributionCommand(const 
         return contributionReply(QStringLiteral("ok"), lists);
     }
 
-    account.contributions.append(contribution);
     if (command != QLatin1String("ContributeDiscTitleCovers"))
         return contributionReply(QStringLiteral("ok"));
     Node *covers = load ? contributionChild(*load, QStringLiteral("Covers")) : nullptr;
@@ -190,7 +222,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchContributionCommand(const 
     int count = 0;
     for (const auto &[parameter, side] : {std::pair{"frontcoverfile", QStringLiteral("Front")},
                                           std::pair{"backcoverfile", QStringLiteral("Back")}}) {
-        const QString fileId = request.query.value(QLatin1String(parameter));
+        const QString fileId = contribution.params.value(QLatin1String(parameter));
         if (fileId.isEmpty())
             continue;
         const QString name = fileId + QStringLiteral(".jpg");
@@ -208,7 +240,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchContributionCommand(const 
     else
         load->children.append(accepted);
     if (Node *changed = contributionChild(*load, QStringLiteral("CoversChanged")))
-        changed->text = nowServiceDate();
+        changed->text = contribution.sent;
     return contributionReply(QStringLiteral("ok"), {},
                              {{QStringLiteral("ConfirmationRequired"), QStringLiteral("False")},
                               {QStringLiteral("Points"), QString::number(5 * count)},

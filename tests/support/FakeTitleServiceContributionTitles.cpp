@@ -116,14 +116,17 @@ std::optional<FakeResponse> FakeTitleService::dispatchContributionTitlesCommand(
             episode.setAttribute(QStringLiteral("FirstAired"), param("firstaired"));
         episodes->children.append(episode);
         account.personalDataChanged.insert(serie->attribute(QStringLiteral("ID")), QDateTime::currentDateTimeUtc());
-        account.contributions.append(Contribution{command, serie->attribute(QStringLiteral("ID")), request.query, {}, {}});
+        Contribution added{command, serie->attribute(QStringLiteral("ID")), request.query, {}, {}, stamp};
+        for (const char *secret : {"password", "handshake", "username"})
+            added.params.remove(QLatin1String(secret));
+        account.contributions.append(added);
         return titleReply(QStringLiteral("ok"), {}, {{QStringLiteral("SynchronizedDate"), stamp}});
     }
 
     const QString id = param("titleid");
     if (id.isEmpty() || !account.personalTitles.contains(id))
         return titleReply(QStringLiteral("failed"), {}, {}, QStringLiteral("Title not found"));
-    Contribution contribution{command, id, request.query, {}, {}};
+    Contribution contribution{command, id, request.query, {}, {}, serviceDate(QDateTime::currentDateTimeUtc())};
     for (const char *secret : {"password", "handshake", "username"})
         contribution.params.remove(QLatin1String(secret));
     // Every file the command names must have come before it; "evidenceimage" may be empty.

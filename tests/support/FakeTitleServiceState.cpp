@@ -34,6 +34,40 @@ const QString stateDiscTitle = QStringLiteral("DiscTitle");
 const QString stateMovie = QStringLiteral("Movie");
 const QString stateSerie = QStringLiteral("Serie");
 
+// A contribution with its parameters, files and document fields as children.
+Node contributionNode(const FakeTitleService::Contribution &contribution)
+{
+    Node node = stateElement(QStringLiteral("Contribution"), {{QStringLiteral("command"), contribution.command},
+                                                              {QStringLiteral("title"), contribution.titleId},
+                                                              {QStringLiteral("sent"), contribution.sent}});
+    for (auto it = contribution.params.cbegin(); it != contribution.params.cend(); ++it)
+        node.children.append(stateElement(QStringLiteral("Param"), {{QStringLiteral("name"), it.key()}}, *it));
+    for (const QString &file : contribution.files)
+        node.children.append(stateElement(QStringLiteral("File"), {}, file));
+    for (auto it = contribution.document.cbegin(); it != contribution.document.cend(); ++it)
+        node.children.append(stateElement(QStringLiteral("Field"), {{QStringLiteral("name"), it.key()}}, *it));
+    return node;
+}
+
+FakeTitleService::Contribution contributionFromNode(const Node &node)
+{
+    FakeTitleService::Contribution contribution{node.attribute(QStringLiteral("command")),
+                                                node.attribute(QStringLiteral("title")),
+                                                {},
+                                                {},
+                                                {},
+                                                node.attribute(QStringLiteral("sent"))};
+    for (const Node &child : node.children) {
+        if (child.name == QLatin1String("Param"))
+            contribution.params.insert(child.attribute(QStringLiteral("name")), child.text);
+        else if (child.name == QLatin1String("File"))
+            contribution.files.append(child.text);
+        else if (child.name == QLatin1String("Field"))
+            contribution.document.insert(child.attribute(QStringLiteral("name")), child.text);
+    }
+    return contribution;
+}
+
 Node accountNode(const QString &username, const FakeTitleService::Account &account)
 {
     Node node = stateElement(QStringLiteral("Account"),
@@ -95,6 +129,8 @@ Node accountNode(const QString &username, const FakeTitleService::Account &accou
                                      QString::fromLatin1(it->toBase64())));
     for (const QString &token : account.deviceTokens)
         node.children.append(stateElement(QStringLiteral("DeviceToken"), {}, token));
+    for (const FakeTitleService::Contribution &contribution : account.contributions)
+        node.children.append(contributionNode(contribution));
     // Service messages waiting for the user, and the ids the user has answered.
     node.children.append(account.messages);
     for (const QString &id : account.displayedMessages)
@@ -174,6 +210,8 @@ FakeTitleService::Account accountFromNode(const Node &node)
             account.uploads.insert(id, QByteArray::fromBase64(child.text.toLatin1()));
         } else if (child.name == QLatin1String("DeviceToken")) {
             account.deviceTokens.append(child.text);
+        } else if (child.name == QLatin1String("Contribution")) {
+            account.contributions.append(contributionFromNode(child));
         } else if (child.name == QLatin1String("Message")) {
             account.messages.append(child);
         } else if (child.name == QLatin1String("DisplayedMessage")) {
@@ -219,6 +257,10 @@ void FakeTitleService::restoreAccounts(const Node &accounts)
         else if (child.name == QLatin1String("Friendship"))
             restoreFriendship(child);
     }
+    // What the accounts contributed is in the titles again.
+    for (Account &account : m_accounts)
+        for (const Contribution &contribution : std::as_const(account.contributions))
+            applyContribution(account, contribution);
 }
 
 bool FakeTitleService::saveState(const QString &path) const

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -63,10 +64,17 @@ void collectImages(const Node &node, const QString &prefix, QStringList &names)
 void drawCovers(FakeTitleService &service)
 {
     const QString prefix = service.imageUrl({});
+    // A cover an account contributed is its uploaded picture, never a drawn one.
+    QSet<QString> uploaded;
+    for (const Node &account : service.accountsNode().children)
+        for (const QString &id : service.account(account.attribute(QStringLiteral("username"))).uploads.keys())
+            uploaded.insert(id + QStringLiteral(".jpg"));
     const auto draw = [&](const Node &title, const QString &name, const QString &subtitle) {
         QStringList images;
         collectImages(title, prefix, images);
         for (const QString &image : images) {
+            if (uploaded.contains(image))
+                continue;
             // Full-size covers ("-3") are drawn large enough to zoom into on a phone; the images
             // offered for choosing a backdrop are wide.
             const bool fullSize = image.endsWith(QLatin1String("-3.jpg"));
@@ -110,6 +118,22 @@ void drawPortraits(FakeTitleService &service)
             if (photo.name == QLatin1String("Photo") && photo.text.startsWith(prefix))
                 service.addImage(QUrl::fromPercentEncoding(photo.text.mid(prefix.size()).toUtf8()),
                                  drawPortrait(person.attribute(QStringLiteral("Name"))));
+}
+
+// One line for each request to a fake device, so a person trying the remote sees what arrived.
+// A password the client sends is never printed; the client check is left out as noise.
+void logDeviceRequest(const char *device, const QString &address, quint16 port, const RecordedRequest &request)
+{
+    QStringList items;
+    for (const auto &[name, value] : request.queryItems) {
+        if (name == QLatin1String("clientcheck") || name == QLatin1String("clientdate"))
+            continue;
+        const bool secret = name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+        items.append(name + QLatin1Char('=') + (secret ? QStringLiteral("***") : value));
+    }
+    std::fprintf(stderr, "request: %s %s:%u %s %s %s\n", device, qPrintable(address), unsigned(port), qPrintable(request.method),
+                 qPrintable(request.path), qPrintable(items.join(QLatin1Char(' '))));
+    std::fflush(stderr);
 }
 
 // Every demo page sets its own colours, as real pages do: the in-app browser lies over the
@@ -325,6 +349,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<filvano::test::FakePeerDunePlayer> dune;
     try {
         pc = std::make_unique<filvano::test::FakePeerMediaCenterPC>();
+        pc->setRequestObserver([address = pc->address()](quint16 port, const RecordedRequest &request) {
+            logDeviceRequest("media center PC", address, port, request);
+        });
         std::printf("media center PC: %s (tray 51414, media center 51408, extender 3 on 51411)\n",
                     qPrintable(pc->address()));
     } catch (const std::exception &error) {
@@ -335,6 +362,9 @@ int main(int argc, char *argv[])
         filvano::test::FakeDunePlayerState state = dune->state();
         state.powerCode = KeySender::duneIrCodeForTag(KeySender::dunePowerTag);
         dune->setState(state);
+        dune->setRequestObserver([address = dune->address()](quint16 port, const RecordedRequest &request) {
+            logDeviceRequest("Dune player", address, port, request);
+        });
         std::printf("Dune player: %s port %u\n", qPrintable(dune->address()), unsigned(dune->peer().port()));
     } catch (const std::exception &error) {
         std::printf("Dune player: not started (%s)\n", error.what());
@@ -343,6 +373,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<filvano::test::FakeHomeServer> homeServer;
     try {
         homeServer = std::make_unique<filvano::test::FakeHomeServer>();
+        homeServer->setRequestObserver([address = homeServer->address()](quint16 port, const RecordedRequest &request) {
+            logDeviceRequest("home server", address, port, request);
+        });
         const QByteArray sampleVideo(3 * 1024 * 1024, '\x5a');
         homeServer->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo},
                                                       {QStringLiteral("2"), QStringLiteral("Extras"), sampleVideo.left(512 * 1024)}});

@@ -1,6 +1,7 @@
 #include "platform/foundation/Crypto.h"
 
 #include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QUuid>
 #include <cstring>
@@ -39,6 +40,21 @@ QByteArray randomBytes(int count)
     QByteArray bytes(count, Qt::Uninitialized);
     std::memcpy(bytes.data(), words.data(), size_t(count));
     return bytes;
+}
+
+QByteArray pbkdf2Sha256(const QString &text, const QByteArray &salt, int iterations, int length)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, text.toUtf8(), salt, iterations, quint64(length));
+}
+
+bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return difference == 0;
 }
 
 } // namespace platform

@@ -19,4 +19,10 @@ QString generateUUID();
 // count bytes from the system's cryptographic random source; empty for count <= 0.
 QByteArray randomBytes(int count);
 
+// PBKDF2-HMAC-SHA256 of the UTF-8 text: `length` bytes derived with `iterations` rounds.
+QByteArray pbkdf2Sha256(const QString &text, const QByteArray &salt, int iterations, int length = 32);
+
+// Equality of two byte strings in a time that does not depend on where they differ.
+bool constantTimeEquals(const QByteArray &a, const QByteArray &b);
+
 } // namespace platform

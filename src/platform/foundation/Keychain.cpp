@@ -57,6 +57,12 @@ bool Keychain::isUsingMemoryFallback() const
     return m_fellBack;
 }
 
+bool Keychain::keepsSecretsAfterExit() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_backend->keepsSecretsAfterExit();
+}
+
 template <typename R, typename Operation>
 R Keychain::perform(const Operation &operation)
 {

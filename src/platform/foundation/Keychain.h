@@ -47,6 +47,9 @@ public:
 
     // True once the keychain keeps secrets in memory because no secret store was reachable.
     bool isUsingMemoryFallback() const;
+    // Whether a secret stored now is still there after a restart: false in memory (the tests'
+    // backend and the fallback). Known for sure only once the store has been used.
+    bool keepsSecretsAfterExit() const;
 
 private:
     template <typename R, typename Operation>

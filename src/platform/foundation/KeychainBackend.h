@@ -15,6 +15,8 @@ public:
     virtual Result<QString> password(const QString &service, const QString &account) = 0;
     virtual Status setPassword(const QString &service, const QString &account, const QString &secret) = 0;
     virtual Status removePassword(const QString &service, const QString &account) = 0;
+    // Whether what is stored is still there for the next run of the program.
+    virtual bool keepsSecretsAfterExit() const { return true; }
 };
 
 } // namespace platform

@@ -15,6 +15,7 @@ public:
     Result<QString> password(const QString &service, const QString &account) override;
     Status setPassword(const QString &service, const QString &account, const QString &secret) override;
     Status removePassword(const QString &service, const QString &account) override;
+    bool keepsSecretsAfterExit() const override { return false; }
 
 private:
     std::mutex m_mutex;

@@ -52,4 +52,21 @@ TEST(Crypto, RandomBytesHaveTheAskedLengthAndDiffer)
     EXPECT_NE(a, b);
 }
 
+TEST(Crypto, Pbkdf2MatchesThePublishedVectorsAndComparesInFull)
+{
+    struct Case { int iterations; const char *hex; };
+    const Case cases[] = {
+        {1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.iterations);
+        EXPECT_EQ(platform::pbkdf2Sha256(QStringLiteral("password"), "salt", c.iterations).toHex(), QByteArray(c.hex));
+    }
+    EXPECT_TRUE(platform::constantTimeEquals("abc", "abc"));
+    EXPECT_FALSE(platform::constantTimeEquals("abc", "abd"));
+    EXPECT_FALSE(platform::constantTimeEquals("abc", "ab"));
+}
+
 } // namespace

@@ -86,6 +86,8 @@ TEST_F(KeychainTest, UnreachableStoreFallsBackToMemoryAndSaysSoOnce)
 
     ASSERT_TRUE(keychain.setPassword(QStringLiteral("filvano"), QStringLiteral("ann"), QStringLiteral("hunter2")).ok());
     EXPECT_TRUE(keychain.isUsingMemoryFallback());
+    // What is kept now is gone after a restart, and the keychain says so.
+    EXPECT_FALSE(keychain.keepsSecretsAfterExit());
     EXPECT_EQ(keychain.password(QStringLiteral("filvano"), QStringLiteral("ann")).value(), QStringLiteral("hunter2"));
     ASSERT_TRUE(keychain.removePassword(QStringLiteral("filvano"), QStringLiteral("ann")).ok());
     EXPECT_FALSE(keychain.password(QStringLiteral("filvano"), QStringLiteral("ann")).ok());
