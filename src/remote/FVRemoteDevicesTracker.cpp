@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QVariantList>
-#include <algorithm>
 
 namespace {
 
@@ -327,19 +326,6 @@ std::optional<RemoteModel> FVRemoteDevicesTracker::serverWithIndex(qint64 index)
     return list.at(index);
 }
 
-qint64 FVRemoteDevicesTracker::lastCurrentServerIndex() const
-{
-    const QVariant stored = platform::SettingsStore::standard().value(lastCurrentServerKey);
-    if (stored.typeId() != QMetaType::QVariantMap)
-        return notFound;
-    const RemoteModel last = RemoteModel::fromVariant(stored.toMap());
-    const RemoteModelList list = remoteServersWithoutDuplicatesAndWithBridgeDevices();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list.at(i).isSameDevice(last))
-            return i;
-    return notFound;
-}
-
 void FVRemoteDevicesTracker::setCurrentServerIndex(qint64 index)
 {
     const std::optional<RemoteModel> server = serverWithIndex(index);
@@ -350,15 +336,6 @@ void FVRemoteDevicesTracker::setCurrentServerIndex(qint64 index)
         m_currentServerIndex = index;
         m_currentServer = server;
     }
-    // Only what tells the device apart is kept: its buttons come anew from the device.
-    RemoteModel identity;
-    identity.setName(server->name());
-    identity.setRemoteType(server->remoteType());
-    identity.setIpAdres(server->ipAdres());
-    identity.setPort(server->port());
-    identity.setExtender(server->extender());
-    platform::SettingsStore::standard().setValue(lastCurrentServerKey, identity.toVariant());
-    platform::SettingsStore::standard().synchronize();
     cancelServerTrackerOperations();
     MediaCenterAPI::cancelAllRequests();
     DuneAPI::cancelAllRequests();
@@ -579,8 +556,6 @@ void FVRemoteDevicesTracker::replaceServer(const RemoteModel &oldServer, const R
 void FVRemoteDevicesTracker::removeServers(const RemoteModelList &servers)
 {
     RemoteModelList list = remoteServers();
-    platform::SettingsStore &defaults = platform::SettingsStore::standard();
-    const QVariant last = defaults.value(lastCurrentServerKey);
     for (const RemoteModel &server : servers) {
         const qsizetype index = list.indexOf(server);
         if (index < 0) {
@@ -588,15 +563,6 @@ void FVRemoteDevicesTracker::removeServers(const RemoteModelList &servers)
             continue;
         }
         list.removeAt(index);
-        // A removed target is not chosen again at the next start; a bridge takes its players.
-        const RemoteModelList gone = expanded({server}) << server;
-        if (last.typeId() == QMetaType::QVariantMap
-            && std::any_of(gone.cbegin(), gone.cend(), [last = RemoteModel::fromVariant(last.toMap())](const RemoteModel &device) {
-                   return device.isSameDevice(last);
-               })) {
-            defaults.removeValue(lastCurrentServerKey);
-            defaults.synchronize();
-        }
     }
     // The current target, when removed, is let go by the list change itself.
     setRemoteServers(list);

@@ -35,8 +35,7 @@ enum RemoteStatus : int {
 //
 // The current target is kept by identity, not by position: its index is worked out again after
 // every change of the list, so a key never goes to another device; when it is gone there is
-// no current target and the status is 0. The device last made current is also kept in the
-// settings, so the next start can choose it again; removing it forgets it.
+// no current target and the status is 0.
 class FVRemoteDevicesTracker : public platform::ServiceBrowser::Delegate {
 public:
     static inline const QString remoteStatusDidChangeNotification = QStringLiteral("RemoteStatusDidChange");
@@ -44,7 +43,6 @@ public:
     static inline const QString remoteActionDidStartNotification = QStringLiteral("RemoteActionDidStart");
     static inline const QString remoteActionDidStopNotification = QStringLiteral("RemoteActionDidStop");
     static inline const QString bonjourServersConfigKey = QStringLiteral("BonjourServersConfig");
-    static inline const QString lastCurrentServerKey = QStringLiteral("FVRemoteLastCurrentServer");
     static inline const QString mediaCenterServiceType = QStringLiteral("_filvanoremote._tcp");
     static inline const QString trayServiceType = QStringLiteral("_filvanodata._tcp");
     static constexpr qint64 notFound = std::numeric_limits<qint64>::max();
@@ -78,9 +76,6 @@ public:
     qint64 currentServerIndex() const;
     void setCurrentServerIndex(qint64 index);
     std::optional<RemoteModel> currentServer() const;
-    // Where the device last made current (in this run or an earlier one) is in the expanded
-    // list now; notFound when it is not listed.
-    qint64 lastCurrentServerIndex() const;
     std::optional<RemoteModel> serverWithIndex(qint64 index) const;
     // The last entry of the expanded list with the name (and type); notFound when none.
     qint64 serverIndexWithName(const QString &name) const;

@@ -196,12 +196,6 @@ void Remote::chooseTargetIfNeeded()
 {
     if (FVRemoteDevicesTracker::sharedTracker().currentServer() || !FVRemoteDevicesTracker::sharedTracker().isServersFound())
         return;
-    // The target of the last run, while it is still listed, is chosen again without asking.
-    if (const qint64 last = FVRemoteDevicesTracker::sharedTracker().lastCurrentServerIndex();
-        last != FVRemoteDevicesTracker::notFound) {
-        FVRemoteDevicesTracker::sharedTracker().setCurrentServerIndex(last);
-        return;
-    }
     const RemoteModelList targets = FVRemoteDevicesTracker::sharedTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
     if (targets.size() == 1) {
         FVRemoteDevicesTracker::sharedTracker().setCurrentServerIndex(0);

@@ -2,7 +2,6 @@
 #include "remote/RemoteFixture.h"
 
 #include "platform/foundation/Device.h"
-#include "platform/foundation/SettingsStore.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/EventSimulator.h"
@@ -222,41 +221,6 @@ TEST_F(RemoteScreenTest, ASingleTargetIsChosenWithoutAsking)
     EXPECT_FALSE(remote->currentActionSheet());
     EXPECT_EQ(tracker().currentServerIndex(), 0);
     FVRemoteDevicesTracker::cancelServerTrackerOperations();
-}
-
-// Every start with two or more targets used to ask "Select target" again.
-TEST_F(RemoteScreenTest, TheTargetOfTheLastRunIsChosenAgainUntilItIsRemoved)
-{
-    const RemoteModel study = target(RemoteType::RemoteTypeMediaCenterManual, QStringLiteral("127.0.0.1"), 10, 0,
-                                     QStringLiteral("Study"));
-    setTargets({mediaCenter(), dune(2), study}, -1, RemoteStatusUnreachable);
-    Remote *remote = showRemote();
-    ASSERT_TRUE(remote->currentActionSheet()) << "a first start asks";
-    tracker().setCurrentServerIndex(1);
-    FVRemoteDevicesTracker::cancelServerTrackerOperations();
-    const auto restart = [this] {
-        screen.reset();
-        platform::EventSimulator::drainMainQueue();
-        FVRemoteDevicesTracker::resetSharedTracker();
-        platform::SettingsStore::resetStandard();
-        UserDefaultsManager::resetSharedManager();
-    };
-
-    restart();
-    remote = showRemote();
-    EXPECT_FALSE(remote->currentActionSheet());
-    ASSERT_TRUE(tracker().currentServer());
-    EXPECT_EQ(tracker().currentServer()->name(), QStringLiteral("Lounge"));
-    EXPECT_EQ(tracker().currentServerIndex(), 1);
-    FVRemoteDevicesTracker::cancelServerTrackerOperations();
-
-    // Removed, it is not chosen again: the next start asks.
-    tracker().removeServers({dune(2)});
-    platform::EventSimulator::drainMainQueue();
-    restart();
-    remote = showRemote();
-    EXPECT_TRUE(remote->currentActionSheet());
-    EXPECT_FALSE(tracker().currentServer());
 }
 
 TEST_F(RemoteScreenTest, ANoticeThatRemovesItselfGoesAfterFiveSeconds)
