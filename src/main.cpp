@@ -1,6 +1,8 @@
 #include "app/AppCommandLine.h"
+#include "app/ApplicationIcon.h"
 #include "app/CrashReporter.h"
 #include "app/FilvanoAppDelegate.h"
+#include "app/ResourceCheck.h"
 #include "app/StartupHooks.h"
 #include "database/CatalogueProcessSettings.h"
 #include "platform/foundation/Paths.h"
@@ -38,6 +40,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     AppCommandLine::configure(parser);
     parser.process(app);
+    if (parser.isSet(QStringLiteral("check-resources")))
+        return ResourceCheck::run();
     const QStringList urls = parser.positionalArguments();
 
     platform::Paths::documentsDirectory();
@@ -52,6 +56,7 @@ int main(int argc, char *argv[])
     // Capture is armed before anything else of the application runs.
     CrashReporter::enable();
 
+    ApplicationIcon::apply();
     StartupHooks::install();
     FilvanoAppDelegate delegate;
     delegate.attachToApplication(platform::Application::shared());

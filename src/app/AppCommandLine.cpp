@@ -12,7 +12,7 @@ const QList<Variable> &environmentVariables()
 {
     static const QList<Variable> variables{
         {"FILVANO_DATA_ROOT", "the private data root (default ~/.local/share/filvano)"},
-        {"FILVANO_RESOURCES", "the resources folder (default: \"resources\" beside the program)"},
+        {"FILVANO_RESOURCES", "the resources folder (default: ../share/filvano beside the program, or the build folder's)"},
         {"FILVANO_DEVICE", "\"pad\" shows the tablet layout; otherwise the phone layout"},
         {"FILVANO_KEYCHAIN_SERVICE", "the keychain service the credentials are kept under (default \"Filvano\")"},
         {"FILVANO_SERVICE_ENDPOINT", "the title service's address (only a loopback one may be plain http)"},
@@ -78,6 +78,9 @@ void configure(QCommandLineParser &parser)
     parser.setApplicationDescription(lines.join(QLatin1Char('\n')));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption({QStringLiteral("check-resources"),
+                      QStringLiteral("Reads what a start needs from the resources and the plugins, prints where each was "
+                                     "found and ends; exits non-zero when one is missing.")});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("A URL of the application's own scheme to open."));
 }
 

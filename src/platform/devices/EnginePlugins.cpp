@@ -8,6 +8,7 @@
 
 #ifdef FILVANO_PLUGINS
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +36,8 @@ Interface *loadPlugin(const QString &name, const char *entry)
         const QDir executable(QCoreApplication::applicationDirPath());
         folders << executable.path() << executable.filePath(QStringLiteral(FILVANO_INSTALLED_PLUGIN_DIR));
     }
-    folders << QStringLiteral(FILVANO_BUILD_PLUGIN_DIR);
+    if (const QString buildTree = Bundle::buildTreeDirectory(); !buildTree.isEmpty())
+        folders << buildTree;
     QString problem = QStringLiteral("not found");
     for (const QString &folder : folders) {
         const QString path = QDir(folder).filePath(name);

@@ -97,6 +97,55 @@ bool Paths::isSafePathComponent(const QString &name)
     });
 }
 
+namespace {
+
+// The build writes this file at the top of its folder: only a build tree has one.
+const QString buildTreeMarker = QStringLiteral("filvano-build-tree");
+// Programs of the build sit at its top or in a folder or two below it (tests, benchmarks).
+constexpr int buildTreeDepth = 2;
+
+QString programFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+QString findBuildTree()
+{
+    QDir folder(programFolder());
+    for (int level = 0; level <= buildTreeDepth; ++level) {
+        if (QFileInfo(folder.filePath(buildTreeMarker)).isFile())
+            return folder.absolutePath();
+        if (!folder.cdUp())
+            break;
+    }
+    return {};
+}
+
+// Installed programs find the data folder relative to themselves, so a package can be installed
+// under any prefix; a build tree has its own copy. Looked up once: the program does not move.
+QString findResourceDirectory()
+{
+    const QString installed = QDir(programFolder()).filePath(QStringLiteral(FILVANO_INSTALLED_RESOURCE_DIR));
+    if (QFileInfo(installed).isDir())
+        return QDir::cleanPath(installed);
+    const QString buildTree = Bundle::buildTreeDirectory();
+    if (!buildTree.isEmpty() && QFileInfo(buildTree + QStringLiteral("/resources")).isDir())
+        return buildTree + QStringLiteral("/resources");
+    qWarning("No resources found: neither %s nor a build tree beside the program; set FILVANO_RESOURCES",
+             qPrintable(QDir::cleanPath(installed)));
+    return {};
+}
+
+} // namespace
+
+QString Bundle::buildTreeDirectory()
+{
+    static const QString folder = findBuildTree();
+    return folder;
+}
+
 QString Bundle::resourceDirectory()
 {
     {
@@ -107,16 +156,8 @@ QString Bundle::resourceDirectory()
     const QString env = qEnvironmentVariable("FILVANO_RESOURCES");
     if (!env.isEmpty())
         return env;
-    if (QCoreApplication::instance()) {
-        // Looked up once: lists localize per title, and the program's folder does not move.
-        static const QString beside = [] {
-            const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
-            return QFileInfo(dir).isDir() ? dir : QString();
-        }();
-        if (!beside.isEmpty())
-            return beside;
-    }
-    return QStringLiteral(FILVANO_BUILD_RESOURCE_DIR);
+    static const QString found = findResourceDirectory();
+    return found;
 }
 
 void Bundle::setResourceDirectory(const QString &path)
@@ -131,6 +172,9 @@ QString Bundle::pathForResource(const QString &name, const QString &type)
     if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1String("..")))
         return {};
     const QString directory = resourceDirectory();
+    // An empty folder would be the working directory.
+    if (directory.isEmpty())
+        return {};
 
     std::lock_guard lock(pathsMutex);
     if (indexedDirectory != directory) {

@@ -37,16 +37,21 @@ private:
     static QString ensureFolder(const QString &name);
 };
 
-// The read-only resource tree shipped beside the binary.
+// The read-only resource tree shipped with the program.
 class Bundle {
 public:
-    // $FILVANO_RESOURCES when set, else "resources" beside the executable, else the build tree.
+    // $FILVANO_RESOURCES when set, else the installed data folder relative to the program
+    // ("../share/filvano" beside "bin"), else the build tree's "resources"; empty when none is found.
     static QString resourceDirectory();
     static void setResourceDirectory(const QString &path);
 
     // Path of the resource "name.type" (type may be empty, or given inside name), searched in
     // the resource folder and its sub-folders; empty when there is none.
     static QString pathForResource(const QString &name, const QString &type = {});
+
+    // The build folder the program runs from (marked by the file "filvano-build-tree" at its top,
+    // in the program's folder or up to two above it); empty for an installed program.
+    static QString buildTreeDirectory();
 };
 
 } // namespace platform
