@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <initializer_list>
 #include <sqlite3.h>
 
 namespace {
@@ -28,6 +29,15 @@ protected:
         execAll({"insert into disc_items (id_on_server, title, _group_id) values ('d1', 'Alien', 1), ('d2', 'Heat', 2)",
                  "insert into movie_items (id_on_server, title) values ('m1', 'Heat')",
                  "insert into serie_items (id_on_server, title) values ('s1', 'Lost')"});
+    }
+    // The template as it is built, changed by `statements` into an older catalogue.
+    void makeTemplateCatalogue(std::initializer_list<const char *> statements)
+    {
+        QDir().mkpath(VOVovazuduZeridav::dbFolderPath());
+        ASSERT_TRUE(CatalogueSchema::createCatalogueFromFile(VOVovazuduZeridav::databaseFilePath(),
+                                                             platform::Bundle::pathForResource(QStringLiteral("schema"), QStringLiteral("sql")))
+                        .ok());
+        execAll(statements);
     }
     static void signIn()
     {
@@ -163,11 +173,7 @@ TEST_F(SchemaUpgradeTest, WithoutAStoredAccountTheCatalogueIsClearedInstead)
 // and "No Region Code" rows, with a title holding a digital copy and a region code.
 TEST_F(SchemaUpgradeTest, CatalogueUpgradedFromThePreviousSchemaListsTheExclusiveValueFirst)
 {
-    QDir().mkpath(VOVovazuduZeridav::dbFolderPath());
-    ASSERT_TRUE(CatalogueSchema::createCatalogueFromFile(VOVovazuduZeridav::databaseFilePath(),
-                                                         platform::Bundle::pathForResource(QStringLiteral("schema"), QStringLiteral("sql")))
-                    .ok());
-    execAll({"delete from digital_copies where name_internal = 'Not Included'",
+    makeTemplateCatalogue({"delete from digital_copies where name_internal = 'Not Included'",
              "delete from high_dynamic_ranges where name_internal = 'Not Included'",
              "delete from region_codes where name_internal = 'NoRegionCode'",
              "insert into disc_items (rowid, id_on_server, title) values (7, 'd7', 'Alien')",
@@ -214,11 +220,7 @@ TEST_F(SchemaUpgradeTest, CatalogueUpgradedFromThePreviousSchemaListsTheExclusiv
 // DVD and Blu-ray codes to their kind, and the titles keep the codes they hold.
 TEST_F(SchemaUpgradeTest, CatalogueUpgradedTiesRegionCodesToTheirDiscKind)
 {
-    QDir().mkpath(VOVovazuduZeridav::dbFolderPath());
-    ASSERT_TRUE(CatalogueSchema::createCatalogueFromFile(VOVovazuduZeridav::databaseFilePath(),
-                                                         platform::Bundle::pathForResource(QStringLiteral("schema"), QStringLiteral("sql")))
-                    .ok());
-    execAll({"update region_codes set disc_item_type_id = null",
+    makeTemplateCatalogue({"update region_codes set disc_item_type_id = null",
              "insert into disc_items (rowid, id_on_server, title) values (7, 'd7', 'Alien')",
              "insert into disc_item_region_codes (region_code_id, sort, disc_item_id) "
              "select rowid, 1, 7 from region_codes where name_internal in ('2', 'B')"});
