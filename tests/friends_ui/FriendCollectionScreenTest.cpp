@@ -140,10 +140,7 @@ protected:
             const QString name = QStringLiteral("%1 %2").arg(words.at(i % words.size())).arg(i, 3, 10, QLatin1Char('0'));
             const QString cover = service->addImage(ids.at(i).toLower() + QStringLiteral(".jpg"),
                                                     coverPicture(QColor::fromHsv((i * 37) % 360, 120, 200)));
-            service->changeTitle(ids.at(i), [&](FakeTitleService::Node &title) {
-                title.setAttribute(QStringLiteral("title"), name);
-                title.setAttribute(QStringLiteral("thumbnail"), cover);
-            });
+            service->renameDiscTitle(ids.at(i), name, cover);
             service->addTitleFromAnotherDevice(QStringLiteral("anna"), ids.at(i));
         }
     }
