@@ -572,20 +572,22 @@ INSERT INTO countries (name) VALUES
     ('Turkey'),
     ('United Kingdom'),
     ('United States');
+-- Each disc kind offers its own codes: DVD regions 0-8, Blu-ray regions A-C; HD DVD and 4K Ultra
+-- HD discs carry none. A code without a kind is offered for every kind.
 INSERT INTO region_codes (name, name_internal, sort, disc_item_type_id) VALUES
     ('No Region Code', 'NoRegionCode', 0, NULL),
-    ('Region 0', '0', 1, NULL),
-    ('Region 1', '1', 2, NULL),
-    ('Region 2', '2', 3, NULL),
-    ('Region 3', '3', 4, NULL),
-    ('Region 4', '4', 5, NULL),
-    ('Region 5', '5', 6, NULL),
-    ('Region 6', '6', 7, NULL),
-    ('Region 7', '7', 8, NULL),
-    ('Region 8', '8', 9, NULL),
-    ('Region A', 'A', 10, NULL),
-    ('Region B', 'B', 11, NULL),
-    ('Region C', 'C', 12, NULL),
+    ('Region 0', '0', 1, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region 1', '1', 2, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region 2', '2', 3, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region 3', '3', 4, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region 4', '4', 5, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region 5', '5', 6, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region 6', '6', 7, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region 7', '7', 8, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region 8', '8', 9, (SELECT rowid FROM disc_item_types WHERE name = 'DVD')),
+    ('Region A', 'A', 10, (SELECT rowid FROM disc_item_types WHERE name = 'Blu-ray')),
+    ('Region B', 'B', 11, (SELECT rowid FROM disc_item_types WHERE name = 'Blu-ray')),
+    ('Region C', 'C', 12, (SELECT rowid FROM disc_item_types WHERE name = 'Blu-ray')),
     ('Region Free', 'Free', 13, NULL);
 INSERT INTO digital_copies (name, name_internal, sort) VALUES
     ('Not Included', 'Not Included', 0),

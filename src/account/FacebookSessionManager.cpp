@@ -42,9 +42,10 @@ void FacebookSessionManager::loginWithAllowLoginUI(bool allowLoginUI, LoginCallb
     platform::logLine(QStringLiteral("Performing login"));
     m_loginCallback = std::move(callback);
     if (!m_kit) {
+        // Start-up installs no kit where the deployment has no application id. Like a kit's own
+        // error, it names the reason; the caller's conversion adds the title.
         performCallBackWithToken({}, platform::Error(errorDomain, NotAvailable,
-                                                     platform::localized(QStringLiteral("Cant't connect to Facebook")),
-                                                     platform::localized(QStringLiteral("Facebook login is not available on this system."))));
+                                                     platform::localized(QStringLiteral("Facebook is not configured for this installation."))));
         return;
     }
     if (m_kit->isSessionOpen()) {

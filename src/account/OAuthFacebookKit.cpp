@@ -146,8 +146,7 @@ void OAuthFacebookKit::openActiveSession(const QStringList &readPermissions, boo
     const QString appId = SocialConfiguration::value(SocialConfiguration::Value::FacebookAppId);
     if (appId.isEmpty()) {
         handler(SessionState::ClosedLoginFailed,
-                platform::Error(errorDomain, 1, platform::localized(QStringLiteral("Cant't connect to Facebook")),
-                                platform::localized(QStringLiteral("Facebook is not configured for this installation."))));
+                platform::Error(errorDomain, 1, platform::localized(QStringLiteral("Facebook is not configured for this installation."))));
         return;
     }
     if (storedToken()) {
@@ -203,8 +202,7 @@ void OAuthFacebookKit::openActiveSession(const QStringList &readPermissions, boo
     });
     connect(flow, &QAbstractOAuth::requestFailed, this, [finish](QAbstractOAuth::Error error) {
         finish(SessionState::ClosedLoginFailed,
-               platform::Error(errorDomain, 3, platform::localized(QStringLiteral("Cant't connect to Facebook")),
-                               platform::localized(QStringLiteral("The login failed (error %1).")).arg(int(error))));
+               platform::Error(errorDomain, 3, platform::localized(QStringLiteral("The login failed (error %1).")).arg(int(error))));
     });
     flow->grant();
 }

@@ -5,6 +5,7 @@
 #include "friends/SocialService.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "servers/DownloadsManager.h"
 #include "settings/Toolbox.h"
@@ -131,17 +132,20 @@ void CollectionActionsInteractor::addCollectionItems(const CollectionItemList &c
         output->addToCollectionDidStart(m_serviceIDsInAddQueue);
 
     m_addToCollectionTask = m_addTaskRunner ? m_addTaskRunner(batch) : m_taskManager->addToCollection(batch);
+    // The post is about the batch's copy: the requested record is the search result, which the
+    // user may still hold.
+    const CollectionItemPtr postedItem = collectionItems.size() == 1 && !batch.isEmpty() ? batch.first() : nullptr;
     std::weak_ptr<CollectionActionsInteractor> weakSelf = weak_from_this();
     m_addToCollectionTask->addCompletion(&platform::DispatchQueue::main(),
-                                         [weakSelf, collectionItems](const AddTask &task, const auto &result) {
+                                         [weakSelf, postedItem](const AddTask &task, const auto &result) {
                                              if (const auto self = weakSelf.lock())
-                                                 self->taskDidComplete(task, result, collectionItems);
+                                                 self->taskDidComplete(task, result, postedItem);
                                          });
 }
 
 void CollectionActionsInteractor::taskDidComplete(const AddTask &task,
                                                   const CancellableAsyncResult<AddToCollectionOperationResult> &result,
-                                                  const CollectionItemList &requested)
+                                                  const CollectionItemPtr &postedItem)
 {
     // Only the task in flight may end the add: a stale one must not clear a newer batch.
     if (!m_addToCollectionTask || m_addToCollectionTask->operationWrapper() != task.operationWrapper())
@@ -159,8 +163,13 @@ void CollectionActionsInteractor::taskDidComplete(const AddTask &task,
     }
     if (result.isCancelled())
         return;
-    if (requested.size() == 1)
-        SocialService::postToSocialWithCollectionItem(requested.first(), addTitlePostType, {});
+    if (postedItem) {
+        // The add stored the title with its name and covers; the post reads them from there.
+        if (const platform::Status loaded = postedItem->loadFromDatabase(); !loaded.ok())
+            qWarning("Can't read the added title %s for its post: %s", qPrintable(postedItem->serviceId()),
+                     qPrintable(loaded.error().localizedDescription()));
+        SocialService::postToSocialWithCollectionItem(postedItem, addTitlePostType, {});
+    }
     if (const auto output = m_output.lock())
         output->addToCollectionDidSucceed(serviceIDs);
     UserPropertySender sender;

@@ -62,7 +62,7 @@ public:
 
 private:
     void taskDidComplete(const AddTask &task, const CancellableAsyncResult<AddToCollectionOperationResult> &result,
-                         const CollectionItemList &requested);
+                         const CollectionItemPtr &postedItem);
 
     std::weak_ptr<CollectionActionsInteractorOutput> m_output;
     VOVovazuduZeridav &m_database;

@@ -39,6 +39,10 @@ public:
     {
         return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
     }
+    platform::View *viewForHeaderInSection(platform::TableView *tableView, int section) override
+    {
+        return ContributionScreenParts::makeHelpHeader(*this, tableView, titleForHeaderInSection(tableView, section));
+    }
 
 protected:
     void loadView() override;

@@ -160,7 +160,8 @@ void ContributionConfirmationViewController::viewDidLoad()
                                              [this](platform::BarButtonItem *sender) { contributeHelpButtonDidPress(sender); }, this);
     help->setTintColor(screenThemeColor(ThemeKey::MainTintColor));
     item->setRightBarButtonItems({m_contributeBarButtonItem.data(), help});
-    setTitle(confirmationText("Contribute Item to Service"));
+    // The phone's bar leaves no room for the whole title between Cancel and the two buttons.
+    setTitle(platform::Device::isPad() ? confirmationText("Contribute Item to Service") : confirmationText("Contribute Item"));
     m_contributeItemGuidelinesButton->setTitleFont(NamedFonts::tableViewSmallFooterAndHeaderFont());
     performSegueWithIdentifier(ContributionStoryboard::helpSegue, this);
     m_tableContent = Content::setupTableContent(m_collectionItem, ContributionLookups::shared().getAllCountries());

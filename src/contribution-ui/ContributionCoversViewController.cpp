@@ -3,8 +3,10 @@
 #include "adding/CreateTitleCovers.h"
 #include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
+#include "platform/devices/ImagePicker.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Control.h"
 #include "platform/views/Image.h"
@@ -200,7 +202,7 @@ void ContributionCoversViewController::coverButonDidPress(platform::Button *send
     default:
         qFatal("Unexpected tag for picker type %d", sender->tag());
     }
-    presentImagePicker(platform::ImagePicker::SourceType::PhotoLibrary);
+    presentImagePicker(platform::ImagePicker::SourceType::PhotoLibrary, sender);
 }
 
 void ContributionCoversViewController::removeCoverButtonDidPress(platform::Button *sender)
@@ -212,14 +214,27 @@ void ContributionCoversViewController::removeCoverButtonDidPress(platform::Butto
     updateContributeButtonState();
 }
 
-void ContributionCoversViewController::presentImagePicker(platform::ImagePicker::SourceType source)
+void ContributionCoversViewController::presentImagePicker(platform::ImagePicker::SourceType source, platform::View *anchor)
 {
+    // A tablet shows the picker as a popover from what was pressed, a phone full screen; its
+    // style follows the theme.
+    platform::ImagePicker::Presentation presentation;
+    presentation.dark = applicationTheme() == ThemeKey::BlackTheme;
+    if (platform::Device::isPad()) {
+        presentation.anchorView = anchor;
+        presentation.anchorItem = anchor ? nullptr : contributeBarButtonItem();
+        presentation.popoverBackground = FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor,
+                                                                                     applicationTheme());
+    }
     QPointer<ContributionCoversViewController> self(this);
-    platform::ImagePicker::shared().pickImage(source, platform::ImagePicker::CameraDevice::Rear, this,
-                                              [self](const platform::ImagePicker::Result &result) {
-                                                  if (self)
-                                                      self->pickerDidFinish(result);
-                                              });
+    platform::ImagePicker::shared().presentImagePicker(source, platform::ImagePicker::CameraDevice::Rear, this, presentation,
+                                                       [self](const platform::ImagePicker::Result &result) {
+                                                           // The picker closes with every answer; the screen
+                                                           // says what it refuses.
+                                                           if (self)
+                                                               self->pickerDidFinish(result);
+                                                           return true;
+                                                       });
 }
 
 void ContributionCoversViewController::pickerDidFinish(const platform::ImagePicker::Result &result)

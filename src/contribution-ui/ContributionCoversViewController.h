@@ -16,6 +16,7 @@
 
 namespace platform {
 class Label;
+class View;
 } // namespace platform
 class FVActionSheetViewController;
 
@@ -68,7 +69,8 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void presentImagePicker(platform::ImagePicker::SourceType source);
+    // `anchor`: the pressed button the tablet's popover points at; none anchors it at Contribute.
+    void presentImagePicker(platform::ImagePicker::SourceType source, platform::View *anchor = nullptr);
     void pickerDidFinish(const platform::ImagePicker::Result &result);
     void showEvidenceImageSourceChooser();
     void showCoversMessagePrompt();

@@ -74,6 +74,9 @@ void ContributionDescriptionRow::applyTheme(const QString &theme)
 {
     m_theme = theme;
     m_textView->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor, theme));
+    // The cell may have been made before the screen knew its theme, when no colour was found.
+    if (m_tableView)
+        updatePlaceholder(m_tableView->cellForRowAtIndexPath(platform::IndexPath(m_section, 0)));
 }
 
 void ContributionDescriptionRow::configureCell(platform::TableViewCell *cell)

@@ -64,6 +64,10 @@ public:
     {
         return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
     }
+    platform::View *viewForHeaderInSection(platform::TableView *tableView, int section) override
+    {
+        return ContributionScreenParts::makeHelpHeader(*this, tableView, titleForHeaderInSection(tableView, section));
+    }
 
 protected:
     void loadView() override;
@@ -109,6 +113,10 @@ public:
     std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override
     {
         return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
+    }
+    platform::View *viewForHeaderInSection(platform::TableView *tableView, int section) override
+    {
+        return ContributionScreenParts::makeHelpHeader(*this, tableView, titleForHeaderInSection(tableView, section));
     }
 
 protected:

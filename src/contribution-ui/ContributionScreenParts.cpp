@@ -91,17 +91,48 @@ platform::TableViewCell *makeValueCell(const QString &identifier)
     return cell;
 }
 
+namespace {
+
+// A grouped header's size and margins; the text keeps its letter case, where the table's own
+// grouped header would show capitals.
+constexpr double helpHeaderMargin = 16;
+constexpr double helpHeaderBottom = 6;
+
+QFont helpHeaderFont()
+{
+    QFont font;
+    font.setPixelSize(13);
+    return font;
+}
+
+} // namespace
+
 std::optional<double> headerHeight(platform::TableView *tableView, const QString &header)
 {
     if (header.isEmpty())
         return std::nullopt;
-    // As the table draws a grouped header: 13-pixel capitals, 16 points in from each side.
-    QFont font;
-    font.setPixelSize(13);
-    const double width = qMax(1.0, tableView->bounds().width() - 32);
-    const QRectF text = QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 10000), int(Qt::AlignLeft | Qt::TextWordWrap),
-                                                         header.toUpper());
+    const double width = qMax(1.0, tableView->bounds().width() - 2 * helpHeaderMargin);
+    const QRectF text = QFontMetricsF(helpHeaderFont()).boundingRect(QRectF(0, 0, width, 10000),
+                                                                     int(Qt::AlignLeft | Qt::TextWordWrap), header);
     return std::ceil(text.height()) + 24;
+}
+
+platform::View *makeHelpHeader(const FVBaseViewController &screen, platform::TableView *tableView, const QString &header)
+{
+    const std::optional<double> height = headerHeight(tableView, header);
+    if (!height)
+        return nullptr;
+    auto *view = new platform::View(QRectF(0, 0, tableView->bounds().width(), *height));
+    auto *label = new platform::Label(view);
+    label->setFont(helpHeaderFont());
+    label->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainDetailColor, screen.applicationTheme()));
+    label->setNumberOfLines(0);
+    label->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    label->setText(header);
+    label->setFrame(QRectF(helpHeaderMargin, 0, qMax(0.0, view->bounds().width() - 2 * helpHeaderMargin),
+                           *height - helpHeaderBottom));
+    label->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    return view;
 }
 
 QStringList requireDataKeys(const QObject *screen, const ContributionMainModel &model)

@@ -48,6 +48,9 @@ platform::TableViewCell *makeValueCell(const QString &identifier);
 QStringList requireDataKeys(const QObject *screen, const ContributionMainModel &model);
 // The height of a grouped section header showing `header` whole; none for no header.
 std::optional<double> headerHeight(platform::TableView *tableView, const QString &header);
+// The help text over a table's first section, in its own letter case and the screen's theme; none
+// for no text.
+platform::View *makeHelpHeader(const FVBaseViewController &screen, platform::TableView *tableView, const QString &header);
 // The index of the first row titled like `row`; -1 when none.
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row);
 // "Include Message?", then after "Yes" the message prompt, in the current theme. `send` gets none

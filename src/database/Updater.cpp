@@ -82,6 +82,13 @@ const QList<Updater::Step> &Updater::steps()
                         "AND EXISTS (SELECT 1 FROM high_dynamic_ranges WHERE name_internal = 'Not Included' OR name = 'Not Included') "
                         "AND EXISTS (SELECT 1 FROM region_codes WHERE name_internal = 'NoRegionCode' OR name = 'No Region Code')"),
          false},
+        // The DVD and Blu-ray region codes tied to their disc kind.
+        {QStringLiteral("region-code-kinds"), QStringLiteral("DATABASE_UPDATED_REGION_CODE_KINDS"), QString(), QString(),
+         QStringLiteral("database_update_region_code_kinds"),
+         QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM region_codes WHERE disc_item_type_id IS NULL "
+                        "AND name_internal IN ('0', '1', '2', '3', '4', '5', '6', '7', '8', 'A', 'B', 'C') "
+                        "AND EXISTS (SELECT 1 FROM disc_item_types WHERE name IN ('DVD', 'Blu-ray')))"),
+         false},
     };
     return list;
 }

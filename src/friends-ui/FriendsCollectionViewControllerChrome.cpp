@@ -273,6 +273,7 @@ void FriendsCollectionViewController::showSortChooser(bool direction)
             }
         });
     chooser->setTitle(platform::localized(direction ? QStringLiteral("Sort Direction") : QStringLiteral("Sort titles by")));
+    chooser->setTintsIcons(true);
     platform::NavigationController *navigation =
         platform::Device::isPad() ? (m_dropdownMenuViewController ? m_dropdownMenuViewController->navigationController() : nullptr)
                                   : navigationController();

@@ -18,6 +18,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/Touch.h"
 #include "settings/ErrorAlert.h"
+#include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -29,6 +30,8 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QMap>
+#include <QString>
+#include <optional>
 #include <algorithm>
 
 using platform::IndexPath;
@@ -49,7 +52,24 @@ public:
     }
 };
 
+// The last list loaded and the account it belongs to; main thread only.
+struct KeptFriendsInformation {
+    QString username;
+    FriendsInformation info;
+};
+
+std::optional<KeptFriendsInformation> &keptFriendsInformation()
+{
+    static std::optional<KeptFriendsInformation> kept;
+    return kept;
+}
+
 } // namespace
+
+void FriendsViewController::forgetKeptFriendsInformation()
+{
+    keptFriendsInformation().reset();
+}
 
 FriendsViewController::FriendsViewController(QObject *parent) : FVBaseViewController(parent)
 {
@@ -114,6 +134,9 @@ void FriendsViewController::viewDidLoad()
         if (recognizer->isEnabled())
             m_enabledGestureRecognizers.append(recognizer);
     applicationThemeDidChange();
+    const std::optional<KeptFriendsInformation> &kept = keptFriendsInformation();
+    if (kept && kept->username == UserDefaultsManager::sharedManager().username())
+        showFriendsInformation(kept->info);
 }
 
 void FriendsViewController::viewWillAppear(bool animated)
@@ -183,16 +206,22 @@ void FriendsViewController::updateDataWithProgressView(bool progress)
                 ErrorAlert::showInAlertView(error);
                 return;
             }
-            self->setEnabledGestureRecognizers(true);
-            self->m_openedCellIndexPath = IndexPath();
-            self->m_serverBaseFriendsInfo = info;
-            self->updateBarButtons();
-            self->m_isRequestsHidden = info.requests.size() > shownRequestsLimit;
-            self->m_tableSections = generateTableContentWithResponse(info, self->m_isRequestsHidden);
-            self->friendsTableView()->clearSectionCache();
-            self->tableView()->reloadData();
-            self->updateCurrentServerFriendIfNeedeWithNewFriend(nullptr, false);
+            keptFriendsInformation() = KeptFriendsInformation{UserDefaultsManager::sharedManager().username(), info};
+            self->showFriendsInformation(info);
         });
+}
+
+void FriendsViewController::showFriendsInformation(const FriendsInformation &info)
+{
+    setEnabledGestureRecognizers(true);
+    m_openedCellIndexPath = IndexPath();
+    m_serverBaseFriendsInfo = info;
+    updateBarButtons();
+    m_isRequestsHidden = info.requests.size() > shownRequestsLimit;
+    m_tableSections = generateTableContentWithResponse(info, m_isRequestsHidden);
+    friendsTableView()->clearSectionCache();
+    tableView()->reloadData();
+    updateCurrentServerFriendIfNeedeWithNewFriend(nullptr, false);
 }
 
 void FriendsViewController::updateBarButtons()

@@ -74,6 +74,9 @@ public:
 
     void updateData() { updateDataWithProgressView(false); }
     void updateDataWithProgressView(bool progress);
+    // The menu makes the screen again on each visit: the last list loaded for the signed-in
+    // account is kept here, so a visit without a connection still shows it. Tests start afresh.
+    static void forgetKeptFriendsInformation();
     void updateBarButtons();
     static QList<FriendsSection> generateTableContentWithResponse(const FriendsInformation &info, bool isRequestsHidden);
     void updateCurrentServerFriendIfNeedeWithNewFriend(const FriendUserPtr &newFriend, bool animated);
@@ -140,6 +143,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void showFriendsInformation(const FriendsInformation &info);
     std::shared_ptr<BaseFriendUser> userAtIndexPath(const platform::IndexPath &path) const;
     platform::IndexPath indexPathForControl(platform::Control *control) const;
     bool isShowMoreRow(const platform::IndexPath &path) const;

@@ -182,13 +182,17 @@ TEST_F(CollectionActionsInteractorTest, AStaleCompletionLeavesTheAddInFlightAlon
     EXPECT_EQ(output->heard, (QStringList{"finish D5002", "succeed D5002"}));
 }
 
-TEST_F(CollectionActionsInteractorTest, OneAddedTitleIsPostedAsGiven)
+// The post names the title as the add stored it; the given search result has no title and used
+// to be posted as "Unknown title".
+TEST_F(CollectionActionsInteractorTest, OneAddedTitleIsPostedAsStored)
 {
     const auto given = disc("D5001");
     interactor->addCollectionItems({given});
     waitForAdd();
     ASSERT_EQ(posts.size(), 1);
-    EXPECT_EQ(posts[0].first, given);
+    ASSERT_TRUE(posts[0].first);
+    EXPECT_EQ(posts[0].first->serviceId(), given->serviceId());
+    EXPECT_EQ(posts[0].first->conclusiveTitle().toStdString(), "Harbour Lights: Season 1");
     EXPECT_EQ(posts[0].second, QStringLiteral("SocialPostTypeAddTitle"));
 }
 

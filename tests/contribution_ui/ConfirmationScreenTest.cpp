@@ -1,5 +1,8 @@
 #include "ContributionUiFixture.h"
 
+#include "platform/views/NavigationBar.h"
+#include "platform/views/Label.h"
+
 #include "PreparedImagePicker.h"
 #include "adding/CreateTitleDocument.h"
 #include "adding/CreateTitleSend.h"
@@ -164,6 +167,26 @@ protected:
     bool m_hasHarness = false;
     QPointer<platform::ViewController> m_root;
 };
+
+// On the phone the title fits between the bar's buttons; "Contribute Item to Service" was cut
+// short there.
+TEST_F(ConfirmationScreenTest, ThePhoneTitleIsShownWhole)
+{
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Phone ? "phone" : "tablet");
+        newHarness(device);
+        ContributionConfirmationViewController *screen = open(storedDisc());
+        platform::NavigationBar *bar = screen->navigationController()->navigationBar();
+        const platform::Label *title = nullptr;
+        for (const platform::Label *label : bar->findChildren<platform::Label *>())
+            if (label->isVisible() && label->text() == screen->title())
+                title = label;
+        ASSERT_TRUE(title) << screen->title().toStdString();
+        EXPECT_TRUE(screen->title().startsWith(QStringLiteral("Contribute"))) << screen->title().toStdString();
+        EXPECT_LE(title->sizeThatFits(QSizeF(10000, 10000)).width(), title->bounds().width() + 0.5)
+            << screen->title().toStdString() << " is cut short";
+    }
+}
 
 TEST_F(ConfirmationScreenTest, TwelveZerosAloneAskToConfirmThereIsNoBarcode)
 {

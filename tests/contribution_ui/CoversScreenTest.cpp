@@ -1,5 +1,8 @@
 #include "ContributionUiFixture.h"
 
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+
 #include "PreparedImagePicker.h"
 #include "contribution-ui/ContributionCoversViewController.h"
 #include "platform/devices/ImagePicker.h"
@@ -121,6 +124,31 @@ TEST_F(CoversScreenTest, ContributeNeedsAFrontCoverAndEveryConfirmation)
     EXPECT_FALSE(contributeEnabled(screen));
     EXPECT_TRUE(screen->coverFrontRemoveButton()->isHidden());
     EXPECT_TRUE(screen->backCover().has_value());
+}
+
+// The picker opens as a popover from the pressed button on a tablet, in the theme's popover
+// colour, and full screen on a phone (a plain file dialog opened on both before).
+TEST_F(CoversScreenTest, TheTabletPickerIsAPopoverFromThePressedButton)
+{
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+            const bool tablet = device == ScreenHarness::Device::Tablet;
+            SCOPED_TRACE(std::string(tablet ? "tablet " : "phone ") + (theme == ScreenHarness::Theme::White ? "white" : "black"));
+            newHarness(device, theme);
+            ContributionCoversViewController *screen = open();
+            m_picker->lastPresentation = {};
+            pick(screen->coverBackButton(), filled(600, 800));
+            ASSERT_FALSE(m_picker->sources.isEmpty());
+            EXPECT_EQ(m_picker->sources.last(), platform::ImagePicker::SourceType::PhotoLibrary);
+            EXPECT_EQ(m_picker->lastPresentation.anchorView, tablet ? screen->coverBackButton() : nullptr);
+            EXPECT_EQ(m_picker->lastPresentation.popoverBackground,
+                      tablet ? FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor, screen->applicationTheme())
+                             : QColor());
+            EXPECT_EQ(m_picker->lastPresentation.dark, theme == ScreenHarness::Theme::Black);
+            EXPECT_TRUE(screen->backCover().has_value()) << "the pick is taken";
+            EXPECT_FALSE(m_picker->open) << "the picker closed";
+        }
+    }
 }
 
 TEST_F(CoversScreenTest, AFullScanFillsBackFromTheLeftAndFrontFromTheRight)

@@ -142,6 +142,27 @@ TEST_F(FixedListEditorsTest, RegionCodesFollowTheDiscKind)
     EXPECT_EQ(checkedValues(chooser), QStringList{code});
 }
 
+// Each disc kind offers its own region codes, besides "No Region Code" and "Region Free".
+TEST_F(FixedListEditorsTest, EachDiscKindOffersItsOwnRegionCodes)
+{
+    const QStringList dvd{QStringLiteral("Region 0"), QStringLiteral("Region 1"), QStringLiteral("Region 2"),
+                          QStringLiteral("Region 3"), QStringLiteral("Region 4"), QStringLiteral("Region 5"),
+                          QStringLiteral("Region 6"), QStringLiteral("Region 7"), QStringLiteral("Region 8")};
+    const QStringList bluRay{QStringLiteral("Region A"), QStringLiteral("Region B"), QStringLiteral("Region C")};
+    const struct {
+        const char *kind;
+        QStringList own;
+    } cases[] = {{"DVD", dvd}, {"HD DVD", {}}, {"Blu-ray", bluRay}, {"4K Ultra HD", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto *screen = open(ContributionStoryboard::selectionRegionCodeSegue, Type::regionCode, QStringLiteral("Region Codes"),
+                            QString::fromLatin1(c.kind));
+        const QStringList shown = rowTitles(screen->contributionChooserViewController()->tableView());
+        EXPECT_EQ(shown, QStringList{QStringLiteral("No Region Code")} + c.own + QStringList{QStringLiteral("Region Free")})
+            << shown.join(u',').toStdString();
+    }
+}
+
 TEST_F(FixedListEditorsTest, Screenshots)
 {
     m_disc = storedDisc();

@@ -1,11 +1,18 @@
 #include "ContributionUiFixture.h"
 
+#include "contribution-ui/ContributionCheckboxViewController.h"
 #include "contribution-ui/ContributionInputTextViewController.h"
 #include "contribution-ui/ContributionWithSwitchTableViewCell.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/Label.h"
 #include "platform/views/Switch.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+
+#include <QRectF>
+#include <functional>
+#include <QSizeF>
 
 namespace filvano::test {
 namespace {
@@ -52,6 +59,57 @@ TEST_F(TextEditorsTest, TheMovieTitleRowNeedsBothFields)
     screen->fillCollectionItem();
     EXPECT_EQ(movie->data().value(QStringLiteral("title")), QVariant(QStringLiteral("The Lantern Keeper")));
     EXPECT_EQ(movie->data().value(QStringLiteral("sort_title")), QVariant(QStringLiteral(" ")));
+}
+
+// The help above the text, text-with-switch and switch editors is shown in its own letter case
+// (the table's own grouped header draws capitals), whole and inside the window.
+TEST_F(TextEditorsTest, TheHelpHeaderKeepsItsLetterCase)
+{
+    auto movie = storedMovie();
+    auto disc = storedDisc();
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        newHarness(ScreenHarness::Device::Phone, theme);
+        const std::function<BaseContributionViewController *()> opens[] = {
+            [&] {
+                return openScreen<ContributionInputTextViewController>(
+                    ContributionStoryboard::inputTextSegue, movie,
+                    std::make_shared<ContributionMovieItemMainModel>(QStringLiteral("Title"), Type::title), false);
+            },
+            [&] {
+                return openScreen<ContributionInputTextViewWithCheckboxViewController>(
+                    ContributionStoryboard::inputTextWithCheckboxSegue, disc,
+                    std::make_shared<ContributionDiscItemMainModel>(QStringLiteral("Extra Features"), Type::extraFeatures), false);
+            },
+            [&] {
+                return openScreen<ContributionCheckboxViewController>(
+                    ContributionStoryboard::checkboxSegue, disc,
+                    std::make_shared<ContributionDiscItemMainModel>(QStringLiteral("Blu-ray 3D"), Type::bluRay3D), false);
+            },
+        };
+        const char *const names[] = {"contribution-text-editor", "contribution-text-switch-editor", "contribution-switch-editor"};
+        for (int index = 0; index < 3; ++index) {
+            const char *name = names[index];
+            BaseContributionViewController *screen = opens[index]();
+            SCOPED_TRACE(name);
+            const QString help = screen->contributionMainModel()->generateHelpTextForCollectionItem(*screen->collectionItem()).value_or(QString());
+            ASSERT_FALSE(help.isEmpty());
+            ASSERT_NE(help, help.toUpper());
+            platform::TableView *table = screen->tableView();
+            const platform::Label *shown = nullptr;
+            for (const platform::Label *label : table->findChildren<platform::Label *>())
+                if (label->isVisible() && label->text() == help)
+                    shown = label;
+            ASSERT_TRUE(shown) << "no label shows the help as written";
+            const QRectF frame = shown->convertRectTo(shown->bounds(), nullptr);
+            EXPECT_TRUE(harness().window().bounds().contains(frame));
+            EXPECT_LE(shown->sizeThatFits(QSizeF(shown->bounds().width(), 10000)).height(), shown->bounds().height() + 0.5)
+                << "the help is cut off";
+            EXPECT_LE(frame.bottom(), table->convertRectTo(table->rectForRowAtIndexPath(platform::IndexPath(0, 0)), nullptr).top() + 0.5)
+                << "the help runs into the first row";
+            EXPECT_EQ(shown->textColor(), FVThemeManager::sharedManager().colorForKey(ThemeKey::MainDetailColor, screen->applicationTheme()));
+            harness().saveScreenshot(QString::fromLatin1(name));
+        }
+    }
 }
 
 // Only a whole number within 64 bits enables Contribute; it is written as a number.

@@ -30,6 +30,9 @@
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/BaseSplitViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+#include "ui/controls/Chooser.h"
 #include "ui/controls/FVSectionIndexView.h"
 #include "ui/controls/FVSegmentedControl.h"
 #include "ui/controls/ProgressView.h"
@@ -40,6 +43,7 @@
 #include <QPainter>
 #include <QTimeZone>
 #include <chrono>
+#include <cstdlib>
 
 using namespace filvano::test;
 using platform::IndexPath;
@@ -140,10 +144,7 @@ protected:
             const QString name = QStringLiteral("%1 %2").arg(words.at(i % words.size())).arg(i, 3, 10, QLatin1Char('0'));
             const QString cover = service->addImage(ids.at(i).toLower() + QStringLiteral(".jpg"),
                                                     coverPicture(QColor::fromHsv((i * 37) % 360, 120, 200)));
-            service->changeTitle(ids.at(i), [&](FakeTitleService::Node &title) {
-                title.setAttribute(QStringLiteral("title"), name);
-                title.setAttribute(QStringLiteral("thumbnail"), cover);
-            });
+            service->renameDiscTitle(ids.at(i), name, cover);
             service->addTitleFromAnotherDevice(QStringLiteral("anna"), ids.at(i));
         }
     }
@@ -418,6 +419,47 @@ TEST_F(FriendCollectionScreenTest, PhoneMenuSwitchesTheViewAndItsRowReadsTheOthe
             ScreenHarness::cellAt(collection->dropdownMenuViewController()->tableView(), 0, 0));
         ASSERT_TRUE(again);
         EXPECT_EQ(again->mainLabel()->text(), QStringLiteral("Wall Mode"));
+    }
+}
+
+// The sort direction chooser draws its arrows in the theme's title colour: they were black on
+// the black theme.
+TEST_F(FriendCollectionScreenTest, SortDirectionArrowsTakeTheThemesTitleColour)
+{
+    giveAnnaTitles(10);
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::White ? "white" : "black");
+        FriendsCollectionViewController *collection = showCollection(ScreenHarness::Device::Phone, theme);
+        collection->actionButtonPressed(collection->dropdownMenuButton());
+        harness->settle();
+        DropdownMenuViewController *menu = collection->dropdownMenuViewController();
+        ASSERT_TRUE(menu && menu->isShown());
+        const int directionRow = int(menu->menuRows().indexOf(FriendsCollectionDropdownMenuRow::sortDirection));
+        ASSERT_GE(directionRow, 0);
+        ASSERT_TRUE(harness->tapRow(menu->tableView(), 0, directionRow));
+        settleAll();
+        auto *chooser = dynamic_cast<Chooser *>(collection->navigationController()->topViewController());
+        ASSERT_TRUE(chooser) << "the direction chooser is pushed";
+        const QImage shot(harness->saveScreenshot(QStringLiteral("friend-collection-sort-direction")));
+        const double scale = shot.width() / harness->window().bounds().width();
+        const QColor title = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor, chooser->applicationTheme());
+        for (int row = 0; row < chooser->tableView()->numberOfRowsInSection(0); ++row) {
+            SCOPED_TRACE(row);
+            platform::TableViewCell *cell = ScreenHarness::cellAt(chooser->tableView(), 0, row);
+            ASSERT_TRUE(cell && !cell->imageView()->image().isNull());
+            const QRectF icon = cell->imageView()->convertRectTo(cell->imageView()->bounds(), nullptr);
+            // The icon's most opaque-looking pixel: the one farthest from the cell's background.
+            const QRgb background = shot.pixel(int((icon.left() - 4) * scale), int(icon.center().y() * scale));
+            QRgb drawn = background;
+            const auto distance = [](QRgb a, QRgb b) {
+                return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            };
+            for (int y = int(icon.top() * scale); y < int(icon.bottom() * scale); ++y)
+                for (int x = int(icon.left() * scale); x < int(icon.right() * scale); ++x)
+                    if (distance(shot.pixel(x, y), background) > distance(drawn, background))
+                        drawn = shot.pixel(x, y);
+            EXPECT_LE(distance(drawn, title.rgb()), 40) << "drawn " << QColor(drawn).name().toStdString();
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
+#include "ui/controls/ProgressView.h"
 #include "ui/services/MailComposer.h"
 
 #include <QUrlQuery>
@@ -268,6 +269,38 @@ TEST_F(FriendsScreenTest, WithACellOpenATouchOnlyClosesIt)
     friends->actionButtonDidPress(request->actionButton());
     harness->settle();
     EXPECT_TRUE(request->isCellOpened());
+}
+
+// Offline, coming back to the friends screen (the menu makes it again on each visit) shows the
+// last list and the error; before, it came back empty.
+TEST_F(FriendsScreenTest, OfflineTheLastListStaysAndTheErrorShows)
+{
+    FriendsViewController *friends = showFriends();
+    const QStringList sections = sectionTitles(friends);
+    ASSERT_FALSE(sections.isEmpty());
+    const int last = int(sections.size()) - 1;
+    const QStringList friendsRows = rowTitles(friends, last);
+    ASSERT_FALSE(friendsRows.isEmpty());
+
+    service->setCommandFault(QStringLiteral("GetFriends"), FakeTitleService::CommandFault::Drop);
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "a new screen" : "the same screen");
+        const int shownAlerts = int(alerts().size());
+        if (again) {
+            friends = showFriends();
+        } else {
+            auto *other = new platform::ViewController;
+            navigation(friends)->pushViewController(other, false);
+            settleRequests();
+            navigation(friends)->popViewController(false);
+            settleRequests();
+        }
+        EXPECT_EQ(sectionTitles(friends), sections);
+        EXPECT_EQ(rowTitles(friends, last), friendsRows);
+        EXPECT_EQ(alerts().size(), shownAlerts + 1) << "the error is shown";
+        EXPECT_FALSE(friends->view()->viewWithTag(ProgressView::defaultTag)) << "no progress left over";
+    }
+    harness->saveScreenshot(QStringLiteral("friends-offline"));
 }
 
 TEST_F(FriendsScreenTest, PullToRefreshLoadsAgain)

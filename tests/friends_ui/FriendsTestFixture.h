@@ -2,6 +2,7 @@
 
 #include "account-ui/AccountScreenTest.h"
 
+#include "friends-ui/FriendsViewController.h"
 #include "friends/FriendsNetworkManager.h"
 #include "platform/foundation/OperationQueue.h"
 
@@ -13,6 +14,12 @@ namespace filvano::test {
 class FriendsTest : public AccountScreenTest {
 protected:
     using State = FakeTitleService::Friendship::State;
+
+    void TearDown() override
+    {
+        FriendsViewController::forgetKeptFriendsInformation();
+        AccountScreenTest::TearDown();
+    }
 
     void seedAlice()
     {

@@ -154,8 +154,9 @@ TEST_F(LookupListsTest, LookupTablesKeepTheirSortAndInternalNames)
     EXPECT_TRUE(values(db().lookups().getAllRegionCodesForDiscItemType(QStringLiteral("Blu-ray")), "name").contains(QStringLiteral("BD-B")));
     const QStringList forDvd = values(db().lookups().getAllRegionCodesForDiscItemType(QStringLiteral("DVD")), "name");
     EXPECT_FALSE(forDvd.contains(QStringLiteral("BD-B")));
-    EXPECT_EQ(forDvd.size(), all.size() - 1);
-    EXPECT_EQ(values(db().lookups().getAllRegionCodesForDiscItemType(QStringLiteral("no such type")), "name"), forDvd);
+    EXPECT_EQ(forDvd.size(), all.size() - 4) << "the template's Blu-ray codes A-C and BD-B";
+    EXPECT_EQ(values(db().lookups().getAllRegionCodesForDiscItemType(QStringLiteral("no such type")), "name"),
+              QStringList({QStringLiteral("NoRegionCode"), QStringLiteral("Free")}));
 
     const QVariantList countries = db().lookups().getAllCountries();
     ASSERT_FALSE(countries.isEmpty());

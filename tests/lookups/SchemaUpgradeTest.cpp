@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <initializer_list>
 #include <sqlite3.h>
 
 namespace {
@@ -28,6 +29,15 @@ protected:
         execAll({"insert into disc_items (id_on_server, title, _group_id) values ('d1', 'Alien', 1), ('d2', 'Heat', 2)",
                  "insert into movie_items (id_on_server, title) values ('m1', 'Heat')",
                  "insert into serie_items (id_on_server, title) values ('s1', 'Lost')"});
+    }
+    // The template as it is built, changed by `statements` into an older catalogue.
+    void makeTemplateCatalogue(std::initializer_list<const char *> statements)
+    {
+        QDir().mkpath(VOVovazuduZeridav::dbFolderPath());
+        ASSERT_TRUE(CatalogueSchema::createCatalogueFromFile(VOVovazuduZeridav::databaseFilePath(),
+                                                             platform::Bundle::pathForResource(QStringLiteral("schema"), QStringLiteral("sql")))
+                        .ok());
+        execAll(statements);
     }
     static void signIn()
     {
@@ -163,11 +173,7 @@ TEST_F(SchemaUpgradeTest, WithoutAStoredAccountTheCatalogueIsClearedInstead)
 // and "No Region Code" rows, with a title holding a digital copy and a region code.
 TEST_F(SchemaUpgradeTest, CatalogueUpgradedFromThePreviousSchemaListsTheExclusiveValueFirst)
 {
-    QDir().mkpath(VOVovazuduZeridav::dbFolderPath());
-    ASSERT_TRUE(CatalogueSchema::createCatalogueFromFile(VOVovazuduZeridav::databaseFilePath(),
-                                                         platform::Bundle::pathForResource(QStringLiteral("schema"), QStringLiteral("sql")))
-                    .ok());
-    execAll({"delete from digital_copies where name_internal = 'Not Included'",
+    makeTemplateCatalogue({"delete from digital_copies where name_internal = 'Not Included'",
              "delete from high_dynamic_ranges where name_internal = 'Not Included'",
              "delete from region_codes where name_internal = 'NoRegionCode'",
              "insert into disc_items (rowid, id_on_server, title) values (7, 'd7', 'Alien')",
@@ -208,6 +214,33 @@ TEST_F(SchemaUpgradeTest, CatalogueUpgradedFromThePreviousSchemaListsTheExclusiv
     EXPECT_EQ(count(QStringLiteral("select count() from high_dynamic_ranges where name_internal = 'Not Included'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count() from region_codes where name_internal = 'NoRegionCode'")), 1);
     EXPECT_TRUE(scalar(QStringLiteral("select disc_item_type_id from region_codes where name_internal = 'NoRegionCode'")).isNull());
+}
+
+// A catalogue from when every region code was offered for every disc kind: the upgrade ties the
+// DVD and Blu-ray codes to their kind, and the titles keep the codes they hold.
+TEST_F(SchemaUpgradeTest, CatalogueUpgradedTiesRegionCodesToTheirDiscKind)
+{
+    makeTemplateCatalogue({"update region_codes set disc_item_type_id = null",
+             "insert into disc_items (rowid, id_on_server, title) values (7, 'd7', 'Alien')",
+             "insert into disc_item_region_codes (region_code_id, sort, disc_item_id) "
+             "select rowid, 1, 7 from region_codes where name_internal in ('2', 'B')"});
+    signIn();
+    UserDefaultsManager::sharedManager().setSynchronizedTimestamp(QStringLiteral("1/2/2020 1:00:00 PM"));
+    ASSERT_TRUE(Updater::needUpdate());
+    EXPECT_FALSE(flag("DATABASE_UPDATED_REGION_CODE_KINDS").toBool());
+    auto updater = std::make_shared<Updater>();
+    const platform::Status status = updater->updateSynchronously();
+    ASSERT_TRUE(status.ok()) << qPrintable(status.error().toString());
+    EXPECT_FALSE(Updater::needUpdate());
+
+    auto &lookups = db().lookups();
+    const QStringList dvd = values(lookups.getAllRegionCodesForDiscItemType(QStringLiteral("DVD")), "name");
+    const QStringList bluRay = values(lookups.getAllRegionCodesForDiscItemType(QStringLiteral("Blu-ray")), "name");
+    EXPECT_EQ(dvd, QStringList({"NoRegionCode", "0", "1", "2", "3", "4", "5", "6", "7", "8", "Free"}));
+    EXPECT_EQ(bluRay, QStringList({"NoRegionCode", "A", "B", "C", "Free"}));
+    EXPECT_EQ(values(lookups.getAllRegionCodes(), "name").size(), 14) << "no row added or lost";
+    EXPECT_EQ(count(QStringLiteral("select count() from disc_item_region_codes where disc_item_id = 7")), 2);
+    EXPECT_FALSE(UserDefaultsManager::sharedManager().synchronizedTimestamp().isEmpty()) << "rows alone need no full sync";
 }
 
 // A missing script used to count as a successful step.

@@ -67,30 +67,33 @@ protected:
     QString answer;
 };
 
+// The question names the added title (the search result it was asked for has no title), and
+// a chosen network without keys says what is missing.
 TEST_F(AddFlowPostTest, AskMeShowsTheQuestionAndANetworkWithoutKeysPostsNothing)
 {
     const struct {
-        const char *title;
+        const char *id;
         const char *answer;
-        const char *says; // what the second alert holds
+        const char *title;
+        const char *says; // the second alert, title and message
     } cases[] = {
-        {"D5001", "Cancel", nullptr},
-        {"D5002", "Twitter", "Twitter is not configured"},
-        {"D5103", "Facebook", "connect to Facebook"},
+        {"D5001", "Cancel", "Harbour Lights: Season 1", nullptr},
+        {"D5002", "Twitter", "Quiet Water", "Cannot connect to Twitter|Twitter is not configured for this installation."},
+        {"D5103", "Facebook", "Harbour Trilogy: Part 2", "Cant't connect to Facebook|Facebook is not configured for this installation."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
         alerts.clear();
         answer = QString::fromLatin1(c.answer);
-        addOneTitle(QString::fromLatin1(c.title));
+        addOneTitle(QString::fromLatin1(c.id));
         ASSERT_FALSE(alerts.isEmpty());
-        EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Sharing|Post about adding "))) << alerts[0].toStdString();
+        EXPECT_EQ(alerts[0].toStdString(), "Sharing|Post about adding " + std::string(c.title) + " on:");
         if (!c.says) {
             EXPECT_EQ(alerts.size(), 1);
             continue;
         }
         ASSERT_EQ(alerts.size(), 2) << alerts.join(';').toStdString();
-        EXPECT_TRUE(alerts[1].contains(QString::fromLatin1(c.says))) << alerts[1].toStdString();
+        EXPECT_EQ(alerts[1].toStdString(), c.says);
     }
 }
 

@@ -751,6 +751,7 @@ FakeResponse FakeTitleService::add(const QString &username, const QString &kind,
         for (int number : account.collectionNumbers)
             next = qMax(next, number + 1);
         account.collectionNumbers.insert(id, next);
+        account.addedDates.insert(id, QDateTime::currentDateTimeUtc());
     }
     const QDateTime stamp = touch(account);
     account.personalDataChanged.insert(id, stamp);
@@ -772,6 +773,7 @@ FakeResponse FakeTitleService::remove(const QString &username, const QString &ki
         return xmlReply(responseXml(QStringLiteral("notfound"), {}));
     account.collectionNumbers.remove(id);
     account.personalDataChanged.remove(id);
+    account.addedDates.remove(id);
     return ok({}, {{QStringLiteral("SynchronizedDate"), serviceDate(touch(account))}});
 }
 

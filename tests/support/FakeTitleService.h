@@ -62,6 +62,7 @@ public:
         QStringList series;
         QMap<QString, int> collectionNumbers;
         QMap<QString, QDateTime> personalDataChanged;
+        QMap<QString, QDateTime> addedDates; // when each owned title came into the collection
         QDateTime synchronizedDate;
         // Preference documents (FakeTitleServiceDevice.cpp): type -> document.
         struct Preference {
@@ -259,6 +260,9 @@ public:
     void setWatchedEvents(const QString &username, const QString &id, const QList<QMap<QString, QString>> &events);
     // Changes the catalogue node whose "ID" or "Id" is `id` (episodes included) in place.
     void changeTitle(const QString &id, const std::function<void(Node &)> &change);
+    // Names a disc title and gives it a front cover in its list entry and in its load reply alike
+    // (the generated titles come with "Generated Title N" and no cover).
+    void renameDiscTitle(const QString &id, const QString &name, const QString &cover);
 
     // Another device of the account (FakeTitleServiceDevice.cpp). Each change moves the
     // account's "SynchronizedDate", as the service does for every change of a collection.

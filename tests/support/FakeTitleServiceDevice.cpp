@@ -187,6 +187,27 @@ QStringList FakeTitleService::addGeneratedDiscTitles(const QString &prefix, int 
     return ids;
 }
 
+void FakeTitleService::renameDiscTitle(const QString &id, const QString &name, const QString &cover)
+{
+    changeTitle(id, [&name, &cover](Node &title) {
+        title.setAttribute(QStringLiteral("title"), name);
+        title.setAttribute(QStringLiteral("thumbnail"), cover);
+        for (Node &load : title.children) {
+            if (load.name != QLatin1String("Load"))
+                continue;
+            for (Node &field : load.children)
+                if (field.name == QLatin1String("LocalTitle"))
+                    field.text = name;
+            load.children.removeIf([](const Node &field) { return field.name == QLatin1String("Covers"); });
+            load.children.append(Node{QStringLiteral("Covers"), {}, {},
+                                      {Node{QStringLiteral("Front"),
+                                            {{QStringLiteral("Thumb"), cover}, {QStringLiteral("Medium"), cover}},
+                                            cover,
+                                            {}}}});
+        }
+    });
+}
+
 void FakeTitleService::addUnloadableDiscTitle(const QString &id)
 {
     const QString dataChanged = serviceDate(QDateTime(QDate(2021, 3, 4), QTime(17, 5, 9), QTimeZone::utc()));

@@ -2,6 +2,7 @@
 
 #include "settings/Toolbox.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMutexLocker>
 #include <QVariant>
@@ -55,9 +56,63 @@ QString startingLetter(const QString &title)
     return !first.isEmpty() && first.at(0).isLetter() ? first : QStringLiteral("#");
 }
 
+// A friend's title as the collection list gives it: the same name, year and cover its load
+// reply gives, so opening it shows what the list showed.
+struct Entry {
+    const Node *title = nullptr;
+    QString id;
+    QString elementType;
+    QString name;
+    QString year;
+    QString cover;
+    QDateTime added;
+    qsizetype order = 0;
+};
+
+const Node *childNode(const Node &node, const QString &name)
+{
+    for (const Node &child : node.children)
+        if (child.name == name)
+            return &child;
+    return nullptr;
+}
+
+QString childText(const Node *node, const QString &name)
+{
+    const Node *found = node ? childNode(*node, name) : nullptr;
+    return found ? found->text : QString();
+}
+
+Entry friendEntry(const Node &title, const QString &elementType)
+{
+    Entry entry;
+    entry.title = &title;
+    entry.id = title.attribute(QStringLiteral("ID"));
+    entry.elementType = elementType;
+    const Node *load = childNode(title, QStringLiteral("Load"));
+    if (elementType == QLatin1String("Movie")) {
+        // A movie's names sit in its load's language part, its picture is its poster.
+        entry.name = title.attribute(QStringLiteral("Title"));
+        entry.year = title.attribute(QStringLiteral("Year"));
+        const Node *posters = load ? childNode(*load, QStringLiteral("Posters")) : nullptr;
+        const Node *poster = posters ? childNode(*posters, QStringLiteral("Poster")) : nullptr;
+        entry.cover = poster ? poster->attribute(QStringLiteral("ThumbFile")) : QString();
+        return entry;
+    }
+    entry.name = childText(load, QStringLiteral("LocalTitle"));
+    if (entry.name.isEmpty())
+        entry.name = title.attribute(QStringLiteral("title"));
+    entry.year = title.attribute(QStringLiteral("year"));
+    entry.cover = title.attribute(QStringLiteral("thumbnail"));
+    const Node *covers = load ? childNode(*load, QStringLiteral("Covers")) : nullptr;
+    if (const Node *front = covers ? childNode(*covers, QStringLiteral("Front")) : nullptr; front && entry.cover.isEmpty())
+        entry.cover = front->attribute(QStringLiteral("Thumb"));
+    return entry;
+}
+
 } // namespace
 
-// A confirmed friend's stored disc titles, filtered and sorted as asked: the sections with their
+// A confirmed friend's stored disc titles and movies, filtered and sorted as asked: the sections with their
 // counts, or the titles from "from" to "to" (1-based, inclusive) of the sorted list.
 FakeResponse FakeTitleService::friendCollection(const QString &command, const RecordedRequest &request,
                                                 const QString &username)
@@ -72,48 +127,48 @@ FakeResponse FakeTitleService::friendCollection(const QString &command, const Re
         return failed(QStringLiteral("Friend not found"));
     const Account &account = m_accounts[other];
 
-    struct Entry {
-        const Node *title;
-        qsizetype added;
-        QString name;
-    };
     const QString search = param("searchfilter");
     const QString group = param("groupfilter");
-    // By id once per request: a friend may own thousands of titles.
-    QHash<QString, const Node *> byId;
-    byId.reserve(m_discTitles.size());
-    for (const Node &node : m_discTitles) {
-        const QString id = node.attribute(QStringLiteral("ID"));
-        if (!byId.contains(id))
-            byId.insert(id, &node);
-    }
     QList<Entry> entries;
-    for (qsizetype i = 0; i < account.discTitles.size(); ++i) {
-        const QString &id = account.discTitles.at(i);
-        const Node *title = byId.value(id);
-        if (!title)
-            continue;
-        const QString name = title->attribute(QStringLiteral("title"));
-        if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
-            continue;
-        if (!group.isEmpty() && group != QLatin1String("Default")
-            && account.personal.value(id).value(QStringLiteral("Group")) != group)
-            continue;
-        entries.append(Entry{title, i, name});
-    }
+    const auto collect = [&](const QList<Node> &pool, const QStringList &owned, const char *elementType, bool standaloneOnly) {
+        // By id once per request: a friend may own thousands of titles.
+        QHash<QString, const Node *> byId;
+        byId.reserve(pool.size());
+        for (const Node &node : pool) {
+            const QString id = node.attribute(QStringLiteral("ID"));
+            if (!byId.contains(id))
+                byId.insert(id, &node);
+        }
+        for (const QString &id : owned) {
+            const Node *title = byId.value(id);
+            // A movie that came with a disc title is listed as that disc title.
+            if (!title || (standaloneOnly && !account.standalone.contains(id)))
+                continue;
+            Entry entry = friendEntry(*title, QString::fromLatin1(elementType));
+            if (!search.isEmpty() && !entry.name.contains(search, Qt::CaseInsensitive))
+                continue;
+            if (!group.isEmpty() && group != QLatin1String("Default")
+                && account.personal.value(id).value(QStringLiteral("Group")) != group)
+                continue;
+            entry.added = account.addedDates.value(id);
+            entry.order = entries.size();
+            entries.append(entry);
+        }
+    };
+    collect(m_discTitles, account.discTitles, "DiscTitle", false);
+    collect(m_movies, account.movies, "Movie", true);
 
     const bool descending = param("sortdirection") == QLatin1String("desc");
     const QString sortBy = command == QLatin1String("GetFriendUserCollection") ? param("sortby") : QStringLiteral("title");
     const auto key = [&](const Entry &e) -> QVariant {
-        const QString id = e.title->attribute(QStringLiteral("ID"));
         if (sortBy == QLatin1String("addeddate"))
-            return QVariant(qlonglong(e.added));
+            return e.added.isValid() ? QVariant(e.added) : QVariant(qlonglong(e.order));
         if (sortBy == QLatin1String("lastwatched"))
-            return lastWatched(account, id);
+            return lastWatched(account, e.id);
         if (sortBy == QLatin1String("productionyear"))
-            return e.title->attribute(QStringLiteral("year")).toInt();
+            return e.year.toInt();
         if (sortBy == QLatin1String("rating"))
-            return account.personal.value(id).value(QStringLiteral("Rating")).toDouble();
+            return account.personal.value(e.id).value(QStringLiteral("Rating")).toDouble();
         if (sortBy == QLatin1String("runningtime"))
             return e.title->attribute(QStringLiteral("runningtime")).toInt();
         if (sortBy == QLatin1String("releasedate"))
@@ -170,19 +225,20 @@ FakeResponse FakeTitleService::friendCollection(const QString &command, const Re
         return failed(QStringLiteral("Invalid range"));
     Node elements{QStringLiteral("Elements"), stamp, {}, {}};
     for (qsizetype i = from - 1; i < qMin(to, entries.size()); ++i) {
-        const Node *title = entries.at(i).title;
-        const QString id = title->attribute(QStringLiteral("ID"));
+        const Entry &entry = entries.at(i);
+        const QString &id = entry.id;
         QList<QPair<QString, QString>> attributes{{QStringLiteral("ID"), id},
-                                                  {QStringLiteral("ElementType"), QStringLiteral("DiscTitle")},
-                                                  {QStringLiteral("Title"), entries.at(i).name}};
-        const auto copy = [&](const char *source, const char *target) {
-            const QString value = title->attribute(QString::fromLatin1(source));
+                                                  {QStringLiteral("ElementType"), entry.elementType},
+                                                  {QStringLiteral("Title"), entry.name}};
+        const auto add = [&](const char *name, const QString &value) {
             if (!value.isEmpty())
-                attributes.append({QString::fromLatin1(target), value});
+                attributes.append({QString::fromLatin1(name), value});
         };
-        copy("year", "ProductionYear");
-        copy("type", "Type");
-        copy("thumbnail", "Cover");
+        add("ProductionYear", entry.year);
+        add("Type", entry.title->attribute(QStringLiteral("type")));
+        add("Cover", entry.cover);
+        if (entry.added.isValid())
+            add("AddedDate", serviceDate(entry.added));
         if (account.collectionNumbers.contains(id))
             attributes.append({QStringLiteral("CollectionNumber"), QString::number(account.collectionNumbers.value(id))});
         if (const QString group = account.personal.value(id).value(QStringLiteral("Group")); !group.isEmpty())

@@ -308,8 +308,10 @@ std::optional<FakeResponse> FakeTitleService::dispatchRecordCommand(const QStrin
         return next;
     };
     const auto own = [&](QStringList &owned, const QString &ownedId, const QMap<QString, QString> &fields) {
-        if (!owned.contains(ownedId))
+        if (!owned.contains(ownedId)) {
             owned.append(ownedId);
+            account->addedDates.insert(ownedId, QDateTime::currentDateTimeUtc());
+        }
         QMap<QString, QString> &personal = account->personal[ownedId];
         for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
             personal.insert(it.key(), it.value());

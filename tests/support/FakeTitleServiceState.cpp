@@ -86,6 +86,8 @@ Node accountNode(const QString &username, const FakeTitleService::Account &accou
                 entry.setAttribute(QStringLiteral("number"), QString::number(account.collectionNumbers.value(id)));
             if (account.personalDataChanged.contains(id))
                 entry.setAttribute(QStringLiteral("changed"), stateDate(account.personalDataChanged.value(id)));
+            if (account.addedDates.contains(id))
+                entry.setAttribute(QStringLiteral("added"), stateDate(account.addedDates.value(id)));
             if (account.standalone.contains(id))
                 entry.setAttribute(QStringLiteral("standalone"), QStringLiteral("True"));
             node.children.append(entry);
@@ -179,6 +181,8 @@ FakeTitleService::Account accountFromNode(const Node &node)
             const QDateTime changed = stateDateFrom(child.attribute(QStringLiteral("changed")));
             if (changed.isValid())
                 account.personalDataChanged.insert(id, changed);
+            if (const QDateTime added = stateDateFrom(child.attribute(QStringLiteral("added"))); added.isValid())
+                account.addedDates.insert(id, added);
             if (child.attribute(QStringLiteral("standalone")) == QLatin1String("True"))
                 account.standalone.insert(id);
         } else if (child.name == QLatin1String("Episode")) {

@@ -292,10 +292,7 @@ int main(int argc, char *argv[])
             // Each with a drawn cover on the image host, so the friend's wall and list show covers.
             const QString cover = service->addImage(ids.at(i).toLower() + QStringLiteral("s.jpg"),
                                                     drawCover(name, QStringLiteral("Blu-ray"), 280, 400));
-            service->changeTitle(ids.at(i), [&name, &cover](Node &title) {
-                title.setAttribute(QStringLiteral("title"), name);
-                title.setAttribute(QStringLiteral("thumbnail"), cover);
-            });
+            service->renameDiscTitle(ids.at(i), name, cover);
             if (!owned.contains(ids.at(i)))
                 service->addTitleFromAnotherDevice(friendName, ids.at(i));
         }

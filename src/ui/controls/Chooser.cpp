@@ -190,8 +190,12 @@ platform::TableViewCell *Chooser::cellForRowAtIndexPath(platform::TableView *tab
         const QVariant item = m_items.value(indexPath.row());
         cell->textLabel()->setText(textOf(item));
         const QString icon = m_iconKey.isEmpty() ? QString() : item.toMap().value(m_iconKey).toString();
-        if (!icon.isEmpty())
+        if (!icon.isEmpty() && m_tintsIcons) {
+            cell->imageView()->setImage(platform::Image::named(icon).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate));
+            cell->imageView()->setTintColor(titleColor);
+        } else if (!icon.isEmpty()) {
             cell->imageView()->setImage(platform::Image::named(icon));
+        }
         if (isDisabled(item)) {
             cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
             cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::TableViewDisabledTitleColor, theme));

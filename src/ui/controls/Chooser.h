@@ -68,6 +68,9 @@ public:
     void setAutoDismiss(bool dismiss) { m_autoDismiss = dismiss; }
     bool noneInsteadOfAny() const { return m_noneInsteadOfAny; }
     void setNoneInsteadOfAny(bool none) { m_noneInsteadOfAny = none; }
+    // Icons drawn as templates in the theme's title colour (sort arrows), not as pictures (flags).
+    bool tintsIcons() const { return m_tintsIcons; }
+    void setTintsIcons(bool tints) { m_tintsIcons = tints; }
     ChooserDelegate *delegate() const { return m_delegate; }
     void setDelegate(ChooserDelegate *delegate) { m_delegate = delegate; }
     QVariant tag() const { return m_tag; }
@@ -105,6 +108,7 @@ private:
     QString m_displayKey;
     QString m_iconKey;
     QString m_disabledKey;
+    bool m_tintsIcons = false;
     QVariantList m_choosed;
     QSet<QByteArray> m_choosedKeys;
     bool m_choosedAny = false;
