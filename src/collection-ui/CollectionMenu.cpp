@@ -218,6 +218,7 @@ void CollectionMenu::showSortChooser(bool direction)
                                     closeMenuAnimated(false);
                                 });
     chooser->setTitle(platform::localized(direction ? QStringLiteral("Sort Direction") : QStringLiteral("Sort titles by")));
+    chooser->setTintsIcons(true);
     pushOntoMenu(chooser);
 }
 
