@@ -85,6 +85,8 @@ void FVMouseSettingsViewController::viewDidLoad()
     FVBaseTableViewController::viewDidLoad();
     setTitle(platform::localized(QStringLiteral("Settings")));
     m_content = {{0, 1, 2}, {3}};
+    // The grouped table's own grey would show around the dark cells of the dark theme.
+    applicationThemeDidChange();
     tableView()->reloadData();
 }
 
