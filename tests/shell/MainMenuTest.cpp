@@ -11,8 +11,14 @@
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/cells/FVMainMenuTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+#include "servers/ServerModel.h"
+#include "servers/DownloadsManager.h"
+#include "platform/foundation/NotificationCenter.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QTimeZone>
 #include <optional>
 
@@ -101,6 +107,48 @@ TEST_F(MainMenuTest, RowsFollowTheRemoteSettingAndKeepTheSelection)
     // Without the row, the play menus' request leaves the screen on top.
     menu()->selectRemoteTabBarItem();
     EXPECT_EQ(top(), menu()->settingsNC());
+}
+
+// The download count was a badge nothing drew: the Server row, the item that leads to the
+// server screens, shows it in its count pill.
+TEST_F(MainMenuTest, TheServerRowDrawsTheDownloadCountBadge)
+{
+    settings().setInternalServer(ServerModel::create(QStringLiteral("127.0.0.9"), ServerModel::Internal, true)->toArchive());
+    platform::NotificationCenter::defaultCenter().post(DownloadsManager::connectionDidChangeNotification);
+    drain();
+    ASSERT_NE(rowOfType(FVMainMenuViewController::Server), -1);
+    // The browser follows the count once it is loaded.
+    selectRowOfType(FVMainMenuViewController::Server);
+    drain();
+    const auto postCount = [this](qint64 count) {
+        platform::NotificationCenter::defaultCenter().post(DownloadsManager::itemsCountChangedNotification, nullptr,
+                                                           {{QStringLiteral("count"), count}});
+        drain();
+    };
+    postCount(3);
+    // The menu slides open, as the user would see it.
+    container()->anchorTopViewToRightAnimated(false);
+    drain();
+    FVMainMenuTableViewCell *cell = cellOfType(FVMainMenuViewController::Server);
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->isRightContainerViewCollapsed());
+    EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("3"));
+    EXPECT_TRUE(cell->countLabel()->isVisible());
+    platform::View *pill = cell->countLabelContainerView();
+    ASSERT_TRUE(pill && pill->isVisible() && pill->width() > 0);
+    const QImage drawn = menu()->view()->grab().toImage();
+    const QRect onMenu(pill->mapTo(menu()->view(), QPoint(0, 0)), pill->size());
+    const QColor fill = FVThemeManager::sharedManager().colorForKey(ThemeKey::CountIndicatorViewBadgeBackgroundColor);
+    int filled = 0;
+    for (int y = onMenu.top(); y <= onMenu.bottom(); ++y)
+        for (int x = onMenu.left(); x <= onMenu.right(); ++x) {
+            const QColor at = drawn.pixelColor(QPoint(x, y) * drawn.devicePixelRatio());
+            filled += qAbs(at.red() - fill.red()) + qAbs(at.green() - fill.green()) + qAbs(at.blue() - fill.blue()) < 30;
+        }
+    EXPECT_GT(filled, onMenu.width() * onMenu.height() / 3) << "the pill is drawn in the badge colour";
+
+    postCount(0);
+    EXPECT_TRUE(cellOfType(FVMainMenuViewController::Server)->isRightContainerViewCollapsed());
 }
 
 TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
