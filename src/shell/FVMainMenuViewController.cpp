@@ -312,6 +312,10 @@ platform::TableViewCell *FVMainMenuViewController::cellForRowAtIndexPath(platfor
     cell->mainImageView()->setImage(platform::Image::named(row.value(iconNameKey).toString())
                                         .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate));
     const qint64 count = row.value(countKey).toLongLong();
+    // The explanation is of the title counts; the Server row's pill is the download count.
+    cell->countInfoButtonContainer()->setHidden(row.value(rowTypeKey).toLongLong() == Server || Toolbox::isIPhone5Model()
+                                                || UserDefaultsManager::sharedManager().countInfoButtonShownInMainMenu());
+    cell->setNeedsLayout();
     cell->setRightContainerViewHidden(count == -1);
     if (row.contains(totalCountKey) && row.value(totalCountKey).toLongLong() != count)
         cell->countLabel()->setText(QStringLiteral("%1 (%2)").arg(count).arg(row.value(totalCountKey).toLongLong()));

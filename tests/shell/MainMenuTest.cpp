@@ -14,6 +14,7 @@
 #include "ui/theme/ThemeKeys.h"
 #include "servers/ServerModel.h"
 #include "servers/DownloadsManager.h"
+#include "servers/DownloadsQueueHooks.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QColor>
@@ -110,30 +111,25 @@ TEST_F(MainMenuTest, RowsFollowTheRemoteSettingAndKeepTheSelection)
 }
 
 // The download count was a badge nothing drew: the Server row, the item that leads to the
-// server screens, shows it in its count pill.
+// server screens, shows it in its count pill, from the moment the screens come on.
 TEST_F(MainMenuTest, TheServerRowDrawsTheDownloadCountBadge)
 {
     settings().setInternalServer(ServerModel::create(QStringLiteral("127.0.0.9"), ServerModel::Internal, true)->toArchive());
     platform::NotificationCenter::defaultCenter().post(DownloadsManager::connectionDidChangeNotification);
     drain();
     ASSERT_NE(rowOfType(FVMainMenuViewController::Server), -1);
-    // The browser follows the count once it is loaded.
+    DownloadsQueueHooks::shared().itemCount = [] { return qsizetype(2); };
     selectRowOfType(FVMainMenuViewController::Server);
     drain();
-    const auto postCount = [this](qint64 count) {
-        platform::NotificationCenter::defaultCenter().post(DownloadsManager::itemsCountChangedNotification, nullptr,
-                                                           {{QStringLiteral("count"), count}});
-        drain();
-    };
-    postCount(3);
     // The menu slides open, as the user would see it.
     container()->anchorTopViewToRightAnimated(false);
     drain();
     FVMainMenuTableViewCell *cell = cellOfType(FVMainMenuViewController::Server);
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->isRightContainerViewCollapsed());
-    EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("3"));
+    EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("2"));
     EXPECT_TRUE(cell->countLabel()->isVisible());
+    EXPECT_FALSE(cell->countInfoButton()->isVisible()) << "the explanation is of the title counts";
     platform::View *pill = cell->countLabelContainerView();
     ASSERT_TRUE(pill && pill->isVisible() && pill->width() > 0);
     const QImage drawn = menu()->view()->grab().toImage();
@@ -147,8 +143,12 @@ TEST_F(MainMenuTest, TheServerRowDrawsTheDownloadCountBadge)
         }
     EXPECT_GT(filled, onMenu.width() * onMenu.height() / 3) << "the pill is drawn in the badge colour";
 
-    postCount(0);
+    // The last download deleted: no badge.
+    platform::NotificationCenter::defaultCenter().post(DownloadsManager::itemsCountChangedNotification, nullptr,
+                                                       {{QStringLiteral("count"), qint64(0)}});
+    drain();
     EXPECT_TRUE(cellOfType(FVMainMenuViewController::Server)->isRightContainerViewCollapsed());
+    DownloadsQueueHooks::reset();
 }
 
 TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
