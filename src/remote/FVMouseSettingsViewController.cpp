@@ -14,12 +14,15 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QSizeF>
 #include <cmath>
 
 FVMouseSettingsViewController::FVMouseSettingsViewController(QObject *parent)
     : FVBaseTableViewController(platform::TableView::Style::Grouped, parent)
 {
     setShouldComputePreferredContentSize(true);
+    // Wide enough for "Mouse sensitivity" beside its slider; the height follows the rows.
+    setPreferredContentSize(QSizeF(400, 0));
 }
 
 QString FVMouseSettingsViewController::titleForCellWithRowType(int type)

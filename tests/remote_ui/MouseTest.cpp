@@ -261,6 +261,7 @@ TEST_F(MouseTest, SettingsArePushedOnPhonesInTheThemeAndAPopoverOnTablets)
     const QPoint gap(int(drawn.width() / 2), int(qMax(2.0, firstRow.top() / 2)));
     ASSERT_GT(firstRow.top(), 4);
     EXPECT_LT(qGray(drawn.pixel(gap)), 80) << qPrintable(QColor(drawn.pixel(gap)).name());
+    screen->saveScreenshot(QStringLiteral("remote-mouse-settings"));
 
     FVRemoteDevicesTracker::resetSharedTracker();
     tracker().setRemoteServers({target(RemoteType::RemoteTypeMediaCenterManual, pc.address(), 51408, 0, QStringLiteral("Den PC"))});
@@ -279,6 +280,7 @@ TEST_F(MouseTest, SettingsArePushedOnPhonesInTheThemeAndAPopoverOnTablets)
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
     EXPECT_TRUE(popover->view()->isVisible());
+    screen->saveScreenshot(QStringLiteral("remote-mouse-settings"));
 }
 
 TEST_F(MouseTest, Screenshots)
