@@ -41,6 +41,7 @@ const QList<Variable> &environmentVariables()
         {"FILVANO_HOME_SERVER_CA_FILE", "a certificate authority file the home server's https address is checked against"},
         {"FILVANO_CONTRIBUTION_GUIDELINES_URL", "the contribution guidelines (the language number and \".aspx\" follow)"},
         {"FILVANO_CAST_RECEIVER_ID_PHONE", "the cast receiver application id used from a phone"},
+        {"FILVANO_CAST_DEVICES", "cast devices found by address, \"name@host:port\" entries separated by \";\""},
         {"FILVANO_CAST_RECEIVER_ID_TABLET", "the cast receiver application id used from a tablet"},
         {"FILVANO_CAST_CLIENT_PACKAGE", "the client package name cast receivers are told"},
         {"FILVANO_MEDIA_CENTER_CLIENT_TEXT", "the client text the media center and home server check requests with"},

@@ -76,8 +76,10 @@ DetailsTopViewCollectionViewCell::DetailsTopViewCollectionViewCell(QWidget *pare
     m_detailsLabel->setFont(NamedFonts::detailsDetailsFont());
     m_ratingLabel->setFont(NamedFonts::detailsDetailsFont());
 
-    // A tap on the momentary segment sends both ValueChanged and TouchUpInside: answering both
-    // opened the play screen (or the trailer) twice.
+    // A button, not a choice: a selected segment stayed drawn pressed once the play screen had
+    // gone. A tap on the momentary segment sends both ValueChanged and TouchUpInside: answering
+    // both opened the play screen (or the trailer) twice.
+    m_playButton->setMomentary(true);
     m_playButton->addAction(platform::Control::TouchUpInside, [this](platform::Control *) {
         if (auto *delegate = m_delegate.get())
             delegate->detailsTopViewCellDidPressPlayButton(this, m_playButton);

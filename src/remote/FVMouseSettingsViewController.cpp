@@ -14,12 +14,15 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QSizeF>
 #include <cmath>
 
 FVMouseSettingsViewController::FVMouseSettingsViewController(QObject *parent)
     : FVBaseTableViewController(platform::TableView::Style::Grouped, parent)
 {
     setShouldComputePreferredContentSize(true);
+    // Wide enough for "Mouse sensitivity" beside its slider; the height follows the rows.
+    setPreferredContentSize(QSizeF(400, 0));
 }
 
 QString FVMouseSettingsViewController::titleForCellWithRowType(int type)
@@ -85,6 +88,8 @@ void FVMouseSettingsViewController::viewDidLoad()
     FVBaseTableViewController::viewDidLoad();
     setTitle(platform::localized(QStringLiteral("Settings")));
     m_content = {{0, 1, 2}, {3}};
+    // The grouped table's own grey would show around the dark cells of the dark theme.
+    applicationThemeDidChange();
     tableView()->reloadData();
 }
 

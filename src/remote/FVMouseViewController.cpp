@@ -8,6 +8,8 @@
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/ViewController.h"
 #include "platform/views/View.h"
 #include "remote/FVMouseSettingsViewController.h"
 #include "remote/FVRemoteDevicesTracker.h"
@@ -225,9 +227,10 @@ void FVMouseViewController::viewDidLoad()
     navigationItem()->setLeftBarButtonItem(new platform::BarButtonItem(
         platform::localized(QStringLiteral("Close")), platform::BarButtonItem::Style::Plain,
         [this](platform::BarButtonItem *) { closePressed(); }, this));
-    navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
+    m_settingsItem = new platform::BarButtonItem(
         platform::localized(QStringLiteral("Settings")), platform::BarButtonItem::Style::Plain,
-        [this](platform::BarButtonItem *) { settingsPressed(); }, this));
+        [this](platform::BarButtonItem *) { settingsPressed(); }, this);
+    navigationItem()->setRightBarButtonItem(m_settingsItem);
 
     auto &center = platform::NotificationCenter::defaultCenter();
     m_tokens.append(center.addObserver(platform::Keyboard::willShowNotification(), nullptr,
@@ -433,8 +436,18 @@ void FVMouseViewController::keyboardWillChange(bool showing, const QVariantMap &
 void FVMouseViewController::settingsPressed()
 {
     auto *settingsScreen = new FVMouseSettingsViewController;
+    if (Toolbox::isIPad()) {
+        settingsScreen->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
+        platform::PopoverPresentation *popover = settingsScreen->popoverPresentationController();
+        popover->setBarButtonItem(m_settingsItem);
+        popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
+        present(settingsScreen, true);
+        return;
+    }
     if (navigationController())
         navigationController()->pushViewController(settingsScreen, true);
+    else
+        delete settingsScreen;
 }
 
 void FVMouseViewController::closePressed()

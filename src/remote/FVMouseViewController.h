@@ -13,6 +13,7 @@
 class MediaCenterAPI;
 
 namespace platform {
+class BarButtonItem;
 class DelayedCalls;
 class View;
 } // namespace platform
@@ -79,6 +80,7 @@ public:
     platform::Button *leftButton() const { return m_leftButton; }
     platform::Button *centerButton() const { return m_centerButton; }
     platform::Button *rightButton() const { return m_rightButton; }
+    platform::BarButtonItem *settingsItem() const { return m_settingsItem; }
 
     void leftButtonDidTap();
     void rightButtonDidTap();
@@ -110,6 +112,7 @@ private:
     QPointer<platform::Button> m_leftButton;
     QPointer<platform::Button> m_centerButton;
     QPointer<platform::Button> m_rightButton;
+    QPointer<platform::BarButtonItem> m_settingsItem;
     int m_touchType = -1;
     bool m_shouldCancelRequests = true;
     double m_mouseSensitivity = 0;

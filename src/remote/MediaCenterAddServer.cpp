@@ -537,7 +537,11 @@ bool MediaCenterAddServer::validateData()
             m_previousLength = 0;
             CustomAlertController *prompt = CustomAlertController::makeWithTitle(
                 platform::localized(QStringLiteral("Please, enter valid Mac address")), QString(), QList<AlertAction>{});
-            platform::TextField *field = prompt->addTextField([this](platform::TextField *f) { setupTextField(f, MacField); });
+            platform::TextField *field = prompt->addTextField([this](platform::TextField *f) {
+                setupTextField(f, MacField);
+                // The alert's field is white in every theme: the light theme's text reads on it.
+                f->setTextColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTitleColor, FVThemeManager::whiteTheme));
+            });
             QPointer<MediaCenterAddServer> self(this);
             QPointer<platform::TextField> input(field);
             prompt->addAction({platform::localized(QStringLiteral("Cancel")), AlertAction::Style::Cancel, {}});
@@ -557,6 +561,11 @@ bool MediaCenterAddServer::validateData()
     }
     if (m_remoteType == 3 && m_newServer.port() == 0) {
         showInvalid(QStringLiteral("Please, enter port value"));
+        return false;
+    }
+    // A port past the last one would only fail later as an address never set.
+    if (m_newServer.port() < 0 || m_newServer.port() > 65535) {
+        showInvalid(QStringLiteral("Please, enter a valid port (1 to 65535)"));
         return false;
     }
     return true;

@@ -338,18 +338,24 @@ void RemoteSettings::addServerPressed()
     sheet->showFromController(this, anchor, anchor->bounds(), true);
 }
 
+// The editors' titles and Done buttons leave a phone's bar no room for "Remote Control" as the
+// back button's title: the title would be cut.
+void RemoteSettings::useShortBackTitle()
+{
+    navigationItem()->setBackBarButtonItem(new platform::BarButtonItem(platform::localized(QStringLiteral("Servers")),
+                                                                       platform::BarButtonItem::Style::Plain, {}, this));
+}
+
 void RemoteSettings::addServerOfType(int type)
 {
     platform::NavigationController *navigation = navigationController();
     if (!navigation)
         return;
-    if (type == 0 || type == 3) {
-        navigationItem()->setBackBarButtonItem(new platform::BarButtonItem(platform::localized(QStringLiteral("Servers")),
-                                                                           platform::BarButtonItem::Style::Plain, {}, this));
+    useShortBackTitle();
+    if (type == 0 || type == 3)
         navigation->pushViewController(new MediaCenterAddServer(std::nullopt, type), true);
-    } else if (type == 5) {
+    else if (type == 5)
         navigation->pushViewController(new DuneAddServer(std::nullopt), true);
-    }
 }
 
 void RemoteSettings::editServer(const std::optional<RemoteModel> &server)
@@ -358,13 +364,11 @@ void RemoteSettings::editServer(const std::optional<RemoteModel> &server)
     if (!server || !navigation)
         return;
     const quint64 type = server->remoteType();
-    if (type <= 3) {
-        navigationItem()->setBackBarButtonItem(new platform::BarButtonItem(platform::localized(QStringLiteral("Servers")),
-                                                                           platform::BarButtonItem::Style::Plain, {}, this));
+    useShortBackTitle();
+    if (type <= 3)
         navigation->pushViewController(new MediaCenterAddServer(server, int(type)), true);
-    } else if (type == 5) {
+    else if (type == 5)
         navigation->pushViewController(new DuneAddServer(server), true);
-    }
 }
 
 void RemoteSettings::setEditing(bool editing, bool animated)

@@ -73,6 +73,7 @@ private:
     void serversDidChange(const QVariantMap &userInfo);
     void remoteEnabledDidChange();
     void updateEditButton();
+    void useShortBackTitle();
     int serversSection() const { return int(m_sections.indexOf(QStringLiteral("sservers"))); }
 
     QPointer<platform::Switch> m_remoteEnabledSwitch;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "servers/CastSender.h"
+
+#include <QList>
 #include <QString>
 
 // Configuration values of casting (resources/ServiceConfiguration.plist, each overridable by
@@ -10,4 +13,8 @@ QString receiverApplicationIdTablet();
 QString receiverApplicationIdPhone();
 // Sent when connecting; the bundle identifier unless configured.
 QString clientPackageName();
+// Devices known by address, found without Bonjour (where no daemon answers): the configuration's
+// "ChromecastDevices", else FILVANO_CAST_DEVICES, as "name@host:port" entries separated by ";"
+// (port 8009 when left out). Entries that do not read so are skipped.
+QList<CastDevice> configuredDevices();
 } // namespace CastConfiguration

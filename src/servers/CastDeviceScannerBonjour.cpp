@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "servers/CastConfiguration.h"
 
 #include <QHostAddress>
 #include <chrono>
@@ -30,6 +31,16 @@ void CastDeviceScannerBonjour::startScan()
     m_browser = platform::ServiceBrowser::create(*this);
     if (m_browser)
         m_browser->searchForServicesOfType(serviceType);
+    // Devices configured by address are there whether or not a Bonjour daemon answers.
+    for (const CastDevice &device : CastConfiguration::configuredDevices()) {
+        if (m_devices.contains(device.deviceID))
+            continue;
+        m_devices.insert(device.deviceID, device);
+        const auto listeners = m_listeners;
+        for (CastDeviceScannerListener *listener : listeners)
+            if (m_listeners.contains(listener))
+                listener->deviceDidComeOnline(device);
+    }
 }
 
 void CastDeviceScannerBonjour::stopScan()

@@ -365,6 +365,8 @@ void DownloadsManager::startDownload(const QVariantMap &option, const DownloadIt
         item->isLoading = true;
         item->id = id;
         item->playOption = number;
+        // The server's own figure: the measure of a reply that announces no length.
+        item->size = std::max<qint64>(0, option.value(QStringLiteral("Size")).toLongLong());
         m_items.append(item);
         postItemDidChange(std::nullopt);
         postItemsCountDidChange();
@@ -442,7 +444,8 @@ void DownloadsManager::beginTransfer(const DownloadItemPtr &item, const QUrl &ur
     item->date = started;
     item->speedDate = started;
     item->speeds.clear();
-    item->request = HomeServerDownload::start(url, destination, destination + download_file_name::partialSuffix, std::move(callbacks));
+    item->request = HomeServerDownload::start(url, destination, destination + download_file_name::partialSuffix, item->size,
+                                              std::move(callbacks));
 }
 
 // ---- The transfer's reports

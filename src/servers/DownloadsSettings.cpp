@@ -55,6 +55,13 @@ ServerModelPtr lastAvailable(const ServerModelList &servers, std::initializer_li
     return found;
 }
 
+// The user asked for a secure connection: it is never replaced by plain HTTP, which would send
+// the password in clear.
+bool typedSecure(const QString &externalText)
+{
+    return externalText.trimmed().startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 DownloadsSettings::DownloadsSettings(QObject *parent) : FVBaseTableViewController(platform::TableView::Style::Grouped, parent)
@@ -270,7 +277,8 @@ ServerModelList DownloadsSettings::candidates(const QString &internalText, const
         list.append(ServerModel::create(internalText, ServerModel::Internal));
     if (!externalStored && !externalText.isEmpty() && !WHSRequest::hostFromAdress(externalText).isEmpty()) {
         list.append(ServerModel::create(externalText, ServerModel::ExternalHTTPS));
-        list.append(ServerModel::create(externalText, ServerModel::ExternalHTTP));
+        if (!typedSecure(externalText))
+            list.append(ServerModel::create(externalText, ServerModel::ExternalHTTP));
     }
     return list;
 }
@@ -318,6 +326,14 @@ void DownloadsSettings::connectionAnswered(const std::optional<ServerModelList> 
     QPointer<DownloadsSettings> self(this);
     const AlertAction no{settingsText("No"), AlertAction::Style::Cancel, {}};
 
+    if (!externalWasStored && typedSecure(externalText) && !external) {
+        CustomAlertController::makeWithTitle(
+            settingsText("Connection Error"),
+            platform::localized(QStringLiteral("The secure connection to %1 failed. Nothing has been stored: an https:// address is never used over plain HTTP."))
+                .arg(WHSRequest::hostFromAdress(externalText)))
+            ->show();
+        return;
+    }
     if (internal && !externalWasStored && !externalText.isEmpty() && !external) {
         CustomAlertController::makeWithTitle(
             settingsText("Connection Error"),

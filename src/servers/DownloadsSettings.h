@@ -38,7 +38,7 @@ public:
     void disconectFromWHS();
 
     // The candidates the two texts give: a new internal address, then HTTPS and HTTP for a new
-    // external one.
+    // external one (HTTPS alone for one typed with "https://").
     static ServerModelList candidates(const QString &internalText, const QString &externalText, bool internalStored,
                                       bool externalStored);
     // The external address to store from a ping's answer: HTTPS whenever it answered.

@@ -95,6 +95,7 @@ struct HomeServerDownload::Transfer {
     int fd = -1;
     qint64 present = 0;
     qint64 written = 0;   // the partial file's size
+    qint64 total = 0;     // the whole file's size once the reply began; 0 when unknown
     bool started = false; // the reply's status and length were read
     bool rangeRefused = false;
     std::optional<platform::Error> failure;
@@ -110,16 +111,18 @@ std::chrono::seconds HomeServerDownload::noDataTimeout()
     return std::chrono::seconds(noDataSeconds().load());
 }
 
-HomeServerDownload::HomeServerDownload(QUrl url, QString destination, QString temporary, Callbacks callbacks)
+HomeServerDownload::HomeServerDownload(QUrl url, QString destination, QString temporary, qint64 expectedSize,
+                                       Callbacks callbacks)
     : m_url(std::move(url)), m_destination(std::move(destination)), m_temporary(std::move(temporary)),
-      m_callbacks(std::move(callbacks))
+      m_expectedSize(std::max<qint64>(0, expectedSize)), m_callbacks(std::move(callbacks))
 {
 }
 
 std::shared_ptr<HomeServerDownload> HomeServerDownload::start(const QUrl &url, const QString &destination,
-                                                              const QString &temporary, Callbacks callbacks)
+                                                              const QString &temporary, qint64 expectedSize,
+                                                              Callbacks callbacks)
 {
-    auto download = std::make_shared<HomeServerDownload>(url, destination, temporary, std::move(callbacks));
+    auto download = std::make_shared<HomeServerDownload>(url, destination, temporary, expectedSize, std::move(callbacks));
     transferPool().submit([download] { download->run(); });
     return download;
 }
@@ -191,6 +194,7 @@ void HomeServerDownload::run()
     struct stat info {};
     transfer.present = ::fstat(transfer.fd, &info) == 0 && S_ISREG(info.st_mode) ? qint64(info.st_size) : 0;
     transfer.written = transfer.present;
+    transfer.total = m_expectedSize; // an empty reply never reaches the write callback
 
     const QByteArray encoded = m_url.toEncoded();
     const QByteArray caFile = HomeServerTransport::certificateAuthorityFile().toLocal8Bit();
@@ -244,7 +248,10 @@ void HomeServerDownload::run()
             }
             curl_off_t announced = -1;
             curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-            const qint64 total = announced >= 0 ? t->present + qint64(announced) : 0;
+            // Without a length a dropped connection looks like the end of the file: the size
+            // expected beforehand is the measure then.
+            const qint64 total = announced >= 0 ? t->present + qint64(announced) : self->m_expectedSize;
+            t->total = total;
             self->deliver([self, total] {
                 if (self->m_callbacks.sizeKnown)
                     self->m_callbacks.sizeKnown(total);
@@ -308,6 +315,14 @@ void HomeServerDownload::run()
     if (status < 200 || status > 299) {
         deliver([self = shared_from_this(), status] {
             self->m_callbacks.failed(downloadError(3, QStringLiteral("The server answered with HTTP status %1").arg(status)));
+        });
+        return;
+    }
+    if (transfer.total > 0 && transfer.written < transfer.total) {
+        const qint64 written = transfer.written;
+        const qint64 total = transfer.total;
+        deliver([self = shared_from_this(), written, total] {
+            self->m_callbacks.failed(downloadError(6, QStringLiteral("The transfer ended after %1 of %2 bytes").arg(written).arg(total)));
         });
         return;
     }

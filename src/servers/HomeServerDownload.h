@@ -12,11 +12,14 @@
 // One resumable file transfer from the home server, run by libcurl on a background thread.
 // Bytes go to a temporary file, which is renamed to the destination once complete; a temporary
 // file already present is resumed with "Range: bytes=N-". Certificates are always checked.
+// A reply that ends before the whole file is there (the announced length, else the size the
+// caller expected) fails and keeps its partial file, so it can be resumed.
 // Every callback runs on the main queue, and none runs after cancel().
 class HomeServerDownload : public std::enable_shared_from_this<HomeServerDownload> {
 public:
     struct Callbacks {
-        // The whole file's size: bytes already present plus the length the server announced.
+        // The whole file's size: bytes already present plus the length the server announced;
+        // without a length, the expected size (0 when that is unknown too).
         std::function<void(qint64 total)> sizeKnown;
         // Bytes that arrived since the last call, and the partial file's size now; at most
         // every progressInterval, and always before the transfer's outcome.
@@ -29,8 +32,9 @@ public:
     // Progress reaches the main queue at most this often.
     static constexpr std::chrono::milliseconds progressInterval{50};
 
+    // `expectedSize`: the whole file's size as known before the reply (0: unknown).
     static std::shared_ptr<HomeServerDownload> start(const QUrl &url, const QString &destination,
-                                                     const QString &temporary, Callbacks callbacks);
+                                                     const QString &temporary, qint64 expectedSize, Callbacks callbacks);
 
     // The transfer stops soon after; the partial file stays.
     void cancel() { m_cancelled = true; }
@@ -40,7 +44,7 @@ public:
     static void setNoDataTimeout(std::chrono::seconds timeout);
     static std::chrono::seconds noDataTimeout();
 
-    HomeServerDownload(QUrl url, QString destination, QString temporary, Callbacks callbacks);
+    HomeServerDownload(QUrl url, QString destination, QString temporary, qint64 expectedSize, Callbacks callbacks);
 
 private:
     struct Transfer;
@@ -52,6 +56,7 @@ private:
     QUrl m_url;
     QString m_destination;
     QString m_temporary;
+    qint64 m_expectedSize = 0;
     Callbacks m_callbacks;
     std::atomic<bool> m_cancelled = false;
     // Bytes not yet handed to the main queue; one hand-over is queued at a time.

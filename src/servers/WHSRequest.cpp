@@ -306,8 +306,11 @@ void WHSRequest::tryServer(const ServerModelPtr &server, const ServerModelList &
         return;
     }
     const platform::Result<XMLDocument> document = XMLDocument::fromData(body);
-    if (!document.ok())
+    if (!document.ok()) {
+        // Said like any other failure: the next address may still answer.
+        m_requestError = document.error();
         return;
+    }
     const QVariantMap refusal = ReplyValidator::parseDetailedServerError(document.value());
     if (!refusal.isEmpty()) {
         m_requestError = homeServerError(refusal.value(QStringLiteral("description")).toString(),

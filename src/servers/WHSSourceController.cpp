@@ -74,6 +74,10 @@ void WHSSourceController::viewDidLoad()
 void WHSSourceController::viewWillAppear(bool animated)
 {
     FVBaseViewController::viewWillAppear(animated);
+    // The side menu makes the server screens anew each time they are chosen: the count they
+    // would have heard of before is taken now.
+    if (const auto &itemCount = DownloadsQueueHooks::shared().itemCount)
+        updateTabBarItemWithCount(itemCount());
     platform::TableView *table = tableView();
     if (platform::Device::isPad()) {
         if (m_content.isEmpty())
@@ -196,8 +200,12 @@ void WHSSourceController::updateTabBarItemWithNtf(const platform::Notification &
 {
     if (!notification.userInfo.contains(QStringLiteral("count")))
         return;
+    updateTabBarItemWithCount(notification.userInfo.value(QStringLiteral("count")).toLongLong());
+}
+
+void WHSSourceController::updateTabBarItemWithCount(qint64 count)
+{
     platform::ViewController *container = platform::Device::isPad() ? static_cast<platform::ViewController *>(splitViewController())
                                                                     : navigationController();
-    const qint64 count = notification.userInfo.value(QStringLiteral("count")).toLongLong();
     TabBarItemBadge::setBadgeValue(container, count > 0 ? QString::number(count) : QString());
 }

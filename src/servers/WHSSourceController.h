@@ -37,6 +37,7 @@ public:
 
     void menuButtonDidPress();
     void updateTabBarItemWithNtf(const platform::Notification &notification);
+    void updateTabBarItemWithCount(qint64 count);
 
     int numberOfRowsInSection(platform::TableView *, int) override { return int(m_content.size()); }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView,

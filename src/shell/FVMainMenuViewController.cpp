@@ -40,6 +40,7 @@
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/services/FVExternalLaunchManager.h"
+#include "ui/services/TabBarItemBadge.h"
 #include "ui/cells/FVMainMenuTableViewCell.h"
 #include "ui/theme/ThemeKeys.h"
 #include "ui/theme/FVThemeManager.h"
@@ -147,6 +148,7 @@ void FVMainMenuViewController::viewDidLoad()
     observe(countSettingsDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
     observe(UserDefaultsManager::remoteEnabledDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
     observe(DownloadsManager::connectionDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
+    observe(TabBarItemBadge::didChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
     m_observers.append(platform::NotificationCenter::defaultCenter().addObserver(
         FVExternalLaunchManager::handledOpenURLNotification, nullptr, [self](const platform::Notification &) {
             if (self)
@@ -269,8 +271,11 @@ void FVMainMenuViewController::updateTableContent()
                       row(QStringLiteral("Statistics"), Statistics, "MainMenuStatisticsIcon", -1)};
     if (UserDefaultsManager::sharedManager().isRemoteEnabled())
         rows.append(row(tr("Remote"), Remote, "MainMenuRemoteIcon", -1));
-    if (DownloadsManager::sharedManager().enabled())
-        rows.append(row(tr("Server"), Server, "MainMenuServerIcon", -1));
+    if (DownloadsManager::sharedManager().enabled()) {
+        // The server screens' badge (their download count) in the row's count pill.
+        const QString badge = TabBarItemBadge::badgeValue(platform::Device::isPad() ? m_serverSC.data() : m_serverNC.data());
+        rows.append(row(tr("Server"), Server, "MainMenuServerIcon", badge.isEmpty() ? -1 : badge.toLongLong()));
+    }
     rows.append(row(tr("Settings"), Settings, "MainMenuSettingsIcon", -1));
     rows.append(row(tr("Help and Support"), HelpAndSupport, "MainMenuHelpAndSupportIcon", -1));
     m_tableContent = rows;
@@ -307,6 +312,10 @@ platform::TableViewCell *FVMainMenuViewController::cellForRowAtIndexPath(platfor
     cell->mainImageView()->setImage(platform::Image::named(row.value(iconNameKey).toString())
                                         .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate));
     const qint64 count = row.value(countKey).toLongLong();
+    // The explanation is of the title counts; the Server row's pill is the download count.
+    cell->countInfoButtonContainer()->setHidden(row.value(rowTypeKey).toLongLong() == Server || Toolbox::isIPhone5Model()
+                                                || UserDefaultsManager::sharedManager().countInfoButtonShownInMainMenu());
+    cell->setNeedsLayout();
     cell->setRightContainerViewHidden(count == -1);
     if (row.contains(totalCountKey) && row.value(totalCountKey).toLongLong() != count)
         cell->countLabel()->setText(QStringLiteral("%1 (%2)").arg(count).arg(row.value(totalCountKey).toLongLong()));

@@ -10,8 +10,10 @@
 #include "settings/Toolbox.h"
 
 #include <QJsonArray>
+#include <QtGlobal>
 #include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -430,6 +432,36 @@ TEST_F(CastManagerTest, TheScanFindsDevicesByTheirFriendlyName)
     browser->delegate.serviceRemoved(*browser, service.name);
     EXPECT_EQ(deviceChanges.count, 2);
     EXPECT_TRUE(manager().chromecastDevices().isEmpty());
+    manager().stopScan();
+    FVChromecastsManager::resetSharedManager();
+    platform::ServiceBrowser::setFactory({});
+}
+
+// Where no Bonjour daemon answers, devices configured by address are found all the same.
+TEST_F(CastManagerTest, DevicesConfiguredByAddressAreFoundWithoutBonjour)
+{
+    platform::ServiceBrowser::setFactory([](platform::ServiceBrowser::Delegate &) { return std::unique_ptr<platform::ServiceBrowser>(); });
+    qputenv("FILVANO_CAST_DEVICES", QStringLiteral("Living Room@%1:%2; no address@; Den@not-an-address:8009; Hall@127.0.0.7")
+                                        .arg(FakeCastReceiver::address)
+                                        .arg(receiver->port())
+                                        .toUtf8());
+    FVChromecastsManager::resetSharedManager();
+    PostCounter deviceChanges(FVChromecastsManager::devicesDidChangeNotification);
+    manager().startScan();
+    const QList<CastDevice> found = manager().chromecastDevices();
+    qunsetenv("FILVANO_CAST_DEVICES");
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(deviceChanges.count, 2);
+    const auto living = std::find_if(found.cbegin(), found.cend(), [](const CastDevice &d) { return d.friendlyName == QLatin1String("Living Room"); });
+    ASSERT_NE(living, found.cend());
+    EXPECT_EQ(living->port, receiver->port());
+    const auto hall = std::find_if(found.cbegin(), found.cend(), [](const CastDevice &d) { return d.friendlyName == QLatin1String("Hall"); });
+    ASSERT_NE(hall, found.cend());
+    EXPECT_EQ(hall->port, 8009);
+
+    // The device is one the manager connects to.
+    device = *living;
+    EXPECT_FALSE(connect());
     manager().stopScan();
     FVChromecastsManager::resetSharedManager();
     platform::ServiceBrowser::setFactory({});

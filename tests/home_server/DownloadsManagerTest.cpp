@@ -56,6 +56,37 @@ TEST_F(DownloadsTest, DroppedTransferResumesFromThePartialFileAndEndsWithTheExac
     EXPECT_EQ(manager().urlForItem(item), QUrl::fromLocalFile(file));
 }
 
+// A reply without Content-Length that closed early used to be renamed to the finished file.
+TEST_F(DownloadsTest, ACutReplyWithoutALengthStaysAFailedPartialMeasuredByTheOptionsSize)
+{
+    const QByteArray bytes = video(3 * mebibyte);
+    server->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), bytes}});
+    server->setAnnouncesFileLength(false);
+    server->injectFileFault(FakeHomeServer::FileFault::Drop, mebibyte);
+
+    QVariantMap withSize = option(QStringLiteral("D101"), 1, QStringLiteral("Main Movie"));
+    withSize.insert(QStringLiteral("Size"), QString::number(bytes.size()));
+    manager().addDownload(withSize);
+    const DownloadItemPtr item = itemOf(QStringLiteral("D101"), 1);
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(pumpUntil([&] { return pausedWithError(item); }));
+    const QString file = folderPath(QStringLiteral("D101_Main Movie_1.mp4"));
+    EXPECT_TRUE(item->isLoading);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(QFileInfo(file + QStringLiteral(".download")).size(), mebibyte);
+    EXPECT_EQ(item->size, 3 * mebibyte);
+    EXPECT_TRUE(item->error->contains(QStringLiteral("1048576 of 3145728"))) << item->error->toStdString();
+    EXPECT_TRUE(manager().loadedItemsForTitleID(QStringLiteral("D101")).isEmpty());
+
+    ASSERT_TRUE(manager().setItemOnPause(item, false, true));
+    ASSERT_TRUE(pumpUntil([&] { return finished(item); }));
+    EXPECT_FALSE(item->error);
+    EXPECT_TRUE(contents(file) == bytes);
+    const QList<RecordedRequest> files = fileRequests();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files.at(1).header(QStringLiteral("Range")), QStringLiteral("bytes=1048576-"));
+}
+
 TEST_F(DownloadsTest, StalledTransferFailsAfterTheQuietTimeAndKeepsItsBytes)
 {
     HomeServerDownload::setNoDataTimeout(std::chrono::seconds(1));

@@ -6,6 +6,8 @@
 #include "remote/RemoteModel.h"
 #include "servers/DownloadsManager.h"
 #include "servers/DownloadsSettings.h"
+#include "servers/HomeServerTransport.h"
+#include "settings/ErrorAlert.h"
 #include "ui/services/NotificationObserving.h"
 
 #include <QLineEdit>
@@ -77,11 +79,15 @@ TEST_F(ConnectionScreenTest, InternalFieldTakesOnlyDigitsAndDotsFirst)
 
 TEST_F(ConnectionScreenTest, CandidatesFromTheTwoTexts)
 {
-    const ServerModelList both = DownloadsSettings::candidates(QStringLiteral("10.0.0.5"), QStringLiteral("https://home.example.net"), false, false);
+    const ServerModelList both = DownloadsSettings::candidates(QStringLiteral("10.0.0.5"), QStringLiteral("home.example.net"), false, false);
     ASSERT_EQ(both.size(), 3);
     EXPECT_EQ(both.at(0)->serverType(), ServerModel::Internal);
     EXPECT_EQ(both.at(1)->serverType(), ServerModel::ExternalHTTPS);
     EXPECT_EQ(both.at(2)->serverType(), ServerModel::ExternalHTTP);
+    // Typed with its scheme, the secure address has no plain fallback.
+    const ServerModelList secure = DownloadsSettings::candidates({}, QStringLiteral("HTTPS://home.example.net"), false, false);
+    ASSERT_EQ(secure.size(), 1);
+    EXPECT_EQ(secure.at(0)->serverType(), ServerModel::ExternalHTTPS);
     EXPECT_TRUE(DownloadsSettings::candidates({}, QStringLiteral("https://"), false, false).isEmpty()) << "a bare scheme has no host";
     EXPECT_TRUE(DownloadsSettings::candidates(QStringLiteral("10.0.0.5"), QStringLiteral("h"), true, true).isEmpty());
 }
@@ -119,8 +125,10 @@ TEST_F(ConnectionScreenTest, InternalAddressAloneIsStoredAndTheMenuHearsOneSecon
 
 TEST_F(ConnectionScreenTest, HttpsWinsWhenBothExternalAddressesAnswer)
 {
-    if (!server->hasStandardHttpsPort() || server->address() != FakeHomeServer::preferredAddress)
-        GTEST_SKIP() << "the fake home server's HTTPS is not at 127.0.0.5:443 (another process holds it)";
+    // The fake takes an address of its own where another process holds 127.0.0.5:443; only a
+    // machine that lets no test bind port 443 leaves the bare address unreachable over HTTPS.
+    if (!server->hasStandardHttpsPort())
+        GTEST_SKIP() << "no right to bind port 443 here";
     DownloadsSettings *screen = showConnection();
     type(screen, 0, server->address());
     type(screen, 1, server->address());
@@ -129,6 +137,41 @@ TEST_F(ConnectionScreenTest, HttpsWinsWhenBothExternalAddressesAnswer)
     ASSERT_TRUE(stored(false));
     EXPECT_EQ(stored(false)->serverType(), ServerModel::ExternalHTTPS);
     EXPECT_EQ(stored(true)->serverType(), ServerModel::Internal);
+}
+
+// An https:// address whose secure connection failed used to be stored as plain HTTP, which then
+// carried the password in clear.
+TEST_F(ConnectionScreenTest, AnHttpsAddressThatFailsStoresNothingAndNeverTriesPlainHttp)
+{
+    // The certificate is not trusted, so only the plain port of the same host would answer.
+    HomeServerTransport::setCertificateAuthorityFile(FakeHomeServer::otherCaFile());
+    DownloadsSettings *screen = showConnection();
+    type(screen, 1, QStringLiteral("https://") + server->address());
+    screen->connectPressed();
+    ASSERT_TRUE(pumpUntilSettled([&] { return harness->overlayShows(QStringLiteral("Connection Error")); }));
+    EXPECT_TRUE(harness->overlayTexts().join(u' ').contains(QStringLiteral("The secure connection to %1 failed").arg(server->address())));
+    EXPECT_FALSE(stored(false));
+    EXPECT_FALSE(stored(true));
+    EXPECT_FALSE(left(screen));
+    EXPECT_EQ(server->commandCount(QStringLiteral("ping")), 0);
+}
+
+// A reply that is not XML used to close the screen without a word.
+TEST_F(ConnectionScreenTest, AReplyThatIsNotXmlIsShownAsAServerError)
+{
+    QStringList shown;
+    ErrorAlert::setPresenter([&shown](const ShownErrorAlertPtr &alert) { shown << alert->title + QLatin1Char('|') + alert->message; });
+    server->injectMalformedReply();
+    DownloadsSettings *screen = showConnection();
+    type(screen, 0, server->address());
+    screen->connectPressed();
+    const bool said = pumpUntilSettled([&] { return !shown.isEmpty(); });
+    ErrorAlert::setPresenter({});
+    ASSERT_TRUE(said);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Server Error|The reply is not XML"))) << shown.first().toStdString();
+    EXPECT_FALSE(stored(true));
+    EXPECT_EQ(server->commandCount(QStringLiteral("ping")), 1);
 }
 
 TEST_F(ConnectionScreenTest, WithBothAddressesStoredConnectDoesNothing)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QtEndian>
@@ -154,6 +155,37 @@ TEST_F(MoviePlayerTest, APlayItemWithAnAddressPlaysToTheEndInThePresentedPlayer)
     const QColor centre = shown.pixelColor(shown.rect().center());
     EXPECT_TRUE(centre == Qt::blue || centre == Qt::green || centre == Qt::red) << qPrintable(centre.name());
 
+    screen->tap(player->doneButton());
+    screen->settle();
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+// The demo's home server serves this clip as its titles' files: it must play here, streamed or
+// downloaded.
+TEST_F(MoviePlayerTest, TheDemoClipPlaysToTheEnd)
+{
+    const QString clip = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../tools/demo-service/sample-clip.mp4");
+    ASSERT_TRUE(QFileInfo::exists(clip));
+    screen = std::make_unique<ScreenHarness>(ScreenHarness::Device::Phone);
+    auto *root = new platform::ViewController;
+    screen->show(root);
+    installPlayerHooks();
+    DetailsCollaborators::shared().playTarget(root, FVPlayItem{1, QStringLiteral("Play"), QUrl::fromLocalFile(clip)});
+    QPointer<CustomMoviePlayerViewController> player = qobject_cast<CustomMoviePlayerViewController *>(root->presentedViewController());
+    ASSERT_TRUE(player && player->player());
+    bool ended = false;
+    bool invalid = false;
+    QObject::connect(player, &CustomMoviePlayerViewController::mediaStatusChanged, [&](MoviePlayer::Status s) {
+        if (s == MoviePlayer::Status::EndOfMedia)
+            ended = true;
+        else if (s == MoviePlayer::Status::Invalid)
+            invalid = true;
+    });
+    screen->settle();
+    ASSERT_TRUE(waitFor([&] { return ended || invalid || !alerts.isEmpty(); }));
+    if (invalid || !alerts.isEmpty())
+        GTEST_SKIP() << "This machine cannot decode H.264 (install the GStreamer plugins of scripts/setup-deps)";
+    EXPECT_TRUE(ended);
     screen->tap(player->doneButton());
     screen->settle();
     EXPECT_FALSE(root->presentedViewController());

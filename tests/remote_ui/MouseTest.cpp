@@ -3,8 +3,10 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/SettingsStore.h"
+#include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventSimulator.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "platform/views/Slider.h"
 #include "platform/views/Switch.h"
@@ -18,6 +20,7 @@
 #include "ui/containers/SharedWidgetScreens.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QEventPoint>
 #include <QPointingDevice>
 #include <QTouchEvent>
@@ -239,6 +242,45 @@ TEST_F(MouseTest, MouseSettingsShowTheStoredOptions)
     tapSwitch->setOn(false);
     tapSwitch->sendActions(platform::Control::ValueChanged);
     EXPECT_TRUE(platform::SettingsStore::standard().value(QStringLiteral("MouseSettingsTapDisabled")).toBool());
+}
+
+// The settings were pushed on tablets too, and left the grouped table's light grey around the
+// dark theme's cells.
+TEST_F(MouseTest, SettingsArePushedOnPhonesInTheThemeAndAPopoverOnTablets)
+{
+    FakePeerMediaCenterPC pc;
+    FVMouseViewController *mouse = showMouse(pc, Harness::Theme::Black);
+    ASSERT_TRUE(mouse->settingsItem() && mouse->settingsItem()->view());
+    screen->tap(mouse->settingsItem()->view());
+    screen->settle();
+    auto *page = qobject_cast<FVMouseSettingsViewController *>(mouse->navigationController()->topViewController());
+    ASSERT_TRUE(page);
+    const QImage drawn = page->view()->grab().toImage();
+    const QRectF firstRow = page->tableView()->rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0));
+    // Between the bar and the first section lies the table's own background.
+    const QPoint gap(int(drawn.width() / 2), int(qMax(2.0, firstRow.top() / 2)));
+    ASSERT_GT(firstRow.top(), 4);
+    EXPECT_LT(qGray(drawn.pixel(gap)), 80) << qPrintable(QColor(drawn.pixel(gap)).name());
+    screen->saveScreenshot(QStringLiteral("remote-mouse-settings"));
+
+    FVRemoteDevicesTracker::resetSharedTracker();
+    tracker().setRemoteServers({target(RemoteType::RemoteTypeMediaCenterManual, pc.address(), 51408, 0, QStringLiteral("Den PC"))});
+    tracker().setCurrentServerIndex(0);
+    ASSERT_TRUE(pumpUntil([] { return tracker().status() == RemoteStatusReady; }));
+    platform::Device::setIdiom(platform::Device::Idiom::Pad);
+    auto *padMouse = new FVMouseViewController;
+    screen.reset();
+    screen = std::make_unique<Harness>(Harness::Device::Tablet, Harness::Theme::White);
+    screen->show(new FVBaseNavigationController(padMouse));
+    screen->settle();
+    screen->tap(padMouse->settingsItem()->view());
+    screen->settle();
+    EXPECT_EQ(padMouse->navigationController()->viewControllers().size(), 1);
+    auto *popover = qobject_cast<FVMouseSettingsViewController *>(padMouse->presentedViewController());
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
+    EXPECT_TRUE(popover->view()->isVisible());
+    screen->saveScreenshot(QStringLiteral("remote-mouse-settings"));
 }
 
 TEST_F(MouseTest, Screenshots)

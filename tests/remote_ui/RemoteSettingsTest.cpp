@@ -6,6 +6,8 @@
 #include "platform/views/EventSimulator.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/TextField.h"
+#include "platform/views/NavigationBar.h"
 #include "platform/views/Registry.h"
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
@@ -20,6 +22,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -188,6 +191,78 @@ TEST_F(RemoteSettingsTest, WakeOnLanOffersATimeoutAndTheMacPromptFormatsWhatIsTy
     screen->settle();
     EXPECT_EQ(editor->newServer().timeout(), 0);
     EXPECT_EQ(editor->tableView()->numberOfRowsInSection(2), 1);
+}
+
+// The prompt's field is white in every theme; the dark theme's white text used to vanish on it.
+TEST_F(RemoteSettingsTest, TheMacPromptIsReadableInTheDarkTheme)
+{
+    MediaCenterAddServer *editor = showInNavigation(new MediaCenterAddServer(std::nullopt, 0), Harness::Theme::Black);
+    editor->wakeOnLanEnabledSwitch()->setOn(true);
+    editor->wakeOnLanEnabledSwitch()->sendActions(platform::Control::ValueChanged);
+    screen->type(editor->textField(MediaCenterAddServer::NameField)->editor(), QStringLiteral("Den"));
+    screen->type(editor->textField(MediaCenterAddServer::IpField)->editor(), QStringLiteral("10.0.0.9"));
+    EXPECT_FALSE(editor->validateData());
+    screen->settle();
+    ASSERT_TRUE(editor->macPrompt());
+    platform::TextField *mac = editor->macPrompt()->textFields().value(0);
+    ASSERT_TRUE(mac);
+    mac->becomeFirstResponder();
+    screen->type(mac->editor(), QStringLiteral("aabbcc"));
+    screen->settle();
+    screen->saveScreenshot(QStringLiteral("remote-mac-prompt"));
+    const QImage drawn = mac->grab().toImage();
+    int ink = 0;
+    int paper = 0;
+    // The text's side of the field, left of its clear button.
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width() * 6 / 10; ++x) {
+            const int grey = qGray(drawn.pixel(x, y));
+            ink += grey < 100;
+            paper += grey > 200;
+        }
+    EXPECT_GT(paper, drawn.width() * drawn.height() / 3) << "the field is drawn white";
+    EXPECT_GT(ink, 60) << "its text is drawn dark on it (the caret alone is a few pixels)";
+}
+
+// A port past 65535 used to be taken and then failed as "Media Center address has not been set".
+TEST_F(RemoteSettingsTest, APortAbove65535IsRefusedAsAnInvalidPort)
+{
+    MediaCenterAddServer *editor = showInNavigation(new MediaCenterAddServer(std::nullopt, 3));
+    screen->type(editor->textField(MediaCenterAddServer::NameField)->editor(), QStringLiteral("Bridge"));
+    screen->type(editor->textField(MediaCenterAddServer::IpField)->editor(), QStringLiteral("10.0.0.9"));
+    platform::TextField *port = editor->textField(MediaCenterAddServer::PortField);
+    port->becomeFirstResponder();
+    port->editor()->selectAll();
+    screen->type(port->editor(), QStringLiteral("65536"));
+    EXPECT_EQ(editor->newServer().port(), 65536);
+    platform::BarButtonItem *add = nullptr;
+    for (platform::BarButtonItem *item : editor->toolbarButtons())
+        if (item->title() == QLatin1String("Add"))
+            add = item;
+    ASSERT_TRUE(add && add->view());
+    screen->tap(add->view());
+    screen->settle();
+    EXPECT_TRUE(screen->overlayShows(QStringLiteral("Please, enter a valid port (1 to 65535)"))) << screen->overlayTexts().join(u'|').toStdString();
+    EXPECT_TRUE(tracker().remoteServers().isEmpty());
+}
+
+// With "Remote Control" as the back button's title the Dune editor's title was cut to "Add ...".
+TEST_F(RemoteSettingsTest, TheDuneEditorsTitleFitsThePhonesBarBehindTheSettings)
+{
+    settings().setIsRemoteEnabled(true);
+    RemoteSettings *page = showSettings();
+    page->addServerOfType(5);
+    screen->settle();
+    ASSERT_TRUE(qobject_cast<DuneAddServer *>(navigation->topViewController()));
+    platform::NavigationBar *bar = navigation->navigationBar();
+    EXPECT_EQ(bar->titleText(), QStringLiteral("Add Player"));
+    platform::Label *shown = nullptr;
+    for (platform::Label *label : bar->findChildren<platform::Label *>())
+        if (label->text() == bar->titleText() && label->isVisible())
+            shown = label;
+    ASSERT_TRUE(shown);
+    EXPECT_LE(shown->sizeThatFits(QSizeF()).width(), shown->frame().width());
+    screen->saveScreenshot(QStringLiteral("remote-dune-editor-pushed"));
 }
 
 TEST_F(RemoteSettingsTest, SavingABonjourPcWithItsNameSendsNothingAndTheTrashTwiceRemovesNothing)

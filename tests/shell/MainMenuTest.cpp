@@ -11,8 +11,15 @@
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/cells/FVMainMenuTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+#include "servers/ServerModel.h"
+#include "servers/DownloadsManager.h"
+#include "servers/DownloadsQueueHooks.h"
+#include "platform/foundation/NotificationCenter.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QTimeZone>
 #include <optional>
 
@@ -101,6 +108,47 @@ TEST_F(MainMenuTest, RowsFollowTheRemoteSettingAndKeepTheSelection)
     // Without the row, the play menus' request leaves the screen on top.
     menu()->selectRemoteTabBarItem();
     EXPECT_EQ(top(), menu()->settingsNC());
+}
+
+// The download count was a badge nothing drew: the Server row, the item that leads to the
+// server screens, shows it in its count pill, from the moment the screens come on.
+TEST_F(MainMenuTest, TheServerRowDrawsTheDownloadCountBadge)
+{
+    settings().setInternalServer(ServerModel::create(QStringLiteral("127.0.0.9"), ServerModel::Internal, true)->toArchive());
+    platform::NotificationCenter::defaultCenter().post(DownloadsManager::connectionDidChangeNotification);
+    drain();
+    ASSERT_NE(rowOfType(FVMainMenuViewController::Server), -1);
+    DownloadsQueueHooks::shared().itemCount = [] { return qsizetype(2); };
+    selectRowOfType(FVMainMenuViewController::Server);
+    drain();
+    // The menu slides open, as the user would see it.
+    container()->anchorTopViewToRightAnimated(false);
+    drain();
+    FVMainMenuTableViewCell *cell = cellOfType(FVMainMenuViewController::Server);
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->isRightContainerViewCollapsed());
+    EXPECT_EQ(cell->countLabel()->text(), QStringLiteral("2"));
+    EXPECT_TRUE(cell->countLabel()->isVisible());
+    EXPECT_FALSE(cell->countInfoButton()->isVisible()) << "the explanation is of the title counts";
+    platform::View *pill = cell->countLabelContainerView();
+    ASSERT_TRUE(pill && pill->isVisible() && pill->width() > 0);
+    const QImage drawn = menu()->view()->grab().toImage();
+    const QRect onMenu(pill->mapTo(menu()->view(), QPoint(0, 0)), pill->size());
+    const QColor fill = FVThemeManager::sharedManager().colorForKey(ThemeKey::CountIndicatorViewBadgeBackgroundColor);
+    int filled = 0;
+    for (int y = onMenu.top(); y <= onMenu.bottom(); ++y)
+        for (int x = onMenu.left(); x <= onMenu.right(); ++x) {
+            const QColor at = drawn.pixelColor(QPoint(x, y) * drawn.devicePixelRatio());
+            filled += qAbs(at.red() - fill.red()) + qAbs(at.green() - fill.green()) + qAbs(at.blue() - fill.blue()) < 30;
+        }
+    EXPECT_GT(filled, onMenu.width() * onMenu.height() / 3) << "the pill is drawn in the badge colour";
+
+    // The last download deleted: no badge.
+    platform::NotificationCenter::defaultCenter().post(DownloadsManager::itemsCountChangedNotification, nullptr,
+                                                       {{QStringLiteral("count"), qint64(0)}});
+    drain();
+    EXPECT_TRUE(cellOfType(FVMainMenuViewController::Server)->isRightContainerViewCollapsed());
+    DownloadsQueueHooks::reset();
 }
 
 TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)

@@ -137,6 +137,8 @@ struct FakeHomeServer::Reply {
     FakeResponse response;
     // A file body, sent in pieces, possibly cut by a fault at an offset of the whole file.
     bool streamed = false;
+    bool announced = true; // with Content-Length
+    qint64 start = 0;      // of a range, for a reply without length
     QByteArray bytes;
     std::optional<std::pair<FileFault, qint64>> fault;
 };
@@ -148,33 +150,42 @@ FakeHomeServer::FakeHomeServer() : m_http(std::make_unique<Endpoint>()), m_https
             serve(recordHomeServerRequest(in, path), quint16(in.local_port), out);
         };
     };
-    m_address = bindHomeServerAddress(preferredAddress, [this, &handlerFor](const QString &address) {
-        auto server = std::make_unique<httplib::Server>();
-        server->set_socket_options(exclusivePortOptions);
-        server->Get(".*", handlerFor(QStringLiteral("/")));
-        if (!server->bind_to_port(address.toStdString(), httpPort))
-            return false;
-        m_http->server = std::move(server);
-        m_http->port = httpPort;
-        return true;
-    });
+    const QByteArray certificate = homeServerFixture(QStringLiteral("server.pem")).toLocal8Bit();
+    const QByteArray key = homeServerFixture(QStringLiteral("server-key.pem")).toLocal8Bit();
+    // Both sides on one address of their own, HTTPS on the standard port so that an address
+    // typed without a port reaches it; the certificate names every 127.N.0.5. Only where no
+    // address has port 443 free (no right to bind it) does HTTPS take any port.
+    for (const bool standardHttps : {true, false}) {
+        try {
+            m_address = bindHomeServerAddress(preferredAddress, [&](const QString &address) {
+                auto http = std::make_unique<httplib::Server>();
+                // A fixed port must be ours alone: a shared one split connections between two fakes.
+                http->set_socket_options(exclusivePortOptions);
+                http->Get(".*", handlerFor(QStringLiteral("/")));
+                if (!http->bind_to_port(address.toStdString(), httpPort))
+                    return false;
+                auto https = std::make_unique<httplib::SSLServer>(certificate.constData(), key.constData());
+                if (!https->is_valid())
+                    throw std::runtime_error("the fake home server's certificate did not load");
+                https->Get("/Filvano/", handlerFor(QStringLiteral("/Filvano/")));
+                https->set_socket_options(exclusivePortOptions);
+                const int port = standardHttps ? (https->bind_to_port(address.toStdString(), 443) ? 443 : -1)
+                                               : https->bind_to_any_port(address.toStdString());
+                if (port <= 0)
+                    return false;
+                m_http->server = std::move(http);
+                m_http->port = httpPort;
+                m_https->server = std::move(https);
+                m_https->port = port;
+                return true;
+            });
+            break;
+        } catch (const std::runtime_error &) {
+            if (!standardHttps)
+                throw;
+        }
+    }
     m_http->thread = std::thread([server = m_http->server.get()] { server->listen_after_bind(); });
-
-    auto https = std::make_unique<httplib::SSLServer>(homeServerFixture(QStringLiteral("server.pem")).toLocal8Bit().constData(),
-                                                      homeServerFixture(QStringLiteral("server-key.pem")).toLocal8Bit().constData());
-    if (!https->is_valid())
-        throw std::runtime_error("the fake home server's certificate did not load");
-    https->Get("/Filvano/", handlerFor(QStringLiteral("/Filvano/")));
-    // Port 443 too is ours alone: a shared one split connections between two fakes.
-    https->set_socket_options(exclusivePortOptions);
-    // Its port is free-chosen, so it keeps the address its certificate names.
-    // The standard port where it is free (an address typed without a port reaches it), else any.
-    m_https->port = https->bind_to_port(preferredAddress.toStdString(), 443)
-        ? 443
-        : https->bind_to_any_port(preferredAddress.toStdString());
-    if (m_https->port <= 0)
-        throw std::runtime_error("the fake home server's HTTPS port could not be bound");
-    m_https->server = std::move(https);
     m_https->thread = std::thread([server = m_https->server.get()] { server->listen_after_bind(); });
     while (!m_http->server->is_running() || !m_https->server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -189,7 +200,7 @@ FakeHomeServer::~FakeHomeServer()
 
 QString FakeHomeServer::httpsAddress() const
 {
-    return QStringLiteral("%1:%2").arg(preferredAddress).arg(m_https->port);
+    return QStringLiteral("%1:%2").arg(m_address).arg(m_https->port);
 }
 
 bool FakeHomeServer::hasStandardHttpsPort() const
@@ -215,6 +226,12 @@ void FakeHomeServer::injectFileFault(FileFault fault, qint64 afterBytes)
     }
     QMutexLocker lock(&m_mutex);
     m_fileFault = std::make_pair(fault, afterBytes);
+}
+
+void FakeHomeServer::setAnnouncesFileLength(bool announces)
+{
+    QMutexLocker lock(&m_mutex);
+    m_announcesFileLength = announces;
 }
 
 void FakeHomeServer::releaseStalls()
@@ -279,6 +296,34 @@ void FakeHomeServer::serve(const RecordedRequest &request, quint16 port, httplib
         return;
     }
     const qint64 length = reply.bytes.size();
+    if (!reply.announced) {
+        // The library answers ranges only for bodies of known length: this one says it itself.
+        if (reply.start > 0) {
+            out.status = 206;
+            out.set_header("Content-Range", QStringLiteral("bytes %1-%2/%3").arg(reply.start).arg(length - 1).arg(length).toStdString());
+        }
+        out.set_content_provider(reply.response.contentType.toStdString(),
+                                 [this, reply, length, stalled = false](size_t sent, httplib::DataSink &sink) mutable {
+                                     const qint64 offset = reply.start + qint64(sent);
+                                     if (offset >= length) {
+                                         sink.done();
+                                         return true;
+                                     }
+                                     qint64 end = std::min<qint64>(offset + fileChunkSize, length);
+                                     if (reply.fault && !stalled) {
+                                         if (offset >= reply.fault->second) {
+                                             if (reply.fault->first == FileFault::Drop)
+                                                 return false;
+                                             waitWhileStalled();
+                                             stalled = true;
+                                         } else {
+                                             end = std::min(end, reply.fault->second);
+                                         }
+                                     }
+                                     return sink.write(reply.bytes.constData() + offset, size_t(end - offset));
+                                 });
+        return;
+    }
     out.set_content_provider(size_t(length), reply.response.contentType.toStdString(),
                              [this, reply, length, stalled = false](size_t offset, size_t, httplib::DataSink &sink) mutable {
                                  qint64 end = std::min<qint64>(qint64(offset) + fileChunkSize, length);
@@ -510,6 +555,9 @@ FakeHomeServer::Reply FakeHomeServer::fileReply(const RecordedRequest &request)
         return reply;
     }
     reply.streamed = true;
+    reply.announced = m_announcesFileLength;
+    if (match.hasMatch())
+        reply.start = match.captured(1).toLongLong();
     reply.fault = std::exchange(m_fileFault, std::nullopt);
     return reply;
 }

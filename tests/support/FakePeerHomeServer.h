@@ -23,11 +23,12 @@ struct Response;
 namespace filvano::test {
 
 // The user's home collection server: plain HTTP at 127.0.0.5:51415 answering the command
-// interface ("/?command=..."), and HTTPS under "/Filvano/" on a free port of the same address
-// with a certificate from a test CA (its address, port included, is httpsAddress()). Where
-// another process holds 127.0.0.5:51415 it takes 127.N.0.5 instead (address()). Its state is
-// data the test sets: product and version for the ping, titles with play options and their file
-// bytes (served whole or from "Range: bytes=N-"), four job lists whose progress moves on at each
+// interface ("/?command=..."), and HTTPS under "/Filvano/" on port 443 of the same address with
+// a certificate from a test CA (its address, port included, is httpsAddress()). Where another
+// process holds either port it takes 127.N.0.5 instead (address()), which the certificate names
+// too. Its state is data the test sets: product and version for the ping, titles with play
+// options and their file bytes (served whole or from "Range: bytes=N-", with or without a
+// length), four job lists whose progress moves on at each
 // list request, and the ids that already have a conversion ("exists"). The job lists come from a
 // file (loadJobs) in place of the default one-job lists; removing, cancelling, restarting and
 // adding to the converter change them. On its HTTP port it is also a remote bridge: the
@@ -60,7 +61,8 @@ public:
     QString address() const { return m_address; }
     // "127.0.0.5:<port>", as the user would type an external HTTPS address.
     QString httpsAddress() const;
-    // Whether HTTPS listens on 443, so the bare address reaches it.
+    // Whether HTTPS listens on 443 (false only without the right to bind it), so the bare
+    // address reaches it.
     bool hasStandardHttpsPort() const;
     // The CA that signed the HTTPS certificate, and one that did not.
     static QString testCaFile();
@@ -81,6 +83,9 @@ public:
 
     // The next file reply suffers `fault` after `afterBytes` bytes of its body.
     void injectFileFault(FileFault fault, qint64 afterBytes);
+    // Off: file replies carry no Content-Length and end by closing the connection, as an
+    // HTTP/1.0 server's do (a range is still answered, with 206 and Content-Range).
+    void setAnnouncesFileLength(bool announces);
     void releaseStalls();
     // The next XML reply is cut short and garbled.
     void injectMalformedReply();
@@ -112,6 +117,7 @@ private:
     QList<RecordedRequest> m_log;
     std::optional<std::pair<FileFault, qint64>> m_fileFault;
     bool m_malformedNext = false;
+    bool m_announcesFileLength = true;
     std::mutex m_stallMutex;
     std::condition_variable m_stallEnded;
     bool m_stallsReleased = false;

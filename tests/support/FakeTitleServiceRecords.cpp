@@ -591,6 +591,9 @@ std::optional<FakeResponse> FakeTitleService::dispatchRecordCommand(const QStrin
         for (const PersonalAnswer &answer : discTitleAnswers)
             if (!ownedValue(answer.uploaded).isEmpty())
                 personal.setAttribute(QLatin1String(answer.answered), ownedValue(answer.uploaded));
+        // The media players' paths ("name##type##path", repeated) come as an element of their own.
+        if (!ownedValue("DunePaths").isEmpty())
+            personal.children.append(element(QStringLiteral("DunePaths"), ownedValue("DunePaths")));
         if (!ownedStamp.isEmpty())
             personal.children.append(element(QStringLiteral("DataChanged"), ownedStamp));
         children.append(personal);

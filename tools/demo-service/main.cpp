@@ -4,6 +4,7 @@
 // last run stopped (--reset starts over from the sample).
 
 #include "CoverArt.h"
+#include "FakeCastReceiver.h"
 #include "FakePeerHomeServer.h"
 #include "FakePeerRemoteDevices.h"
 #include "FakeTitleService.h"
@@ -21,6 +22,7 @@
 #include <QStringList>
 #include <QSocketNotifier>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <csignal>
 #include <cstdio>
@@ -349,6 +351,17 @@ int main(int argc, char *argv[])
         pc->setRequestObserver([address = pc->address()](quint16 port, const RecordedRequest &request) {
             logDeviceRequest("media center PC", address, port, request);
         });
+        // Buttons the user made on the PC side: the Remote screen's last page shows them.
+        filvano::test::FakePeerMediaCenterPC::State pcState = pc->state();
+        const auto button = [](const char *group, const char *label, const char *name) {
+            return QVariantMap{{QStringLiteral("Group"), QString::fromLatin1(group)},
+                               {QStringLiteral("Label"), QString::fromLatin1(label)},
+                               {QStringLiteral("Name"), QString::fromLatin1(name)}};
+        };
+        pcState.customButtons = {button("Lights", "Dim", "LightsDim"), button("Lights", "Bright", "LightsBright"),
+                                 button("Apps", "Radio", "OpenRadio"), button("Lights", "Off", "LightsOff"),
+                                 button("Apps", "Photos", "OpenPhotos")};
+        pc->setState(pcState);
         std::printf("media center PC: %s (tray 51414, media center 51408, extender 3 on 51411)\n",
                     qPrintable(pc->address()));
     } catch (const std::exception &error) {
@@ -373,12 +386,20 @@ int main(int argc, char *argv[])
         homeServer->setRequestObserver([address = homeServer->address()](quint16 port, const RecordedRequest &request) {
             logDeviceRequest("home server", address, port, request);
         });
-        const QByteArray sampleVideo(3 * 1024 * 1024, '\x5a');
-        homeServer->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo},
-                                                      {QStringLiteral("2"), QStringLiteral("Extras"), sampleVideo.left(512 * 1024)}});
-        homeServer->addTitle(QStringLiteral("D121"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), sampleVideo}});
+        // A real clip (six seconds of a test picture and a tone, H.264 and AAC in MP4), so that
+        // streaming and a finished download both play.
+        QFile clipFile(QStringLiteral(FILVANO_DEMO_CLIP));
+        const QByteArray clip = clipFile.open(QIODevice::ReadOnly) ? clipFile.readAll() : QByteArray();
+        if (clip.isEmpty())
+            std::fprintf(stderr, "Cannot read the demo clip %s\n", FILVANO_DEMO_CLIP);
+        homeServer->addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), clip},
+                                                      {QStringLiteral("2"), QStringLiteral("Extras"), clip}});
+        homeServer->addTitle(QStringLiteral("D121"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), clip}});
         // Job lists for the Server screen; running jobs move on each time a list is shown again.
         homeServer->loadJobs();
+        homeServer->setThumbnail(drawCover(QStringLiteral("Job"), QStringLiteral("Thumbnail"), 160, 120));
+        // Connecting to it offers a compatible bridge with a Dune player behind it.
+        homeServer->setBridgeDevices({{QStringLiteral("Bridge Dune"), QStringLiteral("DuneFull")}});
         std::printf("home server: %s (HTTP port %u; HTTPS address %s, trusted with %s=%s)\n",
                     qPrintable(homeServer->address()), unsigned(filvano::test::FakeHomeServer::httpPort),
                     qPrintable(homeServer->httpsAddress()), HomeServerTransport::caFileVariable,
@@ -386,6 +407,16 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         std::printf("home server: not started (%s)\n", error.what());
     }
+    // The cast device of the tests, found by its address (scripts/run hands the line below to
+    // filvano as FILVANO_CAST_DEVICES).
+    auto castReceiver = std::make_unique<filvano::test::FakeCastReceiver>();
+    if (!castReceiver->isListening()) // another demo holds the standard port
+        castReceiver = std::make_unique<filvano::test::FakeCastReceiver>(0);
+    if (castReceiver->isListening())
+        std::printf("cast device: Living Room@%s:%u\n", qPrintable(filvano::test::FakeCastReceiver::address),
+                    unsigned(castReceiver->port()));
+    else
+        std::printf("cast device: not started (%s)\n", qPrintable(castReceiver->startError()));
     std::fflush(stdout);
 
     const int result = app.exec();

@@ -1,5 +1,6 @@
 #include "ui/services/TabBarItemBadge.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/ViewController.h"
 
 #include <QVariant>
@@ -17,8 +18,10 @@ QString badgeValue(const platform::ViewController *controller)
 
 void setBadgeValue(platform::ViewController *controller, const QString &value)
 {
-    if (controller)
-        controller->setProperty(badgeProperty, value.isEmpty() ? QVariant() : QVariant(value));
+    if (!controller || badgeValue(controller) == value)
+        return;
+    controller->setProperty(badgeProperty, value.isEmpty() ? QVariant() : QVariant(value));
+    platform::NotificationCenter::defaultCenter().post(didChangeNotification, controller);
 }
 
 } // namespace TabBarItemBadge
