@@ -123,6 +123,27 @@ TEST_F(ReleasesTest, InitialCountryFollowsTheLocale)
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
 
+// Under a C locale the list's first country (Argentina) was stored, and the week was empty.
+TEST_F(ReleasesTest, WithoutADeviceRegionTheDataCountryIsTheDefault)
+{
+    struct Case {
+        const char *locale, *dataCountry, *expected;
+    };
+    const QString first = VOVovazuduZeridav::sharedManager().lookups().getAllCountries().first().toMap().value(QStringLiteral("name")).toString();
+    for (const Case &c : {Case{"C", "Germany", "Germany"}, Case{"en_GB", "Germany", "United Kingdom"}, Case{"C", "", nullptr},
+                          Case{"C", "Atlantis", nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.dataCountry);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        UserDefaultsManager::sharedManager().setSettingsCountry({{QStringLiteral("name"), QString::fromLatin1(c.dataCountry)}});
+        UserDefaultsManager::sharedManager().setReleasesCountryInfo({});
+        Releases releases;
+        EXPECT_EQ(UserDefaultsManager::sharedManager().releasesCountryInfo().value(QStringLiteral("name")).toString(),
+                  c.expected ? QString::fromLatin1(c.expected) : first);
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    UserDefaultsManager::sharedManager().setSettingsCountry({});
+}
+
 // The disc type is chosen from the drop-down menu's chooser; a chosen type tints the button.
 TEST_F(ReleasesTest, DiscTypeChoiceSendsTypeAndTintsTheMenuButton)
 {
