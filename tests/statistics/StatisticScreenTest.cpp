@@ -2,6 +2,7 @@
 
 #include "ScreenHarness.h"
 #include "platform/devices/ShareService.h"
+#include "platform/foundation/Paths.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
@@ -11,6 +12,10 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,9 +25,11 @@ namespace {
 class RecordingShareService : public platform::ShareService {
 public:
     QList<QImage> images;
-    Result shareImage(const QImage &image, const QString &) override
+    QStringList names;
+    Result shareImage(const QImage &image, const QString &name) override
     {
         images << image;
+        names << name;
         return {true, QStringLiteral("shared"), QString()};
     }
 };
@@ -147,7 +154,26 @@ TEST_F(StatisticScreenTest, TheSharedPictureHoldsHeadingChartsAndLogo)
     harness->settle();
     ASSERT_EQ(service.images.size(), 1);
     EXPECT_EQ(service.images.first().size(), signed_.size());
+    // Its name used to hold spaces, which the share service refuses: every picture was "Picture".
+    EXPECT_TRUE(platform::Paths::isSafePathComponent(service.names.first())) << service.names.first().toStdString();
+    EXPECT_TRUE(service.names.first().startsWith(QStringLiteral("Statistic-"))) << service.names.first().toStdString();
     harness->tapOverlayButton();
+}
+
+TEST(StatisticPictureNameTest, TheNameIsSafeAndKeepsTheTitle)
+{
+    const QDateTime when(QDate(2026, 12, 19), QTime(17, 5, 9));
+    const struct {
+        const char *title, *name;
+    } cases[] = {{"Disc Titles by Format", "Statistic-Disc-Titles-by-Format-2026-12-19-17.05.09"},
+                 {"Ratings / Personal: 5★", "Statistic-Ratings-Personal-5-2026-12-19-17.05.09"},
+                 {"", "Statistic-2026-12-19-17.05.09"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString name = StatisticViewController::sharePictureName(QString::fromUtf8(c.title), when);
+        EXPECT_EQ(name, QString::fromLatin1(c.name));
+        EXPECT_TRUE(platform::Paths::isSafePathComponent(name));
+    }
 }
 
 TEST_F(StatisticScreenTest, TheChartsStandStillWhileThePanelIsDragged)
