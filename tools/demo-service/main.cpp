@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QByteArray>
 #include <QMap>
+#include <QString>
 #include <QStringList>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -138,6 +139,23 @@ void serveHelpPages(FakeTitleService &service)
         return page(QStringLiteral("Beginners Guide"),
                     QStringLiteral("<ol><li>Sign in with your account.</li><li>Synchronize from the menu.</li>"
                                    "<li>Browse your collection.</li></ol>"));
+    });
+    // The online collection site ("FILVANO_ONLINE_COLLECTION_URL" = the service's address with
+    // "/collection/"): one page per account that signs in, and the import site.
+    for (const Node &account : service.accountsNode().children) {
+        const QString username = account.attribute(QStringLiteral("username"));
+        if (account.name != QLatin1String("Account") || account.attribute(QStringLiteral("password")).isEmpty())
+            continue;
+        service.peer().route(QStringLiteral("GET"), QStringLiteral("/collection/") + QString::fromLatin1(QUrl::toPercentEncoding(username)),
+                             [page, username](const RecordedRequest &) {
+                                 return page(QStringLiteral("Online Collection of %1").arg(username.toHtmlEscaped()),
+                                             QStringLiteral("<p>The demo's online collection page. The titles shown here "
+                                                            "follow the settings saved in the program.</p>"));
+                             });
+    }
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/import/"), [page](const RecordedRequest &) {
+        return page(QStringLiteral("Import"),
+                    QStringLiteral("<p>The demo's import site: a collection file exported elsewhere is read in here.</p>"));
     });
     // The contribution guide of user-created titles ("FILVANO_CONTRIBUTION_GUIDELINES_URL" = the
     // service's address with "/contribute/guidelines/").
@@ -317,6 +335,8 @@ int main(int argc, char *argv[])
     std::printf("help: %s/help/%%@/topics\n", qPrintable(service->peer().baseUrl()));
     std::printf("guide: %s/help/%%@/guide\n", qPrintable(service->peer().baseUrl()));
     std::printf("report site: %s\n", qPrintable(service->peer().baseUrl()));
+    std::printf("online collection: %s/collection/\n", qPrintable(service->peer().baseUrl()));
+    std::printf("import site: %s/import/\n", qPrintable(service->peer().baseUrl()));
     std::printf("state: %s\n", qPrintable(stateFolder));
 
     // Devices for the remote control, each on a loopback address of its own so their fixed
