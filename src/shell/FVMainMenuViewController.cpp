@@ -592,11 +592,12 @@ void FVMainMenuViewController::presentBrowser(const QString &address)
 QString FVMainMenuViewController::supportMailSubject()
 {
     auto user = LoginManager::sharedManager().loggedInUser();
-    return QStringLiteral("%1 %2, iOS %3, %4, %5, %6")
+    // The system is named as it is: support reads it to know what the user runs.
+    return QStringLiteral("%1 %2, %3 %4, %5, %6, %7")
         .arg(QStringLiteral("Filvano "),
              platform::BundleInfo::value(QStringLiteral("CFBundleShortVersionString")).toString(),
-             platform::Device::systemVersion(), Toolbox::devicePlatform(), user ? user->username() : QString(),
-             ServiceConfiguration::clientText());
+             platform::Device::systemName(), platform::Device::systemVersion(), Toolbox::devicePlatform(),
+             user ? user->username() : QString(), ServiceConfiguration::clientText());
 }
 
 void FVMainMenuViewController::contactSupport()

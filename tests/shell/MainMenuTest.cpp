@@ -3,6 +3,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
+#include "platform/foundation/Device.h"
 #include "platform/views/ProgressBar.h"
 #include "settings/UserDefaultsManager.h"
 #include "platform/views/NavigationController.h"
@@ -223,7 +224,12 @@ TEST_F(MainMenuTest, ContactSupportNeedsAnAddressAndAMailProgram)
             ASSERT_EQ(opened.size(), 1);
             EXPECT_EQ(opened.first().scheme(), QStringLiteral("mailto"));
             EXPECT_EQ(opened.first().path(), QStringLiteral("help@filvano.invalid"));
-            EXPECT_TRUE(opened.first().query(QUrl::FullyDecoded).startsWith(QStringLiteral("subject=Filvano  ")));
+            const QString subject = opened.first().query(QUrl::FullyDecoded);
+            EXPECT_TRUE(subject.startsWith(QStringLiteral("subject=Filvano  "))) << subject.toStdString();
+            // It used to name the phone's system.
+            EXPECT_FALSE(subject.contains(QStringLiteral("iOS"))) << subject.toStdString();
+            EXPECT_TRUE(subject.contains(QStringLiteral(", Linux ") + platform::Device::systemVersion() + QStringLiteral(", ")))
+                << subject.toStdString();
         } else {
             EXPECT_TRUE(opened.isEmpty());
             EXPECT_TRUE(alertTexts().contains(QStringLiteral("You can't send mail from this device")));
