@@ -65,9 +65,36 @@ void drawCovers(FakeTitleService &service)
 {
     const QString prefix = service.imageUrl({});
     const auto draw = [&](const Node &title, const QString &name, const QString &subtitle) {
+        // The posters and backdrops offered for choosing: each its own drawing, naming its number
+        // and language, so the choices can be told apart.
+        QStringList chosen;
+        for (const Node &child : title.children) {
+            if (child.name != QLatin1String("ImageChoices"))
+                continue;
+            for (const Node &choice : child.children) {
+                const bool backdrop = choice.name == QLatin1String("Backdrop");
+                const QString language = choice.attribute(QStringLiteral("LanguageCode"));
+                const QString variant = choice.attribute(QStringLiteral("Number")) + QLatin1Char(' ') + language;
+                const QString label = QStringLiteral("%1 %2 · %3").arg(backdrop ? QStringLiteral("Backdrop") : QStringLiteral("Poster"),
+                                                                     choice.attribute(QStringLiteral("Number")),
+                                                                     language.isEmpty() ? QStringLiteral("any language") : language);
+                QStringList files;
+                collectImages(choice, prefix, files);
+                for (const QString &file : files) {
+                    chosen.append(file);
+                    const bool large = !file.endsWith(QLatin1String("t.jpg"));
+                    service.addDrawnImage(file, [name, label, variant, backdrop, large] {
+                        return backdrop ? drawCover(name, label, large ? 640 : 320, large ? 360 : 180, variant)
+                                        : drawCover(name, label, large ? 500 : 200, large ? 750 : 300, variant);
+                    });
+                }
+            }
+        }
         QStringList images;
         collectImages(title, prefix, images);
-        for (const QString &image : images) {
+        for (const QString &image : std::as_const(images)) {
+            if (chosen.contains(image))
+                continue;
             // Full-size covers ("-3") are drawn large enough to zoom into on a phone; the images
             // offered for choosing a backdrop are wide.
             const bool fullSize = image.endsWith(QLatin1String("-3.jpg"));
