@@ -349,7 +349,8 @@ void FVMainMenuViewController::didSelectRowAtIndexPath(platform::TableView *tabl
     const qint64 type = m_tableContent.value(indexPath.row()).toMap().value(rowTypeKey).toLongLong();
     switch (type) {
     case Statistics:
-        startStatisticFlow();
+        // On a tablet the kind menu hangs from the row that asked for it.
+        startStatisticFlow(tableView->convertRectTo(tableView->rectForRowAtIndexPath(indexPath), view()));
         return;
     case HelpAndSupport:
         showHelpAndSupportSheet();
@@ -480,7 +481,7 @@ void FVMainMenuViewController::prepareForSegue(const QString &segueIdentifier, p
     }
 }
 
-void FVMainMenuViewController::startStatisticFlow()
+void FVMainMenuViewController::startStatisticFlow(const QRectF &sourceRect)
 {
     if (!m_statisticsMenu) {
         QPointer<FVMainMenuViewController> self(this);
@@ -489,7 +490,7 @@ void FVMainMenuViewController::startStatisticFlow()
                 self->updateSelectedIndexPath();
         }, this);
     }
-    m_statisticsMenu->startStatisticFlow();
+    m_statisticsMenu->startStatisticFlow(sourceRect);
 }
 
 StatisticsMenu *FVMainMenuViewController::statisticsMenu() const

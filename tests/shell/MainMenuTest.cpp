@@ -4,7 +4,9 @@
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Device.h"
+#include "platform/views/PopoverPresentation.h"
 #include "platform/views/ProgressBar.h"
+#include "platform/views/TableView.h"
 #include "settings/UserDefaultsManager.h"
 #include "platform/views/NavigationController.h"
 #include "remote/FVRemoteDevicesTracker.h"
@@ -273,6 +275,25 @@ TEST_F(MainMenuTest, TheStatisticsRowOpensTheKindMenu)
     sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     drain();
     EXPECT_FALSE(menu()->currentActionSheet());
+}
+
+// On a tablet the kind menu hung from the middle of the window, not from the row.
+TEST_F(MainMenuTest, OnATabletTheKindMenuHangsFromTheStatisticsRow)
+{
+    harness.setDevice(ScreenHarness::Device::Tablet);
+    window()->applyDeviceSize();
+    drain();
+    selectRowOfType(FVMainMenuViewController::Statistics);
+    drain();
+    FVActionSheetViewController *sheet = menu()->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    platform::TableView *table = menu()->tableView();
+    const QRectF row = table->convertRectTo(table->rectForRowAtIndexPath(platform::IndexPath(0, rowOfType(FVMainMenuViewController::Statistics))),
+                                            menu()->view());
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), menu()->view());
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceRect(), row);
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    drain();
 }
 
 TEST_F(MainMenuTest, Screenshots)

@@ -3,6 +3,8 @@
 #include "ScreenHarness.h"
 #include "platform/devices/ShareService.h"
 #include "platform/foundation/Paths.h"
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/Window.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
@@ -14,6 +16,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 #include <QTime>
 #include <gtest/gtest.h>
@@ -220,6 +224,26 @@ TEST_F(StatisticScreenTest, TheKindMenuListsTheTwentyKindsThenCancel)
     EXPECT_FALSE(menu->currentActionSheet());
     EXPECT_FALSE(menu->statisticViewController());
     EXPECT_EQ(reselections, 1);
+}
+
+// On a tablet the menu hung from the middle of the window and came out smaller than its size.
+TEST_F(StatisticScreenTest, OnATabletTheMenuHangsFromWhatAskedAtItsFullSize)
+{
+    open(ScreenHarness::Device::Tablet);
+    const QRectF row(0, 160, 320, 44);
+    menu->startStatisticFlow(row);
+    harness->settle();
+    FVActionSheetViewController *sheet = menu->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), host->view());
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceRect(), row);
+    EXPECT_EQ(sheet->preferredContentSize(), QSizeF(540, 620));
+    EXPECT_EQ(sheet->view()->bounds().size(), QSizeF(540, 620)) << "shown at its full size";
+    const QRectF onScreen = sheet->view()->convertRectTo(sheet->view()->bounds(), &harness->window());
+    EXPECT_GE(onScreen.top(), row.bottom()) << "below the row, its arrow up";
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    harness->settle();
 }
 
 TEST_F(StatisticScreenTest, DraggingThePanelOffReturnsToTheMenu)
