@@ -403,6 +403,8 @@ void Releases::menuRowSelected(const QString &row)
                                         if (self)
                                             self->chooseDiscType(picked);
                                     });
+        // The format icons are black shapes: in the theme's tint they show in both themes.
+        chooser->setIconTintColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor, applicationTheme()));
         chooser->setTitle(platform::localized(QStringLiteral("Disc Type")));
         pushChooser(chooser);
     }

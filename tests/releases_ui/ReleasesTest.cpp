@@ -12,6 +12,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/SearchBar.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TextField.h"
 #include "servers/FVChromecastsManager.h"
@@ -180,6 +181,37 @@ TEST_F(ReleasesTest, DiscTypeChoiceSendsTypeAndTintsTheMenuButton)
         for (const CollectionItemPtr &item : releases->filteredContent())
             titles << item->conclusiveTitle();
         EXPECT_EQ(titles, c.titles);
+    }
+}
+
+// The disc-type chooser's format icons were drawn black, unseen on the dark theme.
+TEST_F(ReleasesTest, TheDiscTypeIconsAreDrawnInTheThemesTint)
+{
+    Releases *releases = showReleases(Harness::Device::Phone, Harness::Theme::Black);
+    releases->actionButtonDidPress();
+    screen->settle();
+    releases->menuRowSelected(ReleasesDropdownMenuModel::rowDiscType);
+    screen->settle();
+    auto *chooser = dynamic_cast<Chooser *>(releases->navigationController()->topViewController());
+    ASSERT_TRUE(chooser);
+    const QColor tint = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
+    for (int row = 1; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        platform::TableViewCell *cell = Harness::cellAt(chooser->tableView(), 0, row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->imageView()->tintColor(), tint);
+        const QImage drawn = cell->imageView()->grab().toImage();
+        int tinted = 0, dark = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                if (c.alpha() < 200)
+                    continue;
+                tinted += qAbs(c.red() - tint.red()) + qAbs(c.green() - tint.green()) + qAbs(c.blue() - tint.blue()) < 40;
+                dark += c.red() + c.green() + c.blue() < 60;
+            }
+        EXPECT_GT(tinted, 0);
+        EXPECT_EQ(dark, 0) << "no black shape";
     }
 }
 
