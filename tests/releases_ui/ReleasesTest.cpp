@@ -1,4 +1,5 @@
 #include "ReleasesFixture.h"
+#include "TintedPixels.h"
 
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
@@ -163,11 +164,7 @@ TEST_F(ReleasesTest, DiscTypeChoiceSendsTypeAndTintsTheMenuButton)
                           Case{1, "DVD", green, {QStringLiteral("Beta Road")}},
                           Case{0, "", tint, {QStringLiteral("Alpha Harbour"), QStringLiteral("Beta Road")}}}) {
         SCOPED_TRACE(c.type);
-        releases->actionButtonDidPress();
-        screen->settle();
-        releases->menuRowSelected(ReleasesDropdownMenuModel::rowDiscType);
-        screen->settle();
-        auto *chooser = dynamic_cast<Chooser *>(releases->navigationController()->topViewController());
+        Chooser *chooser = openMenuChooser(releases, ReleasesDropdownMenuModel::rowDiscType);
         ASSERT_TRUE(chooser);
         EXPECT_EQ(chooser->title(), QStringLiteral("Disc Type"));
         ASSERT_TRUE(screen->tapRow(chooser->tableView(), 0, c.row));
@@ -188,11 +185,7 @@ TEST_F(ReleasesTest, DiscTypeChoiceSendsTypeAndTintsTheMenuButton)
 TEST_F(ReleasesTest, TheDiscTypeIconsAreDrawnInTheThemesTint)
 {
     Releases *releases = showReleases(Harness::Device::Phone, Harness::Theme::Black);
-    releases->actionButtonDidPress();
-    screen->settle();
-    releases->menuRowSelected(ReleasesDropdownMenuModel::rowDiscType);
-    screen->settle();
-    auto *chooser = dynamic_cast<Chooser *>(releases->navigationController()->topViewController());
+    Chooser *chooser = openMenuChooser(releases, ReleasesDropdownMenuModel::rowDiscType);
     ASSERT_TRUE(chooser);
     const QColor tint = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
     for (int row = 1; row < 4; ++row) {
@@ -200,18 +193,9 @@ TEST_F(ReleasesTest, TheDiscTypeIconsAreDrawnInTheThemesTint)
         platform::TableViewCell *cell = Harness::cellAt(chooser->tableView(), 0, row);
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->imageView()->tintColor(), tint);
-        const QImage drawn = cell->imageView()->grab().toImage();
-        int tinted = 0, dark = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QColor c = drawn.pixelColor(x, y);
-                if (c.alpha() < 200)
-                    continue;
-                tinted += qAbs(c.red() - tint.red()) + qAbs(c.green() - tint.green()) + qAbs(c.blue() - tint.blue()) < 40;
-                dark += c.red() + c.green() + c.blue() < 60;
-            }
-        EXPECT_GT(tinted, 0);
-        EXPECT_EQ(dark, 0) << "no black shape";
+        const TintedPixels drawn = countTintedPixels(cell->imageView()->grab().toImage(), tint);
+        EXPECT_GT(drawn.tinted, 0);
+        EXPECT_EQ(drawn.dark, 0) << "no black shape";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ScreenHarness.h"
+#include "TintedPixels.h"
 #include "UiTestFixture.h"
 
 #include "platform/views/Image.h"
@@ -172,18 +173,9 @@ TEST_F(DropdownMenuTest, RowsWithoutAModelTintTakeTheMenusTint)
         ASSERT_TRUE(expected.isValid());
         EXPECT_EQ(row(0)->mainImageView()->tintColor(), expected);
         // What is drawn: the icon's pixels carry the tint, not black.
-        const QImage drawn = row(0)->mainImageView()->grab().toImage();
-        int tinted = 0, black = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QColor c = drawn.pixelColor(x, y);
-                if (c.alpha() < 200)
-                    continue;
-                tinted += qAbs(c.red() - expected.red()) + qAbs(c.green() - expected.green()) + qAbs(c.blue() - expected.blue()) < 40;
-                black += c.red() + c.green() + c.blue() < 60;
-            }
-        EXPECT_GT(tinted, 0);
-        EXPECT_EQ(black, 0);
+        const filvano::test::TintedPixels drawn = filvano::test::countTintedPixels(row(0)->mainImageView()->grab().toImage(), expected);
+        EXPECT_GT(drawn.tinted, 0);
+        EXPECT_EQ(drawn.dark, 0);
         menu->closeAnimated(false);
         screen->settle();
     }
