@@ -130,14 +130,19 @@ void Releases::initialSetup()
 {
     if (settings().releasesCountryInfo().isEmpty()) {
         const QVariantList countries = VOVovazuduZeridav::sharedManager().lookups().getAllCountries();
-        const QString wanted = localTerritoryDisplayName().toUpper();
-        QVariantMap chosen = countries.isEmpty() ? QVariantMap() : countries.first().toMap();
-        for (const QVariant &entry : countries)
-            if (!wanted.isEmpty()
-                && entry.toMap().value(QStringLiteral("name_localized")).toString().toUpper() == wanted) {
-                chosen = entry.toMap();
-                break;
-            }
+        const auto entryWhere = [&countries](const char *key, const QString &wanted) {
+            for (const QVariant &entry : countries)
+                if (!wanted.isEmpty() && entry.toMap().value(QString::fromLatin1(key)).toString().toUpper() == wanted.toUpper())
+                    return entry.toMap();
+            return QVariantMap();
+        };
+        // The device region; without one (a C locale) the account's data country. The list's
+        // first country (Argentina) would show an empty week to nearly everyone.
+        QVariantMap chosen = entryWhere("name_localized", localTerritoryDisplayName());
+        if (chosen.isEmpty())
+            chosen = entryWhere("name", settings().settingsCountry().value(QStringLiteral("name")).toString());
+        if (chosen.isEmpty() && !countries.isEmpty())
+            chosen = countries.first().toMap();
         if (!chosen.isEmpty())
             settings().setReleasesCountryInfo(chosen);
     }
@@ -398,6 +403,8 @@ void Releases::menuRowSelected(const QString &row)
                                         if (self)
                                             self->chooseDiscType(picked);
                                     });
+        // The format icons are black shapes: in the theme's tint they show in both themes.
+        chooser->setIconTintColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor, applicationTheme()));
         chooser->setTitle(platform::localized(QStringLiteral("Disc Type")));
         pushChooser(chooser);
     }

@@ -3,6 +3,12 @@
 #include "model/MovieItem.h"
 #include "service/MainXMLParserFillFrame.h"
 #include "settings/ConfConstants.h"
+#include "xml/XMLNode.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
 
 namespace {
 
@@ -68,10 +74,27 @@ void writeLanguageGroup(Frame &f, const XMLNode &movie)
     f.writeFallbackList("en_fields", fellBack);
 }
 
+// The lists stand under the movie node; replies that carry one inside "Global" instead used to
+// lose it (the production countries never reached the catalogue), so a list missing there is
+// read from "Global".
+QList<XMLNode> listNodes(Frame &f, const XMLNode &movie, const QString &path)
+{
+    QList<XMLNode> found = f.nodes(movie, path);
+    if (found.isEmpty()) {
+        const XMLNode global = f.lastNode(movie, QStringLiteral("Global"));
+        if (!global.isNull())
+            found = f.nodes(global, path);
+    }
+    return found;
+}
+
 void writeLists(Frame &f, const XMLNode &movie)
 {
-    f.writeList("genres", movie, "Genres/Genre", Frame::nameEntry);
-    f.writeList("remotes", movie, "RemoteIDs/RemoteID", [](const XMLNode &n) {
+    const auto list = [&f, &movie](const char *key, const char *path, const std::function<QVariant(const XMLNode &)> &entry) {
+        f.writeList(QString::fromLatin1(key), listNodes(f, movie, QString::fromLatin1(path)), entry);
+    };
+    list("genres", "Genres/Genre", Frame::nameEntry);
+    list("remotes", "RemoteIDs/RemoteID", [](const XMLNode &n) {
         const QVariant id = n.stringForXPath(".");
         if (id.toString() == ConfServiceConstant::noIMDBIDIdentifier)
             return QVariant();
@@ -80,12 +103,12 @@ void writeLists(Frame &f, const XMLNode &movie)
         Frame::setContainerValue(e, "name", n.stringForXPath("@SiteName"));
         return QVariant(e);
     });
-    f.writeList("persons", movie, "Persons/Person", [](const XMLNode &n) {
+    list("persons", "Persons/Person", [](const XMLNode &n) {
         return Frame::personEntry(n, "Name", "Role");
     });
-    f.writeList("production_companies", movie, "ProductionCompanies/Company", Frame::nameEntry);
-    f.writeList("production_countries", movie, "ProductionCountries/Country", Frame::nameEntry);
-    f.writeList("spoken_languages", movie, "SpokenLanguages/Language", Frame::nameEntry);
+    list("production_companies", "ProductionCompanies/Company", Frame::nameEntry);
+    list("production_countries", "ProductionCountries/Country", Frame::nameEntry);
+    list("spoken_languages", "SpokenLanguages/Language", Frame::nameEntry);
 }
 
 // The personal section of a movie: child elements.

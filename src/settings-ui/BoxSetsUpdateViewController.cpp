@@ -11,6 +11,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/PopoverPresentation.h"
 #include "platform/views/TableView.h"
 #include "service/APIRequest.h"
 #include "service/ServiceCommands.h"
@@ -24,12 +25,23 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
+#include "ui/transitions/FVViewControllerTransitionFade.h"
 
 #include <QPointer>
 #include <QSet>
 #include <algorithm>
 
 namespace {
+
+class PresentingSegue : public platform::StoryboardSegue {
+public:
+    using StoryboardSegue::StoryboardSegue;
+    void perform() override
+    {
+        if (sourceViewController() && destinationViewController())
+            sourceViewController()->present(destinationViewController(), true);
+    }
+};
 
 QString boxSetsText(const char *text)
 {
@@ -124,10 +136,74 @@ void BoxSetsUpdateViewController::loadView()
                                                          if (self)
                                                              self->addBarButtonItemDidPress();
                                                      });
+    m_helpBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("HelpIcon")), platform::BarButtonItem::Style::Plain,
+                                                      [self](platform::BarButtonItem *) {
+                                                          if (self)
+                                                              self->helpBarButtonItemDidPress();
+                                                      });
     navigationItem()->setLeftBarButtonItem(m_cancelBarButtonItem);
+    navigationItem()->setRightBarButtonItem(m_helpBarButtonItem);
+    const auto makeHelp = [] {
+        auto *help = new HelpViewController;
+        help->setHelpItems(helpItems());
+        return static_cast<platform::ViewController *>(help);
+    };
+    // Both present the help over the tool, never push it.
+    const auto presented = [](const QString &identifier, platform::ViewController *source, platform::ViewController *destination) {
+        return static_cast<platform::StoryboardSegue *>(new PresentingSegue(identifier, source, destination));
+    };
+    registerSegue(helpModalSegueIdentifier, makeHelp, presented);
+    registerSegue(helpPopoverSegueIdentifier, makeHelp, presented);
     setToolbarItems({m_checkAllBarButtonItem,
                      new platform::BarButtonItem(platform::BarButtonItem::SystemItem::FlexibleSpace),
                      m_addBarButtonItem});
+}
+
+QList<HelpItem> BoxSetsUpdateViewController::helpItems()
+{
+    return {{platform::Image::named(QStringLiteral("ScannerMarkSelected")),
+             boxSetsText("A ticked title is added to your collection, in its box set's group, when you press 'Add'.")},
+            {platform::Image::named(QStringLiteral("ScannerMarkNotSelected")),
+             boxSetsText("An unticked title is left out. 'Check All' ticks or unticks every title at once.")},
+            {platform::Image(), boxSetsText("Each section is a box set of your collection; its rows are the titles it holds that "
+                                            "are not in your collection yet.")}};
+}
+
+void BoxSetsUpdateViewController::helpBarButtonItemDidPress()
+{
+    performSegue(platform::Device::isPad() ? helpPopoverSegueIdentifier : helpModalSegueIdentifier, m_helpBarButtonItem);
+}
+
+void BoxSetsUpdateViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *)
+{
+    platform::ViewController *help = segue->destinationViewController();
+    if (!help)
+        return;
+    if (segue->identifier() == helpModalSegueIdentifier) {
+        help->setModalPresentationStyle(ModalPresentationStyle::Custom);
+        help->setTransitioningDelegate(this);
+    } else if (segue->identifier() == helpPopoverSegueIdentifier) {
+        help->setModalPresentationStyle(ModalPresentationStyle::Popover);
+        help->setPreferredContentSize(QSizeF(320, 320));
+        platform::PopoverPresentation *popover = help->popoverPresentationController();
+        popover->setBarButtonItem(m_helpBarButtonItem);
+        popover->setBackgroundColor(
+            FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor, applicationTheme()));
+    }
+}
+
+platform::ViewControllerAnimatedTransitioning *BoxSetsUpdateViewController::animationControllerForPresentedController(
+    platform::ViewController *, platform::ViewController *, platform::ViewController *)
+{
+    auto *fade = new FVViewControllerTransitionFade;
+    fade->setPresenting(true);
+    return fade;
+}
+
+platform::ViewControllerAnimatedTransitioning *BoxSetsUpdateViewController::animationControllerForDismissedController(
+    platform::ViewController *)
+{
+    return new FVViewControllerTransitionFade;
 }
 
 void BoxSetsUpdateViewController::viewDidLoad()

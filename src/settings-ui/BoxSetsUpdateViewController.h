@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/views/StoryboardSegue.h"
+#include "platform/views/ViewControllerTransitioning.h"
+#include "ui/containers/HelpViewController.h"
+
 #include "adding/CollectionActionsInteractorOutput.h"
 #include "model/CollectionItem.h"
 #include "model/DiscItem.h"
@@ -30,11 +34,15 @@ struct ParentDiscItemInfo {
 // box set, all ticked, and adds the ticked ones into the group of their box set.
 class BoxSetsUpdateViewController : public FVBaseViewController,
                                     public platform::TableViewDataSource,
-                                    public platform::TableViewDelegate {
+                                    public platform::TableViewDelegate,
+                                    public platform::SegueSource,
+                                    public platform::ViewControllerTransitioningDelegate {
     Q_OBJECT
 public:
     static inline const QString navigationIdentifier = QStringLiteral("FVBoxSetsUpdateNCStoryboardIdentifier");
     static inline const QString isCheckedKey = QStringLiteral("isChecked");
+    static inline const QString helpModalSegueIdentifier = QStringLiteral("FVBoxSetsUpdateHelpViewControllerModalSegueIdentifier");
+    static inline const QString helpPopoverSegueIdentifier = QStringLiteral("FVBoxSetsUpdateHelpViewControllerPopoverSegueIdentifier");
     static constexpr int checkAllTag = 11;
     static constexpr int uncheckAllTag = 10;
 
@@ -44,6 +52,7 @@ public:
     platform::BarButtonItem *checkAllBarButtonItem() const { return m_checkAllBarButtonItem; }
     platform::BarButtonItem *addBarButtonItem() const { return m_addBarButtonItem; }
     platform::BarButtonItem *cancelBarButtonItem() const { return m_cancelBarButtonItem; }
+    platform::BarButtonItem *helpBarButtonItem() const { return m_helpBarButtonItem; }
     platform::Label *notFoundLabel() const { return m_notFoundLabel; }
     platform::Label *helpLabel() const { return m_helpLabel; }
     bool isGenerationFinished() const { return m_isGenerationFinished; }
@@ -56,7 +65,16 @@ public:
     // A check button pressed at this point of the table.
     void checkButtonDidPress(const QPointF &pointInTable);
     void addBarButtonItemDidPress();
+    // Opens the help: faded in over the screen on a phone, a popover from the button on a tablet.
+    void helpBarButtonItemDidPress();
     void updateToolbar();
+    static QList<HelpItem> helpItems();
+
+    void prepareForSegue(platform::StoryboardSegue *segue, QObject *sender) override;
+    platform::ViewControllerAnimatedTransitioning *animationControllerForPresentedController(
+        platform::ViewController *presented, platform::ViewController *presenting, platform::ViewController *source) override;
+    platform::ViewControllerAnimatedTransitioning *animationControllerForDismissedController(
+        platform::ViewController *dismissed) override;
 
     int numberOfSections(platform::TableView *tableView) override;
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
@@ -93,6 +111,7 @@ private:
     QPointer<platform::BarButtonItem> m_checkAllBarButtonItem;
     QPointer<platform::BarButtonItem> m_addBarButtonItem;
     QPointer<platform::BarButtonItem> m_cancelBarButtonItem;
+    QPointer<platform::BarButtonItem> m_helpBarButtonItem;
     QPointer<platform::Label> m_notFoundLabel;
     QPointer<platform::Label> m_helpLabel;
     QPointer<platform::View> m_helpContainerView;

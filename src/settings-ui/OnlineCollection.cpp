@@ -81,6 +81,10 @@ OnlineCollection::OnlineCollection(QObject *parent)
 
 OnlineCollection::~OnlineCollection()
 {
+    // A switch in a cell goes with the table; one taken out of every cell is ours to delete.
+    for (platform::Switch *control : {m_enableSwitch.data(), m_passSwitch.data(), m_catSwitch.data()})
+        if (control && !control->superview())
+            delete control;
     platform::logLine(QStringLiteral("%1 %2").arg(className, QStringLiteral("dealloc")));
 }
 
@@ -267,7 +271,10 @@ void OnlineCollection::settingsDidLoad(const QVariant &reply, const platform::Er
 
 platform::Switch *OnlineCollection::makeSwitch(void (OnlineCollection::*handler)())
 {
-    auto *control = new platform::Switch;
+    // Rows are often made inside an animated update, which would grow the new switch from
+    // nothing: it takes its own size at once.
+    platform::Switch *control = nullptr;
+    platform::View::performWithoutAnimation([&control] { control = new platform::Switch; });
     QPointer<OnlineCollection> self(this);
     control->addAction(platform::Control::ValueChanged, [self, handler](platform::Control *) {
         if (self)
@@ -341,6 +348,10 @@ platform::TableViewCell *OnlineCollection::cellForRowAtIndexPath(platform::Table
     }
     cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
+    // The switches live as long as the screen: take ours out first, so resetting the reused
+    // cell does not delete it.
+    if (platform::View *accessory = cell->accessoryView(); isSharedSwitch(accessory) && accessory->superview() == cell)
+        accessory->removeFromSuperview();
     cell->setAccessoryView(nullptr);
     cell->detailTextLabel()->setText(QString());
 
@@ -348,6 +359,11 @@ platform::TableViewCell *OnlineCollection::cellForRowAtIndexPath(platform::Table
     const auto switchRow = [cell](const QString &title, platform::Switch *control, bool on) {
         cell->textLabel()->setText(title);
         control->setOn(on);
+        // A cell still on screen (fading out in an update) may hold it: it lets go first.
+        if (auto *previous = dynamic_cast<platform::TableViewCell *>(control->superview()); previous && previous != cell) {
+            control->removeFromSuperview();
+            previous->setAccessoryView(nullptr);
+        }
         cell->setAccessoryView(control);
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
     };
@@ -382,6 +398,11 @@ platform::TableViewCell *OnlineCollection::cellForRowAtIndexPath(platform::Table
         cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
     }
     return cell;
+}
+
+bool OnlineCollection::isSharedSwitch(const platform::View *view) const
+{
+    return view && (view == m_enableSwitch || view == m_passSwitch || view == m_catSwitch);
 }
 
 void OnlineCollection::catSwitchChanged()

@@ -84,6 +84,7 @@ private:
     void catSwitchChanged();
     void saveDidFinish(const platform::Error &error);
     platform::Switch *makeSwitch(void (OnlineCollection::*handler)());
+    bool isSharedSwitch(const platform::View *view) const;
 
     OnlineCollectionSettings m_settings;
     QVariantList m_dbGroups;

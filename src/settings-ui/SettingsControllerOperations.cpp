@@ -367,6 +367,8 @@ void SettingsController::importBoxSets(const QVariantMap &)
 
 void SettingsController::emailCollection(const QVariantMap &)
 {
+    // The row only starts the mail: it does not stay highlighted whatever the outcome.
+    deselectSelectedRow(true);
     if (!MailComposer::canSendMail()) {
         CustomAlertController::makeWithTitle(say("Error"), say("You can't send mail from this device"))->show();
         return;

@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QtGlobal>
 #include <QVariantMap>
 #include <optional>
 
@@ -34,10 +35,15 @@ ToolsConfigurationValues &toolsConfigurationValues()
     if (!values) {
         const auto resource = platform::PropertyList::readResource(QStringLiteral("ServiceConfiguration"));
         const QVariantMap configuration = resource.ok() ? resource.value().toMap() : QVariantMap();
-        values = ToolsConfigurationValues{configuration.value(QStringLiteral("ImportSiteURL")).toString(),
-                        configuration.value(QStringLiteral("OnlineCollectionURL")).toString(),
-                        configuration.value(QStringLiteral("TraktSite")).toString(),
-                        configuration.value(QStringLiteral("TraktClientId")).toString()};
+        // The environment wins, so the demo can point the sites at its own service.
+        const auto configured = [&configuration](const char *key, const char *variable) {
+            const QString fromEnvironment = qEnvironmentVariable(variable);
+            return fromEnvironment.isEmpty() ? configuration.value(QString::fromLatin1(key)).toString() : fromEnvironment;
+        };
+        values = ToolsConfigurationValues{configured("ImportSiteURL", SettingsToolsConfiguration::importSiteVariable),
+                                          configured("OnlineCollectionURL", SettingsToolsConfiguration::onlineCollectionVariable),
+                                          configured("TraktSite", SettingsToolsConfiguration::traktSiteVariable),
+                                          configuration.value(QStringLiteral("TraktClientId")).toString()};
         if (values->traktClientId.isEmpty())
             values->traktClientId = QStringLiteral("8e5f1c4a9d72e06b53fa18c9d4e28b60a91f5e38c7d20b4e6f19a83c5d07e2b4");
     }

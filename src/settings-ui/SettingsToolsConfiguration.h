@@ -6,6 +6,11 @@
 // "ServiceConfiguration.plist"; tests replace them until reset().
 class SettingsToolsConfiguration {
 public:
+    // Environment variables that replace the resource's values when set.
+    static constexpr const char *importSiteVariable = "FILVANO_IMPORT_SITE_URL";
+    static constexpr const char *onlineCollectionVariable = "FILVANO_ONLINE_COLLECTION_URL";
+    static constexpr const char *traktSiteVariable = "FILVANO_TRAKT_SITE";
+
     // The service's import web site, named in the import message: an https address.
     static QString importSiteURLString();
     // The online collection site: an https address ending in "/", followed by the user name.

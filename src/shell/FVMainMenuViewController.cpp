@@ -358,7 +358,8 @@ void FVMainMenuViewController::didSelectRowAtIndexPath(platform::TableView *tabl
     const qint64 type = m_tableContent.value(indexPath.row()).toMap().value(rowTypeKey).toLongLong();
     switch (type) {
     case Statistics:
-        startStatisticFlow();
+        // On a tablet the kind menu hangs from the row that asked for it.
+        startStatisticFlow(tableView->convertRectTo(tableView->rectForRowAtIndexPath(indexPath), view()));
         return;
     case HelpAndSupport:
         showHelpAndSupportSheet();
@@ -489,7 +490,7 @@ void FVMainMenuViewController::prepareForSegue(const QString &segueIdentifier, p
     }
 }
 
-void FVMainMenuViewController::startStatisticFlow()
+void FVMainMenuViewController::startStatisticFlow(const QRectF &sourceRect)
 {
     if (!m_statisticsMenu) {
         QPointer<FVMainMenuViewController> self(this);
@@ -498,7 +499,7 @@ void FVMainMenuViewController::startStatisticFlow()
                 self->updateSelectedIndexPath();
         }, this);
     }
-    m_statisticsMenu->startStatisticFlow();
+    m_statisticsMenu->startStatisticFlow(sourceRect);
 }
 
 StatisticsMenu *FVMainMenuViewController::statisticsMenu() const
@@ -601,11 +602,12 @@ void FVMainMenuViewController::presentBrowser(const QString &address)
 QString FVMainMenuViewController::supportMailSubject()
 {
     auto user = LoginManager::sharedManager().loggedInUser();
-    return QStringLiteral("%1 %2, iOS %3, %4, %5, %6")
+    // The system is named as it is: support reads it to know what the user runs.
+    return QStringLiteral("%1 %2, %3 %4, %5, %6, %7")
         .arg(QStringLiteral("Filvano "),
              platform::BundleInfo::value(QStringLiteral("CFBundleShortVersionString")).toString(),
-             platform::Device::systemVersion(), Toolbox::devicePlatform(), user ? user->username() : QString(),
-             ServiceConfiguration::clientText());
+             platform::Device::systemName(), platform::Device::systemVersion(), Toolbox::devicePlatform(),
+             user ? user->username() : QString(), ServiceConfiguration::clientText());
 }
 
 void FVMainMenuViewController::contactSupport()

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QUrl>
 #include <QVariantList>
 #include <functional>
@@ -91,7 +92,7 @@ public:
     static QString supportMailSubject();
     void selectRemoteTabBarItem();
     void openRemoteConfiguration();
-    void startStatisticFlow();
+    void startStatisticFlow(const QRectF &sourceRect = QRectF());
     platform::ViewController *profileViewControllerNavigationController();
     void prepareForSegue(const QString &identifier, platform::ViewController *destination);
     void showHelpAndSupportSheet();

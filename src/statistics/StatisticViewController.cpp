@@ -279,10 +279,29 @@ QImage StatisticViewController::sharePicture(const platform::Image &logo)
     return picture;
 }
 
+QString StatisticViewController::sharePictureName(const QString &title, const QDateTime &when)
+{
+    // A file name the share service accepts as it is (letters, digits, ".", "_" and "-"): one
+    // with spaces used to be refused and saved as "Picture".
+    QString name = QStringLiteral("Statistic ") + title + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString safe;
+    for (const QChar c : std::as_const(name)) {
+        const char16_t u = c.unicode();
+        const bool kept = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '_';
+        if (kept)
+            safe += c;
+        else if (!safe.endsWith(QLatin1Char('-')))
+            safe += QLatin1Char('-');
+    }
+    while (safe.endsWith(QLatin1Char('-')) || safe.endsWith(QLatin1Char('.')))
+        safe.chop(1);
+    return safe;
+}
+
 void StatisticViewController::shareButtonDidPress()
 {
     const QImage picture = sharePicture(logoImage());
-    const QString name = QStringLiteral("Statistic ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const QString name = sharePictureName(m_topTitleLabel ? m_topTitleLabel->text() : QString(), QDateTime::currentDateTime());
     const platform::ShareService::Result result = platform::ShareService::shared().shareImage(picture, name);
     CustomAlertController::makeWithTitle(platform::localized(result.shared ? QStringLiteral("Shared")
                                                                            : QStringLiteral("Error")),

@@ -13,8 +13,10 @@
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/controls/ChartView.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QPointF>
+#include <QString>
 #include <QPointer>
 #include <memory>
 
@@ -50,6 +52,9 @@ public:
     FVThemeManager *theme() const { return m_theme; }
 
     platform::View *topLabelsContainer() const { return m_topLabelsContainer; }
+    // The shared picture's file name: the statistic's title and the time, in letters, digits,
+    // ".", "_" and "-" only.
+    static QString sharePictureName(const QString &title, const QDateTime &when);
     platform::View *topTitleLabelContainer() const { return m_topTitleLabelContainer; }
     platform::Label *topTitleLabel() const { return m_topTitleLabel; }
     platform::Label *topSubtitleLabel() const { return m_topSubtitleLabel; }

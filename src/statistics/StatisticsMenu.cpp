@@ -40,7 +40,7 @@ StatisticViewController *StatisticsMenu::statisticViewController() const
     return m_statisticViewController;
 }
 
-void StatisticsMenu::startStatisticFlow()
+void StatisticsMenu::startStatisticFlow(const QRectF &sourceRect)
 {
     if (!m_presenter)
         return;
@@ -58,7 +58,7 @@ void StatisticsMenu::startStatisticFlow()
     m_currentActionSheet = sheet;
     // The sheet style reaches into the sheet's views before it asks for them.
     (void)sheet->view();
-    sheet->showFromController(m_presenter, m_presenter->view(), QRectF(), true);
+    sheet->showFromController(m_presenter, m_presenter->view(), sourceRect, true);
 }
 
 void StatisticsMenu::statisticTypeMenuDidSelect(qint64 index)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -32,7 +33,9 @@ public:
     // The menu's entries: every kind's title in raw-value order.
     static QStringList buttonTitles();
 
-    void startStatisticFlow();
+    // `sourceRect` (in the presenter's view) is what asked, the row the menu hangs from on a tablet;
+    // empty: the middle of the view.
+    void startStatisticFlow(const QRectF &sourceRect = QRectF());
     void statisticTypeMenuDidSelect(qint64 index);
     // Only while the menu is open.
     void openStatistic(StatisticType type);

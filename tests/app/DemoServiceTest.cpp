@@ -10,7 +10,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QByteArray>
+#include <QList>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -235,6 +238,32 @@ TEST_F(DemoServiceTest, TheHelpPagesSetTheirOwnColours)
         const auto body = HTTPTransport::sendSynchronousRequestWithURL(url);
         ASSERT_TRUE(body) << body.error().toString().toStdString();
         EXPECT_TRUE(coloured.match(QString::fromUtf8(body.value())).hasMatch()) << body.value().toStdString();
+    }
+}
+
+// The online collection and import addresses led nowhere: the demo serves a page for each, and
+// every poster and backdrop offered for choosing used to be the same drawing.
+TEST_F(DemoServiceTest, TheSitePagesAreServedAndEachImageChoiceIsItsOwnDrawing)
+{
+    startService({QStringLiteral("--reset")});
+    const QStringList addresses{printed.value(QStringLiteral("online collection")) + QStringLiteral("demo"),
+                                printed.value(QStringLiteral("import site"))};
+    for (const QString &address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        const auto body = HTTPTransport::sendSynchronousRequestWithURL(QUrl(address));
+        ASSERT_TRUE(body) << body.error().toString().toStdString();
+        EXPECT_TRUE(body.value().contains("<h1>")) << body.value().toStdString();
+    }
+    const QString images = QUrl(printed.value(QStringLiteral("endpoint"))).resolved(QUrl(QStringLiteral("/images/"))).toString();
+    QList<QByteArray> drawn;
+    for (const char *name : {"m201-poster-1.jpg", "m201-poster-2.jpg", "m201-poster-3.jpg", "m201-backdrop-1.jpg",
+                             "m201-backdrop-3.jpg"}) {
+        SCOPED_TRACE(name);
+        const auto image = HTTPTransport::sendSynchronousRequestWithURL(QUrl(images + QLatin1String(name)));
+        ASSERT_TRUE(image) << image.error().toString().toStdString();
+        ASSERT_FALSE(image.value().isEmpty());
+        EXPECT_FALSE(drawn.contains(image.value())) << "the same drawing as another choice";
+        drawn.append(image.value());
     }
 }
 

@@ -261,6 +261,23 @@ TEST_F(LookupListsTest, RatingNamesCoveringSeveralLevelsBecomeOneRange)
     EXPECT_EQ(values(denmark, "from"), values(denmark, "to"));
 }
 
+// The TV scale used to end at level 6: the lock's top level 8 had no series rating.
+TEST_F(LookupListsTest, TheSeriesScalesNameEveryLevel)
+{
+    for (const QString &country : {QStringLiteral("United States"), QStringLiteral("Atlantis")}) {
+        SCOPED_TRACE(country.toStdString());
+        if (country != QLatin1String("Atlantis")) { // single names have no "Default"
+            for (qint64 level = 1; level <= 8; ++level)
+                EXPECT_NE(db().resourceLookups().getParentalRating(level, country, true), QString::number(level)) << level;
+        }
+        const QVariantList ranges = db().resourceLookups().getAllParentalRatingsForCountry(country, true);
+        ASSERT_FALSE(ranges.isEmpty());
+        EXPECT_EQ(ranges.last().toMap().value(QStringLiteral("name_localized")).toString(), QStringLiteral("TV-MA"));
+        EXPECT_EQ(ranges.last().toMap().value(QStringLiteral("from")).toLongLong(), 6);
+        EXPECT_EQ(ranges.last().toMap().value(QStringLiteral("to")).toLongLong(), 8);
+    }
+}
+
 TEST_F(LookupListsTest, RecordsShowTheirRatingOnTheirOwnScale)
 {
     auto disc = DiscItem::create();

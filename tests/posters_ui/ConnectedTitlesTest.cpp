@@ -2,6 +2,11 @@
 
 #include "media/FVConnectedTitlesListTableViewController.h"
 #include "model/DiscItem.h"
+#include "model/MovieItem.h"
+#include "platform/views/Image.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/IndexPath.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
 
 namespace filvano::test {
@@ -76,6 +81,23 @@ TEST_F(ConnectedTitlesTest, ModesSectionsAndTheIndex)
     EXPECT_EQ(list->itemAtIndexPath(platform::IndexPath(0, 0))->serviceId(), u"D5102");
     // A part of a stored box set cannot be swiped away from the box set's list.
     EXPECT_FALSE(list->canEditRowAtIndexPath(list->tableView(), platform::IndexPath(0, 0)));
+}
+
+// The row of a movie's disc title showed no format badge: the list's records had no disc type.
+TEST_F(ConnectedTitlesTest, ADiscTitlesRowShowsItsFormatBadgeAsReleasesDo)
+{
+    storeDisc(QStringLiteral("D5001"));
+    const CollectionItemPtr movie = loaded(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")));
+    auto *list = openList(movie, 0);
+    auto *cell = dynamic_cast<FVMoviesTableViewCell *>(ScreenHarness::cellAt(list->tableView(), 0, 0));
+    ASSERT_TRUE(cell);
+    const CollectionItemPtr full = loaded(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
+    const QString badge = full->collectionItemTypeImage(cell->isDoubleSize());
+    ASSERT_FALSE(badge.isEmpty());
+    EXPECT_EQ(list->itemAtIndexPath(platform::IndexPath(0, 0))->collectionItemTypeImage(cell->isDoubleSize()), badge);
+    const platform::Image shown = cell->typeImageView()->image();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.image(), platform::Image::named(badge).image());
 }
 
 TEST_F(ConnectedTitlesTest, RemovingTheLastDiscTitleReturnsToTheRoot)

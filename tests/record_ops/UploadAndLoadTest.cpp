@@ -154,6 +154,15 @@ TEST_F(UploadTest, ACountryChangeReloadsTheTitleInTheNewCountry)
     EXPECT_EQ(movie->userInfo().value(QStringLiteral("country_country_name")), QVariant(QStringLiteral("Germany")));
 }
 
+// The movie's production countries come inside "Global" in this reply: they used to be dropped
+// by the fill, so the catalogue (and its statistic) had none.
+TEST_F(UploadTest, TheProductionCountriesOfTheLoadAreStored)
+{
+    EXPECT_EQ(scalar("select group_concat(name, '|') from (select name from production_countries where movie_item_id = "
+                     "(select rowid from movie_items where id_on_server = 'M7001') order by sort)"),
+              QVariant(QStringLiteral("United Kingdom|Ireland")));
+}
+
 TEST_F(RecordOpsTest, LoadOptionsChooseTheKindsLoadCommand)
 {
     ASSERT_TRUE(offMain([] { return DiscItem::discTitleWithServiceId("D5001")->addToCollection(); }).ok());

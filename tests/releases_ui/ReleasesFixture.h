@@ -15,6 +15,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/SharedWidgetScreens.h"
+#include "ui/controls/Chooser.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -76,6 +77,15 @@ protected:
         if (releases)
             waitForLoads(releases, 1);
         return releases;
+    }
+    // The drop-down menu's chooser of one row, opened as a user does; none when it did not open.
+    Chooser *openMenuChooser(Releases *releases, const QString &row)
+    {
+        releases->actionButtonDidPress();
+        screen->settle();
+        releases->menuRowSelected(row);
+        screen->settle();
+        return dynamic_cast<Chooser *>(releases->navigationController()->topViewController());
     }
     void waitForLoads(Releases *releases, int applied)
     {

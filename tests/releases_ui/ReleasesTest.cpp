@@ -1,4 +1,5 @@
 #include "ReleasesFixture.h"
+#include "TintedPixels.h"
 
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
@@ -12,6 +13,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/SearchBar.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TextField.h"
 #include "servers/FVChromecastsManager.h"
@@ -123,6 +125,27 @@ TEST_F(ReleasesTest, InitialCountryFollowsTheLocale)
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
 
+// Under a C locale the list's first country (Argentina) was stored, and the week was empty.
+TEST_F(ReleasesTest, WithoutADeviceRegionTheDataCountryIsTheDefault)
+{
+    struct Case {
+        const char *locale, *dataCountry, *expected;
+    };
+    const QString first = VOVovazuduZeridav::sharedManager().lookups().getAllCountries().first().toMap().value(QStringLiteral("name")).toString();
+    for (const Case &c : {Case{"C", "Germany", "Germany"}, Case{"en_GB", "Germany", "United Kingdom"}, Case{"C", "", nullptr},
+                          Case{"C", "Atlantis", nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.dataCountry);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        UserDefaultsManager::sharedManager().setSettingsCountry({{QStringLiteral("name"), QString::fromLatin1(c.dataCountry)}});
+        UserDefaultsManager::sharedManager().setReleasesCountryInfo({});
+        Releases releases;
+        EXPECT_EQ(UserDefaultsManager::sharedManager().releasesCountryInfo().value(QStringLiteral("name")).toString(),
+                  c.expected ? QString::fromLatin1(c.expected) : first);
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    UserDefaultsManager::sharedManager().setSettingsCountry({});
+}
+
 // The disc type is chosen from the drop-down menu's chooser; a chosen type tints the button.
 TEST_F(ReleasesTest, DiscTypeChoiceSendsTypeAndTintsTheMenuButton)
 {
@@ -141,11 +164,7 @@ TEST_F(ReleasesTest, DiscTypeChoiceSendsTypeAndTintsTheMenuButton)
                           Case{1, "DVD", green, {QStringLiteral("Beta Road")}},
                           Case{0, "", tint, {QStringLiteral("Alpha Harbour"), QStringLiteral("Beta Road")}}}) {
         SCOPED_TRACE(c.type);
-        releases->actionButtonDidPress();
-        screen->settle();
-        releases->menuRowSelected(ReleasesDropdownMenuModel::rowDiscType);
-        screen->settle();
-        auto *chooser = dynamic_cast<Chooser *>(releases->navigationController()->topViewController());
+        Chooser *chooser = openMenuChooser(releases, ReleasesDropdownMenuModel::rowDiscType);
         ASSERT_TRUE(chooser);
         EXPECT_EQ(chooser->title(), QStringLiteral("Disc Type"));
         ASSERT_TRUE(screen->tapRow(chooser->tableView(), 0, c.row));
@@ -159,6 +178,24 @@ TEST_F(ReleasesTest, DiscTypeChoiceSendsTypeAndTintsTheMenuButton)
         for (const CollectionItemPtr &item : releases->filteredContent())
             titles << item->conclusiveTitle();
         EXPECT_EQ(titles, c.titles);
+    }
+}
+
+// The disc-type chooser's format icons were drawn black, unseen on the dark theme.
+TEST_F(ReleasesTest, TheDiscTypeIconsAreDrawnInTheThemesTint)
+{
+    Releases *releases = showReleases(Harness::Device::Phone, Harness::Theme::Black);
+    Chooser *chooser = openMenuChooser(releases, ReleasesDropdownMenuModel::rowDiscType);
+    ASSERT_TRUE(chooser);
+    const QColor tint = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
+    for (int row = 1; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        platform::TableViewCell *cell = Harness::cellAt(chooser->tableView(), 0, row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->imageView()->tintColor(), tint);
+        const TintedPixels drawn = countTintedPixels(cell->imageView()->grab().toImage(), tint);
+        EXPECT_GT(drawn.tinted, 0);
+        EXPECT_EQ(drawn.dark, 0) << "no black shape";
     }
 }
 

@@ -125,3 +125,35 @@ TEST_F(MovieFillTest, PersonalOnlyKeepsTitleDataAndMissingPosterRemovesCoverKeys
     EXPECT_EQ(empty.fillMovieItem(*item, true, false, false).error().code(), XMLNode::ReplySectionMissing);
     EXPECT_EQ(item->data(), before);
 }
+
+// Lists inside "Global" used to be dropped: the production countries never reached the catalogue.
+TEST_F(MovieFillTest, ListsAreReadFromTheMovieNodeElseFromGlobal)
+{
+    struct Case {
+        const char *name;
+        const char *movie;
+        QVariant countries;
+        QVariant genres;
+    };
+    const QVariantList uk{QVariantMap{{"name", "United Kingdom"}}};
+    const QVariantList drama{QVariantMap{{"name", "Drama"}}};
+    const Case cases[] = {
+        {"under the movie", "<Global><Id>m1</Id></Global><ProductionCountries><Country>United Kingdom</Country></ProductionCountries>",
+         uk, {}},
+        {"inside Global", "<Global><Id>m1</Id><ProductionCountries><Country>United Kingdom</Country></ProductionCountries>"
+                          "<Genres><Genre>Drama</Genre></Genres></Global>",
+         uk, drama},
+        {"both: the movie node's", "<Global><Id>m1</Id><ProductionCountries><Country>France</Country></ProductionCountries></Global>"
+                                   "<ProductionCountries><Country>United Kingdom</Country></ProductionCountries>",
+         uk, {}},
+        {"neither", "<Global><Id>m1</Id></Global>", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const XMLDocument reply = parseXml(QByteArray("<Response status=\"success\"><Movie>") + c.movie + "</Movie></Response>");
+        auto item = MovieItem::movieItemWithServiceId("m1");
+        ASSERT_TRUE(reply.fillMovieItem(*item, true, false, false).ok());
+        EXPECT_EQ(item->value("production_countries"), c.countries);
+        EXPECT_EQ(item->value("genres"), c.genres);
+    }
+}

@@ -6,11 +6,20 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "settings-ui/BoxSetsUpdateViewController.h"
+#include "platform/views/IndexPath.h"
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/HelpViewController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 #include "ui/controls/ProgressView.h"
 
 #include <QFileInfo>
+#include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -152,6 +161,49 @@ TEST(BoxSetsDemoSampleTest, TheSampleBoxSetLacksAPartTheDemoAccountOwns)
         if (!owned.contains(part))
             missing << part;
     EXPECT_EQ(missing, QStringList{QStringLiteral("D154")});
+}
+
+// The help button, its screen and both ways of showing it were missing.
+TEST_F(BoxSetsUpdateTest, TheHelpButtonShowsTheHelpFadedOnAPhoneAndAsAPopoverOnATablet)
+{
+    storeDisc(QStringLiteral("D5002"));
+    for (const ScreenHarness::Device device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Phone ? "phone" : "tablet");
+        ScreenHarness harness(device, ScreenHarness::Theme::Black, true);
+        BoxSetsUpdateViewController *tool = showTool(harness);
+        platform::BarButtonItem *help = tool->helpBarButtonItem();
+        ASSERT_TRUE(help && help->view());
+        ASSERT_TRUE(help->view()->isVisible()) << "the button is on the bar";
+        harness.tap(help->view());
+        harness.settle();
+        auto *shown = dynamic_cast<HelpViewController *>(tool->presentedViewController());
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(shown->helpItems());
+        EXPECT_EQ(shown->helpItems()->size(), BoxSetsUpdateViewController::helpItems().size());
+        EXPECT_TRUE(shown->view()->isVisible());
+        // Every row in sight: on the tablet they used to be scrolled out of the popover.
+        platform::TableView *rows = shown->tableView();
+        ASSERT_TRUE(rows);
+        const QRectF visible(QPointF(0, rows->contentOffset().y()), rows->bounds().size());
+        for (int row = 0; row < int(shown->helpItems()->size()); ++row) {
+            platform::TableViewCell *cell = rows->cellForRowAtIndexPath(platform::IndexPath(0, row));
+            ASSERT_TRUE(cell) << row;
+            EXPECT_TRUE(visible.contains(cell->frame())) << row;
+        }
+        if (device == ScreenHarness::Device::Phone) {
+            EXPECT_EQ(shown->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Custom);
+            EXPECT_EQ(shown->transitioningDelegate(), tool) << "faded in and out by the tool";
+        } else {
+            EXPECT_EQ(shown->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
+            EXPECT_EQ(shown->popoverPresentationController()->barButtonItem(), help) << "anchored on the button";
+            EXPECT_EQ(shown->popoverPresentationController()->backgroundColor(),
+                      FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
+        }
+        harness.saveScreenshot(QStringLiteral("box-sets-help"));
+        shown->viewDidTap();
+        harness.settle();
+        EXPECT_FALSE(tool->presentedViewController()) << "a tap closes it";
+    }
 }
 
 TEST_F(BoxSetsUpdateTest, SavesScreenshots)

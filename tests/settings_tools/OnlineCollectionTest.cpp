@@ -1,15 +1,22 @@
 // The online collection page: read from the service when shown, written back as an uploaded
 // document followed by "SetCollectionSettings".
+#include "GeometryPrinting.h"
 #include "SettingsToolsFixture.h"
 
 #include "account-ui/PasswordRequest.h"
 #include "platform/views/Button.h"
 #include "platform/views/Switch.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
+#include "platform/views/Label.h"
+#include "platform/views/Window.h"
 #include "settings-ui/OnlineCollection.h"
 #include "settings-ui/OnlineCollectionDocument.h"
 #include "service/ServiceCommands.h"
 #include "ui/controls/Chooser.h"
 
+#include <QRectF>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -165,6 +172,82 @@ TEST_F(OnlineCollectionTest, AFailedSaveShowsOneAlertAndKeepsTheChanges)
     EXPECT_EQ(page->navigationController()->topViewController(), page);
     EXPECT_TRUE(page->settings().isEnabled);
     EXPECT_FALSE(service->account(username).collectionSettings);
+}
+
+// Enable off, on, then Sort by, Title used to end in a crash: resetting a reused cell deleted
+// the screen's one Enable switch, which another cell then showed.
+TEST_F(OnlineCollectionTest, EnableOffAndOnThenAChoiceKeepsEachSwitchInItsRow)
+{
+    seedPage("<Collection Active=\"True\" Password=\"\" SortBy=\"intCollectionNumber\" SortOrder=\"ASC\" ShowGroups=\"False\" "
+             "ShowCategories=\"True\" TVSeriesEpisodes=\"DisplayAllEpisodes\" TVSeriesOnDisc=\"DisplayTVSeries\"><Groups/></Collection>");
+    ScreenHarness harness(ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    OnlineCollection *page = showPage(harness);
+    ASSERT_EQ(page->content().size(), 4);
+    // A click on the switch of the row as it is now shown.
+    const auto clickSwitchOfRow = [&](int section, int row) {
+        platform::TableViewCell *cell = ScreenHarness::cellAt(page->tableView(), section, row);
+        ASSERT_TRUE(cell);
+        auto *control = qobject_cast<platform::Switch *>(cell->accessoryView());
+        ASSERT_TRUE(control);
+        harness.tap(control);
+        harness.settle();
+    };
+    clickSwitchOfRow(0, 0);
+    EXPECT_EQ(page->content().size(), 1) << "off";
+    clickSwitchOfRow(0, 0);
+    ASSERT_EQ(page->content().size(), 4) << "on again";
+    ASSERT_TRUE(harness.tapRow(page->tableView(), 2, 0)) << "Sort by";
+    auto *chooser = dynamic_cast<Chooser *>(page->navigationController()->topViewController());
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(harness.tapRow(chooser->tableView(), 0, 1)) << "Title";
+    harness.settle();
+    ASSERT_EQ(page->navigationController()->topViewController(), page);
+    EXPECT_EQ(page->detailTextForRow(QStringLiteral("sortby")), QStringLiteral("Title"));
+
+    // Each switch is in the cell of its row, at the right, clear of the row's title.
+    const struct {
+        int section, row;
+        platform::Switch *control;
+        bool on;
+    } rows[] = {{0, 0, page->enableSwitch(), true}, {1, 0, page->passSwitch(), false}, {3, 1, page->catSwitch(), true}};
+    for (const auto &expected : rows) {
+        SCOPED_TRACE(testing::Message() << expected.section << "/" << expected.row);
+        platform::TableViewCell *cell = ScreenHarness::cellAt(page->tableView(), expected.section, expected.row);
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(expected.control);
+        EXPECT_EQ(cell->accessoryView(), expected.control);
+        EXPECT_EQ(expected.control->superview(), cell);
+        EXPECT_TRUE(expected.control->isVisible());
+        EXPECT_EQ(expected.control->isOn(), expected.on);
+        const QRectF frame = expected.control->frame();
+        EXPECT_TRUE(cell->bounds().contains(frame)) << "inside its cell: " << testing::PrintToString(frame) << " in "
+                                                    << testing::PrintToString(cell->bounds());
+        EXPECT_GT(frame.left(), cell->textLabel()->frame().left() + cell->textLabel()->sizeThatFits({1000, 100}).width())
+            << "right of the title";
+    }
+    clickSwitchOfRow(3, 1);
+    EXPECT_FALSE(page->settings().isShowCategories) << "the shown switch is the live one";
+}
+
+// The sites can be pointed elsewhere, as the demo points them at its own service.
+TEST_F(OnlineCollectionTest, TheEnvironmentNamesTheSites)
+{
+    qputenv(SettingsToolsConfiguration::onlineCollectionVariable, "http://127.0.0.1:8123/collection/");
+    qputenv(SettingsToolsConfiguration::importSiteVariable, "http://127.0.0.1:8123/import/");
+    qputenv(SettingsToolsConfiguration::traktSiteVariable, "trakt.localhost");
+    SettingsToolsConfiguration::reset();
+    const QString collection = SettingsToolsConfiguration::onlineCollectionBaseURLString();
+    const QString import = SettingsToolsConfiguration::importSiteURLString();
+    const QString trakt = SettingsToolsConfiguration::traktSite();
+    qunsetenv(SettingsToolsConfiguration::onlineCollectionVariable);
+    qunsetenv(SettingsToolsConfiguration::importSiteVariable);
+    qunsetenv(SettingsToolsConfiguration::traktSiteVariable);
+    SettingsToolsConfiguration::reset();
+    EXPECT_EQ(collection, QStringLiteral("http://127.0.0.1:8123/collection/"));
+    EXPECT_EQ(import, QStringLiteral("http://127.0.0.1:8123/import/"));
+    EXPECT_EQ(trakt, QStringLiteral("trakt.localhost"));
+    EXPECT_EQ(SettingsToolsConfiguration::onlineCollectionBaseURLString(), QStringLiteral("https://collection.filvano.invalid/"))
+        << "unset: the resource's";
 }
 
 TEST_F(OnlineCollectionTest, SavesScreenshots)

@@ -88,12 +88,12 @@ TEST_F(ParentalControlSettingsTest, TurningOnSetsThePasscodeAndTheTopLevels)
     EXPECT_TRUE(lock().parentalPincodeMatches(QStringLiteral("1234")));
 
     EXPECT_EQ(cell(screen, 0, 0)->textLabel()->text(), QStringLiteral("Turn Off"));
-    // Both maxima are the top level 8: each row names the range holding it, "None" where the
-    // scale has none (the TV scale here ends at 6).
+    // Both maxima are the top level 8: each row names the range holding it. The TV scale used
+    // to end at 6, so "For TV Series" read "None".
     EXPECT_EQ(detail(screen, 1, 0), nameHolding(screen->titleRatings(), 8));
     EXPECT_FALSE(detail(screen, 1, 0).isEmpty());
-    const QString serie = nameHolding(screen->serieRatings(), 8);
-    EXPECT_EQ(detail(screen, 1, 1), serie.isEmpty() ? QStringLiteral("None") : serie);
+    EXPECT_EQ(nameHolding(screen->serieRatings(), 8), QStringLiteral("TV-MA"));
+    EXPECT_EQ(detail(screen, 1, 1), QStringLiteral("TV-MA"));
     EXPECT_EQ(cell(screen, 1, 0)->textLabel()->textColor(), themed(ThemeKey::MainTitleColor));
 
     harness.tap(switchAt(screen, 4, 0));

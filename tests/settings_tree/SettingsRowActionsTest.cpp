@@ -6,6 +6,9 @@
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
+#include "platform/views/IndexPath.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/Button.h"
 #include "platform/views/Window.h"
 #include "settings/UserDefaultsManager.h"
@@ -182,6 +185,29 @@ TEST_F(SettingsRowActionsTest, SynchronizeDuringASyncDoesNothingAndUnknownSelect
     screen->runActionForItem(row(QStringLiteral("noSuchOperation:")));
     ASSERT_FALSE(log().isEmpty());
     EXPECT_TRUE(log().last().startsWith(QStringLiteral("SettingsController doesn't responds to specified selector.")));
+}
+
+// The row used to stay highlighted after the mail was handed over.
+TEST_F(SettingsRowActionsTest, TheCollectionMailRowIsNotLeftSelected)
+{
+    QList<QUrl> opened;
+    MailComposer::setHandler({[] { return true; }, [&](const QUrl &url) {
+                                  opened << url;
+                                  return true;
+                              }});
+    ScreenHarness harness;
+    auto *screen = showTree(harness, QStringLiteral("tools"));
+    platform::TableView *table = screen->tableView();
+    const platform::IndexPath mailRow = rowTitled(screen, QStringLiteral("E-mail Collection"));
+    ASSERT_TRUE(mailRow.isValid());
+    ASSERT_TRUE(harness.tapRow(table, mailRow.section(), mailRow.row()));
+    harness.settle();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(table->indexPathForSelectedRow().isValid());
+    platform::TableViewCell *cell = table->cellForRowAtIndexPath(mailRow);
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_FALSE(cell->isHighlighted());
 }
 
 TEST_F(SettingsRowActionsTest, TheCollectionMailCarriesTheExportAsTwoAttachmentsInOrder)

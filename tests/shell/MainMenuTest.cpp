@@ -3,7 +3,10 @@
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
+#include "platform/foundation/Device.h"
+#include "platform/views/PopoverPresentation.h"
 #include "platform/views/ProgressBar.h"
+#include "platform/views/TableView.h"
 #include "settings/UserDefaultsManager.h"
 #include "platform/views/NavigationController.h"
 #include "remote/FVRemoteDevicesTracker.h"
@@ -271,7 +274,12 @@ TEST_F(MainMenuTest, ContactSupportNeedsAnAddressAndAMailProgram)
             ASSERT_EQ(opened.size(), 1);
             EXPECT_EQ(opened.first().scheme(), QStringLiteral("mailto"));
             EXPECT_EQ(opened.first().path(), QStringLiteral("help@filvano.invalid"));
-            EXPECT_TRUE(opened.first().query(QUrl::FullyDecoded).startsWith(QStringLiteral("subject=Filvano  ")));
+            const QString subject = opened.first().query(QUrl::FullyDecoded);
+            EXPECT_TRUE(subject.startsWith(QStringLiteral("subject=Filvano  "))) << subject.toStdString();
+            // It used to name the phone's system.
+            EXPECT_FALSE(subject.contains(QStringLiteral("iOS"))) << subject.toStdString();
+            EXPECT_TRUE(subject.contains(QStringLiteral(", Linux ") + platform::Device::systemVersion() + QStringLiteral(", ")))
+                << subject.toStdString();
         } else {
             EXPECT_TRUE(opened.isEmpty());
             EXPECT_TRUE(alertTexts().contains(QStringLiteral("You can't send mail from this device")));
@@ -315,6 +323,25 @@ TEST_F(MainMenuTest, TheStatisticsRowOpensTheKindMenu)
     sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     drain();
     EXPECT_FALSE(menu()->currentActionSheet());
+}
+
+// On a tablet the kind menu hung from the middle of the window, not from the row.
+TEST_F(MainMenuTest, OnATabletTheKindMenuHangsFromTheStatisticsRow)
+{
+    harness.setDevice(ScreenHarness::Device::Tablet);
+    window()->applyDeviceSize();
+    drain();
+    selectRowOfType(FVMainMenuViewController::Statistics);
+    drain();
+    FVActionSheetViewController *sheet = menu()->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    platform::TableView *table = menu()->tableView();
+    const QRectF row = table->convertRectTo(table->rectForRowAtIndexPath(platform::IndexPath(0, rowOfType(FVMainMenuViewController::Statistics))),
+                                            menu()->view());
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), menu()->view());
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceRect(), row);
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    drain();
 }
 
 TEST_F(MainMenuTest, Screenshots)

@@ -2,6 +2,9 @@
 
 #include "ScreenHarness.h"
 #include "platform/devices/ShareService.h"
+#include "platform/foundation/Paths.h"
+#include "platform/views/PopoverPresentation.h"
+#include "platform/views/Window.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
@@ -11,6 +14,12 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,9 +29,11 @@ namespace {
 class RecordingShareService : public platform::ShareService {
 public:
     QList<QImage> images;
-    Result shareImage(const QImage &image, const QString &) override
+    QStringList names;
+    Result shareImage(const QImage &image, const QString &name) override
     {
         images << image;
+        names << name;
         return {true, QStringLiteral("shared"), QString()};
     }
 };
@@ -147,7 +158,26 @@ TEST_F(StatisticScreenTest, TheSharedPictureHoldsHeadingChartsAndLogo)
     harness->settle();
     ASSERT_EQ(service.images.size(), 1);
     EXPECT_EQ(service.images.first().size(), signed_.size());
+    // Its name used to hold spaces, which the share service refuses: every picture was "Picture".
+    EXPECT_TRUE(platform::Paths::isSafePathComponent(service.names.first())) << service.names.first().toStdString();
+    EXPECT_TRUE(service.names.first().startsWith(QStringLiteral("Statistic-"))) << service.names.first().toStdString();
     harness->tapOverlayButton();
+}
+
+TEST(StatisticPictureNameTest, TheNameIsSafeAndKeepsTheTitle)
+{
+    const QDateTime when(QDate(2026, 12, 19), QTime(17, 5, 9));
+    const struct {
+        const char *title, *name;
+    } cases[] = {{"Disc Titles by Format", "Statistic-Disc-Titles-by-Format-2026-12-19-17.05.09"},
+                 {"Ratings / Personal: 5★", "Statistic-Ratings-Personal-5-2026-12-19-17.05.09"},
+                 {"", "Statistic-2026-12-19-17.05.09"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString name = StatisticViewController::sharePictureName(QString::fromUtf8(c.title), when);
+        EXPECT_EQ(name, QString::fromLatin1(c.name));
+        EXPECT_TRUE(platform::Paths::isSafePathComponent(name));
+    }
 }
 
 TEST_F(StatisticScreenTest, TheChartsStandStillWhileThePanelIsDragged)
@@ -194,6 +224,26 @@ TEST_F(StatisticScreenTest, TheKindMenuListsTheTwentyKindsThenCancel)
     EXPECT_FALSE(menu->currentActionSheet());
     EXPECT_FALSE(menu->statisticViewController());
     EXPECT_EQ(reselections, 1);
+}
+
+// On a tablet the menu hung from the middle of the window and came out smaller than its size.
+TEST_F(StatisticScreenTest, OnATabletTheMenuHangsFromWhatAskedAtItsFullSize)
+{
+    open(ScreenHarness::Device::Tablet);
+    const QRectF row(0, 160, 320, 44);
+    menu->startStatisticFlow(row);
+    harness->settle();
+    FVActionSheetViewController *sheet = menu->currentActionSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->modalPresentationStyle(), platform::ViewController::ModalPresentationStyle::Popover);
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), host->view());
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceRect(), row);
+    EXPECT_EQ(sheet->preferredContentSize(), QSizeF(540, 620));
+    EXPECT_EQ(sheet->view()->bounds().size(), QSizeF(540, 620)) << "shown at its full size";
+    const QRectF onScreen = sheet->view()->convertRectTo(sheet->view()->bounds(), &harness->window());
+    EXPECT_GE(onScreen.top(), row.bottom()) << "below the row, its arrow up";
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    harness->settle();
 }
 
 TEST_F(StatisticScreenTest, DraggingThePanelOffReturnsToTheMenu)

@@ -1,4 +1,5 @@
 #include "ScreenHarness.h"
+#include "TintedPixels.h"
 #include "UiTestFixture.h"
 
 #include "platform/views/Image.h"
@@ -7,7 +8,10 @@
 #include "ui/cells/FVMenuStandartTableViewCell.h"
 #include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 
@@ -41,6 +45,11 @@ struct ViewModel {
         return row == QLatin1String("list") ? platform::TableViewCell::AccessoryType::Checkmark
                                             : platform::TableViewCell::AccessoryType::None;
     }
+};
+
+// No tint of its own, as the trailers' and the posters' language menus answer.
+struct UntintedModel : ViewModel {
+    static QColor iconTintColorByRow(const QString &) { return {}; }
 };
 
 struct CheckedModel : ViewModel {
@@ -150,6 +159,26 @@ TEST_F(DropdownMenuTest, SameModelKeepsRowsAnotherReplacesThemAndRowsFollowTheMo
     menu->setDropdownMenuModel<Long>();
     menu->view()->layoutIfNeeded();
     EXPECT_EQ(menu->tableView()->frame().height(), menu->view()->bounds().height());
+}
+
+// An invalid tint from the model used to be set as is, and the icons were drawn black.
+TEST_F(DropdownMenuTest, RowsWithoutAModelTintTakeTheMenusTint)
+{
+    for (const ScreenHarness::Theme theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        open(ScreenHarness::Device::Phone, theme);
+        menu->setDropdownMenuModel<UntintedModel>();
+        menu->showInController(owner, false);
+        screen->settle();
+        const QColor expected = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
+        ASSERT_TRUE(expected.isValid());
+        EXPECT_EQ(row(0)->mainImageView()->tintColor(), expected);
+        // What is drawn: the icon's pixels carry the tint, not black.
+        const filvano::test::TintedPixels drawn = filvano::test::countTintedPixels(row(0)->mainImageView()->grab().toImage(), expected);
+        EXPECT_GT(drawn.tinted, 0);
+        EXPECT_EQ(drawn.dark, 0);
+        menu->closeAnimated(false);
+        screen->settle();
+    }
 }
 
 TEST_F(DropdownMenuTest, Screenshots)

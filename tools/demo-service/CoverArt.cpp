@@ -24,10 +24,10 @@ QByteArray jpeg(const QImage &image)
 
 } // namespace
 
-QByteArray drawCover(const QString &title, const QString &subtitle, int width, int height)
+QByteArray drawCover(const QString &title, const QString &subtitle, int width, int height, const QString &variant)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    const int hue = int(qHash(title) % 360);
+    const int hue = int(qHash(title + variant) % 360);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, 0, height);
@@ -37,7 +37,7 @@ QByteArray drawCover(const QString &title, const QString &subtitle, int width, i
 
     // A few rings give every cover its own shape.
     painter.setPen(QPen(QColor(255, 255, 255, 60), width / 40.0));
-    const int rings = 2 + int(qHash(title, 7) % 4);
+    const int rings = 2 + int(qHash(title + variant, 7) % 4);
     for (int i = 0; i < rings; ++i) {
         const int radius = width / 5 + i * width / 9;
         painter.drawEllipse(QPoint(width * 2 / 3, height / 3), radius, radius);

@@ -5,7 +5,9 @@
 
 // A cover for a sample title, drawn rather than shipped: a colour field from the title's name,
 // the title in large type and the format on a band, as a JPEG of `width` x `height` pixels.
-QByteArray drawCover(const QString &title, const QString &subtitle, int width = 280, int height = 400);
+// A `variant` (an image choice's number and language) gives the same title another drawing.
+QByteArray drawCover(const QString &title, const QString &subtitle, int width = 280, int height = 400,
+                     const QString &variant = QString());
 
 // An episode's image: a still of the episode rather than a cover, landscape, with the season and
 // episode in a corner, as a JPEG of `width` x `height` pixels.

@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -72,10 +73,35 @@ void drawCovers(FakeTitleService &service)
         for (const QString &id : service.account(account.attribute(QStringLiteral("username"))).uploads.keys())
             uploaded.insert(id + QStringLiteral(".jpg"));
     const auto draw = [&](const Node &title, const QString &name, const QString &subtitle) {
+        // The posters and backdrops offered for choosing: each its own drawing, naming its number
+        // and language, so the choices can be told apart.
+        QStringList chosen;
+        for (const Node &child : title.children) {
+            if (child.name != QLatin1String("ImageChoices"))
+                continue;
+            for (const Node &choice : child.children) {
+                const bool backdrop = choice.name == QLatin1String("Backdrop");
+                const QString language = choice.attribute(QStringLiteral("LanguageCode"));
+                const QString variant = choice.attribute(QStringLiteral("Number")) + QLatin1Char(' ') + language;
+                const QString label = QStringLiteral("%1 %2 · %3").arg(backdrop ? QStringLiteral("Backdrop") : QStringLiteral("Poster"),
+                                                                     choice.attribute(QStringLiteral("Number")),
+                                                                     language.isEmpty() ? QStringLiteral("any language") : language);
+                QStringList files;
+                collectImages(choice, prefix, files);
+                for (const QString &file : files) {
+                    chosen.append(file);
+                    const bool large = !file.endsWith(QLatin1String("t.jpg"));
+                    service.addDrawnImage(file, [name, label, variant, backdrop, large] {
+                        return backdrop ? drawCover(name, label, large ? 640 : 320, large ? 360 : 180, variant)
+                                        : drawCover(name, label, large ? 500 : 200, large ? 750 : 300, variant);
+                    });
+                }
+            }
+        }
         QStringList images;
         collectImages(title, prefix, images);
-        for (const QString &image : images) {
-            if (uploaded.contains(image))
+        for (const QString &image : std::as_const(images)) {
+            if (uploaded.contains(image) || chosen.contains(image))
                 continue;
             // Full-size covers ("-3") are drawn large enough to zoom into on a phone; the images
             // offered for choosing a backdrop are wide.
@@ -164,6 +190,23 @@ void serveHelpPages(FakeTitleService &service)
         return page(QStringLiteral("Beginners Guide"),
                     QStringLiteral("<ol><li>Sign in with your account.</li><li>Synchronize from the menu.</li>"
                                    "<li>Browse your collection.</li></ol>"));
+    });
+    // The online collection site ("FILVANO_ONLINE_COLLECTION_URL" = the service's address with
+    // "/collection/"): one page per account that signs in, and the import site.
+    for (const Node &account : service.accountsNode().children) {
+        const QString username = account.attribute(QStringLiteral("username"));
+        if (account.name != QLatin1String("Account") || account.attribute(QStringLiteral("password")).isEmpty())
+            continue;
+        service.peer().route(QStringLiteral("GET"), QStringLiteral("/collection/") + QString::fromLatin1(QUrl::toPercentEncoding(username)),
+                             [page, username](const RecordedRequest &) {
+                                 return page(QStringLiteral("Online Collection of %1").arg(username.toHtmlEscaped()),
+                                             QStringLiteral("<p>The demo's online collection page. The titles shown here "
+                                                            "follow the settings saved in the program.</p>"));
+                             });
+    }
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/import/"), [page](const RecordedRequest &) {
+        return page(QStringLiteral("Import"),
+                    QStringLiteral("<p>The demo's import site: a collection file exported elsewhere is read in here.</p>"));
     });
     // The contribution guide of user-created titles ("FILVANO_CONTRIBUTION_GUIDELINES_URL" = the
     // service's address with "/contribute/guidelines/").
@@ -340,6 +383,8 @@ int main(int argc, char *argv[])
     std::printf("help: %s/help/%%@/topics\n", qPrintable(service->peer().baseUrl()));
     std::printf("guide: %s/help/%%@/guide\n", qPrintable(service->peer().baseUrl()));
     std::printf("report site: %s\n", qPrintable(service->peer().baseUrl()));
+    std::printf("online collection: %s/collection/\n", qPrintable(service->peer().baseUrl()));
+    std::printf("import site: %s/import/\n", qPrintable(service->peer().baseUrl()));
     std::printf("state: %s\n", qPrintable(stateFolder));
 
     // Devices for the remote control, each on a loopback address of its own so their fixed

@@ -135,12 +135,14 @@ private:
 };
 
 // Puts `view` into `slot` of `owner` at subview `index`, deleting the view it replaces.
-// False when the slot already holds it.
+// A replaced view that has left `owner` (taken out, or moved into another cell as a screen's
+// shared control) is only forgotten: it belongs elsewhere now. False when the slot already
+// holds it.
 inline bool replaceSlotView(View *owner, View *&slot, View *view, int index)
 {
-    if (slot == view)
+    if (slot == view && (!view || view->superview() == owner))
         return false;
-    if (slot) {
+    if (slot && slot != view && slot->superview() == owner) {
         slot->removeFromSuperview();
         slot->deleteLater();
     }

@@ -8,6 +8,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "settings/ImageResize.h"
 #include "ui/cells/FVMenuStandartTableViewCell.h"
+#include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
@@ -186,7 +187,10 @@ platform::TableViewCell *DropdownMenuViewController::cellForRowAtIndexPath(platf
     if (!m_model)
         return cell;
     cell->mainLabel()->setText(m_model->titleByRow(row));
-    cell->mainImageView()->setTintColor(m_model->iconTintColorByRow(row));
+    // A model without a tint of its own gets the menu's, not an invalid colour drawn black.
+    const QColor tint = m_model->iconTintColorByRow(row);
+    cell->mainImageView()->setTintColor(
+        tint.isValid() ? tint : FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor, applicationTheme()));
     platform::Image icon = m_model->iconByRow(row);
     if (m_model->shouldResizeImageByRow(row) && !icon.isNull()) {
         cell->layoutIfNeeded();

@@ -1,12 +1,16 @@
 #include "ui/containers/HelpViewController.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QMarginsF>
+#include <QPointF>
+#include <QPointer>
 #include <QtGlobal>
 #include <cmath>
 
@@ -98,7 +102,21 @@ void HelpViewController::viewDidLoad()
 void HelpViewController::centreContent(double contentHeight)
 {
     const double x = qMax(0.0, (view()->bounds().height() - contentHeight) / 2);
+    const double before = tableView()->contentInset().top();
     tableView()->setContentInset(QMarginsF(0, x, 0, -x));
+    if (x <= 0 || x == before)
+        return;
+    // Short content does not scroll: it stands at its centre also when the view was resized (a
+    // popover sizes the screen after its first layout, which left the rows out of sight). Once
+    // the sizes have settled, so the table is not laid out in the middle of a change.
+    QPointer<HelpViewController> self(this);
+    platform::DispatchQueue::main().async([self] {
+        if (!self || !self->tableView())
+            return;
+        const double top = self->tableView()->contentInset().top();
+        if (top > 0 && self->tableView()->contentOffset() != QPointF(0, -top))
+            self->tableView()->setContentOffset(QPointF(0, -top));
+    });
 }
 
 void HelpViewController::viewDidLayoutSubviews()

@@ -17,6 +17,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QVariantMap>
+#include <optional>
 
 const QString Chooser::rAny = QStringLiteral("rAny");
 const QString Chooser::rItems = QStringLiteral("rItems");
@@ -190,12 +191,16 @@ platform::TableViewCell *Chooser::cellForRowAtIndexPath(platform::TableView *tab
         const QVariant item = m_items.value(indexPath.row());
         cell->textLabel()->setText(textOf(item));
         const QString icon = m_iconKey.isEmpty() ? QString() : item.toMap().value(m_iconKey).toString();
-        if (!icon.isEmpty() && m_tintsIcons) {
-            cell->imageView()->setImage(platform::Image::named(icon).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate));
-            cell->imageView()->setTintColor(titleColor);
-        } else if (!icon.isEmpty()) {
-            cell->imageView()->setImage(platform::Image::named(icon));
+        if (!icon.isEmpty()) {
+            platform::Image image = platform::Image::named(icon);
+            if (m_iconTintColor.isValid() || m_tintsIcons)
+                image = image.withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
+            cell->imageView()->setImage(image);
         }
+        if (m_iconTintColor.isValid())
+            cell->imageView()->setTintColor(std::optional<QColor>(m_iconTintColor));
+        else
+            cell->imageView()->setTintColor(m_tintsIcons ? std::optional<QColor>(titleColor) : std::nullopt);
         if (isDisabled(item)) {
             cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
             cell->textLabel()->setTextColor(themes.colorForKey(ThemeKey::TableViewDisabledTitleColor, theme));

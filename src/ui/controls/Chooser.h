@@ -6,6 +6,7 @@
 #include "ui/containers/FVBaseTableViewController.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -60,6 +61,9 @@ public:
     void setShowCancel(bool show) { m_showCancel = show; }
     bool canSelectAny() const { return m_canSelectAny; }
     void setCanSelectAny(bool can) { m_canSelectAny = can; }
+    // Icons that are shapes rather than pictures (not flags) are drawn in this colour; none
+    // (the default): as they are.
+    void setIconTintColor(const QColor &color) { m_iconTintColor = color; }
     bool multiselection() const { return m_multiselection; }
     void setMultiselection(bool multiple) { m_multiselection = multiple; }
     bool allowSelectNothing() const { return m_allowSelectNothing; }
@@ -117,6 +121,7 @@ private:
     QString m_footerText;
     bool m_showCancel = false;
     bool m_canSelectAny = false;
+    QColor m_iconTintColor;
     bool m_multiselection = false;
     bool m_allowSelectNothing = false;
     bool m_autoDismiss = false;
