@@ -93,9 +93,9 @@ int main(int argc, char *argv[])
     for (bool seasons : {false, true}) {
         const QByteArray label = QByteArray("owned/all difference, ") + (seasons ? "seasons" : "episodes") + " mode";
         catalogue_generator::measure(label.constData(), runs, [&] {
-            // What the switch does: the new content, the previous one and the difference.
-            const EpisodesTableContent owned = Content::tableContentForEpisodes(episodes, true, seasons, std::nullopt);
+            // What the switch does: the full content, the owned one taken from it and the difference.
             const EpisodesTableContent full = Content::tableContentForEpisodes(episodes, false, seasons, std::nullopt);
+            const EpisodesTableContent owned = Content::ownedContentOf(full, seasons);
             const OwnedToggleDifference difference =
                 Content::ownedToggleDifference(full, seasons, int(full.size()), int(owned.size()));
             return qint64(difference.rows.size() + difference.sections.size());

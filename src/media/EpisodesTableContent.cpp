@@ -137,6 +137,36 @@ EpisodesTableContent tableContentForEpisodes(const EpisodeList &episodes, bool s
     return content;
 }
 
+EpisodesTableContent ownedContentOf(const EpisodesTableContent &full, bool seasonsMode)
+{
+    EpisodesTableContent owned;
+    if (seasonsMode) {
+        // "All Seasons" first, then the seasons: a season keeps only its owned episodes.
+        if (full.size() < 2)
+            return owned;
+        EpisodesSection seasonRows = full.at(1);
+        seasonRows.rows.removeIf([](const EpisodesRow &row) { return row.ownedCount == 0; });
+        if (seasonRows.rows.isEmpty())
+            return owned;
+        for (EpisodesRow &row : seasonRows.rows)
+            row.episodesCount = row.ownedCount;
+        owned.append(full.at(0));
+        owned.append(std::move(seasonRows));
+        return owned;
+    }
+    // Leaving rows out keeps the order of the rest: the seasons' order and each season's
+    // episode order are the same for any part of the list.
+    for (const EpisodesSection &section : full) {
+        EpisodesSection kept{section.title, section.sectionTitle, section.seasonNumber, {}};
+        for (const EpisodesRow &row : section.rows)
+            if (row.episode && isOwned(*row.episode))
+                kept.rows.append(row);
+        if (!kept.rows.isEmpty())
+            owned.append(std::move(kept));
+    }
+    return owned;
+}
+
 std::optional<platform::IndexPath> indexPathOfEpisode(const EpisodesTableContent &content, const QString &serviceId)
 {
     for (int section = 0; section < content.size(); ++section) {

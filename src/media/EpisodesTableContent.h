@@ -58,6 +58,10 @@ QString sectionTitleFromNumber(qint64 season);
 EpisodesTableContent tableContentForEpisodes(const EpisodeList &episodes, bool showOwned, bool seasonsMode,
                                              std::optional<qint64> selectedSeason);
 
+// The content for showOwned YES derived from `full`, the content for showOwned NO of the same
+// episodes, mode and season: equal to building it anew, without reading the episodes again.
+EpisodesTableContent ownedContentOf(const EpisodesTableContent &full, bool seasonsMode);
+
 // The row before or after the one listing the episode with the same service id, across
 // sections; null at either end and for an episode that is not listed.
 std::shared_ptr<EpisodeItem> neighboringEpisodeForEpisode(const EpisodesTableContent &content,

@@ -459,15 +459,17 @@ void FVEpisodesViewController::toggleOwned()
 
     platform::TableView *table = tableView();
     const EpisodesTableContent shown = m_tableContent;
-    m_tableContent = Content::tableContentForEpisodes(m_episodesList, m_showOwned, m_seasonsMode, m_selectedSeason);
+    // One pass over the episodes: the owned content is the full one with rows left out.
+    const EpisodesTableContent full = Content::tableContentForEpisodes(m_episodesList, false, m_seasonsMode, m_selectedSeason);
+    const EpisodesTableContent owned = Content::ownedContentOf(full, m_seasonsMode);
+    m_tableContent = m_showOwned ? owned : full;
     if (!table) {
         updateUI();
         return;
     }
     // The difference is taken here, on the main thread, from the list the table shows now: a
     // batch worked out from an older list would not fit the rows on screen.
-    const EpisodesTableContent previous =
-        Content::tableContentForEpisodes(m_episodesList, !m_showOwned, m_seasonsMode, m_selectedSeason);
+    const EpisodesTableContent &previous = m_showOwned ? full : owned;
     const auto sameShape = [](const EpisodesTableContent &a, const EpisodesTableContent &b) {
         if (a.size() != b.size())
             return false;
@@ -481,14 +483,12 @@ void FVEpisodesViewController::toggleOwned()
         reloadData();
         return;
     }
-    const EpisodesTableContent full =
-        m_showOwned ? previous : m_tableContent;
     const OwnedToggleDifference difference =
         Content::ownedToggleDifference(full, m_seasonsMode, sectionsBefore, int(m_tableContent.size()));
     using Animation = platform::TableView::RowAnimation;
-    const bool owned = m_showOwned;
-    table->performBatchUpdates([table, &difference, owned] {
-        if (owned) {
+    const bool showsOwned = m_showOwned;
+    table->performBatchUpdates([table, &difference, showsOwned] {
+        if (showsOwned) {
             table->deleteSections(difference.sections, Animation::Right);
             table->deleteRowsAtIndexPaths(difference.rows, Animation::Right);
         } else {

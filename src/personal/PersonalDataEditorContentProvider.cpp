@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QtGlobal>
+#include <utility>
 
 namespace {
 
@@ -132,7 +133,9 @@ void PersonalDataEditorContentProvider::updateSectionsModels(const QList<Persona
     const QList<PersonalDataEditorRowModelPtr> existing = reusesExistingModels ? allPersonalDataEditorModels()
                                                                                : QList<PersonalDataEditorRowModelPtr>();
 
-    QList<PersonalDataEditorRowModelPtr> bySection[3];
+    QList<PersonalDataEditorRowModelPtr> rows;
+    rows.reserve(fieldTypes.size());
+    QList<PersonalDataFieldType> missing;
     for (const PersonalDataFieldType &fieldType : fieldTypes) {
         PersonalDataEditorRowModelPtr row;
         for (const PersonalDataEditorRowModelPtr &candidate : existing) {
@@ -142,8 +145,21 @@ void PersonalDataEditorContentProvider::updateSectionsModels(const QList<Persona
             }
         }
         if (!row)
-            row = createPersonalDataEditorModel(fieldType, itemContainers, usesDefaultValues, userDefaultsKey);
-        bySection[int(sectionType(fieldType))].append(row);
+            missing.append(fieldType);
+        rows.append(row);
+    }
+    QList<PersonalDataEditorRowModelPtr> made;
+    if (usesDefaultValues) {
+        for (const PersonalDataFieldType &fieldType : std::as_const(missing))
+            made.append(createPersonalDataEditorModel(fieldType, itemContainers, true, userDefaultsKey));
+    } else if (!missing.isEmpty()) {
+        made = createRecordRowModels(missing, itemContainers, userDefaultsKey);
+    }
+    qsizetype next = 0;
+    QList<PersonalDataEditorRowModelPtr> bySection[3];
+    for (qsizetype i = 0; i < fieldTypes.size(); ++i) {
+        const PersonalDataEditorRowModelPtr row = rows.at(i) ? rows.at(i) : made.at(next++);
+        bySection[int(sectionType(fieldTypes.at(i)))].append(row);
     }
 
     m_sectionsModels.clear();

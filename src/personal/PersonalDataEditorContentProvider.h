@@ -5,6 +5,8 @@
 #include "personal/PersonalDateFormatter.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QString>
 #include <memory>
 
 // The personal-data editor's table model: rows of one personal field each, in the sections
@@ -72,7 +74,26 @@ public:
     static std::optional<qint64> nextCollectionNumber(qint64 largest, qint64 offset = 1);
 
 private:
-    AnyPersonalDataFieldModelSlot recordFieldModel(PersonalDataFieldType fieldType, const CollectionItemPtr &item);
+    // What the records of one build share: the shown group names by stored names, and the two
+    // models of each switch.
+    struct RecordReadingMemo {
+        QHash<QString, QString> groupTitles;
+        AnyPersonalDataFieldModelSlot switches[2][2];
+    };
+    AnyPersonalDataFieldModelSlot recordFieldModel(PersonalDataFieldType fieldType, const CollectionItemPtr &item,
+                                                   RecordReadingMemo *memo = nullptr);
+    // The rows of the fields, read from the records as createPersonalDataEditorModel reads them.
+    QList<PersonalDataEditorRowModelPtr> createRecordRowModels(const QList<PersonalDataFieldType> &fieldTypes,
+                                                               const QList<PersonalDataEditorItemContainer> &itemContainers,
+                                                               const std::optional<QString> &userDefaultsKey);
+    // The marked records of a kind that carries the field, in their order.
+    static QList<const PersonalDataEditorItemContainer *> carryingContainers(
+        PersonalDataFieldType fieldType, const QList<PersonalDataEditorItemContainer> &itemContainers);
+    // The row of a field from the models of its carrying records (`data`, in the order of `kept`).
+    PersonalDataEditorRowModelPtr makeRowModel(PersonalDataFieldType fieldType,
+                                               const QList<const PersonalDataEditorItemContainer *> &kept,
+                                               QList<AnyPersonalDataFieldModelSlot> data,
+                                               const std::optional<QString> &userDefaultsKey);
     AnyPersonalDataFieldModelSlot storedFieldModel(PersonalDataFieldType fieldType, const QVariant &stored);
     AnyPersonalDataFieldModelSlot groupFieldModel(const std::optional<QString> &name, bool filtered);
     PersonalDataEditorFieldOptionContainerPtr makeOptionContainer(PersonalDataFieldType fieldType, qint64 option);

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,7 @@ std::optional<QVariant> presentNumber(const QVariant &value)
 // Seconds since 1970 under the key; none when the value is no number.
 std::optional<QDateTime> storedSecondsDate(const CollectionItemPtr &item, const QString &key)
 {
-    const QVariant seconds = item->data().value(key);
+    const QVariant seconds = item->value(key);
     if (!isNumberValue(seconds) || seconds.typeId() == QMetaType::Bool)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(seconds.toDouble() * 1000.0), QTimeZone::utc());
@@ -88,16 +89,31 @@ std::optional<PersonalDataFieldModel<QDateTime>> PersonalDataEditorContentProvid
 }
 
 AnyPersonalDataFieldModelSlot PersonalDataEditorContentProvider::recordFieldModel(PersonalDataFieldType fieldType,
-                                                                                  const CollectionItemPtr &item)
+                                                                                  const CollectionItemPtr &item,
+                                                                                  RecordReadingMemo *memo)
 {
     if (!item)
         return std::nullopt;
     switch (fieldType.value()) {
-    case Case::group:
-        if (item->groupNameInternal().isNull() || item->groupNameLocalized().isEmpty())
+    case Case::group: {
+        const QString internal = item->groupNameInternal();
+        if (internal.isNull())
             return std::nullopt;
-        return erased(::makeFieldModel(fieldType, presentText(item->groupNameInternal()),
-                                       std::optional<QString>(item->groupNameLocalized())));
+        // The shown name follows from the two stored names (and the groups' settings, which a
+        // build does not change): worked out once for each group.
+        QString shown;
+        if (memo) {
+            const QString key = internal + QChar(u'\n') + item->groupName();
+            const auto known = memo->groupTitles.constFind(key);
+            shown = known != memo->groupTitles.constEnd() ? *known
+                                                          : *memo->groupTitles.insert(key, item->groupNameLocalized());
+        } else {
+            shown = item->groupNameLocalized();
+        }
+        if (shown.isEmpty())
+            return std::nullopt;
+        return erased(::makeFieldModel(fieldType, presentText(internal), std::optional<QString>(shown)));
+    }
     case Case::collectionNumber:
         return erased(::makeFieldModel(fieldType, presentNumber(item->collectionNumber())));
     case Case::rating:
@@ -115,9 +131,17 @@ AnyPersonalDataFieldModelSlot PersonalDataEditorContentProvider::recordFieldMode
         return erased(::makeFieldModel(fieldType, std::optional<QStringList>(sortedCategories(names))));
     }
     case Case::invisibleToFriends:
-        return erased(::makeFieldModel(fieldType, std::optional<bool>(item->isInvisibleToFriends())));
-    case Case::excludeFromOnlineCollection:
-        return erased(::makeFieldModel(fieldType, std::optional<bool>(item->isExcludedFromOnlineCollection())));
+    case Case::excludeFromOnlineCollection: {
+        const bool on = fieldType == Case::invisibleToFriends ? item->isInvisibleToFriends()
+                                                              : item->isExcludedFromOnlineCollection();
+        if (!memo)
+            return erased(::makeFieldModel(fieldType, std::optional<bool>(on)));
+        // A switch has two models; their shown texts are looked up once.
+        AnyPersonalDataFieldModelSlot &known = memo->switches[fieldType == Case::invisibleToFriends ? 0 : 1][on ? 1 : 0];
+        if (!known)
+            known = erased(::makeFieldModel(fieldType, std::optional<bool>(on)));
+        return known;
+    }
     default:
         break;
     }
@@ -165,14 +189,7 @@ PersonalDataEditorRowModelPtr PersonalDataEditorContentProvider::createPersonalD
     const std::optional<QString> &userDefaultsKey)
 {
     personalValueKind(fieldType); // the display-only fields stop here
-    const QList<CollectionItemType> carriers = fieldType.supportedItemTypes();
-    // Thousands of marked titles pass through here for each field: one slot list, reserved once.
-    QList<const PersonalDataEditorItemContainer *> kept;
-    kept.reserve(itemContainers.size());
-    for (const PersonalDataEditorItemContainer &container : itemContainers)
-        if (carriers.contains(container.type))
-            kept.append(&container);
-
+    const QList<const PersonalDataEditorItemContainer *> kept = carryingContainers(fieldType, itemContainers);
     QList<AnyPersonalDataFieldModelSlot> data;
     data.reserve(kept.size());
     for (const PersonalDataEditorItemContainer *container : kept) {
@@ -181,6 +198,57 @@ PersonalDataEditorRowModelPtr PersonalDataEditorContentProvider::createPersonalD
         else
             data.append(recordFieldModel(fieldType, container->item));
     }
+    return makeRowModel(fieldType, kept, std::move(data), userDefaultsKey);
+}
+
+QList<PersonalDataEditorRowModelPtr> PersonalDataEditorContentProvider::createRecordRowModels(
+    const QList<PersonalDataFieldType> &fieldTypes, const QList<PersonalDataEditorItemContainer> &itemContainers,
+    const std::optional<QString> &userDefaultsKey)
+{
+    // Record by record: every field of a record is read while its data is at hand. Reading one
+    // field of thousands of records and then the next fetches each record's map from memory
+    // again for every row.
+    std::vector<QList<CollectionItemType>> carriers;
+    std::vector<QList<AnyPersonalDataFieldModelSlot>> data(size_t(fieldTypes.size()));
+    carriers.reserve(size_t(fieldTypes.size()));
+    for (const PersonalDataFieldType &fieldType : fieldTypes) {
+        personalValueKind(fieldType); // the display-only fields stop here
+        carriers.push_back(fieldType.supportedItemTypes());
+        data[carriers.size() - 1].reserve(itemContainers.size());
+    }
+    RecordReadingMemo memo;
+    for (const PersonalDataEditorItemContainer &container : itemContainers)
+        for (size_t field = 0; field < carriers.size(); ++field)
+            if (carriers[field].contains(container.type))
+                data[field].append(recordFieldModel(fieldTypes.at(qsizetype(field)), container.item, &memo));
+
+    QList<PersonalDataEditorRowModelPtr> rows;
+    rows.reserve(fieldTypes.size());
+    for (size_t field = 0; field < carriers.size(); ++field) {
+        const PersonalDataFieldType fieldType = fieldTypes.at(qsizetype(field));
+        rows.append(makeRowModel(fieldType, carryingContainers(fieldType, itemContainers), std::move(data[field]),
+                                 userDefaultsKey));
+    }
+    return rows;
+}
+
+QList<const PersonalDataEditorItemContainer *> PersonalDataEditorContentProvider::carryingContainers(
+    PersonalDataFieldType fieldType, const QList<PersonalDataEditorItemContainer> &itemContainers)
+{
+    const QList<CollectionItemType> carriers = fieldType.supportedItemTypes();
+    // Thousands of marked titles pass through here for each field: one slot list, reserved once.
+    QList<const PersonalDataEditorItemContainer *> kept;
+    kept.reserve(itemContainers.size());
+    for (const PersonalDataEditorItemContainer &container : itemContainers)
+        if (carriers.contains(container.type))
+            kept.append(&container);
+    return kept;
+}
+
+PersonalDataEditorRowModelPtr PersonalDataEditorContentProvider::makeRowModel(
+    PersonalDataFieldType fieldType, const QList<const PersonalDataEditorItemContainer *> &kept,
+    QList<AnyPersonalDataFieldModelSlot> data, const std::optional<QString> &userDefaultsKey)
+{
     if (fieldType == Case::purchaseCurrency || fieldType == Case::valuePerCurrency) {
         const bool none = std::none_of(data.begin(), data.end(), [](const auto &slot) { return slot.has_value(); });
         const QString currency = settingsStore().defaultCurrency();

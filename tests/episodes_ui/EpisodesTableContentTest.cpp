@@ -67,6 +67,35 @@ TEST(EpisodesTableContent, SeasonsModeCountsEpisodesAndOwned)
     EXPECT_TRUE(Content::tableContentForEpisodes({}, false, true, std::nullopt).isEmpty());
 }
 
+TEST(EpisodesTableContent, OwnedContentTakenFromTheFullOneIsTheOwnedList)
+{
+    // Seasons out of order with specials, episodes sharing a number, a disc-connected one, a
+    // season without owned episodes and lists with nothing or everything owned.
+    const QList<QList<EpisodeSpec>> lists = {
+        {{2, 2, true}, {0, 1}, {1, 2}, {2, 1}, {1, 1, true}, {1, 3, false, false, true}, {0, 2, true}},
+        {{1, 2, true, false, false, QStringLiteral("A")}, {1, 2, true, false, false, QStringLiteral("B")}, {1, 1},
+         {1, 2, false, false, false, QStringLiteral("C")}, {3, 1}},
+        {{0, 1, true}, {1, 1}},
+        {{1, 1}, {2, 1}},
+        {{1, 1, true}, {2, 1, true}},
+        {},
+    };
+    for (qsizetype list = 0; list < lists.size(); ++list) {
+        const EpisodeList episodes = makeEpisodes(lists.at(list));
+        for (bool seasonsMode : {false, true})
+            for (const std::optional<qint64> season : {std::optional<qint64>(), std::optional<qint64>(1), std::optional<qint64>(0)}) {
+                SCOPED_TRACE(QStringLiteral("list %1, %2, season %3")
+                                 .arg(list)
+                                 .arg(seasonsMode ? u"seasons" : u"episodes")
+                                 .arg(season ? QString::number(*season) : QStringLiteral("any"))
+                                 .toStdString());
+                const EpisodesTableContent full = Content::tableContentForEpisodes(episodes, false, seasonsMode, season);
+                EXPECT_EQ(describe(Content::ownedContentOf(full, seasonsMode)),
+                          describe(Content::tableContentForEpisodes(episodes, true, seasonsMode, season)));
+            }
+    }
+}
+
 TEST(EpisodesTableContent, NeighboursWalkAcrossSeasonsInTableOrder)
 {
     const EpisodeList episodes = makeEpisodes({{1, 1, true}, {1, 2}, {2, 1, true}, {0, 1, true}});

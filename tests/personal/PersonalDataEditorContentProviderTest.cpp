@@ -116,6 +116,40 @@ TEST_F(PersonalDataEditorContentProviderTest, RowsShowTheRecordsValues)
     EXPECT_EQ(rowOf(plain, Case::collectionNumber)->dataOptionContainer()->displayTitle(), QStringLiteral("Next Number"));
 }
 
+TEST_F(PersonalDataEditorContentProviderTest, RowsBuiltTogetherShowWhatEachRowBuiltAloneShows)
+{
+    // Marked titles sharing or differing in group and switches, of several kinds: the whole
+    // editor, which reads title by title, shows in every row what that row built alone shows.
+    const auto disc = [](const QVariantMap &data) { return record(CollectionItemType::DiscTitle, data); };
+    const QVariantMap films{{"group_name_internal", "films"}, {"group_name", "Films"}, {"_invisible_to_friends", qint64(1)}};
+    const QVariantMap kids{{"group_name_internal", "kids"}, {"group_name", "Kids"}, {"_exclude_online_collection", qint64(1)}};
+    const QList<CollectionItemList> sets = {
+        {disc(films), disc(films)},
+        {disc(films), record(CollectionItemType::Movie, kids), disc(films)},
+        {disc(films), disc({}), record(CollectionItemType::TVSeries, films)},
+        {disc({{"group_name_internal", "films"}}), disc({{"group_name_internal", "films"}})},
+    };
+    for (qsizetype set = 0; set < sets.size(); ++set) {
+        SCOPED_TRACE(set);
+        const auto provider = built(sets.at(set));
+        for (const PersonalDataEditorRowModelPtr &row : provider.allPersonalDataEditorModels()) {
+            SCOPED_TRACE(row->personalDataFieldType().caseName().toStdString());
+            PersonalDataEditorContentProvider alone(catalogue());
+            const auto expected =
+                alone.createPersonalDataEditorModel(row->personalDataFieldType(), containersOf(sets.at(set)), false, {})->dataModelsContainer();
+            const auto shown = row->dataModelsContainer();
+            EXPECT_EQ(shown->displayTitle(), expected->displayTitle());
+            EXPECT_EQ(shown->placeholderTitle(), expected->placeholderTitle());
+            EXPECT_EQ(shown->isVarious(), expected->isVarious());
+        }
+    }
+    const auto mixed = built(sets.at(1));
+    EXPECT_TRUE(rowOf(mixed, Case::group)->dataModelsContainer()->isVarious());
+    EXPECT_TRUE(rowOf(mixed, Case::invisibleToFriends)->dataModelsContainer()->isVarious());
+    EXPECT_EQ(rowOf(built(sets.at(0)), Case::group)->dataModelsContainer()->displayTitle(), QStringLiteral("Films"));
+    EXPECT_EQ(rowOf(built(sets.at(0)), Case::invisibleToFriends)->dataModelsContainer()->displayTitle(), QStringLiteral("Enabled"));
+}
+
 TEST_F(PersonalDataEditorContentProviderTest, TheDefaultCurrencyPresetsAnEmptyCurrencyRow)
 {
     UserDefaultsManager::sharedManager().setDefaultCurrency(QStringLiteral("EUR"));
