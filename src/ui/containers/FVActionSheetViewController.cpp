@@ -437,7 +437,9 @@ void FVActionSheetViewController::showAsSheet(platform::ViewController *controll
     if (!window)
         return;
     reloadRows();
-    const QRectF frame = sourceView ? sourceView->convertRectTo(sourceView->bounds(), window) : window->bounds();
+    // The sheet covers the window. The source view only names the window: it may be moving
+    // (a side menu sliding closed), and a sheet placed from it would open where it stood.
+    const QRectF frame = window->bounds();
     auto *layer = new platform::View(window->bounds());
     layer->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     window->addOverlay(layer, platform::Window::LevelActionSheet);
