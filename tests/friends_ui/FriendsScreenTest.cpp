@@ -28,6 +28,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/services/MailComposer.h"
 
+#include <QLineEdit>
 #include <QUrlQuery>
 #include <chrono>
 #include <future>

@@ -5,6 +5,10 @@
 #include "model/DiscItem.h"
 #include "ui/containers/FVActionSheetViewController.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
 namespace filvano::test {
 
 class ConnectedTitlesTest : public PostersUiTest {
@@ -102,7 +106,7 @@ TEST_F(ConnectedTitlesTest, AMouseDragToTheLeftOffersDelete)
     const struct {
         const char *name;
         int milliseconds;
-    } strokes[] = {{"a quick stroke", 150}, {"a steady drag", 500}};
+    } strokes[] = {{"a quick stroke", 150}, {"a steady drag", 500}, {"a slow drag", 4000}};
     for (const auto &stroke : strokes) {
         SCOPED_TRACE(stroke.name);
         auto *list = openList(movie, 0, ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
@@ -114,6 +118,36 @@ TEST_F(ConnectedTitlesTest, AMouseDragToTheLeftOffersDelete)
         EXPECT_TRUE(cell->isShowingDeleteConfirmation());
         EXPECT_EQ(m_navigation->topViewController(), list) << "the drag opened nothing";
     }
+}
+
+// The same Delete from the row's context menu and, on the selected row, from the Delete key.
+TEST_F(ConnectedTitlesTest, TheRowsContextMenuAndTheDeleteKeyOfferDeleteToo)
+{
+    storeDisc(QStringLiteral("D5001"));
+    const CollectionItemPtr movie = loaded(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")));
+    auto *list = openList(movie, 0, ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    platform::TableViewCell *cell = ScreenHarness::cellAt(list->tableView(), 0, 0);
+    ASSERT_TRUE(cell);
+    WindowInput::click(cell, WindowInput::center(cell), Qt::RightButton);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), cell->deleteConfirmationTitle().isEmpty() ? QStringLiteral("Delete")
+                                                                                          : cell->deleteConfirmationTitle());
+    menu->actions().first()->trigger();
+    menu->close();
+    m_harness->settle();
+    EXPECT_TRUE(m_harness->window().topOverlay()) << "Delete asks for the confirmation a swipe's Delete asks for";
+
+    list = openList(movie, 0, ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    cell = ScreenHarness::cellAt(list->tableView(), 0, 0);
+    for (int i = 0; i < 5 && WindowInput::focusWidget() != list->tableView(); ++i)
+        WindowInput::key(Qt::Key_Tab);
+    ASSERT_EQ(WindowInput::focusWidget(), list->tableView());
+    list->tableView()->selectRowAtIndexPath(platform::IndexPath(0, 0), false, platform::TableView::ScrollPosition::None);
+    WindowInput::key(Qt::Key_Delete);
+    m_harness->settle();
+    EXPECT_TRUE(cell->isShowingDeleteConfirmation());
 }
 
 TEST_F(ConnectedTitlesTest, Screenshots)

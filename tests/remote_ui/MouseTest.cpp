@@ -19,6 +19,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QEventPoint>
 #include <QPointingDevice>

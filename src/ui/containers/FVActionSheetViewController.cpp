@@ -72,7 +72,12 @@ FVActionSheetViewController::FVActionSheetViewController(const QString &title, c
 {
 }
 
-FVActionSheetViewController::~FVActionSheetViewController() = default;
+FVActionSheetViewController::~FVActionSheetViewController()
+{
+    // A window taken down while the sheet slides away ends the slide as its views go: the
+    // slide's end must not touch them then.
+    m_destroying = true;
+}
 
 FVActionSheetStyle FVActionSheetViewController::styleByDevice()
 {
@@ -506,7 +511,7 @@ void FVActionSheetViewController::dismissWithClickedButtonIndex(qint64 buttonInd
             m_backgroundView->setAlpha(0);
         },
         [self, buttonIndex](bool) {
-            if (!self)
+            if (!self || self->m_destroying)
                 return;
             self->endAppearanceTransition();
             platform::View *layer = self->m_actionWindow;
