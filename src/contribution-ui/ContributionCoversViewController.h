@@ -65,9 +65,11 @@ public:
 
 protected:
     void loadView() override;
+    void viewDidLayoutSubviews() override;
     void viewDidLoad() override;
 
 private:
+    void layOutCovers();
     void presentImagePicker(platform::ImagePicker::SourceType source);
     void pickerDidFinish(const platform::ImagePicker::Result &result);
     void showEvidenceImageSourceChooser();

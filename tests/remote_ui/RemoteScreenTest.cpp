@@ -232,6 +232,31 @@ TEST_F(RemoteScreenTest, TheScreensOwnTargetChooserCanBeClickedOnTheTablet)
     FVRemoteDevicesTracker::cancelServerTrackerOperations();
 }
 
+// On the phone the chooser was placed where the screen stood while the side menu still slid it
+// closed: it opened off to the right, with a strip of it left to click.
+TEST_F(RemoteScreenTest, APhoneChooserOpenedWhileTheScreenSlidesCoversTheWindow)
+{
+    setTargets({mediaCenter(), mediaCenter(QStringLiteral("Study"))}, -1, RemoteStatusUnreachable);
+    Remote *remote = showRemote(Harness::Device::Phone, Harness::Theme::White, true);
+    ASSERT_TRUE(remote->currentActionSheet());
+    remote->connectionButtonDidPress();
+    screen->settle();
+    ASSERT_FALSE(remote->currentActionSheet());
+    platform::View *sliding = screen->window().rootViewController()->view();
+    const QRectF rest = sliding->frame();
+    sliding->setFrame(rest.translated(280, 0));
+    remote->connectionButtonDidPress();
+    sliding->setFrame(rest);
+    screen->settle();
+    ASSERT_TRUE(remote->currentActionSheet());
+    platform::TableViewCell *study = reachableSheetRow(remote->currentActionSheet(), QStringLiteral("Study"));
+    ASSERT_TRUE(study) << "the chooser lies within the window";
+    WindowInput::click(study);
+    screen->settle();
+    EXPECT_EQ(tracker().currentServerIndex(), 1);
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
+}
+
 TEST_F(RemoteScreenTest, ASingleTargetIsChosenWithoutAsking)
 {
     setTargets({dune(2)}, -1, RemoteStatusUnreachable);
