@@ -24,7 +24,9 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QVariantMap>
+#include <QtGlobal>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -79,8 +81,7 @@ QString ContributionCoversViewController::confirmationTitle(RowType row) const
 
 void ContributionCoversViewController::loadView()
 {
-    const QRectF bounds(QPointF(), platform::Device::screenSize());
-    auto *root = new platform::View(bounds);
+    auto *root = new platform::View(QRectF(QPointF(), platform::Device::screenSize()));
     const auto makeButton = [this, root](int tag, bool remove) {
         auto *button = new platform::Button(platform::Button::Type::Custom);
         button->setTag(tag);
@@ -94,35 +95,49 @@ void ContributionCoversViewController::loadView()
         root->addSubview(button);
         return button;
     };
+    m_coverBackButton = makeButton(2, false);
+    m_coverFrontButton = makeButton(1, false);
+    m_coverBackLabel = new platform::Label;
+    m_coverBackLabel->setTextAlignment(Qt::AlignCenter);
+    root->addSubview(m_coverBackLabel);
+    m_coverFrontLabel = new platform::Label;
+    m_coverFrontLabel->setTextAlignment(Qt::AlignCenter);
+    root->addSubview(m_coverFrontLabel);
+    m_coverBackRemoveButton = makeButton(2, true);
+    m_coverFrontRemoveButton = makeButton(1, true);
+    m_importFullCoverButton = makeButton(3, false);
+    ContributionScreenParts::addTable(this, root, std::nullopt);
+    setView(root);
+    layOutCovers();
+}
+
+// From the view's own bounds: in a tablet's form sheet they are the sheet's, not the screen's.
+void ContributionCoversViewController::layOutCovers()
+{
+    const QRectF bounds = view()->bounds();
     // Two covers side by side in the upper half, each with its label and Remove below it.
     const double columnWidth = bounds.width() / 2;
     const double frontX = columnWidth + (columnWidth - coversButtonWidth) / 2;
     const double backX = (columnWidth - coversButtonWidth) / 2;
     const double top = coversMargin;
-    m_coverBackButton = makeButton(2, false);
     m_coverBackButton->setFrame(QRectF(backX, top, coversButtonWidth, coversButtonHeight));
-    m_coverFrontButton = makeButton(1, false);
     m_coverFrontButton->setFrame(QRectF(frontX, top, coversButtonWidth, coversButtonHeight));
     const double labelTop = top + coversButtonHeight + 4;
-    m_coverBackLabel = new platform::Label;
     m_coverBackLabel->setFrame(QRectF(0, labelTop, columnWidth, 20));
-    m_coverBackLabel->setTextAlignment(Qt::AlignCenter);
-    root->addSubview(m_coverBackLabel);
-    m_coverFrontLabel = new platform::Label;
     m_coverFrontLabel->setFrame(QRectF(columnWidth, labelTop, columnWidth, 20));
-    m_coverFrontLabel->setTextAlignment(Qt::AlignCenter);
-    root->addSubview(m_coverFrontLabel);
     const double removeTop = labelTop + 24;
-    m_coverBackRemoveButton = makeButton(2, true);
     m_coverBackRemoveButton->setFrame(QRectF(backX, removeTop, coversButtonWidth, 28));
-    m_coverFrontRemoveButton = makeButton(1, true);
     m_coverFrontRemoveButton->setFrame(QRectF(frontX, removeTop, coversButtonWidth, 28));
     const double importTop = removeTop + 36;
-    m_importFullCoverButton = makeButton(3, false);
     m_importFullCoverButton->setFrame(QRectF(coversMargin, importTop, bounds.width() - 2 * coversMargin, 32));
     const double tableTop = importTop + 40;
-    ContributionScreenParts::addTable(this, root, QRectF(0, tableTop, bounds.width(), bounds.height() - tableTop));
-    setView(root);
+    tableView()->setFrame(QRectF(0, tableTop, bounds.width(), qMax(0.0, bounds.height() - tableTop)));
+}
+
+void ContributionCoversViewController::viewDidLayoutSubviews()
+{
+    BaseContributionViewController::viewDidLayoutSubviews();
+    layOutCovers();
 }
 
 void ContributionCoversViewController::viewDidLoad()

@@ -66,9 +66,11 @@ public:
 
 protected:
     void loadView() override;
+    void viewDidLayoutSubviews() override;
     void viewDidLoad() override;
 
 private:
+    void layOutCovers();
     // `anchor`: the pressed button the tablet's popover points at; none anchors it at Contribute.
     void presentImagePicker(platform::ImagePicker::SourceType source, platform::View *anchor = nullptr);
     void pickerDidFinish(const platform::ImagePicker::Result &result);

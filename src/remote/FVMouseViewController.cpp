@@ -392,6 +392,12 @@ bool FVMouseViewController::textFieldShouldChangeCharacters(platform::TextField 
     return false;
 }
 
+bool FVMouseViewController::textFieldShouldReturn(platform::TextField *field)
+{
+    textFieldShouldChangeCharacters(field, int(field->text().size()), 0, QStringLiteral("\n"));
+    return false;
+}
+
 void FVMouseViewController::sendKey(bool typed, const QString &key)
 {
     const std::optional<RemoteModel> server = FVRemoteDevicesTracker::sharedTracker().currentServer();

@@ -93,6 +93,9 @@ public:
     void trackpadViewDidEndTouches(const TrackpadTouches &touches) override;
     bool textFieldShouldChangeCharacters(platform::TextField *field, int start, int length,
                                          const QString &replacement) override;
+    // The line editor takes Return as the end of the line, not as a change of the text: it is
+    // the "\n" the host gets as Enter, and the keyboard stays up for the next key.
+    bool textFieldShouldReturn(platform::TextField *field) override;
     void applicationThemeDidChange() override;
 
 protected:

@@ -110,7 +110,7 @@ private:
     void remoteActionDidStop();
     void schedulePoll();
     void chooseTargetIfNeeded();
-    void openChooser(bool atConnectionItem);
+    void openChooser();
     void updateMenuRows();
     QString imageTheme() const;
 

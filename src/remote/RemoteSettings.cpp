@@ -334,8 +334,12 @@ void RemoteSettings::addServerPressed()
                 self->addServerOfType(types.at(index));
         });
     m_currentActionSheet = sheet;
-    platform::View *anchor = navigationController() ? navigationController()->view() : view();
-    sheet->showFromController(this, anchor, anchor->bounds(), true);
+    // On the tablet the chooser points at the row that asked; without it on screen, at the
+    // part of the list that shows.
+    platform::TableView *table = tableView();
+    const platform::IndexPath addRow(serversSection(), int(settingsPageRows().size()));
+    const QRectF rowRect = table->cellForRowAtIndexPath(addRow) ? table->rectForRowAtIndexPath(addRow) : table->bounds();
+    sheet->showFromController(this, table, rowRect, true);
 }
 
 // The editors' titles and Done buttons leave a phone's bar no room for "Remote Control" as the

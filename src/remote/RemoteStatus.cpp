@@ -13,7 +13,6 @@
 #include "remote/FVRemoteDevicesTracker.h"
 #include "remote/Remote.h"
 #include "remote/RemoteSettings.h"
-#include "settings/Toolbox.h"
 #include "shell/FVMainMenuViewController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -201,10 +200,10 @@ void Remote::chooseTargetIfNeeded()
         FVRemoteDevicesTracker::sharedTracker().setCurrentServerIndex(0);
         return;
     }
-    openChooser(false);
+    openChooser();
 }
 
-void Remote::openChooser(bool atConnectionItem)
+void Remote::openChooser()
 {
     const RemoteModelList targets = FVRemoteDevicesTracker::sharedTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
     QStringList names;
@@ -243,7 +242,9 @@ void Remote::openChooser(bool atConnectionItem)
                     self->navigationController()->pushViewController(page, true);
         });
     m_currentActionSheet = sheet;
-    if (atConnectionItem && m_connectionBBI)
+    // Asked by the screen itself too, the chooser points at the connection item, which names
+    // what is chosen; a whole view leaves a popover nothing to point at.
+    if (m_connectionBBI)
         sheet->showFromController(this, m_connectionBBI, true);
     else
         sheet->showFromController(this, view(), view()->bounds(), true);
@@ -259,7 +260,7 @@ void Remote::connectionButtonDidPress()
         sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), true);
         return;
     }
-    openChooser(Toolbox::isIPad());
+    openChooser();
 }
 
 void Remote::keyboardButtonDidPress()

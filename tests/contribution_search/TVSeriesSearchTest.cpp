@@ -1,4 +1,5 @@
 #include "ContributionSearchFixture.h"
+#include "WindowInput.h"
 
 #include "platform/views/Label.h"
 
@@ -48,6 +49,33 @@ TEST_F(TVSeriesSearchTest, ContributingWritesOnlyTheCheckedSeriesId)
     clearSearchText(list);
     EXPECT_TRUE(list.items().isEmpty());
     EXPECT_FALSE(screen->contributeBarButtonItem()->isEnabled());
+}
+
+// The search fields these screens make first responder as they open used to show a caret
+// without the keyboard focus: the keys a person typed went nowhere.
+TEST_F(TVSeriesSearchTest, TheSearchesTakeTheKeysAsTheyOpen)
+{
+    for (const bool series : {true, false}) {
+        SCOPED_TRACE(series ? "TV series search" : "child movie search");
+        newHarness(ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+        platform::ViewController *screen = nullptr;
+        ContributionCollectionItemSearch *list = nullptr;
+        if (series) {
+            auto *opened = openSeriesSearch(storedDisc());
+            screen = opened;
+            list = &opened->search();
+        } else {
+            auto *opened = openMovieSearch();
+            screen = opened;
+            list = &opened->search();
+        }
+        EXPECT_EQ(WindowInput::focusWidget(), list->searchBar()->textField()->editor());
+        WindowInput::type(QStringLiteral("Alien"));
+        WindowInput::key(Qt::Key_Return);
+        waitUntilSearched(*list, screen);
+        EXPECT_EQ(list->searchBar()->text(), u"Alien");
+        EXPECT_FALSE(list->items().isEmpty());
+    }
 }
 
 } // namespace

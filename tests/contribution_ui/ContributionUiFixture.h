@@ -62,10 +62,10 @@ protected:
 
     ScreenHarness &harness() { return *m_harness; }
     void newHarness(ScreenHarness::Device device = ScreenHarness::Device::Phone,
-                    ScreenHarness::Theme theme = ScreenHarness::Theme::White)
+                    ScreenHarness::Theme theme = ScreenHarness::Theme::White, bool animated = false)
     {
         m_harness.reset();
-        m_harness = std::make_unique<ScreenHarness>(device, theme);
+        m_harness = std::make_unique<ScreenHarness>(device, theme, animated);
     }
 
     std::shared_ptr<DiscItem> storedDisc(const QString &id = QStringLiteral("D5001"))

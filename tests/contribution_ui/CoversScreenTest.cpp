@@ -257,6 +257,34 @@ TEST_F(CoversScreenTest, ARecordWithoutBarcodeConfirmsTwelveZeros)
                     .endsWith(QStringLiteral("barcode 000000000000.")));
 }
 
+// In the tablet's form sheet the screen laid itself out from the screen's size: the front cover
+// stood outside the sheet and only "Cover Back" showed.
+TEST_F(CoversScreenTest, OnTheTabletEveryCoverButtonStandsInsideTheFormSheet)
+{
+    newHarness(ScreenHarness::Device::Tablet, ScreenHarness::Theme::White, true);
+    auto *root = new platform::ViewController;
+    harness().show(root);
+    auto *screen = platform::Registry::shared().make<ContributionCoversViewController>(ContributionStoryboard::coversSegue,
+                                                                                       ContributionStoryboard::name());
+    screen->setCollectionItem(storedDisc());
+    screen->setContributionMainModel(
+        std::make_shared<ContributionDiscItemMainModel>(QStringLiteral("Covers"), ContributionMainModelType::covers));
+    auto *navigation = new FVBaseNavigationController(screen);
+    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FormSheet);
+    root->present(navigation, true);
+    harness().settle();
+    platform::Window &window = harness().window();
+    const QRectF sheet = navigation->view()->convertRectTo(navigation->view()->bounds(), &window);
+    ASSERT_LT(sheet.width(), window.bounds().width()) << "a form sheet, narrower than the screen";
+    for (platform::View *part : {static_cast<platform::View *>(screen->coverFrontButton()), static_cast<platform::View *>(screen->coverBackButton()),
+                                 static_cast<platform::View *>(screen->coverFrontRemoveButton()), static_cast<platform::View *>(screen->importFullCoverButton()),
+                                 static_cast<platform::View *>(screen->tableView())}) {
+        const QRectF drawn = part->convertRectTo(part->bounds(), &window);
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(sheet.contains(drawn)) << part->metaObject()->className();
+    }
+}
+
 TEST_F(CoversScreenTest, ScreenshotsOnPhoneAndTabletInBothThemes)
 {
     m_disc = storedDisc();

@@ -1,4 +1,5 @@
 #include "ContributionUiFixture.h"
+#include "WindowInput.h"
 
 #include "PreparedImagePicker.h"
 #include "contribution-ui/ContributionBackdropViewController.h"
@@ -15,6 +16,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <chrono>
 #include <memory>
 
@@ -140,6 +142,68 @@ TEST_F(ImageScreensTest, PosterSizesAreCheckedWhileThePickerStaysOpen)
     ASSERT_TRUE(screen->poster());
     EXPECT_EQ(screen->poster()->size(), QSize(1448, 2173));
     EXPECT_EQ(screen->posterButton()->currentImage().image().size(), QSize(100, 140));
+}
+
+// The desktop's own picker, its file dialog answered by a file name: a refused picture used to
+// leave the dialog hidden under an empty grey screen with no way out. The person is back on
+// the screen that asked, with the message, and picks again from there.
+TEST_F(ImageScreensTest, ARefusedPictureFromTheFileDialogLeavesThePersonOnTheScreen)
+{
+    platform::ImagePicker::install(nullptr);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString chosenFile;
+    platform::ImagePicker::setFileNameProvider([&chosenFile] { return chosenFile; });
+    const auto write = [&folder](const QString &name, const QSize &size) {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(picture(size.width(), size.height()).save(path, "PNG"));
+        return path;
+    };
+    newHarness(ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    const struct {
+        const char *name;
+        bool poster;
+        QSize refused;
+        QString problem;
+        QSize taken;
+    } cases[] = {
+        {"poster too low", true, {340, 499}, QStringLiteral("The selected image must have a height of minimum 500 pixels."), {340, 500}},
+        {"backdrop of a wrong size", false, {1921, 1080},
+         QStringLiteral("The provided image must be in 3840 x 2160, 1920 x 1080 or 1280 x 720 pixels."), {1920, 1080}},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        BaseContributionViewController *screen = nullptr;
+        platform::Button *button = nullptr;
+        if (each.poster) {
+            auto *poster = openPoster(storedMovie());
+            screen = poster;
+            button = poster->posterButton();
+        } else {
+            auto *backdrop = openBackdrop(storedMovie());
+            screen = backdrop;
+            button = backdrop->backdropButton();
+        }
+        chosenFile = write(QStringLiteral("refused.png"), each.refused);
+        WindowInput::click(button);
+        harness().settle();
+        EXPECT_TRUE(harness().overlayTexts().contains(each.problem)) << harness().overlayTexts().join(u'|').toStdString();
+        EXPECT_FALSE(screen->presentedViewController()) << "the picker is gone";
+        ASSERT_TRUE(answer(QStringLiteral("OK")));
+        EXPECT_FALSE(harness().window().topOverlay());
+        EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+        EXPECT_TRUE(screen->view()->isVisible());
+        EXPECT_TRUE(button->currentImage().isNull());
+
+        // Picked again from the screen, a picture that fits is taken.
+        chosenFile = write(QStringLiteral("taken.png"), each.taken);
+        WindowInput::click(button);
+        harness().settle();
+        EXPECT_FALSE(harness().window().topOverlay()) << harness().overlayTexts().join(u'|').toStdString();
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_FALSE(button->currentImage().isNull());
+    }
+    platform::ImagePicker::setFileNameProvider(nullptr);
 }
 
 TEST_F(ImageScreensTest, PosterNeedsAllThreePiecesAndSendsNeutralAsNeu)

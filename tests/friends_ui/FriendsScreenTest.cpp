@@ -1,4 +1,5 @@
 #include "FriendsTestFixture.h"
+#include "WindowInput.h"
 
 #include "friends-ui/FriendsAddFriendTableViewCell.h"
 #include "friends-ui/FriendsAddFriendViewController.h"
@@ -21,12 +22,14 @@
 #include "platform/views/SplitViewController.h"
 #include "platform/views/SwipeCellController.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TextField.h"
 #include "platform/views/TapGestureRecognizer.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/services/MailComposer.h"
 
+#include <QLineEdit>
 #include <QUrlQuery>
 #include <chrono>
 #include <future>
@@ -475,4 +478,23 @@ TEST_F(FriendsScreenTest, TabletSplitOpensTheFirstConfirmedFriendAndKeepsTheSele
         EXPECT_FALSE(detail->serverFriend());
         EXPECT_FALSE(friends->tableView()->indexPathForSelectedRow().isValid());
     }
+}
+
+// The search field the screen makes first responder on open used to show the caret without
+// the keyboard focus: what a person typed went nowhere until the field was clicked.
+TEST_F(FriendsScreenTest, AddFriendTakesTheKeysAsItOpens)
+{
+    ASSERT_TRUE(login(QStringLiteral("alice"), QStringLiteral("pw")).model);
+    service->addAccount(QStringLiteral("hugo"), QStringLiteral("pw"));
+    service->setAccountProfile(QStringLiteral("hugo"), QStringLiteral("Hugo"), QStringLiteral("hugo@other.invalid"));
+    harness = std::make_unique<ScreenHarness>(ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    auto *add = new FriendsAddFriendViewController;
+    harness->show(new FVBaseNavigationController(add));
+    harness->settle();
+    EXPECT_EQ(WindowInput::focusWidget(), add->searchBar()->textField()->editor());
+    WindowInput::type(QStringLiteral("hugo"));
+    WindowInput::key(Qt::Key_Return);
+    settleFriendsQueue();
+    EXPECT_EQ(add->searchBar()->text(), QStringLiteral("hugo"));
+    ASSERT_EQ(add->serverFriends().size(), 1);
 }

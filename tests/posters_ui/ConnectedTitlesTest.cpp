@@ -1,4 +1,5 @@
 #include "PostersUiFixture.h"
+#include "WindowInput.h"
 
 #include "media/FVConnectedTitlesListTableViewController.h"
 #include "model/DiscItem.h"
@@ -8,6 +9,10 @@
 #include "platform/views/IndexPath.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 
 namespace filvano::test {
 
@@ -33,10 +38,11 @@ protected:
 
     FVConnectedTitlesListTableViewController *openList(const CollectionItemPtr &owner, int mode,
                                                        ScreenHarness::Device device = ScreenHarness::Device::Phone,
-                                                       ScreenHarness::Theme theme = ScreenHarness::Theme::White)
+                                                       ScreenHarness::Theme theme = ScreenHarness::Theme::White,
+                                                       bool animated = false)
     {
         m_harness.reset();
-        m_harness = std::make_unique<ScreenHarness>(device, theme);
+        m_harness = std::make_unique<ScreenHarness>(device, theme, animated);
         m_root = new platform::ViewController;
         m_navigation = new FVBaseNavigationController(m_root);
         m_harness->show(m_navigation);
@@ -111,6 +117,59 @@ TEST_F(ConnectedTitlesTest, RemovingTheLastDiscTitleReturnsToTheRoot)
     EXPECT_EQ(m_navigation->topViewController(), m_root);
     waitForIdle();
     EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5001")), 0);
+}
+
+// A left-button drag to the left over a row is the finger's swipe: it offers Delete, which
+// removes the title. The mouse used to reach no swipe at all.
+TEST_F(ConnectedTitlesTest, AMouseDragToTheLeftOffersDelete)
+{
+    storeDisc(QStringLiteral("D5001"));
+    const CollectionItemPtr movie = loaded(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")));
+    const struct {
+        const char *name;
+        int milliseconds;
+    } strokes[] = {{"a quick stroke", 150}, {"a steady drag", 500}, {"a slow drag", 4000}};
+    for (const auto &stroke : strokes) {
+        SCOPED_TRACE(stroke.name);
+        auto *list = openList(movie, 0, ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+        platform::TableViewCell *cell = ScreenHarness::cellAt(list->tableView(), 0, 0);
+        ASSERT_TRUE(cell);
+        const QPointF middle = cell->bounds().center();
+        WindowInput::drag(cell, middle + QPointF(120, 0), middle - QPointF(60, 0), stroke.milliseconds);
+        m_harness->settle();
+        EXPECT_TRUE(cell->isShowingDeleteConfirmation());
+        EXPECT_EQ(m_navigation->topViewController(), list) << "the drag opened nothing";
+    }
+}
+
+// The same Delete from the row's context menu and, on the selected row, from the Delete key.
+TEST_F(ConnectedTitlesTest, TheRowsContextMenuAndTheDeleteKeyOfferDeleteToo)
+{
+    storeDisc(QStringLiteral("D5001"));
+    const CollectionItemPtr movie = loaded(MovieItem::movieItemWithServiceId(QStringLiteral("M7001")));
+    auto *list = openList(movie, 0, ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    platform::TableViewCell *cell = ScreenHarness::cellAt(list->tableView(), 0, 0);
+    ASSERT_TRUE(cell);
+    WindowInput::click(cell, WindowInput::center(cell), Qt::RightButton);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), cell->deleteConfirmationTitle().isEmpty() ? QStringLiteral("Delete")
+                                                                                          : cell->deleteConfirmationTitle());
+    menu->actions().first()->trigger();
+    menu->close();
+    m_harness->settle();
+    EXPECT_TRUE(m_harness->window().topOverlay()) << "Delete asks for the confirmation a swipe's Delete asks for";
+
+    list = openList(movie, 0, ScreenHarness::Device::Phone, ScreenHarness::Theme::White, true);
+    cell = ScreenHarness::cellAt(list->tableView(), 0, 0);
+    for (int i = 0; i < 5 && WindowInput::focusWidget() != list->tableView(); ++i)
+        WindowInput::key(Qt::Key_Tab);
+    ASSERT_EQ(WindowInput::focusWidget(), list->tableView());
+    list->tableView()->selectRowAtIndexPath(platform::IndexPath(0, 0), false, platform::TableView::ScrollPosition::None);
+    WindowInput::key(Qt::Key_Delete);
+    m_harness->settle();
+    EXPECT_TRUE(cell->isShowingDeleteConfirmation());
 }
 
 TEST_F(ConnectedTitlesTest, Screenshots)

@@ -10,7 +10,11 @@
 #include "remote/KeySender.h"
 #include "remote/MediaCenterAPI.h"
 #include "remote/RemoteConfiguration.h"
+#include "platform/views/Label.h"
+#include "platform/views/TableViewCell.h"
+#include "platform/views/Window.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/containers/FVActionSheetViewController.h"
 
 #include <QMap>
 #include <QStringList>
@@ -19,6 +23,27 @@
 #include <mutex>
 
 namespace filvano::test {
+
+// The row of a shown chooser titled `title` as a person can reach it: drawn with a size and
+// wholly inside the window; null otherwise.
+inline platform::TableViewCell *reachableSheetRow(FVActionSheetViewController *sheet, const QString &title)
+{
+    platform::Window *window = sheet && sheet->isViewLoaded() ? platform::Window::windowOf(sheet->view()) : nullptr;
+    if (!window)
+        return nullptr;
+    for (platform::TableViewCell *cell : sheet->view()->findChildren<platform::TableViewCell *>()) {
+        if (!cell->isVisible() || !cell->textLabel() || cell->textLabel()->text() != title)
+            continue;
+        const QRectF drawn = cell->convertRectTo(cell->bounds(), window);
+        for (platform::View *up = cell->superview(); up && up != window; up = up->superview()) {
+            if (up->clipsToBounds() || up->superview() == window)
+                if (!up->convertRectTo(up->bounds(), window).contains(drawn))
+                    return nullptr;
+        }
+        return !drawn.isEmpty() && window->bounds().contains(drawn) ? cell : nullptr;
+    }
+    return nullptr;
+}
 
 // A Bonjour browser the test drives: services are announced and withdrawn by hand, resolution
 // answers from what was announced. Nothing leaves the machine.

@@ -1,4 +1,5 @@
 #include "ScreenHarness.h"
+#include "WindowInput.h"
 #include "remote/RemoteFixture.h"
 
 #include "platform/foundation/Device.h"
@@ -12,6 +13,7 @@
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "platform/views/TextField.h"
 #include "remote/FVMouseSettingsViewController.h"
 #include "remote/FVMouseViewController.h"
 #include "remote/MediaCenterAPI.h"
@@ -19,6 +21,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QImage>
 #include <QEventPoint>
@@ -83,7 +86,7 @@ protected:
         platform::Device::setIdiom(platform::Device::Idiom::Phone);
         auto *mouse = new FVMouseViewController;
         screen.reset();
-        screen = std::make_unique<Harness>(Harness::Device::Phone, theme);
+        screen = std::make_unique<Harness>(Harness::Device::Phone, theme, true);
         screen->show(new FVBaseNavigationController(mouse));
         screen->settle();
         return mouse;
@@ -187,6 +190,26 @@ TEST_F(MouseTest, KeysTypedIntoTheHiddenFieldGoToTheTray)
     for (const auto &[port, request] : pc.requests()) {
         EXPECT_EQ(port, 51414);
     }
+}
+
+// Keys as a person presses them: Return used to send nothing and drop the keyboard focus, so
+// the next keys were lost.
+TEST_F(MouseTest, ReturnFromTheKeyboardSendsEnterAndKeepsTheKeys)
+{
+    FakePeerMediaCenterPC pc;
+    FVMouseViewController *mouse = showMouse(pc);
+    ASSERT_EQ(WindowInput::focusWidget(), mouse->textField()->editor()) << "the screen opens with the keyboard up";
+    WindowInput::type(QStringLiteral("a"));
+    WindowInput::key(Qt::Key_Return);
+    EXPECT_EQ(WindowInput::focusWidget(), mouse->textField()->editor());
+    WindowInput::type(QStringLiteral("b"));
+    WindowInput::key(Qt::Key_Backspace);
+    ASSERT_TRUE(pumpUntil([&] { return sent(pc).size() == 4; }));
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+    EXPECT_EQ(sent(pc), (QStringList{QStringLiteral("TypeKey a"), QStringLiteral("SendKey Enter"), QStringLiteral("TypeKey b"),
+                                     QStringLiteral("SendKey Backspace")}));
+    EXPECT_EQ(mouse->textField()->text(), QStringLiteral("*"));
+    EXPECT_EQ(WindowInput::focusWidget(), mouse->textField()->editor());
 }
 
 TEST_F(MouseTest, AClickTheFullQueueRefusesLetsMovesCancelAgainAtOnce)

@@ -1,4 +1,5 @@
 #include "ScreenHarness.h"
+#include "WindowInput.h"
 #include "remote/RemoteFixture.h"
 
 #include "platform/foundation/Device.h"
@@ -75,7 +76,8 @@ protected:
         return player;
     }
 
-    Remote *showRemote(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White)
+    Remote *showRemote(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White,
+                       bool animated = false)
     {
         platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
                                                                       : platform::Device::Idiom::Phone);
@@ -83,7 +85,7 @@ protected:
         auto *navigation = dynamic_cast<platform::NavigationController *>(root);
         auto *remote = navigation ? dynamic_cast<Remote *>(navigation->topViewController()) : nullptr;
         screen.reset();
-        screen = std::make_unique<Harness>(device, theme);
+        screen = std::make_unique<Harness>(device, theme, animated);
         screen->show(root);
         screen->settle();
         return remote;
@@ -212,6 +214,47 @@ TEST_F(RemoteScreenTest, StatusTextsAndColoursFollowTheTracker)
     // While checking, the connection button does nothing.
     remote->connectionButtonDidPress();
     EXPECT_FALSE(remote->currentActionSheet());
+}
+
+// The screen's own "Select target" was a popover anchored on its whole view: on the tablet it
+// never showed, and the first click on "Not connected" only closed the invisible chooser.
+TEST_F(RemoteScreenTest, TheScreensOwnTargetChooserCanBeClickedOnTheTablet)
+{
+    setTargets({mediaCenter(), mediaCenter(QStringLiteral("Study"))}, -1, RemoteStatusUnreachable);
+    Remote *remote = showRemote(Harness::Device::Tablet, Harness::Theme::White, true);
+    ASSERT_TRUE(remote->currentActionSheet());
+    platform::TableViewCell *study = reachableSheetRow(remote->currentActionSheet(), QStringLiteral("Study"));
+    ASSERT_TRUE(study) << "the chooser shows its targets within the window";
+    WindowInput::click(study);
+    screen->settle();
+    EXPECT_EQ(tracker().currentServerIndex(), 1);
+    EXPECT_FALSE(remote->currentActionSheet());
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
+}
+
+// On the phone the chooser was placed where the screen stood while the side menu still slid it
+// closed: it opened off to the right, with a strip of it left to click.
+TEST_F(RemoteScreenTest, APhoneChooserOpenedWhileTheScreenSlidesCoversTheWindow)
+{
+    setTargets({mediaCenter(), mediaCenter(QStringLiteral("Study"))}, -1, RemoteStatusUnreachable);
+    Remote *remote = showRemote(Harness::Device::Phone, Harness::Theme::White, true);
+    ASSERT_TRUE(remote->currentActionSheet());
+    remote->connectionButtonDidPress();
+    screen->settle();
+    ASSERT_FALSE(remote->currentActionSheet());
+    platform::View *sliding = screen->window().rootViewController()->view();
+    const QRectF rest = sliding->frame();
+    sliding->setFrame(rest.translated(280, 0));
+    remote->connectionButtonDidPress();
+    sliding->setFrame(rest);
+    screen->settle();
+    ASSERT_TRUE(remote->currentActionSheet());
+    platform::TableViewCell *study = reachableSheetRow(remote->currentActionSheet(), QStringLiteral("Study"));
+    ASSERT_TRUE(study) << "the chooser lies within the window";
+    WindowInput::click(study);
+    screen->settle();
+    EXPECT_EQ(tracker().currentServerIndex(), 1);
+    FVRemoteDevicesTracker::cancelServerTrackerOperations();
 }
 
 TEST_F(RemoteScreenTest, ASingleTargetIsChosenWithoutAsking)

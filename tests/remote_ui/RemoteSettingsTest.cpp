@@ -1,4 +1,5 @@
 #include "ScreenHarness.h"
+#include "WindowInput.h"
 #include "remote/RemoteFixture.h"
 
 #include "platform/foundation/Device.h"
@@ -13,6 +14,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/Label.h"
+#include "platform/views/TextField.h"
 #include "remote/DuneAddServer.h"
 #include "remote/MediaCenterAddServer.h"
 #include "remote/Remote.h"
@@ -48,12 +50,14 @@ protected:
     }
 
     template <typename T>
-    T *showInNavigation(T *controller, Harness::Theme theme = Harness::Theme::White)
+    T *showInNavigation(T *controller, Harness::Theme theme = Harness::Theme::White, bool animated = false,
+                        Harness::Device device = Harness::Device::Phone)
     {
-        platform::Device::setIdiom(platform::Device::Idiom::Phone);
+        platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
+                                                                      : platform::Device::Idiom::Phone);
         navigation = new FVBaseNavigationController(controller);
         screen.reset();
-        screen = std::make_unique<Harness>(Harness::Device::Phone, theme);
+        screen = std::make_unique<Harness>(device, theme, animated);
         screen->show(navigation);
         screen->settle();
         return controller;
@@ -151,6 +155,29 @@ TEST_F(RemoteSettingsTest, TheBridgeChoiceOpensTheMediaCenterEditorWithTheServer
     EXPECT_EQ(editor->newServer().port(), 51415);
     ASSERT_TRUE(page->navigationItem()->backBarButtonItem());
     EXPECT_EQ(page->navigationItem()->backBarButtonItem()->title(), QStringLiteral("Servers"));
+}
+
+// On the tablet the type chooser was a popover anchored on the whole screen, which left it no
+// room: it never showed, and no target could be added. A click on the row opens it in reach.
+TEST_F(RemoteSettingsTest, AddHostOrPlayerOpensAChooserAPersonCanClick)
+{
+    for (const auto device : {Harness::Device::Tablet, Harness::Device::Phone}) {
+        SCOPED_TRACE(device == Harness::Device::Tablet ? "tablet" : "phone");
+        settings().setIsRemoteEnabled(true);
+        auto *settingsScreen = platform::Registry::shared().make<RemoteSettings>(RemoteSettings::storyboardIdentifier);
+        RemoteSettings *page = showInNavigation(settingsScreen, Harness::Theme::White, true, device);
+        platform::TableViewCell *add = ScreenHarness::cellAt(page->tableView(), 1, 0);
+        ASSERT_TRUE(add);
+        ASSERT_EQ(add->textLabel()->text(), u"Add host or player");
+        WindowInput::click(add);
+        screen->settle();
+        ASSERT_TRUE(page->currentActionSheet());
+        platform::TableViewCell *option = reachableSheetRow(page->currentActionSheet(), QStringLiteral("Filvano for WMC"));
+        ASSERT_TRUE(option) << "the chooser shows its choices within the window";
+        WindowInput::click(option);
+        screen->settle();
+        EXPECT_NE(navigation->topViewController(), page) << "the chosen kind's editor opens";
+    }
 }
 
 TEST_F(RemoteSettingsTest, NewTargetsStartOnTheirPortsAndAnExtenderMovesIt)
@@ -286,6 +313,16 @@ TEST_F(RemoteSettingsTest, SavingABonjourPcWithItsNameSendsNothingAndTheTrashTwi
     screen->settle();
     EXPECT_FALSE(manualEditor->actionSheet());
     EXPECT_EQ(tracker().remoteServers().size(), 2);
+}
+
+// The editor makes its name field first responder as it opens; the keyboard focus used to stay
+// elsewhere, so the name a person typed went nowhere.
+TEST_F(RemoteSettingsTest, TheDuneEditorTakesTheNameAsItOpens)
+{
+    auto *editor = showInNavigation(new DuneAddServer(std::nullopt), Harness::Theme::White, true);
+    EXPECT_EQ(WindowInput::focusWidget(), editor->nameTextField()->editor());
+    WindowInput::type(QStringLiteral("Den"));
+    EXPECT_EQ(editor->nameTextField()->text(), u"Den");
 }
 
 TEST_F(RemoteSettingsTest, TheDuneEditorAddsAgainAPlayerRemovedMeanwhileAndLeavingDropsOnlyItsAdd)

@@ -13,6 +13,7 @@
 #include <QIODevice>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QMetaObject>
 #include <QPalette>
 #include <QPointer>
 #include <QString>
@@ -50,8 +51,15 @@ QByteArray cameraFacing(ImagePicker::CameraDevice wanted)
 
 const QString pictureFilter = QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)");
 
-// The photo library as a screen: the desktop's file chooser inside our own view, so that it can
-// stay open behind an alert after a refused pick.
+ImagePicker::FileNameProvider &fileNameProvider()
+{
+    static ImagePicker::FileNameProvider provider;
+    return provider;
+}
+
+// The photo library as a screen: the desktop's file chooser inside our own view. Choosing a
+// file closes the chooser, so a refused pick closes the screen too: the person is back on the
+// screen that asked, where the caller's message shows, and picks again from there.
 class LibraryPickerViewController : public ViewController {
 public:
     LibraryPickerViewController(bool dark, ImagePicker::Decision decide) : m_dark(dark), m_decide(std::move(decide)) {}
@@ -61,6 +69,9 @@ protected:
     {
         auto *root = new View;
         root->setBackgroundColor(m_dark ? QColor(30, 30, 30) : QColor(Qt::white));
+        setView(root);
+        if (fileNameProvider())
+            return;
         m_dialog = new QFileDialog(root, localized(QStringLiteral("Choose Photo")), QDir::homePath(), pictureFilter);
         m_dialog->setWindowFlags(Qt::Widget);
         m_dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -75,10 +86,21 @@ protected:
                 palette.setColor(role, QColor(235, 235, 235));
             m_dialog->setPalette(palette);
         }
-        QObject::connect(m_dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { picked(ImagePicker::decodeFile(path)); });
-        QObject::connect(m_dialog, &QFileDialog::rejected, this, [this] { picked({}); });
+        QObject::connect(m_dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { chosen(path); });
+        QObject::connect(m_dialog, &QFileDialog::rejected, this, [this] { chosen(QString()); });
         m_dialog->show();
-        setView(root);
+    }
+    void viewDidAppear(bool animated) override
+    {
+        ViewController::viewDidAppear(animated);
+        if (!fileNameProvider() || m_asked)
+            return;
+        m_asked = true;
+        QPointer<LibraryPickerViewController> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            if (self)
+                self->chosen(fileNameProvider() ? fileNameProvider()() : QString());
+        }, Qt::QueuedConnection);
     }
     void viewDidLayoutSubviews() override
     {
@@ -87,21 +109,25 @@ protected:
     }
 
 private:
-    void picked(const ImagePicker::Result &result)
+    void chosen(const QString &path)
     {
-        const bool taken = !m_decide || m_decide(result) || result.isCancelled();
-        if (!taken) {
-            // Choosing hid the chooser; it stays for another choice.
-            if (m_dialog)
-                m_dialog->show();
+        if (m_done)
             return;
-        }
-        dismiss(true);
+        m_done = true;
+        const ImagePicker::Result result = path.isEmpty() ? ImagePicker::Result{} : ImagePicker::decodeFile(path);
+        // Taken or refused, the chooser goes; a refusal's message is the caller's to show.
+        QPointer<LibraryPickerViewController> self(this);
+        if (m_decide)
+            m_decide(result);
+        if (self)
+            dismiss(true);
     }
 
     bool m_dark;
     ImagePicker::Decision m_decide;
     QPointer<QFileDialog> m_dialog;
+    bool m_asked = false;
+    bool m_done = false;
 };
 
 std::shared_ptr<ImagePicker> &installedPicker()
@@ -173,6 +199,11 @@ void ImagePicker::presentImagePicker(SourceType source, CameraDevice camera, Vie
             popover->setBackgroundColor(presentation.popoverBackground);
     }
     presenter->present(picker, true);
+}
+
+void ImagePicker::setFileNameProvider(FileNameProvider provider)
+{
+    fileNameProvider() = std::move(provider);
 }
 
 ImagePicker &ImagePicker::shared()

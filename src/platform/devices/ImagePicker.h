@@ -35,8 +35,9 @@ public:
         bool isCancelled() const { return !image && problem.isEmpty(); }
     };
     using Completion = std::function<void(const Result &result)>;
-    // A pick the caller checks before taking it: true takes it and closes the picker, false keeps
-    // the picker open for another choice (the caller has told the user why, above the picker). A
+    // A pick the caller checks before taking it: true takes it, false refuses it (the caller has
+    // told the user why). The desktop's photo library closes on either, as its file dialog does
+    // on a choice, so a refusal leaves the user on the screen that asked, with the message. A
     // cancel closes the picker and is handed over too; its answer plays no part.
     using Decision = std::function<bool(const Result &result)>;
     // How a presented picker shows: as a popover from an anchor (a tablet's way), else full screen,
@@ -53,11 +54,17 @@ public:
     // Presents the camera screen full screen over `presenter`, or opens the file dialog; the
     // completion runs once on the main thread (not at all when the presenter went away first).
     virtual void pickImage(SourceType source, CameraDevice camera, ViewController *presenter, Completion completion);
-    // The picker as a screen presented from `presenter`: the photo library stays open until a pick
-    // is taken or the user cancels; a camera closes after each photo. `decide` runs on the main
-    // thread, not at all when the presenter went away first.
+    // The picker as a screen presented from `presenter`; it closes after each choice or cancel,
+    // the photo library as a camera does after each photo. `decide` runs on the main thread, not
+    // at all when the presenter went away first.
     virtual void presentImagePicker(SourceType source, CameraDevice camera, ViewController *presenter,
                                     const Presentation &presentation, Decision decide);
+
+    // Stands in for the photo library's file dialog (tests, scripted demos): asked once the
+    // picker shows, it answers the chosen file's path, or an empty one for a cancel. Null
+    // restores the dialog.
+    using FileNameProvider = std::function<QString()>;
+    static void setFileNameProvider(FileNameProvider provider);
 
     static ImagePicker &shared();
     // Null restores the desktop picker.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <algorithm>
 
 namespace platform {
 
@@ -30,6 +31,12 @@ void Control::sendActions(Events events)
         if (!alive)
             return;
     }
+}
+
+bool Control::hasActions(Events events) const
+{
+    return std::any_of(m_handlers.cbegin(), m_handlers.cend(),
+                       [events](const std::pair<Events, Handler> &each) { return bool(each.first & events); });
 }
 
 Control::States Control::state() const

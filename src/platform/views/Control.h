@@ -41,6 +41,8 @@ public:
     void addAction(Events events, Handler handler);
     void removeAllActions() { m_handlers.clear(); }
     void sendActions(Events events);
+    // Whether any action listens for one of `events`.
+    bool hasActions(Events events) const;
 
     States state() const;
     bool isHighlighted() const { return m_highlighted; }

@@ -4,6 +4,8 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/View.h"
 
+#include <algorithm>
+
 namespace platform {
 
 ViewController::ModalPresentationStyle PopoverPresentationDelegate::adaptivePresentationStyle(PopoverPresentation *)
@@ -45,12 +47,26 @@ void PopoverPresentation::setPlacement(const Placement &placement)
     m_frame = placement.frame;
 }
 
+PopoverPresentation::Placement PopoverPresentation::placeWithoutArrow(const QRectF &inner, const QPointF &middle,
+                                                                      const QSizeF &size)
+{
+    const QSizeF content(qMin(size.width(), inner.width()), qMin(size.height(), inner.height()));
+    const double x = qBound(inner.left(), middle.x() - content.width() / 2, inner.right() - content.width());
+    const double y = qBound(inner.top(), middle.y() - content.height() / 2, inner.bottom() - content.height());
+    Placement placement;
+    placement.arrow = ArrowUnknown;
+    placement.content = QRectF(QPointF(x, y), content);
+    placement.frame = placement.content;
+    return placement;
+}
+
 PopoverPresentation::Placement PopoverPresentation::place(const QRectF &area, const QRectF &anchor, const QSizeF &size,
                                                           ArrowDirections permitted)
 {
     const QRectF inner = area.adjusted(screenMargin, screenMargin, -screenMargin, -screenMargin);
+    // No arrow asked for: the bubble stands over the anchor's middle, kept inside the area.
     if (!permitted)
-        permitted = ArrowAny;
+        return placeWithoutArrow(inner, anchor.center(), size);
     // Room for the bubble on each side of the anchor.
     const double below = inner.bottom() - anchor.bottom() - arrowHeight;
     const double above = anchor.top() - inner.top() - arrowHeight;
@@ -75,6 +91,10 @@ PopoverPresentation::Placement PopoverPresentation::place(const QRectF &area, co
             if ((permitted & option.arrow) && (!chosen || option.room > chosen->room))
                 chosen = &option;
         }
+        // An anchor too large to point at (a whole screen) leaves no side a usable strip: the
+        // bubble is shown in the middle of the area without an arrow, whole and within reach.
+        if (chosen->room < std::min(chosen->need, minimumRoom))
+            return placeWithoutArrow(inner, inner.center(), size);
     }
     Placement placement;
     placement.arrow = chosen->arrow;

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 namespace platform {
 
@@ -66,8 +68,12 @@ public:
         double arrowPosition = 0; // along the arrow's edge, from the bubble's left or top
     };
     // Places content of `size` next to `anchor` inside `area`: the first permitted side with
-    // room (below, above, right, left), else the roomiest, shrinking the content to fit.
+    // room (below, above, right, left), else the roomiest, shrinking the content to fit. When
+    // even the roomiest side has less than minimumRoom (the anchor is most of the area), and
+    // when no arrow is permitted at all, the bubble has no arrow: centred in the area, or over
+    // the anchor's middle.
     static Placement place(const QRectF &area, const QRectF &anchor, const QSizeF &size, ArrowDirections permitted);
+    static constexpr double minimumRoom = 120;
 
     // The anchor in `in`'s coordinates.
     QRectF anchorRect(const View *in) const;
@@ -77,6 +83,8 @@ Q_SIGNALS:
     void backgroundColorChanged();
 
 private:
+    static Placement placeWithoutArrow(const QRectF &inner, const QPointF &middle, const QSizeF &size);
+
     QPointer<View> m_sourceView;
     QRectF m_sourceRect;
     QPointer<BarButtonItem> m_barItem;

@@ -49,7 +49,7 @@ bool SwipeGestureRecognizer::check(const QPointF &location, qint64 timeMs)
     }
     if (along < minimumDistance || across > along / 2 || !(m_directions & direction))
         return false;
-    if (timeMs - m_startTime > qint64(maximumDuration * 1000)) {
+    if (m_timed && timeMs - m_startTime > qint64(maximumDuration * 1000)) {
         setState(State::Failed);
         return true;
     }

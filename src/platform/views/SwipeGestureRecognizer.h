@@ -20,6 +20,10 @@ public:
     static constexpr double minimumDistance = 50.0;
     // A stroke slower than this (seconds) is a drag, not a swipe.
     static constexpr double maximumDuration = 0.6;
+    // Off for a swipe that a mouse drag stands in for however slow it is (a row's swipe to
+    // delete, which follows the finger on the phone).
+    bool isTimed() const { return m_timed; }
+    void setTimed(bool timed) { m_timed = timed; }
     // Two fingers stand for a horizontal wheel stroke of a touchpad (at least one notch); the
     // mouse's one-finger strokes are then ignored.
     int numberOfTouchesRequired() const { return m_touchesRequired; }
@@ -39,6 +43,7 @@ private:
     QPointF m_start;
     qint64 m_startTime = 0;
     int m_touchesRequired = 1;
+    bool m_timed = true;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(SwipeGestureRecognizer::Directions)

@@ -138,6 +138,8 @@ protected:
     void layoutSubviews() override;
     void contentOffsetDidChange() override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A right click on a row that a swipe deletes offers the same Delete in a menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void ensureCounts();

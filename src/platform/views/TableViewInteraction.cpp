@@ -5,7 +5,9 @@
 #include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/TapGestureRecognizer.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <algorithm>
 
 namespace platform {
@@ -140,6 +142,28 @@ void TableView::keyPressEvent(QKeyEvent *event)
     scrollToRowAtIndexPath(next, ScrollPosition::None, false);
 }
 
+void TableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPointF point = mapFromGlobal(QPointF(event->globalPos())) + bounds().topLeft();
+    const IndexPath path = indexPathForRowAtPoint(point);
+    if (m_editing || !path.isValid() || !m_swipeRecognizer->isEnabled()
+        || !m_gestureRules.gestureRecognizerShouldReceiveTouch(m_swipeRecognizer, point)) {
+        ScrollView::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    const QString title = m_delegate ? m_delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(this, path)
+                                     : QStringLiteral("Delete");
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(title, this, [this, path] {
+        // The rows may have changed while the menu was open.
+        if (m_dataSource && path.row() < numberOfRowsInSection(path.section()))
+            m_dataSource->commitEditingStyle(this, TableViewCell::EditingStyle::Delete, path);
+    });
+    menu->popup(event->globalPos());
+}
+
 // ---- editing
 
 void TableView::setEditing(bool editing, bool animated)
@@ -200,6 +224,8 @@ void TableView::setUpGestures()
         showDeleteConfirmation(indexPathForRowAtPoint(g->locationInView(this)));
     });
     m_swipeRecognizer->setDirection(SwipeGestureRecognizer::Left);
+    // A person drags a row with the mouse at any pace.
+    m_swipeRecognizer->setTimed(false);
     m_reorderRecognizer = new TableReorderGestureRecognizer([this](GestureRecognizer *) { reorderChanged(); });
     for (GestureRecognizer *recognizer : {static_cast<GestureRecognizer *>(m_selectionRecognizer),
                                           static_cast<GestureRecognizer *>(m_swipeRecognizer), m_reorderRecognizer}) {

@@ -114,10 +114,17 @@ TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(thi
     m_edit->setFont(Label::systemFont(17));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->installEventFilter(this);
+    // A field made inside a shown view is shown by the view's constructor, before the editor
+    // exists; the editor then stays hidden unless told.
+    m_edit->show();
     connect(m_edit, &QLineEdit::textEdited, this, &TextField::edited);
     connect(m_edit, &QLineEdit::textChanged, this, [this] { updateClearButton(); });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
+        // Return does what the delegate makes of it; the field ends editing by itself only for
+        // an action that listens for the end on Return.
         if (m_delegate && !m_delegate->textFieldShouldReturn(this))
+            return;
+        if (!hasActions(EditingDidEndOnExit))
             return;
         QPointer<TextField> alive(this);
         sendActions(EditingDidEndOnExit);
@@ -331,6 +338,9 @@ bool TextField::becomeFirstResponder()
         sendActions(EditingDidBegin);
     }
     m_edit->setFocus(Qt::OtherFocusReason);
+    // A screen makes its field first responder while it loads, before its window shows: the
+    // keyboard focus follows once the field can take it.
+    m_focusPending = !m_edit->hasFocus();
     return true;
 }
 
@@ -352,6 +362,7 @@ void TextField::forceResignFirstResponder()
         return;
     m_editing = false;
     m_endRefused = false;
+    m_focusPending = false;
     if (m_edit->hasFocus())
         m_edit->clearFocus();
     updateClearButton();
@@ -390,6 +401,14 @@ void TextField::clear()
 bool TextField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit) {
+        if (m_focusPending && m_editing && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
+            QMetaObject::invokeMethod(m_edit, [this] {
+                if (m_focusPending && m_editing && m_edit->isVisible()) {
+                    m_edit->setFocus(Qt::OtherFocusReason);
+                    m_focusPending = !m_edit->hasFocus();
+                }
+            }, Qt::QueuedConnection);
+        }
         if (event->type() == QEvent::FocusIn && !m_editing) {
             if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this)) {
                 QMetaObject::invokeMethod(m_edit, [edit = m_edit] { edit->clearFocus(); }, Qt::QueuedConnection);

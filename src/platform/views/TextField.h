@@ -29,7 +29,8 @@ public:
 };
 
 // One line of editable text. The keyboard kind restricts what can be typed (digits for the
-// number pad), the delegate can refuse each change, and Return ends editing.
+// number pad), the delegate can refuse each change, and Return goes to the delegate; it ends
+// editing only when an action listens for EditingDidEndOnExit.
 class TextField : public Control {
     Q_OBJECT
 public:
@@ -117,6 +118,8 @@ private:
     // Set after a refused end until the field has focus again, so that the focus an alert takes
     // does not ask a second time.
     bool m_endRefused = false;
+    // Made first responder before the editor could take the keyboard focus.
+    bool m_focusPending = false;
 };
 
 } // namespace platform

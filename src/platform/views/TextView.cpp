@@ -5,6 +5,8 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextCharFormat>
@@ -50,6 +52,8 @@ TextView::TextView(QWidget *parent) : View(parent), m_edit(new QPlainTextEdit(th
     });
     m_edit->setGeometry(rect());
     m_edit->installEventFilter(this);
+    // Made inside a shown view, the view is shown before its editor exists (see TextField).
+    m_edit->show();
 }
 
 bool TextView::becomeFirstResponder()
@@ -76,13 +80,27 @@ void TextView::resignFirstResponder()
         m_didEndEditing(this);
 }
 
+void TextView::beginEditingIfFocused()
+{
+    if (m_editing || !isEditable() || !m_edit->hasFocus())
+        return;
+    m_editing = true;
+    if (m_didBeginEditing)
+        m_didBeginEditing(this);
+}
+
 bool TextView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit) {
         if (event->type() == QEvent::FocusIn && !m_editing && isEditable()) {
-            m_editing = true;
-            if (m_didBeginEditing)
-                m_didBeginEditing(this);
+            // A click gives the focus while its press is still on its way to the gesture
+            // recognisers: editing begins once the press has arrived, as a touch-up begins it
+            // on the phone, so that what the beginning enables (a tap that ends editing) does
+            // not take part in the same click.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+                QMetaObject::invokeMethod(this, [this] { beginEditingIfFocused(); }, Qt::QueuedConnection);
+            else
+                beginEditingIfFocused();
         } else if (event->type() == QEvent::FocusOut && m_editing) {
             resignFirstResponder();
         }

@@ -65,6 +65,7 @@ public:
 
 private:
     void markLinks();
+    void beginEditingIfFocused();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPlainTextEdit *m_edit;

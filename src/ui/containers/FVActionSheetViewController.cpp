@@ -72,7 +72,12 @@ FVActionSheetViewController::FVActionSheetViewController(const QString &title, c
 {
 }
 
-FVActionSheetViewController::~FVActionSheetViewController() = default;
+FVActionSheetViewController::~FVActionSheetViewController()
+{
+    // A window taken down while the sheet slides away ends the slide as its views go: the
+    // slide's end must not touch them then.
+    m_destroying = true;
+}
 
 FVActionSheetStyle FVActionSheetViewController::styleByDevice()
 {
@@ -437,7 +442,9 @@ void FVActionSheetViewController::showAsSheet(platform::ViewController *controll
     if (!window)
         return;
     reloadRows();
-    const QRectF frame = sourceView ? sourceView->convertRectTo(sourceView->bounds(), window) : window->bounds();
+    // The sheet covers the window. The source view only names the window: it may be moving
+    // (a side menu sliding closed), and a sheet placed from it would open where it stood.
+    const QRectF frame = window->bounds();
     auto *layer = new platform::View(window->bounds());
     layer->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     window->addOverlay(layer, platform::Window::LevelActionSheet);
@@ -504,7 +511,7 @@ void FVActionSheetViewController::dismissWithClickedButtonIndex(qint64 buttonInd
             m_backgroundView->setAlpha(0);
         },
         [self, buttonIndex](bool) {
-            if (!self)
+            if (!self || self->m_destroying)
                 return;
             self->endAppearanceTransition();
             platform::View *layer = self->m_actionWindow;

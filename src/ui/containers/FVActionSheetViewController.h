@@ -152,6 +152,7 @@ private:
     bool m_shouldDismiss = false;
     bool m_closing = false;
     bool m_tableScrolls = false;
+    bool m_destroying = false;
 
     QPointer<platform::View> m_actionWindow;
     QPointer<platform::View> m_backgroundView;

@@ -8,7 +8,9 @@
 #include "platform/views/Switch.h"
 #include "platform/views/TextField.h"
 #include "platform/views/TextMeasure.h"
+#include "WindowInput.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -353,4 +355,31 @@ TEST(Controls, SegmentTitlesShrinkToFitTheirSegment)
         // A title that fits keeps the full size.
         EXPECT_EQ(segments.effectiveTitleFont(0).pixelSize(), 13);
     }
+}
+
+// Return used to end editing by itself: on a screen whose delegate keeps the field (a search
+// or a key pad) the next keys went nowhere. It ends editing only for an end-on-Return action.
+TEST(TextField, ReturnKeepsTheFocusUnlessAnActionEndsOnIt)
+{
+    Screen screen;
+    auto *field = new TextField(&screen.root);
+    field->setFrame(QRectF(10, 10, 200, 30));
+    DigitsOnlyUpToFour delegate;
+    field->setDelegate(&delegate);
+    field->layoutIfNeeded();
+    filvano::test::WindowInput::click(field);
+    ASSERT_EQ(QApplication::focusWidget(), field->editor());
+    filvano::test::WindowInput::key(Qt::Key_Return);
+    EXPECT_EQ(delegate.returns, 1);
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(QApplication::focusWidget(), field->editor());
+    filvano::test::WindowInput::type(QStringLiteral("12"));
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+
+    int ended = 0;
+    field->addAction(Control::EditingDidEndOnExit, [&](Control *) { ++ended; });
+    filvano::test::WindowInput::key(Qt::Key_Return);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_NE(QApplication::focusWidget(), field->editor());
 }

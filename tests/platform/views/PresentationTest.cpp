@@ -277,6 +277,36 @@ TEST(PopoverPlacement, ChoosesTheFirstPermittedSideWithRoom)
     EXPECT_DOUBLE_EQ(squeezed.content.height(), 700);
 }
 
+// An anchor that is most of the screen left every side a strip of nothing: the chooser had a
+// zero height and never showed. An empty set of arrows used to mean any arrow.
+TEST(PopoverPlacement, WithoutRoomOrWithoutArrowsTheBubbleHasNoArrowAndShowsWhole)
+{
+    const QRectF area(0, 0, 1024, 1366);
+    const QRectF inner = area.adjusted(10, 10, -10, -10);
+    const QSizeF size(320, 300);
+    struct Case {
+        const char *name;
+        QRectF anchor;
+        PopoverPresentation::ArrowDirections permitted;
+        QPointF middle;
+    };
+    const Case cases[] = {
+        {"the whole screen", area, PopoverPresentation::ArrowAny, inner.center()},
+        {"the whole screen, arrow up only", area, PopoverPresentation::ArrowUp, inner.center()},
+        {"no arrow over a pad", {100, 400, 200, 60}, {}, {200, 430}},
+        {"no arrow at the edge", {0, 0, 40, 40}, {}, {10 + 160, 10 + 150}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placement = PopoverPresentation::place(area, c.anchor, size, c.permitted);
+        EXPECT_EQ(placement.arrow, PopoverPresentation::ArrowUnknown);
+        EXPECT_EQ(placement.content.size(), size);
+        EXPECT_EQ(placement.frame, placement.content);
+        EXPECT_TRUE(inner.contains(placement.frame));
+        EXPECT_EQ(placement.content.center(), c.middle);
+    }
+}
+
 namespace {
 
 TEST(WindowFitTest, TooLargeAWindowIsDrawnWholeAtTheScaleThatFits)
