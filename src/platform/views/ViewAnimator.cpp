@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHash>
+#include <QObject>
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -44,6 +45,8 @@ public:
     std::function<void(bool)> completion;
     bool interrupted = false;
     bool done = false;
+    bool finishLater = false;
+    bool finishQueued = false;
 
     void finish();
 
@@ -98,6 +101,16 @@ void AnimationRun::finish()
 {
     if (done)
         return;
+    if (finishLater) {
+        if (!finishQueued) {
+            finishQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                finishLater = false;
+                finish();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
     done = true;
     unregisterAnimations();
     auto callback = std::move(completion);
@@ -107,13 +120,18 @@ void AnimationRun::finish()
         callback(finished);
 }
 
-// Takes one animation out of its run, leaving the view at whatever was last applied.
-void stopAnimation(QVariantAnimation *animation)
+// Takes one animation out of its run, leaving the view at whatever was last applied. When the
+// view is being destroyed the run's completion waits for the next turn of the main queue: it
+// may hand the view on (a table's fading cell back to its pool), and guards of the view only
+// read null once it is gone.
+void stopAnimation(QVariantAnimation *animation, bool viewGoesAway = false)
 {
     AnimationRun *run = state().runOf.take(animation);
     if (!run)
         return;
     run->interrupted = true;
+    // Taking the last animation out of a running group ends the group, which finishes the run.
+    run->finishLater = run->finishLater || viewGoesAway;
     run->group.removeAnimation(animation);
     delete animation;
     if (run->group.animationCount() == 0)
@@ -162,6 +180,7 @@ void applyValue(View *view, ViewAnimator::Property property, const QVariant &val
 class ViewAnimatorAccess {
 public:
     static void apply(View *view, ViewAnimator::Property property, const QVariant &value);
+    static QVariant modelValue(const View *view, ViewAnimator::Property property);
 };
 
 } // namespace platform
@@ -213,7 +232,7 @@ void ViewAnimator::forget(View *view)
 {
     const auto animations = state().running.take(view);
     for (QVariantAnimation *animation : animations)
-        stopAnimation(animation);
+        stopAnimation(animation, true);
 }
 
 void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve, double damping,
@@ -239,11 +258,19 @@ void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve
             continue;
         View *view = record.view;
         stopRunning(view, record.property);
+        // The animation ends where the view's own value is now. A value set at once inside the
+        // block after it was recorded (a new cell's construction frame, then its row's place
+        // set without animation) used to leave the recorded value as the end.
+        const QVariant to = ViewAnimatorAccess::modelValue(view, record.property);
+        if (to == record.from) {
+            applyValue(view, record.property, to);
+            continue;
+        }
         auto *animation = new QVariantAnimation;
         animation->setDuration(qMax(1, qRound(duration * 1000)));
         animation->setEasingCurve(easing);
         animation->setStartValue(record.from);
-        animation->setEndValue(record.to);
+        animation->setEndValue(to);
         const ViewAnimator::Property property = record.property;
         QPointer<View> target(view);
         QObject::connect(animation, &QVariantAnimation::valueChanged, animation, [target, property](const QVariant &value) {
@@ -332,6 +359,21 @@ QTransform ViewAnimator::mix(const QTransform &from, const QTransform &to, doubl
     return QTransform(mix(from.m11(), to.m11()), mix(from.m12(), to.m12()), mix(from.m13(), to.m13()),
                       mix(from.m21(), to.m21()), mix(from.m22(), to.m22()), mix(from.m23(), to.m23()),
                       mix(from.m31(), to.m31()), mix(from.m32(), to.m32()), mix(from.m33(), to.m33()));
+}
+
+QVariant ViewAnimatorAccess::modelValue(const View *view, ViewAnimator::Property property)
+{
+    switch (property) {
+    case ViewAnimator::Property::Frame:
+        return view->frame();
+    case ViewAnimator::Property::Alpha:
+        return view->alpha();
+    case ViewAnimator::Property::Background:
+        return view->backgroundColor();
+    case ViewAnimator::Property::Transform:
+        return QVariant::fromValue(view->transform());
+    }
+    return {};
 }
 
 void ViewAnimatorAccess::apply(View *view, ViewAnimator::Property property, const QVariant &value)
