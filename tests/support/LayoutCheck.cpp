@@ -86,7 +86,7 @@ public:
             if (shown(top) && !contains(window, drawnRect(top)))
                 report(LayoutRule::OutsideWindow, top, "window " + describe(window));
         }
-        walk(&m_root);
+        walk(&m_root, drawnRect(&m_root));
     }
 
     ::testing::AssertionResult result() const
@@ -139,7 +139,8 @@ private:
                           .arg(QString::fromLatin1(ruleName(rule)), path(view), describe(drawnRect(view)), detail);
     }
 
-    void walk(View *view)
+    // `visible` is the part of the root the view's ancestors let through.
+    void walk(View *view, const QRectF &visible)
     {
         if (auto *table = qobject_cast<platform::TableView *>(view))
             checkTable(table);
@@ -147,8 +148,14 @@ private:
             checkCollection(collection);
         checkContent(view);
         for (View *sub : view->subviews()) {
-            if (shown(sub))
-                walk(sub);
+            if (!shown(sub))
+                continue;
+            const QRectF drawn = drawnRect(sub);
+            // A sized container moved wholly out of sight (a panel slid up under a bar, content
+            // scrolled away) shows nothing; a control or text out of sight is still its own fault.
+            if (!hasContent(sub) && !drawn.isEmpty() && !drawn.intersects(visible))
+                continue;
+            walk(sub, visible.intersected(drawn));
         }
     }
 

@@ -76,6 +76,13 @@ ScreenHarness::ScreenHarness(Device device, Theme theme, bool animated)
 
 ScreenHarness::~ScreenHarness() { close(); }
 
+void ScreenHarness::turnAnimationsOff(const char *why)
+{
+    EXPECT_TRUE(why && *why) << "a test turns animations off only with a reason";
+    settle();
+    platform::View::setAnimationsEnabled(false);
+}
+
 void ScreenHarness::close()
 {
     if (!m_window)

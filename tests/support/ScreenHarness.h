@@ -52,6 +52,10 @@ public:
     ScreenHarness(const ScreenHarness &) = delete;
     ScreenHarness &operator=(const ScreenHarness &) = delete;
 
+    // Turns animations off for the rest of this test. `why` must say what in the test needs it
+    // (kept for the record; a screen test runs animated unless it has a reason).
+    void turnAnimationsOff(const char *why);
+
     platform::Window &window() { return *m_window; }
     // Puts `root` in the window (which owns it), shows the window and lets it settle.
     void show(platform::ViewController *root);

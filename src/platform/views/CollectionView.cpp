@@ -453,7 +453,7 @@ void CollectionView::endDisplaying(const ElementKey &key, ReusableView *view, bo
     }
     QPointer<ReusableView> guard(view);
     View::animate(kUpdateDuration, [view] { view->setAlpha(0); }, [this, guard](bool) {
-        if (guard)
+        if (guard && !ViewAnimator::isBeingDestroyed(guard))
             enqueue(guard);
     });
 }

@@ -156,7 +156,7 @@ void TableView::endDisplaying(TableViewCell *cell, const IndexPath &path, bool f
     }
     QPointer<TableViewCell> guard(cell);
     View::animate(kUpdateDuration, [cell] { cell->setAlpha(0); }, [this, guard](bool) {
-        if (guard)
+        if (guard && !ViewAnimator::isBeingDestroyed(guard))
             enqueue(guard);
     });
 }

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHash>
-#include <QObject>
+#include <QSet>
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -45,8 +45,6 @@ public:
     std::function<void(bool)> completion;
     bool interrupted = false;
     bool done = false;
-    bool finishLater = false;
-    bool finishQueued = false;
 
     void finish();
 
@@ -61,6 +59,7 @@ struct State {
     QList<Transaction> stack;
     QHash<const View *, QHash<int, QVariantAnimation *>> running;
     QHash<QVariantAnimation *, AnimationRun *> runOf;
+    QSet<const View *> destroying;
 };
 
 State &state()
@@ -101,16 +100,6 @@ void AnimationRun::finish()
 {
     if (done)
         return;
-    if (finishLater) {
-        if (!finishQueued) {
-            finishQueued = true;
-            QMetaObject::invokeMethod(this, [this] {
-                finishLater = false;
-                finish();
-            }, Qt::QueuedConnection);
-        }
-        return;
-    }
     done = true;
     unregisterAnimations();
     auto callback = std::move(completion);
@@ -120,18 +109,13 @@ void AnimationRun::finish()
         callback(finished);
 }
 
-// Takes one animation out of its run, leaving the view at whatever was last applied. When the
-// view is being destroyed the run's completion waits for the next turn of the main queue: it
-// may hand the view on (a table's fading cell back to its pool), and guards of the view only
-// read null once it is gone.
-void stopAnimation(QVariantAnimation *animation, bool viewGoesAway = false)
+// Takes one animation out of its run, leaving the view at whatever was last applied.
+void stopAnimation(QVariantAnimation *animation)
 {
     AnimationRun *run = state().runOf.take(animation);
     if (!run)
         return;
     run->interrupted = true;
-    // Taking the last animation out of a running group ends the group, which finishes the run.
-    run->finishLater = run->finishLater || viewGoesAway;
     run->group.removeAnimation(animation);
     delete animation;
     if (run->group.animationCount() == 0)
@@ -223,6 +207,11 @@ bool ViewAnimator::animateChange(View *view, Property property, const QVariant &
     return false;
 }
 
+bool ViewAnimator::isBeingDestroyed(const View *view)
+{
+    return state().destroying.contains(view);
+}
+
 bool ViewAnimator::isAnimating(const View *view)
 {
     return state().running.contains(view);
@@ -230,9 +219,12 @@ bool ViewAnimator::isAnimating(const View *view)
 
 void ViewAnimator::forget(View *view)
 {
+    // Completions run now may still hold the view: isBeingDestroyed tells them it is going.
+    state().destroying.insert(view);
     const auto animations = state().running.take(view);
     for (QVariantAnimation *animation : animations)
-        stopAnimation(animation, true);
+        stopAnimation(animation);
+    state().destroying.remove(view);
 }
 
 void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve, double damping,
