@@ -109,12 +109,17 @@ void AnimationRun::finish()
         callback(finished);
 }
 
-// Takes one animation out of its run, leaving the view at whatever was last applied.
-void stopAnimation(QVariantAnimation *animation)
+// Takes one animation out of its run, leaving the view at whatever was last applied. A run
+// whose last animation goes with a view being destroyed ends without its completion: the
+// completion's owner is usually going with it (a navigation controller taken down during its
+// push), and a completion called from a destructor would reach into half-destroyed objects.
+void stopAnimation(QVariantAnimation *animation, bool viewGoesAway = false)
 {
     AnimationRun *run = state().runOf.take(animation);
     if (!run)
         return;
+    if (viewGoesAway && run->group.animationCount() == 1)
+        run->completion = nullptr;
     run->interrupted = true;
     run->group.removeAnimation(animation);
     delete animation;
@@ -223,7 +228,7 @@ void ViewAnimator::forget(View *view)
     state().destroying.insert(view);
     const auto animations = state().running.take(view);
     for (QVariantAnimation *animation : animations)
-        stopAnimation(animation);
+        stopAnimation(animation, true);
     state().destroying.remove(view);
 }
 
