@@ -149,11 +149,13 @@ void ProfileViewController::viewDidLayoutSubviews()
     m_firstSeparator->setFrame(QRectF(0, y, width, hairline));
     y += 12;
     const double column = width / 3;
+    // As high as the counts' large font needs: a fixed 30 points cut the digits' lower part.
+    const double countHeight = qMax(30.0, m_counts[0]->sizeThatFits(QSizeF(column, 0)).height());
     for (int i = 0; i < 3; ++i) {
-        m_counts[i]->setFrame(QRectF(column * i, y, column, 30));
-        m_captions[i]->setFrame(QRectF(column * i, y + 32, column, 20));
+        m_counts[i]->setFrame(QRectF(column * i, y, column, countHeight));
+        m_captions[i]->setFrame(QRectF(column * i, y + countHeight + 2, column, 20));
     }
-    y += 64;
+    y += countHeight + 34;
     m_secondSeparator->setFrame(QRectF(0, y, width, hairline));
 }
 

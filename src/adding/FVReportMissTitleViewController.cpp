@@ -410,6 +410,8 @@ platform::View *FVReportMissTitleViewController::viewForFooterInSection(platform
     platform::Label *label = makeFooterLabel(tableView, section);
     footer->addSubview(label);
     footer->setFrame(QRectF(0, 0, tableView->bounds().width(), label->frame().bottom() + 8));
+    // The table keeps the footer when its width changes (the device turned): the text follows.
+    label->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     return footer;
 }
 

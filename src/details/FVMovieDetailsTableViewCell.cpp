@@ -359,9 +359,12 @@ void FVMovieDetailsTableViewCell::layoutSubviews()
         case 2:
             placeImage();
             if (tablet) {
-                const double y = std::floor((H - (detail->text().isEmpty() ? 16 : 32)) / 2);
-                title->setFrame(QRectF(x, y, r - x, 16));
-                detail->setFrame(QRectF(x, y + 16, r - x, 16));
+                // Each line as high as its font needs (16 points cut the title's descenders).
+                const double titleHeight = qMax(16.0, title->sizeThatFits(QSizeF(r - x, 0)).height());
+                const double detailHeight = qMax(16.0, detail->sizeThatFits(QSizeF(r - x, 0)).height());
+                const double y = std::floor((H - titleHeight - (detail->text().isEmpty() ? 0 : detailHeight)) / 2);
+                title->setFrame(QRectF(x, y, r - x, titleHeight));
+                detail->setFrame(QRectF(x, y + titleHeight, r - x, detailHeight));
             } else {
                 title->setFrame(QRectF(x, 5, r - x, detail->text().isEmpty() ? 34 : 18));
                 detail->setFrame(QRectF(x, 23, r - x, 15));

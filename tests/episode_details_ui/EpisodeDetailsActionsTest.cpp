@@ -6,13 +6,17 @@
 #include "details/DetailsLinkedScreens.h"
 #include "friends/SocialService.h"
 #include "personal/ItemsEditor.h"
+#include "personal/RatingView.h"
 #include "personal/RatingViewController.h"
 #include "platform/views/Button.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/TextView.h"
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/controls/TextEditor.h"
 
+#include <QPoint>
+#include <QRect>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -130,6 +134,32 @@ TEST_F(EpisodeDetailsActionsTest, ARatingResetWithoutAStoredRatingUploadsNothing
     details->actions().changeRatingInPersonalDataCallback(-1);
     waitForIdle();
     EXPECT_EQ(commandsNamed(from, QStringLiteral("PostChange")), QStringList{"PostChangeTVEpisodeInCollectionExtended"});
+}
+
+// The Personal Data row shows the rating as stars. They were made in a container the cell
+// sizes later, and stayed at zero size: the row went blank once a rating was set.
+TEST_F(EpisodeDetailsActionsTest, ThePersonalDataRowShowsTheRatingsStars)
+{
+    auto *details = openOwned();
+    details->actions().changeRatingInPersonalDataCallback(8);
+    waitForIdle();
+    waitForLoads(details);
+    screen().settle();
+    const platform::IndexPath ratingRow = rowWithTitle(details, FVCollectionItemDetailsPersonalDataSectionName);
+    ASSERT_TRUE(ratingRow.isValid());
+    platform::TableViewCell *cell = ScreenHarness::cellAt(details->tableView(), ratingRow.section(), ratingRow.row());
+    ASSERT_TRUE(cell);
+    screen().settle();
+    const auto stars = cell->findChildren<RatingView *>();
+    ASSERT_EQ(stars.size(), 1);
+    RatingView *shown = stars.first();
+    EXPECT_TRUE(shown->isVisibleTo(cell));
+    EXPECT_DOUBLE_EQ(shown->rating(), 8);
+    const QRect drawn(shown->mapTo(cell, QPoint()), shown->geometry().size());
+    EXPECT_GT(drawn.width(), 40) << "the stars have a width";
+    EXPECT_GT(drawn.height(), 8) << "the stars have a height";
+    EXPECT_TRUE(cell->rect().contains(drawn));
+    EXPECT_TRUE(screen().layoutIsSound());
 }
 
 // Removing asks first ("Yes" on a phone) unless the passcode was just given; a cancelled

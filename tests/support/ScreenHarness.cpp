@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+#include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,13 @@ ScreenHarness::ScreenHarness(Device device, Theme theme, bool animated)
 }
 
 ScreenHarness::~ScreenHarness() { close(); }
+
+void ScreenHarness::turnAnimationsOff(const char *why)
+{
+    EXPECT_TRUE(why && *why) << "a test turns animations off only with a reason";
+    settle();
+    platform::View::setAnimationsEnabled(false);
+}
 
 void ScreenHarness::close()
 {
@@ -159,6 +168,69 @@ void ScreenHarness::wheel(platform::View *view, const QPointF &point, const QPoi
     platform::EventSimulator::drainMainQueue();
 }
 
+QPoint ScreenHarness::windowPoint(platform::View *view, const QPointF &point) const
+{
+    return view->mapTo(m_window.get(), (point - view->bounds().topLeft()).toPoint());
+}
+
+void ScreenHarness::clickInWindow(platform::View *view)
+{
+    clickInWindow(view, view->bounds().center());
+}
+
+void ScreenHarness::clickInWindow(platform::View *view, const QPointF &point)
+{
+    const QPoint at = windowPoint(view, point);
+    QWindow *window = m_window->windowHandle();
+    ASSERT_TRUE(window) << "the window is not shown";
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    platform::EventSimulator::drainMainQueue();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void ScreenHarness::dragInWindow(platform::View *view, const QPointF &from, const QPointF &to, int steps)
+{
+    // Event times step as the clock does, so the stroke has the speed of a steady hand.
+    constexpr int stepMs = 20;
+    const QPoint start = windowPoint(view, from);
+    const QPoint end = windowPoint(view, to);
+    QWindow *window = m_window->windowHandle();
+    ASSERT_TRUE(window) << "the window is not shown";
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    steps = qMax(1, steps);
+    for (int i = 1; i <= steps + 3; ++i) {
+        ControlledClock::advance(stepMs);
+        const double share = double(qMin(i, steps)) / steps;
+        QTest::mouseMove(window, start + (end - start) * share, stepMs);
+    }
+    ControlledClock::advance(stepMs);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end, stepMs);
+    platform::EventSimulator::drainMainQueue();
+}
+
+QWidget *ScreenHarness::focusWidget()
+{
+    return QApplication::focusWidget();
+}
+
+void ScreenHarness::typeInWindow(const QString &text)
+{
+    QWindow *window = m_window->windowHandle();
+    ASSERT_TRUE(window) << "the window is not shown";
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    platform::EventSimulator::drainMainQueue();
+}
+
+void ScreenHarness::pressKeyInWindow(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWindow *window = m_window->windowHandle();
+    ASSERT_TRUE(window) << "the window is not shown";
+    QTest::keyClick(window, key, modifiers);
+    platform::EventSimulator::drainMainQueue();
+}
+
 QStringList ScreenHarness::overlayTexts() const
 {
     QStringList texts;
@@ -219,9 +291,15 @@ QString ScreenHarness::screenshotPath(const QString &name, Device device, Theme 
            + (theme == Theme::Black ? u"-black" : u"-white") + QStringLiteral(".png");
 }
 
-QString ScreenHarness::saveScreenshot(const QString &name)
+::testing::AssertionResult ScreenHarness::layoutIsSound(const QList<LayoutExemption> &exemptions)
 {
     settle();
+    return filvano::test::layoutIsSound(*m_window, exemptions);
+}
+
+QString ScreenHarness::saveScreenshot(const QString &name, const QList<LayoutExemption> &exemptions)
+{
+    EXPECT_TRUE(layoutIsSound(exemptions)) << "on screenshot " << qPrintable(name);
     const QString path = screenshotPath(name, m_device, m_theme);
     const QImage shot = m_window->grab().toImage();
     EXPECT_FALSE(shot.isNull()) << qPrintable(name);

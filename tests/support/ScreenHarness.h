@@ -1,7 +1,11 @@
 #pragma once
 
+#include "LayoutCheck.h"
+
 #include "platform/views/Window.h"
 
+#include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -42,11 +46,15 @@ public:
     enum class Device { Phone, SmallPhone, Tablet };
     enum class Theme { White, Black };
 
-    // Animations stay on unless `animated` is false; either way they run on the clock.
-    explicit ScreenHarness(Device device = Device::Phone, Theme theme = Theme::White, bool animated = false);
+    // Animations run, on the clock, as a person sees them; a test that passes false says why.
+    explicit ScreenHarness(Device device = Device::Phone, Theme theme = Theme::White, bool animated = true);
     ~ScreenHarness();
     ScreenHarness(const ScreenHarness &) = delete;
     ScreenHarness &operator=(const ScreenHarness &) = delete;
+
+    // Turns animations off for the rest of this test. `why` must say what in the test needs it
+    // (kept for the record; a screen test runs animated unless it has a reason).
+    void turnAnimationsOff(const char *why);
 
     platform::Window &window() { return *m_window; }
     // Puts `root` in the window (which owns it), shows the window and lets it settle.
@@ -70,6 +78,19 @@ public:
     void type(QWidget *widget, const QString &text);
     void pressKey(QWidget *widget, int key);
     void wheel(platform::View *view, const QPointF &point, const QPoint &angleDelta);
+    // Input through the window as a person's arrives: Qt mouse events on the window at the
+    // point where `view` shows `point` (in its bounds; the middle when left out), which Qt
+    // hands to the widget drawn there and which moves the keyboard focus as a click does;
+    // keys go to whatever holds the focus then. Each drains the main queue after.
+    void clickInWindow(platform::View *view);
+    void clickInWindow(platform::View *view, const QPointF &point);
+    // Pressed at `from`, moved in steps to `to`, held still there, released.
+    void dragInWindow(platform::View *view, const QPointF &from, const QPointF &to, int steps = 12);
+    void typeInWindow(const QString &text);
+    void pressKeyInWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The widget that holds the keyboard focus, or null.
+    static QWidget *focusWidget();
+
     // The row's cell, scrolled into view first: a row off screen has no cell.
     static platform::TableViewCell *cellAt(platform::TableView *table, int section, int row);
     // Taps the row's cell and settles; false when the row has no cell.
@@ -85,11 +106,17 @@ public:
     // Runs the clock until nothing moves, then the main queue.
     void settle();
 
-    // Writes <build>/screenshots/<name>-<phone|phone-small|tablet>-<white|black>.png and returns its path.
-    QString saveScreenshot(const QString &name);
+    // The layout check on the settled window: what a person sees is where it belongs.
+    ::testing::AssertionResult layoutIsSound(const QList<LayoutExemption> &exemptions = {});
+
+    // Writes <build>/screenshots/<name>-<phone|phone-small|tablet>-<white|black>.png and returns
+    // its path, after the layout check on what the picture shows: a failed check fails the test.
+    QString saveScreenshot(const QString &name, const QList<LayoutExemption> &exemptions = {});
     static QString screenshotPath(const QString &name, Device device, Theme theme);
 
 private:
+    QPoint windowPoint(platform::View *view, const QPointF &point) const;
+
     ControlledClock m_clock;
     std::unique_ptr<platform::Window> m_window;
     Device m_device;

@@ -2,6 +2,7 @@
 
 #include "platform/views/CollectionViewCell.h"
 #include "platform/views/TapGestureRecognizer.h"
+#include "platform/views/ViewAnimator.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -258,12 +259,14 @@ void CollectionView::contentOffsetDidChange()
 void CollectionView::applyAttributes(ReusableView *view, const LayoutAttributes &attributes)
 {
     // Every scroll step hands every live view its attributes again, mostly unchanged: a value
-    // the view already shows, with no animation under way, is left alone.
-    if (view->frame() != attributes.frame() || view->presentationFrame() != attributes.frame())
+    // the view already shows is left alone, and so is one an animation under way ends at.
+    const bool settled = !ViewAnimator::isAnimating(view);
+    if (view->frame() != attributes.frame() || (settled && view->presentationFrame() != attributes.frame()))
         view->setFrame(attributes.frame());
-    if (view->transform() != attributes.transform() || view->presentationTransform() != attributes.transform())
+    if (view->transform() != attributes.transform()
+        || (settled && view->presentationTransform() != attributes.transform()))
         view->setTransform(attributes.transform());
-    if (view->alpha() != attributes.alpha() || view->presentationAlpha() != attributes.alpha())
+    if (view->alpha() != attributes.alpha() || (settled && view->presentationAlpha() != attributes.alpha()))
         view->setAlpha(attributes.alpha());
     if (view->isHidden() != attributes.isHidden())
         view->setHidden(attributes.isHidden());
@@ -337,7 +340,10 @@ void CollectionView::updateVisibleViews()
                 applyAttributes(cell, a);
                 break;
             }
-            CollectionViewCell *cell = m_dataSource->cellForItemAtIndexPath(this, path);
+            // Made and configured without animation, inside an animated update too: a new
+            // cell's construction frame must not become part of the update.
+            CollectionViewCell *cell = nullptr;
+            View::performWithoutAnimation([&] { cell = m_dataSource->cellForItemAtIndexPath(this, path); });
             if (!cell) {
                 qWarning() << "CollectionView: the data source gave no cell for" << path;
                 break;
@@ -346,7 +352,7 @@ void CollectionView::updateVisibleViews()
             cell->setSelected(m_selected.contains(path));
             displayNewView(cell, a, fadeIn);
             if (m_delegate)
-                m_delegate->willDisplayCell(this, cell, path);
+                View::performWithoutAnimation([&] { m_delegate->willDisplayCell(this, cell, path); });
             added = true;
             break;
         }
@@ -359,7 +365,8 @@ void CollectionView::updateVisibleViews()
             }
             ReusableView *view = nullptr;
             if (a.category() == LayoutAttributes::Category::SupplementaryView) {
-                view = m_dataSource->viewForSupplementaryElementOfKind(this, key.kind, path);
+                View::performWithoutAnimation(
+                    [&] { view = m_dataSource->viewForSupplementaryElementOfKind(this, key.kind, path); });
             } else {
                 const QString poolKey = decorationPoolKey(key.kind);
                 view = m_pool.take(poolKey);
@@ -375,7 +382,8 @@ void CollectionView::updateVisibleViews()
             m_otherViews.insert(key, view);
             displayNewView(view, a, fadeIn);
             if (m_delegate && a.category() == LayoutAttributes::Category::SupplementaryView)
-                m_delegate->willDisplaySupplementaryView(this, view, key.kind, path);
+                View::performWithoutAnimation(
+                    [&] { m_delegate->willDisplaySupplementaryView(this, view, key.kind, path); });
             added = true;
             break;
         }
@@ -445,7 +453,7 @@ void CollectionView::endDisplaying(const ElementKey &key, ReusableView *view, bo
     }
     QPointer<ReusableView> guard(view);
     View::animate(kUpdateDuration, [view] { view->setAlpha(0); }, [this, guard](bool) {
-        if (guard)
+        if (guard && !ViewAnimator::isBeingDestroyed(guard))
             enqueue(guard);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/views/SectionIndexStrip.h"
 #include "platform/views/TableViewHeaderFooterView.h"
+#include "platform/views/ViewAnimator.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -155,7 +156,7 @@ void TableView::endDisplaying(TableViewCell *cell, const IndexPath &path, bool f
     }
     QPointer<TableViewCell> guard(cell);
     View::animate(kUpdateDuration, [cell] { cell->setAlpha(0); }, [this, guard](bool) {
-        if (guard)
+        if (guard && !ViewAnimator::isBeingDestroyed(guard))
             enqueue(guard);
     });
 }
@@ -319,28 +320,34 @@ bool TableView::layoutCells(double top, double bottom)
         const double rowTop = span.first;
         const double rowBottom = span.second;
         if (cell) {
-            if (cell != m_reorderCell)
-                cell->setFrame(drawnRow(rowTop, rowBottom, width));
+            // A layout pass while a row slides to its new place leaves it sliding there.
+            const QRectF place = drawnRow(rowTop, rowBottom, width);
+            if (cell != m_reorderCell && (cell->frame() != place || !ViewAnimator::isAnimating(cell)))
+                cell->setFrame(place);
             continue;
         }
-        cell = m_dataSource->cellForRowAtIndexPath(this, path);
-        if (!cell) {
-            qWarning() << "TableView: the data source gave no cell for" << path;
-            continue;
-        }
-        if (cell->superview() != this)
-            addSubview(cell);
-        m_cells.insert(path, cell);
-        prepareCell(cell, path, false);
-        cell->setSelected(m_selected.contains(path));
-        cell->setShowingDeleteConfirmation(false, {});
+        // A cell is made, configured and placed at its row without animation, inside an
+        // animated update too: only its fading in is animated.
         const bool fadeIn = m_appliedUpdate && m_appliedUpdate->isNew(path);
         View::performWithoutAnimation([&] {
+            cell = m_dataSource->cellForRowAtIndexPath(this, path);
+            if (!cell)
+                return;
+            if (cell->superview() != this)
+                addSubview(cell);
+            m_cells.insert(path, cell);
+            prepareCell(cell, path, false);
+            cell->setSelected(m_selected.contains(path));
+            cell->setShowingDeleteConfirmation(false, {});
             cell->setFrame(drawnRow(rowTop, rowBottom, width));
             cell->setAlpha(fadeIn ? 0.0 : 1.0);
             cell->setHidden(false);
             cell->layoutIfNeeded();
         });
+        if (!cell) {
+            qWarning() << "TableView: the data source gave no cell for" << path;
+            continue;
+        }
         if (fadeIn)
             cell->setAlpha(1.0);
         if (automaticRowHeights() && !(m_delegate && m_delegate->heightForRowAtIndexPath(this, path))) {
@@ -354,7 +361,7 @@ bool TableView::layoutCells(double top, double bottom)
             }
         }
         if (m_delegate)
-            m_delegate->willDisplayCell(this, cell, path);
+            View::performWithoutAnimation([&] { m_delegate->willDisplayCell(this, cell, path); });
     }
     return heightsChanged;
 }
@@ -379,6 +386,26 @@ View *TableView::makeSectionView(int section, bool header)
     return view;
 }
 
+View *TableView::placeSectionView(int section, bool header, const QRectF &frame)
+{
+    QHash<int, View *> &views = header ? m_headers : m_footers;
+    if (View *view = views.value(section)) {
+        view->setFrame(frame);
+        return view;
+    }
+    // A section view made during an animated update appears at its place rather than flying
+    // in from its construction frame.
+    View *view = nullptr;
+    View::performWithoutAnimation([&] {
+        view = makeSectionView(section, header);
+        if (view)
+            view->setFrame(frame);
+    });
+    if (view)
+        views.insert(section, view);
+    return view;
+}
+
 void TableView::layoutSupplementaryViews(double top, double bottom)
 {
     const std::vector<int> sections = m_geometry.sectionsBetween(top, bottom);
@@ -399,28 +426,18 @@ void TableView::layoutSupplementaryViews(double top, double bottom)
     for (int s : sections) {
         const auto [headerTop, headerBottom] = m_geometry.headerSpan(s);
         if (headerBottom > headerTop) {
-            View *view = m_headers.value(s);
-            if (!view && (view = makeSectionView(s, true)))
-                m_headers.insert(s, view);
-            if (view) {
-                double y = headerTop;
-                if (m_style == Style::Plain) {
-                    // Plain headers stay at the top while their section scrolls under them.
-                    const double sectionBottom = m_geometry.sectionSpan(s).second;
-                    y = qBound(headerTop, pinTop, qMax(headerTop, sectionBottom - (headerBottom - headerTop)));
-                }
-                view->setFrame(QRectF(0, y, width, headerBottom - headerTop));
-                view->raise();
+            double y = headerTop;
+            if (m_style == Style::Plain) {
+                // Plain headers stay at the top while their section scrolls under them.
+                const double sectionBottom = m_geometry.sectionSpan(s).second;
+                y = qBound(headerTop, pinTop, qMax(headerTop, sectionBottom - (headerBottom - headerTop)));
             }
+            if (View *view = placeSectionView(s, true, QRectF(0, y, width, headerBottom - headerTop)))
+                view->raise();
         }
         const auto [footerTop, footerBottom] = m_geometry.footerSpan(s);
-        if (footerBottom > footerTop) {
-            View *view = m_footers.value(s);
-            if (!view && (view = makeSectionView(s, false)))
-                m_footers.insert(s, view);
-            if (view)
-                view->setFrame(QRectF(0, footerTop, width, footerBottom - footerTop));
-        }
+        if (footerBottom > footerTop)
+            placeSectionView(s, false, QRectF(0, footerTop, width, footerBottom - footerTop));
     }
 }
 

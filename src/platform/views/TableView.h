@@ -153,6 +153,8 @@ private:
     bool layoutCells(double top, double bottom);
     void layoutSupplementaryViews(double top, double bottom);
     View *makeSectionView(int section, bool header);
+    // The section's header or footer at `frame`, made when it has none; null when it shows none.
+    View *placeSectionView(int section, bool header, const QRectF &frame);
     void prepareCell(TableViewCell *cell, const IndexPath &path, bool animated);
     void enqueue(TableViewCell *cell);
     void endDisplaying(TableViewCell *cell, const IndexPath &path, bool fadeOut);

@@ -154,7 +154,8 @@ void View::updateGeometryFromPresentation()
         shown = around.mapRect(shown);
     }
     m_applyingGeometry = true;
-    setGeometry(pixelRect(shown));
+    m_appliedGeometry = pixelRect(shown);
+    setGeometry(m_appliedGeometry);
     m_applyingGeometry = false;
     updateClipMask();
     if (View *superview = this->superview())
@@ -169,15 +170,19 @@ void View::repositionSubviews()
 
 void View::autoresizeSubviews(const QSizeF &oldSize)
 {
-    const double dw = m_frame.width() - oldSize.width();
-    const double dh = m_frame.height() - oldSize.height();
-    if (oldSize.isEmpty() && oldSize.width() <= 0 && oldSize.height() <= 0)
-        return; // nothing to distribute from a view that had no size yet
     for (View *sub : std::as_const(m_subviews)) {
         const AutoresizingMask mask = sub->m_autoresizing;
         if (mask == AutoresizingNone)
             continue;
-        QRectF f = sub->m_frame;
+        const QRectF f = sub->m_frame;
+        // A view that had no size yet in a direction (a container a cell places later) gives
+        // its subviews' margins nothing to measure against: they count from the subview's far
+        // edge then, so one made at the view's empty bounds fills it once it is sized, and one
+        // already given its final extent keeps it.
+        const double oldWidth = oldSize.width() > 0 ? oldSize.width() : qMax(0.0, f.right());
+        const double oldHeight = oldSize.height() > 0 ? oldSize.height() : qMax(0.0, f.bottom());
+        const double dw = m_frame.width() - oldWidth;
+        const double dh = m_frame.height() - oldHeight;
         auto distribute = [](double delta, bool before, bool size, bool after, double &origin, double &extent) {
             const int parts = int(before) + int(size) + int(after);
             if (parts == 0)
@@ -198,7 +203,7 @@ void View::autoresizeSubviews(const QSizeF &oldSize)
 void View::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_applyingGeometry || ViewAnimator::isAnimating(this))
+    if (m_applyingGeometry || ViewAnimator::isAnimating(this) || event->size() == m_appliedGeometry.size())
         return;
     // Resized from outside the layer (a Qt layout or the window system): take the new size.
     const QSizeF oldSize = m_frame.size();
@@ -215,7 +220,7 @@ void View::resizeEvent(QResizeEvent *event)
 void View::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (m_applyingGeometry || ViewAnimator::isAnimating(this))
+    if (m_applyingGeometry || ViewAnimator::isAnimating(this) || event->pos() == m_appliedGeometry.topLeft())
         return;
     QPointF origin = QPointF(event->pos());
     if (auto *superview = this->superview())

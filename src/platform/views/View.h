@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
@@ -283,6 +284,9 @@ private:
     bool m_layoutScheduled = false;
     bool m_inLayout = false;
     bool m_applyingGeometry = false;
+    // The widget geometry last set from the presentation frame. Qt sends a widget shown for the
+    // first time the resize and move it already has; those are not changes from outside.
+    QRect m_appliedGeometry;
     std::function<void()> m_willLayout;
     std::function<void()> m_didLayout;
     QPointer<QObject> m_controller;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHash>
+#include <QSet>
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -58,6 +59,7 @@ struct State {
     QList<Transaction> stack;
     QHash<const View *, QHash<int, QVariantAnimation *>> running;
     QHash<QVariantAnimation *, AnimationRun *> runOf;
+    QSet<const View *> destroying;
 };
 
 State &state()
@@ -107,12 +109,17 @@ void AnimationRun::finish()
         callback(finished);
 }
 
-// Takes one animation out of its run, leaving the view at whatever was last applied.
-void stopAnimation(QVariantAnimation *animation)
+// Takes one animation out of its run, leaving the view at whatever was last applied. A run
+// whose last animation goes with a view being destroyed ends without its completion: the
+// completion's owner is usually going with it (a navigation controller taken down during its
+// push), and a completion called from a destructor would reach into half-destroyed objects.
+void stopAnimation(QVariantAnimation *animation, bool viewGoesAway = false)
 {
     AnimationRun *run = state().runOf.take(animation);
     if (!run)
         return;
+    if (viewGoesAway && run->group.animationCount() == 1)
+        run->completion = nullptr;
     run->interrupted = true;
     run->group.removeAnimation(animation);
     delete animation;
@@ -162,6 +169,7 @@ void applyValue(View *view, ViewAnimator::Property property, const QVariant &val
 class ViewAnimatorAccess {
 public:
     static void apply(View *view, ViewAnimator::Property property, const QVariant &value);
+    static QVariant modelValue(const View *view, ViewAnimator::Property property);
 };
 
 } // namespace platform
@@ -204,6 +212,11 @@ bool ViewAnimator::animateChange(View *view, Property property, const QVariant &
     return false;
 }
 
+bool ViewAnimator::isBeingDestroyed(const View *view)
+{
+    return state().destroying.contains(view);
+}
+
 bool ViewAnimator::isAnimating(const View *view)
 {
     return state().running.contains(view);
@@ -211,9 +224,12 @@ bool ViewAnimator::isAnimating(const View *view)
 
 void ViewAnimator::forget(View *view)
 {
+    // Completions run now may still hold the view: isBeingDestroyed tells them it is going.
+    state().destroying.insert(view);
     const auto animations = state().running.take(view);
     for (QVariantAnimation *animation : animations)
-        stopAnimation(animation);
+        stopAnimation(animation, true);
+    state().destroying.remove(view);
 }
 
 void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve, double damping,
@@ -239,11 +255,19 @@ void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve
             continue;
         View *view = record.view;
         stopRunning(view, record.property);
+        // The animation ends where the view's own value is now. A value set at once inside the
+        // block after it was recorded (a new cell's construction frame, then its row's place
+        // set without animation) used to leave the recorded value as the end.
+        const QVariant to = ViewAnimatorAccess::modelValue(view, record.property);
+        if (to == record.from) {
+            applyValue(view, record.property, to);
+            continue;
+        }
         auto *animation = new QVariantAnimation;
         animation->setDuration(qMax(1, qRound(duration * 1000)));
         animation->setEasingCurve(easing);
         animation->setStartValue(record.from);
-        animation->setEndValue(record.to);
+        animation->setEndValue(to);
         const ViewAnimator::Property property = record.property;
         QPointer<View> target(view);
         QObject::connect(animation, &QVariantAnimation::valueChanged, animation, [target, property](const QVariant &value) {
@@ -332,6 +356,21 @@ QTransform ViewAnimator::mix(const QTransform &from, const QTransform &to, doubl
     return QTransform(mix(from.m11(), to.m11()), mix(from.m12(), to.m12()), mix(from.m13(), to.m13()),
                       mix(from.m21(), to.m21()), mix(from.m22(), to.m22()), mix(from.m23(), to.m23()),
                       mix(from.m31(), to.m31()), mix(from.m32(), to.m32()), mix(from.m33(), to.m33()));
+}
+
+QVariant ViewAnimatorAccess::modelValue(const View *view, ViewAnimator::Property property)
+{
+    switch (property) {
+    case ViewAnimator::Property::Frame:
+        return view->frame();
+    case ViewAnimator::Property::Alpha:
+        return view->alpha();
+    case ViewAnimator::Property::Background:
+        return view->backgroundColor();
+    case ViewAnimator::Property::Transform:
+        return QVariant::fromValue(view->transform());
+    }
+    return {};
 }
 
 void ViewAnimatorAccess::apply(View *view, ViewAnimator::Property property, const QVariant &value)

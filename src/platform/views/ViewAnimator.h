@@ -19,8 +19,10 @@ public:
     // that property is then stopped).
     static bool animateChange(View *view, Property property, const QVariant &from, const QVariant &to);
     static bool isAnimating(const View *view);
-    // Drops the animations of a view that goes away.
+    // Drops the animations of a view that goes away; their completions still run.
     static void forget(View *view);
+    // True while forget runs for the view: a completion must not hand it on.
+    static bool isBeingDestroyed(const View *view);
 
     static void run(double duration, double delay, View::AnimationCurve curve, double damping,
                     const std::function<void()> &changes, std::function<void(bool)> completion);

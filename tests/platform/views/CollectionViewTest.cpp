@@ -1,12 +1,16 @@
 #include "GeometryPrinting.h"
+#include "LayoutCheck.h"
+#include "ScreenHarness.h"
 
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewCell.h"
 #include "platform/views/CollectionViewFlowLayout.h"
+#include "platform/views/Label.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -403,4 +407,92 @@ TEST_F(CollectionViewTest, CustomLayoutAddsDecorationViews)
     }
     EXPECT_EQ(shown, 4);
     EXPECT_EQ(view.indexPathForItemAtPoint(QPointF(50, 100.5)), IndexPath()) << "decorations are not items";
+}
+
+namespace {
+
+// A cell that makes its label in its constructor and places it when configured, as the
+// screens' cover cells do.
+struct LabelledCell : NumberCell {
+    Label *label = new Label(this);
+    LabelledCell() { label->setFrame(QRectF(0, 0, 8, 8)); }
+};
+
+} // namespace
+
+// Animated updates of a grid, each kind: every visible item ends at its layout attributes, new
+// ones stand there from the first frame, and their content is laid out as configured.
+TEST(CollectionViewAnimatedUpdates, DrawEveryItemAtItsPlace)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Grid &, CollectionView &)> change;
+    };
+    const Case cases[] = {
+        {"insert an item", [](Grid &g, CollectionView &v) { g.sections[0].insert(1, 99); v.insertItemsAtIndexPaths({{0, 1}}); }},
+        {"delete an item", [](Grid &g, CollectionView &v) { g.sections[0].removeAt(1); v.deleteItemsAtIndexPaths({{0, 1}}); }},
+        {"reload an item", [](Grid &g, CollectionView &v) { g.sections[0][2] = 77; v.reloadItemsAtIndexPaths({{0, 2}}); }},
+        {"insert a section", [](Grid &g, CollectionView &v) { g.sections.insert(1, Grid::numbers(2)); v.insertSections({1}); }},
+        {"delete a section", [](Grid &g, CollectionView &v) { g.sections.removeAt(0); v.deleteSections({0}); }},
+        {"reload a section", [](Grid &g, CollectionView &v) { g.sections[1] = {5, 6, 7}; v.reloadSections({1}); }},
+        {"a batch", [](Grid &g, CollectionView &v) {
+             v.performBatchUpdates([&] {
+                 g.sections[0].removeAt(0);
+                 g.sections[1].append(9);
+                 v.deleteItemsAtIndexPaths({{0, 0}});
+                 v.insertItemsAtIndexPaths({{1, 3}});
+             });
+         }},
+    };
+    filvano::test::ControlledClock clock;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *layout = new CollectionViewFlowLayout;
+        layout->setItemSize(QSizeF(100, 100));
+        layout->setMinimumInteritemSpacing(10);
+        layout->setMinimumLineSpacing(10);
+        CollectionView view(layout);
+        view.setFrame(QRectF(0, 0, 390, 600));
+        view.registerCell("Number", [] { return new LabelledCell; });
+        view.show();
+        struct Labelled : Grid {
+            CollectionViewCell *cellForItemAtIndexPath(CollectionView *view, const IndexPath &path) override
+            {
+                auto *cell = static_cast<LabelledCell *>(Grid::cellForItemAtIndexPath(view, path));
+                cell->label->setText(cell->value);
+                cell->label->setFrame(QRectF(10, 10, 80, 30));
+                return cell;
+            }
+        } grid;
+        grid.sections = {Grid::numbers(4), Grid::numbers(3)};
+        View::setAnimationsEnabled(false);
+        view.setDelegate(&grid);
+        view.setDataSource(&grid);
+        filvano::test::ControlledClock::settle();
+        View::setAnimationsEnabled(true);
+        QSet<CollectionViewCell *> before;
+        for (CollectionViewCell *cell : view.visibleCells())
+            before.insert(cell);
+        c.change(grid, view);
+        for (int frame = 0; frame < 12; ++frame) {
+            for (CollectionViewCell *cell : view.visibleCells()) {
+                if (before.contains(cell))
+                    continue; // may be moving to its new place
+                const auto attributes = view.layoutAttributesForItemAtIndexPath(view.indexPathForCell(cell));
+                ASSERT_TRUE(attributes);
+                ASSERT_EQ(cell->presentationFrame(), attributes->frame()) << "frame " << frame;
+                ASSERT_EQ(static_cast<LabelledCell *>(cell)->label->presentationFrame(), QRectF(10, 10, 80, 30))
+                    << "frame " << frame;
+            }
+            filvano::test::ControlledClock::advance(30);
+        }
+        filvano::test::ControlledClock::settle();
+        EXPECT_TRUE(filvano::test::layoutIsSound(view));
+        EXPECT_EQ(grid.displayErrors, 0);
+        int shown = 0;
+        for (const QList<int> &section : grid.sections)
+            shown += int(section.size());
+        EXPECT_EQ(view.visibleCells().size(), shown);
+    }
+    View::setAnimationsEnabled(true);
 }

@@ -15,6 +15,7 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
+#include "platform/views/TextField.h"
 #include "platform/views/Touch.h"
 #include "platform/views/ViewController.h"
 
@@ -464,4 +465,40 @@ TEST(InputPath, ASwipeOffersDeleteAndATapOnItDeletesTheRow)
     ASSERT_FALSE(cell->deleteConfirmationRect().isEmpty());
     screen.tap(table, table->rectForRowAtIndexPath(IndexPath(0, 4)).topLeft() + cell->deleteConfirmationRect().center());
     EXPECT_EQ(log, (Log{"delete row 2", "delete row 4"}));
+}
+
+// Input through the window, as a person gives it: Qt routes the click to the widget drawn at the
+// point and moves the keyboard focus with it; the keys then go wherever the focus is.
+TEST(InputPath, AClickThroughTheWindowSelectsTheRowDrawnThereAndFocusesAField)
+{
+    filvano::test::ScreenHarness screen;
+    Log log;
+    PathRows rows;
+    rows.log = &log;
+    auto *controller = new ViewController;
+    auto *field = new TextField;
+    field->setFrame(QRectF(10, 10, 300, 34));
+    controller->view()->addSubview(field);
+    auto *table = new TableView(QRectF(0, 60, 390, 600), TableView::Style::Plain, controller->view());
+    table->registerCell("Row", [] { return new TableViewCell(TableViewCell::CellStyle::Default); });
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    screen.show(controller);
+    ASSERT_TRUE(screen.layoutIsSound());
+
+    screen.clickInWindow(table, table->rectForRowAtIndexPath(IndexPath(0, 3)).center());
+    screen.settle();
+    EXPECT_EQ(log, Log{"select row 3"});
+
+    screen.clickInWindow(field);
+    screen.typeInWindow(QStringLiteral("abc"));
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    ASSERT_TRUE(screen.focusWidget());
+    EXPECT_TRUE(field->isAncestorOf(screen.focusWidget()) || screen.focusWidget() == field);
+
+    // A steady drag through the window scrolls the table and selects nothing.
+    screen.dragInWindow(table, QPointF(200, 400), QPointF(200, 150));
+    screen.settle();
+    EXPECT_GT(table->contentOffset().y(), 100);
+    EXPECT_EQ(log, Log{"select row 3"});
 }

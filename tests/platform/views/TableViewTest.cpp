@@ -1,12 +1,18 @@
 #include "GeometryPrinting.h"
+#include "LayoutCheck.h"
 #include "ScreenHarness.h"
 
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Label.h"
 #include "platform/views/SectionIndexStrip.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TableViewHeaderFooterView.h"
 
+#include <QHash>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -38,6 +44,7 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     {
         auto *cell = static_cast<TextCell *>(table->dequeueReusableCell("Text", path));
         cell->value = sections[path.section()][path.row()];
+        cell->textLabel()->setText(cell->value);
         cell->height = measuredHeight ? measuredHeight(path) : 44;
         return cell;
     }
@@ -573,4 +580,136 @@ TEST(TableViewFooters, AGroupedFooterGrowsWithItsWrappedText)
     grouped.setDataSource(&footers);
     EXPECT_EQ(grouped.rectForFooterInSection(0).height(), 34) << "one line keeps the usual height";
     EXPECT_GT(grouped.rectForFooterInSection(1).height(), 34 + 2 * 13);
+}
+
+namespace {
+
+// A row with a control in its accessory place, as the settings screens' option rows.
+struct SwitchCell : TextCell {
+    SwitchCell() { setAccessoryView(new Switch); }
+};
+
+bool near(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1
+           && std::abs(a.right() - b.right()) <= 1 && std::abs(a.bottom() - b.bottom()) <= 1;
+}
+
+} // namespace
+
+// Every kind of animated update, as the screens make them. A cell made during the update kept
+// its construction frame (0,0 320x44) as the end of the animation: drawn at the top of the
+// table, over the header or another row and narrower than the table, while hit at its row.
+TEST(TableViewAnimatedUpdates, DrawEveryCellAtItsRowAndEverySectionThatIsThere)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Rows &, TableView &, TableView::RowAnimation)> change;
+    };
+    const Case cases[] = {
+        {"reload a row",
+         [](Rows &r, TableView &t, TableView::RowAnimation a) {
+             r.sections[0][1] += "*";
+             t.reloadRowsAtIndexPaths({{0, 1}}, a);
+         }},
+        {"insert a row",
+         [](Rows &r, TableView &t, TableView::RowAnimation a) {
+             r.sections[0].insert(1, "new");
+             t.insertRowsAtIndexPaths({{0, 1}}, a);
+         }},
+        {"insert a row at the end",
+         [](Rows &r, TableView &t, TableView::RowAnimation a) {
+             r.sections[1].append("new");
+             t.insertRowsAtIndexPaths({{1, 2}}, a);
+         }},
+        {"delete a row",
+         [](Rows &r, TableView &t, TableView::RowAnimation a) {
+             r.sections[0].removeAt(1);
+             t.deleteRowsAtIndexPaths({{0, 1}}, a);
+         }},
+        {"insert a section",
+         [](Rows &r, TableView &t, TableView::RowAnimation a) {
+             r.sections.insert(1, Rows::texts("n", 2));
+             t.insertSections({1}, a);
+         }},
+        {"delete a section",
+         [](Rows &r, TableView &t, TableView::RowAnimation a) {
+             r.sections.removeAt(0);
+             t.deleteSections({0}, a);
+         }},
+        {"reload a section",
+         [](Rows &r, TableView &t, TableView::RowAnimation a) {
+             r.sections[0] = Rows::texts("x", 2);
+             t.reloadSections({0}, a);
+         }},
+        {"a batch of all",
+         [](Rows &r, TableView &t, TableView::RowAnimation a) {
+             t.performBatchUpdates([&] {
+                 r.sections[1][0] += "*";
+                 r.sections[0].removeAt(2);
+                 r.sections.insert(1, Rows::texts("n", 1));
+                 r.sections[0].insert(0, "first");
+                 t.reloadRowsAtIndexPaths({{1, 0}}, a);
+                 t.deleteRowsAtIndexPaths({{0, 2}}, a);
+                 t.insertSections({1}, a);
+                 t.insertRowsAtIndexPaths({{0, 0}}, a);
+             });
+         }},
+    };
+    filvano::test::ControlledClock clock;
+    for (const auto animation : {TableView::RowAnimation::Fade, TableView::RowAnimation::Automatic}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            // A table of its own, so that the cells the update shows are made during it; wider
+            // than the cells' construction frame, as a phone is.
+            TableView table(TableView::Style::Plain);
+            table.setFrame(QRectF(0, 0, 390, 600));
+            table.registerCell("Text", [] { return new SwitchCell; });
+            table.show();
+            Rows rows;
+            rows.sections = {Rows::texts("a", 4), Rows::texts("b", 2), Rows::texts("c", 3)};
+            View::setAnimationsEnabled(false);
+            table.setDelegate(&rows);
+            table.setDataSource(&rows);
+            filvano::test::ControlledClock::settle();
+            View::setAnimationsEnabled(true);
+            QHash<TableViewCell *, QRectF> before;
+            for (TableViewCell *cell : table.visibleCells())
+                before.insert(cell, cell->presentationFrame());
+            c.change(rows, table, animation);
+            // At every frame, the rows that do not move stand at their place; new rows fade in there.
+            for (int frame = 0; frame < 12; ++frame) {
+                for (TableViewCell *cell : table.visibleCells()) {
+                    const IndexPath path = table.indexPathForCell(cell);
+                    const QRectF row = table.rectForRowAtIndexPath(path);
+                    if (before.contains(cell) && !near(before.value(cell), row))
+                        continue; // moving to its new place
+                    ASSERT_TRUE(near(cell->presentationFrame(), row))
+                        << "frame " << frame << " row " << path.toString().toStdString() << " drawn at "
+                        << ::testing::PrintToString(cell->presentationFrame()) << " instead of "
+                        << ::testing::PrintToString(row);
+                }
+                filvano::test::ControlledClock::advance(30);
+            }
+            filvano::test::ControlledClock::settle();
+            EXPECT_TRUE(filvano::test::layoutIsSound(table));
+            EXPECT_EQ(rows.displayErrors, 0);
+            QStringList expected, shown;
+            for (const QStringList &section : rows.sections)
+                expected << section;
+            for (TableViewCell *cell : table.visibleCells())
+                shown << static_cast<TextCell *>(cell)->value;
+            EXPECT_EQ(shown, expected);
+            // Each section's header is there, at its place; the deleted ones are gone.
+            QSet<const View *> headers;
+            for (int s = 0; s < table.numberOfSections(); ++s) {
+                const View *header = table.headerViewForSection(s);
+                ASSERT_TRUE(header) << "section " << s;
+                EXPECT_TRUE(near(header->presentationFrame(), table.rectForHeaderInSection(s))) << "section " << s;
+                headers.insert(header);
+            }
+            for (const auto *view : table.findChildren<TableViewHeaderFooterView *>(Qt::FindDirectChildrenOnly))
+                EXPECT_TRUE(view->isHidden() || headers.contains(view)) << "a stale header";
+        }
+    }
 }

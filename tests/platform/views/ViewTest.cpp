@@ -179,6 +179,42 @@ TEST(View, AutoresizingMasks)
     }
 }
 
+// A subview added to a view that has no size yet (a container a cell places later) kept its
+// zero frame for good: the masks only applied to views that had a size before.
+TEST(View, AutoresizingMasksApplyWhenTheSuperviewFirstGetsItsSize)
+{
+    struct Case {
+        const char *name;
+        QRectF parentBefore;
+        QRectF child;
+        View::AutoresizingMask mask;
+        QRectF expected; // once the parent is 200 x 40
+    };
+    const Case cases[] = {
+        {"fills a zero-size parent", {}, {}, View::FlexibleWidth | View::FlexibleHeight, {0, 0, 200, 40}},
+        {"fills a parent of zero width", {0, 0, 0, 40}, {0, 0, 0, 40}, View::FlexibleWidth | View::FlexibleHeight,
+         {0, 0, 200, 40}},
+        {"keeps its right margin", {}, {-30, 0, 20, 0}, View::FlexibleLeftMargin | View::FlexibleHeight,
+         {170, 0, 20, 40}},
+        {"already as wide as the parent becomes", {}, {0, 0, 200, 0}, View::FlexibleWidth | View::FlexibleHeight,
+         {0, 0, 200, 40}},
+        {"no mask stays", {}, {5, 5, 10, 10}, View::AutoresizingNone, {5, 5, 10, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        View parent(c.parentBefore);
+        auto *child = new View(&parent);
+        child->setAutoresizingMask(c.mask);
+        child->setFrame(c.child);
+        parent.setFrame(QRectF(0, 0, 200, 40));
+        EXPECT_EQ(child->frame(), c.expected);
+        // Back to nothing and out again: the same frame, not a drifted one.
+        parent.setFrame(QRectF());
+        parent.setFrame(QRectF(0, 0, 200, 40));
+        EXPECT_EQ(child->frame(), c.expected);
+    }
+}
+
 TEST(View, HitTestSkipsHiddenTransparentAndNonInteractiveViews)
 {
     View root(QRectF(0, 0, 200, 200));
