@@ -5,9 +5,11 @@
 #include "settings/ConfConstants.h"
 #include "collection/PreferencesContainer.h"
 #include "platform/foundation/Log.h"
+#include "model/CollectionItem.h"
 #include "settings/Presenter.h"
 #include "ui/containers/UiPresenter.h"
 
+#include <QDir>
 #include <mutex>
 
 namespace filvano::test {
@@ -86,6 +88,15 @@ public:
     using RecordOpsTest::username;
     using SyncTest::manager;
     using SyncTest::rows;
+
+    // runSynchronize() with the log lines it wrote.
+    bool runSynchronizeLogging(QStringList &lines)
+    {
+        platform::setLogSink([&lines](const QString &line) { lines.append(line); });
+        const bool told = runSynchronize();
+        platform::setLogSink({});
+        return told;
+    }
 
     void SetUp() override
     {
@@ -438,10 +449,7 @@ TEST_F(FaultMatrixTest, ACoverThatIsNotAnImageLeavesTheTitleWithoutIt)
             service->addImage(QStringLiteral("d5002-front-%1.jpg").arg(size), bytes);
         service->addTitleFromAnotherDevice(username, QStringLiteral("D5002"));
         QStringList lines;
-        platform::setLogSink([&lines](const QString &line) { lines.append(line); });
-        const bool told = runSynchronize();
-        platform::setLogSink({});
-        EXPECT_FALSE(told) << alerts.join(u',').toStdString();
+        EXPECT_FALSE(runSynchronizeLogging(lines)) << alerts.join(u',').toStdString();
         EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
         EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
         EXPECT_TRUE(lines.filter(service->imageUrl(QStringLiteral("d5002-front-"))).size() >= 1)
@@ -449,41 +457,64 @@ TEST_F(FaultMatrixTest, ACoverThatIsNotAnImageLeavesTheTitleWithoutIt)
         service->removeTitleFromAnotherDevice(username, QStringLiteral("D5002"));
         runSynchronize();
         ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 0);
+        // A title added again would find this run's cover file.
+        QDir(CollectionItem::itemCoversDirectoryPathForId(QStringLiteral("D5002"))).removeRecursively();
     }
 }
 
-// A cover the image host answered with 404 used to fail the add like a lost connection, so the
-// title never arrived and every later run ended with "Synchronization Error".
-TEST_F(FaultMatrixTest, ACoverTheHostDoesNotServeLeavesTheTitleWithoutItUntilItIs)
+// A cover the image host answered with 404, a reset connection, an empty 200 or an endless
+// body used to fail the add like a lost connection, so the title never arrived and every later
+// run ended with "Synchronization Error".
+TEST_F(FaultMatrixTest, ACoverThatFailsInTransitLeavesTheTitleWithoutItUntilItArrives)
 {
+    using ImageFault = FakeTitleService::ImageFault;
+    struct Case {
+        const char *name;
+        int status;
+        ImageFault fault;
+    };
+    const Case cases[] = {{"404", 404, ImageFault::None},
+                          {"connection reset", 200, ImageFault::Drop},
+                          {"empty 200", 200, ImageFault::EmptyBody},
+                          {"larger than any cover", 200, ImageFault::Oversize}};
     settings().defs().setValue(QStringLiteral("SyncUpdateProfiles"), true);
     settings().setSynchronizationCoverSize(3);
     // The title has a front cover only.
     QStringList covers;
     for (int size = 0; size <= 3; ++size)
         covers.append(QStringLiteral("d5002-front-%1.jpg").arg(size));
-    for (const QString &cover : covers)
-        service->setImageStatus(cover, 404);
-    service->addTitleFromAnotherDevice(username, QStringLiteral("D5002"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &cover : covers) {
+            service->setImageStatus(cover, c.status);
+            service->setImageFault(cover, c.fault);
+        }
+        service->addTitleFromAnotherDevice(username, QStringLiteral("D5002"));
 
-    QStringList lines;
-    platform::setLogSink([&lines](const QString &line) { lines.append(line); });
-    const bool told = runSynchronize();
-    platform::setLogSink({});
-    EXPECT_FALSE(told) << alerts.join(u',').toStdString();
-    ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
-    EXPECT_LT(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 0);
-    EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
-    EXPECT_FALSE(lines.filter(service->imageUrl(QStringLiteral("d5002-front-3.jpg"))).isEmpty())
-        << lines.join(u'\n').toStdString();
+        QStringList lines;
+        EXPECT_FALSE(runSynchronizeLogging(lines)) << alerts.join(u',').toStdString();
+        ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
+        EXPECT_LT(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 0);
+        EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
+        EXPECT_FALSE(lines.filter(service->imageUrl(QStringLiteral("d5002-front-3.jpg"))).isEmpty())
+            << lines.join(u'\n').toStdString();
 
-    // Served again: the next run that compares the lists fetches it.
-    for (const QString &cover : covers)
-        service->setImageStatus(cover, 200);
-    runSynchronize(true);
-    EXPECT_EQ(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 3);
-    for (const QString &alert : alerts)
-        EXPECT_EQ(alert, QStringLiteral("Already Synchronized"));
+        // Served again: the next run that compares the lists fetches it.
+        for (const QString &cover : covers) {
+            service->setImageStatus(cover, 200);
+            service->setImageFault(cover, ImageFault::None);
+        }
+        runSynchronize(true);
+        EXPECT_EQ(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 3);
+        for (const QString &alert : alerts)
+            EXPECT_EQ(alert, QStringLiteral("Already Synchronized"));
+
+        service->removeTitleFromAnotherDevice(username, QStringLiteral("D5002"));
+        runSynchronize();
+        ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 0);
+        // A title added again would find this run's cover file.
+        QDir(CollectionItem::itemCoversDirectoryPathForId(QStringLiteral("D5002"))).removeRecursively();
+    }
 }
 
 // A title the service lists but cannot give used to end every run with an error, so the titles
