@@ -219,6 +219,12 @@ QString ScreenHarness::screenshotPath(const QString &name, Device device, Theme 
            + (theme == Theme::Black ? u"-black" : u"-white") + QStringLiteral(".png");
 }
 
+::testing::AssertionResult ScreenHarness::layoutIsSound(const QList<LayoutExemption> &exemptions)
+{
+    settle();
+    return filvano::test::layoutIsSound(*m_window, exemptions);
+}
+
 QString ScreenHarness::saveScreenshot(const QString &name)
 {
     settle();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "LayoutCheck.h"
+
 #include "platform/views/Window.h"
 
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -84,6 +87,9 @@ public:
     void advance(int milliseconds) { ControlledClock::advance(milliseconds); }
     // Runs the clock until nothing moves, then the main queue.
     void settle();
+
+    // The layout check on the settled window: what a person sees is where it belongs.
+    ::testing::AssertionResult layoutIsSound(const QList<LayoutExemption> &exemptions = {});
 
     // Writes <build>/screenshots/<name>-<phone|phone-small|tablet>-<white|black>.png and returns its path.
     QString saveScreenshot(const QString &name);
