@@ -88,6 +88,10 @@ public:
     using RecordOpsTest::username;
     using SyncTest::manager;
     using SyncTest::rows;
+    using FullSyncTest::runOperation;
+    using FullSyncTest::runSynchronize;
+    using FullSyncTest::runAdd;
+    using FullSyncTest::storedDisc;
 
     // runSynchronize() with the log lines it wrote.
     bool runSynchronizeLogging(QStringList &lines)
@@ -112,14 +116,6 @@ public:
         ASSERT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
     }
 
-    // Doubled rows show as repeated ids.
-    static QStringList localIds()
-    {
-        const QString joined = scalar(QStringLiteral("select group_concat(id_on_server, ',') from "
-                                                     "(select id_on_server from disc_items order by id_on_server)"))
-                                   .toString();
-        return joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
-    }
     QStringList serviceIds() const { return sorted(service->account(username).discTitles); }
 
     static QStringList localFilterUuids()
@@ -142,52 +138,11 @@ public:
     }
     static bool filtersUnuploaded() { return settings().unuploadedPreferencesFlagsInfo().value(filtersType).toBool(); }
 
-    static CollectionItemPtr storedDisc(const QString &id)
-    {
-        auto disc = DiscItem::discTitleWithServiceId(id);
-        const auto loaded = offMain([&] { return disc->loadFromDatabase(); });
-        EXPECT_TRUE(loaded.ok()) << loaded.error().toString().toStdString();
-        return disc;
-    }
     static QDateTime dataChanged(const QString &id)
     {
         return storedDisc(id)->dateValue(QStringLiteral("data_changed"));
     }
 
-    // Queues one operation as a single-title request does; true when it ended with an alert.
-    bool runOperation(const std::shared_ptr<FVNetworkOperation> &operation)
-    {
-        alerts.clear();
-        manager().runControl().queueOperations({operation});
-        waitForIdle();
-        return !alerts.isEmpty();
-    }
-
-    bool runSynchronize(bool full = false)
-    {
-        alerts.clear();
-        synchronize(false, full);
-        return !alerts.isEmpty();
-    }
-
-    // Adds through the task the add screens use; true when it failed.
-    bool runAdd(const QString &id)
-    {
-        std::optional<bool> failed;
-        std::mutex mutex;
-        manager().runValues().taskManager()->addToCollection({DiscItem::discTitleWithServiceId(id)})
-            .addCompletion(nullptr, [&](const auto &, const auto &result) {
-                std::lock_guard lock(mutex);
-                failed = result.isFailure();
-            });
-        const bool done = platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&] {
-            std::lock_guard lock(mutex);
-            return failed.has_value();
-        });
-        EXPECT_TRUE(done);
-        waitForIdle();
-        return done && *failed;
-    }
 
     QDateTime changed = QDateTime(QDate(2023, 7, 1), QTime(9, 30), QTimeZone::utc());
 };
@@ -515,6 +470,29 @@ TEST_F(FaultMatrixTest, ACoverThatFailsInTransitLeavesTheTitleWithoutItUntilItAr
         // A title added again would find this run's cover file.
         QDir(CollectionItem::itemCoversDirectoryPathForId(QStringLiteral("D5002"))).removeRecursively();
     }
+}
+
+// A report of 531 titles the service could not give named every id in one alert, whose OK
+// button ended off-screen: it says how many and names the first few.
+TEST_F(FaultMatrixTest, ManySkippedTitlesAreCountedAndTheFirstFewNamed)
+{
+    QStringList unloadable;
+    for (int index = 0; index < 8; ++index)
+        unloadable << QStringLiteral("-%1").arg(index + 1);
+    for (const QString &id : unloadable) {
+        service->addUnloadableDiscTitle(id);
+        service->addTitleFromAnotherDevice(username, id);
+    }
+    alertMessages.clear();
+    runSynchronize();
+    ASSERT_EQ(alerts, QStringList{QStringLiteral("Some Titles Were Skipped")});
+    const QString message = alertMessages.value(0);
+    EXPECT_TRUE(message.contains(QStringLiteral("8 titles"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("and 3 more"))) << message.toStdString();
+    int named = 0;
+    for (const QString &id : unloadable)
+        named += message.contains(QStringLiteral(" ") + id + QStringLiteral(",")) || message.contains(id + QStringLiteral(" and")) ? 1 : 0;
+    EXPECT_EQ(named, 5) << message.toStdString();
 }
 
 // A title the service lists but cannot give used to end every run with an error, so the titles
