@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -96,10 +97,11 @@ protected:
         waitForIdle();
         FVNetworkManager::resetSharedManager();
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
+        // The catalogue first: closing it waits for a list rebuild that still reads the settings.
+        VOVovazuduZeridav::resetSharedManager();
         platform::SettingsStore::resetStandard();
         UserDefaultsManager::resetSharedManager();
         platform::Paths::setDataRoot(root);
-        VOVovazuduZeridav::resetSharedManager();
     }
 
     // A synchronisation under the fault (none: a clean one).
@@ -251,7 +253,11 @@ protected:
         child.setArguments({QStringLiteral("--gtest_filter=SyncSoakChild.OneSynchronisation")});
         child.start();
         ASSERT_TRUE(child.waitForStarted(10000));
-        service->peer().waitForRequests(base + requests, std::chrono::seconds(20));
+        // Until the service had that many of its requests, or it ended by itself first.
+        const QDeadlineTimer deadline(std::chrono::seconds(20));
+        while (child.state() == QProcess::Running && service->peer().requestCount() < base + requests
+               && !deadline.hasExpired())
+            child.waitForFinished(10);
         if (child.state() == QProcess::Running) {
             child.kill();
             ++m_figures.kills;
@@ -338,10 +344,8 @@ protected:
             const int device = int(m_random() % 2);
             useDevice(device);
             editOnce(round);
-            // Now and then the device's program dies in the middle of a synchronisation (with
-            // FILVANO_SOAK_KILLS set: these rounds still end the soak now and then with a crash
-            // or a hang of the soak itself, not yet understood).
-            if (m_random() % 4 == 0 && qEnvironmentVariableIsSet("FILVANO_SOAK_KILLS")) {
+            // Now and then the device's program dies in the middle of a synchronisation.
+            if (m_random() % 4 == 0 && qEnvironmentVariable("FILVANO_SOAK_KILLS") != QLatin1String("0")) {
                 synchronizeAndKill(device);
                 compareAfterKill();
             }
@@ -389,7 +393,7 @@ private:
 };
 
 // A few dozen rounds in the suite; FILVANO_SOAK_ROUNDS and FILVANO_SOAK_SEED run it longer or
-// replay a seed, FILVANO_SOAK_KILLS adds the kills (bench/soak passes them on).
+// replay a seed; FILVANO_SOAK_KILLS=0 leaves the kills out.
 TEST_F(SyncSoakTest, TwoDevicesAndTheServiceAgreeAfterEveryRound)
 {
     const auto seed = quint32(environmentNumber("FILVANO_SOAK_SEED", 20261219));
@@ -405,10 +409,10 @@ TEST(SyncSoakChild, OneSynchronisation)
     const QString root = qEnvironmentVariable("FILVANO_SOAK_CHILD_ROOT");
     if (root.isEmpty())
         GTEST_SKIP() << "run by the soak as the program it kills";
+    VOVovazuduZeridav::resetSharedManager();
     platform::SettingsStore::resetStandard();
     UserDefaultsManager::resetSharedManager();
     platform::Paths::setDataRoot(root);
-    VOVovazuduZeridav::resetSharedManager();
     ServiceConfiguration::reset();
     ServiceConfiguration::setEndpoint(QUrl(qEnvironmentVariable("FILVANO_SOAK_CHILD_ENDPOINT")));
     ServiceConfiguration::setApplicationId(FakeTitleService::applicationId);
