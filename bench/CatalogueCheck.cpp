@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <ctime>
+#include <sqlite3.h>
 
 namespace {
 
@@ -35,6 +36,23 @@ int main(int argc, char *argv[])
         return 1;
     std::printf("catalogue file: %.1f MB\n", QFileInfo(VOVovazuduZeridav::databaseFilePath()).size() / (1024.0 * 1024.0));
 
+    // The whole check without its time budget, and its pieces alone.
+    CatalogueCheck::setTimeBudgetForTesting(std::chrono::minutes(10));
+    catalogue_generator::measure("whole check, no budget", 5, [] { return qint64(CatalogueCheck::check().ok()); });
+    for (const char *sql : {"SELECT count(*) FROM dbstat", "PRAGMA quick_check", "PRAGMA quick_check(disc_items)"})
+        catalogue_generator::measure(sql, 5, [sql] {
+            qint64 rows = 0;
+            VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+            (void)db.executeSQLQuery([&] {
+                sqlite3_stmt *statement = nullptr;
+                sqlite3_prepare_v2(db.sqliteDatabase(), sql, -1, &statement, nullptr);
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    ++rows;
+                sqlite3_finalize(statement);
+            });
+            return rows;
+        });
+    CatalogueCheck::setTimeBudgetForTesting(CatalogueCheck::defaultTimeBudget);
     catalogue_generator::measure("quick check, warm", 9, [] { return qint64(CatalogueCheck::check().ok()); });
     catalogue_generator::measure("quick check, reopened", 9, [] {
         VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();

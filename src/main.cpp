@@ -44,6 +44,7 @@ int main(int argc, char *argv[])
         return ResourceCheck::run();
     const QStringList urls = parser.positionalArguments();
 
+    platform::Paths::keepPrivate();
     platform::Paths::documentsDirectory();
     // One program per data root: a later start hands its URLs to the running one and ends.
     platform::SingleInstance instance(platform::SingleInstance::serverNameForDataRoot(platform::Paths::dataRoot()));

@@ -3,6 +3,7 @@
 #include "account/FacebookSessionManager.h"
 #include "account/LoginManager.h"
 #include "app/CrashReporter.h"
+#include "app/StartupCatalogueCheck.h"
 #include "platform/devices/TwitterKit.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/BundleInfo.h"
@@ -111,6 +112,11 @@ bool FilvanoAppDelegate::didFinishLaunchingWithOptions(const QVariantMap &option
     m_window->makeKeyAndVisible();
     if (application)
         application->setMainWindow(m_window.get());
+    launchStep("watchCatalogueDamage");
+    // Damage met after the start's check: the user chooses the way back, then the list shows
+    // the catalogue that took its place.
+    StartupCatalogueCheck::installLaterDamageHandler(
+        [] { VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion(); });
     launchStep("fillDefaults");
     UserDefaultsManager::fillDefaultsWithStandartValuesIfNeeded();
     launchStep("setupTheme");

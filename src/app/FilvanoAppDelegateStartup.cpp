@@ -5,10 +5,10 @@
 
 #include "account/LoginManager.h"
 #include "app/StartupCatalogueCheck.h"
+#include "database/CatalogueCheck.h"
 #include "app/StartupScreens.h"
 #include "app/StartupSynchronizationCheck.h"
 #include "app/UpdateController.h"
-#include "database/CatalogueCheck.h"
 #include "database/DatabaseFolderCopy.h"
 #include "database/Updater.h"
 #include "database/VOVovazuduZeridav.h"
@@ -64,8 +64,6 @@ void FilvanoAppDelegate::buildStartupActionsWithCopy(bool copy)
         return;
     UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
     const bool needUpdate = Updater::needUpdate();
-    if (copy && !needUpdate)
-        (void)CatalogueCheck::keepLastGoodBackupIfDue();
     if (needUpdate)
         m_startupActions.append(updateDatabaseAction);
     m_startupActions.append(loadInitialDataAction);
@@ -94,8 +92,11 @@ void FilvanoAppDelegate::nextStartupAction()
         showLoginViewAnimated(true);
     else if (action == wellcomeAction)
         showWellcomeControllerAnimated(true);
-    else if (action == mainAction)
+    else if (action == mainAction) {
         showMainViewAnimated(true);
+        // The rest of the catalogue's check, once the window is up.
+        platform::DispatchQueue::global().async([] { (void)CatalogueCheck::checkWholeFile(); });
+    }
     else if (action == forceResyncAction)
         showForceResyncController();
     else if (action == copyDatabaseAction)

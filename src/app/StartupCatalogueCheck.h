@@ -14,4 +14,10 @@ public:
     // through the core's prompt hooks and `resume` runs on the main thread once a working
     // catalogue is in place.
     static bool checkBeforeStart(std::function<void()> resume);
+    // Damage met later, by any statement: the same question, unless it is already asked; nothing
+    // syncs meanwhile. `resume` runs once a working catalogue is in place.
+    static void installLaterDamageHandler(std::function<void()> resume);
+
+private:
+    static void askAboutDamage(std::function<void()> resume);
 };

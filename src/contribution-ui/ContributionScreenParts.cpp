@@ -45,12 +45,15 @@ void observeSyncOperations(QObject *screen, QList<platform::NotificationToken> &
 {
     platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
     const QPointer<QObject> alive(screen);
-    for (auto &[name, callback] : {std::pair{FVNetworkManager::syncOperationDidStartNotification, std::move(didStart)},
-                                   std::pair{FVNetworkManager::syncOperationDidStopNotification, std::move(didStop)}})
-        observers.append(center.addObserver(name, nullptr, [alive, callback](const platform::Notification &notification) {
+    // Named copies: clang before 16 cannot capture a structured binding.
+    for (const auto &entry : {std::pair{FVNetworkManager::syncOperationDidStartNotification, std::move(didStart)},
+                              std::pair{FVNetworkManager::syncOperationDidStopNotification, std::move(didStop)}}) {
+        const std::function<void(const platform::Notification &)> callback = entry.second;
+        observers.append(center.addObserver(entry.first, nullptr, [alive, callback](const platform::Notification &notification) {
             if (alive)
                 callback(notification);
         }));
+    }
 }
 
 platform::TableView *addTable(FVBaseViewController *screen, platform::TableViewDataSource *dataSource,

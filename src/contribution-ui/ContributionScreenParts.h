@@ -15,7 +15,7 @@ class FVBaseViewController;
 class QObject;
 
 namespace platform {
-class Notification;
+struct Notification;
 class NotificationToken;
 class TableView;
 class TableViewCell;

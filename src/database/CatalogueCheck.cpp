@@ -4,6 +4,7 @@
 #include "database/SqliteError.h"
 #include "database/Updater.h"
 #include "database/VOVovazuduZeridav.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
 
@@ -13,11 +14,33 @@
 #include <QFileInfo>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
 
 std::atomic<bool> damaged{false};
+
+// While the check's own statements run (on a file it may be about to find damaged, or on the
+// copy), SQLite's reports are its to handle.
+std::atomic<int> ownStatements{0};
+struct OwnStatements {
+    OwnStatements() { ++ownStatements; }
+    ~OwnStatements() { --ownStatements; }
+    OwnStatements(const OwnStatements &) = delete;
+    OwnStatements &operator=(const OwnStatements &) = delete;
+};
+
+// Whether checkWholeFile ran on the catalogue opened now; held while it runs.
+std::mutex wholeFileMutex;
+bool wholeFileChecked = false;
+
+std::mutex handlerMutex;
+std::function<void()> &damageHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
 
 std::atomic<qint64> checkBudgetMs{CatalogueCheck::defaultTimeBudget.count()};
 
@@ -108,7 +131,15 @@ platform::Status copyWholeDatabase(sqlite3 *from, const QString &target)
                 rc = SQLITE_OK;
         }
     }
-    const QString message = SqliteError::text(to, rc);
+    QString message = SqliteError::text(to, rc);
+    // Only a copy that reads back whole replaces the last good one.
+    if (rc == SQLITE_OK) {
+        const auto checked = firstText(to, "PRAGMA quick_check");
+        if (!checked.ok() || checked.value() != QLatin1String("ok")) {
+            rc = SQLITE_CORRUPT;
+            message = checked.ok() ? checked.value() : checked.error().localizedDescription();
+        }
+    }
     sqlite3_close_v2(to);
     // Renamed into place only whole, so a failed copy never replaces the last good one.
     if (rc != SQLITE_OK || (QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(partial, target)) {
@@ -121,6 +152,10 @@ platform::Status copyWholeDatabase(sqlite3 *from, const QString &target)
 // The catalogue reopened from whatever file is in place now (the template when there is none).
 void reopen()
 {
+    {
+        std::lock_guard lock(wholeFileMutex);
+        wholeFileChecked = false;
+    }
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     db.closeSQLiteConnection();
     db.copyAndOpenDatabaseFile();
@@ -130,6 +165,7 @@ void reopen()
 
 platform::Status CatalogueCheck::check()
 {
+    OwnStatements own;
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     platform::Status status;
     (void)db.executeSQLQuery([&] { status = checkConnection(db.sqliteDatabase()); });
@@ -144,6 +180,51 @@ bool CatalogueCheck::isDamaged()
     return damaged;
 }
 
+void CatalogueCheck::setDamageHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(handlerMutex);
+    damageHandler() = std::move(handler);
+}
+
+platform::Status CatalogueCheck::checkWholeFile()
+{
+    std::lock_guard lock(wholeFileMutex);
+    if (damaged)
+        return checkError(Damaged, QStringLiteral("The catalogue is damaged"));
+    if (wholeFileChecked)
+        return {};
+    platform::Status status;
+    {
+        OwnStatements own;
+        VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+        (void)db.executeSQLQuery([&] {
+            const auto checked = firstText(db.sqliteDatabase(), "PRAGMA quick_check");
+            if (!checked.ok() || checked.value() != QLatin1String("ok"))
+                status = checked.ok() ? checkError(Damaged, checked.value()) : checked.error();
+        });
+    }
+    wholeFileChecked = true;
+    if (!status.ok())
+        reportDamageFound(SQLITE_CORRUPT, status.error().localizedDescription());
+    return status;
+}
+
+void CatalogueCheck::reportDamageFound(int sqliteCode, const QString &message)
+{
+    if (ownStatements > 0 || damaged.exchange(true))
+        return;
+    platform::logf("The catalogue is damaged (SQLite %@): %@", QString::number(sqliteCode), message);
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(handlerMutex);
+        handler = damageHandler();
+    }
+    // Called from inside SQLite, maybe on the database queue: the handler runs later, on the
+    // main queue, where it may close and replace the catalogue.
+    if (handler)
+        platform::DispatchQueue::main().async(std::move(handler));
+}
+
 void CatalogueCheck::setTimeBudgetForTesting(std::chrono::milliseconds budget)
 {
     checkBudgetMs = budget.count();
@@ -151,6 +232,10 @@ void CatalogueCheck::setTimeBudgetForTesting(std::chrono::milliseconds budget)
 
 void CatalogueCheck::forget()
 {
+    {
+        std::lock_guard lock(wholeFileMutex);
+        wholeFileChecked = false;
+    }
     damaged = false;
 }
 
@@ -176,18 +261,43 @@ QString CatalogueCheck::lastGoodBackupPath()
     return VOVovazuduZeridav::databaseFilePath() + QStringLiteral(".last-good");
 }
 
+std::optional<CatalogueCheck::BackupSummary> CatalogueCheck::lastGoodBackupSummary()
+{
+    const QFileInfo info(lastGoodBackupPath());
+    if (info.size() <= 0)
+        return std::nullopt;
+    OwnStatements own;
+    sqlite3 *copy = nullptr;
+    std::optional<BackupSummary> summary;
+    if (sqlite3_open_v2(QFile::encodeName(info.filePath()).constData(), &copy, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const auto titles = firstText(copy, "SELECT (SELECT count(*) FROM disc_items) + (SELECT count(*) FROM movie_items)"
+                                            " + (SELECT count(*) FROM serie_items)");
+        if (titles.ok())
+            summary = BackupSummary{info.lastModified(), titles.value().toLongLong()};
+    }
+    sqlite3_close_v2(copy);
+    return summary;
+}
+
 bool CatalogueCheck::hasLastGoodBackup()
 {
-    return QFileInfo(lastGoodBackupPath()).size() > 0;
+    const auto summary = lastGoodBackupSummary();
+    return summary && summary->titles > 0;
 }
 
 platform::Status CatalogueCheck::keepLastGoodBackupIfDue()
 {
-    if (damaged)
-        return checkError(Damaged, QStringLiteral("A damaged catalogue is never kept as the good copy"));
     const QFileInfo info(lastGoodBackupPath());
     if (info.exists() && info.lastModified().secsTo(QDateTime::currentDateTime()) < 24 * 3600)
         return {};
+    return keepLastGoodBackup();
+}
+
+platform::Status CatalogueCheck::keepLastGoodBackup()
+{
+    if (damaged)
+        return checkError(Damaged, QStringLiteral("A damaged catalogue is never kept as the good copy"));
+    OwnStatements own;
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     platform::Status status;
     (void)db.executeSQLQuery([&] { status = copyWholeDatabase(db.sqliteDatabase(), lastGoodBackupPath()); });
@@ -202,9 +312,10 @@ platform::Status CatalogueCheck::restoreLastGoodBackup()
         return checkError(NoBackup, QStringLiteral("There is no copy of the catalogue to restore"));
     VOVovazuduZeridav::sharedManager().closeSQLiteConnection();
     const QString file = VOVovazuduZeridav::databaseFilePath();
+    OwnStatements own;
     if ((QFile::exists(file) && !QFile::remove(file)) || !QFile::copy(lastGoodBackupPath(), file))
         return checkError(FileError, QStringLiteral("Can't put the copy of the catalogue in place"));
-    QFile(file).setPermissions(QFile(file).permissions() | QFileDevice::WriteOwner);
+    VOVovazuduZeridav::makeFilePrivate(file);
     reopen();
     if (const platform::Status checked = check(); !checked.ok())
         return checked;

@@ -2,8 +2,11 @@
 
 #include "platform/foundation/Error.h"
 
+#include <QDateTime>
 #include <QString>
 #include <chrono>
+#include <functional>
+#include <optional>
 
 // The start-up check of the catalogue file, and the two ways back from a damaged one. A damaged
 // file is never opened as a collection and never deleted: it is renamed aside, then either the
@@ -14,11 +17,22 @@ public:
     static inline const QString errorDomain = QStringLiteral("CatalogueCheck");
     enum ErrorCode : qint64 { Damaged = 1, NoBackup = 2, FileError = 3 };
 
-    // SQLite's quick check of the open catalogue (bounded: it stops at the first problem), and the
-    // main tables present, which an empty or foreign file lacks. Marks the catalogue damaged on
+    // The start's check of the open catalogue, bounded by the time budget: every page of every
+    // table and index read, SQLite's quick check of the title tables' records, and the main
+    // tables present, which an empty or foreign file lacks. Marks the catalogue damaged on
     // failure.
     static platform::Status check();
+    // SQLite's quick check of the whole file, every table's and index's records (about 135 ms
+    // at 10,000 titles, past the start's budget): run once per opened catalogue, right after
+    // the window is up and before the first synchronisation, on a background thread. Damage
+    // found goes the way of damage found later.
+    static platform::Status checkWholeFile();
     static bool isDamaged();
+    // Damage SQLite meets at any later time (SQLITE_CORRUPT, SQLITE_NOTADB from any statement)
+    // marks the catalogue damaged and calls the handler once, on the main queue, so the user
+    // gets the same choice as at start. Without a handler the catalogue is only marked.
+    static void setDamageHandler(std::function<void()> handler);
+    static void reportDamageFound(int sqliteCode, const QString &message);
     // How long the start waits on the pages' walk and the records' check; past it the check
     // stops and counts as passed. Tests that must see every damage on a loaded machine lift it.
     static constexpr std::chrono::milliseconds defaultTimeBudget{50};
@@ -31,9 +45,19 @@ public:
     static platform::Result<QString> setAside();
 
     // A copy of a catalogue that passed the check, made through SQLite's backup so it is
-    // consistent; refreshed when older than a day.
+    // consistent. It is taken after a synchronisation completed and after an upgrade, never from
+    // a damaged catalogue; the previous copy stays until the new one is complete and checked.
     static QString lastGoodBackupPath();
+    struct BackupSummary {
+        QDateTime date;   // when the copy was taken
+        qint64 titles = 0; // disc titles, movies and series
+    };
+    // What the copy holds; none when there is no readable copy.
+    static std::optional<BackupSummary> lastGoodBackupSummary();
+    // A copy worth restoring: one that holds titles.
     static bool hasLastGoodBackup();
+    static platform::Status keepLastGoodBackup();
+    // The same, only when there is no copy or it is older than a day.
     static platform::Status keepLastGoodBackupIfDue();
     // Puts the last good copy in place of the set-aside file, opens and checks it.
     static platform::Status restoreLastGoodBackup();

@@ -1,5 +1,6 @@
 #include "database/CatalogueProcessSettings.h"
 
+#include "database/CatalogueCheck.h"
 #include "platform/foundation/Log.h"
 
 #include <QString>
@@ -13,8 +14,23 @@
 
 std::atomic<bool> CatalogueProcessSettings::s_freedMemoryKept{false};
 
+namespace {
+
+// SQLite reports every error here, whichever statement met it: damage found long after the
+// start-up check reaches the same way back as damage found by it.
+void noteSqliteError(void *, int code, const char *message)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        CatalogueCheck::reportDamageFound(code, QString::fromUtf8(message ? message : ""));
+}
+
+} // namespace
+
 void CatalogueProcessSettings::apply()
 {
+    if (sqlite3_config(SQLITE_CONFIG_LOG, &noteSqliteError, nullptr) != SQLITE_OK)
+        platform::logLine(QStringLiteral("SQLite's error reports not installed (SQLite already started?)"));
     // Readers fetch on two threads at once; SQLite's memory statistics would make every
     // allocation of both wait on one global lock, and nothing reads them. Only possible before
     // SQLite starts.

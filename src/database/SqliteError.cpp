@@ -1,5 +1,9 @@
 #include "database/SqliteError.h"
 
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WriteError.h"
+
+#include <QVariantMap>
 #include <sqlite3.h>
 
 QString SqliteError::text(sqlite3 *db, int resultCode)
@@ -15,5 +19,14 @@ QString SqliteError::messageText(const char *message, int resultCode)
 
 platform::Error SqliteError::error(sqlite3 *db, int resultCode, const QString &domain, qint64 code)
 {
-    return platform::Error(domain, code, text(db, resultCode));
+    const int rc = resultCode != SQLITE_OK ? resultCode : db ? sqlite3_errcode(db) : SQLITE_OK;
+    const QVariantMap info{{QStringLiteral("sqliteCode"), rc}};
+    if ((rc & 0xff) == SQLITE_FULL) {
+        // The file's path and SQLite's words are for the log; the user is told what helps.
+        platform::logf("Can't write the catalogue %@: %@", db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString(),
+                       text(db, resultCode));
+        const platform::Error plain = platform::WriteError::noSpaceError(domain, code);
+        return platform::Error(domain, code, plain.localizedDescription(), {}, info);
+    }
+    return platform::Error(domain, code, text(db, resultCode), {}, info);
 }

@@ -1,5 +1,7 @@
 #include "database/Updater.h"
 
+#include "database/CatalogueCheck.h"
+
 #include "database/SqliteError.h"
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
@@ -265,6 +267,8 @@ platform::Status Updater::updateSynchronously()
     addMissingIndexes();
     markAllDone();
     QFile::remove(backupPath());
+    // A copy from before the upgrade would bring the old layout back.
+    (void)CatalogueCheck::keepLastGoodBackup();
     return platform::Status::success();
 }
 

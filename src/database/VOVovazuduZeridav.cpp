@@ -43,7 +43,7 @@ QString appendPath(const QString &folder, const QString &name)
 
 platform::Error sqliteError(sqlite3 *db, int rc)
 {
-    return platform::Error(QStringLiteral("DB"), -1, SqliteError::text(db, rc), {}, {{QStringLiteral("sqliteCode"), rc}});
+    return SqliteError::error(db, rc, QStringLiteral("DB"), -1);
 }
 
 bool isSuccessCode(int rc)
@@ -51,11 +51,7 @@ bool isSuccessCode(int rc)
     return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
-// Makes a copied file writable by us; a template installed read-only would otherwise stay so.
-void makeOwnerWritable(const QString &path)
-{
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
-}
+
 
 } // namespace
 
@@ -181,7 +177,7 @@ bool VOVovazuduZeridav::copyAndOpenDatabaseFile()
         if (templatePath.isEmpty() || !QFile::copy(templatePath, file))
             qWarning("Can't copy the template catalogue \"%s\" to %s", qPrintable(templatePath), qPrintable(file));
         else
-            makeOwnerWritable(file);
+            makeFilePrivate(file);
     }
     qInfo("DB file path = %s", qPrintable(file));
     platform::Paths::excludeFromBackup(folder);
@@ -534,4 +530,11 @@ QString VOVovazuduZeridav::getRandomId()
         }
     });
     return id;
+}
+
+void VOVovazuduZeridav::makeFilePrivate(const QString &path)
+{
+    // A copied file keeps its source's mode: a template installed read-only would stay so, and
+    // one readable by all would show the user's data to every account on the machine.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }

@@ -73,6 +73,8 @@ public:
     static QString dbFolderPath();      // documents + ".Database"
     static QString coversDirPath();     // dbFolderPath + "CoversFolder"
     static QString databaseFilePath();  // dbFolderPath + "movies.sqlite"
+    // Owner read and write only: the catalogue holds the user's loans, ratings and names.
+    static void makeFilePrivate(const QString &path);
 
     VOVovazuduZeridav();
     ~VOVovazuduZeridav();

@@ -43,8 +43,13 @@ platform::Result<QByteArray> CoverDownload::coverData(const QUrl &url)
     Toolbox::setNetworkActivityIndicatorVisibleInMainThread(false);
     if (!data && isNotServed(data.error()))
         return data.error();
-    if (!data || data.value().isEmpty())
-        return noCoverDataError();
+    if (!data || data.value().isEmpty()) {
+        // What went wrong stays with the error for the log; the user reads the plain text.
+        platform::Error error = noCoverDataError();
+        const QString reason = data ? QStringLiteral("no bytes") : data.error().localizedDescription();
+        return platform::Error(error.domain(), error.code(), error.localizedDescription(),
+                               error.localizedRecoverySuggestion(), {{reasonKey, reason}});
+    }
     return data;
 }
 

@@ -30,6 +30,8 @@ public:
     // The error of bytes that are no image: it names the title for the support address.
     static platform::Error brokenCoverError(const QString &serviceId);
     static platform::Error noCoverDataError();
+    // Why no bytes came (a transfer's own text), in the user info of coverData's error.
+    static inline const QString reasonKey = QStringLiteral("reason");
     // The image host answered, but with a status outside 2xx instead of the cover: the fetch
     // gives this error, which coverData passes on, so a caller can keep the title without it.
     // Reads to the user as any cover that could not be loaded; "status" in the user info.

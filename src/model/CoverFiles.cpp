@@ -5,11 +5,14 @@
 #include "model/CoverDownload.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WriteError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QVariant>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -123,17 +126,20 @@ platform::Status CoverFiles::saveCover(const QImage &image, bool front)
         return platform::Error(CoverDownload::fileErrorDomain, CoverDownload::InvalidName,
                                QStringLiteral("No cover folder for the title id '%1'").arg(id));
     if (!QDir().mkpath(folder))
-        return platform::Error(CoverDownload::fileErrorDomain, CoverDownload::WriteFailed,
-                               QStringLiteral("Can't create the folder %1").arg(folder));
+        return platform::WriteError::error(CoverDownload::fileErrorDomain, CoverDownload::WriteFailed,
+                                           QStringLiteral("the cover folder"), folder,
+                                           QString::fromLocal8Bit(std::strerror(errno)), errno);
     const QString path = coverPathForServiceId(id, type, saveSize(front));
 
     // The new file replaces the old one in a single rename, so a failed write keeps the old
     // cover; a size of -1 (or no image) means the side has no cover.
     if (!image.isNull() && !path.isEmpty()) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", kCoverJpegQuality) || !file.commit())
-            return platform::Error(CoverDownload::fileErrorDomain, CoverDownload::WriteFailed,
-                                   QStringLiteral("Can't write the cover %1: %2").arg(path, file.errorString()));
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", kCoverJpegQuality) || !file.commit()) {
+            const int savedErrno = errno;
+            return platform::WriteError::error(CoverDownload::fileErrorDomain, CoverDownload::WriteFailed,
+                                               QStringLiteral("the cover"), path, file.errorString(), savedErrno);
+        }
     }
     // A record keeps one file per side: the size in its name tells which size is on disk.
     for (qint64 other = 0; other <= 3; ++other) {

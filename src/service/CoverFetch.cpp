@@ -10,7 +10,7 @@
 void CoverFetch::install()
 {
     CoverDownload::setFetch([](const QUrl &url, int attempts) -> platform::Result<QByteArray> {
-        auto data = HTTPTransport::dataWithContentsOfURL(url, attempts);
+        auto data = HTTPTransport::dataWithContentsOfURL(url, attempts, HTTPTransport::maxCoverReplySize);
         // A host that answers without the cover is no network failure.
         if (!data && data.error().is(HTTPTransport::errorDomain, HTTPTransport::BadStatus))
             return CoverDownload::notServedError(data.error().userInfo().value(HTTPTransport::statusKey).toLongLong());

@@ -63,7 +63,7 @@ platform::Result<QByteArray> HTTPTransport::sendSynchronousRequest(const HTTPReq
     return perform(request);
 }
 
-platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request, Peer peer)
+platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request, Peer peer, qsizetype limit)
 {
     const bool device = peer == Peer::Device;
     ensureCurlInitialised();
@@ -73,6 +73,7 @@ platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request, 
 
     const QByteArray url = request.url.toEncoded();
     Download download;
+    download.limit = limit;
     if (device)
         download.limit = maxDeviceReplySize;
     else if (peer == Peer::Image)
@@ -139,24 +140,24 @@ platform::Result<QByteArray> HTTPTransport::perform(const HTTPRequest &request, 
     return download.data;
 }
 
-platform::Result<QByteArray> HTTPTransport::sendSynchronousRequestWithURL(const QUrl &url)
+platform::Result<QByteArray> HTTPTransport::sendSynchronousRequestWithURL(const QUrl &url, qsizetype limit)
 {
     if (!ServiceConfiguration::isAcceptableReplyURL(url))
         return platform::Error(errorDomain, InsecureURL,
                                QStringLiteral("Only https to a host off this machine may be fetched"));
     HTTPRequest request;
     request.url = url;
-    return perform(request);
+    return perform(request, Peer::Service, limit);
 }
 
-platform::Result<QByteArray> HTTPTransport::dataWithContentsOfURL(const QUrl &url, int attempts)
+platform::Result<QByteArray> HTTPTransport::dataWithContentsOfURL(const QUrl &url, int attempts, qsizetype limit)
 {
     platform::Result<QByteArray> result = platform::Error(errorDomain, Failed);
     for (int attempt = 0; attempt < qMax(1, attempts); ++attempt) {
         if (attempt > 0)
             platform::logLine(QStringLiteral("Bad connection, retrying..."));
-        result = sendSynchronousRequestWithURL(url);
-        if (result.ok())
+        result = sendSynchronousRequestWithURL(url, limit);
+        if (result.ok() || result.error().is(errorDomain, ReplyTooLarge))
             break;
     }
     return result;

@@ -42,11 +42,16 @@ public:
 
     // A command to the service endpoint.
     static platform::Result<QByteArray> sendSynchronousRequest(const HTTPRequest &request);
-    // A GET of a URL a reply named.
-    static platform::Result<QByteArray> sendSynchronousRequestWithURL(const QUrl &url);
+    // A GET of a URL a reply named, refused past `limit` bytes.
+    static platform::Result<QByteArray> sendSynchronousRequestWithURL(const QUrl &url,
+                                                                      qsizetype limit = maxReplySize);
     // GET with up to `attempts` tries (at least one), logging "Bad connection, retrying..."
-    // before each retry. Downloads only read, so every failure may be retried.
-    static platform::Result<QByteArray> dataWithContentsOfURL(const QUrl &url, int attempts);
+    // before each retry. Downloads only read, so every failure may be retried; a reply past
+    // `limit` would be as large the next time, so it is not.
+    static platform::Result<QByteArray> dataWithContentsOfURL(const QUrl &url, int attempts,
+                                                              qsizetype limit = maxReplySize);
+    // No cover the service draws comes near it; a larger one is refused as it arrives.
+    static constexpr qsizetype maxCoverReplySize = 16 * 1024 * 1024;
 
     // A GET of a device on the local network (a media center, a player) at an address the user
     // or discovery gave: plain http to an IP address only, no redirect followed, a reply of at
@@ -68,5 +73,6 @@ public:
 
 private:
     enum class Peer { Service, Device, Image };
-    static platform::Result<QByteArray> perform(const HTTPRequest &request, Peer peer = Peer::Service);
+    static platform::Result<QByteArray> perform(const HTTPRequest &request, Peer peer = Peer::Service,
+                                                qsizetype limit = maxReplySize);
 };

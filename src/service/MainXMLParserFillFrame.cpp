@@ -1,15 +1,47 @@
 #include "service/MainXMLParserFillFrame.h"
 
+#include "platform/foundation/Log.h"
+
+#include <QTextBoundaryFinder>
+
+qsizetype MainXMLParserFillFrame::maxTextLength(const QString &key)
+{
+    return key.contains(QLatin1String("description")) || key.contains(QLatin1String("notes")) ? maxLongTextLength
+                                                                                             : maxShortTextLength;
+}
+
+QString MainXMLParserFillFrame::cutAtCharacterBoundary(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(length);
+    if (!characters.isAtBoundary())
+        characters.toPreviousBoundary();
+    return text.left(qMax<qsizetype>(0, characters.position()));
+}
+
 void MainXMLParserFillFrame::setContainerValue(QVariantMap &map, const QString &key,
                                                const QVariant &value)
 {
     const bool empty = !value.isValid()
                        || (value.typeId() == QMetaType::QVariantList && value.toList().isEmpty())
                        || (value.typeId() == QMetaType::QVariantMap && value.toMap().isEmpty());
-    if (empty)
+    if (empty) {
         map.remove(key);
-    else
-        map.insert(key, value);
+        return;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        const qsizetype cap = maxTextLength(key);
+        if (const QString text = value.toString(); text.size() > cap) {
+            const QString cut = cutAtCharacterBoundary(text, cap);
+            platform::logf("The service's %@ of %@ characters was cut to %@", key, QString::number(text.size()),
+                           QString::number(cut.size()));
+            map.insert(key, cut);
+            return;
+        }
+    }
+    map.insert(key, value);
 }
 
 QList<XMLNode> MainXMLParserFillFrame::nodes(const XMLNode &context, const QString &xpath)

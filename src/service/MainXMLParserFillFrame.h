@@ -20,8 +20,16 @@ public:
     bool failed() const { return !m_error.isNull(); }
     const platform::Error &error() const { return m_error; }
 
-    // Set-or-remove: an invalid value, an empty list or an empty map removes the key.
+    // Set-or-remove: an invalid value, an empty list or an empty map removes the key. A text
+    // longer than its key's cap is cut at a character boundary (and logged), so a runaway
+    // field can never freeze the screens that show it.
     static void setContainerValue(QVariantMap &map, const QString &key, const QVariant &value);
+    // Descriptions and notes; every other text is far shorter.
+    static constexpr qsizetype maxLongTextLength = 256 * 1024;
+    static constexpr qsizetype maxShortTextLength = 8 * 1024;
+    static qsizetype maxTextLength(const QString &key);
+    // The text cut to at most `length` UTF-16 units, never inside a character.
+    static QString cutAtCharacterBoundary(const QString &text, qsizetype length);
     void set(const QString &key, const QVariant &value) { setContainerValue(m_data, key, value); }
     bool has(const QString &key) const { return m_data.contains(key); }
 

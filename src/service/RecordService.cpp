@@ -233,16 +233,18 @@ platform::Status RecordService::downloadCover(CollectionItem &item, qint64 size,
     // Decoding keeps Qt's allocation limit, so a header claiming a giant picture fails fast.
     const QImage loaded = bytes ? QImage::fromData(bytes.value()) : QImage();
     item.sendCoverLoadedAnalyticsEventWithUrl(url, loaded.isNull() ? QSizeF() : QSizeF(loaded.size()));
-    if (!bytes && CoverDownload::isNotServed(bytes.error())) {
-        // The host lost the file or refuses it for now: the title is kept without this cover,
-        // and its covers stamp is cleared so the next comparing synchronisation asks again.
-        platform::logf("Cover of %@ not served (HTTP status %@), left out: %@", id,
-                       bytes.error().userInfo().value(CoverDownload::statusKey).toString(), url.toString());
+    if (!bytes) {
+        // Whatever kept the cover from arriving (a status, a reset, no bytes, too many) belongs
+        // to this one picture: the title is kept without it, and its covers stamp is cleared so
+        // the next comparing synchronisation asks again.
+        const platform::Error &error = bytes.error();
+        const QString why = CoverDownload::isNotServed(error)
+            ? QStringLiteral("HTTP status ") + error.userInfo().value(CoverDownload::statusKey).toString()
+            : error.userInfo().value(CoverDownload::reasonKey, error.localizedDescription()).toString();
+        platform::logf("Cover of %@ not loaded (%@), left out: %@", id, why, url.toString());
         item.setDataValue(QVariant(), QStringLiteral("covers_changed"));
         return {};
     }
-    if (!bytes)
-        return bytes.error();
     if (loaded.isNull()) {
         // Bytes that are no image would fail every later run the same way: the title is kept
         // without this cover, as when the service names none.

@@ -80,6 +80,13 @@ void FullSynchronization::synchronizeCollectionSilent(bool silent)
 void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
 {
     m_manager.runControl().startSync();
+    // The part of the catalogue's check the start left for later comes first: no run compares
+    // against a damaged file. Found damaged, the user is asked as at start.
+    if (!CatalogueCheck::checkWholeFile().ok()) {
+        platform::logLine(QStringLiteral("No synchronization while the catalogue is damaged"));
+        m_manager.runControl().endWholeCollectionJobWithError(std::nullopt);
+        return;
+    }
     m_manager.runValues().setActivity(platform::localized(QStringLiteral("Connecting to server...")));
     m_manager._postActivityChanged();
 
@@ -187,6 +194,7 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
             settings.setSynchronizedTimestamp(serviceStamp);
             settings.setForceSyncWithProfilesUpdate(false);
             settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
+            (void)CatalogueCheck::keepLastGoodBackupIfDue();
         }
         m_manager.runControl().endWholeCollectionJobWithError(removalsHeld ? std::nullopt
                                                               : std::optional(FVNetworkManager::syncedError()),

@@ -1,5 +1,6 @@
 #include "sync/SyncRunControl.h"
 
+#include "database/CatalogueCheck.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -88,6 +89,8 @@ void SyncRunControl::runEndStep(const EndRequest &request)
         settings.setSynchronizedTimestamp(timestamp);
         settings.setForceSyncWithProfilesUpdate(false);
         settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
+        // What the account holds is now on this device: the copy worth restoring.
+        (void)CatalogueCheck::keepLastGoodBackup();
     }
     settings.defs().synchronize();
 
@@ -149,11 +152,22 @@ void SyncRunControl::reportSkippedTitles(const QStringList &skipped)
         }
     if (fresh.isEmpty())
         return;
+    // Hundreds of ids would be no message: the count and the first few, every id in the log.
+    constexpr qsizetype shown = 5;
+    platform::logf("Titles the service could not give: %@", fresh.join(QStringLiteral(", ")));
+    QString named = fresh.mid(0, shown).join(QStringLiteral(", "));
+    if (fresh.size() > shown)
+        named = platform::localized(QStringLiteral("%1 and %2 more")).arg(named).arg(fresh.size() - shown);
+    const QString message = fresh.size() == 1
+        ? platform::localized(QStringLiteral("The title service lists a title it could not give: %1. The next "
+                                             "synchronization tries it again."))
+              .arg(named)
+        : platform::localized(QStringLiteral("The title service lists %1 titles it could not give: %2. The next "
+                                             "synchronization tries them again."))
+              .arg(fresh.size())
+              .arg(named);
     const platform::Error error(FVNetworkManager::errorDomain, FVNetworkManager::skippedTitlesErrorCode,
-                                platform::localized(QStringLiteral("Some Titles Were Skipped")),
-                                platform::localized(QStringLiteral("The title service lists titles it could not "
-                                                                   "give: %1. The next synchronization tries them again."))
-                                    .arg(fresh.join(QStringLiteral(", "))));
+                                platform::localized(QStringLiteral("Some Titles Were Skipped")), message);
     ErrorAlert::showInAlertView(error);
 }
 

@@ -33,7 +33,8 @@ TEST_F(AppTest, LaunchRunsItsStepsInOrderOnAGreyWindowWithoutRoot)
     });
     EXPECT_TRUE(delegate->didFinishLaunchingWithOptions({}));
     EXPECT_EQ(steps, (QStringList{"handleCrashReportIfPending", "registerForPushNotifications", "startTwitterKit",
-                                  "resetBadge", "makeKeyWindow", "fillDefaults", "setupTheme", "showCrashReportOffer",
+                                  "resetBadge", "makeKeyWindow", "watchCatalogueDamage", "fillDefaults", "setupTheme",
+                                  "showCrashReportOffer",
                                   "startBonjourScanners",
                                   "startCastScan", "startAnalyticsSession", "buildStartupActions"}));
     EXPECT_TRUE(rootlessAndGrey);

@@ -12,23 +12,37 @@
 namespace filvano::test {
 namespace {
 
+// `genres` is the offset of a leaf page of the genres table, outside the title tables.
 struct Damage {
     const char *name;
-    std::function<void(QFile &file)> apply;
+    std::function<void(QFile &file, qint64 genres)> apply;
 };
 
 const Damage damages[] = {
-    {"TruncatedAtHalf", [](QFile &file) { file.resize(file.size() / 2); }},
+    {"TruncatedAtHalf", [](QFile &file, qint64) { file.resize(file.size() / 2); }},
     {"OverwrittenInTheMiddle",
-     [](QFile &file) {
+     [](QFile &file, qint64) {
          file.seek(file.size() / 2 / 4096 * 4096);
          file.write(QByteArray(16 * 4096, '\xa5'));
      }},
-    {"ZeroLength", [](QFile &file) { file.resize(0); }},
+    {"ZeroLength", [](QFile &file, qint64) { file.resize(0); }},
     {"NotSQLite",
-     [](QFile &file) {
+     [](QFile &file, qint64) {
          file.resize(0);
          file.write(QByteArray("Some notes the user once kept here, not a catalogue.\n").repeated(400));
+     }},
+    // Random bytes over the rows of the genres table used to pass the check, which read only the
+    // title tables' records.
+    {"GenresRowsOverwritten",
+     [](QFile &file, qint64 genres) {
+         QByteArray noise(1500, '\0');
+         quint32 state = 1;
+         for (char &byte : noise) {
+             state = state * 1103515245u + 12345u;
+             byte = char(state >> 16);
+         }
+         file.seek(genres + 2000);
+         file.write(noise);
      }},
 };
 
@@ -44,6 +58,7 @@ protected:
     void TearDown() override
     {
         CatalogueCheck::setTimeBudgetForTesting(CatalogueCheck::defaultTimeBudget);
+        CatalogueCheck::setDamageHandler({});
         UiPresenter::install();
         // A collection list rebuild still running would open a catalogue after the data root
         // is gone: one more rebuild, queued behind it, ends after it.
@@ -51,6 +66,30 @@ protected:
         VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&rebuilt] { rebuilt = true; });
         EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&rebuilt] { return rebuilt; }));
         AppTest::TearDown();
+    }
+
+    // The titles stored and synchronised, genres added and the last good copy taken; gives the
+    // offset of a leaf page of the genres (fillGenres).
+    qint64 storeSynchronizedCatalogue(const QStringList &titles)
+    {
+        for (const QString &id : titles)
+            storeDisc(id);
+        markSynchronized();
+        const qint64 genres = fillGenres();
+        EXPECT_TRUE(CatalogueCheck::keepLastGoodBackup().ok());
+        return genres;
+    }
+
+    // Genres enough for several pages, and the offset of one of its leaf pages.
+    static qint64 fillGenres()
+    {
+        EXPECT_TRUE(exec(QStringLiteral(
+                        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300) "
+                        "INSERT INTO genres (name) SELECT 'Genre number ' || x FROM n"))
+                        .ok());
+        const qint64 page = count(
+            QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'genres' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 1"));
+        return (page - 1) * count(QStringLiteral("PRAGMA page_size"));
     }
 
     struct Asked {
@@ -90,17 +129,16 @@ TEST_P(DamagedCatalogueTest, IsKeptAsideTheUserToldAndEitherWayOfBackWorks)
     const Damage &damage = damages[std::get<0>(GetParam())];
     const bool restore = std::get<1>(GetParam());
     const QStringList titles{QStringLiteral("D5001"), QStringLiteral("D5002")};
-    for (const QString &id : titles)
-        storeDisc(id);
-    markSynchronized();
-    ASSERT_TRUE(CatalogueCheck::keepLastGoodBackupIfDue().ok());
+    const qint64 genres = storeSynchronizedCatalogue(titles);
+    const qint64 held = count(QStringLiteral("select (select count(*) from disc_items) + (select count(*) from "
+                                             "movie_items) + (select count(*) from serie_items)"));
 
     VOVovazuduZeridav::resetSharedManager();
     QByteArray damagedBytes;
     {
         QFile file(VOVovazuduZeridav::databaseFilePath());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        damage.apply(file);
+        damage.apply(file, genres);
         file.close();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         damagedBytes = file.readAll();
@@ -110,13 +148,17 @@ TEST_P(DamagedCatalogueTest, IsKeptAsideTheUserToldAndEitherWayOfBackWorks)
     installRecordingPrompts();
 
     delegate->didFinishLaunchingWithOptions({});
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
-                                                   [this] { return logged(QStringLiteral("Perfoming: MAIN")); }));
+    // Damage the start's check leaves to the whole-file check is found once the window is up.
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this] {
+        return logged(QStringLiteral("Perfoming: MAIN")) && !asked.isEmpty() && !CatalogueCheck::isDamaged();
+    }));
 
     // Told once, with both ways back offered.
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().title, QStringLiteral("Catalogue Damaged"));
     EXPECT_TRUE(asked.first().message.contains(QStringLiteral("kept aside"))) << asked.first().message.toStdString();
+    // What the backup holds, so the user knows what Restore brings back.
+    EXPECT_TRUE(asked.first().message.contains(QStringLiteral("(%1 titles)").arg(held))) << asked.first().message.toStdString();
     EXPECT_EQ(asked.first().actions, (QStringList{QString::fromLatin1(StartupCatalogueCheck::restoreTitle),
                                                   QString::fromLatin1(StartupCatalogueCheck::freshTitle)}));
     // The damaged file is kept, byte for byte.
@@ -145,7 +187,7 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<int, bool>> &info
     return std::string(damages[std::get<0>(info.param)].name) + (std::get<1>(info.param) ? "_Restore" : "_Fresh");
 }
 
-INSTANTIATE_TEST_SUITE_P(FourDamages, DamagedCatalogueTest,
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedCatalogueTest,
                          ::testing::Combine(::testing::Range(0, int(std::size(damages))), ::testing::Bool()), caseName);
 
 // No synchronisation reads a catalogue found damaged until the user chose a way back.
@@ -169,6 +211,64 @@ TEST_F(AppTest, NoSynchronizationRunsOnADamagedCatalogue)
     ASSERT_TRUE(CatalogueCheck::setAside().ok());
     ASSERT_TRUE(CatalogueCheck::startFresh().ok());
     UiPresenter::install();
+}
+
+// The backup used to be copied at start, before the first synchronisation: for a user's first
+// day it held nothing, and Restore Backup, the default, put back an empty catalogue.
+TEST_F(DamagedCatalogueTest, ABackupThatHoldsNothingIsNotOffered)
+{
+    ASSERT_TRUE(CatalogueCheck::keepLastGoodBackup().ok());
+    ASSERT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, 0);
+    VOVovazuduZeridav::resetSharedManager();
+    {
+        QFile file(VOVovazuduZeridav::databaseFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.resize(0);
+    }
+    answer = QString::fromLatin1(StartupCatalogueCheck::freshTitle);
+    installRecordingPrompts();
+    delegate->didFinishLaunchingWithOptions({});
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
+                                                   [this] { return logged(QStringLiteral("Perfoming: MAIN")); }));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().actions, QStringList{QString::fromLatin1(StartupCatalogueCheck::freshTitle)});
+    EXPECT_FALSE(asked.first().message.contains(QStringLiteral("Restore"))) << asked.first().message.toStdString();
+}
+
+// Damage met after the start, when a title opened, used to show "sqlite: database disk image is
+// malformed" while synchronisations went on against the damaged file.
+TEST_F(DamagedCatalogueTest, DamageMetLaterAsksTheSameQuestionAndStopsSynchronisation)
+{
+    const QStringList titles{QStringLiteral("D5001"), QStringLiteral("D5002")};
+    const qint64 genres = storeSynchronizedCatalogue(titles);
+    answer = QString::fromLatin1(StartupCatalogueCheck::restoreTitle);
+    installRecordingPrompts();
+    delegate->didFinishLaunchingWithOptions({});
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20),
+                                                   [this] { return logged(QStringLiteral("Perfoming: MAIN")); }));
+    waitForIdle();
+    ASSERT_TRUE(asked.isEmpty());
+
+    // The genres' pages are overwritten under the running program, then read.
+    {
+        QFile file(VOVovazuduZeridav::databaseFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(genres);
+        file.write(QByteArray(4096, '\xa5'));
+    }
+    ASSERT_TRUE(exec(QStringLiteral("PRAGMA cache_size = 0")).ok());
+    (void)scalar(QStringLiteral("SELECT group_concat(name) FROM genres"));
+    EXPECT_TRUE(CatalogueCheck::isDamaged());
+    const qsizetype from = logSize();
+    manager().fullSynchronization().synchronizeCollection();
+    EXPECT_FALSE(service->commandLog().mid(from).contains(QStringLiteral("GetElementsInCollectionSimpleV2")));
+
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [this] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked.first().title, QStringLiteral("Catalogue Damaged"));
+    EXPECT_EQ(damagedFiles().size(), 1);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [] { return !CatalogueCheck::isDamaged(); }));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items")), 2);
+    EXPECT_EQ(asked.size(), 1);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "ui/services/FVExternalLaunchManager.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <thread>
 #include <gtest/gtest.h>
@@ -107,6 +109,14 @@ TEST_F(ExternalLaunchTest, ASecondStartHandsItsURLToTheFirst)
 {
     const QString name = platform::SingleInstance::serverNameForDataRoot(dataRoot());
     EXPECT_NE(name, platform::SingleInstance::serverNameForDataRoot(dataRoot() + QStringLiteral("/other")));
+    // A second start through a symlinked root used to run beside the first ("database is locked").
+    QTemporaryDir links;
+    const QString link = links.filePath(QStringLiteral("root"));
+    ASSERT_TRUE(QFile::link(dataRoot(), link));
+    for (const QString &same : QStringList{link, link + QStringLiteral("/"), dataRoot() + QStringLiteral("/Documents/..")}) {
+        QDir().mkpath(dataRoot() + QStringLiteral("/Documents"));
+        EXPECT_EQ(platform::SingleInstance::serverNameForDataRoot(same), name) << same.toStdString();
+    }
     platform::SingleInstance first(name);
     ASSERT_TRUE(first.listen());
     QObject::connect(&first, &platform::SingleInstance::messageReceived,

@@ -30,6 +30,9 @@ TEST_F(DatabaseManagerTest, FirstUseMakesTheCatalogueFromTheTemplateAndReopensIt
     const QString folder = platform::Paths::documentsDirectory() + QStringLiteral("/.Database");
     EXPECT_EQ(VOVovazuduZeridav::dbFolderPath(), folder);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/movies.sqlite")));
+    // The copy of a template readable by all used to be so too.
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/movies.sqlite")).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_TRUE(QFileInfo(VOVovazuduZeridav::coversDirPath()).isDir());
     EXPECT_EQ(count(QStringLiteral("select count() from disc_item_types where name = 'Blu-ray'")), 1);
     EXPECT_EQ(count(QString::fromLatin1(countUltraHD)), 1);

@@ -361,13 +361,21 @@ TEST_F(ReleasesTest, ThumbnailsLoadOnlyForShownRows)
 
     Releases *releases = showReleases();
     ASSERT_EQ(releases->tableView()->numberOfRowsInSection(0), 60);
-    const int visible = int(releases->tableView()->visibleCells().size());
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return fetched() >= visible; }));
+    // Waits on what the user sees, every shown row's cover in place: a request sent is not yet
+    // an image set (waiting on the requests failed once in a whole-suite run).
+    const auto coversShown = [releases] {
+        const auto cells = releases->tableView()->visibleCells();
+        for (platform::TableViewCell *cell : cells) {
+            auto *row = dynamic_cast<FVMoviesTableViewCell *>(cell);
+            if (!row || row->coverImageView()->image().image().cacheKey() == row->coverPlaceholder().image().cacheKey())
+                return false;
+        }
+        return !cells.isEmpty();
+    };
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), coversShown));
     screen->settle();
+    EXPECT_GE(fetched(), int(releases->tableView()->visibleCells().size()));
     EXPECT_LT(fetched(), 30);
-    auto *first = dynamic_cast<FVMoviesTableViewCell *>(Harness::cellAt(releases->tableView(), 0, 0));
-    ASSERT_TRUE(first);
-    EXPECT_NE(first->coverImageView()->image().image().cacheKey(), first->coverPlaceholder().image().cacheKey());
     // The last rows' covers come when the list reaches them.
     Harness::cellAt(releases->tableView(), 0, 59);
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] {

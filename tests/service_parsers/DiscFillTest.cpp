@@ -1,6 +1,8 @@
 #include "ParserFixture.h"
 
 #include "model/DiscItem.h"
+#include "platform/foundation/Log.h"
+#include "service/MainXMLParserFillFrame.h"
 
 using namespace parser_test;
 
@@ -159,4 +161,35 @@ TEST_F(DiscFillTest, MissingRequestedSectionIsAnErrorAndKeepsTheRecord)
     auto noPersonal = parseXml("<Response><Title><ID>1001</ID></Title></Response>");
     EXPECT_FALSE(noPersonal.fillDiscTitle(*item, true, true, false).ok());
     EXPECT_EQ(item->data(), original);
+}
+
+// A 50 MB description used to be stored whole, and opening the title froze the window for a
+// minute: each text is cut at parse, never inside a character, and the cut is logged once.
+TEST_F(DiscFillTest, RunawayTextsAreCutAtACharacterBoundary)
+{
+    using Frame = MainXMLParserFillFrame;
+    // A face with a skin tone (two surrogate pairs, one character) straddles each cap.
+    const QString face = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+    const QString description = QString(Frame::maxLongTextLength - 1, u'd') + face + QString(1024 * 1024, u'e');
+    const QString title = QString(Frame::maxShortTextLength - 2, u't') + face + QStringLiteral("tail");
+    auto reply = parseXml(("<Response><Title><LocalTitle>" + title + "</LocalTitle><Description>" + description
+                           + "</Description><Barcode>123</Barcode></Title></Response>")
+                              .toUtf8());
+    auto item = recordWith({});
+    QStringList lines;
+    platform::setLogSink([&lines](const QString &line) { lines.append(line); });
+    ASSERT_TRUE(reply.fillDiscTitle(*item, true, false, false).ok());
+    platform::setLogSink({});
+    expectFields(item->data(), {
+        {"description", QString(Frame::maxLongTextLength - 1, u'd')},
+        {"title", QString(Frame::maxShortTextLength - 2, u't')},
+        {"barcode", "123"},
+    });
+    EXPECT_EQ(lines.filter(QStringLiteral("description")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("title")).size(), 1) << lines.join(u'\n').toStdString();
+
+    // A cut that falls on a boundary keeps the whole cap.
+    EXPECT_EQ(Frame::cutAtCharacterBoundary(QString(20, u'x'), 10), QString(10, u'x'));
+    EXPECT_EQ(Frame::cutAtCharacterBoundary(face + face, 5), face);
+    EXPECT_EQ(Frame::cutAtCharacterBoundary(face, 3), QString());
 }

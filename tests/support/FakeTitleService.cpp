@@ -573,6 +573,19 @@ void FakeTitleService::serveImage(const QString &name, const QByteArray &bytes, 
             response.contentType = QStringLiteral("text/html");
             return response;
         }
+        switch (m_imageFaults.value(name, ImageFault::None)) {
+        case ImageFault::None:
+            break;
+        case ImageFault::Drop:
+            response.dropConnection = true;
+            return response;
+        case ImageFault::EmptyBody:
+            return response;
+        case ImageFault::Oversize:
+            // A JPEG's start, then far more than a cover holds.
+            response.body = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(oversizeImageBytes, '\0');
+            return response;
+        }
         if (const auto drawer = m_imageDrawers.find(name); drawer != m_imageDrawers.end()) {
             m_images[name].first = (*drawer)();
             m_imageDrawers.erase(drawer);
@@ -591,6 +604,15 @@ void FakeTitleService::setImageStatus(const QString &name, int status)
         m_imageStatuses.remove(name);
     else
         m_imageStatuses.insert(name, status);
+}
+
+void FakeTitleService::setImageFault(const QString &name, ImageFault fault)
+{
+    QMutexLocker lock(&m_mutex);
+    if (fault == ImageFault::None)
+        m_imageFaults.remove(name);
+    else
+        m_imageFaults.insert(name, fault);
 }
 
 QString FakeTitleService::imageUrl(const QString &name) const

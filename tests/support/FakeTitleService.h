@@ -218,6 +218,15 @@ public:
     // Makes an image answer with this HTTP status and no image (404: the host lost the file)
     // until it is set back to 200.
     void setImageStatus(const QString &name, int status);
+    // What goes wrong on the way back with an image, until it is set back to None.
+    enum class ImageFault {
+        None,
+        Drop,      // the connection closes without a reply
+        EmptyBody, // status 200 with no bytes
+        Oversize,  // status 200 with more bytes than any cover may have (oversizeImageBytes)
+    };
+    static constexpr qsizetype oversizeImageBytes = 17 * 1024 * 1024;
+    void setImageFault(const QString &name, ImageFault fault);
     // A backdrop that "SearchBackdrop" lists for an IMDb id ("imdbid") or "SearchSerieBackdrop"
     // for a series id ("serieguid"): the attributes of one Backdrop element ("Hash1080p",
     // "File1080p", "Hash720p", "File720p"). Backdrops of one id are listed in order of adding.
@@ -271,6 +280,9 @@ public:
     // Adds or removes a disc title, movie or series the way the device's command would.
     void addTitleFromAnotherDevice(const QString &username, const QString &id);
     void removeTitleFromAnotherDevice(const QString &username, const QString &id);
+    // The service lists the account's disc title `id` as a movie from now on (its id changed
+    // kind): a movie of that id, made on the last catalogue movie's layout, takes its place.
+    void changeTitleKindToMovieFromAnotherDevice(const QString &username, const QString &id);
     // Replaces a preference document ("CrossPlatformFiltersV1", "CrossPlatformGroupsV1") with
     // the body a "PostSetPreference" would carry; gives the document's new change stamp.
     QString setPreferenceDocumentFromAnotherDevice(const QString &username, const QString &type, const QByteArray &body);
@@ -439,6 +451,7 @@ private:
     QMap<QString, QPair<QByteArray, QString>> m_images; // name -> bytes, content type
     QMap<QString, std::function<QByteArray()>> m_imageDrawers; // images not drawn yet
     QMap<QString, int> m_imageStatuses;                 // name -> HTTP status other than 200
+    QMap<QString, ImageFault> m_imageFaults;
     QList<MissingTitleReport> m_missingTitleReports;
     QMap<QString, QList<Node>> m_backdrops;             // IMDb or series id -> Backdrop elements
     QMap<QString, QString> m_stickerBarcodes;           // barcode -> "Response" text, null for none

@@ -102,6 +102,25 @@ void FakeTitleService::removeTitleFromAnotherDevice(const QString &username, con
     titleCommandFromAnotherDevice(username, id, false);
 }
 
+void FakeTitleService::changeTitleKindToMovieFromAnotherDevice(const QString &username, const QString &id)
+{
+    removeTitleFromAnotherDevice(username, id);
+    {
+        QMutexLocker lock(&m_mutex);
+        // The movie's own ids only: the titles it names (the disc titles it is on) stay.
+        Node movie = m_movies.constLast();
+        movie.setAttribute(QStringLiteral("ID"), id);
+        for (Node &load : movie.children)
+            for (Node &part : load.children)
+                if (part.name == QLatin1String("Global"))
+                    for (Node &field : part.children)
+                        if (field.name == QLatin1String("Id"))
+                            field.text = id;
+        m_movies.append(movie);
+    }
+    addTitleFromAnotherDevice(username, id);
+}
+
 void FakeTitleService::titleCommandFromAnotherDevice(const QString &username, const QString &id, bool add)
 {
     QMutexLocker lock(&m_mutex);

@@ -3,6 +3,7 @@
 #include "database/CatalogueCheck.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/DiscItem.h"
+#include "platform/foundation/WriteError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -88,8 +89,14 @@ TEST_F(DiskFullTest, AFailedWriteLosesNothingAndTheNextRunCompletes)
     const QString stampBefore = settings().synchronizedTimestamp();
 
     alerts.clear();
+    alertMessages.clear();
     synchronize();
     EXPECT_FALSE(alerts.isEmpty()) << "the user was not told";
+    // Plainly, without the file's path or the system's words.
+    const QString told = alertMessages.join(u'\n');
+    EXPECT_TRUE(told.contains(QStringLiteral("There is not enough free space"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(VOVovazuduZeridav::dbFolderPath())) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("No space left"))) << told.toStdString();
     EXPECT_EQ(settings().synchronizedTimestamp(), stampBefore);
     for (const QString &id : stored)
         EXPECT_EQ(rows(QStringLiteral("disc_items"), id), 1) << id.toStdString();
@@ -135,7 +142,10 @@ TEST_F(DiskFullTest, ACoverThatCannotBeWrittenLeavesTheOldOneAndNoPartOfTheNew)
     for (const qint64 size : {qint64(0), qint64(3)}) {
         SCOPED_TRACE(size);
         item->setFrontCoverSize(size);
-        EXPECT_FALSE(item->setFrontCover(noise).ok());
+        const platform::Status written = item->setFrontCover(noise);
+        ASSERT_FALSE(written.ok());
+        // "Can't write the cover /full/path/...: No space left on device" used to be the text.
+        EXPECT_EQ(written.error().localizedDescription(), platform::WriteError::noSpaceText);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), held);
         EXPECT_EQ(bytesOf(oldPath), oldBytes);
     }

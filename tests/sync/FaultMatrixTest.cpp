@@ -5,9 +5,11 @@
 #include "settings/ConfConstants.h"
 #include "collection/PreferencesContainer.h"
 #include "platform/foundation/Log.h"
+#include "model/CollectionItem.h"
 #include "settings/Presenter.h"
 #include "ui/containers/UiPresenter.h"
 
+#include <QDir>
 #include <mutex>
 
 namespace filvano::test {
@@ -86,6 +88,19 @@ public:
     using RecordOpsTest::username;
     using SyncTest::manager;
     using SyncTest::rows;
+    using FullSyncTest::runOperation;
+    using FullSyncTest::runSynchronize;
+    using FullSyncTest::runAdd;
+    using FullSyncTest::storedDisc;
+
+    // runSynchronize() with the log lines it wrote.
+    bool runSynchronizeLogging(QStringList &lines)
+    {
+        platform::setLogSink([&lines](const QString &line) { lines.append(line); });
+        const bool told = runSynchronize();
+        platform::setLogSink({});
+        return told;
+    }
 
     void SetUp() override
     {
@@ -101,14 +116,6 @@ public:
         ASSERT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
     }
 
-    // Doubled rows show as repeated ids.
-    static QStringList localIds()
-    {
-        const QString joined = scalar(QStringLiteral("select group_concat(id_on_server, ',') from "
-                                                     "(select id_on_server from disc_items order by id_on_server)"))
-                                   .toString();
-        return joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
-    }
     QStringList serviceIds() const { return sorted(service->account(username).discTitles); }
 
     static QStringList localFilterUuids()
@@ -131,52 +138,11 @@ public:
     }
     static bool filtersUnuploaded() { return settings().unuploadedPreferencesFlagsInfo().value(filtersType).toBool(); }
 
-    static CollectionItemPtr storedDisc(const QString &id)
-    {
-        auto disc = DiscItem::discTitleWithServiceId(id);
-        const auto loaded = offMain([&] { return disc->loadFromDatabase(); });
-        EXPECT_TRUE(loaded.ok()) << loaded.error().toString().toStdString();
-        return disc;
-    }
     static QDateTime dataChanged(const QString &id)
     {
         return storedDisc(id)->dateValue(QStringLiteral("data_changed"));
     }
 
-    // Queues one operation as a single-title request does; true when it ended with an alert.
-    bool runOperation(const std::shared_ptr<FVNetworkOperation> &operation)
-    {
-        alerts.clear();
-        manager().runControl().queueOperations({operation});
-        waitForIdle();
-        return !alerts.isEmpty();
-    }
-
-    bool runSynchronize(bool full = false)
-    {
-        alerts.clear();
-        synchronize(false, full);
-        return !alerts.isEmpty();
-    }
-
-    // Adds through the task the add screens use; true when it failed.
-    bool runAdd(const QString &id)
-    {
-        std::optional<bool> failed;
-        std::mutex mutex;
-        manager().runValues().taskManager()->addToCollection({DiscItem::discTitleWithServiceId(id)})
-            .addCompletion(nullptr, [&](const auto &, const auto &result) {
-                std::lock_guard lock(mutex);
-                failed = result.isFailure();
-            });
-        const bool done = platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&] {
-            std::lock_guard lock(mutex);
-            return failed.has_value();
-        });
-        EXPECT_TRUE(done);
-        waitForIdle();
-        return done && *failed;
-    }
 
     QDateTime changed = QDateTime(QDate(2023, 7, 1), QTime(9, 30), QTimeZone::utc());
 };
@@ -438,10 +404,7 @@ TEST_F(FaultMatrixTest, ACoverThatIsNotAnImageLeavesTheTitleWithoutIt)
             service->addImage(QStringLiteral("d5002-front-%1.jpg").arg(size), bytes);
         service->addTitleFromAnotherDevice(username, QStringLiteral("D5002"));
         QStringList lines;
-        platform::setLogSink([&lines](const QString &line) { lines.append(line); });
-        const bool told = runSynchronize();
-        platform::setLogSink({});
-        EXPECT_FALSE(told) << alerts.join(u',').toStdString();
+        EXPECT_FALSE(runSynchronizeLogging(lines)) << alerts.join(u',').toStdString();
         EXPECT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
         EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
         EXPECT_TRUE(lines.filter(service->imageUrl(QStringLiteral("d5002-front-"))).size() >= 1)
@@ -449,41 +412,87 @@ TEST_F(FaultMatrixTest, ACoverThatIsNotAnImageLeavesTheTitleWithoutIt)
         service->removeTitleFromAnotherDevice(username, QStringLiteral("D5002"));
         runSynchronize();
         ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 0);
+        // A title added again would find this run's cover file.
+        QDir(CollectionItem::itemCoversDirectoryPathForId(QStringLiteral("D5002"))).removeRecursively();
     }
 }
 
-// A cover the image host answered with 404 used to fail the add like a lost connection, so the
-// title never arrived and every later run ended with "Synchronization Error".
-TEST_F(FaultMatrixTest, ACoverTheHostDoesNotServeLeavesTheTitleWithoutItUntilItIs)
+// A cover the image host answered with 404, a reset connection, an empty 200 or an endless
+// body used to fail the add like a lost connection, so the title never arrived and every later
+// run ended with "Synchronization Error".
+TEST_F(FaultMatrixTest, ACoverThatFailsInTransitLeavesTheTitleWithoutItUntilItArrives)
 {
+    using ImageFault = FakeTitleService::ImageFault;
+    struct Case {
+        const char *name;
+        int status;
+        ImageFault fault;
+    };
+    const Case cases[] = {{"404", 404, ImageFault::None},
+                          {"connection reset", 200, ImageFault::Drop},
+                          {"empty 200", 200, ImageFault::EmptyBody},
+                          {"larger than any cover", 200, ImageFault::Oversize}};
     settings().defs().setValue(QStringLiteral("SyncUpdateProfiles"), true);
     settings().setSynchronizationCoverSize(3);
     // The title has a front cover only.
     QStringList covers;
     for (int size = 0; size <= 3; ++size)
         covers.append(QStringLiteral("d5002-front-%1.jpg").arg(size));
-    for (const QString &cover : covers)
-        service->setImageStatus(cover, 404);
-    service->addTitleFromAnotherDevice(username, QStringLiteral("D5002"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &cover : covers) {
+            service->setImageStatus(cover, c.status);
+            service->setImageFault(cover, c.fault);
+        }
+        service->addTitleFromAnotherDevice(username, QStringLiteral("D5002"));
 
-    QStringList lines;
-    platform::setLogSink([&lines](const QString &line) { lines.append(line); });
-    const bool told = runSynchronize();
-    platform::setLogSink({});
-    EXPECT_FALSE(told) << alerts.join(u',').toStdString();
-    ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
-    EXPECT_LT(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 0);
-    EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
-    EXPECT_FALSE(lines.filter(service->imageUrl(QStringLiteral("d5002-front-3.jpg"))).isEmpty())
-        << lines.join(u'\n').toStdString();
+        QStringList lines;
+        EXPECT_FALSE(runSynchronizeLogging(lines)) << alerts.join(u',').toStdString();
+        ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 1);
+        EXPECT_LT(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 0);
+        EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
+        EXPECT_FALSE(lines.filter(service->imageUrl(QStringLiteral("d5002-front-3.jpg"))).isEmpty())
+            << lines.join(u'\n').toStdString();
 
-    // Served again: the next run that compares the lists fetches it.
-    for (const QString &cover : covers)
-        service->setImageStatus(cover, 200);
-    runSynchronize(true);
-    EXPECT_EQ(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 3);
-    for (const QString &alert : alerts)
-        EXPECT_EQ(alert, QStringLiteral("Already Synchronized"));
+        // Served again: the next run that compares the lists fetches it.
+        for (const QString &cover : covers) {
+            service->setImageStatus(cover, 200);
+            service->setImageFault(cover, ImageFault::None);
+        }
+        runSynchronize(true);
+        EXPECT_EQ(storedDisc(QStringLiteral("D5002"))->frontCoverSize(), 3);
+        for (const QString &alert : alerts)
+            EXPECT_EQ(alert, QStringLiteral("Already Synchronized"));
+
+        service->removeTitleFromAnotherDevice(username, QStringLiteral("D5002"));
+        runSynchronize();
+        ASSERT_EQ(rows(QStringLiteral("disc_items"), QStringLiteral("D5002")), 0);
+        // A title added again would find this run's cover file.
+        QDir(CollectionItem::itemCoversDirectoryPathForId(QStringLiteral("D5002"))).removeRecursively();
+    }
+}
+
+// A report of 531 titles the service could not give named every id in one alert, whose OK
+// button ended off-screen: it says how many and names the first few.
+TEST_F(FaultMatrixTest, ManySkippedTitlesAreCountedAndTheFirstFewNamed)
+{
+    QStringList unloadable;
+    for (int index = 0; index < 8; ++index)
+        unloadable << QStringLiteral("-%1").arg(index + 1);
+    for (const QString &id : unloadable) {
+        service->addUnloadableDiscTitle(id);
+        service->addTitleFromAnotherDevice(username, id);
+    }
+    alertMessages.clear();
+    runSynchronize();
+    ASSERT_EQ(alerts, QStringList{QStringLiteral("Some Titles Were Skipped")});
+    const QString message = alertMessages.value(0);
+    EXPECT_TRUE(message.contains(QStringLiteral("8 titles"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("and 3 more"))) << message.toStdString();
+    int named = 0;
+    for (const QString &id : unloadable)
+        named += message.contains(QStringLiteral(" ") + id + QStringLiteral(",")) || message.contains(id + QStringLiteral(" and")) ? 1 : 0;
+    EXPECT_EQ(named, 5) << message.toStdString();
 }
 
 // A title the service lists but cannot give used to end every run with an error, so the titles

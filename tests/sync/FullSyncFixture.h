@@ -3,6 +3,12 @@
 #include "SyncFixture.h"
 
 #include "platform/foundation/SettingsStore.h"
+#include "sync/CollectionOperations.h"
+#include "sync/FilvanoTaskManager.h"
+
+#include <QStringList>
+#include <mutex>
+#include <optional>
 
 namespace filvano::test {
 
@@ -57,6 +63,58 @@ protected:
     }
 
     static qint64 discRows() { return count(QStringLiteral("select count(*) from disc_items")); }
+
+    // Doubled rows show as repeated ids.
+    static QStringList localIds()
+    {
+        const QString joined = scalar(QStringLiteral("select group_concat(id_on_server, ',') from "
+                                                     "(select id_on_server from disc_items order by id_on_server)"))
+                                   .toString();
+        return joined.isEmpty() ? QStringList() : joined.split(QLatin1Char(','));
+    }
+
+    static CollectionItemPtr storedDisc(const QString &id)
+    {
+        auto disc = DiscItem::discTitleWithServiceId(id);
+        const auto loaded = offMain([&] { return disc->loadFromDatabase(); });
+        EXPECT_TRUE(loaded.ok()) << loaded.error().toString().toStdString();
+        return disc;
+    }
+
+    // Queues one operation as a single-title request does; true when it ended with an alert.
+    bool runOperation(const std::shared_ptr<FVNetworkOperation> &operation)
+    {
+        alerts.clear();
+        manager().runControl().queueOperations({operation});
+        waitForIdle();
+        return !alerts.isEmpty();
+    }
+
+    bool runSynchronize(bool full = false)
+    {
+        alerts.clear();
+        synchronize(false, full);
+        return !alerts.isEmpty();
+    }
+
+    // Adds through the task the add screens use; true when it failed.
+    bool runAdd(const QString &id)
+    {
+        std::optional<bool> failed;
+        std::mutex mutex;
+        manager().runValues().taskManager()->addToCollection({DiscItem::discTitleWithServiceId(id)})
+            .addCompletion(nullptr, [&](const auto &, const auto &result) {
+                std::lock_guard lock(mutex);
+                failed = result.isFailure();
+            });
+        const bool done = platform::DispatchQueue::drainMain(std::chrono::seconds(30), [&] {
+            std::lock_guard lock(mutex);
+            return failed.has_value();
+        });
+        EXPECT_TRUE(done);
+        waitForIdle();
+        return done && *failed;
+    }
 
     struct Progress {
         qint64 item;

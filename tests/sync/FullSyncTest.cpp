@@ -1,6 +1,9 @@
 #include "FullSyncFixture.h"
 
+#include "database/CatalogueCheck.h"
 #include "settings/ConfConstants.h"
+
+#include <QFile>
 
 namespace filvano::test {
 namespace {
@@ -220,6 +223,67 @@ TEST_F(FullSyncTest, SynchronisedDeviceFetchesTheListOnlyWhenDue)
         EXPECT_EQ(commandsSince(from).contains(listCommand), c.fetches);
         EXPECT_EQ(discRows(), 1);
     }
+}
+
+// A disc title whose id the service now lists as a movie is deleted here without a word: the
+// movie's addition ends with "This title has no id on the service" after its inherited-cover
+// load, so the run fails and the title is gone. It should be the removal and the addition it
+// is, and the user told. Open: disabled until the addition is fixed.
+TEST_F(FullSyncTest, DISABLED_ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUserTold)
+{
+    const QStringList ids = addAccountTitles(3);
+    forgetSynchronization();
+    synchronize();
+    ASSERT_EQ(rows(QStringLiteral("disc_items"), ids.at(1)), 1);
+
+    service->changeTitleKindToMovieFromAnotherDevice(username, ids.at(1));
+    ASSERT_FALSE(service->account(username).discTitles.contains(ids.at(1)));
+    ASSERT_TRUE(service->account(username).movies.contains(ids.at(1)));
+    alerts.clear();
+    alertMessages.clear();
+    synchronize();
+    EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(1)), 0);
+    EXPECT_EQ(rows(QStringLiteral("movie_items"), ids.at(1)), 1);
+    EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(0)), 1);
+    EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
+    ASSERT_EQ(alerts, QStringList{QStringLiteral("Titles Changed Kind")});
+    EXPECT_TRUE(alertMessages.first().contains(ids.at(1))) << alertMessages.first().toStdString();
+
+    // The next run finds both sides equal and says nothing more.
+    alerts.clear();
+    synchronize(true);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("movie_items"), ids.at(1)), 1);
+}
+
+// The last good copy used to be taken at start, before the first synchronisation, so a user's
+// first day had a copy of nothing; a run that completed is what is worth keeping.
+TEST_F(FullSyncTest, ACompletedSynchronisationIsKeptAsTheLastGoodCopy)
+{
+    QFile::remove(CatalogueCheck::lastGoodBackupPath());
+    const auto titles = [] {
+        return count(QStringLiteral("select (select count(*) from disc_items) + (select count(*) from movie_items) + "
+                                    "(select count(*) from serie_items)"));
+    };
+    addAccountTitles(3);
+    forgetSynchronization();
+    synchronize();
+    const qint64 held = titles();
+    ASSERT_GE(held, 3);
+    const auto summary = CatalogueCheck::lastGoodBackupSummary();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->titles, held);
+    EXPECT_TRUE(CatalogueCheck::hasLastGoodBackup());
+
+    // A copy that fails its check never replaces the previous one.
+    service->addTitleFromAnotherDevice(username, QStringLiteral("D5001"));
+    CatalogueCheck::reportDamageFound(11, QStringLiteral("for the test"));
+    EXPECT_FALSE(CatalogueCheck::keepLastGoodBackup().ok());
+    EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
+    CatalogueCheck::forget();
+    synchronize();
+    ASSERT_GT(titles(), held);
+    EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, titles());
 }
 
 } // namespace

@@ -47,6 +47,7 @@ protected:
         ErrorAlert::setPresenter([this](const ShownErrorAlertPtr &alert) {
             QMutexLocker lock(&m_heardMutex);
             alerts.append(alert->title);
+            alertMessages.append(alert->message);
         });
         for (const QString &name : {started, stopped, finished, listLoaded}) {
             m_tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
@@ -150,6 +151,7 @@ protected:
     }
 
     QStringList alerts;
+    QStringList alertMessages; // in the order of alerts
 
 private:
     mutable QMutex m_heardMutex;

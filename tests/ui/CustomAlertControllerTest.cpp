@@ -165,3 +165,35 @@ TEST_F(AlertTest, AccountCreatedUnwindsFromTheRootAndPopsOtherwise)
     platform::EventSimulator::tapCenter(AlertMessages::showAlertAccountWasCreatedFromViewController(root)->buttonAtIndex(0));
     EXPECT_EQ(root->segues, QStringList{AlertMessages::unwindSegue});
 }
+
+// A report naming 531 titles drew every id in one alert whose OK button was off-screen, so only
+// Escape closed it. However long the message, the buttons stay inside the window and a click
+// where OK is drawn closes the alert.
+TEST_F(AlertTest, ButtonsStayOnScreenForAnyLengthOfMessage)
+{
+    using Harness = filvano::test::ScreenHarness;
+    QStringList ids;
+    for (int index = 0; index < 531; ++index)
+        ids << QStringLiteral("D%1").arg(700000 + index);
+    for (const Harness::Device device : {Harness::Device::SmallPhone, Harness::Device::Tablet})
+        for (const QString &message : {ids.join(QStringLiteral(", ")), QStringLiteral("One line.")}) {
+            SCOPED_TRACE(message.left(12).toStdString());
+            screen->setDevice(device);
+            int pressed = 0;
+            auto *alert = CustomAlertController::makeWithTitle(
+                QStringLiteral("Some Titles Were Skipped"), message,
+                QList<AlertAction>{{QStringLiteral("OK"), AlertAction::Style::Cancel, [&](const AlertAction &) { ++pressed; }}});
+            alert->show();
+            screen->settle();
+            ASSERT_TRUE(alert->buttonAtIndex(0));
+            EXPECT_TRUE(screen->layoutIsSound());
+            const QRectF button = alert->buttonAtIndex(0)->convertRectTo(alert->buttonAtIndex(0)->bounds(), window);
+            EXPECT_TRUE(window->bounds().contains(button)) << button.y() << " of " << window->bounds().height();
+            if (message.size() > 100)
+                screen->saveScreenshot(QStringLiteral("alert-long-message"));
+            screen->tap(window, button.center());
+            screen->settle();
+            EXPECT_EQ(pressed, 1);
+            EXPECT_EQ(window->topOverlay(), nullptr);
+        }
+}

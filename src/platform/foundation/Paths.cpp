@@ -3,16 +3,24 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
+constexpr QFileDevice::Permissions privateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+    | QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions privateFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
 std::mutex pathsMutex;
 QString dataRootOverride;
 bool dataRootClosed = false;
@@ -40,8 +48,29 @@ QString Paths::dataRoot()
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
             + QStringLiteral("/filvano");
     }
-    QDir().mkpath(root);
+    if (!QFileInfo::exists(root) && QDir().mkpath(root))
+        QFile::setPermissions(root, privateFolder);
     return root;
+}
+
+void Paths::keepPrivate()
+{
+    ::umask(S_IRWXG | S_IRWXO);
+    const QString root = dataRoot();
+    if (root.isEmpty())
+        return;
+    const QFileDevice::Permissions open = QFileInfo(root).permissions() & ~privateFolder;
+    if (!open)
+        return;
+    QFile::setPermissions(root, privateFolder);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        if (entry.isSymLink())
+            continue;
+        QFile::setPermissions(entry.filePath(), entry.permissions() & (entry.isDir() ? privateFolder : privateFile));
+    }
 }
 
 void Paths::setDataRoot(const QString &path)

@@ -20,6 +20,11 @@ public:
     static bool isDataRootClosed();
     static void setClosedRootHandler(std::function<void()> handler);
 
+    // The root holds the user's loans, ratings, purchases and names: it is made 0700. From now
+    // on this process creates folders 0700 and files 0600 (its umask), and a root left open by
+    // an earlier version is tightened, with everything in it. Called once at start.
+    static void keepPrivate();
+
     // Folders under the root; each is created on first request. Empty while the root is closed.
     static QString documentsDirectory();
     static QString cachesDirectory();

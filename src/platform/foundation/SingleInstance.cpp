@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -19,7 +20,11 @@ const QByteArray activateLine = QByteArrayLiteral("activate");
 
 QString SingleInstance::serverNameForDataRoot(const QString &dataRoot)
 {
-    const QByteArray digest = QCryptographicHash::hash(QDir(dataRoot).absolutePath().toUtf8(), QCryptographicHash::Sha256);
+    // A root reached through a symlink (or "..") is the same catalogue: named by its canonical
+    // path, it gets the same server and lock.
+    const QString canonical = QFileInfo(dataRoot).canonicalFilePath();
+    const QString path = canonical.isEmpty() ? QDir(dataRoot).absolutePath() : canonical;
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("filvano-") + QString::fromLatin1(digest.toHex().left(24));
 }
 

@@ -11,6 +11,8 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QDebug>
+#include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -150,6 +152,10 @@ void CustomAlertController::viewDidLayoutSubviews()
                              ? FVThemeManager::whiteTheme
                              : FVThemeManager::blackTheme;
     const QColor textColor = themes.colorForKey(ThemeKey::MainTitleColor, look);
+    // However long the message, the buttons stay on screen: past the window's height the
+    // message keeps as many lines as fit, ending with "…".
+    m_messageLabel->setNumberOfLines(0);
+    const double room = m_alertWindow ? m_alertWindow->bounds().height() - 2 * alertMargin : 0;
     double y = 20;
     auto placeText = [&](platform::Label *label, const QString &text) {
         label->setText(text);
@@ -162,7 +168,20 @@ void CustomAlertController::viewDidLayoutSubviews()
         y += size.height() + 4;
     };
     placeText(m_titleLabel, title());
+    const double messageTop = y;
     placeText(m_messageLabel, m_message);
+    const double fixedBelow = 6 * textFields().size() + fieldHeight * textFields().size() + alertMargin
+        + buttonHeight * (m_buttons.size() == 2 ? 1 : m_buttons.size());
+    if (room > 0 && !m_message.isEmpty() && y + fixedBelow > room) {
+        const double available = room - fixedBelow - messageTop - 4;
+        int lines = std::max(1, int(std::floor(available / QFontMetricsF(m_messageLabel->font()).lineSpacing())));
+        m_messageLabel->setNumberOfLines(lines);
+        // Lines as drawn may be taller than the font's spacing.
+        while (lines > 1 && m_messageLabel->sizeThatFits(QSizeF(boxWidth - 2 * alertMargin, 10000)).height() > available)
+            m_messageLabel->setNumberOfLines(--lines);
+        y = messageTop;
+        placeText(m_messageLabel, m_message);
+    }
     for (platform::TextField *field : textFields()) {
         y += 6;
         field->setFrame(QRectF(alertMargin, y, boxWidth - 2 * alertMargin, fieldHeight));
