@@ -1,4 +1,5 @@
 #include "ScreenHarness.h"
+#include "WindowInput.h"
 
 #include "ui/theme/FVThemeManager.h"
 #include "platform/foundation/Device.h"
@@ -18,9 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QSaveFile>
-#include <QTest>
-#include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -168,67 +168,54 @@ void ScreenHarness::wheel(platform::View *view, const QPointF &point, const QPoi
     platform::EventSimulator::drainMainQueue();
 }
 
-QPoint ScreenHarness::windowPoint(platform::View *view, const QPointF &point) const
-{
-    return view->mapTo(m_window.get(), (point - view->bounds().topLeft()).toPoint());
-}
-
 void ScreenHarness::clickInWindow(platform::View *view)
 {
     clickInWindow(view, view->bounds().center());
 }
 
+// The window input helpers do the sending (through a scaled window's graphics view too); the
+// harness adds the main queue drained after each step.
 void ScreenHarness::clickInWindow(platform::View *view, const QPointF &point)
 {
-    const QPoint at = windowPoint(view, point);
-    QWindow *window = m_window->windowHandle();
-    ASSERT_TRUE(window) << "the window is not shown";
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    QPointer<platform::View> guard(view);
+    WindowInput::press(view, point);
     platform::EventSimulator::drainMainQueue();
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    if (guard)
+        WindowInput::release(view, point);
     platform::EventSimulator::drainMainQueue();
 }
 
 void ScreenHarness::dragInWindow(platform::View *view, const QPointF &from, const QPointF &to, int steps)
 {
-    // Event times step as the clock does, so the stroke has the speed of a steady hand.
+    // Event times step as the clock does, so the stroke has the speed of a steady hand; it is
+    // held still at its end before the release, so it never ends as a fling.
     constexpr int stepMs = 20;
-    const QPoint start = windowPoint(view, from);
-    const QPoint end = windowPoint(view, to);
-    QWindow *window = m_window->windowHandle();
-    ASSERT_TRUE(window) << "the window is not shown";
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    QPointer<platform::View> guard(view);
+    WindowInput::press(view, from);
     steps = qMax(1, steps);
-    for (int i = 1; i <= steps + 3; ++i) {
+    for (int i = 1; i <= steps + 3 && guard; ++i) {
         ControlledClock::advance(stepMs);
-        const double share = double(qMin(i, steps)) / steps;
-        QTest::mouseMove(window, start + (end - start) * share, stepMs);
+        WindowInput::move(view, from + (to - from) * (double(qMin(i, steps)) / steps));
     }
     ControlledClock::advance(stepMs);
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end, stepMs);
+    if (guard)
+        WindowInput::release(view, to);
     platform::EventSimulator::drainMainQueue();
 }
 
 QWidget *ScreenHarness::focusWidget()
 {
-    return QApplication::focusWidget();
+    return WindowInput::focusWidget();
 }
 
 void ScreenHarness::typeInWindow(const QString &text)
 {
-    QWindow *window = m_window->windowHandle();
-    ASSERT_TRUE(window) << "the window is not shown";
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    platform::EventSimulator::drainMainQueue();
+    WindowInput::type(text);
 }
 
 void ScreenHarness::pressKeyInWindow(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QWindow *window = m_window->windowHandle();
-    ASSERT_TRUE(window) << "the window is not shown";
-    QTest::keyClick(window, key, modifiers);
-    platform::EventSimulator::drainMainQueue();
+    WindowInput::key(key, modifiers);
 }
 
 QStringList ScreenHarness::overlayTexts() const

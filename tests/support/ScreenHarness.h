@@ -115,8 +115,6 @@ public:
     static QString screenshotPath(const QString &name, Device device, Theme theme);
 
 private:
-    QPoint windowPoint(platform::View *view, const QPointF &point) const;
-
     ControlledClock m_clock;
     std::unique_ptr<platform::Window> m_window;
     Device m_device;
