@@ -6,6 +6,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/Application.h"
+#include "platform/views/Button.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
