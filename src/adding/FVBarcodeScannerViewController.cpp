@@ -6,6 +6,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/Application.h"
+#include "platform/views/Button.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
@@ -195,7 +196,10 @@ void FVBarcodeScannerViewController::viewDidLayoutSubviews()
         guide->setHidden(m_scanFromImage->isCameraMissing());
     m_scanFromImage->layout(area, m_scanFromImage->isCameraMissing() ? 0 : m_bottomLabel->frame().bottom() + 16);
     const double statusHeight = ScannerFlow::placeGuideLabel(m_statusLabel, area.width() / 2, 0, area.width() - 40);
-    m_statusLabel->setFrame(m_statusLabel->frame().translated(0, area.height() / 2 - statusHeight / 2));
+    // Without a camera the middle holds the instructions: the message goes below the buttons.
+    const double statusTop = m_scanFromImage->isCameraMissing() ? m_scanFromImage->openFileButton()->frame().bottom() + 16
+                                                                : area.height() / 2 - statusHeight / 2;
+    m_statusLabel->setFrame(m_statusLabel->frame().translated(0, statusTop));
 }
 
 bool FVBarcodeScannerViewController::isScanTimerPending() const

@@ -6,9 +6,12 @@
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/ViewController.h"
+#include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QClipboard>
+#include <QColor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -29,13 +32,19 @@ QString localPicturePath(const QMimeData *data)
     return {};
 }
 
+// The theme's tint, not the platform's blue; read again at each layout, so a theme change shows.
+QColor themeTint()
+{
+    return FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
+}
+
 platform::Button *pictureButton(const QString &title, std::function<void()> action)
 {
     auto *button = new platform::Button(platform::Button::Type::Custom);
     button->setTitle(platform::localized(title));
     button->setTitleColor(Qt::white);
     button->setTitleFont(platform::Label::systemFont(17, true));
-    button->setBackgroundColor(QColor(0, 122, 255));
+    button->setBackgroundColor(themeTint());
     button->setCornerRadius(8);
     button->setContentEdgeInsets(QMarginsF(16, 8, 16, 8));
     button->addAction(platform::Control::TouchUpInside, [action = std::move(action)](platform::Control *) { action(); });
@@ -132,6 +141,7 @@ void ScanFromImage::layout(const QRectF &area, double top)
     const double width = m_openFileButton->frame().width() + gap + m_pasteButton->frame().width();
     double x = area.center().x() - width / 2;
     for (platform::Button *button : {m_openFileButton, m_pasteButton}) {
+        button->setBackgroundColor(themeTint());
         button->setFrame(QRectF(QPointF(x, y), button->frame().size()));
         x += button->frame().width() + gap;
     }

@@ -27,7 +27,6 @@
 #include "ui/controls/FVSectionIndexView.h"
 #include "ui/controls/SearchBarCustoms.h"
 #include "ui/services/FVExternalLaunchManager.h"
-#include "ui/theme/FVThemeManager.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -71,8 +70,7 @@ void CollectionNavigationBar::loadInView(platform::View *view)
 void CollectionNavigationBar::applyTheme()
 {
     if (m_searchBar)
-        m_searchBar->textField()->setBackgroundColor(
-            FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
+        SearchBarCustoms::applyTheme(m_searchBar);
     if (m_sectionIndexView)
         m_sectionIndexView->setupThemeColors();
 }
@@ -129,8 +127,6 @@ void CollectionNavigationBar::makeSearchBar()
     platform::View *container = nullptr;
     m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
     m_searchBarContainerView = container;
-    m_searchBar->textField()->setBackgroundColor(
-        FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor")));
     if (const std::optional<QString> text = VOVovazuduZeridav::sharedManager().collectionList().searchString())
         m_searchBar->setText(*text);
 }

@@ -78,7 +78,9 @@ void GroupChooser::generateTableContent()
         QVariantMap row{{chooserTextKey, entry.value(QStringLiteral("name_localized")).toString()},
                         {chooserGroupsKey, QVariantList{entry}},
                         {chooserCountKey, entry.value(QStringLiteral("count"))}};
-        const platform::Image icon = platform::Image::named(entry.value(QStringLiteral("icon_name")).toString());
+        // Drawn in the tint, which follows the theme.
+        const platform::Image icon = platform::Image::named(entry.value(QStringLiteral("icon_name")).toString())
+                                         .withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
         if (!icon.isNull())
             row.insert(chooserIconKey, QVariant::fromValue(icon));
         second.append(row);

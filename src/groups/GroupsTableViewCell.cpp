@@ -129,7 +129,9 @@ void GroupsTableViewCell::configure(const GroupsTableViewCellConfigurator &model
     redrawPlaceholder();
 
     const std::optional<QString> iconName = model.iconName();
-    const platform::Image icon = iconName ? platform::Image::named(*iconName) : platform::Image();
+    // Drawn in the tint, which follows the theme.
+    const platform::Image icon = iconName ? platform::Image::named(*iconName).withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate)
+                                          : platform::Image();
     m_iconImageView->setImage(icon);
     m_iconImageViewContainer->setHidden(icon.isNull());
 

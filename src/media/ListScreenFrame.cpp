@@ -196,6 +196,8 @@ void ListScreenFrame::applicationThemeDidChange()
     m_infinityScrollViewDecoration->setLineColor(frameColor(ThemeKey::InfinityScrollViewDecorationLineColor));
     if (m_searchBarContainerView)
         m_searchBarContainerView->setBackgroundColor(Qt::transparent);
+    if (m_searchBar)
+        SearchBarCustoms::applyTheme(m_searchBar);
     tableView()->reloadData();
     m_infinityScrollView->reloadData();
 }

@@ -1,12 +1,17 @@
 #include "GroupsUiFixture.h"
+#include "TintedPixels.h"
 
 #include "groups/GroupChooser.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TextField.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/CountIndicatorView.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
+#include <QColor>
 #include <QLineEdit>
 
 namespace filvano::test {
@@ -14,10 +19,10 @@ namespace {
 
 class GroupChooserTest : public GroupsUiTest {
 protected:
-    GroupChooser *showChooser()
+    GroupChooser *showChooser(Harness::Theme theme = Harness::Theme::White)
     {
         chooser = new GroupChooser([this] { ++closed; });
-        show(new FVBaseNavigationController(chooser));
+        show(new FVBaseNavigationController(chooser), Harness::Device::Phone, theme);
         return chooser;
     }
     bool ticked(int section, int row)
@@ -83,6 +88,19 @@ TEST_F(GroupChooserTest, AllGroupsAndTheVirtualRowSetTheGroupingAndTickWhatIsInF
     for (int section = 0; section < 2; ++section)
         for (int row = 0; row < chooser->tableContent().at(section).size(); ++row)
             EXPECT_FALSE(ticked(section, row)) << section << "/" << row;
+}
+
+// The group icons kept the platform's blue on the dark theme, whose tint is another colour.
+TEST_F(GroupChooserTest, TheGroupIconsAreDrawnInTheThemesTint)
+{
+    showChooser(Harness::Theme::Black);
+    const QColor tint = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
+    for (int row = 1; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        platform::TableViewCell *cell = cellAt(chooser->tableView(), 1, row);
+        ASSERT_TRUE(cell);
+        EXPECT_GT(countTintedPixels(cell->imageView()->grab().toImage(), tint).tinted, 0);
+    }
 }
 
 TEST_F(GroupChooserTest, HiddenOrMissingVirtualConfigurationLeavesOnlyAllGroups)

@@ -254,6 +254,19 @@ TEST_F(ReleasesTest, SearchFiltersLoadedRows)
     EXPECT_EQ(ListScreenFrame::generateFilteredContentWithSearchFilter(loaded, std::nullopt).size(), 2);
 }
 
+// The search field was white on the dark theme: it takes the theme's text-field colour.
+TEST_F(ReleasesTest, TheSearchFieldIsDarkOnTheDarkTheme)
+{
+    Releases *releases = showReleases(Harness::Device::Phone, Harness::Theme::Black);
+    releases->searchButtonDidPress();
+    screen->settle();
+    ASSERT_TRUE(releases->searchBar());
+    const QImage field = releases->searchBar()->textField()->grab().toImage();
+    ASSERT_FALSE(field.isNull());
+    const QColor middle = field.pixelColor(field.width() / 2, field.height() / 2);
+    EXPECT_LT(middle.lightness(), 80) << middle.name().toStdString();
+}
+
 // Of two loads started together, only the second one's rows appear.
 TEST_F(ReleasesTest, NewerLoadOvertakesOlder)
 {

@@ -9,12 +9,16 @@
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
@@ -163,6 +167,11 @@ TEST_F(ScanFromPictureTest, WhatCannotBeScannedSaysSoAndLooksNothingUp)
         c.act();
         settleRequests();
         EXPECT_EQ(scanner->statusLabel()->text(), QLatin1String(c.status));
+        // Drawn clear of the instructions and the buttons, inside the screen.
+        const QRectF status = scanner->statusLabel()->geometry();
+        EXPECT_FALSE(status.intersects(scanner->scanFromImage()->noCameraLabel()->geometry()));
+        EXPECT_FALSE(status.intersects(scanner->scanFromImage()->openFileButton()->geometry()));
+        EXPECT_TRUE(scanner->view()->rect().contains(status.toRect()));
     }
     EXPECT_EQ(searches(), 0);
     EXPECT_EQ(beeps->load(), 0);
@@ -177,6 +186,24 @@ TEST_F(ScanFromPictureTest, WithACameraThePictureButtonsStayOffered)
     picker->image = picture();
     harness->tap(scanner->scanFromImage()->openFileButton());
     ASSERT_NO_FATAL_FAILURE(expectLookedUpAndHandedOver());
+}
+
+// The picture buttons were the platform's blue on every theme.
+TEST_F(ScanFromPictureTest, ThePictureButtonsTakeTheThemesTint)
+{
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        FVBarcodeScannerViewController *scanner = openWithoutCamera(ScreenHarness::Device::Phone, theme);
+        ASSERT_TRUE(scanner);
+        harness->settle();
+        const QColor tint = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor);
+        ASSERT_TRUE(tint.isValid());
+        for (platform::Button *button : {scanner->scanFromImage()->openFileButton(), scanner->scanFromImage()->pasteButton()}) {
+            const QImage drawn = button->grab().toImage();
+            EXPECT_EQ(drawn.pixelColor(6, drawn.height() / 2).rgb(), tint.rgb()) << tint.name().toStdString();
+        }
+        harness.reset();
+        platform::Appearance::shared().reset();
+    }
 }
 
 TEST_F(ScanFromPictureTest, Screenshots)

@@ -16,6 +16,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QRectF>
 #include <QSizeF>
 #include <QStringList>
@@ -285,6 +289,56 @@ TEST_F(StatisticScreenTest, AChoiceWithoutAnOpenMenuDoesNothing)
     harness->settle();
     EXPECT_FALSE(menu->statisticViewController());
     EXPECT_FALSE(host->presentedViewController());
+}
+
+// What the charts write on the screen: every shown text of the chart scenes.
+QStringList chartTexts(platform::Window &window)
+{
+    QStringList texts;
+    for (const QGraphicsView *view : window.findChildren<QGraphicsView *>()) {
+        if (!view->isVisible() || !view->scene())
+            continue;
+        for (const QGraphicsItem *item : view->scene()->items()) {
+            if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(item); text && text->isVisible())
+                texts << text->toPlainText();
+        }
+    }
+    return texts;
+}
+
+TEST_F(StatisticScreenTest, OnAPhoneSliceNamesAndLegendsAreWhole)
+{
+    // Six kinds of title, some with long names.
+    run(QStringLiteral("INSERT INTO disc_items (ROWID) VALUES (1), (2), (3), (4), (5), (6), (7), (8)"));
+    QStringList movies;
+    const struct {
+        const char *type;
+        int count;
+    } kinds[] = {{"Favourites", 6}, {"Wish List Titles", 5}, {"Loaned Out", 3}, {"Pre-ordered Titles", 2}};
+    int id = 1;
+    for (const auto &kind : kinds)
+        for (int i = 0; i < kind.count; ++i)
+            movies << QStringLiteral("(%1, '%2', 0)").arg(id++).arg(QLatin1String(kind.type));
+    run(QStringLiteral("INSERT INTO movie_items (ROWID, _type, _only_on_disc_item) VALUES ") + movies.join(QLatin1Char(',')));
+    run(QStringLiteral("INSERT INTO serie_items (ROWID, _type, _only_on_disc_item) VALUES (1, NULL, 0)"));
+
+    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::SmallPhone}) {
+        open(device);
+        menu->startStatisticFlow();
+        harness->settle();
+        menu->statisticTypeMenuDidSelect(int(StatisticType::mediaFormats));
+        harness->settle();
+        harness->saveScreenshot(QStringLiteral("statistics-media-formats"));
+        const QStringList texts = chartTexts(harness->window());
+        SCOPED_TRACE(texts.join(QLatin1String(" | ")).toStdString());
+        for (const char *name : {"Disc Title", "Favourites", "Wish List Titles", "Loaned Out", "Pre-ordered Titles", "TV Series"})
+            EXPECT_TRUE(texts.contains(QLatin1String(name))) << name;
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.endsWith(QLatin1String("...")) || text.endsWith(QChar(0x2026))) << text.toStdString();
+        menu->overlay()->hide(false);
+        harness->settle();
+        menu.reset();
+    }
 }
 
 TEST_F(StatisticScreenTest, Screenshots)

@@ -2,10 +2,13 @@
 
 #include "platform/devices/ChartEngine.h"
 
+#include <QAbstractSeries>
 #include <QCategoryAxis>
+#include <QFont>
 #include <QChart>
 #include <QChartView>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QMargins>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -16,8 +19,10 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QResizeEvent>
+#include <QSizeF>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -31,8 +36,6 @@ public:
     {
         chart = new QChart();
         chart->setBackgroundVisible(false);
-        // Room on the right for the last date label, which is centred on its value.
-        chart->setMargins(QMargins(4, 4, 40, 4));
         chart->setBackgroundRoundness(0);
         view = new QChartView(chart, this);
         view->setRenderHint(QPainter::Antialiasing);
@@ -48,18 +51,74 @@ public:
     QChartView *view = nullptr;
     QLabel *noData = nullptr;
 
-    // Qt's legend has one row and elides what does not fit down to bare markers: a legend whose
-    // names do not all fit is left out (the pie names its slices beside them anyway).
+    // Qt's legend has one row and, when its names do not all fit, cuts every one of them down to
+    // bare markers: such a legend is left out (the pie names its slices beside them anyway).
+    // A marker reads as hidden while the legend is, so the markers left out are told by series.
     void showLegendIfItFits()
     {
         QLegend *legend = chart->legend();
-        const QFontMetrics metrics(legend->font());
-        int needed = 0;
+        const QFontMetricsF metrics(legend->font());
+        int shown = 0;
+        qreal needed = 0;
         for (QLegendMarker *marker : legend->markers())
-            if (marker->isVisible())
+            if (marker->series() != unlisted) {
+                ++shown;
                 needed += metrics.horizontalAdvance(marker->label()) + 12 + 16;
-        legend->setVisible(needed <= width() - 48);
+            }
+        const QMargins margins = chart->margins();
+        legend->setVisible(shown > 0 && needed <= width() - margins.left() - margins.right() - 16);
+        fitPie();
     }
+
+    // Qt cuts a slice name that reaches past the plot area: the pie shrinks, and then the names'
+    // font, until the longest name fits beside it; past that the smallest pie worth reading stays.
+    void fitPie()
+    {
+        QList<QPieSlice *> named;
+        QList<QPieSeries *> pies;
+        for (QAbstractSeries *series : chart->series())
+            if (auto *pie = qobject_cast<QPieSeries *>(series)) {
+                pies << pie;
+                for (QPieSlice *slice : pie->slices())
+                    if (slice->isLabelVisible() && slice->labelPosition() == QPieSlice::LabelOutside)
+                        named << slice;
+            }
+        const QMargins margins = chart->margins();
+        const qreal plotWidth = width() - margins.left() - margins.right() - 16;
+        qreal plotHeight = height() - margins.top() - margins.bottom() - 16;
+        if (chart->legend()->isVisible())
+            plotHeight -= chart->legend()->effectiveSizeHint(Qt::PreferredSize, QSizeF(plotWidth, -1)).height();
+        const qreal side = std::min(plotWidth, plotHeight);
+        if (pies.isEmpty() || side <= 0)
+            return;
+        QFont font = pieLabelFont;
+        qreal size = kSmallestPie;
+        for (const qreal scale : {1.0, 0.9, 0.8}) {
+            if (pieLabelFont.pixelSize() > 0)
+                font.setPixelSize(std::max(1, int(std::lround(pieLabelFont.pixelSize() * scale))));
+            else
+                font.setPointSizeF(pieLabelFont.pointSizeF() * scale);
+            qreal longest = 0;
+            for (QPieSlice *slice : std::as_const(named))
+                longest = std::max(longest, QFontMetricsF(font).horizontalAdvance(slice->label()));
+            // The arm and its level run take about a quarter of the radius; the name keeps a margin.
+            const qreal radius = (plotWidth / 2 - longest - 12) / (1 + 2 * kArmLength + 0.05);
+            size = std::min(2 * radius / side, kPieSize);
+            if (size >= kSmallestPie)
+                break;
+        }
+        for (QPieSlice *slice : std::as_const(named))
+            slice->setLabelFont(font);
+        for (QPieSeries *pie : std::as_const(pies))
+            pie->setPieSize(std::max(size, kSmallestPie));
+    }
+
+    QFont pieLabelFont;
+    // The series whose markers the legend leaves out (the pie's value texts).
+    QPointer<QAbstractSeries> unlisted;
+    static constexpr qreal kSmallestPie = 0.3;
+    static constexpr qreal kPieSize = 0.62;
+    static constexpr qreal kArmLength = 0.12;
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -123,6 +182,8 @@ public:
             return;
         }
         showNoData(false);
+        m_host->chart->setMargins(QMargins(4, 4, 4, 4));
+        m_host->pieLabelFont = m_appearance.legendFont;
         // Qt Charts gives a slice one label: the names sit outside on one series, the values
         // inside on a second, unfilled one drawn over it.
         auto *labels = new QPieSeries();
@@ -133,7 +194,7 @@ public:
                            slice.value);
         }
         for (QPieSeries *series : {labels, values}) {
-            series->setPieSize(0.62);
+            series->setPieSize(QtChartHost::kPieSize);
             m_host->chart->addSeries(series);
         }
         // Styled once in the chart: adding a series gives its slices the chart theme's colours.
@@ -147,7 +208,7 @@ public:
             shape->setLabelVisible(!slice.label.isEmpty());
             shape->setLabelPosition(QPieSlice::LabelOutside);
             shape->setLabelColor(data->entryLabelColor);
-            shape->setLabelArmLengthFactor(0.12);
+            shape->setLabelArmLengthFactor(QtChartHost::kArmLength);
             shape->setLabelFont(m_appearance.legendFont);
             QPieSlice *value = texts.at(i);
             value->setBrush(Qt::NoBrush);
@@ -166,6 +227,7 @@ public:
                 }
             });
         }
+        m_host->unlisted = values;
         for (QLegendMarker *marker : m_host->chart->legend()->markers(values))
             marker->setVisible(false);
         m_host->showLegendIfItFits();
@@ -196,6 +258,8 @@ public:
             return;
         }
         showNoData(false);
+        // Room on the right for the last date label, which is centred on its value.
+        m_host->chart->setMargins(QMargins(4, 4, 40, 4));
         if (maxX <= minX)
             maxX = minX + 1;
         m_visibleXRange = maxX - minX;

@@ -5,7 +5,11 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/SearchBar.h"
 #include "platform/views/TextField.h"
+#include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+
+#include <QColor>
+#include <QString>
 
 void SearchBarCustoms::addTransparency(platform::SearchBar *bar)
 {
@@ -42,8 +46,16 @@ platform::SearchBar *SearchBarCustoms::makeTitleSearchBar(double width, platform
     bar->cancelButton()->setTitleFont(NamedFonts::tableViewTitleFont());
     bar->setPlaceholder(platform::localized(QStringLiteral("Search")));
     addTransparency(bar);
+    applyTheme(bar);
     *container = box;
     return bar;
+}
+
+void SearchBarCustoms::applyTheme(platform::SearchBar *bar)
+{
+    const QColor field = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor"));
+    if (field.isValid())
+        bar->textField()->setBackgroundColor(field);
 }
 
 void SearchBarCustoms::showTitleSearchBar(platform::NavigationItem *item, platform::SearchBar *bar, platform::View *container)
