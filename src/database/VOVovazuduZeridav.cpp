@@ -334,14 +334,20 @@ platform::Status VOVovazuduZeridav::executeSQLQuery(const Block &block)
         inTransaction = !sqlite3_get_autocommit(m_db);
     });
 
+    const std::thread::id me = std::this_thread::get_id();
     std::lock_guard lock(m_transactionMutex);
     --m_blocksInFlight;
     // SQLite may end a transaction by itself (an aborting error), and a block may have begun one
-    // with its own statement: ownership follows the connection's state.
-    if (!inTransaction)
-        m_transactionOwner.reset();
-    else if (!m_transactionOwner)
-        m_transactionOwner = std::this_thread::get_id();
+    // with its own statement: ownership follows the connection's state. A block of another thread
+    // that was under way when an owner claimed the connection ends before that owner's begin; it
+    // must leave the claim alone, or a third thread could slip in, see the open transaction and
+    // be taken for its owner while the real owner waits for it for ever.
+    if (!inTransaction) {
+        if (m_transactionOwner == me)
+            m_transactionOwner.reset();
+    } else if (!m_transactionOwner) {
+        m_transactionOwner = me;
+    }
     m_transactionChanged.notify_all();
     return status;
 }

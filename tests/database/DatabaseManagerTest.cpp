@@ -278,6 +278,65 @@ TEST_F(DatabaseManagerTest, PlainStatementsOfOtherThreadsWaitForTheTransaction)
     EXPECT_EQ(count(QStringLiteral("select count() from movie_items")), 1);
 }
 
+// The end of a block that was under way when a transaction was begun used to free the claim.
+// A statement of a third thread then ran inside the transaction, was taken for its owner, and
+// the real owner waited for it for ever (a save hung while the collection list was rebuilt).
+TEST_F(DatabaseManagerTest, AStatementArrivingWhileATransactionBeginsWaitsForItsEnd)
+{
+    db();
+    std::atomic<bool> thirdWaits = false;
+    VOVovazuduZeridav::setTransactionWaitObserver([&] { thirdWaits = true; });
+    const auto heldBlock = [](std::latch &running, std::latch &release) {
+        return std::thread([&running, &release] {
+            db().executeSQLQuery([&] {
+                running.count_down();
+                release.wait();
+            });
+        });
+    };
+    const auto waitUntil = [](const auto &condition) {
+        while (!condition())
+            std::this_thread::yield();
+    };
+
+    // Two blocks of others under way: the first runs, the second waits behind it.
+    std::latch firstRuns(1), firstRelease(1), secondRuns(1), secondRelease(1);
+    std::thread first = heldBlock(firstRuns, firstRelease);
+    firstRuns.wait();
+    std::thread second = heldBlock(secondRuns, secondRelease);
+    waitUntil([] { return TransactionTestAccess::blocksInFlight(db()) == 2; });
+
+    std::latch ownerWrote(1), ownerRelease(1);
+    std::thread owner([&] {
+        Transaction transaction(db());
+        EXPECT_TRUE(exec(QStringLiteral("insert into disc_items (id_on_server) values ('mine')")).ok());
+        ownerWrote.count_down();
+        ownerRelease.wait();
+        EXPECT_TRUE(transaction.commit().ok());
+    });
+    waitUntil([] { return TransactionTestAccess::claimed(db()); });
+
+    // The first block ends while the owner still waits for the second.
+    firstRelease.count_down();
+    first.join();
+    secondRuns.wait();
+    qint64 seen = -1;
+    std::thread third([&] { seen = count(QStringLiteral("select count() from disc_items")); });
+    waitUntil([&] { return thirdWaits || TransactionTestAccess::blocksInFlight(db()) == 2; });
+
+    secondRelease.count_down();
+    second.join();
+    ownerWrote.wait();
+    ownerRelease.count_down();
+    owner.join();
+    third.join();
+    VOVovazuduZeridav::setTransactionWaitObserver({});
+
+    EXPECT_TRUE(thirdWaits);
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(TransactionTestAccess::claimed(db()));
+}
+
 TEST_F(DatabaseManagerTest, FailedStatementInsideATransactionLeavesNoTrace)
 {
     {
