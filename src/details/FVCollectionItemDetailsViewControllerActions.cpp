@@ -82,8 +82,10 @@ FVActionSheetViewController *FVCollectionItemDetailsViewController::showActionSh
     FVActionSheetViewController *sheet = showSheet(this, title, destructive, entries, anchor, [guard, holder, chosen](qint64 index) {
         if (!guard)
             return;
-        guard->m_currentActionSheet = nullptr;
         FVActionSheetViewController *answered = *holder;
+        // A sheet that replaced this one while it slid away stays the current one.
+        if (guard->m_currentActionSheet == answered)
+            guard->m_currentActionSheet = nullptr;
         if (!answered || index == FVActionSheetViewController::NSNotFound || index == answered->cancelButtonIndex())
             return;
         chosen(index, answered);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenHarness.h"
 #include "details_ui/DetailsScreenFixture.h"
 
 #include "details/DetailsCollectionViewCell.h"
@@ -84,6 +85,9 @@ protected:
         for (qint64 i = 0; i < 64; ++i)
             if (sheet->buttonTitleAtIndex(i) == title) {
                 sheet->dismissWithClickedButtonIndex(i, false);
+                // The sheet slides away on the clock; its choice applies when it has gone.
+                platform::EventSimulator::drainMainQueue();
+                ControlledClock::settle();
                 platform::EventSimulator::drainMainQueue();
                 return true;
             }

@@ -397,8 +397,9 @@ TEST_F(TrailersTest, PlayButtonStartsThePlayer)
     ASSERT_TRUE(video);
     EXPECT_EQ(video->youtubeID(), QStringLiteral("alpha_Trailer-1"));
     trailers->popupContainerController()->hide();
-    EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10),
-                                                   [trailers] { return !trailers->popupContainerController(); }));
+    // The popup shrinks away on the clock and is dropped once it has gone.
+    screen->settle();
+    EXPECT_FALSE(trailers->popupContainerController());
 }
 
 // The demo's sample has trailers in both feeds around its release weeks.
