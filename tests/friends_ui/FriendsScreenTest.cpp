@@ -266,6 +266,7 @@ TEST_F(FriendsScreenTest, WithACellOpenATouchOnlyClosesIt)
 
     anna->openCellAnimated(false);
     harness->tap(cell<FriendsFriendTableViewCell>(friends, 2, 0)->myContentView(), QPointF(content.width() / 2, 30));
+    harness->settle();
     EXPECT_FALSE(anna->isCellOpened());
     EXPECT_EQ(navigation(friends)->viewControllers().size(), 1) << "the touch selected nothing";
     EXPECT_TRUE(friends->tableView()->selectionGestureRecognizer()->isEnabled());
