@@ -43,7 +43,7 @@ int PasswordRequest::numberOfRowsInSection(platform::TableView *, int)
     return 2;
 }
 
-platform::TableViewCell *PasswordRequest::cellForRowAtIndexPath(platform::TableView *tableView,
+platform::TableViewCell *PasswordRequest::cellForRowAtIndexPath(platform::TableView *,
                                                                const platform::IndexPath &indexPath)
 {
     const QString theme = applicationTheme();
@@ -60,9 +60,14 @@ platform::TableViewCell *PasswordRequest::cellForRowAtIndexPath(platform::TableV
     label->setBackgroundColor(Qt::transparent);
     cell->contentView()->addSubview(label);
 
+    // The table may have no size yet when it asks for cells: the field is placed against the
+    // cell's own content width and stretches with it when the table sizes the cell.
+    cell->layoutIfNeeded();
     const double inset = platform::Device::isPad() ? 100 : 20;
+    const double contentWidth = cell->contentView()->bounds().width();
     auto *field = new platform::TextField();
-    field->setFrame(QRectF(labelX + labelWidth + 5, 13, tableView->bounds().width() - labelX - labelWidth - inset, 20));
+    field->setFrame(QRectF(labelX + labelWidth + 5, 13, qMax(0.0, contentWidth - labelX - labelWidth - inset), 20));
+    field->setAutoresizingMask(platform::View::FlexibleWidth);
     field->setTextColor(color("kFVMainTitleColor"));
     field->setFont(NamedFonts::textFieldFont());
     field->setPlaceholder(localized("(required)"));

@@ -29,7 +29,8 @@ FriendsBaseFriendTableViewCell::FriendsBaseFriendTableViewCell(const QString &re
                            if (m_delegate)
                                m_delegate->cellDidClose(this);
                        },
-                       [this] { return m_delegate && m_delegate->cellCanOpen(this); }});
+                       [this] { return m_delegate && m_delegate->cellCanOpen(this); },
+                       [this](double) { layoutUserViews(); }});
     FriendsBaseFriendTableViewCell::setupThemeColors();
 }
 
@@ -100,14 +101,23 @@ void FriendsBaseFriendTableViewCell::updateContentBackground()
         marked ? ThemeKey::TableViewCellSelectedBackgroundColor : ThemeKey::TableViewCellBackgroundColor, applicationTheme()));
 }
 
+// The avatar and the name keep their place in view while the content slides aside for the
+// buttons behind it: they move across the content by as much as it moved.
+void FriendsBaseFriendTableViewCell::layoutUserViews()
+{
+    const QRectF bounds = contentView()->bounds();
+    const double shift = qBound(0.0, -m_swipe->leadingConstant(), m_rightView->frame().width());
+    const double kept = layoutAccessories(QRectF(0, 0, bounds.width(), bounds.height()));
+    FriendsRowLayout::layoutUserViews(QRectF(shift, 0, bounds.width() - shift, bounds.height()), kept + 8, m_avatarImageView,
+                                      m_facebookImageView, m_mainLabel, m_detailsLabel);
+}
+
 void FriendsBaseFriendTableViewCell::layoutSubviews()
 {
     FVBaseTableViewCell::layoutSubviews();
     const QRectF bounds = contentView()->bounds();
     m_swipe->layoutInBounds(bounds);
-    const QRectF content(0, 0, bounds.width(), bounds.height());
-    const double kept = layoutAccessories(content);
-    FriendsRowLayout::layoutUserViews(content, kept + 8, m_avatarImageView, m_facebookImageView, m_mainLabel, m_detailsLabel);
+    layoutUserViews();
     // One device pixel between the content and the buttons behind it.
     const double pixel = 1.0 / platform::Device::scale();
     m_separatorLeft->setFrame(QRectF(bounds.width() - pixel, 0, pixel, bounds.height()));

@@ -65,6 +65,7 @@ protected:
 
 private:
     void updateContentBackground();
+    void layoutUserViews();
 
     FriendsBaseFriendTableViewCellDelegate *m_delegate = nullptr;
     platform::View *m_myContentView = nullptr;

@@ -38,10 +38,10 @@ void layoutUserViews(const QRectF &bounds, double trailing, platform::ImageView 
                      platform::Label *mainLabel, platform::Label *detailsLabel)
 {
     const double y = (bounds.height() - avatarSize) / 2;
-    avatar->setFrame(QRectF(10, y, avatarSize, avatarSize));
-    facebookMark->setFrame(QRectF(10 + avatarSize - 14, y + avatarSize - 14, 16, 16));
-    const double left = 10 + avatarSize + 10;
-    const double width = std::max(0.0, bounds.width() - left - trailing);
+    avatar->setFrame(QRectF(bounds.x() + 10, y, avatarSize, avatarSize));
+    facebookMark->setFrame(QRectF(bounds.x() + 10 + avatarSize - 14, y + avatarSize - 14, 16, 16));
+    const double left = bounds.x() + 10 + avatarSize + 10;
+    const double width = std::max(0.0, bounds.right() - left - trailing);
     const bool detail = !detailsLabel->text().isEmpty();
     mainLabel->setFrame(QRectF(left, detail ? bounds.height() / 2 - 21 : bounds.height() / 2 - 11, width, 22));
     detailsLabel->setFrame(QRectF(left, bounds.height() / 2 + 1, width, 20));

@@ -79,11 +79,15 @@ void ControllerAnswers::pinCodeCheckerDidSuccesss(PasscodeChecker *checker)
     const auto self = answersOf(this);
     if (!self)
         return;
-    if (checker && m_controller)
-        m_controller->dismiss(true);
     VOVovazuduZeridav &manager = VOVovazuduZeridav::sharedManager();
     if (deactivatesOnSuccess && !manager.parental().parentalDeactivated())
         manager.parental().setParentalDeactivated(true);
+    // What the check let through often presents a screen of its own: that waits until the pad
+    // has gone, since a controller still dismissing one cannot present another.
+    if (checker && m_controller) {
+        m_controller->dismiss(true, [self] { callBack(self, Passed); });
+        return;
+    }
     callBack(self, Passed);
 }
 

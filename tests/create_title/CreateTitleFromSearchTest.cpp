@@ -104,7 +104,13 @@ TEST_F(CreateTitleFromSearchTest, TheSearchsCreateTitlePushesTheEmptyFormAndACre
         typeInto(harness, form, QStringLiteral("title"), title);
         ASSERT_TRUE(submitEnabled(form));
         harness.tap(form->submitButton()->view());
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [this] { return !root->presentedViewController(); }));
+        // The reply comes from the service; the closing after it is animated.
+        const auto closed = [this] { return !root->presentedViewController(); };
+        for (int step = 0; step < 200 && !closed(); ++step) {
+            platform::DispatchQueue::drainMain(std::chrono::milliseconds(50), closed);
+            harness.advance(50);
+        }
+        ASSERT_TRUE(closed());
         waitForIdle();
         EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'|').toStdString();
         EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items where title = '%1'").arg(title)), 1);

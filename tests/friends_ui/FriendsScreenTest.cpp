@@ -212,7 +212,7 @@ TEST_F(FriendsScreenTest, SwipeMath)
     platform::SwipeCellController swipe(&content, &right);
     bool canOpen = true;
     int closes = 0;
-    swipe.setHooks({{}, [&] { ++closes; }, [&] { return canOpen; }});
+    swipe.setHooks({{}, [&] { ++closes; }, [&] { return canOpen; }, {}});
     swipe.layoutInBounds(QRectF(0, 0, 390, 60));
     const struct {
         double dragged;
@@ -266,6 +266,7 @@ TEST_F(FriendsScreenTest, WithACellOpenATouchOnlyClosesIt)
 
     anna->openCellAnimated(false);
     harness->tap(cell<FriendsFriendTableViewCell>(friends, 2, 0)->myContentView(), QPointF(content.width() / 2, 30));
+    harness->settle();
     EXPECT_FALSE(anna->isCellOpened());
     EXPECT_EQ(navigation(friends)->viewControllers().size(), 1) << "the touch selected nothing";
     EXPECT_TRUE(friends->tableView()->selectionGestureRecognizer()->isEnabled());

@@ -29,6 +29,7 @@ public:
             if (row < 0)
                 return;
             userTurn = true;
+            heading = -1;
             if (row == selectedRow())
                 m_picker->wheelCameToRest(m_component);
             else
@@ -40,6 +41,9 @@ public:
     double rowHeight = 32;
     int rows = 0;
     bool userTurn = false;
+    // The row an animated selectRow moves to: the selection changes at once, as the caller
+    // asked, while the wheel is still turning there.
+    int heading = -1;
     QHash<int, View *> live;
     QList<View *> pool;
 
@@ -54,6 +58,8 @@ public:
     {
         if (rows <= 0)
             return -1;
+        if (heading >= 0)
+            return qMin(heading, rows - 1);
         const int row = static_cast<int>(std::lround((contentOffset().y() + insetTop()) / rowHeight));
         return qBound(0, row, rows - 1);
     }
@@ -83,6 +89,7 @@ protected:
     void didScrollWithWheel() override
     {
         userTurn = true;
+        heading = -1;
         m_restTimer->start(wheelRestMs);
     }
 
@@ -194,7 +201,11 @@ void PickerView::selectRow(int row, int component, bool animated)
     if (!wheel || row < 0 || row >= wheel->rows)
         return;
     wheel->userTurn = false;
-    wheel->setContentOffset(wheel->offsetForRow(row), animated);
+    const QPointF target = wheel->offsetForRow(row);
+    wheel->heading = animated ? row : -1;
+    wheel->setContentOffset(target, animated);
+    if (wheel->contentOffset() == target)
+        wheel->heading = -1;
 }
 
 int PickerView::selectedRowInComponent(int component) const
@@ -310,6 +321,13 @@ void PickerView::wheelCameToRest(int component)
         m_delegate->didSelectRow(this, wheel->selectedRow(), component);
 }
 
+void PickerView::scrollViewWillBeginDragging(ScrollView *scrollView)
+{
+    const int component = componentOf(scrollView);
+    if (component >= 0)
+        m_wheels.at(component)->heading = -1;
+}
+
 void PickerView::scrollViewDidEndDragging(ScrollView *scrollView, bool willDecelerate)
 {
     const int component = componentOf(scrollView);
@@ -330,8 +348,10 @@ void PickerView::scrollViewDidEndDecelerating(ScrollView *scrollView)
 void PickerView::scrollViewDidEndScrollingAnimation(ScrollView *scrollView)
 {
     const int component = componentOf(scrollView);
-    if (component >= 0)
-        wheelCameToRest(component);
+    if (component < 0)
+        return;
+    m_wheels.at(component)->heading = -1;
+    wheelCameToRest(component);
 }
 
 void PickerView::draw(QPainter &painter, const QRectF &rect)

@@ -76,6 +76,7 @@ private:
     int componentOf(ScrollView *scrollView) const;
     double rowHeight(int component) const;
 
+    void scrollViewWillBeginDragging(ScrollView *scrollView) override;
     void scrollViewDidEndDragging(ScrollView *scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ScrollView *scrollView) override;
     void scrollViewDidEndScrollingAnimation(ScrollView *scrollView) override;
