@@ -83,6 +83,7 @@ TEST_F(SideMenuTest, DraggingKeepsTheTopViewAndTheProgressInRange)
     pan(GestureRecognizer::State::Changed, reveal / 2, 10);
     EXPECT_DOUBLE_EQ(container()->transitionContext()->percentComplete(), 0.5);
     pan(GestureRecognizer::State::Ended, reveal / 2, 900);
+    harness.settle();
     EXPECT_EQ(container()->currentTopViewPosition(), Position::AnchoredRight);
     EXPECT_EQ(topX(), reveal);
     EXPECT_TRUE(container()->topViewController()->view()->isUserInteractionEnabled());
@@ -104,6 +105,7 @@ TEST_F(SideMenuTest, AFlickBackCancelsTheOpening)
     pan(GestureRecognizer::State::Began, 0, 300);
     pan(GestureRecognizer::State::Changed, 150, 300);
     pan(GestureRecognizer::State::Ended, 150, -800);
+    harness.settle();
     EXPECT_FALSE(container()->isTransitioning());
     EXPECT_EQ(container()->currentTopViewPosition(), Position::Centered);
     EXPECT_EQ(topX(), 0);

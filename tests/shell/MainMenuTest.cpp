@@ -169,6 +169,8 @@ TEST_F(MainMenuTest, LockedSettingsStayClosedForRowsAndLaunches)
         if (!pad)
             return false;
         pad->cancelButtonPressed();
+        // The pad slides away on the controlled clock.
+        harness.settle();
         return drainUntil([this] { return !menu()->presentedViewController(); });
     };
     selectRowOfType(FVMainMenuViewController::Settings);

@@ -1,8 +1,8 @@
 #include "platform/views/DynamicAnimator.h"
 
+#include "platform/views/EventClock.h"
 #include "platform/views/View.h"
 
-#include <QTimer>
 #include <cmath>
 
 namespace platform {
@@ -25,9 +25,13 @@ void DynamicBehavior::addItem(View *item)
 
 DynamicAnimator::DynamicAnimator(View *referenceView, QObject *parent) : QObject(parent), m_reference(referenceView)
 {
-    m_timer = new QTimer(this);
-    m_timer->setInterval(int(stepSeconds * 1000));
-    connect(m_timer, &QTimer::timeout, this, [this] { step(); });
+    // Ticks on the event clock, so a test's controlled clock drives a settle like any animation.
+    m_timer = new ClockTimer([this] {
+        QPointer<DynamicAnimator> self(this);
+        step();
+        if (self && isRunning())
+            m_timer->start(tickMs());
+    }, this);
 }
 
 DynamicAnimator::~DynamicAnimator() = default;
@@ -49,7 +53,8 @@ void DynamicAnimator::addBehavior(DynamicBehavior *behavior)
     if (!automaticStepping())
         return;
     if (View::areAnimationsEnabled()) {
-        m_timer->start();
+        if (!m_timer->isActive())
+            m_timer->start(tickMs());
         return;
     }
     // Without animations the settle happens at once, still step by step.

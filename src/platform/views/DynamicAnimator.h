@@ -7,9 +7,9 @@
 #include <QString>
 #include <functional>
 
-class QTimer;
-
 namespace platform {
+
+class ClockTimer;
 
 class View;
 
@@ -110,12 +110,13 @@ public:
 private:
     void collect(DynamicBehavior *behavior, QList<DynamicBehavior *> &all) const;
     void pauseIfIdle();
+    static int tickMs() { return int(stepSeconds * 1000); }
 
     QPointer<View> m_reference;
     QList<DynamicBehavior *> m_behaviors;
     QHash<View *, double> m_velocity;
     std::function<void(DynamicAnimator *)> m_pause;
-    QTimer *m_timer = nullptr;
+    ClockTimer *m_timer = nullptr;
     double m_elapsed = 0;
     bool m_paused = true;
 };
