@@ -123,7 +123,10 @@ void CollectionNavigationBar::makeBarButtonItems()
 void CollectionNavigationBar::makeSearchBar()
 {
     // The navigation item deletes a title view it lets go, so each showing makes the bar anew.
-    const double width = std::max(0.0, (m_screen.isViewLoaded() ? m_screen.view()->bounds().width() : platform::Device::screenSize().width()) - 16);
+    // A screen opened with a search running makes the bar before its view has a size: a bar
+    // made that narrow would stay so, since the navigation bar only ever narrows a title view.
+    const double screenWidth = m_screen.isViewLoaded() ? m_screen.view()->bounds().width() : 0.0;
+    const double width = std::max(0.0, (screenWidth > 0 ? screenWidth : platform::Device::screenSize().width()) - 16);
     platform::View *container = nullptr;
     m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
     m_searchBarContainerView = container;

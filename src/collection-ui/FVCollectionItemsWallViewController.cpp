@@ -186,6 +186,8 @@ void FVCollectionItemsWallViewController::viewDidLayoutSubviews()
         hideWallSettingsPanelAnimated(false);
         m_didLayoutFirstTime = false;
     }
+    // Cells placed while the wall had no size yet were not on screen then: they ask now.
+    requestCoversOfVisibleCells();
 }
 
 void FVCollectionItemsWallViewController::viewWillTransitionToSize(const QSizeF &size)

@@ -107,7 +107,11 @@ TEST_F(CopyCollectionTest, ACopyThroughTheFormAsksToSynchroniseAndYesFillsTheCat
     }
     answers << QStringLiteral("Yes");
     form->rightBarButtonItemDidPress();
-    ASSERT_TRUE(waitFor([&] { return !coreAlerts.isEmpty(); })) << commandsSince(0).join(u' ').toStdString();
+    // The copy starts once the accepted form has slid away: the clock moves while the service answers.
+    ASSERT_TRUE(waitFor([&] {
+        harness.settle();
+        return !coreAlerts.isEmpty();
+    })) << commandsSince(0).join(u' ').toStdString();
     EXPECT_EQ(coreAlerts.constFirst(),
               QStringLiteral("Filvano|The collection have been copied successfully. Would you like to synchronize now?"));
     const RecordedRequest transfer = service->lastRequestOf(QStringLiteral("TransferCollection"));

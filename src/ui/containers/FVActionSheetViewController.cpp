@@ -502,9 +502,10 @@ void FVActionSheetViewController::dismissWithClickedButtonIndex(qint64 buttonInd
         report(buttonIndex);
         return;
     }
-    beginAppearanceTransition(false, true);
+    beginAppearanceTransition(false, animated);
+    // Without animation the sheet is gone, and its callback made, before this returns.
     platform::View::animate(
-        slideSeconds, slideDelaySeconds, platform::View::AnimationCurve::EaseInOut,
+        animated ? slideSeconds : 0, animated ? slideDelaySeconds : 0, platform::View::AnimationCurve::EaseInOut,
         [this] {
             const QRectF moving = m_animationContainerView->frame();
             m_animationContainerView->setFrame(QRectF(QPointF(0, moving.height()), moving.size()));
