@@ -356,17 +356,17 @@ std::optional<FakeResponse> FakeTitleService::dispatchFriendsCommand(const QStri
             if (f.state == State::Confirmed || !incoming) {
                 // The requester sees an unanswered, ignored or blocked request as unconfirmed.
                 auto attributes = userAttributes(other);
-                attributes << QPair{QStringLiteral("ConfirmKey"), f.key}
-                           << QPair{QStringLiteral("Confirmed"), boolText(f.state == State::Confirmed)};
+                attributes << std::pair{QStringLiteral("ConfirmKey"), f.key}
+                           << std::pair{QStringLiteral("Confirmed"), boolText(f.state == State::Confirmed)};
                 friends.children.append(Node{QStringLiteral("Friend"), attributes, {}, {}});
                 continue;
             }
             auto attributes = userAttributes(other);
-            attributes << QPair{QStringLiteral("ConfirmKey"), f.key};
+            attributes << std::pair{QStringLiteral("ConfirmKey"), f.key};
             if (f.state == State::Blocked)
-                attributes << QPair{QStringLiteral("Blocked"), QStringLiteral("True")};
+                attributes << std::pair{QStringLiteral("Blocked"), QStringLiteral("True")};
             if (f.state == State::Ignored)
-                attributes << QPair{QStringLiteral("Ignored"), QStringLiteral("True")};
+                attributes << std::pair{QStringLiteral("Ignored"), QStringLiteral("True")};
             requests.children.append(Node{QStringLiteral("Request"), attributes, {}, {}});
         }
         return ok({friends, requests});
@@ -391,7 +391,7 @@ std::optional<FakeResponse> FakeTitleService::dispatchFriendsCommand(const QStri
                     && !it->email.contains(text, Qt::CaseInsensitive))
                     continue;
                 auto attributes = userAttributes(it.key());
-                attributes << QPair{QStringLiteral("AddAble"), boolText(it.key() != username && !related(it.key()))};
+                attributes << std::pair{QStringLiteral("AddAble"), boolText(it.key() != username && !related(it.key()))};
                 users.children.append(Node{QStringLiteral("User"), attributes, {}, {}});
             }
         }
@@ -447,15 +447,15 @@ std::optional<FakeResponse> FakeTitleService::dispatchFriendsCommand(const QStri
             if (!(disc ? account.discTitles : account.movies).contains(id))
                 continue;
             auto attributes = userAttributes(other);
-            attributes << QPair{QStringLiteral("ID"), id}
-                       << QPair{QStringLiteral("ElementType"), disc ? QStringLiteral("DiscTitle") : QStringLiteral("Movie")};
+            attributes << std::pair{QStringLiteral("ID"), id}
+                       << std::pair{QStringLiteral("ElementType"), disc ? QStringLiteral("DiscTitle") : QStringLiteral("Movie")};
             const QString group = account.personal.value(id).value(QStringLiteral("Group"));
             if (!group.isEmpty())
-                attributes << QPair{QStringLiteral("Group"), group};
+                attributes << std::pair{QStringLiteral("Group"), group};
             if (const QString watched = lastWatched(account, id); !watched.isEmpty())
-                attributes << QPair{QStringLiteral("LastWatched"), watched};
+                attributes << std::pair{QStringLiteral("LastWatched"), watched};
             if (title && disc && !title->attribute(QStringLiteral("type")).isEmpty())
-                attributes << QPair{QStringLiteral("Type"), title->attribute(QStringLiteral("type"))};
+                attributes << std::pair{QStringLiteral("Type"), title->attribute(QStringLiteral("type"))};
             statuses.append(Node{QStringLiteral("Status"), attributes, {}, {}});
         }
         return ok(statuses);
