@@ -117,8 +117,12 @@ FVRemoteDevicesTracker::~FVRemoteDevicesTracker()
 {
     // A tracker still there when the program ends outlives the application object; its timers
     // must not reach the event clock, which may be gone already.
-    if (!QCoreApplication::instance())
-        (void)m_timerContext.release();
+    if (!QCoreApplication::instance()) {
+        // Dropped on purpose, but kept reachable (volatile: the store must stay) so leak checks
+        // at exit do not take it for a leak.
+        [[maybe_unused]] static QObject *volatile keptAtExit = nullptr;
+        keptAtExit = m_timerContext.release();
+    }
 }
 
 void FVRemoteDevicesTracker::cancelServerTrackerOperations()

@@ -9,8 +9,10 @@ namespace platform {
 
 int finishProcess(int exitCode, std::chrono::milliseconds grace, const std::function<void()> &beforeQuickExit)
 {
-    if (WorkerPool::waitForAllTasks(grace))
+    if (WorkerPool::waitForAllTasks(grace)) {
+        WorkerPool::endIdleThreads();
         return exitCode;
+    }
     if (beforeQuickExit)
         beforeQuickExit();
     std::fflush(nullptr);

@@ -1,11 +1,13 @@
 #include "platform/foundation/WorkerPool.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,6 +29,18 @@ Outstanding &outstanding()
     // Never destroyed: a detached worker may finish after the exit handlers ran.
     static auto *state = new Outstanding;
     return *state;
+}
+
+// Every live pool, so the process can end their idle threads while the application still runs.
+struct Pools {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<WorkerPool::State>> states;
+};
+
+Pools &pools()
+{
+    static auto *registry = new Pools;
+    return *registry;
 }
 
 void taskSubmitted()
@@ -55,6 +69,8 @@ struct WorkerPool::State {
     int threadCount = 0;
     int idleCount = 0;
     bool stopping = false;
+    // Idle threads end now rather than on expiry.
+    bool retiring = false;
     std::list<std::thread> threads;
     // Threads that ended on expiry; joined by the next submit or the destructor.
     std::list<std::thread::id> ended;
@@ -74,10 +90,10 @@ void WorkerPool::State::workerLoop(const std::shared_ptr<State> &state)
                 break;
             ++state->idleCount;
             const bool woken = state->wake.wait_for(lock, state->idleExpiry, [&] {
-                return !state->tasks.empty() || state->stopping;
+                return !state->tasks.empty() || state->stopping || state->retiring;
             });
             --state->idleCount;
-            if (!woken) {
+            if (!woken || (state->retiring && state->tasks.empty() && !state->stopping)) {
                 state->ended.push_back(std::this_thread::get_id());
                 break;
             }
@@ -128,6 +144,11 @@ WorkerPool::WorkerPool(QString name, int maxThreads, std::chrono::milliseconds i
     m_state->name = std::move(name);
     m_state->idleExpiry = idleExpiry;
     m_state->maxThreads = std::max(1, maxThreads);
+    std::lock_guard lock(pools().mutex);
+    auto &states = pools().states;
+    states.erase(std::remove_if(states.begin(), states.end(), [](const auto &state) { return state.expired(); }),
+                 states.end());
+    states.push_back(m_state);
 }
 
 WorkerPool::~WorkerPool()
@@ -188,6 +209,31 @@ bool WorkerPool::waitForAllTasks(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(outstanding().mutex);
     return outstanding().done.wait_for(lock, timeout, [] { return outstanding().count == 0; });
+}
+
+void WorkerPool::endIdleThreads()
+{
+    std::vector<std::shared_ptr<State>> states;
+    {
+        std::lock_guard lock(pools().mutex);
+        for (const auto &weak : pools().states)
+            if (auto state = weak.lock())
+                states.push_back(std::move(state));
+    }
+    const auto self = std::this_thread::get_id();
+    for (const auto &state : states) {
+        std::unique_lock lock(state->mutex);
+        const bool own = std::any_of(state->threads.begin(), state->threads.end(),
+                                     [&](const std::thread &thread) { return thread.get_id() == self; });
+        if (own || state->stopping)
+            continue;
+        state->retiring = true;
+        state->wake.notify_all();
+        // Threads still busy end after their task; new work keeps the threads it needs.
+        state->wake.wait(lock, [&] { return state->threadCount == 0 || !state->tasks.empty(); });
+        state->retiring = false;
+        state->reapEnded(lock);
+    }
 }
 
 bool WorkerPool::isPoolThread() const

@@ -33,11 +33,16 @@ public:
     // Waits until every task submitted to any pool has finished; false on timeout.
     static bool waitForAllTasks(std::chrono::milliseconds timeout);
 
+    // Ends the threads that wait for work in every pool, so that what they keep per thread goes
+    // while the application object still exists; a later submit starts new ones.
+    static void endIdleThreads();
+
     // True on a thread of this pool.
     bool isPoolThread() const;
 
-private:
     struct State;
+
+private:
     std::shared_ptr<State> m_state;
 };
 

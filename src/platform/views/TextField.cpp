@@ -122,7 +122,7 @@ TextField::TextField(QWidget *parent) : Control(parent), m_edit(new LineEdit(thi
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
         // Return does what the delegate makes of it; the field ends editing by itself only for
         // an action that listens for the end on Return.
-        if (m_delegate && !m_delegate->textFieldShouldReturn(this))
+        if (delegate() && !delegate()->textFieldShouldReturn(this))
             return;
         if (!hasActions(EditingDidEndOnExit))
             return;
@@ -329,12 +329,12 @@ bool TextField::becomeFirstResponder()
     if (!isEnabled())
         return false;
     if (!m_editing) {
-        if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this))
+        if (delegate() && !delegate()->textFieldShouldBeginEditing(this))
             return false;
         m_editing = true;
         updateClearButton();
-        if (m_delegate)
-            m_delegate->textFieldDidBeginEditing(this);
+        if (delegate())
+            delegate()->textFieldDidBeginEditing(this);
         sendActions(EditingDidBegin);
     }
     m_edit->setFocus(Qt::OtherFocusReason);
@@ -348,7 +348,7 @@ bool TextField::resignFirstResponder()
 {
     if (!m_editing)
         return true;
-    if (m_delegate && !m_delegate->textFieldShouldEndEditing(this)) {
+    if (delegate() && !delegate()->textFieldShouldEndEditing(this)) {
         m_endRefused = true;
         return false;
     }
@@ -366,8 +366,8 @@ void TextField::forceResignFirstResponder()
     if (m_edit->hasFocus())
         m_edit->clearFocus();
     updateClearButton();
-    if (m_delegate)
-        m_delegate->textFieldDidEndEditing(this);
+    if (delegate())
+        delegate()->textFieldDidEndEditing(this);
     sendActions(EditingDidEnd);
 }
 
@@ -392,7 +392,7 @@ bool TextField::isFirstResponder() const
 
 void TextField::clear()
 {
-    if (m_delegate && !m_delegate->textFieldShouldClear(this))
+    if (delegate() && !delegate()->textFieldShouldClear(this))
         return;
     setText(QString());
     sendActions(EditingChanged);
@@ -410,14 +410,14 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
             }, Qt::QueuedConnection);
         }
         if (event->type() == QEvent::FocusIn && !m_editing) {
-            if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this)) {
+            if (delegate() && !delegate()->textFieldShouldBeginEditing(this)) {
                 QMetaObject::invokeMethod(m_edit, [edit = m_edit] { edit->clearFocus(); }, Qt::QueuedConnection);
                 return false;
             }
             m_editing = true;
             updateClearButton();
-            if (m_delegate)
-                m_delegate->textFieldDidBeginEditing(this);
+            if (delegate())
+                delegate()->textFieldDidBeginEditing(this);
             sendActions(EditingDidBegin);
         } else if (event->type() == QEvent::FocusIn) {
             m_endRefused = false;
@@ -444,7 +444,7 @@ void TextField::edited(const QString &text)
     const int length = int(old.size()) - prefix - suffix;
     const QString replacement = text.mid(prefix, text.size() - prefix - suffix);
     m_askingDelegate = true;
-    const bool accepted = !m_delegate || m_delegate->textFieldShouldChangeCharacters(this, prefix, length, replacement);
+    const bool accepted = !delegate() || delegate()->textFieldShouldChangeCharacters(this, prefix, length, replacement);
     m_askingDelegate = false;
     if (!accepted) {
         const int cursor = prefix + length;

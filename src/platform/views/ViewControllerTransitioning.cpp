@@ -3,9 +3,10 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 
-#include <utility>
 #include <QCoreApplication>
+#include <QObject>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -110,8 +111,28 @@ void runCustomTransition(View *container, ViewController *from, ViewController *
 {
     auto owned = std::make_shared<std::unique_ptr<ViewControllerAnimatedTransitioning>>(animator);
     auto context = std::make_shared<std::unique_ptr<ViewControllerContextTransitioning>>();
+    // The context keeps itself alive through its completion; a transition whose container goes
+    // before it ends (its window closed mid-animation) is let go with the container.
+    auto containerGone = std::make_shared<QMetaObject::Connection>();
+    if (container)
+        *containerGone = QObject::connect(container, &QObject::destroyed, QCoreApplication::instance(),
+                                          [weakOwned = std::weak_ptr(owned), weakContext = std::weak_ptr(context)] {
+                                              // On the next turn: whatever the destruction runs now may
+                                              // still reach the context.
+                                              QMetaObject::invokeMethod(
+                                                  QCoreApplication::instance(),
+                                                  [weakOwned, weakContext] {
+                                                      if (const auto kept = weakContext.lock())
+                                                          kept->reset();
+                                                      if (const auto kept = weakOwned.lock())
+                                                          kept->reset();
+                                                  },
+                                                  Qt::QueuedConnection);
+                                          });
     *context = std::make_unique<ViewControllerContextTransitioning>(
-        container, from, to, finalFrameOfTo, animated, [owned, context, done = std::move(done)](bool didComplete) {
+        container, from, to, finalFrameOfTo, animated,
+        [owned, context, containerGone, done = std::move(done)](bool didComplete) {
+            QObject::disconnect(*containerGone);
             if (*owned)
                 (*owned)->animationEnded(didComplete);
             if (done)

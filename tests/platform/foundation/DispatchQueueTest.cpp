@@ -1,4 +1,5 @@
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +210,36 @@ TEST(DispatchQueueDeathTest, SyncBackOntoAWaitingQueueAborts)
     EXPECT_DEATH(queue->sync([&] { other->sync([&] { queue->sync([] {}); }); }),
                  "would deadlock");
     EXPECT_DEATH(other->sync([] { DispatchQueue::main().sync([] {}); }), "would deadlock");
+}
+
+// Ending idle threads before the application object goes lets what each thread keeps (Qt's font
+// caches, say) be freed; after it the pool starts threads again.
+TEST(WorkerPool, EndingIdleThreadsRunsTheirThreadCleanupAndThePoolGoesOn)
+{
+    struct Kept {
+        std::atomic<int> *ended = nullptr;
+        ~Kept()
+        {
+            if (ended)
+                ++*ended;
+        }
+    };
+    static std::atomic<int> ended{0};
+    platform::WorkerPool pool(QStringLiteral("idle"), 2, std::chrono::hours(1));
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 2; ++i)
+        pool.submit([&ran] {
+            thread_local Kept kept;
+            kept.ended = &ended;
+            ++ran;
+        });
+    ASSERT_TRUE(platform::WorkerPool::waitForAllTasks(std::chrono::seconds(30)));
+    platform::WorkerPool::endIdleThreads();
+    EXPECT_EQ(ran, 2);
+    EXPECT_GE(ended, 1) << "an idle thread ended and ran its thread-local destructors";
+    EXPECT_FALSE(pool.isPoolThread());
+
+    pool.submit([&ran] { ++ran; });
+    ASSERT_TRUE(platform::WorkerPool::waitForAllTasks(std::chrono::seconds(30)));
+    EXPECT_EQ(ran, 3);
 }

@@ -7,6 +7,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/Presentation.h"
+#include "platform/views/ViewControllerTransitioning.h"
 #include "platform/views/Window.h"
 
 #include <QPointer>
@@ -241,6 +242,41 @@ TEST_F(PresentationTest, PresentedScreensFollowAWindowResize)
     EXPECT_LT(popover->frameInWindow().left(), anchor.center().x());
     EXPECT_GT(popover->frameInWindow().right(), anchor.center().x());
     EXPECT_EQ(window->topOverlay()->frame(), popover->frameInWindow());
+}
+
+// A window closed while a custom presentation still runs lets its animator and context go (they
+// kept themselves alive until the transition's end).
+TEST_F(PresentationTest, AWindowClosedMidTransitionLetsItsAnimatorGo)
+{
+    struct Animator : ViewControllerAnimatedTransitioning {
+        bool *gone = nullptr;
+        ~Animator() override { *gone = true; }
+        double transitionDuration(ViewControllerContextTransitioning *) override { return 0.3; }
+        void animateTransition(ViewControllerContextTransitioning *context) override
+        {
+            context->containerView()->addSubview(context->viewControllerForKey(ViewControllerContextTransitioning::Key::To)->view());
+            // Never completes: the window goes first.
+        }
+    };
+    struct Delegate : ViewControllerTransitioningDelegate {
+        bool gone = false;
+        ViewControllerAnimatedTransitioning *animationControllerForPresentedController(ViewController *, ViewController *,
+                                                                                       ViewController *) override
+        {
+            auto *animator = new Animator;
+            animator->gone = &gone;
+            return animator;
+        }
+    } delegate;
+    auto *presented = new RecordingController(QStringLiteral("custom"), &log);
+    presented->setModalPresentationStyle(Style::Custom);
+    presented->setTransitioningDelegate(&delegate);
+    root->present(presented, true);
+    EventSimulator::drainMainQueue();
+    ASSERT_FALSE(delegate.gone);
+    window.reset();
+    EventSimulator::drainMainQueue();
+    EXPECT_TRUE(delegate.gone);
 }
 
 TEST(PopoverPlacement, ChoosesTheFirstPermittedSideWithRoom)
