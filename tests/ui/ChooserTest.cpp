@@ -222,7 +222,8 @@ TEST_F(ChooserTest, Screenshots)
         }
 }
 
-// Country lists have flags for a few countries only: their names used to jump right and left.
+// Country lists had flags for a few countries only: their names jumped right and left. A row
+// without an icon of its own still keeps the icons' room.
 TEST_F(ChooserTest, RowsWithoutAnIconKeepTheIconsRoom)
 {
     const auto country = [](const char *name, const char *icon) {
