@@ -35,6 +35,7 @@
 #include "ui/controls/ProgressView.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -272,12 +273,17 @@ void FVCollectionViewController::viewDidAppear(bool animated)
     FVBaseViewController::viewDidAppear(animated);
     sendScreenPresentedAnalyticsEvent();
     m_isViewOnScreen = true;
+    if (std::exchange(m_selectionHelpWaits, false))
+        showSelectionAndLongTouchHelpIfNeeded();
 }
 
 void FVCollectionViewController::viewWillDisappear(bool animated)
 {
     FVBaseViewController::viewWillDisappear(animated);
     m_isViewOnScreen = false;
+    // A tip still showing belongs to this screen: it does not stay for the next one.
+    if (auto *notice = qobject_cast<ProgressView *>(view()->viewWithTag(ProgressView::defaultTag)); notice && notice->isNotice())
+        ProgressView::removeFromView(view());
     setKeyboardHandlerActive(false);
     m_chrome->updateHidesBarsOnSwipe();
 }
@@ -416,10 +422,11 @@ bool FVCollectionViewController::showSelectionAndLongTouchHelpIfNeeded(platform:
 
 void FVCollectionViewController::collectionMovieTouched(const CollectionItemPtr &item)
 {
-    // The tip comes with the details, over the whole stack, and never instead of them.
+    // The tap opens the details, never the tip instead. The tip is about this screen: it waits
+    // until the person is back here, not over the screen just opened.
+    if (!platform::SettingsStore::standard().value(selectionMessageShownKey).toBool())
+        m_selectionHelpWaits = true;
     openDetailsForItem(item);
-    platform::NavigationController *navigation = navigationController();
-    showSelectionAndLongTouchHelpIfNeeded(navigation ? navigation->view() : nullptr);
 }
 
 void FVCollectionViewController::collectionMovieLongTouched(const CollectionItemPtr &)

@@ -133,6 +133,8 @@ private:
     std::vector<platform::NotificationToken> m_observers;
 
     bool m_isViewOnScreen = false;
+    // The first tap's tip, shown once the screen is back on screen.
+    bool m_selectionHelpWaits = false;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
 
     // The interactor holds its output weakly; this does not own the screen and expires with it.

@@ -507,6 +507,7 @@ void FVEpisodesViewController::toggleOwned()
         }
     }
     table->reloadSectionIndexTitles();
+    updateRowTrailingInsets();
     updateUI();
 }
 

@@ -121,6 +121,8 @@ private:
     void observeNotifications();
     void checkLastEpisodesChange();
     bool isEpisodeBusy(const EpisodeItem &episode) const;
+    double rowTrailingInset(platform::TableView *tableView) const;
+    void updateRowTrailingInsets();
     bool ownerSupports(qint64 permission) const;
     // The episode of the row under a point of the table; null when none.
     std::shared_ptr<EpisodeItem> episodeAtPoint(const QPointF &pointInTable) const;

@@ -83,6 +83,29 @@ int FVEpisodesViewController::sectionForSectionIndexTitle(platform::TableView *,
     return index;
 }
 
+double FVEpisodesViewController::rowTrailingInset(platform::TableView *tableView) const
+{
+    // The section index lies over the rows' right edge; their buttons stay clear of it. The
+    // strip's own width is used, not its frame: rows are set up before the strip is laid out.
+    if (m_seasonsMode || m_tableContent.size() < 2)
+        return 0;
+    const platform::SectionIndexStrip *strip = tableView ? tableView->sectionIndexStrip() : nullptr;
+    return strip ? strip->sizeThatFits(QSizeF()).width() : 0;
+}
+
+void FVEpisodesViewController::updateRowTrailingInsets()
+{
+    // Rows kept through an insert or delete are not set up again, while the index may have
+    // come or gone with the sections.
+    platform::TableView *table = tableView();
+    if (!table)
+        return;
+    const double inset = rowTrailingInset(table);
+    for (platform::TableViewCell *cell : table->visibleCells())
+        if (auto *row = qobject_cast<EpisodesControllerCell *>(cell))
+            row->setTrailingInset(inset);
+}
+
 platform::TableViewCell *FVEpisodesViewController::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                          const platform::IndexPath &indexPath)
 {
@@ -90,12 +113,7 @@ platform::TableViewCell *FVEpisodesViewController::cellForRowAtIndexPath(platfor
         FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme()), indexPath));
     cell->setBackgroundColor(screenThemeColor(ThemeKey::DetailsCellBackgroundColor));
     const EpisodesRow &row = m_tableContent.at(indexPath.section()).rows.at(indexPath.row());
-    // The section index lies over the rows' right edge; their buttons stay clear of it.
-    double indexWidth = 0;
-    if (!m_seasonsMode && m_tableContent.size() >= 2)
-        if (platform::SectionIndexStrip *strip = tableView->sectionIndexStrip())
-            indexWidth = strip->isHidden() ? 16 : strip->frame().width();
-    cell->setTrailingInset(indexWidth);
+    cell->setTrailingInset(rowTrailingInset(tableView));
     if (m_seasonsMode || !row.episode)
         configureSeasonRow(cell, row);
     else

@@ -177,7 +177,7 @@ TEST_F(CollectionScreenTest, LoadingOverlayComesWithTheRebuildAndGoesWithIt)
     EXPECT_FALSE(collection->view()->viewWithTag(FVCollectionViewController::loadingOverlayTag));
 }
 
-TEST_F(CollectionScreenTest, FirstTapOpensDetailsWithTheNoticeAndALongPressChecks)
+TEST_F(CollectionScreenTest, FirstTapOpensDetailsTheNoticeFollowsOnTheListAndALongPressChecks)
 {
     storeDisc(QStringLiteral("D5001"));
     storeDisc(QStringLiteral("D5002"));
@@ -192,12 +192,14 @@ TEST_F(CollectionScreenTest, FirstTapOpensDetailsWithTheNoticeAndALongPressCheck
     EXPECT_EQ(cell->mainLabel()->text(), first->conclusiveTitle());
 
     screen.tap(cell);
-    EXPECT_TRUE(platform::SettingsStore::standard().value(QStringLiteral("SelectionMessageShown")).toBool());
     auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(m_navigation->topViewController());
     ASSERT_TRUE(details);
     EXPECT_EQ(details->itemObj(), first);
+    // The notice is about the list: it is shown there once the list is back.
+    EXPECT_FALSE(platform::SettingsStore::standard().value(QStringLiteral("SelectionMessageShown")).toBool());
     m_navigation->popViewController(false);
     screen.settle();
+    EXPECT_TRUE(platform::SettingsStore::standard().value(QStringLiteral("SelectionMessageShown")).toBool());
 
     cell = cellAt(list, 0, 0);
     ASSERT_TRUE(cell);

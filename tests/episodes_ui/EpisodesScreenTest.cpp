@@ -12,13 +12,16 @@
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
+#include "platform/views/SectionIndexStrip.h"
 #include "service/User.h"
 #include "service/tasks/OperationCallback.h"
 #include "service/tasks/OperationWrapper.h"
 #include "settings-ui/LockForEditing.h"
 #include "ui/containers/CustomAlertController.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -212,6 +215,35 @@ TEST_F(EpisodesListTest, TheSwitchAnimatesOnlyWhatAppearsAndTheTableMatchesItsCo
         ASSERT_TRUE(matches()) << round;
     }
     EXPECT_EQ(rowTexts(episodes), (QStringList{"E1", "E2", "E3", "E5", "S2E1"}));
+}
+
+// A row kept through Show All sits beside rows made after it: when the second season brings the
+// section index, every row's button moves clear of it into one column.
+TEST_F(EpisodesListTest, ShowAllKeepsTheButtonsInOneColumnClearOfTheIndex)
+{
+    addCatalogueEpisodes({{QStringLiteral("S2E1"), 2, 1}});
+    ownOnService({QStringLiteral("E2")});
+    auto *episodes = open(storeSerie());
+    platform::TableView *table = episodes->tableView();
+    ASSERT_EQ(rowTexts(episodes), QStringList{"E2"});
+    screen().clickInWindow(episodes->navigationItem()->rightBarButtonItem()->view());
+    screen().settle();
+    ASSERT_EQ(table->numberOfSections(), 2);
+    ASSERT_FALSE(table->sectionIndexStrip()->isHidden());
+
+    const double indexLeft = table->width() - table->sectionIndexStrip()->frame().width();
+    QList<double> rights;
+    for (platform::TableViewCell *cell : table->visibleCells()) {
+        platform::Button *button = static_cast<EpisodesControllerCell *>(cell)->actionButton();
+        if (button->isHidden())
+            continue;
+        const double right = table->mapFromGlobal(button->mapToGlobal(QPoint(button->width(), 0))).x();
+        EXPECT_LE(right, indexLeft) << cell->textLabel()->text().toStdString();
+        rights.append(right);
+    }
+    ASSERT_GE(rights.size(), 3);
+    EXPECT_EQ(std::count(rights.cbegin(), rights.cend(), rights.first()), rights.size()) << rights.size();
+    EXPECT_TRUE(screen().layoutIsSound());
 }
 
 TEST_F(EpisodesListTest, AddPreviousHandsTheMissingEpisodesToOneAdd)

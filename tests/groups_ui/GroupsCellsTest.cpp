@@ -209,9 +209,9 @@ TEST_F(MenuModelsTest, ReleasesRowsShowCountryAndDiscType)
     EXPECT_EQ(ReleasesDropdownMenuModel::iconTintColorByRow(discRow), themeColor("kFVMainTintColor", FVThemeManager::whiteTheme));
 
     // A country without a flag: the name alone.
-    defaults().setReleasesCountryInfo({{QStringLiteral("name_localized"), QStringLiteral("Chile")},
-                                       {QStringLiteral("icon_name"), QStringLiteral("chile")}});
-    EXPECT_EQ(ReleasesDropdownMenuModel::titleByRow(countryRow), QStringLiteral("Chile"));
+    defaults().setReleasesCountryInfo({{QStringLiteral("name_localized"), QStringLiteral("Luxembourg")},
+                                       {QStringLiteral("icon_name"), QStringLiteral("luxembourg")}});
+    EXPECT_EQ(ReleasesDropdownMenuModel::titleByRow(countryRow), QStringLiteral("Luxembourg"));
     EXPECT_TRUE(ReleasesDropdownMenuModel::iconByRow(countryRow).isNull());
 
     defaults().setReleasesDiscType(3);

@@ -16,7 +16,10 @@
 #include "ui/theme/ThemeKeys.h"
 #include "ui/controls/ProgressView.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QFileInfo>
+#include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -161,6 +164,35 @@ TEST(BoxSetsDemoSampleTest, TheSampleBoxSetLacksAPartTheDemoAccountOwns)
         if (!owned.contains(part))
             missing << part;
     EXPECT_EQ(missing, QStringList{QStringLiteral("D154")});
+}
+
+// The missing titles' rows were black boxes: the box set's answer carried no thumbnails although
+// the titles have covers.
+TEST_F(BoxSetsUpdateTest, MissingTitlesShowTheirCovers)
+{
+    QImage drawn(20, 30, QImage::Format_RGB32);
+    drawn.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(drawn.save(&buffer, "JPG"));
+    const QString url = service->addImage(QStringLiteral("d5103-front-0.jpg"), jpeg);
+    service->changeTitle(QStringLiteral("D5103"), [&url](FakeTitleService::Node &title) {
+        for (FakeTitleService::Node &load : title.children)
+            if (load.name == QLatin1String("Load"))
+                load.children.append({QStringLiteral("Covers"), {}, {},
+                                      {{QStringLiteral("Front"), {{QStringLiteral("Thumb"), url}}, url, {}}}});
+    });
+    storeDisc(QStringLiteral("D5101"));
+    ScreenHarness harness;
+    BoxSetsUpdateViewController *tool = showTool(harness);
+    ASSERT_EQ(titles(tool).value(1).toStdString(), "Harbour Trilogy / Harbour Trilogy: Part 2");
+    auto *row = qobject_cast<TitleResultCell *>(ScreenHarness::cellAt(tool->tableView(), 0, 1));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(waitFor([row] { return !row->coverImageView()->image().isNull(); })) << "no cover on the row";
+    ASSERT_FALSE(row->coverImageView()->image().isNull());
+    const QColor shown = row->coverImageView()->image().image().pixelColor(10, 15);
+    EXPECT_GT(shown.red(), 200);
+    EXPECT_LT(shown.green(), 60);
 }
 
 // The help button, its screen and both ways of showing it were missing.

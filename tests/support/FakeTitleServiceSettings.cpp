@@ -8,7 +8,7 @@
 // - "TransferCollection": checks the source's credentials, copies its collection into the
 //   signed-in account and, with "invalidatesource" "True", refuses the source from then on;
 // - "GetTitlesInBoxSet": every catalogue disc title whose "BoxSetInfo" names the box set as its
-//   parent, in catalogue order.
+//   parent, in catalogue order, with the thumbnails a search lists for it.
 
 namespace filvano::test {
 namespace {
@@ -79,6 +79,8 @@ std::optional<FakeResponse> FakeTitleService::dispatchSettingsCommand(const QStr
         for (const Node &title : std::as_const(m_discTitles)) {
             if (settingsBoxSetParent(title) != id)
                 continue;
+            // The thumbnails a search lists: those of the entry, else of its front cover.
+            const Node listed = withListThumbnails(Node{title.name, title.attributes, {}, {}}, title);
             SettingsAttributes attributes{{QStringLiteral("WebServiceID"), title.attribute(QStringLiteral("ID"))}};
             for (const auto &[from, to] : QList<QPair<QString, QString>>{{QStringLiteral("type"), QStringLiteral("Type")},
                                                                          {QStringLiteral("country"), QStringLiteral("Country")},
@@ -87,8 +89,8 @@ std::optional<FakeResponse> FakeTitleService::dispatchSettingsCommand(const QStr
                                                                          {QStringLiteral("year"), QStringLiteral("Year")},
                                                                          {QStringLiteral("thumbnail"), QStringLiteral("Thumbnail")},
                                                                          {QStringLiteral("bigthumbnail"), QStringLiteral("Bigthumbnail")}})
-                if (!title.attribute(from).isEmpty())
-                    attributes.append({to, title.attribute(from)});
+                if (!listed.attribute(from).isEmpty())
+                    attributes.append({to, listed.attribute(from)});
             children.append(Node{QStringLiteral("Title"), attributes, {}, {}});
         }
         return ok({Node{QStringLiteral("Title"), {{QStringLiteral("WebServiceID"), id}}, {},

@@ -221,3 +221,29 @@ TEST_F(ChooserTest, Screenshots)
             screen->saveScreenshot(QStringLiteral("chooser"));
         }
 }
+
+// Country lists had flags for a few countries only: their names jumped right and left. A row
+// without an icon of its own still keeps the icons' room.
+TEST_F(ChooserTest, RowsWithoutAnIconKeepTheIconsRoom)
+{
+    const auto country = [](const char *name, const char *icon) {
+        return QVariant(QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)},
+                                    {QStringLiteral("icon_name"), QString::fromLatin1(icon)}});
+    };
+    const QVariantList countries{country("Argentina", "argentina"), country("Germany", "germany"),
+                                 country("No Icon", ""), country("France", "france")};
+    screen = std::make_unique<ScreenHarness>();
+    auto *chooser = new Chooser(countries, QStringLiteral("name"), QStringLiteral("icon_name"), {}, QVariant(), false,
+                                this, QStringLiteral("genre"));
+    screen->show(new platform::NavigationController(chooser));
+    const int section = static_cast<int>(chooser->sections().indexOf(Chooser::rItems));
+    QList<double> lefts;
+    for (int row = 0; row < countries.size(); ++row) {
+        platform::TableViewCell *cell = ScreenHarness::cellAt(chooser->tableView(), section, row);
+        ASSERT_TRUE(cell);
+        lefts << cell->textLabel()->frame().left();
+    }
+    EXPECT_GT(lefts.first(), 30) << "the names stand right of the flags' room";
+    EXPECT_EQ(lefts.count(lefts.first()), lefts.size()) << lefts.first() << " " << lefts.at(1) << " " << lefts.at(2);
+    EXPECT_TRUE(screen->layoutIsSound());
+}

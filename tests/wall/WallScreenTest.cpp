@@ -5,7 +5,9 @@
 
 #include "collection-ui/FVWallHeaderView.h"
 #include "details/FVCollectionItemDetailsViewController.h"
+#include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/ViewController.h"
 #include "ui/controls/ProgressView.h"
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -134,8 +136,10 @@ TEST_F(WallScreenTest, ATapOpensALongPressChecksWithTheMarkBackAtIdentity)
                                                           pointOf(wall, first) + wall->wallCollectionView()->contentOffset()));
 }
 
-// The one-time tip used to come instead of the details: the first tap did nothing else.
-TEST_F(WallScreenTest, TheFirstTapOpensTheDetailsWithTheTipOverThem)
+// The one-time tip used to come instead of the details: the first tap did nothing else. Then it
+// popped up over the details just opened. The tap opens the details; the tip shows on this
+// screen once the person is back.
+TEST_F(WallScreenTest, TheFirstTapOpensTheDetailsAndTheTipWaitsForTheReturn)
 {
     storeTitles({QStringLiteral("Alpha"), QStringLiteral("Amber"), QStringLiteral("Atlas")});
     for (ScreenHarness::Theme theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
@@ -154,9 +158,20 @@ TEST_F(WallScreenTest, TheFirstTapOpensTheDetailsWithTheTipOverThem)
         auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(navigation->topViewController());
         ASSERT_TRUE(details) << "the first tap opens the details";
         EXPECT_EQ(details->itemObj(), record);
+        EXPECT_FALSE(navigation->view()->viewWithTag(ProgressView::defaultTag)) << "no tip over the details";
+
+        ASSERT_TRUE(navigation->navigationBar()->backButton());
+        screen.clickInWindow(navigation->navigationBar()->backButton());
+        screen.advance(1000);
+        ASSERT_EQ(navigation->topViewController(), m_collection);
+        EXPECT_TRUE(m_collection->view()->viewWithTag(ProgressView::defaultTag)) << "the tip shows on its own screen";
         EXPECT_TRUE(platform::SettingsStore::standard().value(FVCollectionViewController::selectionMessageShownKey).toBool());
-        EXPECT_TRUE(navigation->view()->viewWithTag(ProgressView::defaultTag)) << "the tip shows over the details";
         screen.saveScreenshot(QStringLiteral("wall-first-tap"));
+
+        // Another screen pushed takes the tip away with this one.
+        navigation->pushViewController(new platform::ViewController, true);
+        screen.advance(1000);
+        EXPECT_FALSE(navigation->view()->viewWithTag(ProgressView::defaultTag));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -244,19 +246,23 @@ void NavigationBar::layoutSubviews()
         view->setFrame(QRectF(right, (area.height() - h) / 2, w, h));
         right -= kSpacing;
     }
-    // The title is centred on the bar when the items leave room, else between them.
-    const double side = qMax(x, area.width() - right);
-    QRectF middle(side, 0, qMax(0.0, area.width() - 2 * side), area.height());
-    if (middle.width() < 60)
-        middle = QRectF(x, 0, qMax(0.0, right - x), area.height());
+    // The title gets the whole room between the items: centred on the bar when it fits there,
+    // else moved towards the shorter side, and cut only when wider than the room itself.
+    const double room = qMax(0.0, right - x);
+    auto placeTitle = [&](double width) {
+        width = qMin(width, room);
+        const double left = qBound(x, area.center().x() - width / 2, x + room - width);
+        return QRectF(left, 0, width, area.height());
+    };
     // The title view's frame is also the size it asks for: a pass before the bar has a size of
     // its own must not clamp that to nothing.
     if (m_titleView && !area.isEmpty()) {
-        QSizeF size = m_titleView->frame().size();
-        size = QSizeF(qMin(size.width(), middle.width()), qMin(size.height(), area.height()));
-        m_titleView->setFrame(QRectF(middle.center() - QPointF(size.width() / 2, size.height() / 2), size));
+        const QSizeF size = m_titleView->frame().size();
+        const QRectF slot = placeTitle(size.width());
+        const double h = qMin(size.height(), area.height());
+        m_titleView->setFrame(QRectF(slot.left(), (area.height() - h) / 2, slot.width(), h));
     }
-    m_title->setFrame(middle);
+    m_title->setFrame(placeTitle(std::ceil(m_title->sizeThatFits(QSizeF()).width())));
 }
 
 } // namespace platform

@@ -16,6 +16,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QImage>
 #include <QVariantMap>
 #include <optional>
 
@@ -163,6 +164,24 @@ int Chooser::numberOfRowsInSection(platform::TableView *, int section)
     return m_sections.value(section) == rItems ? static_cast<int>(m_items.size()) : 1;
 }
 
+platform::Image Chooser::iconRoom()
+{
+    if (!m_iconRoom) {
+        m_iconRoom = platform::Image();
+        for (const QVariant &item : std::as_const(m_items)) {
+            const QString icon = m_iconKey.isEmpty() ? QString() : item.toMap().value(m_iconKey).toString();
+            const platform::Image found = icon.isEmpty() ? platform::Image() : platform::Image::named(icon);
+            if (found.isNull())
+                continue;
+            QImage blank(found.image().size(), QImage::Format_ARGB32_Premultiplied);
+            blank.fill(Qt::transparent);
+            m_iconRoom = platform::Image(std::move(blank), found.scale());
+            break;
+        }
+    }
+    return *m_iconRoom;
+}
+
 platform::TableViewCell *Chooser::cellForRowAtIndexPath(platform::TableView *tableView,
                                                         const platform::IndexPath &indexPath)
 {
@@ -191,12 +210,13 @@ platform::TableViewCell *Chooser::cellForRowAtIndexPath(platform::TableView *tab
         const QVariant item = m_items.value(indexPath.row());
         cell->textLabel()->setText(textOf(item));
         const QString icon = m_iconKey.isEmpty() ? QString() : item.toMap().value(m_iconKey).toString();
-        if (!icon.isEmpty()) {
-            platform::Image image = platform::Image::named(icon);
-            if (m_iconTintColor.isValid() || m_tintsIcons)
-                image = image.withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
-            cell->imageView()->setImage(image);
-        }
+        platform::Image image = icon.isEmpty() ? platform::Image() : platform::Image::named(icon);
+        // A row whose icon is missing keeps the icons' room, so the names stand in one column.
+        if (image.isNull())
+            image = iconRoom();
+        if (m_iconTintColor.isValid() || m_tintsIcons)
+            image = image.withRenderingMode(platform::Image::RenderingMode::AlwaysTemplate);
+        cell->imageView()->setImage(image);
         if (m_iconTintColor.isValid())
             cell->imageView()->setTintColor(std::optional<QColor>(m_iconTintColor));
         else

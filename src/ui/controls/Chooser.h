@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/Image.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseTableViewController.h"
@@ -13,6 +14,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class Chooser;
 
@@ -100,6 +102,7 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    platform::Image iconRoom();
     static QByteArray keyOf(const QVariant &item);
     bool isChosen(const QVariant &item) const { return m_choosedKeys.contains(keyOf(item)); }
     void choose(const QVariant &item);
@@ -113,6 +116,8 @@ private:
     QString m_iconKey;
     QString m_disabledKey;
     bool m_tintsIcons = false;
+    // A transparent image of the items' icon size, or a null one when no item has an icon.
+    std::optional<platform::Image> m_iconRoom;
     QVariantList m_choosed;
     QSet<QByteArray> m_choosedKeys;
     bool m_choosedAny = false;

@@ -3,6 +3,7 @@
 #include "RecordingController.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/EventSimulator.h"
+#include "platform/views/Label.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -220,4 +221,56 @@ TEST(SplitViewController, MasterColumnOpensAndClosesAnimated)
     EXPECT_EQ(master->view()->frame().left(), 0);
     EXPECT_EQ(log.last(), QStringLiteral("master.didAppear"));
     View::setAnimationsEnabled(true);
+}
+
+// The title uses the room between the bar's items: centred on the bar when it fits there,
+// moved aside when only the shorter side leaves room, and cut only when the room is too small.
+TEST(NavigationBarTitle, TakesTheRoomBetweenTheItems)
+{
+    struct Case {
+        double width;
+        QString back;
+        QString right;
+        QString title;
+        bool whole;
+        bool centred;
+    };
+    const QList<Case> cases = {
+        {390, QStringLiteral("Settings"), QString(), QStringLiteral("Prompt for Personalization"), true, false},
+        {390, QStringLiteral("Settings"), QString(), QStringLiteral("Synchronization Options"), true, false},
+        {320, QStringLiteral("Settings"), QString(), QStringLiteral("Synchronization Options"), false, false},
+        {320, QStringLiteral("Back"), QStringLiteral("Edit"), QStringLiteral("Details"), true, true},
+        {375, QString(), QStringLiteral("Done"), QStringLiteral("Statistics"), true, true},
+        {768, QStringLiteral("Collection Settings"), QStringLiteral("Save"), QStringLiteral("Synchronization Options"), true, true},
+        {200, QStringLiteral("Settings"), QStringLiteral("Save"), QStringLiteral("Synchronization Options"), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString() + " at " + std::to_string(int(c.width)));
+        NavigationBar bar;
+        bar.setFrame(QRectF(0, 0, c.width, NavigationBar::height));
+        NavigationItem item;
+        item.setTitle(c.title);
+        if (!c.right.isEmpty())
+            item.setRightBarButtonItem(new BarButtonItem(c.right, BarButtonItem::Style::Plain, {}, &item));
+        bar.showItem(&item, c.back);
+        bar.layoutIfNeeded();
+
+        Label *title = nullptr;
+        for (Label *label : bar.findChildren<Label *>()) {
+            if (label->text() == c.title)
+                title = label;
+        }
+        ASSERT_NE(title, nullptr);
+        const QRectF frame = title->frame();
+        const double natural = title->sizeThatFits(QSizeF()).width();
+        EXPECT_EQ(frame.width() >= natural, c.whole) << frame.width() << " for " << natural;
+        EXPECT_EQ(qAbs(frame.center().x() - c.width / 2) < 1, c.centred) << frame.left();
+        // Never under an item.
+        if (bar.backButton()) {
+            EXPECT_GE(frame.left(), bar.backButton()->frame().right());
+        }
+        if (item.rightBarButtonItem()) {
+            EXPECT_LE(frame.right(), item.rightBarButtonItem()->view()->frame().left());
+        }
+    }
 }
