@@ -43,6 +43,7 @@
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/UiPresenter.h"
 #include "ui/services/AnalyticsHelper.h"
+#include "ui/services/FVExternalLaunchManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -184,6 +185,7 @@ void StartupHooks::install()
     Updater::setIdleTimerSwitch(switchIdleTimer);
     AccountServices::install(std::make_shared<ApplicationAccountServices>());
     ErrorAlert::setPresenter(showErrorAlert);
+    FVExternalLaunchManager::installPlaybackHooks();
     CollectionItem::setOfflineErrorPresenter([](const platform::Error &error) { ErrorAlert::showInAlertView(error); });
     CollectionItem::setCoverLoadedAnalyticsSender([](const QUrl &url, const QSizeF &size) {
         AnalyticsHelper::GeneralEvent::coverLoaded(url, size).send();

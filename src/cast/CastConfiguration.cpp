@@ -1,32 +1,47 @@
 #include "cast/CastConfiguration.h"
 
 #include "platform/foundation/BundleInfo.h"
-#include "shell/ShellConfiguration.h"
+#include "platform/foundation/PropertyList.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
+
+namespace {
+
+// The variable when set, else the deployment configuration's value under `key`.
+QString configuredValue(const char *variable, const QString &key)
+{
+    if (const QByteArray set = qgetenv(variable); !set.isEmpty())
+        return QString::fromUtf8(set);
+    const auto configuration = platform::PropertyList::readResource(QStringLiteral("ServiceConfiguration"));
+    return configuration.ok() ? configuration.value().toMap().value(key).toString() : QString();
+}
+
+} // namespace
 
 QString CastConfiguration::receiverApplicationIdTablet()
 {
-    return ShellConfiguration::value("FILVANO_CAST_RECEIVER_ID_TABLET", QStringLiteral("ChromecastReceiverApplicationIdTablet"));
+    return configuredValue("FILVANO_CAST_RECEIVER_ID_TABLET", QStringLiteral("ChromecastReceiverApplicationIdTablet"));
 }
 
 QString CastConfiguration::receiverApplicationIdPhone()
 {
-    return ShellConfiguration::value("FILVANO_CAST_RECEIVER_ID_PHONE", QStringLiteral("ChromecastReceiverApplicationIdPhone"));
+    return configuredValue("FILVANO_CAST_RECEIVER_ID_PHONE", QStringLiteral("ChromecastReceiverApplicationIdPhone"));
 }
 
 QString CastConfiguration::clientPackageName()
 {
-    const QString configured = ShellConfiguration::value("FILVANO_CAST_CLIENT_PACKAGE", QStringLiteral("ChromecastClientPackageName"));
+    const QString configured = configuredValue("FILVANO_CAST_CLIENT_PACKAGE", QStringLiteral("ChromecastClientPackageName"));
     return configured.isEmpty() ? platform::BundleInfo::value(QStringLiteral("CFBundleIdentifier")).toString() : configured;
 }
 
 QList<CastDevice> CastConfiguration::configuredDevices()
 {
     QList<CastDevice> devices;
-    const QString text = ShellConfiguration::value("FILVANO_CAST_DEVICES", QStringLiteral("ChromecastDevices"));
+    const QString text = configuredValue("FILVANO_CAST_DEVICES", QStringLiteral("ChromecastDevices"));
     for (const QString &entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const qsizetype at = entry.lastIndexOf(QLatin1Char('@'));
         const QString name = entry.left(at).trimmed();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "remote-control/PlaybackHooks.h"
 #include "remote-control/RemoteConfiguration.h"
 #include "remote-control/RemoteURL.h"
 #include "service/CommonReplyParsers.h"
@@ -9,7 +10,6 @@
 #include "service/XMLDocument.h"
 #include "settings/StringCustoms.h"
 #include "settings/Toolbox.h"
-#include "ui/services/FVExternalLaunchManager.h"
 
 #include <QUrl>
 #include <chrono>
@@ -179,7 +179,5 @@ void DuneAPI::afterSuccess()
 {
     if (!isPlayback(m_command))
         return;
-    FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
-    if (launches.shouldReturnOnPlay() && launches.canReturnToCallerApp())
-        launches.returnToCallerApp(true);
+    PlaybackHooks::didStartPlayback();
 }

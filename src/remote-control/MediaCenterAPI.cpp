@@ -4,6 +4,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
+#include "remote-control/PlaybackHooks.h"
 #include "remote-control/RemoteConfiguration.h"
 #include "remote-control/RemoteURL.h"
 #include "service/CommonReplyParsers.h"
@@ -14,7 +15,6 @@
 #include "settings/StringCustoms.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "ui/services/FVExternalLaunchManager.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -236,7 +236,5 @@ platform::Result<QVariant> MediaCenterAPI::send()
 
 void MediaCenterAPI::afterSuccess()
 {
-    FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
-    if (launches.shouldReturnOnPlay() && launches.canReturnToCallerApp())
-        launches.returnToCallerApp(true);
+    PlaybackHooks::didStartPlayback();
 }
