@@ -8,12 +8,13 @@
 #include "platform/foundation/SettingsStore.h"
 #include "remote-control/DuneAPI.h"
 #include "remote-control/MediaCenterAPI.h"
+#include "remote-control/RemotePowerSequences.h"
 #include "service/CommonReplyParsers.h"
 #include "settings/UserDefaultsManager.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QVariantList>
+#include <utility>
 
 namespace {
 
@@ -69,12 +70,6 @@ platform::Error wrongResponse()
     return wmcError(QStringLiteral("Wrong server response"));
 }
 
-bool isPong(const QVariant &reply)
-{
-    return reply.typeId() == QMetaType::QVariantMap
-        && reply.toMap().value(QStringLiteral("Response")).toString() == QLatin1String("pong");
-}
-
 QVariantList indexes(const RemoteModelList &from, const RemoteModelList &missingIn)
 {
     QVariantList result;
@@ -104,7 +99,12 @@ void FVRemoteDevicesTracker::resetSharedTracker()
     trackerInstance().reset();
 }
 
-FVRemoteDevicesTracker::FVRemoteDevicesTracker() : m_timerContext(std::make_unique<QObject>())
+FVRemoteDevicesTracker::FVRemoteDevicesTracker()
+    : m_power(std::make_unique<RemotePowerSequences>(RemotePowerSequences::Host{
+          [this] { return currentServer(); }, [this](int status) { setStatus(status); },
+          [this] { updateCurrentServerStatusForced(true); },
+          [this](RemotePowerSequences::Work work) { enqueueCancellable(std::move(work)); },
+          [] { cancelServerTrackerOperations(); }}))
 {
     auto &center = platform::NotificationCenter::defaultCenter();
     m_remoteEnabledToken = center.addObserver(UserDefaultsManager::remoteEnabledDidChangeNotification, nullptr,
@@ -113,13 +113,7 @@ FVRemoteDevicesTracker::FVRemoteDevicesTracker() : m_timerContext(std::make_uniq
                                                [this](const platform::Notification &) { bonjourEnabledDidChange(); });
 }
 
-FVRemoteDevicesTracker::~FVRemoteDevicesTracker()
-{
-    // A tracker still there when the program ends outlives the application object; its timers
-    // must not reach the event clock, which may be gone already.
-    if (!QCoreApplication::instance())
-        (void)m_timerContext.release();
-}
+FVRemoteDevicesTracker::~FVRemoteDevicesTracker() = default;
 
 void FVRemoteDevicesTracker::cancelServerTrackerOperations()
 {
@@ -435,7 +429,7 @@ platform::Error FVRemoteDevicesTracker::checkAndPrepare(RemoteModel &server) con
                                                                      0, credentials);
         if (!reply.ok())
             return reply.error();
-        if (!isPong(reply.value()))
+        if (!RemoteStatusCheck::isPong(reply.value()))
             return wrongResponse();
         return checkWMCVersionInResponse(reply.value().toMap());
     };
@@ -476,7 +470,7 @@ platform::Error FVRemoteDevicesTracker::checkAndPrepare(RemoteModel &server) con
             MediaCenterAPI::synchronousRequestWithCmd(MediaCenterCommand::Ping, {}, server, server.port(), true, 0);
         if (!reply.ok())
             return reply.error();
-        if (!isPong(reply.value()))
+        if (!RemoteStatusCheck::isPong(reply.value()))
             return wrongResponse();
         const auto devices = reloadBridgeDevicesForServer(server);
         if (!devices.ok())

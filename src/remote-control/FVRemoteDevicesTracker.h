@@ -4,8 +4,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "remote-control/RemoteModel.h"
+#include "remote-control/RemoteStatusCheck.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -19,6 +19,7 @@
 namespace platform {
 class OperationQueue;
 }
+class RemotePowerSequences;
 
 // The state of the current target.
 enum RemoteStatus : int {
@@ -122,8 +123,8 @@ public:
     // The status a Dune "player_state" gives.
     static int statusForPlayerState(const QVariant &reply);
     // Whether the next try of a sequence waits on the event clock.
-    bool isSequenceTryPending() const { return m_tryPending; }
-    int pingCounter() const { return m_pingCounter; }
+    bool isSequenceTryPending() const;
+    int pingCounter() const;
 
     // Bonjour
     void serviceFound(platform::ServiceBrowser &browser, const QString &name) override;
@@ -144,13 +145,7 @@ private:
     void enqueue(std::function<std::function<void()>()> work);
     // The same, and `work` can ask whether the tracker's operations were cancelled meanwhile.
     void enqueueCancellable(std::function<std::function<void()>(const std::function<bool()> &cancelled)> work);
-    void scheduleTry(void (FVRemoteDevicesTracker::*sequence)(bool));
-    void giveUp(int action);
-    // What a power sequence's try does next: another try while tries are left, else give up.
-    std::function<void()> tryAgainOrGiveUp(void (FVRemoteDevicesTracker::*sequence)(bool), int action);
-    std::function<void()> becomeReady();
-    int checkStatusOf(RemoteModel server, bool sendSelected, int mask);
-    bool storeCustomButtons(const RemoteModel &server, const std::optional<QVariantList> &buttons);
+    RemoteStatusCheck::Host statusCheckHost();
     platform::Error checkAndPrepare(RemoteModel &server) const;
     void appendServer(const RemoteModel &server);
     void updateCurrentAfterListChange();
@@ -163,9 +158,7 @@ private:
     std::optional<RemoteModel> m_currentServer;
     qint64 m_currentServerIndex = -1;
     std::atomic<int> m_status{RemoteStatusUnreachable};
-    std::atomic<int> m_pingCounter{0};
-    std::atomic<bool> m_tryPending{false};
-    std::unique_ptr<QObject> m_timerContext;
+    std::unique_ptr<RemotePowerSequences> m_power;
 
     bool m_browsing = false;
     std::unique_ptr<platform::ServiceBrowser> m_mediaCenterBrowser;
