@@ -8,6 +8,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "remote-control/DuneAPI.h"
 #include "remote-control/MediaCenterAPI.h"
+#include "remote-control/RemoteBonjourDiscovery.h"
 #include "remote-control/RemotePowerSequences.h"
 #include "service/CommonReplyParsers.h"
 #include "settings/UserDefaultsManager.h"
@@ -104,7 +105,10 @@ FVRemoteDevicesTracker::FVRemoteDevicesTracker()
           [this] { return currentServer(); }, [this](int status) { setStatus(status); },
           [this] { updateCurrentServerStatusForced(true); },
           [this](RemotePowerSequences::Work work) { enqueueCancellable(std::move(work)); },
-          [] { cancelServerTrackerOperations(); }}))
+          [] { cancelServerTrackerOperations(); }})),
+      m_bonjour(std::make_unique<RemoteBonjourDiscovery>(RemoteBonjourDiscovery::Host{
+          [this](const RemoteModel &server) { addServer(server, nullptr); }, [this] { return remoteServers(); },
+          [this] { return wmcBonjourServers(); }, [this](const RemoteModelList &servers) { removeServers(servers); }}))
 {
     auto &center = platform::NotificationCenter::defaultCenter();
     m_remoteEnabledToken = center.addObserver(UserDefaultsManager::remoteEnabledDidChangeNotification, nullptr,
@@ -114,6 +118,43 @@ FVRemoteDevicesTracker::FVRemoteDevicesTracker()
 }
 
 FVRemoteDevicesTracker::~FVRemoteDevicesTracker() = default;
+
+// --- Discovery ----------------------------------------------------------------------------------
+
+void FVRemoteDevicesTracker::startBonjourScannersIfNeeded()
+{
+    m_bonjour->startBonjourScannersIfNeeded();
+}
+
+void FVRemoteDevicesTracker::stopBonjourScannersIfNeeded()
+{
+    m_bonjour->stopBonjourScannersIfNeeded();
+}
+
+bool FVRemoteDevicesTracker::isBrowsing() const
+{
+    return m_bonjour->isBrowsing();
+}
+
+void FVRemoteDevicesTracker::remoteEnabledDidChange()
+{
+    m_bonjour->remoteEnabledDidChange();
+}
+
+void FVRemoteDevicesTracker::bonjourEnabledDidChange()
+{
+    m_bonjour->bonjourEnabledDidChange();
+}
+
+QStringList FVRemoteDevicesTracker::mediaCenterNetServices() const
+{
+    return m_bonjour->mediaCenterNetServices();
+}
+
+QStringList FVRemoteDevicesTracker::noMediaCenterNetServices() const
+{
+    return m_bonjour->noMediaCenterNetServices();
+}
 
 void FVRemoteDevicesTracker::cancelServerTrackerOperations()
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/devices/ServiceBrowser.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "remote-control/RemoteModel.h"
@@ -19,6 +18,7 @@
 namespace platform {
 class OperationQueue;
 }
+class RemoteBonjourDiscovery;
 class RemotePowerSequences;
 
 // The state of the current target.
@@ -37,7 +37,7 @@ enum RemoteStatus : int {
 // The current target is kept by identity, not by position: its index is worked out again after
 // every change of the list, so a key never goes to another device; when it is gone there is
 // no current target and the status is 0.
-class FVRemoteDevicesTracker : public platform::ServiceBrowser::Delegate {
+class FVRemoteDevicesTracker {
 public:
     static inline const QString remoteStatusDidChangeNotification = QStringLiteral("RemoteStatusDidChange");
     static inline const QString remoteServerDidChangeNotification = QStringLiteral("RemoteServerDidChange");
@@ -59,7 +59,7 @@ public:
     static QString extenderName(qint64 index, bool shorten);
     static QString nameForDuneRemoteConfigurationType(quint64 type);
 
-    ~FVRemoteDevicesTracker() override;
+    ~FVRemoteDevicesTracker();
 
     int status() const { return m_status; }
     void setStatus(int status);
@@ -104,7 +104,7 @@ public:
     void startBonjourScannersIfNeeded();
     void stopBonjourScannersIfNeeded();
     // Whether the tracker keeps its browsers running (they may still fail to reach the daemon).
-    bool isBrowsing() const { return m_browsing; }
+    bool isBrowsing() const;
     void remoteEnabledDidChange();
     void bonjourEnabledDidChange();
     void postServersChanged(const QVariantMap &userInfo);
@@ -126,16 +126,8 @@ public:
     bool isSequenceTryPending() const;
     int pingCounter() const;
 
-    // Bonjour
-    void serviceFound(platform::ServiceBrowser &browser, const QString &name) override;
-    void serviceRemoved(platform::ServiceBrowser &browser, const QString &name) override;
-    void serviceResolved(platform::ServiceBrowser &browser, const platform::ResolvedService &service) override;
-    void serviceNotResolved(platform::ServiceBrowser &browser, const QString &name, const QString &error) override;
-    void browserFailed(platform::ServiceBrowser &browser, const QString &error) override;
-    void browserStopped(platform::ServiceBrowser &browser) override;
-
-    QStringList mediaCenterNetServices() const { return m_mediaCenterNetServices; }
-    QStringList noMediaCenterNetServices() const { return m_noMediaCenterNetServices; }
+    QStringList mediaCenterNetServices() const;
+    QStringList noMediaCenterNetServices() const;
 
 private:
     FVRemoteDevicesTracker();
@@ -160,11 +152,7 @@ private:
     std::atomic<int> m_status{RemoteStatusUnreachable};
     std::unique_ptr<RemotePowerSequences> m_power;
 
-    bool m_browsing = false;
-    std::unique_ptr<platform::ServiceBrowser> m_mediaCenterBrowser;
-    std::unique_ptr<platform::ServiceBrowser> m_noMediaCenterBrowser;
-    QStringList m_mediaCenterNetServices;
-    QStringList m_noMediaCenterNetServices;
+    std::unique_ptr<RemoteBonjourDiscovery> m_bonjour;
     platform::NotificationToken m_remoteEnabledToken;
     platform::NotificationToken m_bonjourEnabledToken;
 };

@@ -1,13 +1,12 @@
-#include "remote-control/FVRemoteDevicesTracker.h"
+#include "remote-control/RemoteBonjourDiscovery.h"
 
 #include "platform/foundation/Log.h"
+#include "remote-control/FVRemoteDevicesTracker.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QHostAddress>
 #include <chrono>
-
-// Discovery: media centers and tray services announced on the local network join the list
-// while announced, after the same checks as any new target.
+#include <utility>
 
 namespace {
 
@@ -19,7 +18,11 @@ bool bonjourWanted()
 
 } // namespace
 
-void FVRemoteDevicesTracker::startBonjourScannersIfNeeded()
+RemoteBonjourDiscovery::RemoteBonjourDiscovery(Host host) : m_host(std::move(host)) {}
+
+RemoteBonjourDiscovery::~RemoteBonjourDiscovery() = default;
+
+void RemoteBonjourDiscovery::startBonjourScannersIfNeeded()
 {
     if (!bonjourWanted())
         return;
@@ -29,14 +32,18 @@ void FVRemoteDevicesTracker::startBonjourScannersIfNeeded()
         m_mediaCenterBrowser = platform::ServiceBrowser::create(*this);
     if (!m_noMediaCenterBrowser)
         m_noMediaCenterBrowser = platform::ServiceBrowser::create(*this);
-    m_mediaCenterBrowser->searchForServicesOfType(mediaCenterServiceType);
-    m_noMediaCenterBrowser->searchForServicesOfType(trayServiceType);
+    m_mediaCenterBrowser->searchForServicesOfType(FVRemoteDevicesTracker::mediaCenterServiceType);
+    m_noMediaCenterBrowser->searchForServicesOfType(FVRemoteDevicesTracker::trayServiceType);
 }
 
-void FVRemoteDevicesTracker::stopBonjourScannersIfNeeded()
+void RemoteBonjourDiscovery::stopBonjourScannersIfNeeded()
 {
-    if (!bonjourWanted())
-        return;
+    if (bonjourWanted())
+        stopBrowsers();
+}
+
+void RemoteBonjourDiscovery::stopBrowsers()
+{
     platform::logLine(QStringLiteral("Stopping bonjour"));
     m_browsing = false;
     if (m_mediaCenterBrowser)
@@ -45,39 +52,26 @@ void FVRemoteDevicesTracker::stopBonjourScannersIfNeeded()
         m_noMediaCenterBrowser->stop();
 }
 
-void FVRemoteDevicesTracker::remoteEnabledDidChange()
+void RemoteBonjourDiscovery::remoteEnabledDidChange()
 {
     const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
     if (!settings.isBonjourEnabled())
         return;
-    if (settings.isRemoteEnabled()) {
+    if (settings.isRemoteEnabled())
         startBonjourScannersIfNeeded();
-    } else {
-        // Switched off already: stop without the settings' consent.
-        platform::logLine(QStringLiteral("Stopping bonjour"));
-        m_browsing = false;
-        if (m_mediaCenterBrowser)
-            m_mediaCenterBrowser->stop();
-        if (m_noMediaCenterBrowser)
-            m_noMediaCenterBrowser->stop();
-    }
+    else
+        stopBrowsers(); // switched off already: stop without the settings' consent
 }
 
-void FVRemoteDevicesTracker::bonjourEnabledDidChange()
+void RemoteBonjourDiscovery::bonjourEnabledDidChange()
 {
-    if (bonjourWanted()) {
+    if (bonjourWanted())
         startBonjourScannersIfNeeded();
-        return;
-    }
-    platform::logLine(QStringLiteral("Stopping bonjour"));
-    m_browsing = false;
-    if (m_mediaCenterBrowser)
-        m_mediaCenterBrowser->stop();
-    if (m_noMediaCenterBrowser)
-        m_noMediaCenterBrowser->stop();
+    else
+        stopBrowsers();
 }
 
-void FVRemoteDevicesTracker::serviceFound(platform::ServiceBrowser &browser, const QString &name)
+void RemoteBonjourDiscovery::serviceFound(platform::ServiceBrowser &browser, const QString &name)
 {
     platform::logf("*** found service: %@", name);
     if (&browser == m_mediaCenterBrowser.get())
@@ -89,7 +83,7 @@ void FVRemoteDevicesTracker::serviceFound(platform::ServiceBrowser &browser, con
     browser.resolve(name, std::chrono::seconds(10));
 }
 
-void FVRemoteDevicesTracker::serviceResolved(platform::ServiceBrowser &browser, const platform::ResolvedService &service)
+void RemoteBonjourDiscovery::serviceResolved(platform::ServiceBrowser &browser, const platform::ResolvedService &service)
 {
     QString address;
     for (const QString &candidate : service.addresses) {
@@ -126,10 +120,10 @@ void FVRemoteDevicesTracker::serviceResolved(platform::ServiceBrowser &browser, 
     }
     server.setName(service.name);
     server.setIpAdres(address);
-    addServer(server, nullptr);
+    m_host.addServer(server);
 }
 
-void FVRemoteDevicesTracker::serviceRemoved(platform::ServiceBrowser &browser, const QString &name)
+void RemoteBonjourDiscovery::serviceRemoved(platform::ServiceBrowser &browser, const QString &name)
 {
     platform::logf("*** removed service: %@", name);
     RemoteType type;
@@ -142,32 +136,32 @@ void FVRemoteDevicesTracker::serviceRemoved(platform::ServiceBrowser &browser, c
     } else {
         return;
     }
-    for (const RemoteModel &server : remoteServers()) {
+    for (const RemoteModel &server : m_host.remoteServers()) {
         if (server.type() == type && server.name() == name) {
-            removeServers({server});
+            m_host.removeServers({server});
             return;
         }
     }
     platform::logLine(QStringLiteral("Cant find server in bonjourServers"));
 }
 
-void FVRemoteDevicesTracker::serviceNotResolved(platform::ServiceBrowser &, const QString &name, const QString &error)
+void RemoteBonjourDiscovery::serviceNotResolved(platform::ServiceBrowser &, const QString &name, const QString &error)
 {
     platform::logf("NOT RESOLVED: %@", QString(name + QStringLiteral(" (") + error + u')'));
 }
 
-void FVRemoteDevicesTracker::browserFailed(platform::ServiceBrowser &, const QString &error)
+void RemoteBonjourDiscovery::browserFailed(platform::ServiceBrowser &, const QString &error)
 {
     platform::logf("Bonjour error: %@", error);
 }
 
-void FVRemoteDevicesTracker::browserStopped(platform::ServiceBrowser &browser)
+void RemoteBonjourDiscovery::browserStopped(platform::ServiceBrowser &browser)
 {
     if (&browser == m_mediaCenterBrowser.get())
         m_mediaCenterNetServices.clear();
     else if (&browser == m_noMediaCenterBrowser.get())
         m_noMediaCenterNetServices.clear();
-    const RemoteModelList bonjour = wmcBonjourServers();
+    const RemoteModelList bonjour = m_host.bonjourServers();
     if (!bonjour.isEmpty())
-        removeServers(bonjour);
+        m_host.removeServers(bonjour);
 }
