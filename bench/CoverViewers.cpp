@@ -8,7 +8,7 @@
 #include "database/CatalogueProcessSettings.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
-#include "media/CoverViewerSupport.h"
+#include "artwork-ui/CoverViewerSupport.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Image.h"

@@ -4,7 +4,7 @@
 //   build/bench/bench_EpisodesList [runs]
 #include "database/CatalogueProcessSettings.h"
 #include "generator/CatalogueGenerator.h"
-#include "media/EpisodesTableContent.h"
+#include "episodes-ui/EpisodesTableContent.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
 

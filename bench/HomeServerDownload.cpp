@@ -10,9 +10,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
-#include "servers/DownloadsCatalogue.h"
-#include "servers/DownloadsManager.h"
-#include "servers/ServerModel.h"
+#include "homeserver/DownloadsCatalogue.h"
+#include "homeserver/DownloadsManager.h"
+#include "homeserver/ServerModel.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QCoreApplication>

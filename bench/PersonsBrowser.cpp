@@ -8,7 +8,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "groups/GroupsViewController.h"
-#include "groups/Persons.h"
+#include "persons-ui/Persons.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"

@@ -4,7 +4,7 @@
 //   build/bench/bench_ReleasesList [runs]
 #include "database/CatalogueProcessSettings.h"
 #include "generator/CatalogueGenerator.h"
-#include "media/Releases.h"
+#include "releases-ui/Releases.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Registry.h"

@@ -7,7 +7,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
-#include "servers/DownloadsManager.h"
+#include "homeserver/DownloadsManager.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"

@@ -2,9 +2,9 @@
 
 #include "details/DetailsCollaborators.h"
 #include "details/FVCollectionItemDetailsViewController.h"
-#include "media/CoverView.h"
-#include "media/CoverView_iPhone.h"
-#include "media/FVCoverViewDelegate.h"
+#include "artwork-ui/CoverView.h"
+#include "artwork-ui/CoverView_iPhone.h"
+#include "artwork-ui/FVCoverViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>

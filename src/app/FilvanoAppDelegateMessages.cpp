@@ -6,7 +6,7 @@
 #include "service/ServiceCommands.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "shell/TrailerPlayers.h"
+#include "players-ui/TrailerPlayers.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVBaseNavigationController.h"

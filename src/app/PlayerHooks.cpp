@@ -1,7 +1,7 @@
 #include "app/PlayerHooks.h"
 
 #include "details/DetailsCollaborators.h"
-#include "media/CustomMoviePlayerViewController.h"
+#include "players-ui/CustomMoviePlayerViewController.h"
 
 #include <QList>
 #include <utility>

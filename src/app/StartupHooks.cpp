@@ -19,21 +19,21 @@
 #include "friends/SocialConfiguration.h"
 #include "friends/SocialService.h"
 #include "friends/TwitterService.h"
-#include "media/FVConnectedTitlesListTableViewController.h"
-#include "media/FVEpisodesViewController.h"
-#include "media/PostersScreens.h"
+#include "collection-ui/FVConnectedTitlesListTableViewController.h"
+#include "episodes-ui/FVEpisodesViewController.h"
+#include "artwork-ui/PostersScreens.h"
 #include "model/CollectionItem.h"
 #include "platform/devices/TwitterKit.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Application.h"
-#include "remote/PlayMenuContent.h"
-#include "remote/PlayScreenHooks.h"
+#include "remote-ui/PlayMenuContent.h"
+#include "remote-ui/PlayScreenHooks.h"
 #include "service/CoverFetch.h"
 #include "service/MainXMLParser.h"
 #include "service/ParentalFilter.h"
 #include "service/RecordService.h"
-#include "servers/DownloadsManager.h"
-#include "servers/WHSRequest.h"
+#include "homeserver/DownloadsManager.h"
+#include "homeserver/WHSRequest.h"
 #include "settings/ErrorAlert.h"
 #include "settings/SettingsServices.h"
 #include "settings-ui/SocialSettings.h"
@@ -43,6 +43,7 @@
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/UiPresenter.h"
 #include "ui/services/AnalyticsHelper.h"
+#include "ui/services/FVExternalLaunchManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -184,6 +185,7 @@ void StartupHooks::install()
     Updater::setIdleTimerSwitch(switchIdleTimer);
     AccountServices::install(std::make_shared<ApplicationAccountServices>());
     ErrorAlert::setPresenter(showErrorAlert);
+    FVExternalLaunchManager::installPlaybackHooks();
     CollectionItem::setOfflineErrorPresenter([](const platform::Error &error) { ErrorAlert::showInAlertView(error); });
     CollectionItem::setCoverLoadedAnalyticsSender([](const QUrl &url, const QSizeF &size) {
         AnalyticsHelper::GeneralEvent::coverLoaded(url, size).send();

@@ -21,7 +21,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/ViewControllerTransitioning.h"
-#include "servers/FVChromecastBarController.h"
+#include "servers-ui/FVChromecastBarController.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVBaseViewController.h"

@@ -3,7 +3,7 @@
 #include "contribution-ui/ContributionAddEpisodeFieldModel.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionDatePickerTableViewCell.h"
-#include "media/ContributionAddEpisodeViewControllerOptions.h"
+#include "contribution-ui/ContributionAddEpisodeViewControllerOptions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/TableViewDataSource.h"

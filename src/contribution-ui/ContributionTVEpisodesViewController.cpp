@@ -3,7 +3,7 @@
 #include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "contribution-ui/ContributionSubstring.h"
-#include "media/EpisodeDetails.h"
+#include "episodes-ui/EpisodeDetails.h"
 #include "model/DiscItem.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Device.h"

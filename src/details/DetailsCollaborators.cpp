@@ -1,7 +1,7 @@
 #include "details/DetailsCollaborators.h"
 
 #include "adding/CreateTitle.h"
-#include "media/FVBackdropViewController.h"
+#include "artwork-ui/FVBackdropViewController.h"
 #include "service/APIRequest.h"
 #include "shell/ShellConfiguration.h"
 #include "ui/services/FVExternalLaunchManager.h"

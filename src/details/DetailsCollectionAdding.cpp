@@ -13,7 +13,7 @@
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/Log.h"
-#include "servers/DownloadsManager.h"
+#include "homeserver/DownloadsManager.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"

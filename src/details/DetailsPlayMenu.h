@@ -1,6 +1,6 @@
 #pragma once
 
-#include "servers/FVPlayItem.h"
+#include "cast/FVPlayItem.h"
 
 #include <QList>
 #include <QString>

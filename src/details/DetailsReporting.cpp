@@ -23,7 +23,7 @@
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "shell/TrailerPlayers.h"
+#include "players-ui/TrailerPlayers.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVBaseNavigationController.h"

@@ -29,7 +29,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/View.h"
-#include "servers/DownloadsManager.h"
+#include "homeserver/DownloadsManager.h"
 #include "service/User.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"

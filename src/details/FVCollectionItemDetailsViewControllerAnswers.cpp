@@ -20,7 +20,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
-#include "servers/DownloadsManager.h"
+#include "homeserver/DownloadsManager.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"

@@ -13,7 +13,7 @@
 #include "details/DetailsCollectionViewRatingCell.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
 #include "details/DetailsDescriptionCollectionViewCell.h"
-#include "media/FVBackdropViewController.h"
+#include "artwork-ui/FVBackdropViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/BarButtonItem.h"

@@ -2,8 +2,8 @@
 
 #include "groups/GroupsTableViewCell.h"
 #include "groups/GroupsViewController.h"
-#include "groups/Persons.h"
-#include "media/PersonDetails.h"
+#include "persons-ui/Persons.h"
+#include "persons-ui/PersonDetails.h"
 #include "platform/views/Registry.h"
 #include "ui/containers/BaseSplitViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"

@@ -10,7 +10,7 @@
 #include "database/CatalogueLookups.h"
 #include "database/ResourceLookups.h"
 #include "database/VOVovazuduZeridav.h"
-#include "groups/Persons.h"
+#include "persons-ui/Persons.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"

@@ -22,7 +22,7 @@
 #include "platform/views/SlidingViewController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
-#include "servers/DownloadsManager.h"
+#include "homeserver/DownloadsManager.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
 #include "settings-ui/LockForEditing.h"

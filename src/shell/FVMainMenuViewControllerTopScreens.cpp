@@ -9,7 +9,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/SlidingViewController.h"
 #include "platform/views/SplitViewController.h"
-#include "remote/FVRemoteDevicesTracker.h"
+#include "remote-control/FVRemoteDevicesTracker.h"
 #include "settings-ui/LockForEditing.h"
 #include "shell/RemoteScreens.h"
 #include "ui/containers/SideMenu.h"

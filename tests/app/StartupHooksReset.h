@@ -4,6 +4,7 @@
 #include "adding/CollectionActionsInteractor.h"
 #include "database/Updater.h"
 #include "model/CollectionItem.h"
+#include "remote-control/PlaybackHooks.h"
 #include "settings/ErrorAlert.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SynchronizationPrompts.h"
@@ -15,6 +16,7 @@ namespace filvano::test {
 inline void resetStartupHooks()
 {
     ErrorAlert::setPresenter({});
+    PlaybackHooks::setHooks({});
     CollectionItem::setOfflineErrorPresenter({});
     CollectionItem::setCoverLoadedAnalyticsSender({});
     CollectionActionsInteractor::setUserPropertySender({});

@@ -4,7 +4,9 @@
 #include "app/StartupHooks.h"
 #include "model/DiscItem.h"
 #include "platform/views/Application.h"
+#include "remote-control/PlaybackHooks.h"
 #include "settings/ErrorAlert.h"
+#include "ui/services/FVExternalLaunchManager.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,28 @@ TEST_F(StartupHooksTest, EveryHookOfTheStartIsInstalled)
         std::unique_ptr<platform::ViewController> made(delegate->instantiateViewControllerWithIdentifier(identifier));
         EXPECT_TRUE(made) << identifier.toStdString();
     }
+}
+
+// The players' clients only report that a title started; the application's hook sends a launch
+// that asked for it back to its caller.
+TEST_F(StartupHooksTest, AStartedTitleReturnsToTheCallingApplication)
+{
+    platform::Registry::shared().clear();
+    StartupHooks::install();
+    QList<QUrl> opened;
+    FVExternalLaunchManager::setURLOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
+    ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0)
+                                           + QStringLiteral("://trailers?returnOnPlay=true&returnURL=caller%3A%2F%2Fback"
+                                                            "&callerName=Caller")));
+    PlaybackHooks::didStartPlayback();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("caller://back"))});
+    EXPECT_FALSE(launches.canReturnToCallerApp());
+    FVExternalLaunchManager::setURLOpener({});
+    FVExternalLaunchManager::resetForTesting();
 }
 
 } // namespace

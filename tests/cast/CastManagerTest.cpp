@@ -4,9 +4,9 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "servers/CastChannelConnection.h"
-#include "servers/CastConfiguration.h"
-#include "servers/FVChromecastsManager.h"
+#include "cast/CastChannelConnection.h"
+#include "cast/CastConfiguration.h"
+#include "cast/FVChromecastsManager.h"
 #include "settings/Toolbox.h"
 
 #include <QJsonArray>

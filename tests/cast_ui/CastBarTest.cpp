@@ -8,8 +8,8 @@
 #include "generator/CatalogueGenerator.h"
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
-#include "remote/PlayScreenHooks.h"
-#include "servers/FVChromecastBarController.h"
+#include "remote-ui/PlayScreenHooks.h"
+#include "servers-ui/FVChromecastBarController.h"
 
 #include <gtest/gtest.h>
 

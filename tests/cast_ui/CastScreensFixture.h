@@ -5,8 +5,8 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/NavigationController.h"
-#include "servers/FVChromecastControlViewController.h"
-#include "servers/FVChromecastsManager.h"
+#include "servers-ui/FVChromecastControlViewController.h"
+#include "cast/FVChromecastsManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/containers/FVPopupContainerController.h"

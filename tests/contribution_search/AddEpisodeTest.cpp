@@ -3,7 +3,7 @@
 #include "contribution-ui/ContributionAddEpisodeViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "details/DetailsTableViewCell.h"
-#include "media/FVEpisodesViewController.h"
+#include "episodes-ui/FVEpisodesViewController.h"
 #include "model/SerieItem.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"

@@ -1,7 +1,7 @@
 #include "ContributionSearchFixture.h"
 
 #include "contribution-ui/ContributionTVEpisodesViewController.h"
-#include "media/EpisodeDetails.h"
+#include "episodes-ui/EpisodeDetails.h"
 #include "platform/views/Label.h"
 #include "platform/views/SectionIndexStrip.h"
 

@@ -5,7 +5,7 @@
 #include "contribution-ui/ContributionBackdropViewController.h"
 #include "contribution-ui/ContributionPosterViewController.h"
 #include "contribution/model/ContributionSerieItemMainModel.h"
-#include "media/PostersSelectionViewController.h"
+#include "artwork-ui/PostersSelectionViewController.h"
 #include "model/SerieItem.h"
 #include "platform/devices/ImagePicker.h"
 #include "platform/views/BarButtonItem.h"

@@ -1,6 +1,6 @@
 #include "DetailsInteractionFixture.h"
 
-#include "media/FVBackdropViewController.h"
+#include "artwork-ui/FVBackdropViewController.h"
 #include "platform/views/NavigationController.h"
 #include "ui/transitions/FVTransitionFromBackdrop.h"
 #include "ui/transitions/FVTransitionToBackdrop.h"

@@ -3,9 +3,9 @@
 #include "collection_ui/CollectionUiFixture.h"
 
 #include "details/DetailsCollaborators.h"
-#include "media/EpisodeDetails.h"
-#include "media/EpisodeDetailsActions.h"
-#include "media/EpisodeDetailsTable.h"
+#include "episodes-ui/EpisodeDetails.h"
+#include "episodes-ui/EpisodeDetailsActions.h"
+#include "episodes-ui/EpisodeDetailsTable.h"
 #include "model/EpisodeDetailsContent.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"

@@ -2,7 +2,7 @@
 // and how it follows the synchroniser.
 #include "EpisodeDetailsFixture.h"
 
-#include "media/EpisodeDetailsScreens.h"
+#include "episodes-ui/EpisodeDetailsScreens.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"

@@ -1,8 +1,8 @@
 // The episode row's layout from the right edge and its greyed colours.
 #include "support/TestEnvironment.h"
 
-#include "media/EpisodeIcons.h"
-#include "media/EpisodesControllerCell.h"
+#include "episodes-ui/EpisodeIcons.h"
+#include "episodes-ui/EpisodesControllerCell.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"

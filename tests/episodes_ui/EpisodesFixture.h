@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/EpisodesTableContent.h"
+#include "episodes-ui/EpisodesTableContent.h"
 #include "model/EpisodeItem.h"
 
 #include <QString>

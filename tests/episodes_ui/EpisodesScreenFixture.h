@@ -3,9 +3,9 @@
 #include "EpisodesFixture.h"
 #include "collection_ui/CollectionUiFixture.h"
 
-#include "media/EpisodeDetailsScreen.h"
-#include "media/EpisodesSynchroniser.h"
-#include "media/FVEpisodesViewController.h"
+#include "episodes-ui/EpisodeDetailsScreen.h"
+#include "episodes-ui/EpisodesSynchroniser.h"
+#include "episodes-ui/FVEpisodesViewController.h"
 #include "model/SerieItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"

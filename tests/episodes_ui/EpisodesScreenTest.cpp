@@ -4,8 +4,8 @@
 
 #include "adding/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
-#include "media/ContributionAddEpisodeViewControllerOptions.h"
-#include "media/EpisodesControllerCell.h"
+#include "contribution-ui/ContributionAddEpisodeViewControllerOptions.h"
+#include "episodes-ui/EpisodesControllerCell.h"
 #include "personal/ItemsEditor.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/foundation/Log.h"

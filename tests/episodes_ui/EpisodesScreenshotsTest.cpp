@@ -2,7 +2,7 @@
 // episodes with their buttons, and a long series opening as its seasons.
 #include "EpisodesScreenFixture.h"
 
-#include "media/EpisodesControllerCell.h"
+#include "episodes-ui/EpisodesControllerCell.h"
 #include "platform/views/Button.h"
 
 #include <QFile>

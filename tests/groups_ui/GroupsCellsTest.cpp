@@ -1,10 +1,10 @@
 #include "../ui/UiTestFixture.h"
 
-#include "groups/FVPersonsTableViewCell.h"
+#include "persons-ui/FVPersonsTableViewCell.h"
 #include "groups/GroupsTableViewCell.h"
 #include "groups/GroupsViewController.h"
-#include "groups/PersonsDropdownMenuModel.h"
-#include "groups/ReleasesDropdownMenuModel.h"
+#include "persons-ui/PersonsDropdownMenuModel.h"
+#include "releases-ui/ReleasesDropdownMenuModel.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"

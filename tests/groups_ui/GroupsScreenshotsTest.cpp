@@ -1,7 +1,7 @@
 #include "GroupsUiFixture.h"
 
 #include "groups/GroupChooser.h"
-#include "groups/Persons.h"
+#include "persons-ui/Persons.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/NavigationController.h"

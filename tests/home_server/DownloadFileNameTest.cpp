@@ -1,4 +1,4 @@
-#include "servers/DownloadFileName.h"
+#include "homeserver/DownloadFileName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "CatalogueTestFixture.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/SettingsStore.h"
-#include "servers/DownloadsCatalogue.h"
+#include "homeserver/DownloadsCatalogue.h"
 #include "sync/FVNetworkManager.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "HomeServerFixture.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "servers/DownloadsCatalogue.h"
-#include "servers/DownloadsManager.h"
-#include "servers/HomeServerDownload.h"
+#include "homeserver/DownloadsCatalogue.h"
+#include "homeserver/DownloadsManager.h"
+#include "homeserver/HomeServerDownload.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Presenter.h"
 

@@ -1,6 +1,6 @@
 #include "DownloadsFixture.h"
 #include "platform/foundation/WorkerPool.h"
-#include "servers/NetworkInfo.h"
+#include "homeserver/NetworkInfo.h"
 
 #include <QDateTime>
 #include <QFile>

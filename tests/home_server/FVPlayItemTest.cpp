@@ -1,4 +1,4 @@
-#include "servers/FVPlayItem.h"
+#include "cast/FVPlayItem.h"
 
 #include <QImage>
 #include <QVariantMap>

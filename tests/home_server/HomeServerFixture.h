@@ -4,11 +4,11 @@
 #include "TestEnvironment.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/SettingsStore.h"
-#include "remote/RemoteConfiguration.h"
-#include "servers/HomeServerTransport.h"
-#include "servers/NetworkInfo.h"
-#include "servers/ServerModel.h"
-#include "servers/WHSRequest.h"
+#include "remote-control/RemoteConfiguration.h"
+#include "homeserver/HomeServerTransport.h"
+#include "homeserver/NetworkInfo.h"
+#include "homeserver/ServerModel.h"
+#include "homeserver/WHSRequest.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QVariant>

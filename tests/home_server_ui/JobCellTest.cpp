@@ -3,8 +3,8 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/ProgressBar.h"
-#include "servers/FVWHSTableViewCell.h"
-#include "servers/WHSData.h"
+#include "servers-ui/FVWHSTableViewCell.h"
+#include "homeserver/WHSData.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,13 +2,13 @@
 
 #include "app/StartupScreens.h"
 #include "platform/views/Label.h"
-#include "servers/DownloadsSettings.h"
+#include "servers-ui/DownloadsSettings.h"
 #include "platform/views/SplitViewController.h"
-#include "servers/FVWHSTableViewCell.h"
-#include "servers/WHSData.h"
-#include "servers/WHSListController.h"
-#include "servers/WHSPropertiesController.h"
-#include "servers/WHSSourceController.h"
+#include "servers-ui/FVWHSTableViewCell.h"
+#include "homeserver/WHSData.h"
+#include "servers-ui/WHSListController.h"
+#include "servers-ui/WHSPropertiesController.h"
+#include "servers-ui/WHSSourceController.h"
 #include "ui/services/TabBarItemBadge.h"
 
 #include <gtest/gtest.h>

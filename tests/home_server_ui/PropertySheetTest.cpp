@@ -1,8 +1,8 @@
 #include "HomeServerUiFixture.h"
 
 #include "platform/foundation/PropertyList.h"
-#include "servers/WHSData.h"
-#include "servers/WHSPropertiesController.h"
+#include "homeserver/WHSData.h"
+#include "servers-ui/WHSPropertiesController.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

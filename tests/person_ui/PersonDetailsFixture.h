@@ -3,8 +3,8 @@
 #include "collection_ui/CollectionUiFixture.h"
 
 #include "groups/GroupsScreens.h"
-#include "media/PersonDetails.h"
-#include "media/PersonScreens.h"
+#include "persons-ui/PersonDetails.h"
+#include "persons-ui/PersonScreens.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/EventSimulator.h"

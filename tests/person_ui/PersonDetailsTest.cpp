@@ -6,8 +6,8 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableViewCell.h"
-#include "groups/FVPersonsTableViewCell.h"
-#include "media/PersonPhoto.h"
+#include "persons-ui/FVPersonsTableViewCell.h"
+#include "persons-ui/PersonPhoto.h"
 #include "service/APIRequest.h"
 
 #include <QFile>

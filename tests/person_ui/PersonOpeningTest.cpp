@@ -5,7 +5,7 @@
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsSection.h"
 #include "details/FVCollectionItemDetailsViewController.h"
-#include "groups/Persons.h"
+#include "persons-ui/Persons.h"
 #include "model/DetailsRow.h"
 #include "model/DiscItem.h"
 #include "model/GeneralDataFieldType.h"

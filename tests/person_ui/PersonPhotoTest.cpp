@@ -1,4 +1,4 @@
-#include "media/PersonPhoto.h"
+#include "persons-ui/PersonPhoto.h"
 
 #include "TestEnvironment.h"
 

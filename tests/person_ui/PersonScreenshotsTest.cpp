@@ -1,6 +1,6 @@
 #include "PersonDetailsFixture.h"
 
-#include "groups/Persons.h"
+#include "persons-ui/Persons.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/SplitViewController.h"
 

@@ -7,8 +7,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/SegmentedControl.h"
-#include "remote/FVPlayViewController.h"
-#include "remote/PlayScreenHooks.h"
+#include "remote-ui/FVPlayViewController.h"
+#include "remote-ui/PlayScreenHooks.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QColor>

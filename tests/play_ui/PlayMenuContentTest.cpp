@@ -3,8 +3,8 @@
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
-#include "remote/PlayMenuContent.h"
-#include "remote/RemoteModel.h"
+#include "remote-ui/PlayMenuContent.h"
+#include "remote-control/RemoteModel.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/PlayerHooks.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsPlayMenu.h"
-#include "media/CustomMoviePlayerViewController.h"
+#include "players-ui/CustomMoviePlayerViewController.h"
 #include "platform/devices/MediaEngine.h"
 #include "platform/views/ViewController.h"
 

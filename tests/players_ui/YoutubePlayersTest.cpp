@@ -1,8 +1,8 @@
 #include "PlayersFixture.h"
 
-#include "media/TrailerPlayers.h"
-#include "media/YoutubePage.h"
-#include "media/YoutubePlayerView.h"
+#include "players-ui/TrailerPlayers.h"
+#include "players-ui/YoutubePage.h"
+#include "players-ui/YoutubePlayerView.h"
 #include "platform/devices/VideoWindow.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Button.h"

@@ -1,7 +1,7 @@
 #include "PostersUiFixture.h"
 #include "WindowInput.h"
 
-#include "media/FVConnectedTitlesListTableViewController.h"
+#include "collection-ui/FVConnectedTitlesListTableViewController.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "platform/views/Image.h"

@@ -1,8 +1,8 @@
 #include "details_ui/DetailsActionsFixture.h"
 
-#include "media/FVConnectedTitlesListTableViewController.h"
-#include "media/PostersScreens.h"
-#include "media/PostersSelectionViewController.h"
+#include "collection-ui/FVConnectedTitlesListTableViewController.h"
+#include "artwork-ui/PostersScreens.h"
+#include "artwork-ui/PostersSelectionViewController.h"
 #include "model/MovieItem.h"
 #include "service/APIRequest.h"
 

@@ -1,6 +1,6 @@
 #include "PostersUiFixture.h"
 
-#include "media/PosterPreviewViewController.h"
+#include "artwork-ui/PosterPreviewViewController.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationItem.h"
 

@@ -1,4 +1,4 @@
-#include "media/PosterSelectionRules.h"
+#include "artwork-ui/PosterSelectionRules.h"
 
 #include <gtest/gtest.h>
 

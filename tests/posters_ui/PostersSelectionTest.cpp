@@ -2,8 +2,8 @@
 
 #include "contribution-ui/BaseContributionViewController.h"
 #include "contribution/model/ContributionMovieItemMainModel.h"
-#include "media/LanguageFilterDropdownMenuModel.h"
-#include "media/PosterPreviewViewController.h"
+#include "artwork-ui/LanguageFilterDropdownMenuModel.h"
+#include "artwork-ui/PosterPreviewViewController.h"
 #include "personal/RatingViewController.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"

@@ -3,7 +3,7 @@
 #include "collection_ui/CollectionUiFixture.h"
 
 #include "database/CatalogueServices.h"
-#include "media/PostersSelectionViewController.h"
+#include "artwork-ui/PostersSelectionViewController.h"
 #include "model/ImageMemoryCache.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"

@@ -1,4 +1,4 @@
-#include "media/ReleaseWeeks.h"
+#include "releases-ui/ReleaseWeeks.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "collection_ui/CollectionUiFixture.h"
 
-#include "media/Releases.h"
-#include "media/ReleasesScreens.h"
+#include "releases-ui/Releases.h"
+#include "releases-ui/ReleasesScreens.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"

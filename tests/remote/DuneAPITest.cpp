@@ -1,4 +1,5 @@
 #include "RemoteFixture.h"
+#include "remote-control/PlaybackHooks.h"
 #include "ui/services/FVExternalLaunchManager.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,7 @@ TEST_F(DuneAPITest, OnlySuccessfulPlaybackReturnsToTheCallingApplication)
         opened.append(url);
         return true;
     });
+    FVExternalLaunchManager::installPlaybackHooks();
     FVExternalLaunchManager &launches = FVExternalLaunchManager::sharedManager();
     const auto launch = [&launches] {
         ASSERT_TRUE(launches.handleOpenURLText(launches.shemes().value(0)
@@ -166,4 +168,5 @@ TEST_F(DuneAPITest, OnlySuccessfulPlaybackReturnsToTheCallingApplication)
     EXPECT_EQ(opened.size(), 2);
     FVExternalLaunchManager::setURLOpener({});
     FVExternalLaunchManager::resetForTesting();
+    PlaybackHooks::setHooks({});
 }

@@ -1,5 +1,5 @@
 #include "RemoteFixture.h"
-#include "remote/NetHost.h"
+#include "remote-control/NetHost.h"
 
 #include <QUdpSocket>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "RemoteFixture.h"
 #include "platform/views/EventClock.h"
-#include "remote/NetHost.h"
+#include "remote-control/NetHost.h"
 #include "settings/Presenter.h"
 
 #include <QHostAddress>

@@ -1,5 +1,5 @@
 #include "RemoteFixture.h"
-#include "remote/RemoteModel.h"
+#include "remote-control/RemoteModel.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/Registry.h"
-#include "remote/FVCustomButtonsCollectionViewController.h"
-#include "remote/Remote.h"
-#include "remote/RemotePages.h"
+#include "remote-ui/FVCustomButtonsCollectionViewController.h"
+#include "remote-ui/Remote.h"
+#include "remote-ui/RemotePages.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 

@@ -1,7 +1,7 @@
 #include "shell/ShellFixture.h"
 
 #include "platform/views/NavigationController.h"
-#include "remote/Remote.h"
+#include "remote-ui/Remote.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <gtest/gtest.h>

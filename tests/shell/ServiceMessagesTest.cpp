@@ -2,7 +2,7 @@
 
 #include "service/APIRequest.h"
 #include "settings/UserDefaultsManager.h"
-#include "shell/TrailerPlayers.h"
+#include "players-ui/TrailerPlayers.h"
 #include "platform/foundation/Device.h"
 #include "ui/services/FVExternalLaunchManager.h"
 #include "ui/containers/FVPopupContainerController.h"

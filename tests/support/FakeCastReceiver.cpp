@@ -1,6 +1,6 @@
 #include "FakeCastReceiver.h"
 
-#include "servers/CastChannelConnection.h"
+#include "cast/CastChannelConnection.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "servers/CastSender.h"
+#include "cast/CastSender.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -2,7 +2,7 @@
 #include "FakePeerServer.h"
 
 #include "platform/foundation/Crypto.h"
-#include "remote/RemoteConfiguration.h"
+#include "remote-control/RemoteConfiguration.h"
 
 #include <QFile>
 #include <QFileInfo>

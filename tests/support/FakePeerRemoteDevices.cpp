@@ -1,8 +1,8 @@
 #include "FakePeerRemoteDevices.h"
 
 #include "platform/foundation/Crypto.h"
-#include "remote/RemoteConfiguration.h"
-#include "remote/RemoteModel.h"
+#include "remote-control/RemoteConfiguration.h"
+#include "remote-control/RemoteModel.h"
 
 #include <QMap>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 
 #include "collection_ui/CollectionUiFixture.h"
 
-#include "media/TrailersList.h"
-#include "media/TrailersScreens.h"
+#include "releases-ui/TrailersList.h"
+#include "releases-ui/TrailersScreens.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"

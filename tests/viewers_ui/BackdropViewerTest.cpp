@@ -1,6 +1,6 @@
 #include "ViewersFixture.h"
 
-#include "media/FVBackdropViewController.h"
+#include "artwork-ui/FVBackdropViewController.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/ScrollView.h"

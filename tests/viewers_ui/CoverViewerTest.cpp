@@ -2,9 +2,9 @@
 
 #include "app/CoverViewerHooks.h"
 #include "details/DetailsCollaborators.h"
-#include "media/CoverView.h"
-#include "media/CoverView_iPhone.h"
-#include "media/CoverViewerSupport.h"
+#include "artwork-ui/CoverView.h"
+#include "artwork-ui/CoverView_iPhone.h"
+#include "artwork-ui/CoverViewerSupport.h"
 #include "model/CoverFiles.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"

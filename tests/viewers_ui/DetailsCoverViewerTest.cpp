@@ -2,8 +2,8 @@
 
 #include "app/CoverViewerHooks.h"
 #include "details/DetailsCollaborators.h"
-#include "media/CoverView.h"
-#include "media/CoverView_iPhone.h"
+#include "artwork-ui/CoverView.h"
+#include "artwork-ui/CoverView_iPhone.h"
 #include "ui/controls/ProgressView.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "FakePeerHomeServer.h"
 #include "FakePeerRemoteDevices.h"
 #include "FakeTitleService.h"
-#include "remote/KeySender.h"
-#include "servers/HomeServerTransport.h"
+#include "remote-control/KeySender.h"
+#include "homeserver/HomeServerTransport.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "remote-control/PlaybackHooks.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 
@@ -33,6 +34,15 @@ FVExternalLaunchManager::FVExternalLaunchManager()
                        {QStringLiteral("remote"), 4},  {QStringLiteral("server"), 5},   {QStringLiteral("settings"), 6},
                        {QStringLiteral("collection"), 7}}
 {
+}
+
+void FVExternalLaunchManager::installPlaybackHooks()
+{
+    PlaybackHooks::setHooks({[] {
+        FVExternalLaunchManager &launches = sharedManager();
+        if (launches.shouldReturnOnPlay() && launches.canReturnToCallerApp())
+            launches.returnToCallerApp(true);
+    }});
 }
 
 void FVExternalLaunchManager::setURLOpener(std::function<bool(const QUrl &)> opener)

@@ -43,6 +43,9 @@ public:
     static bool openURL(const QUrl &url);
     // How a URL is handed to the desktop; answers whether it opened. Tests replace it.
     static void setURLOpener(std::function<bool(const QUrl &url)> opener);
+    // Installs the players' hook: a launch that asked to return on play goes back to its caller
+    // once a media centre or a Dune player started the title.
+    static void installPlaybackHooks();
     // Tests: forgets the launch state and the cached URL type.
     static void resetForTesting();
 

@@ -1,0 +1,12 @@
+#include "episodes-ui/EpisodeDetailsScreens.h"
+
+#include "episodes-ui/EpisodeDetails.h"
+#include "episodes-ui/EpisodeDetailsScreen.h"
+#include "platform/views/Registry.h"
+
+void registerEpisodeDetailsScreens()
+{
+    platform::Registry &registry = platform::Registry::shared();
+    if (!registry.hasController(EpisodeScreens::episodeDetails))
+        registry.registerController(EpisodeScreens::episodeDetails, [] { return new EpisodeDetails; });
+}

@@ -1,0 +1,275 @@
+// The episodes list's row buttons: adding an episode (and those missing before it) through the
+// add interactor, and marking episodes watched through per-episode uploads of the synchroniser.
+#include "episodes-ui/FVEpisodesViewController.h"
+
+#include "adding/CollectionActionsInteractor.h"
+#include "episodes-ui/EpisodesSynchroniser.h"
+#include "model/EpisodeItem.h"
+#include "model/SerieItem.h"
+#include "personal/ItemsEditor.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/TableView.h"
+#include "service/RecordService.h"
+#include "settings-ui/LockForEditing.h"
+#include "settings/AppError.h"
+#include "settings/ErrorAlert.h"
+#include "ui/containers/CustomAlertController.h"
+#include "ui/controls/ProgressView.h"
+
+#include <QDateTime>
+
+namespace {
+
+namespace Content = EpisodesTableContentBuilder;
+
+
+QString actionsText(const char *key)
+{
+    return platform::localized(QString::fromUtf8(key));
+}
+
+// Whether a service id belongs to the listed item or one of its episodes.
+bool concernsList(const CollectionItemPtr &item, const EpisodeList &episodes, const QString &id)
+{
+    if (id.isEmpty())
+        return false;
+    if (item && item->serviceId() == id)
+        return true;
+    return std::any_of(episodes.cbegin(), episodes.cend(),
+                       [&id](const std::shared_ptr<EpisodeItem> &episode) { return episode->serviceId() == id; });
+}
+
+} // namespace
+
+// ---- add
+
+void FVEpisodesViewController::addButtonDidPress(const QPointF &pointInTable)
+{
+    if (m_presentingPinCodeChecker)
+        return;
+    const std::shared_ptr<EpisodeItem> tapped = episodeAtPoint(pointInTable);
+    if (!tapped)
+        return;
+    m_presentingPinCodeChecker = true;
+    QPointer<FVEpisodesViewController> self(this);
+    LockForEditing::showPincodeCheckerIfLockedForEditingWithCallback(
+        this,
+        [self, tapped](int result) {
+            if (!self)
+                return;
+            self->m_presentingPinCodeChecker = false;
+            if (result == LockForEditing::Cancelled)
+                return;
+            const std::shared_ptr<SerieItem> serie = tapped->serie();
+            if (!serie || !serie->isOnlyOnDisk()) {
+                self->addEpisodes(tapped);
+                return;
+            }
+            CustomAlertController::makeWithTitle(
+                {},
+                actionsText("This TV Series is currently only in your collection as part of one or more disc titles. If you "
+                     "manually add episodes that are not on these disc titles, the TV Series will be added to your "
+                     "collection outside the disc titles, and will not be removed even when removing the disc titles."),
+                QList<AlertAction>{{actionsText("Cancel"), AlertAction::Style::Cancel, {}},
+                                   {actionsText("OK"), AlertAction::Style::Default,
+                                    [self, tapped](const AlertAction &) {
+                                        if (self)
+                                            self->addEpisodes(tapped);
+                                    }}})
+                ->show();
+        },
+        0);
+}
+
+void FVEpisodesViewController::addEpisodes(const std::shared_ptr<EpisodeItem> &tapped)
+{
+    const std::shared_ptr<CollectionActionsInteractor> interactor = m_interactor;
+    const EpisodeList collected = Content::earlierMissingEpisodes(
+        m_episodesList, *tapped, m_selectedSeason,
+        [interactor](const QString &id) { return interactor && interactor->serviceIDInAddQueue(id); });
+    if (!Content::shouldAskAboutEarlier(collected, *tapped)) {
+        interactor->addCollectionItems({tapped});
+        return;
+    }
+    CollectionItemList all;
+    for (const std::shared_ptr<EpisodeItem> &episode : collected)
+        all.append(episode);
+    all.append(tapped);
+    QPointer<FVEpisodesViewController> self(this);
+    CustomAlertController::makeWithTitle(
+        actionsText("Add Previous"), actionsText("Do you want to add all previous episodes to collection?"),
+        QList<AlertAction>{{actionsText("No"), AlertAction::Style::Cancel,
+                            [self, tapped](const AlertAction &) {
+                                if (self)
+                                    self->m_interactor->addCollectionItems({tapped});
+                            }},
+                           {actionsText("Yes"), AlertAction::Style::Default,
+                            [self, all](const AlertAction &) {
+                                if (self)
+                                    self->m_interactor->addCollectionItems(all);
+                            }}})
+        ->show();
+}
+
+// ---- watched
+
+void FVEpisodesViewController::toggleWatchedDidPress(const QPointF &pointInTable)
+{
+    if (m_presentingPinCodeChecker)
+        return;
+    const std::shared_ptr<EpisodeItem> tapped = episodeAtPoint(pointInTable);
+    if (!tapped)
+        return;
+    const bool extended = platform::SettingsStore::standard().value(QStringLiteral("WatchedOptionExtended")).toBool();
+    m_presentingPinCodeChecker = true;
+    QPointer<FVEpisodesViewController> self(this);
+    LockForEditing::showPincodeCheckerIfLockedForWatchedMarkingWithCallback(
+        this,
+        [self, tapped, extended](int result) {
+            if (!self)
+                return;
+            self->m_presentingPinCodeChecker = false;
+            if (result == LockForEditing::Cancelled)
+                return;
+            if (extended) {
+                if (tapped->value(QStringLiteral("data_loaded")).toBool())
+                    self->showExtendedWatchedEditorForEpisode(tapped);
+                else
+                    self->loadEpisodeThenShowEditor(tapped);
+                return;
+            }
+            self->markEpisodesWatched(tapped);
+        },
+        extended && !platform::Device::isPad() ? 0.6 : 0);
+}
+
+void FVEpisodesViewController::markEpisodesWatched(const std::shared_ptr<EpisodeItem> &tapped)
+{
+    if (tapped->isWatched()) {
+        // Every event goes, whoever watched; nothing to ask.
+        const QVariant previous = tapped->value(RecordService::watchedEventsKey);
+        tapped->setDataValue(QVariantList(), RecordService::watchedEventsKey);
+        uploadWatchedEvents(tapped, previous);
+        return;
+    }
+    const EpisodeList collected = Content::earlierUnwatchedEpisodes(m_episodesList, *tapped, [](const QString &id) {
+        return EpisodesSynchroniser::shared().isCollectionItemInQueueWithServiceId(id, EpisodesSynchroniser::personalDataUploadOperation);
+    });
+    if (!Content::shouldAskAboutEarlier(collected, *tapped)) {
+        markWatched({tapped});
+        return;
+    }
+    QPointer<FVEpisodesViewController> self(this);
+    CustomAlertController::makeWithTitle(actionsText("Mark Watched"), actionsText("Do you want to mark all previous episodes as watched?"),
+                                         QList<AlertAction>{{actionsText("No"), AlertAction::Style::Cancel,
+                                                             [self, tapped](const AlertAction &) {
+                                                                 if (self)
+                                                                     self->markWatched({tapped});
+                                                             }},
+                                                            {actionsText("Yes"), AlertAction::Style::Default,
+                                                             [self, collected, tapped](const AlertAction &) {
+                                                                 if (self)
+                                                                     self->markWatched(EpisodeList(collected) << tapped);
+                                                             }}})
+        ->show();
+}
+
+void FVEpisodesViewController::markWatched(const EpisodeList &episodes)
+{
+    for (const std::shared_ptr<EpisodeItem> &episode : episodes) {
+        const QVariantMap event{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
+                                {QStringLiteral("name"), actionsText("Me")}};
+        const QVariant previous = episode->value(RecordService::watchedEventsKey);
+        episode->setDataValue(QVariantList{event}, RecordService::watchedEventsKey);
+        uploadWatchedEvents(episode, previous);
+    }
+}
+
+void FVEpisodesViewController::uploadWatchedEvents(const std::shared_ptr<EpisodeItem> &episode, const QVariant &previous)
+{
+    // Refused (a full synchronisation runs): the record keeps what is stored, so the row never
+    // shows a change that went nowhere.
+    if (!EpisodesSynchroniser::shared().uploadPersonalDataKeys({RecordService::watchedEventsKey}, episode))
+        episode->setDataValue(previous, RecordService::watchedEventsKey);
+}
+
+void FVEpisodesViewController::loadEpisodeThenShowEditor(const std::shared_ptr<EpisodeItem> &episode)
+{
+    ProgressView::showInView(view(), actionsText("Loading..."));
+    QPointer<FVEpisodesViewController> self(this);
+    platform::DispatchQueue::global().async([self, episode] {
+        platform::Status status = episode->loadDataFromServer(
+            {{QStringLiteral("LoadDataKey"), true}, {QStringLiteral("LoadPersonalKey"), true}}, LoadDataSource::OnlineTitle);
+        if (status.ok()) {
+            const std::shared_ptr<SerieItem> serie = episode->serie();
+            if (serie && serie->isInDatabase())
+                status = episode->saveToDatabase();
+        }
+        platform::DispatchQueue::main().async([self, episode, status] {
+            if (!self)
+                return;
+            ProgressView::removeFromView(self->view());
+            if (!status.ok()) {
+                ErrorAlert::showInAlertView(status.error());
+                return;
+            }
+            self->showExtendedWatchedEditorForEpisode(episode);
+        });
+    });
+}
+
+void FVEpisodesViewController::showExtendedWatchedEditorForEpisode(const std::shared_ptr<EpisodeItem> &episode)
+{
+    platform::NavigationController *navigation = navigationController();
+    if (!episode || !navigation)
+        return;
+    QPointer<FVEpisodesViewController> self(this);
+    auto editorRef = std::make_shared<QPointer<ItemsEditor>>();
+    auto *editor = new ItemsEditor(episode->value(RecordService::watchedEventsKey).toList(), episode->serviceId(),
+                                   ItemsEditorMode::ItemsEditorModeWatchedEvents, [self, episode, editorRef](const QVariantList &items) {
+                                       if (!self)
+                                           return;
+                                       const QVariant previous = episode->value(RecordService::watchedEventsKey);
+                                       if (items != previous.toList()) {
+                                           episode->setDataValue(items, RecordService::watchedEventsKey);
+                                           self->uploadWatchedEvents(episode, previous);
+                                       }
+                                       if (platform::NavigationController *navigation = self->navigationController())
+                                           if (navigation->topViewController() == editorRef->data())
+                                               navigation->popViewController(true);
+                                   });
+    *editorRef = editor;
+    editor->setShouldComputePreferredContentSize(false);
+    navigation->pushViewController(editor, true);
+}
+
+// ---- the add interactor's reports
+
+void FVEpisodesViewController::addToCollectionDidStart(const QStringList &serviceIDs)
+{
+    reloadRowsOfEpisodes(serviceIDs);
+}
+
+void FVEpisodesViewController::addToCollectionDidFinish(const QStringList &serviceIDs)
+{
+    reloadRowsOfEpisodes(serviceIDs);
+}
+
+void FVEpisodesViewController::addToCollectionDidSucceed(const QStringList &serviceIDs)
+{
+    QStringList concerned;
+    for (const QString &id : serviceIDs)
+        if (concernsList(m_itemObject, m_episodesList, id))
+            concerned.append(id);
+    reloadIfConcerned(concerned);
+}
+
+void FVEpisodesViewController::addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error)
+{
+    addToCollectionDidSucceed(serviceIDs);
+    ErrorAlert::showInAlertViewWithTitle(error, AppError::alertTitle(error), AppError::alertMessage(error));
+}

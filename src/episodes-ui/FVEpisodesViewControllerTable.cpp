@@ -1,0 +1,313 @@
+// The episodes list's rows: what each row shows, what a tap opens, and which rows the
+// synchroniser's reports redraw.
+#include "episodes-ui/FVEpisodesViewController.h"
+
+#include "adding/CollectionActionsInteractor.h"
+#include "episodes-ui/EpisodeIcons.h"
+#include "episodes-ui/EpisodesControllerCell.h"
+#include "episodes-ui/EpisodesSynchroniser.h"
+#include "model/EpisodeItem.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/Log.h"
+#include "platform/views/ActivityIndicator.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/Registry.h"
+#include "platform/views/SectionIndexStrip.h"
+#include "platform/views/TableView.h"
+#include "service/User.h"
+#include "settings/DateCustoms.h"
+
+#include <QTimeZone>
+#include <algorithm>
+#include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
+
+namespace {
+
+namespace Content = EpisodesTableContentBuilder;
+
+// The names rows give their button's action (the row actions table).
+const QString addRowAction = QStringLiteral("addButtonDidPress:withEvent:");
+const QString watchedRowAction = QStringLiteral("toggleWatchedDidPress:withEvent:");
+
+QString airedText(const EpisodeItem &episode)
+{
+    QVariant aired = episode.value(QStringLiteral("country_first_aired"));
+    if (!aired.isValid() || aired.isNull())
+        aired = episode.value(QStringLiteral("first_aired"));
+    if (!aired.isValid() || aired.isNull())
+        return {};
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(aired.toLongLong(), QTimeZone::utc());
+    return platform::withArguments(QStringLiteral("%@ %@"),
+                                   {platform::localized(QStringLiteral("Aired")), DateCustoms::stringWithDateMediumFormat(date)});
+}
+
+} // namespace
+
+int FVEpisodesViewController::numberOfSections(platform::TableView *)
+{
+    return int(m_tableContent.size());
+}
+
+int FVEpisodesViewController::numberOfRowsInSection(platform::TableView *, int section)
+{
+    if (section < 0 || section >= m_tableContent.size())
+        return 0;
+    return int(m_tableContent.at(section).rows.size());
+}
+
+QString FVEpisodesViewController::titleForHeaderInSection(platform::TableView *, int section)
+{
+    if (m_seasonsMode || section < 0 || section >= m_tableContent.size())
+        return {};
+    return m_tableContent.at(section).title;
+}
+
+QStringList FVEpisodesViewController::sectionIndexTitles(platform::TableView *)
+{
+    if (m_seasonsMode || m_tableContent.size() < 2)
+        return {};
+    QStringList titles;
+    for (const EpisodesSection &section : std::as_const(m_tableContent))
+        titles.append(section.sectionTitle);
+    return titles;
+}
+
+int FVEpisodesViewController::sectionForSectionIndexTitle(platform::TableView *, const QString &, int index)
+{
+    return index;
+}
+
+double FVEpisodesViewController::rowTrailingInset(platform::TableView *tableView) const
+{
+    // The section index lies over the rows' right edge; their buttons stay clear of it. The
+    // strip's own width is used, not its frame: rows are set up before the strip is laid out.
+    if (m_seasonsMode || m_tableContent.size() < 2)
+        return 0;
+    const platform::SectionIndexStrip *strip = tableView ? tableView->sectionIndexStrip() : nullptr;
+    return strip ? strip->sizeThatFits(QSizeF()).width() : 0;
+}
+
+void FVEpisodesViewController::updateRowTrailingInsets()
+{
+    // Rows kept through an insert or delete are not set up again, while the index may have
+    // come or gone with the sections.
+    platform::TableView *table = tableView();
+    if (!table)
+        return;
+    const double inset = rowTrailingInset(table);
+    for (platform::TableViewCell *cell : table->visibleCells())
+        if (auto *row = qobject_cast<EpisodesControllerCell *>(cell))
+            row->setTrailingInset(inset);
+}
+
+platform::TableViewCell *FVEpisodesViewController::cellForRowAtIndexPath(platform::TableView *tableView,
+                                                                         const platform::IndexPath &indexPath)
+{
+    auto *cell = static_cast<EpisodesControllerCell *>(tableView->dequeueReusableCell(
+        FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme()), indexPath));
+    cell->setBackgroundColor(screenThemeColor(ThemeKey::DetailsCellBackgroundColor));
+    const EpisodesRow &row = m_tableContent.at(indexPath.section()).rows.at(indexPath.row());
+    cell->setTrailingInset(rowTrailingInset(tableView));
+    if (m_seasonsMode || !row.episode)
+        configureSeasonRow(cell, row);
+    else
+        configureEpisodeRow(cell, *row.episode);
+    cell->setNeedsLayout();
+    return cell;
+}
+
+void FVEpisodesViewController::configureSeasonRow(EpisodesControllerCell *cell, const EpisodesRow &row) const
+{
+    cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
+    cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
+    cell->activityView()->stopAnimating();
+    cell->imageView()->setImage({});
+    cell->textLabel()->setText(row.title);
+    cell->detailTextLabel()->setText(
+        row.episodesCount ? platform::withArguments(platform::localized(QStringLiteral("%@ episodes")),
+                                                    {QString::number(*row.episodesCount)})
+                          : QString());
+    cell->setIsGrayed(row.ownedCount == 0);
+    cell->actionButton()->setHidden(true);
+    cell->actionButton()->setProperty("episodeRowAction", QString());
+}
+
+void FVEpisodesViewController::configureEpisodeRow(EpisodesControllerCell *cell, const EpisodeItem &episode) const
+{
+    cell->setAccessoryType(platform::TableViewCell::AccessoryType::None);
+    cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
+    cell->activityView()->stopAnimating();
+    cell->actionButton()->setProperty("episodeRowAction", QString());
+    const QString title = episode.conclusiveTitle();
+    cell->textLabel()->setText(QStringLiteral("%1. %2").arg(Content::episodeNumberOf(episode))
+                                   .arg(title.isEmpty() ? platform::localized(QStringLiteral("Unnamed Episode")) : title));
+    cell->detailTextLabel()->setText(airedText(episode));
+    if (episode.isDiscConnected())
+        cell->imageView()->setImage(EpisodeIcons::named(episode.isInCollection() ? QStringLiteral("EpisodesDiscConnectedStandalone")
+                                                                                 : QStringLiteral("EpisodesDiscConnectedIcon")));
+    else
+        cell->imageView()->setImage({});
+    const bool owned = Content::isOwned(episode);
+    cell->setIsGrayed(!owned);
+    platform::Button *button = cell->actionButton();
+    button->setHidden(true);
+    if (!m_isSerieInDatabase)
+        return;
+    if (isEpisodeBusy(episode)) {
+        cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
+        cell->activityView()->startAnimating();
+    } else if (owned && ownerSupports(UserPermissionPersonalData)) {
+        button->setHidden(false);
+        button->setImage(EpisodeIcons::named(episode.isWatched() ? QStringLiteral("EpisodesWatchedIcon")
+                                                                 : QStringLiteral("EpisodesNotWatchedIcon")));
+        button->setProperty("episodeRowAction", watchedRowAction);
+    } else if (!owned && ownerSupports(UserPermissionAdd)) {
+        button->setHidden(false);
+        button->setImage(EpisodeIcons::named(QStringLiteral("AddToCollectionIcon")));
+        button->setProperty("episodeRowAction", addRowAction);
+    }
+}
+
+bool FVEpisodesViewController::performRowAction(const QString &selector, const QPointF &pointInTable)
+{
+    using Action = void (FVEpisodesViewController::*)(const QPointF &);
+    static const QHash<QString, Action> actions{{addRowAction, &FVEpisodesViewController::addButtonDidPress},
+                                                {watchedRowAction, &FVEpisodesViewController::toggleWatchedDidPress}};
+    const auto found = actions.constFind(selector);
+    if (found == actions.constEnd()) {
+        platform::logLine(platform::withArguments(QStringLiteral("%@ doesn't respond to selector %@"),
+                                                  {QStringLiteral("FVEpisodesViewController"), selector}));
+        return false;
+    }
+    (this->*found.value())(pointInTable);
+    return true;
+}
+
+bool FVEpisodesViewController::isEpisodeBusy(const EpisodeItem &episode) const
+{
+    const QString id = episode.serviceId();
+    if (m_interactor && m_interactor->serviceIDInAddQueue(id))
+        return true;
+    // An upload queued before the screen opened was never announced to it: the queue decides.
+    return m_uploadsInFlight.value(id, 1) > 0
+        && EpisodesSynchroniser::shared().isCollectionItemInQueueWithServiceId(id, EpisodesSynchroniser::personalDataUploadOperation);
+}
+
+std::shared_ptr<EpisodeItem> FVEpisodesViewController::episodeAtPoint(const QPointF &pointInTable) const
+{
+    if (!tableView())
+        return nullptr;
+    const platform::IndexPath path = tableView()->indexPathForRowAtPoint(pointInTable);
+    if (!path.isValid() || path.section() >= m_tableContent.size()
+        || path.row() >= m_tableContent.at(path.section()).rows.size())
+        return nullptr;
+    return m_tableContent.at(path.section()).rows.at(path.row()).episode;
+}
+
+void FVEpisodesViewController::didSelectRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath)
+{
+    if (m_presentingPinCodeChecker || indexPath.section() >= m_tableContent.size()
+        || indexPath.row() >= m_tableContent.at(indexPath.section()).rows.size()) {
+        tableView->deselectRowAtIndexPath(indexPath, true);
+        return;
+    }
+    m_selectedIndexPath = indexPath;
+    const EpisodesRow &row = m_tableContent.at(indexPath.section()).rows.at(indexPath.row());
+    platform::NavigationController *navigation = navigationController();
+    if (m_seasonsMode) {
+        auto *season = new FVEpisodesViewController(m_itemObject);
+        season->setSeasonsMode(false);
+        season->setSelectedSeason(row.number);
+        season->setShowOwned(m_showOwned);
+        if (platform::BarButtonItem *button = navigationItem()->rightBarButtonItem())
+            season->navigationItem()->setRightBarButtonItem(button);
+        QPointer<FVEpisodesViewController> self(this);
+        season->setShowOwnedModeChangedCallback([self](bool showOwned) {
+            if (!self)
+                return;
+            self->m_showOwned = showOwned;
+            self->reloadData();
+        });
+        if (navigation)
+            navigation->pushViewController(season, true);
+        else
+            delete season;
+        return;
+    }
+    std::shared_ptr<EpisodeItem> episode = row.episode;
+    EpisodeDetailsScreen *details = nullptr;
+    if (episode && !isEpisodeBusy(*episode) && platform::Registry::shared().hasController(EpisodeScreens::episodeDetails))
+        details = platform::Registry::shared().make<EpisodeDetailsScreen>(EpisodeScreens::episodeDetails);
+    auto *controller = dynamic_cast<platform::ViewController *>(details);
+    if (!controller || !navigation) {
+        delete controller;
+        m_selectedIndexPath = {};
+        tableView->deselectRowAtIndexPath(indexPath, true);
+        return;
+    }
+    details->setEpisode(episode);
+    details->setDelegate(this);
+    navigation->pushViewController(controller, true);
+}
+
+// ---- the synchroniser's reports
+
+void FVEpisodesViewController::reloadRowsOfEpisodes(const QStringList &serviceIds)
+{
+    if (m_seasonsMode || !tableView() || serviceIds.isEmpty())
+        return;
+    QList<platform::IndexPath> paths;
+    for (const QString &id : serviceIds)
+        for (int section = 0; section < m_tableContent.size(); ++section) {
+            const QList<EpisodesRow> &rows = m_tableContent.at(section).rows;
+            for (int row = 0; row < rows.size(); ++row)
+                if (rows.at(row).episode && rows.at(row).episode->serviceId() == id)
+                    paths.append(platform::IndexPath(section, row));
+        }
+    if (!paths.isEmpty())
+        tableView()->reloadRowsAtIndexPaths(paths, platform::TableView::RowAnimation::None);
+}
+
+void FVEpisodesViewController::reloadIfConcerned(const QStringList &serviceIds)
+{
+    QPointer<FVEpisodesViewController> self(this);
+    for (const QString &id : serviceIds) {
+        bool concerns = m_itemObject && !id.isEmpty() && m_itemObject->serviceId() == id;
+        for (qsizetype i = 0; !concerns && i < m_episodesList.size(); ++i)
+            concerns = m_episodesList.at(i)->serviceId() == id;
+        if (!concerns)
+            continue;
+        loadEpisodesWithCompletion([self] {
+            if (self)
+                self->reloadData();
+        });
+    }
+}
+
+void FVEpisodesViewController::collectionItemDidAddToSyncQueue(const QVariantMap &userInfo)
+{
+    QStringList uploads;
+    for (auto it = userInfo.cbegin(); it != userInfo.cend(); ++it)
+        if (it.value().toULongLong() == EpisodesSynchroniser::personalDataUploadOperation) {
+            uploads.append(it.key());
+            m_uploadsInFlight[it.key()] = m_uploadsInFlight.value(it.key(), 0) + 1;
+        }
+    reloadRowsOfEpisodes(uploads);
+}
+
+void FVEpisodesViewController::collectionItemSyncOperationDidStart(const QVariantMap &) {}
+
+void FVEpisodesViewController::collectionItemSyncOperationDidStop(const QVariantMap &userInfo)
+{
+    if (userInfo.value(QStringLiteral("operationType")).toULongLong() != EpisodesSynchroniser::personalDataUploadOperation)
+        return;
+    const QString id = userInfo.value(QStringLiteral("id")).toString();
+    m_uploadsInFlight[id] = std::max(0, m_uploadsInFlight.value(id, 1) - 1);
+    reloadIfConcerned({id});
+}

@@ -1,0 +1,15 @@
+#include "releases-ui/TrailersScreens.h"
+
+#include "players-ui/TrailerPlayers.h"
+#include "releases-ui/TrailersList.h"
+#include "platform/views/Registry.h"
+#include "ui/containers/FVBaseNavigationController.h"
+
+void registerTrailersScreens()
+{
+    platform::Registry &registry = platform::Registry::shared();
+    registry.registerController(TrailersList::storyboardIdentifier,
+                                [] { return new FVBaseNavigationController(new TrailersList); });
+    if (!registry.hasController(YoutubeViewController::storyboardIdentifier))
+        registry.registerController(YoutubeViewController::storyboardIdentifier, [] { return new YoutubeViewController; });
+}

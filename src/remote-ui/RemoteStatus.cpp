@@ -1,0 +1,355 @@
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/SettingsStore.h"
+#include "platform/views/BarButtonItem.h"
+#include "platform/views/DelayedCalls.h"
+#include "platform/views/Image.h"
+#include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
+#include "platform/views/PanGestureRecognizer.h"
+#include "platform/views/Registry.h"
+#include "platform/views/SlidingViewController.h"
+#include "platform/views/View.h"
+#include "remote-ui/FVMouseViewController.h"
+#include "remote-control/FVRemoteDevicesTracker.h"
+#include "remote-ui/Remote.h"
+#include "remote-ui/RemoteSettings.h"
+#include "shell/FVMainMenuViewController.h"
+#include "ui/containers/FVActionSheetViewController.h"
+#include "ui/containers/FVBaseNavigationController.h"
+#include "ui/containers/SideMenu.h"
+#include "ui/controls/ProgressView.h"
+#include "ui/theme/ThemeKeys.h"
+#include "ui/transitions/FVSlidingViewControllerTransition.h"
+
+// The remote's connection status, its target choice and its drop-down menu.
+
+namespace {
+
+QString statusFormat(const QString &format, const QString &name)
+{
+    return platform::localized(format).arg(name);
+}
+
+QString remoteActionText(int action)
+{
+    switch (action) {
+    case 0: return QStringLiteral("Waiting for device to wake...");
+    case 1: return QStringLiteral("Waiting for Windows Media Center to start...");
+    case 2: return QStringLiteral("Waiting for device to power on...");
+    case 3: return QStringLiteral("Suspending...");
+    case 4: return QStringLiteral("The remote host in Windows Media Center did not respond.");
+    case 5: return QStringLiteral("The player did not respond.");
+    default: return {};
+    }
+}
+
+} // namespace
+
+// --- Status -------------------------------------------------------------------------------------
+
+QString Remote::currentStatusDescription() const
+{
+    const std::optional<RemoteModel> server = FVRemoteDevicesTracker::sharedTracker().currentServer();
+    const QString name = server ? server->name() : QString();
+    switch (FVRemoteDevicesTracker::sharedTracker().status()) {
+    case RemoteStatusUnreachable:
+        return server ? statusFormat(QStringLiteral("Controlling %1"), name)
+                      : platform::localized(QStringLiteral("Not connected"));
+    case RemoteStatusReady:
+    case RemoteStatusStandby:
+        return statusFormat(QStringLiteral("Connected to %1"), name);
+    default:
+        return statusFormat(QStringLiteral("Connecting to %1"), name);
+    }
+}
+
+QColor Remote::currentActionButtonTintColor() const
+{
+    switch (FVRemoteDevicesTracker::sharedTracker().status()) {
+    case RemoteStatusUnreachable:
+        return screenThemeColor(FVRemoteDevicesTracker::sharedTracker().currentServer() ? ThemeKey::MainOrangeColor : ThemeKey::MainTintColor);
+    case RemoteStatusReady:
+    case RemoteStatusStandby:
+        return screenThemeColor(ThemeKey::MainGreenColor);
+    default:
+        return screenThemeColor(ThemeKey::MainTintColor);
+    }
+}
+
+bool Remote::isKeyboardAvailable() const
+{
+    const std::optional<RemoteModel> server = FVRemoteDevicesTracker::sharedTracker().currentServer();
+    const int status = FVRemoteDevicesTracker::sharedTracker().status();
+    return server && server->isMediaCenter() && (status == RemoteStatusReady || status == RemoteStatusStandby)
+        && !platform::SettingsStore::standard().value(QStringLiteral("RemoteTypeMusic")).toBool();
+}
+
+void Remote::updateUI()
+{
+    if (!isViewLoaded())
+        return;
+    if (m_connectionBBI) {
+        m_connectionBBI->setTitle(currentStatusDescription());
+        m_connectionBBI->setTintColor(currentActionButtonTintColor());
+        QList<platform::BarButtonItem *> left{m_mainMenuButton};
+        if (isKeyboardAvailable())
+            left.append(m_keyboardBBI);
+        navigationItem()->setLeftBarButtonItems(left);
+    } else {
+        m_actionBBI->setTintColor(currentActionButtonTintColor());
+        updateMenuRows();
+    }
+}
+
+void Remote::updateMenuRows()
+{
+    if (!m_connectionRow)
+        return;
+    const bool checking = FVRemoteDevicesTracker::sharedTracker().status() == RemoteStatusChecking;
+    const QColor tint = screenThemeColor(ThemeKey::MainTintColor);
+    const QColor disabled = screenThemeColor(ThemeKey::TableViewDisabledTitleColor);
+    const auto icon = [](const QString &name, const QColor &color) {
+        return platform::Image(platform::Image::tinted(platform::Image::named(name).image(), color),
+                               platform::Image::named(name).scale());
+    };
+    m_connectionRow->setTitle(QStringLiteral("  ") + currentStatusDescription());
+    m_connectionRow->setTitleColor(checking ? disabled : tint);
+    m_connectionRow->setImage(icon(QStringLiteral("RemoteConnectedIcon"), checking ? disabled : currentActionButtonTintColor()));
+    const bool keyboard = isKeyboardAvailable();
+    m_keyboardRow->setTitle(QStringLiteral("  ") + platform::localized(QStringLiteral("Show Keyboard")));
+    m_keyboardRow->setTitleColor(keyboard ? tint : disabled);
+    m_keyboardRow->setImage(icon(QStringLiteral("RemoteKeyboardIcon"), keyboard ? tint : disabled));
+}
+
+void Remote::setReloadingEnabled(bool enabled)
+{
+    m_reloadingEnabled = enabled;
+    if (enabled)
+        schedulePoll();
+    else if (m_delayed)
+        m_delayed->cancel(QStringLiteral("poll"));
+}
+
+void Remote::schedulePoll()
+{
+    if (!m_delayed)
+        return;
+    m_delayed->perform(QStringLiteral("poll"), pollSeconds, [this] {
+        FVRemoteDevicesTracker::sharedTracker().updateCurrentServerStatus();
+        if (m_reloadingEnabled)
+            schedulePoll();
+    });
+}
+
+void Remote::serversDidChange()
+{
+    updatePageViewControllersAnimated(true);
+    updateButtonsLock();
+    applicationThemeDidChange();
+    updateUI();
+}
+
+void Remote::statusDidChange()
+{
+    const int status = FVRemoteDevicesTracker::sharedTracker().status();
+    if (status != RemoteStatusReady && status != RemoteStatusStandby && presentedViewController())
+        dismiss(true);
+    updateUI();
+    updateButtonsLock();
+}
+
+void Remote::remoteWillSendKey()
+{
+    if (!m_signal)
+        return;
+    m_signal->setHidden(false);
+    m_delayed->perform(QStringLiteral("signal"), 0.1, [this] {
+        if (m_signal)
+            m_signal->setHidden(true);
+    });
+}
+
+void Remote::remoteActionDidStart(const QVariantMap &userInfo)
+{
+    if (!userInfo.contains(QStringLiteral("action")))
+        return;
+    const QString text = remoteActionText(userInfo.value(QStringLiteral("action")).toInt());
+    if (text.isEmpty())
+        return;
+    ProgressView::removeFromView(view());
+    // "removeAfter" only chooses the self-removing form; the notice always stays 5 seconds.
+    if (userInfo.value(QStringLiteral("removeAfter")).toInt() >= 1)
+        ProgressView::showNoticeInView(view(), platform::localized(text), 5);
+    else
+        ProgressView::showInView(view(), platform::localized(text));
+}
+
+void Remote::remoteActionDidStop()
+{
+    ProgressView::removeFromView(view());
+}
+
+// --- Target choice ------------------------------------------------------------------------------
+
+void Remote::chooseTargetIfNeeded()
+{
+    if (FVRemoteDevicesTracker::sharedTracker().currentServer() || !FVRemoteDevicesTracker::sharedTracker().isServersFound())
+        return;
+    const RemoteModelList targets = FVRemoteDevicesTracker::sharedTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
+    if (targets.size() == 1) {
+        FVRemoteDevicesTracker::sharedTracker().setCurrentServerIndex(0);
+        return;
+    }
+    openChooser();
+}
+
+void Remote::openChooser()
+{
+    const RemoteModelList targets = FVRemoteDevicesTracker::sharedTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
+    QStringList names;
+    for (const RemoteModel &target : targets)
+        names.append(target.name());
+    const bool none = targets.isEmpty();
+    const QString title = none ? statusFormat(QStringLiteral("There were no %1 hosts or players found"), QStringLiteral("Filvano"))
+                               : platform::localized(QStringLiteral("Select target"));
+    if (none)
+        names = QStringList{platform::localized(QStringLiteral("Add Manually"))};
+    QPointer<Remote> self(this);
+    auto *sheet = new FVActionSheetViewController(
+        title, platform::localized(QStringLiteral("Cancel")), QString(), names, FVActionSheetMode::FVActionSheetModeDefault,
+        [self, none, count = names.size()](qint64 index) {
+            if (!self)
+                return;
+            self->m_currentActionSheet = nullptr;
+            if (index < 0 || index >= count)
+                return;
+            if (!none) {
+                FVRemoteDevicesTracker::sharedTracker().setCurrentServerIndex(index);
+                return;
+            }
+            platform::SlidingViewController *container = SideMenu::container();
+            auto *menu = container ? qobject_cast<FVMainMenuViewController *>(container->underLeftViewController()) : nullptr;
+            auto *settingsNavigation = menu ? dynamic_cast<platform::NavigationController *>(menu->settingsNC()) : nullptr;
+            platform::ViewController *settingsRoot =
+                settingsNavigation ? settingsNavigation->viewControllers().value(0) : nullptr;
+            if (dynamic_cast<RemoteSettingsOpening *>(settingsRoot)) {
+                menu->openRemoteConfiguration();
+                return;
+            }
+            // Without a settings tree that can open it, the remote settings come on this stack.
+            if (self->navigationController())
+                if (auto *page = platform::Registry::shared().make<RemoteSettings>(RemoteSettings::storyboardIdentifier))
+                    self->navigationController()->pushViewController(page, true);
+        });
+    m_currentActionSheet = sheet;
+    // Asked by the screen itself too, the chooser points at the connection item, which names
+    // what is chosen; a whole view leaves a popover nothing to point at.
+    if (m_connectionBBI)
+        sheet->showFromController(this, m_connectionBBI, true);
+    else
+        sheet->showFromController(this, view(), view()->bounds(), true);
+}
+
+void Remote::connectionButtonDidPress()
+{
+    if (FVRemoteDevicesTracker::sharedTracker().status() == RemoteStatusChecking)
+        return;
+    if (m_currentActionSheet) {
+        FVActionSheetViewController *sheet = m_currentActionSheet;
+        m_currentActionSheet = nullptr;
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), true);
+        return;
+    }
+    openChooser();
+}
+
+void Remote::keyboardButtonDidPress()
+{
+    auto *navigation = new FVBaseNavigationController(new FVMouseViewController);
+    navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
+    present(navigation, true);
+}
+
+void Remote::menuButtonDidPress()
+{
+    SideMenu::open();
+}
+
+// --- Drop-down menu -----------------------------------------------------------------------------
+
+void Remote::showMenuAnimated(bool animated)
+{
+    if (!m_menuContainer)
+        return;
+    m_menuActive = true;
+    m_menuContainer->setHidden(false);
+    updateMenuRows();
+    const QRectF frame(0, 0, view()->bounds().width(), menuRowHeight * 2);
+    if (!animated) {
+        m_menuContainer->setAlpha(1);
+        m_menu->setFrame(frame);
+        return;
+    }
+    platform::View::animate(0.3, [this, frame] {
+        m_menuContainer->setAlpha(1);
+        m_menu->setFrame(frame);
+    });
+}
+
+void Remote::hideMenuAnimated(bool animated)
+{
+    if (!m_menuContainer)
+        return;
+    m_menuActive = false;
+    const QRectF frame(0, -menuRowHeight * 2, view()->bounds().width(), menuRowHeight * 2);
+    if (!animated) {
+        m_menuContainer->setAlpha(0);
+        m_menu->setFrame(frame);
+        m_menuContainer->setHidden(true);
+        return;
+    }
+    QPointer<Remote> self(this);
+    platform::View::animate(
+        0.3,
+        [this, frame] {
+            m_menuContainer->setAlpha(0);
+            m_menu->setFrame(frame);
+        },
+        [self](bool) {
+            if (self && !self->m_menuActive && self->m_menuContainer)
+                self->m_menuContainer->setHidden(true);
+        });
+}
+
+void Remote::toggleMenuAnimated(bool animated)
+{
+    if (m_menuActive)
+        hideMenuAnimated(animated);
+    else
+        showMenuAnimated(animated);
+}
+
+// --- Gestures -----------------------------------------------------------------------------------
+
+void Remote::handlePanGesture(platform::PanGestureRecognizer *recognizer)
+{
+    platform::PanGestureRecognizer *pagerPan = m_pager ? m_pager->panGestureRecognizer() : nullptr;
+    if (pagerPan) {
+        if (recognizer->state() == platform::GestureRecognizer::State::Began)
+            pagerPan->setEnabled(recognizer->velocityInView(view()).x() < 0);
+        else if (recognizer->state() == platform::GestureRecognizer::State::Ended)
+            pagerPan->setEnabled(true);
+    }
+    if (FVSlidingViewControllerTransition *transition = SideMenu::transition())
+        transition->handlePanGesture(recognizer);
+}
+
+bool Remote::gestureRecognizerShouldRecognizeSimultaneously(platform::GestureRecognizer *recognizer,
+                                                            platform::GestureRecognizer *)
+{
+    auto *pan = qobject_cast<platform::PanGestureRecognizer *>(recognizer);
+    if (!pan || !m_pager)
+        return false;
+    return m_pager->contentOffsetX() == view()->bounds().width() && m_currentIndex == 0
+        && pan->velocityInView(view()).x() > 0;
+}
