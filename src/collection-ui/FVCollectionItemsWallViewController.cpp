@@ -360,15 +360,30 @@ void FVCollectionItemsWallViewController::requestCoversOfVisibleCells()
 {
     if (!m_collectionView)
         return;
+    // The grid's layout follows a new size only when laid out: asked before, the covers would
+    // be of the size the wall had before (none, in its first animated layout).
+    m_collectionView->layoutIfNeeded();
     for (const platform::View *cell : m_coverRequests.pendingOutside(m_collectionView->bounds()))
         cancelCover(static_cast<const platform::CollectionViewCell *>(cell));
+    const QSizeF coverSize = m_layout->wallCoverSize();
     for (platform::CollectionViewCell *cell : m_collectionView->visibleCells()) {
         auto *wallCell = dynamic_cast<WallCollectionViewCell *>(cell);
-        if (!wallCell || m_coverRequests.contains(cell))
+        if (!wallCell)
+            continue;
+        const CoverRequests::Request *asked = m_coverRequests.find(cell);
+        if (asked && asked->size == coverSize)
             continue;
         const IndexPath path = m_collectionView->indexPathForCell(cell);
-        if (path.section() >= 1)
-            requestCover(wallCell, path);
+        if (path.section() < 1)
+            continue;
+        if (asked) {
+            // Placed while the wall had another width (none yet, in its first animated layout):
+            // drawn and asked again at the settled size, the first request cancelled.
+            wallCell->updatePlaceholderWithCoverSize(coverSize);
+            wallCell->updateBoxSetImageWithCoverSize(coverSize);
+            wallCell->updateImageSizeWithCoverSize(coverSize);
+        }
+        requestCover(wallCell, path);
     }
 }
 

@@ -29,6 +29,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 DetailsFieldsEditMode::DetailsFieldsEditMode(FVBaseViewController *screen, Host host) : m_screen(screen), m_host(std::move(host)) {}
@@ -117,19 +118,24 @@ void DetailsFieldsEditMode::addDidTap()
     for (const DetailsSectionRowPtr &row : rows)
         titles.append(row->conclusiveTitle());
     QPointer<DetailsFieldsEditMode> guard(this);
-    m_host.setCurrentSheet(FVActionSheetViewController::currentActionSheetWithTitle(
+    auto holder = std::make_shared<QPointer<FVActionSheetViewController>>();
+    FVActionSheetViewController *shown = FVActionSheetViewController::currentActionSheetWithTitle(
         platform::localized(QStringLiteral("Select field to add:")), platform::localized(QStringLiteral("Cancel")), {}, titles,
         m_screen, m_screen->view(), QRectF(), FVActionSheetMode::FVActionSheetModeDefault, platform::PopoverPresentation::ArrowDown,
-        FVActionSheetViewController::styleByDevice(), [guard, rows](qint64 index) {
+        FVActionSheetViewController::styleByDevice(), [guard, rows, holder](qint64 index) {
             if (!guard)
                 return;
-            const QPointer<FVActionSheetViewController> sheet = guard->m_host.currentSheet();
-            guard->m_host.setCurrentSheet(nullptr);
+            const QPointer<FVActionSheetViewController> sheet = *holder;
+            // A sheet opened while this one slid away stays the current one.
+            if (guard->m_host.currentSheet() == sheet)
+                guard->m_host.setCurrentSheet(nullptr);
             if (index == FVActionSheetViewController::NSNotFound || index < 0 || index >= rows.size()
                 || (sheet && (index == sheet->cancelButtonIndex() || index == sheet->destructiveButtonIndex())))
                 return;
             guard->addDetailsRow(rows.at(index));
-        }));
+        });
+    *holder = shown;
+    m_host.setCurrentSheet(shown);
 }
 
 void DetailsFieldsEditMode::addDetailsRow(const DetailsSectionRowPtr &row)

@@ -167,17 +167,14 @@ TEST_F(SideMenuTest, ASettleEndsAfterTwoSecondsEvenIfItNeverComesToRest)
 
 TEST_F(SideMenuTest, TheTopViewTakesTouchesAfterEveryTransition)
 {
-    // Animated, the opening's completion never runs when ExternalLaunchTest and
-    // TheMenuOpensByTheDevicesRevealAmount ran before it in the same process (alone it passes):
-    // some animation state outlives a test. Off until that is found.
-    harness.turnAnimationsOff("the opening's completion is lost after earlier tests' animations");
     // Opened and closed without a pan: the default animation runs the transition.
     container()->anchorTopViewToRightAnimated(true);
     harness.settle();
     EXPECT_EQ(container()->currentTopViewPosition(), Position::AnchoredRight);
     EXPECT_TRUE(container()->topViewController()->view()->isUserInteractionEnabled());
-    // Anchored, a tap on the top view closes the menu.
-    harness.tap(container()->anchoredGestureView());
+    // Anchored, a click on the strip of the top view still in the window closes the menu.
+    platform::View *shield = container()->anchoredGestureView();
+    harness.clickInWindow(shield, QPointF(20, shield->bounds().height() / 2));
     harness.settle();
     EXPECT_EQ(container()->currentTopViewPosition(), Position::Centered);
     EXPECT_TRUE(container()->topViewController()->view()->isUserInteractionEnabled());

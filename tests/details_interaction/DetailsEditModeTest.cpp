@@ -11,6 +11,7 @@
 #include "settings/NotificationName.h"
 #include "settings/UserDefaultsManager.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace filvano::test {
@@ -120,6 +121,32 @@ TEST_F(DetailsEditModeTest, LeavingByTheBackButtonInEditModeStoresTheSame)
     navigation->popViewController(true);
     screen().settle();
     EXPECT_EQ(platform::SettingsStore::standard().value(detailsFieldsKey).toList(), expectedAfterEdit());
+}
+
+// Add tapped again while the first chooser slides away: the second stays the screen's sheet,
+// so what is chosen in it applies and the next Add replaces it.
+TEST_F(DetailsEditModeTest, AChooserOpenedWhileTheFirstSlidesAwayStaysCurrent)
+{
+    storeDisc(QStringLiteral("D5001"));
+    auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
+    UserDefaultsManager::sharedManager().setIsDetailsFieldsConfigHelpShown(true);
+    details->fieldsEditMode().showDetailsFieldsEditMode();
+    screen().settle();
+    hideGenresAndLiftBarcode(details);
+    details->fieldsEditMode().addDidTap();
+    screen().settle();
+    const QPointer<FVActionSheetViewController> first = details->currentActionSheet();
+    ASSERT_TRUE(first);
+    first->dismissWithClickedButtonIndex(first->cancelButtonIndex(), true);
+    details->fieldsEditMode().addDidTap();
+    FVActionSheetViewController *second = details->currentActionSheet();
+    ASSERT_TRUE(second);
+    ASSERT_NE(second, first.data());
+    screen().settle();
+    EXPECT_EQ(details->currentActionSheet(), second);
+    ASSERT_TRUE(chooseInSheet(details->currentActionSheet(), GeneralDataFieldType(Base::genres).title()));
+    const int section = sectionOf(details, Case::details);
+    EXPECT_GE(rowOf(details, section, Base::genres), 0);
 }
 
 TEST_F(DetailsEditModeTest, ResetRestoresTheFieldsAndKeepsTheSectionOrder)

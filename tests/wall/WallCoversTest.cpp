@@ -96,9 +96,6 @@ TEST_F(WallCoversTest, ACancelledCoverNeverArrivesAndASizeChangeCancelsTheOldSiz
     platform::OperationQueue &queue = CollectionItem::coversCreateOperationQueue();
     queue.setSuspended(true);
     ScreenHarness screen;
-    // Animated, the first screen's requests are not under the keys of the settled wall's size;
-    // whether the wall asks at a provisional size is not yet found. Off until it is.
-    screen.turnAnimationsOff("the first covers are asked before the wall's animated first layout ends");
     FVCollectionItemsWallViewController *wall = showWallWithCovers(screen, 60);
     ASSERT_TRUE(wall);
     settings().setSynchronizationCoverSize(3); // no question about bigger covers

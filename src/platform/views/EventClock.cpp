@@ -110,8 +110,17 @@ void EventClock::setControlled(bool controlled)
         s.driver->install();
         return;
     }
-    s.driver->stopForGood();
-    s.driver->uninstall();
+    // Animations still going (a screen left mid-slide) hand over to Qt's own driver on the real
+    // clock: uninstalled while Qt counts it running, Qt starts its own. Stopped first, they
+    // stayed registered with no driver ticking, and every animation of the next controlled
+    // stretch started behind Qt's last tick and never moved.
+    if (s.driver->isAnimating()) {
+        s.driver->uninstall();
+        s.driver->stopForGood();
+    } else {
+        s.driver->stopForGood();
+        s.driver->uninstall();
+    }
     delete s.driver;
     s.driver = nullptr;
     s.controlledTime = -1;

@@ -83,6 +83,7 @@ TEST_F(AnimationTest, ANewChangeInterruptsTheRunningAnimationOfThatProperty)
     EXPECT_FALSE(*first);
     for (int i = 0; i < 100 && !second; ++i)
         ControlledClock::advance(10);
+    EXPECT_TRUE(first.has_value());
     EXPECT_EQ(second, std::optional<bool>(true));
     EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.5);
 
@@ -205,4 +206,29 @@ TEST_F(AnimationTest, DelayedAnimationAfterAnIdleGapKeepsItsTiming)
     ControlledClock::settle();
     EXPECT_TRUE(done);
     EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.25);
+}
+
+// The clock let go with an animation still running (a test ending mid-slide): that animation and
+// those of the next controlled stretch still run and complete.
+TEST(AnimationClockTest, AnimationsRunAfterTheClockWasReleasedMidAnimation)
+{
+    View left(QRectF(0, 0, 10, 10));
+    View next(QRectF(0, 0, 10, 10));
+    std::optional<bool> first;
+    {
+        ControlledClock clock;
+        View::animate(0.3, [&] { left.setAlpha(0); }, [&](bool f) { first = f; });
+        ControlledClock::advance(100);
+        ASSERT_FALSE(first.has_value());
+    }
+    ControlledClock clock;
+    std::optional<bool> second;
+    View::animate(0.3, [&] { next.setAlpha(0); }, [&](bool f) { second = f; });
+    ControlledClock::advance(150);
+    EXPECT_NEAR(next.presentationAlpha(), 0.5, 0.2) << "the next animation moves";
+    ControlledClock::settle();
+    EXPECT_EQ(first, std::optional<bool>(true));
+    EXPECT_EQ(second, std::optional<bool>(true));
+    EXPECT_DOUBLE_EQ(left.presentationAlpha(), 0.0);
+    EXPECT_DOUBLE_EQ(next.presentationAlpha(), 0.0);
 }

@@ -16,6 +16,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QWindow>
+#include <QGuiApplication>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -366,6 +369,36 @@ TEST(WindowFitTest, TooLargeAWindowIsDrawnWholeAtTheScaleThatFits)
     EXPECT_EQ(shot.pixelColor(890, 1190), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(10, 10), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(800, 1100), QColor(Qt::blue));
+}
+
+// Scaled, the host is the one window on screen: the window's own native window (Qt makes one for
+// the embedded widget) is never shown, first shown scaled or at its size before the screen got
+// too small, nor when it goes at the end.
+TEST(WindowFitTest, AScaledWindowShowsNoSecondUnscaledWindow)
+{
+    for (const bool shownUnscaledFirst : {false, true}) {
+        SCOPED_TRACE(shownUnscaledFirst ? "shown unscaled first" : "shown scaled at once");
+        auto window = std::make_unique<platform::Window>();
+        window->setFrame(QRectF(0, 0, 1024, 1366));
+        if (shownUnscaledFirst)
+            window->showFitting(QSizeF(1600, 1600));
+        window->showFitting(QSizeF(1600, 1200));
+        ASSERT_NE(window->graphicsProxyWidget(), nullptr);
+        QGraphicsView *host = window->graphicsProxyWidget()->scene()->views().value(0);
+        ASSERT_NE(host, nullptr);
+        QList<QWindow *> shown;
+        for (QWindow *native : QGuiApplication::topLevelWindows())
+            if (native->isVisible())
+                shown << native;
+        EXPECT_TRUE(shown.contains(host->windowHandle()));
+        QWindow *own = window->windowHandle();
+        EXPECT_FALSE(own && shown.contains(own));
+        bool ownShown = false;
+        if (own)
+            QObject::connect(own, &QWindow::visibleChanged, [&ownShown](bool visible) { ownShown = ownShown || visible; });
+        window.reset();
+        EXPECT_FALSE(ownShown) << "shown unscaled as the window went";
+    }
 }
 
 TEST(WindowFitTest, AWindowThatFitsIsShownAsItIs)
