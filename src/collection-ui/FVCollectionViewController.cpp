@@ -12,7 +12,7 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/SuggestCoverSizeHelper.h"
 #include "database/CollectionList.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -390,14 +390,7 @@ void FVCollectionViewController::reloadCurrentControllerData()
 void FVCollectionViewController::openDetailsForItem(const CollectionItemPtr &item)
 {
     m_bar->resignSearchFocus();
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    if (!details)
-        return;
-    details->setItemObj(item);
-    if (platform::NavigationController *navigation = navigationController())
-        navigation->pushViewController(details, true);
-    else
-        delete details;
+    openDetails(*this, {.item = item});
 }
 
 bool FVCollectionViewController::showSelectionAndLongTouchHelpIfNeeded(platform::View *over)

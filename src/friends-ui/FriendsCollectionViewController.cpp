@@ -1,7 +1,7 @@
 #include "friends-ui/FriendsCollectionViewController.h"
 
 #include "account-ui/ProfileViewController.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "friends-ui/FriendsListViewController.h"
 #include "friends-ui/FriendsWallViewController.h"
 #include "platform/foundation/Device.h"
@@ -363,14 +363,12 @@ void FriendsCollectionViewController::childViewControllerDidSelectItemAtIndexPat
     platform::NavigationController *navigation = navigationController();
     if (!item || !navigation)
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(item);
     if (platform::Device::isPad())
         if (auto *split = dynamic_cast<BaseSplitViewController *>(friendsSplit()); split && split->isMasterViewControllerOpened()) {
             split->hideMasterViewControllerAnimated(true);
             m_shouldOpenMasterViewController = true;
         }
-    navigation->pushViewController(details, true);
+    openDetails(*this, {.item = item});
 }
 
 void FriendsCollectionViewController::containerViewControllerWillSelectViewController(ContainerViewController *container,

@@ -1,6 +1,6 @@
 #include "media/FVConnectedTitlesListTableViewController.h"
 
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "model/CoverImageType.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Collation.h"
@@ -332,10 +332,6 @@ void FVConnectedTitlesListTableViewController::didSelectRowAtIndexPath(platform:
     platform::NavigationController *navigation = navigationController();
     if (!item || !navigation)
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(item);
     const bool disc = ownerIsDisc();
-    details->setAllowSelectConnectedItems(disc);
-    details->setShowOnDiscConnectedDiscMovieAndSerieItems(disc);
-    navigation->pushViewController(details, true);
+    openDetails(*this, {.item = item, .allowSelectConnectedItems = disc, .showOnDiscConnectedDiscMovieAndSerieItems = disc});
 }
