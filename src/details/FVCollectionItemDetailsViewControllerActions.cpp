@@ -356,7 +356,7 @@ void FVCollectionItemDetailsViewController::handleCoverTapAction()
         showCoverView();
         return;
     }
-    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    DetailsTopViewCollectionViewCell *top = m_content->findDetailsTopViewCollectionViewCell();
     if (m_media->isLoadingCovers() || item->backCover().isNull() || !top)
         return;
     const bool front = !m_media->isFrontCover();
