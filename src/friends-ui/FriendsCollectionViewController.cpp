@@ -6,7 +6,6 @@
 #include "friends-ui/FriendsWallViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Log.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -38,8 +37,6 @@ FriendsCollectionViewController::FriendsCollectionViewController(QObject *parent
 
 FriendsCollectionViewController::~FriendsCollectionViewController()
 {
-    platform::logLine(QStringLiteral("%1 %2").arg(
-        QString::asprintf("<FriendsCollectionViewController: %p>", static_cast<void *>(this)), QStringLiteral("dealloc")));
     if (m_dataProvider)
         m_dataProvider->setDelegate(nullptr);
     // Until a child's scroll view takes it, the control is the screen's own.

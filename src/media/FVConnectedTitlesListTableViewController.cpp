@@ -6,7 +6,6 @@
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Log.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -41,7 +40,6 @@ FVConnectedTitlesListTableViewController::FVConnectedTitlesListTableViewControll
 
 FVConnectedTitlesListTableViewController::~FVConnectedTitlesListTableViewController()
 {
-    platform::logLine(QStringLiteral("%1 %2").arg(QLatin1String(metaObject()->className()), QStringLiteral("dealloc")));
 }
 
 FVMoviesTableView *FVConnectedTitlesListTableViewController::moviesTableView() const
