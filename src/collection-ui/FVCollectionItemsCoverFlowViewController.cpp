@@ -10,6 +10,7 @@
 #include "ui/containers/ContainerPlacement.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QMarginsF>
 #include <algorithm>
@@ -91,7 +92,7 @@ void FVCollectionItemsCoverFlowViewController::applicationThemeDidChange()
 {
     FVBaseViewController::applicationThemeDidChange();
     if (isViewLoaded())
-        view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+        view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
 }
 
 void FVCollectionItemsCoverFlowViewController::reloadData()

@@ -269,7 +269,7 @@ void FriendsCollectionViewController::applicationThemeDidChange()
     view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     m_sectionIndexView->setupThemeColors();
     if (m_segmentedControlContainerView) {
-        m_segmentedControlContainerView->setBackgroundColor(screenThemeColor(QStringLiteral("kFVAdditionalMainBackgroundColor")));
+        m_segmentedControlContainerView->setBackgroundColor(screenThemeColor(ThemeKey::AdditionalMainBackgroundColor));
         m_segmentedControlLineView->setBackgroundColor(screenThemeColor(ThemeKey::LineShadowColor));
         m_segmentedControl->setTintColor(screenThemeColor(ThemeKey::MainTintColor));
         if (auto *navigation = dynamic_cast<FVBaseNavigationController *>(navigationController()))

@@ -154,7 +154,7 @@ platform::TableViewCell *FriendsListViewController::cellForRowAtIndexPath(platfo
 {
     const bool big = isBig();
     const QString identifier = FVThemeManager::sharedManager().identifierForKey(
-        big ? QStringLiteral("kFVCellIdentifierBig") : ThemeKey::CellIdentifier, applicationTheme());
+        big ? ThemeKey::CellIdentifierBig : ThemeKey::CellIdentifier, applicationTheme());
     auto *cell = dynamic_cast<FVMoviesTableViewCell *>(table->dequeueReusableCell(identifier));
     if (!cell) {
         cell = big ? FVMoviesTableViewCell::makeDoubleSizeCell() : FVMoviesTableViewCell::makeCell();
