@@ -23,6 +23,7 @@
 #include "ui/controls/ProgressView.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -197,10 +198,10 @@ void FVLoginViewController::viewDidLoad()
 
     const QString theme = applicationTheme();
     auto &themes = FVThemeManager::sharedManager();
-    const QColor title = themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme);
-    const QColor detail = themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme);
-    const QColor tint = themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme);
-    view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"), theme));
+    const QColor title = themes.colorForKey(ThemeKey::MainTitleColor, theme);
+    const QColor detail = themes.colorForKey(ThemeKey::MainDetailColor, theme);
+    const QColor tint = themes.colorForKey(ThemeKey::MainTintColor, theme);
+    view()->setBackgroundColor(themes.colorForKey(ThemeKey::MainBackgroundColor, theme));
     m_wellcomeLabel->setTextColor(title);
     m_noticeLabel->setTextColor(detail);
     m_orLabel->setTextColor(detail);

@@ -30,6 +30,7 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/services/ViewHelpers.h"
+#include "ui/theme/ThemeKeys.h"
 
 
 namespace {
@@ -302,13 +303,13 @@ void FVUserInputViewController::applicationThemeDidChange()
         return;
     const QString theme = applicationTheme();
     auto &themes = FVThemeManager::sharedManager();
-    view()->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"), theme));
-    m_avatarImageView->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVAdditionalMainBackgroundColor"), theme));
-    m_anonymousInfoLabel->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme));
+    view()->setBackgroundColor(themes.colorForKey(ThemeKey::MainBackgroundColor, theme));
+    m_avatarImageView->setBackgroundColor(themes.colorForKey(ThemeKey::AdditionalMainBackgroundColor, theme));
+    m_anonymousInfoLabel->setTextColor(themes.colorForKey(ThemeKey::MainTintColor, theme));
     // A link in the colour of the button's own title, which is the theme's tint: the button is
     // not in the window yet, so its inherited tint would still be the default.
     platform::AttributedString lost(localized("Lost Account") + QLatin1Char('?'));
-    lost.addRun({0, int(lost.text().size()), std::nullopt, themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme), true});
+    lost.addRun({0, int(lost.text().size()), std::nullopt, themes.colorForKey(ThemeKey::MainTintColor, theme), true});
     m_lostButton->setAttributedTitle(lost);
     m_table->reloadData();
 }
@@ -376,13 +377,13 @@ platform::TableViewCell *FVUserInputViewController::cellForRowAtIndexPath(platfo
     if (row == newsletterSubscribeRow) {
         auto *cell = ViewHelpers::dequeueReusableCell<FVSwitchTableViewCell>(tableView, indexPath, switchCellIdentifier);
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
-        cell->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+        cell->setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor, theme));
         const bool on = m_data.value(row).toBool();
         cell->mainLabel()->setText(localized("Subscribe to Newsletter"));
         cell->mainLabel()->setTextColor(
-            themes.colorForKey(on ? QStringLiteral("kFVMainTitleColor") : QStringLiteral("kFVMainDetailColor"), theme));
+            themes.colorForKey(on ? ThemeKey::MainTitleColor : ThemeKey::MainDetailColor, theme));
         cell->mainSwitch()->setOn(on);
-        cell->mainSwitch()->setOnTintColor(themes.colorForKey(QStringLiteral("kFVSwitchOnTintColor"), theme));
+        cell->mainSwitch()->setOnTintColor(themes.colorForKey(ThemeKey::SwitchOnTintColor, theme));
         cell->mainSwitch()->removeAllActions();
         cell->mainSwitch()->addAction(platform::Control::ValueChanged, [this](platform::Control *control) {
             mainSwitchValueDidChange(static_cast<platform::Switch *>(control)->isOn());
@@ -395,12 +396,12 @@ platform::TableViewCell *FVUserInputViewController::cellForRowAtIndexPath(platfo
     platform::TextField *field = cell->textField();
     field->setDelegate(this);
     field->setText(m_data.value(row).toString());
-    field->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTitleColor"), theme));
+    field->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
     field->setFont(NamedFonts::loginTextFieldFont());
     field->setSecureTextEntry(isSecureForRowIdentifier(row));
     field->setKeyboardType(keyboardTypeForRowIdentifier(row));
     field->setPlaceholder(placeholderForRowIdentifier(row));
-    field->setPlaceholderColor(themes.colorForKey(QStringLiteral("kFVMainDetailColor"), theme));
+    field->setPlaceholderColor(themes.colorForKey(ThemeKey::MainDetailColor, theme));
     field->setReturnKeyType(returnKeyTypeForRowIdentifier(row) == ReturnKey::Go ? platform::TextField::ReturnKeyType::Go
                                                                                : platform::TextField::ReturnKeyType::Next);
     field->removeAllActions();
@@ -421,7 +422,7 @@ void FVUserInputViewController::tintRow(const QString &row, platform::TextField 
         return;
     const bool filled = !m_data.value(row).toString().isEmpty();
     cell->iconImageView()->setTintColor(FVThemeManager::sharedManager().colorForKey(
-        filled ? QStringLiteral("kFVMainTitleColor") : QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+        filled ? ThemeKey::MainTitleColor : ThemeKey::MainDetailColor, applicationTheme()));
 }
 
 platform::IndexPath FVUserInputViewController::indexPathForView(platform::View *view)
@@ -463,7 +464,7 @@ void FVUserInputViewController::mainSwitchValueDidChange(bool on)
             continue;
         if (auto *cell = qobject_cast<FVSwitchTableViewCell *>(m_table->cellForRowAtIndexPath(platform::IndexPath(section, row))))
             cell->mainLabel()->setTextColor(FVThemeManager::sharedManager().colorForKey(
-                on ? QStringLiteral("kFVMainTitleColor") : QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+                on ? ThemeKey::MainTitleColor : ThemeKey::MainDetailColor, applicationTheme()));
     }
 }
 

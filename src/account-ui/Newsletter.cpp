@@ -13,6 +13,7 @@
 #include "ui/controls/ProgressView.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <memory>
@@ -119,15 +120,13 @@ int Newsletter::numberOfRowsInSection(platform::TableView *, int)
 platform::TableViewCell *Newsletter::cellForRowAtIndexPath(platform::TableView *, const platform::IndexPath &indexPath)
 {
     const QString theme = applicationTheme();
-    const auto color = [&theme](const char *key) {
-        return FVThemeManager::sharedManager().colorForKey(QLatin1String(key), theme);
-    };
+    const auto color = [&theme](const QString &key) { return FVThemeManager::sharedManager().colorForKey(key, theme); };
     FVBaseTableViewCell *cell = makeSettingsCell(theme);
     cell->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-    cell->textLabel()->setTextColor(color("kFVMainTitleColor"));
+    cell->textLabel()->setTextColor(color(ThemeKey::MainTitleColor));
     if (cell->detailTextLabel()) {
         cell->detailTextLabel()->setFont(NamedFonts::tableViewDetailFont());
-        cell->detailTextLabel()->setTextColor(color("kFVMainDetailColor"));
+        cell->detailTextLabel()->setTextColor(color(ThemeKey::MainDetailColor));
     }
     const bool news = m_items.value(indexPath.row()) == QLatin1String("news");
     cell->textLabel()->setText(news ? localized("Newsletter") : localized("Releases"));
@@ -174,7 +173,7 @@ platform::View *Newsletter::viewForFooterInSection(platform::TableView *tableVie
     const double width = tableView->bounds().width() - 2 * footerMargin;
     auto *footer = new platform::View();
     platform::Label *label = footerLabel(footerText(), FVThemeManager::sharedManager().colorForKey(
-                                                           QStringLiteral("kFVMainDetailColor"), applicationTheme()));
+                                                           ThemeKey::MainDetailColor, applicationTheme()));
     label->setFrame(QRectF(footerMargin, 8, width, label->sizeThatFits(QSizeF(width, 10000)).height()));
     footer->addSubview(label);
     footer->setFrame(QRectF(0, 0, tableView->bounds().width(), heightForFooterInSection(tableView, section).value_or(0)));

@@ -12,6 +12,7 @@
 #include "ui/containers/CustomAlertController.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -47,16 +48,14 @@ platform::TableViewCell *PasswordRequest::cellForRowAtIndexPath(platform::TableV
                                                                const platform::IndexPath &indexPath)
 {
     const QString theme = applicationTheme();
-    const auto color = [&theme](const char *key) {
-        return FVThemeManager::sharedManager().colorForKey(QLatin1String(key), theme);
-    };
+    const auto color = [&theme](const QString &key) { return FVThemeManager::sharedManager().colorForKey(key, theme); };
     FVBaseTableViewCell *cell = makeSettingsCell(theme);
 
     auto *label = new platform::Label(indexPath.row() == 0 ? localized("Password") : localized("Confirmation"));
     label->setFrame(QRectF(labelX, 2, labelWidth, 40));
     label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setFont(NamedFonts::labelSmallFont());
-    label->setTextColor(color("kFVMainDetailColor"));
+    label->setTextColor(color(ThemeKey::MainDetailColor));
     label->setBackgroundColor(Qt::transparent);
     cell->contentView()->addSubview(label);
 
@@ -68,7 +67,7 @@ platform::TableViewCell *PasswordRequest::cellForRowAtIndexPath(platform::TableV
     auto *field = new platform::TextField();
     field->setFrame(QRectF(labelX + labelWidth + 5, 13, qMax(0.0, contentWidth - labelX - labelWidth - inset), 20));
     field->setAutoresizingMask(platform::View::FlexibleWidth);
-    field->setTextColor(color("kFVMainTitleColor"));
+    field->setTextColor(color(ThemeKey::MainTitleColor));
     field->setFont(NamedFonts::textFieldFont());
     field->setPlaceholder(localized("(required)"));
     field->setClearButtonMode(platform::TextField::ClearButtonMode::WhileEditing);

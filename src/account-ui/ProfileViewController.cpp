@@ -22,6 +22,7 @@
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 namespace {
 
@@ -165,20 +166,18 @@ void ProfileViewController::applicationThemeDidChange()
     if (!isViewLoaded())
         return;
     const QString theme = applicationTheme();
-    const auto color = [&theme](const char *key) {
-        return FVThemeManager::sharedManager().colorForKey(QLatin1String(key), theme);
-    };
-    view()->setBackgroundColor(color("kFVMainBackgroundColor"));
-    m_firstSeparator->setBackgroundColor(color("kFVLineSeparatorColor"));
-    m_secondSeparator->setBackgroundColor(color("kFVLineSeparatorColor"));
-    m_avatarImageView->setBackgroundColor(color("kFVAdditionalMainBackgroundColor"));
-    m_detailLabel->setTextColor(color("kFVMainDetailColor"));
-    m_mainLabel->setTextColor(color("kFVMainTitleColor"));
+    const auto color = [&theme](const QString &key) { return FVThemeManager::sharedManager().colorForKey(key, theme); };
+    view()->setBackgroundColor(color(ThemeKey::MainBackgroundColor));
+    m_firstSeparator->setBackgroundColor(color(ThemeKey::LineSeparatorColor));
+    m_secondSeparator->setBackgroundColor(color(ThemeKey::LineSeparatorColor));
+    m_avatarImageView->setBackgroundColor(color(ThemeKey::AdditionalMainBackgroundColor));
+    m_detailLabel->setTextColor(color(ThemeKey::MainDetailColor));
+    m_mainLabel->setTextColor(color(ThemeKey::MainTitleColor));
     for (int i = 0; i < 3; ++i) {
-        m_captions[i]->setTextColor(color("kFVMainDetailColor"));
-        m_counts[i]->setTextColor(color("kFVMainTitleColor"));
+        m_captions[i]->setTextColor(color(ThemeKey::MainDetailColor));
+        m_counts[i]->setTextColor(color(ThemeKey::MainTitleColor));
     }
-    m_cancelFriendshipBarButtonItem->setTintColor(color("kFVMainRedColor"));
+    m_cancelFriendshipBarButtonItem->setTintColor(color(ThemeKey::MainRedColor));
 }
 
 void ProfileViewController::viewWillAppear(bool animated)

@@ -2,6 +2,7 @@
 
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QColor>
 #include <QString>
@@ -11,6 +12,6 @@ inline FVBaseTableViewCell *makeSettingsCell(const QString &theme)
 {
     auto *cell = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, {}, theme);
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
-    cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), theme));
+    cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::TableViewCellBackgroundColor, theme));
     return cell;
 }

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <QPointer>
-
-namespace platform {
-class ImageView;
-class Label;
-} // namespace platform
 
 // The legend of the scanner lists' marks, over the list it explains; a tap anywhere closes it.
 class FVScannerHelpViewController : public FVBaseViewController {

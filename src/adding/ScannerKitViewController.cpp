@@ -2,7 +2,7 @@
 
 #include "adding/ScanFromImage.h"
 #include "adding/ScannerFlow.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "platform/devices/BarcodePicker.h"
 #include "platform/devices/SystemSound.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -273,13 +273,7 @@ void ScannerKitViewController::processFoundDiscItemsForcingSelection(bool force)
         return;
     }
     if (found.size() == 1) {
-        FVCollectionItemDetailsViewController *details =
-            FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-        details->setItemObj(found.first());
-        details->setAllowAdd(true);
-        details->setAllowRemove(true);
-        if (platform::NavigationController *navigation = navigationController())
-            navigation->pushViewController(details, true);
+        openDetails(*this, {.item = found.first(), .allowAdd = true, .allowRemove = true});
         return;
     }
     m_flow->showScanResults();

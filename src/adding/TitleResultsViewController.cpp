@@ -2,7 +2,7 @@
 
 #include "adding/FVScannerHelpViewController.h"
 #include "adding/ResultMarks.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
@@ -154,9 +154,6 @@ void TitleResultsViewController::didSelectRowAtIndexPath(platform::TableView *, 
 {
     if (indexPath.row() >= m_discItems.size() || !navigationController())
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(m_discItems.at(indexPath.row()));
-    details->setAllowAdd(allowsDetailsActions());
-    details->setAllowRemove(allowsDetailsActions());
-    navigationController()->pushViewController(details, true);
+    openDetails(*this, {.item = m_discItems.at(indexPath.row()), .allowAdd = allowsDetailsActions(),
+                        .allowRemove = allowsDetailsActions()});
 }

@@ -4,7 +4,7 @@
 
 #include "adding/FVAddCollectionItemTableViewCell.h"
 #include "adding/TitleResultCell.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
@@ -13,17 +13,14 @@
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
-#include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
 #include "ui/containers/CustomAlertController.h"
-#include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
@@ -315,19 +312,9 @@ void TitleSearchResults::didSelectRowAtIndexPath(platform::TableView *, const pl
     const CollectionItemPtr item = m_items ? m_items->value(indexPath.row()) : nullptr;
     if (!item)
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
     const bool disc = item->itemType() == CollectionItemType::DiscTitle;
-    details->setAllowAddWhenInCollection(disc ? false : isOnlyOnDisc(item));
-    details->setAllowRemove(disc ? true : !isOnlyOnDisc(item));
-    details->setItemObj(item->copy());
-    if (Toolbox::isIPad()) {
-        details->setModal(true);
-        auto *navigation = new FVBaseNavigationController(details);
-        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-        m_screen.present(navigation, true);
-    } else {
-        details->setModal(false);
-        if (platform::NavigationController *navigation = m_screen.navigationController())
-            navigation->pushViewController(details, true);
-    }
+    openDetails(m_screen, {.item = item->copy(),
+                           .allowAddWhenInCollection = disc ? false : isOnlyOnDisc(item),
+                           .allowRemove = disc ? true : !isOnlyOnDisc(item),
+                           .fullScreenOnTablet = true});
 }

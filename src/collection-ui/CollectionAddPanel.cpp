@@ -15,6 +15,7 @@
 #include "platform/views/ViewController.h"
 #include "service/APIRequest.h"
 #include "settings-ui/LockForEditing.h"
+#include "settings/CollectionViewType.h"
 #include "settings/ErrorAlert.h"
 #include "settings/NotificationName.h"
 #include "settings/UserDefaultsManager.h"
@@ -174,7 +175,7 @@ double CollectionAddPanel::addToCollectionViewBottomOffset()
 {
     FVCollectionChildViewControllerPublicInterface *browse = m_host.currentBrowseController();
     double offset = browse ? m_screen.view()->frame().height() - browse->addToCollectionViewOrigin().y() : 0;
-    if (platform::Device::isPad() && m_host.currentCollectionViewType() == 3)
+    if (platform::Device::isPad() && m_host.currentCollectionViewType() == CollectionViewType::titlesFlow)
         offset -= m_addToCollectionView->addToCollectionButtonBottomOffset();
     else
         offset += m_host.noticeLabelRoom();

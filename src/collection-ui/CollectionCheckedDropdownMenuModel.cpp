@@ -4,6 +4,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Localization.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QSet>
 
@@ -109,5 +110,5 @@ QString CollectionCheckedDropdownMenuModel::titleByRow(const QString &row)
 
 QColor CollectionCheckedDropdownMenuModel::iconTintColorByRow(const QString &row)
 {
-    return CollectionDropdownMenuModel::themeColor(row == Row::deleteChecked ? "kFVMainRedColor" : "kFVMainTintColor");
+    return CollectionDropdownMenuModel::themeColor(row == Row::deleteChecked ? ThemeKey::MainRedColor : ThemeKey::MainTintColor);
 }

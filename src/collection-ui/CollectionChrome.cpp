@@ -27,6 +27,7 @@
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/services/NotificationObserving.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/FVViewControllerTransitionFade.h"
 #include "ui/transitions/MotionWindow.h"
 
@@ -169,9 +170,9 @@ void CollectionChrome::applyTheme(const QString &theme)
     const auto color = [&theme](const QString &key) { return FVThemeManager::sharedManager().colorForKey(key, theme); };
     if (!m_progressView)
         return;
-    m_progressView->setProgressTintColor(color(QStringLiteral("kFVMainTintColor")));
+    m_progressView->setProgressTintColor(color(ThemeKey::MainTintColor));
     m_progressView->setTrackTintColor(Qt::transparent);
-    m_statusBarBackgroundView->setBackgroundColor(color(QStringLiteral("kFVHeaderViewBackgroundColor")));
+    m_statusBarBackgroundView->setBackgroundColor(color(ThemeKey::HeaderViewBackgroundColor));
 }
 
 // ---- progress and cast bars

@@ -3,8 +3,10 @@
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "settings/CollectionViewType.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QVariantMap>
 #include <array>
@@ -46,16 +48,16 @@ std::optional<quint64> nextViewType(qint64 stored)
 {
     if (platform::Device::isPad()) {
         switch (stored) {
-        case 0: return 2;
-        case 2: return 1;
-        case 1: return 3;
-        case 3: return 0;
+        case CollectionViewType::wall: return CollectionViewType::smallList;
+        case CollectionViewType::smallList: return CollectionViewType::list;
+        case CollectionViewType::list: return CollectionViewType::titlesFlow;
+        case CollectionViewType::titlesFlow: return CollectionViewType::wall;
         default: return std::nullopt;
         }
     }
     switch (stored) {
-    case 0: return 2;
-    case 2: return 0;
+    case CollectionViewType::wall: return CollectionViewType::smallList;
+    case CollectionViewType::smallList: return CollectionViewType::wall;
     default: return std::nullopt;
     }
 }
@@ -164,9 +166,9 @@ QString collectionRowIconName(const QString &row)
 
 } // namespace
 
-QColor CollectionDropdownMenuModel::themeColor(const char *key)
+QColor CollectionDropdownMenuModel::themeColor(const QString &key)
 {
-    return FVThemeManager::sharedManager().colorForKey(QLatin1String(key));
+    return FVThemeManager::sharedManager().colorForKey(key);
 }
 
 platform::Image CollectionDropdownMenuModel::templateIcon(const QString &name)
@@ -229,16 +231,16 @@ platform::TableViewCell::AccessoryType CollectionDropdownMenuModel::accessoryTyp
 QColor CollectionDropdownMenuModel::iconTintColorByRow(const QString &row)
 {
     if (row == Row::group && oneGroupChosen())
-        return themeColor("kFVMainGreenColor");
+        return themeColor(ThemeKey::MainGreenColor);
     if (row == Row::filters) {
         if (filtersActive())
-            return themeColor("kFVMainGreenColor");
+            return themeColor(ThemeKey::MainGreenColor);
         if (!VOVovazuduZeridav::sharedManager().parental().parentalDeactivated())
-            return themeColor("kFVMainOrangeColor");
+            return themeColor(ThemeKey::MainOrangeColor);
     }
     if (row == Row::favouritesFilter && VOVovazuduZeridav::sharedManager().favourites().favouritesFilterEnabled())
-        return themeColor("kFVMainGreenColor");
-    return themeColor("kFVMainTintColor");
+        return themeColor(ThemeKey::MainGreenColor);
+    return themeColor(ThemeKey::MainTintColor);
 }
 
 QString CollectionDropdownMenuModel::sortByTitleForSortByType(quint64 type)
@@ -276,10 +278,10 @@ QString CollectionDropdownMenuModel::iconNameForSortDirection(quint64 direction)
 QString CollectionDropdownMenuModel::iconNameForCollectionViewType(quint64 type)
 {
     switch (type) {
-    case 0: return QStringLiteral("CollectionWallModeIcon");
-    case 1: return QStringLiteral("CollectionListModeIcon");
-    case 2: return QStringLiteral("CollectionSmallListModeIcon");
-    case 3: return QStringLiteral("CollectionTitlesFlowModeIcon");
+    case CollectionViewType::wall: return QStringLiteral("CollectionWallModeIcon");
+    case CollectionViewType::list: return QStringLiteral("CollectionListModeIcon");
+    case CollectionViewType::smallList: return QStringLiteral("CollectionSmallListModeIcon");
+    case CollectionViewType::titlesFlow: return QStringLiteral("CollectionTitlesFlowModeIcon");
     default: return {};
     }
 }

@@ -56,7 +56,7 @@ public:
     static QVariantList sortDirectionsItems();
 
     // The theme's colour under a key, for the tints of both menus and the bar buttons.
-    static QColor themeColor(const char *key);
+    static QColor themeColor(const QString &key);
     // A bundle image drawn as a template; no image for an empty name.
     static platform::Image templateIcon(const QString &name);
 };

@@ -22,6 +22,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/Chooser.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 
@@ -100,7 +101,7 @@ void CollectionMenu::actionBarButtonDidPress(platform::BarButtonItem *sender)
     }
     if (!m_dropdownMenuViewController) {
         auto *menu = Storyboard::mainForDevice().instantiateViewController<DropdownMenuViewController>(
-            QStringLiteral("DropdownMenuViewControllerStoryboardIdentifier"));
+            DropdownMenuViewController::storyboardIdentifier);
         if (!menu)
             menu = new DropdownMenuViewController;
         menu->setDropdownMenuModel(modelForCheckMarks());
@@ -112,7 +113,7 @@ void CollectionMenu::actionBarButtonDidPress(platform::BarButtonItem *sender)
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
         popover->setBarButtonItem(sender ? sender : m_host.actionBarButtonItem());
-        popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor("kFVPopoverControllerBackgroundColor"));
+        popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor(ThemeKey::PopoverControllerBackgroundColor));
         m_screen.present(navigation, true);
         return;
     }

@@ -27,6 +27,7 @@
 #include "ui/controls/FVSectionIndexView.h"
 #include "ui/controls/SearchBarCustoms.h"
 #include "ui/services/FVExternalLaunchManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -198,7 +199,7 @@ QColor CollectionNavigationBar::currentActionButtonTintColor() const
         return CollectionDropdownMenuModel::iconTintColorByRow(Row::favouritesFilter);
     const QColor filters = CollectionDropdownMenuModel::iconTintColorByRow(Row::filters);
     // A phone has no group button, so its action button also tells of a restricted group.
-    if (!platform::Device::isPad() && filters == CollectionDropdownMenuModel::themeColor("kFVMainTintColor"))
+    if (!platform::Device::isPad() && filters == CollectionDropdownMenuModel::themeColor(ThemeKey::MainTintColor))
         return CollectionDropdownMenuModel::iconTintColorByRow(Row::group);
     return filters;
 }
@@ -375,7 +376,7 @@ void CollectionNavigationBar::groupBarButtonDidPress(platform::BarButtonItem *se
     navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
     platform::PopoverPresentation *popover = navigation->popoverPresentationController();
     popover->setBarButtonItem(sender);
-    popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor("kFVPopoverControllerBackgroundColor"));
+    popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor(ThemeKey::PopoverControllerBackgroundColor));
     m_screen.present(navigation, true);
 }
 

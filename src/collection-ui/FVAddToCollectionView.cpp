@@ -5,6 +5,7 @@
 #include "settings/Toolbox.h"
 #include "ui/controls/FVCircleButton.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QRegion>
 #include <QTransform>
@@ -106,7 +107,7 @@ void FVAddToCollectionView::layoutSubviews()
 void FVAddToCollectionView::setupThemeColors()
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    const QColor fill = themes.colorForKey(QStringLiteral("kFVMainTintColor"));
+    const QColor fill = themes.colorForKey(ThemeKey::MainTintColor);
     const QColor icon = themes.colorForKey(QStringLiteral("kFVAddToCollectionButtonTintColor"));
     for (FVCircleButton *button : {m_addToCollectionButton.data(), m_addToCollectionByTitleButton.data(),
                                    m_addToCollectionByBarcodeButton.data()}) {

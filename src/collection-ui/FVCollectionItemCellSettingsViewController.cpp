@@ -19,6 +19,7 @@
 #include "ui/controls/FVMoviesTableView.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QSet>
 #include <array>
@@ -96,13 +97,13 @@ void FVCollectionItemCellSettingsViewController::applicationThemeDidChange()
     if (!isViewLoaded())
         return;
     auto &themes = FVThemeManager::sharedManager();
-    const QColor background = themes.colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme());
+    const QColor background = themes.colorForKey(ThemeKey::MainBackgroundColor, applicationTheme());
     if (m_moviesTableView) {
         m_moviesTableView->setBackgroundColor(background);
         m_moviesTableView->reloadData();
     }
     tableView()->setBackgroundColor(background);
-    tableView()->setSeparatorColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor"), applicationTheme()));
+    tableView()->setSeparatorColor(themes.colorForKey(ThemeKey::LineSeparatorColor, applicationTheme()));
     tableView()->reloadData();
 }
 
@@ -167,7 +168,7 @@ platform::TableViewCell *FVCollectionItemCellSettingsViewController::previewCell
 {
     FVMoviesTableViewCell *cell = FVMoviesTableViewCell::makeCell();
     const int last = int(previewRows.size()) - 1;
-    cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"),
+    cell->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::TableViewCellBackgroundColor,
                                                                          applicationTheme()));
     cell->setIsLastInTableViewSection(indexPath.row() == last);
     cell->setIsFirstInTableView(indexPath.row() == 0 && indexPath.section() == 0);
@@ -208,7 +209,7 @@ platform::TableViewCell *FVCollectionItemCellSettingsViewController::cellForRowA
         return previewCell(indexPath);
     auto &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
-    const QString identifier = themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme);
+    const QString identifier = themes.identifierForKey(ThemeKey::CellIdentifier, theme);
     platform::TableViewCell *cell = tableView->dequeueReusableCell(identifier);
     if (!cell) {
         cell = DisclosureCell::make(identifier, theme);

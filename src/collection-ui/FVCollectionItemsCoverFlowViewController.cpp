@@ -4,12 +4,13 @@
 #include "collection-ui/FVCoverFlowViewFlowLayout.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
 #include "ui/containers/ContainerPlacement.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QMarginsF>
 #include <algorithm>
@@ -26,7 +27,7 @@ FVCoverFlowViewController *FVCollectionItemsCoverFlowViewController::coverFlowVi
 
 FVCollectionItemDetailsViewController *FVCollectionItemsCoverFlowViewController::detailsViewController() const
 {
-    return m_details;
+    return detailsScreen(m_details);
 }
 
 FVCollectionItemsCoverFlowViewController::~FVCollectionItemsCoverFlowViewController() = default;
@@ -51,17 +52,11 @@ void FVCollectionItemsCoverFlowViewController::viewDidLoad()
                                        if (self)
                                            self->reloadData();
                                    });
-    m_details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    if (m_details) {
-        m_details->setParent(this);
-        m_details->setCustomNavigationController(navigationController());
-        m_details->setEmbededMode(true);
-        ContainerPlacement::addToContainerChildViewController(this, m_details, m_detailsContainerView);
-    }
-    QPointer<FVCollectionItemDetailsViewController> details = m_details;
+    m_details = embedDetails(*this, m_detailsContainerView, navigationController());
+    QPointer<platform::ViewController> details = m_details;
     m_coverFlow->setCallback([details](const CollectionItemPtr &item) {
         if (details)
-            details->setItemObj(item);
+            showInEmbeddedDetails(*details, item);
     });
     reloadData();
     applicationThemeDidChange();
@@ -97,7 +92,7 @@ void FVCollectionItemsCoverFlowViewController::applicationThemeDidChange()
 {
     FVBaseViewController::applicationThemeDidChange();
     if (isViewLoaded())
-        view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+        view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
 }
 
 void FVCollectionItemsCoverFlowViewController::reloadData()
@@ -111,7 +106,7 @@ void FVCollectionItemsCoverFlowViewController::reloadData()
         return;
     const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     const CollectionItemList queue = items ? items->queue : CollectionItemList();
-    const CollectionItemPtr shown = m_details->itemObj();
+    const CollectionItemPtr shown = embeddedDetailsItem(*m_details);
     if (shown) {
         const QString serviceId = shown->serviceId();
         const bool stillListed = std::any_of(queue.cbegin(), queue.cend(),
@@ -121,7 +116,7 @@ void FVCollectionItemsCoverFlowViewController::reloadData()
     }
     const CollectionItemPtr first = queue.isEmpty() ? nullptr : queue.first();
     if (first != shown)
-        m_details->setItemObj(first);
+        showInEmbeddedDetails(*m_details, first);
 }
 
 void FVCollectionItemsCoverFlowViewController::updateContentInset(const QMarginsF &insets)

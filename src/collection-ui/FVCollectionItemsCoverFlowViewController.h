@@ -47,7 +47,7 @@ private:
     double bandHeight();
 
     QPointer<FVCoverFlowViewController> m_coverFlow;
-    QPointer<FVCollectionItemDetailsViewController> m_details;
+    QPointer<platform::ViewController> m_details;
     QPointer<platform::View> m_coverFlowContainerView;
     QPointer<platform::View> m_detailsContainerView;
     platform::NotificationToken m_itemsToken;

@@ -13,6 +13,7 @@
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/FadeCoverAnimation.h"
 
 #include <QPointer>
@@ -74,7 +75,7 @@ void FVCollectionItemsListTableViewController::applicationThemeDidChange()
     FVBaseCollectionItemsListTableViewController::applicationThemeDidChange();
     if (!isViewLoaded() || !tableView())
         return;
-    const QColor background = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme());
+    const QColor background = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainBackgroundColor, applicationTheme());
     tableView()->setBackgroundColor(background);
     view()->setBackgroundColor(background);
     reloadData();
@@ -171,12 +172,12 @@ platform::TableViewCell *FVCollectionItemsListTableViewController::cellForRowAtI
 {
     const FVThemeManager &theme = FVThemeManager::sharedManager();
     const bool big = m_tableType == 1;
-    const QString identifier = theme.identifierForKey(big ? QStringLiteral("kFVCellIdentifierBig") : QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = theme.identifierForKey(big ? ThemeKey::CellIdentifierBig : ThemeKey::CellIdentifier);
     auto *cell = static_cast<FVMoviesTableViewCell *>(table->dequeueReusableCell(identifier));
     if (!cell) {
         cell = big ? FVMoviesTableViewCell::makeDoubleSizeCell() : FVMoviesTableViewCell::makeCell();
         cell->setReuseIdentifier(identifier);
-        cell->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor"), applicationTheme()));
+        cell->setBackgroundColor(theme.colorForKey(ThemeKey::TableViewCellBackgroundColor, applicationTheme()));
         cell->setDelegate(this);
     }
     configureCell(cell, path, itemAtIndexPath(path));

@@ -20,6 +20,7 @@
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/FadeCoverAnimation.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ const QString panelCellNib = QStringLiteral("WallSettingsCollectionViewCell");
 
 QString panelIdentifier(const QString &theme)
 {
-    return FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"), theme)
+    return FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme)
            + QStringLiteral("WallSettingsIdentifier");
 }
 
@@ -147,15 +148,15 @@ void FVCollectionItemsWallViewController::registerCellsAndHeaders()
         m_collectionView->registerCell(panelIdentifier(theme), [] {
             return platform::Registry::shared().makeViewOf<WallSettingsCollectionViewCell>(panelCellNib);
         });
-        m_collectionView->registerCell(themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme), [] {
+        m_collectionView->registerCell(themes.identifierForKey(ThemeKey::CellIdentifier, theme), [] {
             return platform::Registry::shared().makeViewOf<WallCollectionViewCell>(wallCellNib);
         });
     }
     m_collectionView->registerSupplementaryView(
-        header, themes.identifierForKey(QStringLiteral("kFVReusableViewIdentifier"), UserDefaultsManager::whiteTheme),
+        header, themes.identifierForKey(ThemeKey::ReusableViewIdentifier, UserDefaultsManager::whiteTheme),
         [] { return new FVWallFlatWhiteHeaderView; });
     m_collectionView->registerSupplementaryView(
-        header, themes.identifierForKey(QStringLiteral("kFVReusableViewIdentifier"), UserDefaultsManager::blackTheme),
+        header, themes.identifierForKey(ThemeKey::ReusableViewIdentifier, UserDefaultsManager::blackTheme),
         [] { return new FVWallFlatBlackHeaderView; });
 }
 
@@ -284,7 +285,7 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
         return panel;
     }
     auto *cell = static_cast<WallCollectionViewCell *>(collectionView->dequeueReusableCell(
-        FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"), theme), path));
+        FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, theme), path));
     const QSizeF coverSize = m_layout->wallCoverSize();
     cell->updatePlaceholderWithCoverSize(coverSize);
     cell->updateBoxSetImageWithCoverSize(coverSize);
@@ -306,7 +307,7 @@ platform::ReusableView *FVCollectionItemsWallViewController::viewForSupplementar
     if (kind != platform::CollectionViewFlowLayout::elementKindSectionHeader() || path.section() < 1)
         return nullptr;
     const QString identifier =
-        FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVReusableViewIdentifier"), applicationTheme());
+        FVThemeManager::sharedManager().identifierForKey(ThemeKey::ReusableViewIdentifier, applicationTheme());
     auto *header = static_cast<FVWallHeaderView *>(collectionView->dequeueReusableSupplementaryView(kind, identifier, path));
     if (header->label())
         header->label()->setText(sectionName(path.section()));
@@ -630,7 +631,7 @@ void FVCollectionItemsWallViewController::updateWallBackground(bool landscape)
         m_collectionView->setBackgroundView(background);
     }
     const FVThemeManager &theme = FVThemeManager::sharedManager();
-    background->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
+    background->setBackgroundColor(theme.colorForKey(ThemeKey::MainBackgroundColor, applicationTheme()));
     if (!background->subviews().isEmpty()) {
         platform::View *previous = background->subviews().last();
         previous->removeFromSuperview();
@@ -638,7 +639,7 @@ void FVCollectionItemsWallViewController::updateWallBackground(bool landscape)
     }
     if (!UserDefaultsManager::sharedManager().wallDisplayGraphicalBackground())
         return;
-    const QColor tint = theme.colorForKey(QStringLiteral("kFVDetailsBackdropTintColor"), applicationTheme());
+    const QColor tint = theme.colorForKey(ThemeKey::DetailsBackdropTintColor, applicationTheme());
     QString picture = QStringLiteral("login_bg_iphone-568h.jpg");
     if (platform::Device::isPad())
         picture = landscape ? QStringLiteral("login_bg_ipad_landscape.jpg") : QStringLiteral("login_bg_ipad_portrait.jpg");

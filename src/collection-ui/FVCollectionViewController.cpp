@@ -12,7 +12,7 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/SuggestCoverSizeHelper.h"
 #include "database/CollectionList.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -24,6 +24,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "service/NotificationToken.h"
+#include "settings/CollectionViewType.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/theme/FVThemeManager.h"
@@ -33,6 +34,7 @@
 #include "ui/controls/NoticeView.h"
 #include "ui/services/NotificationObserving.h"
 #include "ui/controls/ProgressView.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <utility>
@@ -128,11 +130,12 @@ FVCollectionViewController::~FVCollectionViewController()
 
 qint64 FVCollectionViewController::indexForViewType(qint64 type)
 {
+    // The browse controllers stand in the order wall, small list, list, titles flow.
     switch (type) {
-    case 0: return 0;
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 3;
+    case CollectionViewType::wall: return 0;
+    case CollectionViewType::list: return 2;
+    case CollectionViewType::smallList: return 1;
+    case CollectionViewType::titlesFlow: return 3;
     default: return 0;
     }
 }
@@ -186,7 +189,7 @@ void FVCollectionViewController::updateCurrentMovieControllerMainViewInset()
     insets.setBottom(std::max({b, addPanelBottomRoom(), m_keyboardHeight}));
     // The tablet's flow runs under the "+" button: its first cover starts right of it.
     FVAddToCollectionView *panel = m_addPanel->addToCollectionView();
-    if (platform::Device::isPad() && currentCollectionViewType() == 3 && panel && isViewLoaded())
+    if (platform::Device::isPad() && currentCollectionViewType() == CollectionViewType::titlesFlow && panel && isViewLoaded())
         if (platform::View *plus = panel->addToCollectionButton())
             insets.setLeft(panel->frame().left() + plus->frame().right() + addButtonGap);
     platform::ScrollView *main = browse->mainView();
@@ -305,7 +308,7 @@ void FVCollectionViewController::applicationThemeDidChange()
 {
     FVBaseViewController::applicationThemeDidChange();
     if (isViewLoaded())
-        view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor"), applicationTheme()));
+        view()->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainBackgroundColor, applicationTheme()));
     // The bar's own tints, the search field and the index strip do not follow the appearance.
     if (m_bar->actionBBI())
         updateUI();
@@ -396,14 +399,7 @@ void FVCollectionViewController::reloadCurrentControllerData()
 void FVCollectionViewController::openDetailsForItem(const CollectionItemPtr &item)
 {
     m_bar->resignSearchFocus();
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    if (!details)
-        return;
-    details->setItemObj(item);
-    if (platform::NavigationController *navigation = navigationController())
-        navigation->pushViewController(details, true);
-    else
-        delete details;
+    openDetails(*this, {.item = item});
 }
 
 bool FVCollectionViewController::showSelectionAndLongTouchHelpIfNeeded(platform::View *over)

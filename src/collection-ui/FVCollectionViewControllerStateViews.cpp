@@ -13,6 +13,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "settings-ui/LockForEditing.h"
+#include "settings/CollectionViewType.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/controls/InfoView.h"
 #include "ui/controls/NoticeView.h"
@@ -46,7 +47,7 @@ void FVCollectionViewController::updateCollectionStateViews()
     const CollectionState state = CollectionState::current();
     const auto [modificators, display] = state.decision();
 
-    const bool closed = currentCollectionViewType() == 3
+    const bool closed = currentCollectionViewType() == CollectionViewType::titlesFlow
                         || platform::SettingsStore::standard().value(filteredCollectionNoticeDisabledKey).toBool();
     if (display != CollectionStateDisplay::showNotice || closed) {
         m_noticeView->setHidden(true);

@@ -1,12 +1,11 @@
 #include "collection-ui/FVConnectedTitlesListTableViewController.h"
 
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "model/CoverImageType.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Log.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -41,7 +40,6 @@ FVConnectedTitlesListTableViewController::FVConnectedTitlesListTableViewControll
 
 FVConnectedTitlesListTableViewController::~FVConnectedTitlesListTableViewController()
 {
-    platform::logLine(QStringLiteral("%1 %2").arg(QLatin1String(metaObject()->className()), QStringLiteral("dealloc")));
 }
 
 FVMoviesTableView *FVConnectedTitlesListTableViewController::moviesTableView() const
@@ -332,10 +330,6 @@ void FVConnectedTitlesListTableViewController::didSelectRowAtIndexPath(platform:
     platform::NavigationController *navigation = navigationController();
     if (!item || !navigation)
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(item);
     const bool disc = ownerIsDisc();
-    details->setAllowSelectConnectedItems(disc);
-    details->setShowOnDiscConnectedDiscMovieAndSerieItems(disc);
-    navigation->pushViewController(details, true);
+    openDetails(*this, {.item = item, .allowSelectConnectedItems = disc, .showOnDiscConnectedDiscMovieAndSerieItems = disc});
 }

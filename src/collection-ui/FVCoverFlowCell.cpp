@@ -3,6 +3,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 
 FVCoverFlowCell::FVCoverFlowCell(QWidget *parent) : platform::CollectionViewCell(parent)
 {
@@ -24,10 +25,10 @@ void FVCoverFlowCell::awakeFromNib()
 void FVCoverFlowCell::setupThemeColors()
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    setBackgroundColor(themes.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
-    m_imageView->setBackgroundColor(themes.colorForKey(QStringLiteral("kFVBoxesPlaceholderColor")));
+    setBackgroundColor(themes.colorForKey(ThemeKey::TableViewCellBackgroundColor));
+    m_imageView->setBackgroundColor(themes.colorForKey(ThemeKey::BoxesPlaceholderColor));
     if (platform::Device::isPad())
-        m_imageView->setBorderColor(themes.colorForKey(QStringLiteral("kFVLineSeparatorColor")));
+        m_imageView->setBorderColor(themes.colorForKey(ThemeKey::LineSeparatorColor));
 }
 
 void FVCoverFlowCell::prepareForReuse()

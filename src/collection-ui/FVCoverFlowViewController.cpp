@@ -18,6 +18,7 @@
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
 #include "ui/theme/FVThemeManager.h"
+#include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/FadeCoverAnimation.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ void FVCoverFlowViewController::loadView()
     m_collectionView->setAlwaysBounceHorizontal(true);
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     for (const QString &theme : {UserDefaultsManager::whiteTheme, UserDefaultsManager::blackTheme})
-        m_collectionView->registerCell(themes.identifierForKey(QStringLiteral("kFVCellIdentifier"), theme),
+        m_collectionView->registerCell(themes.identifierForKey(ThemeKey::CellIdentifier, theme),
                                        [] { return new FVCoverFlowCell; });
     m_collectionView->setDataSource(this);
     m_collectionView->setDelegate(this);
@@ -121,10 +122,10 @@ void FVCoverFlowViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    view()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
-    m_collectionView->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainBackgroundColor")));
+    view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
+    m_collectionView->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     if (m_segmentedControl) {
-        m_segmentedControl->setBackgroundColor(screenThemeColor(QStringLiteral("kFVMainTintColor")));
+        m_segmentedControl->setBackgroundColor(screenThemeColor(ThemeKey::MainTintColor));
         m_segmentedControl->setTintColor(screenThemeColor(QStringLiteral("kFVAddToCollectionButtonTintColor")));
         // The appearance's segment titles are in the main tint, which is this control's background.
         for (auto state : {platform::Control::Normal, platform::Control::Highlighted, platform::Control::Selected})
@@ -282,7 +283,7 @@ platform::CollectionViewCell *FVCoverFlowViewController::cellForItemAtIndexPath(
                                                                                const IndexPath &indexPath)
 {
     const QString identifier =
-        FVThemeManager::sharedManager().identifierForKey(QStringLiteral("kFVCellIdentifier"), applicationTheme());
+        FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme());
     return collectionView->dequeueReusableCell(identifier, indexPath);
 }
 

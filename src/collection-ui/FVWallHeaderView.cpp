@@ -4,15 +4,16 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 void FVWallHeaderView::buildWithTheme(const QString &theme)
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    setBackgroundColor(themes.colorForKey(QStringLiteral("kFVHeaderViewBackgroundColor"), theme));
+    setBackgroundColor(themes.colorForKey(ThemeKey::HeaderViewBackgroundColor, theme));
     auto *label = new platform::Label(this);
     label->setFrame(QRectF(2, 0, qMax(0.0, bounds().width() - 4), bounds().height()));
     label->setAutoresizingMask(platform::View::FlexibleWidth);
-    label->setTextColor(themes.colorForKey(QStringLiteral("kFVMainTintColor"), theme));
+    label->setTextColor(themes.colorForKey(ThemeKey::MainTintColor, theme));
     label->setFont(NamedFonts::wallHeaderLabelFont());
     label->setTextAlignment(Qt::AlignCenter);
     m_label = label;

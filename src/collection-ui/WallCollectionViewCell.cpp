@@ -8,6 +8,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QEvent>
 #include <QPaintDevice>
@@ -142,8 +143,8 @@ void WallCollectionViewCell::setTitle(const QString &title)
 void WallCollectionViewCell::setupThemeColors()
 {
     const FVThemeManager &theme = FVThemeManager::sharedManager();
-    m_imageView->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVBoxesPlaceholderColor")));
-    m_label->setTextColor(theme.colorForKey(QStringLiteral("kFVMainTintColor")));
+    m_imageView->setBackgroundColor(theme.colorForKey(ThemeKey::BoxesPlaceholderColor));
+    m_label->setTextColor(theme.colorForKey(ThemeKey::MainTintColor));
     update();
 }
 
@@ -163,7 +164,7 @@ void WallCollectionViewCell::updatePlaceholderWithCoverSize(const QSizeF &coverS
 {
     if (m_placeholder.isNull()) {
         const double scale = platform::Device::scale();
-        const platform::Image source = FVThemeManager::sharedManager().imageForKey(QStringLiteral("kFVCoverPlaceholder"));
+        const platform::Image source = FVThemeManager::sharedManager().imageForKey(ThemeKey::CoverPlaceholder);
         m_placeholder = scaledToFit(source, coverSize * scale * 0.5, scale);
     }
     showImage(m_imageView, m_placeholder);

@@ -11,6 +11,7 @@
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <algorithm>
 #include <utility>
@@ -152,14 +153,14 @@ platform::TableViewCell *WallSettingsCollectionViewCell::cellForRowAtIndexPath(p
                                                                                const platform::IndexPath &path)
 {
     const FVThemeManager &theme = FVThemeManager::sharedManager();
-    const QString identifier = theme.identifierForKey(QStringLiteral("kFVCellIdentifier"));
+    const QString identifier = theme.identifierForKey(ThemeKey::CellIdentifier);
     platform::TableViewCell *row = table->dequeueReusableCell(identifier);
     if (!row) {
         row = new FVBaseTableViewCell(platform::TableViewCell::CellStyle::Default, identifier);
-        row->setBackgroundColor(theme.colorForKey(QStringLiteral("kFVTableViewCellBackgroundColor")));
+        row->setBackgroundColor(theme.colorForKey(ThemeKey::TableViewCellBackgroundColor));
         row->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
         row->textLabel()->setFont(NamedFonts::tableViewTitleFont());
-        row->textLabel()->setTextColor(theme.colorForKey(QStringLiteral("kFVMainTitleColor")));
+        row->textLabel()->setTextColor(theme.colorForKey(ThemeKey::MainTitleColor));
     }
     const qint64 rowType = rowTypeAt(path);
     row->textLabel()->setText(titleForCellWithRowType(rowType));

@@ -1,7 +1,7 @@
 #include "contribution-ui/ContributionCollectionItemSearch.h"
 
 #include "contribution-ui/ContributionScreenParts.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -9,15 +9,12 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/IndexPath.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "service/MainXMLParser.h"
 #include "service/ServiceCommands.h"
-#include "settings/Toolbox.h"
-#include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/BaseSearchBar.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/controls/SearchBarCustoms.h"
@@ -299,21 +296,6 @@ void ContributionCollectionItemSearch::showDetails(const IndexPath &indexPath)
 {
     if (indexPath.row() < 0 || indexPath.row() >= m_items.size())
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setAllowAddWhenInCollection(false);
-    details->setAllowAdd(false);
-    details->setAllowRemove(false);
-    details->setItemObj(m_items.at(indexPath.row())->copy());
-    if (Toolbox::isIPad()) {
-        details->setModal(true);
-        auto *navigation = new FVBaseNavigationController(details);
-        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-        m_screen->present(navigation, true);
-    } else {
-        details->setModal(false);
-        if (platform::NavigationController *navigation = m_screen->navigationController())
-            navigation->pushViewController(details, true);
-        else
-            delete details;
-    }
+    openDetails(*m_screen, {.item = m_items.at(indexPath.row())->copy(), .allowAdd = false,
+                            .allowAddWhenInCollection = false, .allowRemove = false, .fullScreenOnTablet = true});
 }

@@ -1,5 +1,6 @@
 #include "contribution-ui/ContributionStoryboard.h"
 
+#include "contribution-ui/ContributionChooserViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/Registry.h"
 #include "platform/views/StoryboardSegue.h"
@@ -90,7 +91,7 @@ private:
 
 bool embedChooser(platform::SegueSource &source, platform::View *container)
 {
-    const QString identifier = QStringLiteral("ContributionChooserViewControllerSegueIdentifier");
+    const QString identifier = ContributionChooserViewController::segueIdentifier;
     const QString storyboard = name();
     QPointer<platform::View> target(container);
     source.registerSegue(

@@ -348,7 +348,7 @@ void DetailsFieldsEditMode::helpBarButtonItemDidPress(platform::BarButtonItem *i
 {
     ++m_helpRequests;
     auto *help = Storyboard::mainForDevice().instantiateViewController<HelpViewController>(
-        QStringLiteral("HelpViewControllerStoryboardIdentifier"));
+        HelpViewController::storyboardIdentifier);
     help->setHelpItems(editModeHelpItems());
     if (Toolbox::isIPad()) {
         help->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);

@@ -5,8 +5,8 @@
 
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsLinkedScreens.h"
+#include "details/DetailsScreen.h"
 #include "details/DetailsTexts.h"
-#include "details/FVCollectionItemDetailsViewController.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
@@ -113,16 +113,14 @@ void DetailsOpeners::openConnectedDetails(const CollectionItemPtr &item, bool co
 {
     if (!item)
         return;
-    FVCollectionItemDetailsViewController *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setAllowAdd(false);
-    details->setAllowRemove(false);
-    details->setDisablePersonalDataForNonStandalone(true);
-    details->setAllowSelectConnectedItems(true);
-    details->setShowOnDiscConnectedDiscMovieAndSerieItems(true);
-    if (copyPersonsFlag)
-        details->setAllowSelectPersons(m_host.allowSelectPersons());
-    details->setItemObj(item);
-    pushOn(m_host.navigationController(), details);
+    openDetails(*m_screen, {.item = item,
+                            .allowAdd = false,
+                            .allowRemove = false,
+                            .allowSelectPersons = copyPersonsFlag ? m_host.allowSelectPersons() : true,
+                            .allowSelectConnectedItems = true,
+                            .showOnDiscConnectedDiscMovieAndSerieItems = true,
+                            .disablePersonalDataForNonStandalone = true,
+                            .navigation = m_host.navigationController()});
 }
 
 void DetailsOpeners::openEpisodes()

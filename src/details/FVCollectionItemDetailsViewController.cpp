@@ -15,8 +15,10 @@
 #include "details/DetailsTexts.h"
 #include "details/DetailsToolbar.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
+#include "details/SectionsGeneratorResult.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -25,6 +27,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
@@ -34,13 +37,16 @@
 #include "servers-ui/FVChromecastBarController.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
+#include "settings/NotificationName.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVActionSheetViewController.h"
+#include "ui/services/ViewHelpers.h"
 #include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/MotionWindow.h"
 
+#include <QPointer>
 #include <QVariantMap>
 #include <utility>
 
@@ -86,9 +92,6 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
     m_media->cancelAll();
     if (m_itemObj)
         m_itemObj->turnIntoFaultHard(false);
-    // The measuring cells are never shown, so no view owns them.
-    delete m_detailsDescriptionCollectionViewCellCached.data();
-    delete m_detailsCompletenessCollectionViewCellCached.data();
 }
 
 void FVCollectionItemDetailsViewController::initialSetup()
@@ -99,8 +102,8 @@ void FVCollectionItemDetailsViewController::initialSetup()
     host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
     host.ownerSupports = [this](qint64 permission) { return ownerSupports(permission); };
     host.collectionView = [this] { return collectionView(); };
-    host.topCell = [this] { return findDetailsTopViewCollectionViewCell(); };
-    host.isScrolling = [this] { return m_isCollectionViewScrolling; };
+    host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
+    host.isScrolling = [this] { return m_content->isCollectionViewScrolling(); };
     host.friendsFound = [this](bool any) { m_toolbar->inFriendsCollectionBarButtonItem()->setEnabled(any); };
     host.ratingChanged = [this] { fillWithTitleData(); };
     m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
@@ -109,6 +112,43 @@ void FVCollectionItemDetailsViewController::initialSetup()
     m_personalEditors = makePersonalEditors();
     m_reporting = makeReporting();
     m_openers = makeOpeners();
+    m_content = makeCollectionContent();
+}
+
+std::unique_ptr<DetailsCollectionContent> FVCollectionItemDetailsViewController::makeCollectionContent()
+{
+    using Action = DetailsCollectionContent::Action;
+    DetailsCollectionContent::Host host;
+    host.item = [this] { return itemObj(); };
+    host.collectionView = [this] { return collectionView(); };
+    host.contentMode = [this] { return m_contentMode; };
+    host.configureTopCell = [this](DetailsTopViewCollectionViewCell *top) { m_media->configureTopCell(top); };
+    host.fieldsEditMode = [this]() -> DetailsFieldsEditMode & { return *m_fieldsEditMode; };
+    host.openRow = [this](const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath) { openRow(row, indexPath); };
+    host.perform = [this](Action action) {
+        switch (action) {
+        case Action::tapCoverFront:
+            handleCoverTapAction();
+            break;
+        case Action::doubleTapCoverFront:
+            handleCoverDoubleTapAction();
+            break;
+        case Action::tapCoverBack:
+            handleBackCoverTapAction();
+            break;
+        case Action::reportData:
+            reportIncorrectData();
+            break;
+        case Action::addMissingData:
+            addMissingData();
+            break;
+        }
+    };
+    host.play = [this](int tag) { startPlaybackWithTag(tag); };
+    host.rate = [this](const QRectF &rect) { presentRatingViewFromRect(rect); };
+    host.personalDataExpanding = [this] { showCollapsePersonalDataHint(); };
+    host.scrollingEnded = [this] { m_media->startNextAnimation(); };
+    return std::make_unique<DetailsCollectionContent>(m_detailsContentProvider, std::move(host));
 }
 
 std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolbar()
@@ -229,8 +269,8 @@ std::unique_ptr<DetailsFieldsEditMode> FVCollectionItemDetailsViewController::ma
     host.setEditing = [this](bool editing) { m_contentMode = editing ? 1 : 0; };
     host.updateContent = [this] { updateDetailsContent(); };
     host.createButtons = [this] { m_toolbar->createButtons(); };
-    host.isFillerItem = [this](const platform::IndexPath &indexPath) { return isFillerItem(indexPath); };
-    host.numberOfItemsInSection = [this](int section) { return numberOfItemsInSection(collectionView(), section); };
+    host.isFillerItem = [this](const platform::IndexPath &indexPath) { return m_content->isFillerItem(indexPath); };
+    host.numberOfItemsInSection = [this](int section) { return m_content->numberOfItemsInSection(collectionView(), section); };
     host.item = [this] { return itemObj(); };
     host.configureButton = [this] { return m_toolbar->buttonWithTag(DetailsBarButton::configure); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
@@ -293,8 +333,8 @@ std::unique_ptr<DetailsReporting> FVCollectionItemDetailsViewController::makeRep
     host.queue = [this]() -> platform::OperationQueue & { return m_media->queue(); };
     host.reload = [this] { loadItemData(); };
     host.contentView = [this] { return contentView(); };
-    host.footerCell = [this] { return findDetailsFooterCollectionViewCell(); };
-    host.topCell = [this] { return findDetailsTopViewCollectionViewCell(); };
+    host.footerCell = [this] { return m_content->findDetailsFooterCollectionViewCell(); };
+    host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
     host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { presentEditor(editor, rect, false); };
     host.closeEditor = [this] { closeEditor(); };
@@ -400,9 +440,9 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
     performInitialSetup();
-    registerNibs();
-    collectionView()->setDataSource(this);
-    collectionView()->setDelegate(this);
+    m_content->registerNibs();
+    collectionView()->setDataSource(m_content.get());
+    collectionView()->setDelegate(m_content.get());
     m_chromecastBarContainer->setAlpha(0);
     m_chromecastBarTopOffset = -chromecastBarHeight;
     if (Toolbox::isIPad() && m_modal)
@@ -560,9 +600,7 @@ void FVCollectionItemDetailsViewController::setItemObj(const CollectionItemPtr &
     m_itemObj = item;
     m_detailsContentProvider.setItem(item);
 
-    m_isHidePersonal = UserDefaultsManager::sharedManager().hidePersonal();
-    m_openedInfo.clear();
-    m_isCollectionViewScrolling = false;
+    m_content->reset(UserDefaultsManager::sharedManager().hidePersonal());
 
     // One serial queue: the record's data comes before its media.
     m_media->loadFriendTileListIfNeeded();
@@ -628,7 +666,7 @@ void FVCollectionItemDetailsViewController::loadItemData()
 
 void FVCollectionItemDetailsViewController::resetTopCell()
 {
-    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    DetailsTopViewCollectionViewCell *top = m_content->findDetailsTopViewCollectionViewCell();
     if (!top)
         return;
     top->playButton()->setAlpha(0);
@@ -703,4 +741,46 @@ void FVCollectionItemDetailsViewController::updateChromecastBarAnimated(bool ani
         platform::View::animate(0.3, change);
     else
         change();
+}
+
+void FVCollectionItemDetailsViewController::performInitialSetup()
+{
+    collectionView()->addGestureRecognizer(new platform::LongPressGestureRecognizer(
+        [this](platform::GestureRecognizer *recognizer) { m_fieldsEditMode->handleLongGestureWithGesture(recognizer); }));
+    m_layout->setSeparatorDelegate(m_content.get());
+    m_layout->setSeparatorWidth(1.0 / platform::Device::scale());
+    m_layout->invalidateLayout();
+}
+
+// ---- content updates
+
+void FVCollectionItemDetailsViewController::updateDetailsContent()
+{
+    // As a load decides: a record without an owner is the device's own catalogue.
+    const bool skipPersonal = m_contentMode == 0
+        && !(m_allowPersonalData && m_isInCollection && itemObj() && ownerSupports(UserPermissionPersonalData));
+    const bool skipConnected = m_contentMode == 0 && !m_showOnDiscConnected;
+    const SectionsGeneratorResult result =
+        m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), skipPersonal, skipConnected);
+    platform::CollectionView *collection = collectionView();
+    ViewHelpers::performBatchUpdatesSafe(collection, [collection, &result] {
+        if (!result.deletedSections().isEmpty())
+            collection->deleteSections(result.deletedSections());
+        if (!result.insertedSections().isEmpty())
+            collection->insertSections(result.insertedSections());
+        if (!result.updatedSections().isEmpty())
+            collection->reloadSections(result.updatedSections());
+    });
+}
+
+void FVCollectionItemDetailsViewController::addGroupsConfigurationsObserverToNotificationCenter()
+{
+    QPointer<FVCollectionItemDetailsViewController> guard(this);
+    m_groupsConfigurationsDidChangeToken = platform::NotificationCenter::defaultCenter().addObserver(
+        NotificationName::groupsConfigurationsDidChange, nullptr,
+        [guard](const platform::Notification &) {
+            if (guard)
+                guard->updateDetailsContent();
+        },
+        &platform::DispatchQueue::main());
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "details/DetailsCellDelegates.h"
-#include "details/DetailsCellOptions.h"
+#include "details/DetailsCollectionContent.h"
 #include "details/DetailsContentProvider.h"
 #include "details/DetailsPlayMenu.h"
 #include "details/DetailsScreenKinds.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/views/CollectionViewDataSource.h"
-#include "platform/views/CollectionViewDelegateFlowLayout.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
@@ -38,8 +35,6 @@ class FVActionSheetViewController;
 class PersonalDataEditorViewController;
 class PersonalDataFieldType;
 struct HelpItem;
-class DetailsCompletenessCollectionViewCell;
-class DetailsDescriptionCollectionViewCell;
 class FVChromecastBarController;
 
 namespace platform {
@@ -53,16 +48,7 @@ class Toolbar;
 // or a friend's collection. It loads the record (from the catalogue when the user owns it, else
 // from the service), its covers, backdrop, trailer id, rating and the friends who own it on two
 // serial background queues, and lays the details content out as sections of rows.
-class FVCollectionItemDetailsViewController : public FVBaseViewController,
-                                              public platform::CollectionViewDataSource,
-                                              public platform::CollectionViewDelegateFlowLayout,
-                                              public SeparatorCollectionViewFlowLayoutDelegate,
-                                              public DetailsTopViewCollectionViewCellDelegate,
-                                              public DetailsDescriptionCollectionViewCellDelegate,
-                                              public DetailsCompletenessCollectionViewCellDelegate,
-                                              public DetailsMoreCellDelegate,
-                                              public DetailsFooterCollectionViewCellDelegate,
-                                              public platform::NavigationControllerDelegate {
+class FVCollectionItemDetailsViewController : public FVBaseViewController, public platform::NavigationControllerDelegate {
     Q_OBJECT
 public:
     static inline const QString storyboardIdentifier = QStringLiteral("FVCollectionItemDetailsViewControllerStoryboardIdentifier");
@@ -101,10 +87,6 @@ public:
     void setAllowSelectConnectedItems(bool allow) { m_allowSelectConnectedItems = allow; }
     bool showOnDiscConnectedDiscMovieAndSerieItems() const { return m_showOnDiscConnected; }
     void setShowOnDiscConnectedDiscMovieAndSerieItems(bool show) { m_showOnDiscConnected = show; }
-    bool isShowMoreButtonHidden() const { return m_isShowMoreButtonHidden; }
-    void setIsShowMoreButtonHidden(bool hidden) { m_isShowMoreButtonHidden = hidden; }
-    bool isAddMissingDataHidden() const { return m_isAddMissingDataHidden; }
-    void setIsAddMissingDataHidden(bool hidden) { m_isAddMissingDataHidden = hidden; }
     unsigned contentMode() const { return m_contentMode; }
     void setContentMode(unsigned mode) { m_contentMode = mode; }
     unsigned imageSelectionMode() const { return m_imageSelectionMode; }
@@ -114,9 +96,7 @@ public:
 
     // ---- state
     bool isInCollection() const { return m_isInCollection; }
-    bool isHidePersonal() const { return m_isHidePersonal; }
     bool viewOnScreen() const { return m_viewOnScreen; }
-    bool isCollectionViewScrolling() const { return m_isCollectionViewScrolling; }
     CollectionItemPtr itemObj() const;
     // Before the view loads the record only waits; after, another record replaces everything
     // and starts its loads. The same record again does nothing.
@@ -127,8 +107,6 @@ public:
     DetailsCollectionAdding &collectionAdding() const { return *m_adding; }
     // Covers, backdrop, trailer, rating and friends, and the serial queue the record loads on.
     DetailsMediaLoader &mediaLoader() const { return *m_media; }
-    QVariant isOpenedForType(const QString &type) const { return m_openedInfo.value(type); }
-    void setIsOpened(const QVariant &value, const QString &type) { m_openedInfo.insert(type, value); }
     platform::CollectionView *contentView() const { return collectionView(); }
 
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
@@ -138,30 +116,7 @@ public:
 
     // ---- collection view (data source, cells and sizes)
     platform::CollectionView *collectionView() const { return FVBaseViewController::collectionView(); }
-    DetailsTopViewCollectionViewCell *findDetailsTopViewCollectionViewCell() const;
-    bool isFillerItem(const platform::IndexPath &indexPath) const;
-    bool isPersonalDataCollapsed() const;
-    DetailsCellDisclosureState disclosureState(const DetailsCollectionViewCellConfigurator &row) const;
-    // Upper case; the country details name the country.
-    QString sectionHeaderTitle(int section) const;
-    static QString cellIdentifier(const QString &className, const QString &theme);
-    static const QStringList &cellClassNames();
-
-    int numberOfSections(platform::CollectionView *) override;
-    int numberOfItemsInSection(platform::CollectionView *collectionView, int section) override;
-    platform::CollectionViewCell *cellForItemAtIndexPath(platform::CollectionView *collectionView,
-                                                         const platform::IndexPath &indexPath) override;
-    platform::ReusableView *viewForSupplementaryElementOfKind(platform::CollectionView *, const QString &kind,
-                                                              const platform::IndexPath &indexPath) override;
-    bool shouldHighlightItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &) override;
-    std::optional<QSizeF> sizeForItemAtIndexPath(platform::CollectionView *, platform::CollectionViewLayout *,
-                                                 const platform::IndexPath &indexPath) override;
-    std::optional<QSizeF> referenceSizeForHeaderInSection(platform::CollectionView *, platform::CollectionViewLayout *,
-                                                          int section) override;
-    bool separatorLayoutShouldShowSeparators(SeparatorCollectionViewFlowLayout *, const platform::IndexPath &indexPath) override;
-    void scrollViewWillBeginDragging(platform::ScrollView *) override;
-    void scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate) override;
-    void scrollViewDidEndDecelerating(platform::ScrollView *) override;
+    DetailsCollectionContent &collectionContent() const { return *m_content; }
 
     // ---- actions of the toolbar, cells and gestures (the Actions, Editing, Report, Navigation
     // and Answers sources)
@@ -203,25 +158,7 @@ public:
     // Regenerates the content for the mode and the configuration.
     void updateDetailsContent();
 
-    // ---- cell callbacks and gestures
-    void didSelectItemAtIndexPath(platform::CollectionView *collectionView, const platform::IndexPath &indexPath) override;
-    bool canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath) override;
-    platform::IndexPath targetIndexPathForMoveFromItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
-                                                                  const platform::IndexPath &proposed) override;
-    void moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &to) override;
     void showCollapsePersonalDataHint();
-    void detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *, platform::SegmentedControl *control) override;
-    void detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *, platform::View *view) override;
-    void detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
-    void detailsTopViewCellDidDoubleTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *) override;
-    void detailsTopViewCellDidTapCoverBack(DetailsTopViewCollectionViewCell *, platform::View *) override;
-    void detailsDescriptionCollectionViewCellDidTapDeleteButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
-    void detailsDescriptionCollectionViewCellDidTapShowMoreButton(DetailsDescriptionCollectionViewCell *cell, platform::Button *) override;
-    void detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(DetailsCompletenessCollectionViewCell *, platform::Button *) override;
-    void detailsCompletenessCollectionViewCellDidTapShowMoreButton(DetailsCompletenessCollectionViewCell *cell, platform::Button *) override;
-    void detailsFooterCollectionViewCellDidTapReportDataButton(DetailsFooterCollectionViewCell *, platform::Button *) override;
-    void detailsFooterCollectionViewCellDidTapAddMissingDataButton(DetailsFooterCollectionViewCell *, platform::Button *) override;
-    void detailsMoreCellDidTapShowMoreButton(DetailsMoreCell *, platform::Button *) override;
 
     // ---- backdrop transition: the screen is its navigation controller's delegate while shown
     platform::PercentDrivenInteractiveTransition *interactiveTransition() const { return m_percentDrivenTransition.get(); }
@@ -250,18 +187,12 @@ private:
     void loadItemData();
     void fillWithTitleData();
     void updateChromecastBarAnimated(bool animated);
-    DetailsFooterCollectionViewCell *findDetailsFooterCollectionViewCell() const;
-    DetailsCellCompletenessState completenessState(const DetailsCollectionViewCellConfigurator &row) const;
-    void updateAddMissingDataHidden();
-    QRectF itemRect(const platform::IndexPath &indexPath) const;
-    static QString headerIdentifier(const QString &theme);
     void editTitleDidPress(platform::BarButtonItem *);
     void inFriendsCollectionBarButtonItemDidClick();
     void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
     void handleSwipe(platform::GestureRecognizer *recognizer);
     void handleBackCoverTapAction();
     void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
-    void expandPersonalData();
 
     // Shared by the actions (FVCollectionItemDetailsViewControllerActions.cpp).
     static double lockDelay();
@@ -282,15 +213,11 @@ private:
 
     void initialSetup();
     void performInitialSetup();
-    void registerNibs();
     void observeNotifications();
     void collectionItemSyncOperationDidStart(const QVariantMap &userInfo);
     void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
     bool ownerSupports(qint64 permission) const;
     void resetTopCell();
-    // Width of a column of the grid: two on the tablet.
-    double gridWidth() const;
-    double rowHeight() const;
     QString footerButtonsRule() const;
     std::unique_ptr<DetailsToolbar> makeToolbar();
     std::unique_ptr<DetailsFieldsEditMode> makeFieldsEditMode();
@@ -306,13 +233,9 @@ private:
     virtual void addMissingData();
     virtual void startPlaybackWithTag(int tag);
     std::unique_ptr<DetailsOpeners> makeOpeners();
+    std::unique_ptr<DetailsCollectionContent> makeCollectionContent();
     virtual void openTruncatedText(const QString &text, const QRectF &rect);
     virtual void openIMDB(const QString &imdbId);
-    // Long texts are cut unless the user opened them on the tablet.
-    bool shouldCut(const DetailsCollectionViewCellConfigurator &row) const;
-    DetailsCompletenessCollectionViewCellOptions completenessOptions(const DetailsCollectionViewCellConfigurator &row) const;
-    DetailsDescriptionCollectionViewCell *descriptionSizingCell();
-    DetailsCompletenessCollectionViewCell *completenessSizingCell();
 
     // Configuration.
     bool m_modal = false;
@@ -327,22 +250,17 @@ private:
     bool m_dontAllowOpenTitles = false;
     bool m_allowSelectConnectedItems = true;
     bool m_showOnDiscConnected = true;
-    bool m_isShowMoreButtonHidden = false;
-    bool m_isAddMissingDataHidden = false;
     unsigned m_contentMode = 0;
     unsigned m_imageSelectionMode = 0;
     int m_imageSelectionItemType = 0;
 
     // State.
     bool m_isInCollection = false;
-    bool m_isHidePersonal = false;
     bool m_viewOnScreen = false;
-    bool m_isCollectionViewScrolling = false;
     mutable QRecursiveMutex m_lock;
     CollectionItemPtr m_itemObj;
     CollectionItemPtr m_itemObjToLoad;
     DetailsContentProvider m_detailsContentProvider;
-    QVariantMap m_openedInfo;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
     // The pinch into the backdrop viewer, while one runs.
@@ -356,6 +274,7 @@ private:
     std::unique_ptr<DetailsPersonalEditors> m_personalEditors;
     std::unique_ptr<DetailsReporting> m_reporting;
     std::unique_ptr<DetailsOpeners> m_openers;
+    std::unique_ptr<DetailsCollectionContent> m_content;
 
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;
@@ -363,10 +282,9 @@ private:
     QPointer<platform::View> m_chromecastBarContainer;
     double m_chromecastBarTopOffset = 0;
     QPointer<FVChromecastBarController> m_chromecastBarController;
-    QPointer<DetailsDescriptionCollectionViewCell> m_detailsDescriptionCollectionViewCellCached;
-    QPointer<DetailsCompletenessCollectionViewCell> m_detailsCompletenessCollectionViewCellCached;
 
-    // Edit mode, cell callbacks and the backdrop transition.
+    // Rows opened and the backdrop transition.
+    void openRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
     void openGeneralRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
     void editPersonalField(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
     platform::NotificationToken m_groupsConfigurationsDidChangeToken;

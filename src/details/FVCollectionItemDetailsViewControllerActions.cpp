@@ -1,7 +1,6 @@
-// The details screen's bar-button and menu actions: the phone's action menu, Share, Configure,
-// the home-server actions, the user-made title form, add and delete, the friends who own the
-// title, paging by swipe, the pinch into the backdrop and the cover taps; and the sheet and
-// progress handling the other actions share.
+// The details screen's own actions: the user-made title form, delete, the friends who own the
+// title, paging by swipe, the pinch into the backdrop and the cover taps and viewers; and the
+// sheets, editors, progress and editing lock its parts share.
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
@@ -356,7 +355,7 @@ void FVCollectionItemDetailsViewController::handleCoverTapAction()
         showCoverView();
         return;
     }
-    DetailsTopViewCollectionViewCell *top = findDetailsTopViewCollectionViewCell();
+    DetailsTopViewCollectionViewCell *top = m_content->findDetailsTopViewCollectionViewCell();
     if (m_media->isLoadingCovers() || item->backCover().isNull() || !top)
         return;
     const bool front = !m_media->isFrontCover();

@@ -1,6 +1,5 @@
-// What the details screen does when its content is touched: item taps, the cells' buttons,
-// the "more" item and the hint, removing rows and reordering them by a long press in the
-// fields edit mode; and the backdrop transition it answers as navigation delegate.
+// What the details screen does when a row of its content is tapped, the hint shown when the
+// collapsed personal data opens, and the backdrop transition it answers as navigation delegate.
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
@@ -52,24 +51,10 @@ QString dataText(const DetailsSectionRow &row)
 
 } // namespace
 
-// ---- selection
+// ---- rows
 
-void FVCollectionItemDetailsViewController::didSelectItemAtIndexPath(platform::CollectionView *collectionView,
-                                                                     const platform::IndexPath &indexPath)
+void FVCollectionItemDetailsViewController::openRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath)
 {
-    collectionView->deselectItemAtIndexPath(indexPath, false);
-    const DetailsSectionType type = m_detailsContentProvider.detailsSectionType(indexPath.section());
-    if (m_contentMode == 1 || type == Case::topView || type == Case::footerView)
-        return;
-    if (type == Case::personalData && isPersonalDataCollapsed() && indexPath.item() == numberOfItemsInSection(collectionView, indexPath.section()) - 1) {
-        expandPersonalData();
-        return;
-    }
-    if (Toolbox::isIPad() && (type == Case::description || type == Case::extraFeatures))
-        return;
-    if (isFillerItem(indexPath))
-        return;
-    const DetailsSectionRowPtr row = m_detailsContentProvider.detailsRow(indexPath);
     if (row->generalDataFieldType()) {
         openGeneralRow(row, indexPath);
         return;
@@ -89,7 +74,7 @@ void FVCollectionItemDetailsViewController::didSelectItemAtIndexPath(platform::C
 void FVCollectionItemDetailsViewController::openGeneralRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath)
 {
     const GeneralDataFieldType field = *row->generalDataFieldType();
-    const QRectF rect = itemRect(indexPath);
+    const QRectF rect = m_content->itemRect(indexPath);
     const Base base = field.base();
     switch (base) {
     case Base::connectedEpisodes:
@@ -152,7 +137,7 @@ void FVCollectionItemDetailsViewController::openGeneralRow(const DetailsSectionR
 void FVCollectionItemDetailsViewController::editPersonalField(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath)
 {
     const PersonalDataFieldType field = *row->personalDataFieldType();
-    const QRectF rect = itemRect(indexPath);
+    const QRectF rect = m_content->itemRect(indexPath);
     const QString value = row->text().value_or(QString());
     const auto itemText = [this](const QString &key) {
         const CollectionItemPtr item = itemObj();
@@ -204,27 +189,7 @@ void FVCollectionItemDetailsViewController::editPersonalField(const DetailsSecti
     }
 }
 
-// ---- collapsed personal data
-
-void FVCollectionItemDetailsViewController::expandPersonalData()
-{
-    const std::optional<int> section = m_detailsContentProvider.sectionIndex(Case::personalData);
-    if (!section)
-        return;
-    showCollapsePersonalDataHint();
-    platform::CollectionView *collection = collectionView();
-    const int n = numberOfItemsInSection(collection, *section);
-    m_isHidePersonal = false;
-    const int m = numberOfItemsInSection(collection, *section);
-    const int s = *section;
-    ViewHelpers::performBatchUpdatesSafe(collection, [collection, n, m, s] {
-        collection->deleteItemsAtIndexPaths({platform::IndexPath(s, n - 1)});
-        QList<platform::IndexPath> inserted;
-        for (int i = n - 1; i < m; ++i)
-            inserted.append(platform::IndexPath(s, i));
-        collection->insertItemsAtIndexPaths(inserted);
-    });
-}
+// ---- collapsed personal data: the hint
 
 void FVCollectionItemDetailsViewController::showCollapsePersonalDataHint()
 {
@@ -244,114 +209,6 @@ void FVCollectionItemDetailsViewController::showCollapsePersonalDataHint()
             {platform::localized(QStringLiteral("Cancel")), AlertAction::Style::Cancel, {}},
         });
     alert->show();
-}
-
-// ---- cell buttons
-
-void FVCollectionItemDetailsViewController::detailsDescriptionCollectionViewCellDidTapDeleteButton(
-    DetailsDescriptionCollectionViewCell *cell, platform::Button *)
-{
-    m_fieldsEditMode->removeRowForCell(cell);
-}
-
-void FVCollectionItemDetailsViewController::detailsDescriptionCollectionViewCellDidTapShowMoreButton(
-    DetailsDescriptionCollectionViewCell *cell, platform::Button *)
-{
-    platform::CollectionView *collection = collectionView();
-    const platform::IndexPath path = collection->indexPathForCell(cell);
-    if (!path.isValid())
-        return;
-    const DetailsSectionRowPtr row = m_detailsContentProvider.detailsRow(path);
-    const GeneralDataFieldType *field = row->generalDataFieldType();
-    setIsOpened(true, field ? field->dataKey() : QString());
-    // Configured again uncut and measured again.
-    ViewHelpers::performBatchUpdatesSafe(collection, [collection, path] {
-        collection->deleteItemsAtIndexPaths({path});
-        collection->insertItemsAtIndexPaths({path});
-    });
-}
-
-void FVCollectionItemDetailsViewController::detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(
-    DetailsCompletenessCollectionViewCell *, platform::Button *)
-{
-    addMissingData();
-}
-
-void FVCollectionItemDetailsViewController::detailsCompletenessCollectionViewCellDidTapShowMoreButton(
-    DetailsCompletenessCollectionViewCell *cell, platform::Button *)
-{
-    platform::CollectionView *collection = collectionView();
-    const platform::IndexPath path = collection->indexPathForCell(cell);
-    if (!path.isValid())
-        return;
-    m_isShowMoreButtonHidden = true;
-    collection->reloadItemsAtIndexPaths({path});
-}
-
-void FVCollectionItemDetailsViewController::detailsFooterCollectionViewCellDidTapReportDataButton(DetailsFooterCollectionViewCell *,
-                                                                                                  platform::Button *)
-{
-    reportIncorrectData();
-}
-
-void FVCollectionItemDetailsViewController::detailsFooterCollectionViewCellDidTapAddMissingDataButton(DetailsFooterCollectionViewCell *,
-                                                                                                      platform::Button *)
-{
-    addMissingData();
-}
-
-void FVCollectionItemDetailsViewController::detailsMoreCellDidTapShowMoreButton(DetailsMoreCell *, platform::Button *)
-{
-    expandPersonalData();
-}
-
-void FVCollectionItemDetailsViewController::detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *,
-                                                                                 platform::SegmentedControl *control)
-{
-    startPlaybackWithTag(control ? control->tag() : 0);
-}
-
-void FVCollectionItemDetailsViewController::detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *,
-                                                                                    platform::View *view)
-{
-    if (Toolbox::isIPad() && view)
-        presentRatingViewFromRect(view->convertRectTo(view->bounds(), collectionView()));
-    else
-        presentRatingViewFromRect(QRectF());
-}
-
-void FVCollectionItemDetailsViewController::detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *)
-{
-    handleCoverTapAction();
-}
-
-void FVCollectionItemDetailsViewController::detailsTopViewCellDidDoubleTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *)
-{
-    handleCoverDoubleTapAction();
-}
-
-void FVCollectionItemDetailsViewController::detailsTopViewCellDidTapCoverBack(DetailsTopViewCollectionViewCell *, platform::View *)
-{
-    handleBackCoverTapAction();
-}
-
-// ---- reordering in the fields edit mode
-
-bool FVCollectionItemDetailsViewController::canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath)
-{
-    return m_fieldsEditMode->canMoveItemAtIndexPath(indexPath);
-}
-
-platform::IndexPath FVCollectionItemDetailsViewController::targetIndexPathForMoveFromItemAtIndexPath(
-    platform::CollectionView *, const platform::IndexPath &from, const platform::IndexPath &proposed)
-{
-    return m_fieldsEditMode->targetIndexPathForMove(from, proposed);
-}
-
-void FVCollectionItemDetailsViewController::moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
-                                                                const platform::IndexPath &to)
-{
-    m_fieldsEditMode->moveItemAtIndexPath(from, to);
 }
 
 // ---- backdrop transition

@@ -1,12 +1,11 @@
 #include "friends-ui/FriendsCollectionViewController.h"
 
 #include "account-ui/ProfileViewController.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "friends-ui/FriendsListViewController.h"
 #include "friends-ui/FriendsWallViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Log.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -38,8 +37,6 @@ FriendsCollectionViewController::FriendsCollectionViewController(QObject *parent
 
 FriendsCollectionViewController::~FriendsCollectionViewController()
 {
-    platform::logLine(QStringLiteral("%1 %2").arg(
-        QString::asprintf("<FriendsCollectionViewController: %p>", static_cast<void *>(this)), QStringLiteral("dealloc")));
     if (m_dataProvider)
         m_dataProvider->setDelegate(nullptr);
     // Until a child's scroll view takes it, the control is the screen's own.
@@ -272,7 +269,7 @@ void FriendsCollectionViewController::applicationThemeDidChange()
     view()->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     m_sectionIndexView->setupThemeColors();
     if (m_segmentedControlContainerView) {
-        m_segmentedControlContainerView->setBackgroundColor(screenThemeColor(QStringLiteral("kFVAdditionalMainBackgroundColor")));
+        m_segmentedControlContainerView->setBackgroundColor(screenThemeColor(ThemeKey::AdditionalMainBackgroundColor));
         m_segmentedControlLineView->setBackgroundColor(screenThemeColor(ThemeKey::LineShadowColor));
         m_segmentedControl->setTintColor(screenThemeColor(ThemeKey::MainTintColor));
         if (auto *navigation = dynamic_cast<FVBaseNavigationController *>(navigationController()))
@@ -363,14 +360,12 @@ void FriendsCollectionViewController::childViewControllerDidSelectItemAtIndexPat
     platform::NavigationController *navigation = navigationController();
     if (!item || !navigation)
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(item);
     if (platform::Device::isPad())
         if (auto *split = dynamic_cast<BaseSplitViewController *>(friendsSplit()); split && split->isMasterViewControllerOpened()) {
             split->hideMasterViewControllerAnimated(true);
             m_shouldOpenMasterViewController = true;
         }
-    navigation->pushViewController(details, true);
+    openDetails(*this, {.item = item});
 }
 
 void FriendsCollectionViewController::containerViewControllerWillSelectViewController(ContainerViewController *container,

@@ -304,7 +304,7 @@ void FriendsCollectionViewController::showSearchBarAnimated(bool)
     platform::View *container = nullptr;
     m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
     m_searchBarContainerView = container;
-    m_searchBar->textField()->setBackgroundColor(screenThemeColor(QStringLiteral("kFVTextViewBackgroundColor")));
+    m_searchBar->textField()->setBackgroundColor(screenThemeColor(ThemeKey::TextViewBackgroundColor));
     // The bar clamps a title view to the room its items leave: they go first.
     navigationItem()->setHidesBackButton(true);
     navigationItem()->setRightBarButtonItems({});

@@ -1,7 +1,6 @@
 #include "friends-ui/FriendsListViewController.h"
 
 #include "platform/foundation/Device.h"
-#include "platform/foundation/Log.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -20,8 +19,6 @@ FriendsListViewController::FriendsListViewController(QObject *parent) : FVBaseVi
 
 FriendsListViewController::~FriendsListViewController()
 {
-    platform::logLine(QStringLiteral("%1 %2").arg(QString::asprintf("<FriendsListViewController: %p>", static_cast<void *>(this)),
-                                                  QStringLiteral("dealloc")));
     m_covers.cancelAll();
     if (tableView()) {
         tableView()->setDataSource(nullptr);
@@ -157,7 +154,7 @@ platform::TableViewCell *FriendsListViewController::cellForRowAtIndexPath(platfo
 {
     const bool big = isBig();
     const QString identifier = FVThemeManager::sharedManager().identifierForKey(
-        big ? QStringLiteral("kFVCellIdentifierBig") : ThemeKey::CellIdentifier, applicationTheme());
+        big ? ThemeKey::CellIdentifierBig : ThemeKey::CellIdentifier, applicationTheme());
     auto *cell = dynamic_cast<FVMoviesTableViewCell *>(table->dequeueReusableCell(identifier));
     if (!cell) {
         cell = big ? FVMoviesTableViewCell::makeDoubleSizeCell() : FVMoviesTableViewCell::makeCell();

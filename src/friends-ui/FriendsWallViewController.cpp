@@ -53,10 +53,10 @@ void FriendsWallViewController::loadView()
         m_collectionView->registerCell(themedIdentifier(ThemeKey::CellIdentifier, theme), [] {
             return platform::Registry::shared().makeViewOf<WallCollectionViewCell>(wallCellNib);
         });
-    m_collectionView->registerSupplementaryView(header, themedIdentifier(QStringLiteral("kFVReusableViewIdentifier"),
+    m_collectionView->registerSupplementaryView(header, themedIdentifier(ThemeKey::ReusableViewIdentifier,
                                                                          UserDefaultsManager::whiteTheme),
                                                 [] { return new FVWallFlatWhiteHeaderView; });
-    m_collectionView->registerSupplementaryView(header, themedIdentifier(QStringLiteral("kFVReusableViewIdentifier"),
+    m_collectionView->registerSupplementaryView(header, themedIdentifier(ThemeKey::ReusableViewIdentifier,
                                                                          UserDefaultsManager::blackTheme),
                                                 [] { return new FVWallFlatBlackHeaderView; });
     m_collectionView->setDataSource(this);
@@ -161,7 +161,7 @@ platform::ReusableView *FriendsWallViewController::viewForSupplementaryElementOf
     if (kind != platform::CollectionViewFlowLayout::elementKindSectionHeader())
         return nullptr;
     auto *header = static_cast<FVWallHeaderView *>(collectionView->dequeueReusableSupplementaryView(
-        kind, themedIdentifier(QStringLiteral("kFVReusableViewIdentifier"), applicationTheme()), path));
+        kind, themedIdentifier(ThemeKey::ReusableViewIdentifier, applicationTheme()), path));
     if (header->label())
         header->label()->setText(sectionTitle(path.section()));
     header->setHidden(isHeaderHidden());

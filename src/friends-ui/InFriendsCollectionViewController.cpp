@@ -1,6 +1,6 @@
 #include "friends-ui/InFriendsCollectionViewController.h"
 
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "friends-ui/FriendsRowLayout.h"
 #include "friends-ui/InFriendsCollectionTableViewCell.h"
 #include "platform/foundation/Localization.h"
@@ -154,7 +154,5 @@ void InFriendsCollectionViewController::didSelectRowAtIndexPath(platform::TableV
     platform::NavigationController *navigation = navigationController();
     if (!item || !navigation)
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(item);
-    navigation->pushViewController(details, true);
+    openDetails(*this, {.item = item});
 }

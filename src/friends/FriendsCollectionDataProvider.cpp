@@ -1,7 +1,6 @@
 #include "friends/FriendsCollectionDataProvider.h"
 
 #include "friends/FriendsNetworkManager.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Operation.h"
 
 #include <utility>
@@ -15,9 +14,6 @@ FriendsCollectionDataProvider::FriendsCollectionDataProvider(FriendUserPtr frien
 
 FriendsCollectionDataProvider::~FriendsCollectionDataProvider()
 {
-    platform::logLine(QStringLiteral("%1 %2").arg(QString::asprintf("<FriendsCollectionDataProvider: %p>",
-                                                                     static_cast<void *>(this)),
-                                                  QStringLiteral("dealloc")));
     m_self.reset();
     cancelAllOperaions();
     if (m_pagedArray)

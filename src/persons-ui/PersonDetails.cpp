@@ -1,6 +1,6 @@
 #include "persons-ui/PersonDetails.h"
 
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "persons-ui/FVPersonsTableViewCell.h"
 #include "persons-ui/PersonDetailsContent.h"
 #include "persons-ui/PersonPhoto.h"
@@ -429,10 +429,6 @@ void PersonDetails::didSelectRowAtIndexPath(platform::TableView *tableView, cons
         tableView->deselectRowAtIndexPath(indexPath, false);
         return;
     }
-    FVCollectionItemDetailsViewController *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setDontAllowOpenTitles(true);
-    details->setAllowSelectPersons(m_allowSelectPersons);
-    details->setItemObj(item);
     if (platform::Device::isPad()) {
         auto *split = dynamic_cast<BaseSplitViewController *>(splitViewController());
         if (split && split->isMasterViewControllerOpened()) {
@@ -440,5 +436,5 @@ void PersonDetails::didSelectRowAtIndexPath(platform::TableView *tableView, cons
             split->hideMasterViewControllerAnimated(true);
         }
     }
-    navigationController()->pushViewController(details, true);
+    openDetails(*this, {.item = item, .allowSelectPersons = m_allowSelectPersons, .dontAllowOpenTitles = true});
 }

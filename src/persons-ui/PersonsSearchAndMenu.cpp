@@ -101,7 +101,7 @@ void Persons::actionButtonDidPress()
 {
     if (!m_dropdownMenuViewController) {
         auto *menu = Storyboard::mainForDevice().instantiateViewController<DropdownMenuViewController>(
-            QStringLiteral("DropdownMenuViewControllerStoryboardIdentifier"));
+            DropdownMenuViewController::storyboardIdentifier);
         menu->setDropdownMenuModel<PersonsDropdownMenuModel>();
         menu->setDelegate(this);
         m_dropdownMenuViewController = menu;

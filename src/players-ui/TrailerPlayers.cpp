@@ -249,7 +249,6 @@ VideoViewController::VideoViewController(QObject *parent) : FVBaseViewController
 
 VideoViewController::~VideoViewController()
 {
-    platform::logf("%@ %@", QStringLiteral("VideoViewController"), QStringLiteral("dealloc"));
     if (m_playerView) {
         m_playerView->setDelegate(nullptr);
         m_playerView->stopVideo();

@@ -18,6 +18,7 @@
 #include "platform/views/TextField.h"
 #include "servers-ui/FVChromecastBarController.h"
 #include "cast/FVChromecastsManager.h"
+#include "settings/CollectionViewType.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
@@ -287,7 +288,7 @@ CollectionItemList ListScreenFrame::generateFilteredContentWithSearchFilter(cons
 
 bool ListScreenFrame::isBigList() const
 {
-    return storedViewType() == 1;
+    return storedViewType() == CollectionViewType::list;
 }
 
 void ListScreenFrame::updateUI()
@@ -360,7 +361,7 @@ void ListScreenFrame::menuButtonDidPress()
 
 void ListScreenFrame::collectionViewTypeBarButtonDidPress()
 {
-    storeViewType(isBigList() ? 2 : 1);
+    storeViewType(isBigList() ? CollectionViewType::smallList : CollectionViewType::list);
     tableView()->reloadData();
     updateUI();
 }
@@ -396,7 +397,7 @@ void ListScreenFrame::actionButtonDidPress()
 {
     if (!m_dropdownMenuViewController) {
         auto *menu = Storyboard::mainForDevice().instantiateViewController<DropdownMenuViewController>(
-            QStringLiteral("DropdownMenuViewControllerStoryboardIdentifier"));
+            DropdownMenuViewController::storyboardIdentifier);
         menu->setDropdownMenuModel(dropdownMenuModel());
         menu->setDelegate(this);
         m_dropdownMenuViewController = menu;

@@ -2,7 +2,7 @@
 
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "releases-ui/ReleasesDropdownMenuModel.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -293,10 +293,7 @@ void Releases::didSelectRowAtIndexPath(platform::TableView *, const platform::In
 {
     if (indexPath.row() < 0 || indexPath.row() >= m_filteredContent.size() || !navigationController())
         return;
-    FVCollectionItemDetailsViewController *details =
-        FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(m_filteredContent.at(indexPath.row()));
-    navigationController()->pushViewController(details, true);
+    openDetails(*this, {.item = m_filteredContent.at(indexPath.row())});
 }
 
 // ---- strip

@@ -2,7 +2,7 @@
 
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "players-ui/TrailerPlayers.h"
 #include "releases-ui/TrailersDropdownMenuModel.h"
 #include "platform/foundation/Device.h"
@@ -407,12 +407,7 @@ void TrailersList::movieCellDidTap(FVMoviesTableViewCell *cell)
         return;
     item->setDataValue(m_country, QStringLiteral("country_country_name"));
     item->setDataValue(m_languageCode, QStringLiteral("language"));
-    FVCollectionItemDetailsViewController *details =
-        FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setAllowAddWhenInCollection(false);
-    details->setAllowRemove(false);
-    details->setItemObj(item->copy());
-    navigationController()->pushViewController(details, true);
+    openDetails(*this, {.item = item->copy(), .allowAddWhenInCollection = false, .allowRemove = false});
 }
 
 void TrailersList::actionButtonDidTap(FVMoviesTableViewCell *cell)

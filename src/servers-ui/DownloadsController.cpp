@@ -1,9 +1,8 @@
 #include "servers-ui/DownloadsController.h"
 
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "players-ui/CustomMoviePlayerViewController.h"
 #include "model/DiscItem.h"
-#include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
@@ -14,7 +13,6 @@
 #include "homeserver/DownloadsManager.h"
 #include "servers-ui/FVWHSTableViewCell.h"
 #include "settings/NumberFormats.h"
-#include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/FVMoviesTableView.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
@@ -251,17 +249,5 @@ void DownloadsController::openTitle(const DownloadItemPtr &item)
     const std::shared_ptr<DiscItem> title = DiscItem::discTitleWithServiceId(item->id);
     if (!title)
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(title);
-    details->setAllowSelectPersons(false);
-    if (platform::Device::isPad()) {
-        details->setModal(true);
-        auto *navigation = new FVBaseNavigationController(details);
-        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-        present(navigation, true);
-    } else if (platform::NavigationController *navigation = navigationController()) {
-        navigation->pushViewController(details, true);
-    } else {
-        delete details;
-    }
+    openDetails(*this, {.item = title, .allowSelectPersons = false, .fullScreenOnTablet = true});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QVariantMap>
 
@@ -21,7 +22,7 @@ class View;
 class FVWHSTableViewCell : public FVBaseTableViewCell {
     Q_OBJECT
 public:
-    static inline const QString nibNameKey = QStringLiteral("kFVWHSTableViewCellNibName");
+    static inline const QString nibNameKey = ThemeKey::WHSTableViewCellNibName;
     static constexpr double cellHeight = 60;
 
     explicit FVWHSTableViewCell(QWidget *parent = nullptr);

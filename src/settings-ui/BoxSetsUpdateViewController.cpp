@@ -4,7 +4,7 @@
 #include "adding/FVScanResultsTableViewCell.h"
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -17,7 +17,6 @@
 #include "service/ServiceCommands.h"
 #include "settings-ui/LockForEditing.h"
 #include "settings/ErrorAlert.h"
-#include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/FVHeaderView.h"
 #include "ui/controls/FVMoviesTableView.h"
 #include "ui/controls/ProgressView.h"
@@ -519,18 +518,5 @@ void BoxSetsUpdateViewController::didSelectRowAtIndexPath(platform::TableView *,
     const CollectionItemPtr item = itemAt(indexPath);
     if (!item)
         return;
-    auto *details = FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController();
-    details->setItemObj(item);
-    details->setAllowAdd(false);
-    details->setAllowRemove(false);
-    if (platform::Device::isPad()) {
-        details->setModal(true);
-        auto *navigation = new FVBaseNavigationController(details);
-        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
-        present(navigation, true);
-    } else if (platform::NavigationController *navigation = navigationController()) {
-        navigation->pushViewController(details, true);
-    } else {
-        delete details;
-    }
+    openDetails(*this, {.item = item, .allowAdd = false, .allowRemove = false, .fullScreenOnTablet = true});
 }

@@ -6,7 +6,6 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/Log.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
@@ -85,7 +84,6 @@ OnlineCollection::~OnlineCollection()
     for (platform::Switch *control : {m_enableSwitch.data(), m_passSwitch.data(), m_catSwitch.data()})
         if (control && !control->superview())
             delete control;
-    platform::logLine(QStringLiteral("%1 %2").arg(className, QStringLiteral("dealloc")));
 }
 
 QString OnlineCollection::collectionURLString()

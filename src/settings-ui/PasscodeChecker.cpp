@@ -13,6 +13,7 @@
 #include "ui/services/ImageUtilities.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QFontMetricsF>
 #include <QPointer>
@@ -201,10 +202,10 @@ void PasscodeChecker::applicationThemeDidChange()
     view()->setBackgroundColor(background);
     m_container->setBackgroundColor(background);
     m_numPadView->setBackgroundColor(themeColor(QStringLiteral("kFVPasscodeCheckerNumPadBackgroundColor"), theme));
-    const QColor title = themeColor(QStringLiteral("kFVMainTitleColor"), theme);
+    const QColor title = themeColor(ThemeKey::MainTitleColor, theme);
     m_label->setTextColor(title);
     m_errorLabel->setTextColor(Qt::white);
-    m_errorBgView->setBackgroundColor(themeColor(QStringLiteral("kFVMainRedColor"), theme));
+    m_errorBgView->setBackgroundColor(themeColor(ThemeKey::MainRedColor, theme));
     m_firstNumPadButtonBackgroundImage = {};
     m_secondNumPadButtonBackgroundImage = {};
     if (platform::Device::isPad()) {

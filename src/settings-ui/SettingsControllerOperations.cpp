@@ -1,5 +1,6 @@
 // The operations rows of the settings tree name: refreshes after a setting changed, the
 // confirmations some settings need, the data lookups, mail, import and logging out.
+#include "settings-ui/BoxSetsUpdateViewController.h"
 #include "settings-ui/SettingsController.h"
 
 #include "account/LoginManager.h"
@@ -351,7 +352,7 @@ void SettingsController::importBoxSets(const QVariantMap &)
                 FVNetworkManager::sharedManager().prompts().showSynchronizeRequestAlert();
                 return;
             }
-            const QString identifier = QStringLiteral("FVBoxSetsUpdateNCStoryboardIdentifier");
+            const QString identifier = BoxSetsUpdateViewController::navigationIdentifier;
             platform::Registry &registry = platform::Registry::shared();
             if (!registry.hasController(identifier)) {
                 platform::logLine(QStringLiteral("Can't find specified view controller.\n%1").arg(identifier));

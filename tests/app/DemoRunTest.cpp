@@ -176,7 +176,7 @@ TEST_F(DemoRunTest, ASampleTitlesPlayButtonOpensThePlayScreenWithTheDemoPCAndThe
     DetailsTopViewCollectionViewCell *top = nullptr;
     ASSERT_TRUE(settleUntil(
         [&] {
-            top = details->findDetailsTopViewCollectionViewCell();
+            top = details->collectionContent().findDetailsTopViewCollectionViewCell();
             return top && top->playButton()->tag() == 2 && top->playButton()->alpha() == 1;
         },
         std::chrono::seconds(30)));

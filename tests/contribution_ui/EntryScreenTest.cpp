@@ -240,7 +240,7 @@ TEST_F(EntryScreenTest, AddMissingDataOnTheDetailsOpensTheEntryScreen)
     auto disc = storedDisc();
     FVCollectionItemDetailsViewController *details = open(disc);
     // The footer's button, as the user taps it.
-    details->detailsFooterCollectionViewCellDidTapAddMissingDataButton(nullptr, nullptr);
+    details->collectionContent().detailsFooterCollectionViewCellDidTapAddMissingDataButton(nullptr, nullptr);
     ContributionMainViewController *entry = nullptr;
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details, &entry] {
         platform::ViewController *presented = details->presentedViewController();

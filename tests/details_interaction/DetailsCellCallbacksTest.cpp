@@ -76,7 +76,7 @@ TEST_F(DetailsInteractionTest, TapsOpenTheirActionAndDoNothingInEditMode)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.expected.toStdString());
         details->opened.clear();
-        details->didSelectItemAtIndexPath(details->collectionView(), row.path);
+        details->collectionContent().didSelectItemAtIndexPath(details->collectionView(), row.path);
         screen().advance(1000);
         screen().settle();
         EXPECT_EQ(details->opened, QStringList{row.expected});
@@ -85,11 +85,11 @@ TEST_F(DetailsInteractionTest, TapsOpenTheirActionAndDoNothingInEditMode)
     details->opened.clear();
     const int purchaseDate = personalRowOf(details, personal, Personal::purchaseDate);
     if (purchaseDate >= 0)
-        details->didSelectItemAtIndexPath(details->collectionView(), {personal, purchaseDate});
+        details->collectionContent().didSelectItemAtIndexPath(details->collectionView(), {personal, purchaseDate});
     const int section = sectionOf(details, Case::details);
     const platform::IndexPath genres(section, rowOf(details, section, Base::genres));
     showCell(details, genres, screen());
-    details->didSelectItemAtIndexPath(details->collectionView(), genres);
+    details->collectionContent().didSelectItemAtIndexPath(details->collectionView(), genres);
     screen().advance(1000);
     screen().settle();
     EXPECT_TRUE(details->opened.isEmpty()) << details->opened.join(u',').toStdString();
@@ -122,7 +122,7 @@ TEST_F(DetailsInteractionTest, AGenreOpensItsFullTextOnlyWhenCut)
         ASSERT_GE(path.row(), 0);
         showCell(details, path, screen());
         details->opened.clear();
-        details->didSelectItemAtIndexPath(details->collectionView(), path);
+        details->collectionContent().didSelectItemAtIndexPath(details->collectionView(), path);
         EXPECT_EQ(details->opened, c.opens ? QStringList{QStringLiteral("text ") + c.genres.join(QStringLiteral(", "))} : QStringList());
     }
 }
@@ -136,13 +136,13 @@ TEST_F(DetailsInteractionTest, RowsMoveOnlyWithinTheirSectionAndNeverOntoTheFill
     // Three details rows and the filler; the description holds one row.
     configurator->setFieldsTypesGeneral(Case::details, {Base::title, Base::genres, Base::barcode});
     platform::CollectionView *collection = details->collectionView();
-    EXPECT_FALSE(details->canMoveItemAtIndexPath(collection, {sectionOf(details, Case::topView), 0})) << "view mode";
+    EXPECT_FALSE(details->collectionContent().canMoveItemAtIndexPath(collection, {sectionOf(details, Case::topView), 0})) << "view mode";
     details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     const int section = sectionOf(details, Case::details);
     ASSERT_EQ(collection->numberOfItemsInSection(section), 4);
     const platform::IndexPath filler(section, 3);
-    ASSERT_TRUE(details->isFillerItem(filler));
+    ASSERT_TRUE(details->collectionContent().isFillerItem(filler));
 
     struct Move {
         const char *name;
@@ -156,7 +156,7 @@ TEST_F(DetailsInteractionTest, RowsMoveOnlyWithinTheirSectionAndNeverOntoTheFill
     };
     for (const Move &m : moves) {
         SCOPED_TRACE(m.name);
-        EXPECT_EQ(details->targetIndexPathForMoveFromItemAtIndexPath(collection, m.from, m.proposed), m.expected);
+        EXPECT_EQ(details->collectionContent().targetIndexPathForMoveFromItemAtIndexPath(collection, m.from, m.proposed), m.expected);
     }
     struct Lift {
         const char *name;
@@ -173,7 +173,7 @@ TEST_F(DetailsInteractionTest, RowsMoveOnlyWithinTheirSectionAndNeverOntoTheFill
         SCOPED_TRACE(l.name);
         if (l.path.section() < 0)
             continue;
-        EXPECT_EQ(details->canMoveItemAtIndexPath(collection, l.path), l.expected);
+        EXPECT_EQ(details->collectionContent().canMoveItemAtIndexPath(collection, l.path), l.expected);
     }
 
     // A real drag onto the filler leaves the order as it was.
@@ -208,12 +208,12 @@ TEST_F(DetailsInteractionTest, RemovingOnTheTabletKeepsTheFillerRight)
     details->fieldsEditMode().removeRowForCell(showCell(details, {section, 0}, screen()));
     screen().settle();
     EXPECT_EQ(collection->numberOfItemsInSection(section), 4);
-    EXPECT_FALSE(details->isFillerItem({section, 3}));
+    EXPECT_FALSE(details->collectionContent().isFillerItem({section, 3}));
     // From 4 rows: a new filler comes.
     details->fieldsEditMode().removeRowForCell(showCell(details, {section, 0}, screen()));
     screen().settle();
     EXPECT_EQ(collection->numberOfItemsInSection(section), 4);
-    EXPECT_TRUE(details->isFillerItem({section, 3}));
+    EXPECT_TRUE(details->collectionContent().isFillerItem({section, 3}));
     EXPECT_EQ(complaints.count(), 0);
     // A cell no longer in the collection view does nothing.
     details->fieldsEditMode().removeRowForCell(nullptr);
@@ -238,16 +238,16 @@ TEST_F(DetailsInteractionTest, TheMoreItemExpandsACollapsedTabletSectionAndTheHi
     const int section = sectionOf(details, Case::personalData);
     ASSERT_GE(section, 0);
     ASSERT_EQ(details->detailsContentProvider().detailsSection(section)->rows().size(), 5);
-    ASSERT_TRUE(details->isPersonalDataCollapsed());
+    ASSERT_TRUE(details->collectionContent().isPersonalDataCollapsed());
     ASSERT_EQ(collection->numberOfItemsInSection(section), 3);
 
     InconsistentUpdates complaints;
     showCell(details, {section, 2}, screen());
-    details->didSelectItemAtIndexPath(collection, {section, 2});
+    details->collectionContent().didSelectItemAtIndexPath(collection, {section, 2});
     screen().settle();
-    EXPECT_FALSE(details->isHidePersonal());
+    EXPECT_FALSE(details->collectionContent().isHidePersonal());
     EXPECT_EQ(collection->numberOfItemsInSection(section), 6);
-    EXPECT_TRUE(details->isFillerItem({section, 5}));
+    EXPECT_TRUE(details->collectionContent().isFillerItem({section, 5}));
     EXPECT_EQ(complaints.count(), 0);
     EXPECT_TRUE(platform::SettingsStore::standard().value(QStringLiteral("CollapsePersonalDataDetailsHintShown")).toBool());
     EXPECT_TRUE(screen().overlayShows(QStringLiteral("You can disable collapsing"))) << screen().overlayTexts().join(u'|').toStdString();
@@ -272,16 +272,16 @@ TEST_F(DetailsInteractionTest, CellButtonsReachTheirActions)
 {
     storeDisc(QStringLiteral("D5001"));
     RecordingDetails *details = openRecording(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
-    details->detailsFooterCollectionViewCellDidTapReportDataButton(nullptr, nullptr);
-    details->detailsFooterCollectionViewCellDidTapAddMissingDataButton(nullptr, nullptr);
-    details->detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(nullptr, nullptr);
-    details->detailsTopViewCellDidTapCoverFront(nullptr, nullptr);
-    details->detailsTopViewCellDidTapRatingContainer(nullptr, nullptr);
+    details->collectionContent().detailsFooterCollectionViewCellDidTapReportDataButton(nullptr, nullptr);
+    details->collectionContent().detailsFooterCollectionViewCellDidTapAddMissingDataButton(nullptr, nullptr);
+    details->collectionContent().detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(nullptr, nullptr);
+    details->collectionContent().detailsTopViewCellDidTapCoverFront(nullptr, nullptr);
+    details->collectionContent().detailsTopViewCellDidTapRatingContainer(nullptr, nullptr);
     EXPECT_EQ(details->opened, (QStringList{QStringLiteral("report"), QStringLiteral("addMissingData"), QStringLiteral("addMissingData"),
                                             QStringLiteral("cover"), QStringLiteral("rating")}));
     // "Show more" of the completeness hides its button for good.
-    details->detailsCompletenessCollectionViewCellDidTapShowMoreButton(nullptr, nullptr);
-    EXPECT_FALSE(details->isShowMoreButtonHidden()) << "a cell without index path does nothing";
+    details->collectionContent().detailsCompletenessCollectionViewCellDidTapShowMoreButton(nullptr, nullptr);
+    EXPECT_FALSE(details->collectionContent().isShowMoreButtonHidden()) << "a cell without index path does nothing";
 }
 
 } // namespace

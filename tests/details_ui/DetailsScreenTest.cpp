@@ -47,7 +47,7 @@ TEST_F(DetailsScreenTest, AStoredDiscOpensFromTheCatalogueAndAskesOnlyForItsTrai
     EXPECT_EQ(loadCommands(commandsSince(from)),
               (QStringList{QStringLiteral("LoadDiscTitleMobileTrailer"), QStringLiteral("LoadElementRating")}));
     EXPECT_EQ(details->itemObj()->value(QStringLiteral("youtube_trailer_id")).toString(), QStringLiteral("yt-42"));
-    DetailsTopViewCollectionViewCell *top = details->findDetailsTopViewCollectionViewCell();
+    DetailsTopViewCollectionViewCell *top = details->collectionContent().findDetailsTopViewCollectionViewCell();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->playButton()->titleForSegment(0), QStringLiteral("TRAILER"));
     EXPECT_EQ(top->playButton()->tag(), 1);
@@ -148,7 +148,7 @@ TEST_F(DetailsScreenTest, ThePlayButtonFollowsThePlayMenuAndTheBackdropWaitsForS
             return QList<PlayMenuSection>{section};
         });
         details->mediaLoader().updateTrailerButtonAnimated(false);
-        DetailsTopViewCollectionViewCell *top = details->findDetailsTopViewCollectionViewCell();
+        DetailsTopViewCollectionViewCell *top = details->collectionContent().findDetailsTopViewCollectionViewCell();
         ASSERT_TRUE(top);
         EXPECT_EQ(top->playButton()->alpha(), c.alpha);
         if (c.title) {
@@ -157,10 +157,10 @@ TEST_F(DetailsScreenTest, ThePlayButtonFollowsThePlayMenuAndTheBackdropWaitsForS
         }
     }
 
-    details->scrollViewWillBeginDragging(details->collectionView());
+    details->collectionContent().scrollViewWillBeginDragging(details->collectionView());
     details->mediaLoader().addAnimationWithType(1);
     EXPECT_EQ(details->mediaLoader().animationsQueue(), QList<unsigned>{1}) << "the backdrop waits while the user scrolls";
-    details->scrollViewDidEndDragging(details->collectionView(), false);
+    details->collectionContent().scrollViewDidEndDragging(details->collectionView(), false);
     EXPECT_TRUE(details->mediaLoader().animationsQueue().isEmpty());
 }
 
@@ -276,27 +276,27 @@ TEST_F(DetailsScreenTest, ItemsHeadersAndSizesOfTheGrid)
         provider.insertSection(sectionOfRows(DetailsSectionType::Case::description, 5), 2);
         provider.insertSection(sectionOfRows(DetailsSectionType::Case::personalData, 3), 3);
         platform::CollectionView *collection = details->collectionView();
-        EXPECT_EQ(details->numberOfItemsInSection(collection, 1), tablet ? 6 : 5);
-        EXPECT_EQ(details->isFillerItem(platform::IndexPath(1, 5)), tablet);
-        EXPECT_EQ(details->numberOfItemsInSection(collection, 2), 5);
-        EXPECT_TRUE(details->isPersonalDataCollapsed());
-        EXPECT_EQ(details->numberOfItemsInSection(collection, 3), 3);
+        EXPECT_EQ(details->collectionContent().numberOfItemsInSection(collection, 1), tablet ? 6 : 5);
+        EXPECT_EQ(details->collectionContent().isFillerItem(platform::IndexPath(1, 5)), tablet);
+        EXPECT_EQ(details->collectionContent().numberOfItemsInSection(collection, 2), 5);
+        EXPECT_TRUE(details->collectionContent().isPersonalDataCollapsed());
+        EXPECT_EQ(details->collectionContent().numberOfItemsInSection(collection, 3), 3);
 
         disc->setDataValue(QStringLiteral("Germany"), QStringLiteral("country_country_name"));
         provider.insertSection(sectionOfRows(DetailsSectionType::Case::detailsCountry, 2), 4);
-        EXPECT_EQ(details->sectionHeaderTitle(4), QStringLiteral("DETAILS (GERMANY)"));
+        EXPECT_EQ(details->collectionContent().sectionHeaderTitle(4), QStringLiteral("DETAILS (GERMANY)"));
         disc->setDataValue({}, QStringLiteral("country_country_name"));
-        EXPECT_EQ(details->sectionHeaderTitle(4), QStringLiteral("DETAILS (COUNTRY)"));
+        EXPECT_EQ(details->collectionContent().sectionHeaderTitle(4), QStringLiteral("DETAILS (COUNTRY)"));
 
         const int top = *provider.sectionIndex(DetailsSectionType::Case::topView);
-        EXPECT_EQ(details->referenceSizeForHeaderInSection(collection, collection->collectionViewLayout(), top), QSizeF(0, 0));
-        EXPECT_GT(details->referenceSizeForHeaderInSection(collection, collection->collectionViewLayout(), 1)->height(), 0);
+        EXPECT_EQ(details->collectionContent().referenceSizeForHeaderInSection(collection, collection->collectionViewLayout(), top), QSizeF(0, 0));
+        EXPECT_GT(details->collectionContent().referenceSizeForHeaderInSection(collection, collection->collectionViewLayout(), 1)->height(), 0);
         if (tablet) {
             collection->setFrame(QRectF(0, 0, 768, 1000));
             static_cast<platform::CollectionViewFlowLayout *>(collection->collectionViewLayout())->setMinimumInteritemSpacing(10);
-            EXPECT_EQ(details->sizeForItemAtIndexPath(collection, collection->collectionViewLayout(), platform::IndexPath(1, 0)),
+            EXPECT_EQ(details->collectionContent().sizeForItemAtIndexPath(collection, collection->collectionViewLayout(), platform::IndexPath(1, 0)),
                       QSizeF(379, 45));
-            EXPECT_EQ(details->sizeForItemAtIndexPath(collection, collection->collectionViewLayout(), platform::IndexPath(3, 2)),
+            EXPECT_EQ(details->collectionContent().sizeForItemAtIndexPath(collection, collection->collectionViewLayout(), platform::IndexPath(3, 2)),
                       QSizeF(768, 45)) << "the more item spans the row";
         }
     }
@@ -325,12 +325,12 @@ TEST_F(DetailsScreenTest, EveryNamedResourceExists)
         EXPECT_FALSE(themes.identifierForKey(ThemeKey::CellIdentifier, theme).isEmpty());
         EXPECT_FALSE(themes.identifierForKey(ThemeKey::ReusableViewIdentifier, theme).isEmpty());
     }
-    EXPECT_NE(FVCollectionItemDetailsViewController::cellIdentifier(QStringLiteral("DetailsMoreCell"), FVThemeManager::whiteTheme),
-              FVCollectionItemDetailsViewController::cellIdentifier(QStringLiteral("DetailsMoreCell"), FVThemeManager::blackTheme));
+    EXPECT_NE(DetailsCollectionContent::cellIdentifier(QStringLiteral("DetailsMoreCell"), FVThemeManager::whiteTheme),
+              DetailsCollectionContent::cellIdentifier(QStringLiteral("DetailsMoreCell"), FVThemeManager::blackTheme));
     registerDetailsScreens();
     EXPECT_TRUE(platform::Registry::shared().hasController(FVCollectionItemDetailsViewController::storyboardIdentifier,
                                                            QStringLiteral("Main")));
-    QStringList nibs = FVCollectionItemDetailsViewController::cellClassNames();
+    QStringList nibs = DetailsCollectionContent::cellClassNames();
     nibs << QStringLiteral("DetailsSectionHeaderView") << QStringLiteral("DetailsTableViewCell");
     for (const QString &nib : nibs) {
         std::unique_ptr<platform::View> made(platform::Registry::shared().makeView(nib));

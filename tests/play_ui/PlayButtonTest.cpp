@@ -53,7 +53,7 @@ TEST_F(PlayButtonTest, BackFromThePlayScreenPlayIsDrawnUnpressed)
 {
     storeDisc(QStringLiteral("D5001"));
     FVCollectionItemDetailsViewController *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
-    DetailsTopViewCollectionViewCell *top = details->findDetailsTopViewCollectionViewCell();
+    DetailsTopViewCollectionViewCell *top = details->collectionContent().findDetailsTopViewCollectionViewCell();
     ASSERT_TRUE(top);
     platform::SegmentedControl *play = top->playButton();
     ASSERT_EQ(play->tag(), 2);

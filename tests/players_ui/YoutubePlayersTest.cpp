@@ -9,6 +9,7 @@
 #include "platform/views/ViewController.h"
 #include "platform/views/Window.h"
 #include "ui/controls/ProgressView.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -234,7 +235,7 @@ TEST_F(TabletPlayerTest, TheSameIdTwiceMakesOnePlayerThatPlaysWithTheParameters)
     EXPECT_EQ(playerViews(video), 1);
     EXPECT_EQ(video->youtubePlayerView(), first.data());
     EXPECT_EQ(first->frame(), video->view()->bounds());
-    EXPECT_EQ(first->backgroundColor(), FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainBackgroundColor")));
+    EXPECT_EQ(first->backgroundColor(), FVThemeManager::sharedManager().colorForKey(ThemeKey::MainBackgroundColor));
 
     // Each step is a request of its own and may arrive before the one made first.
     ASSERT_TRUE(waitFor([&] {

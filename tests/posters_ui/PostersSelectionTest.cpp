@@ -11,6 +11,7 @@
 #include "platform/views/Registry.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/controls/TextEditor.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QScopeGuard>
 
@@ -229,7 +230,7 @@ TEST_F(PostersSelectionTest, TheLanguageMenuMarksTheChosenRow)
     settings.setPostersLanguageFilter(1);
     EXPECT_EQ(Menu::accessoryTypeForRow(Menu::allRow), Accessory::Checkmark);
     EXPECT_EQ(Menu::accessoryTypeForRow(Menu::defaultRow), Accessory::None);
-    EXPECT_EQ(Menu::iconTintColorByRow(Menu::allRow), FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVMainGreenColor")));
+    EXPECT_EQ(Menu::iconTintColorByRow(Menu::allRow), FVThemeManager::sharedManager().colorForKey(ThemeKey::MainGreenColor));
     EXPECT_FALSE(Menu::iconTintColorByRow(Menu::defaultRow).isValid());
     settings.setPostersLanguageFilter(0);
     EXPECT_EQ(Menu::accessoryTypeForRow(Menu::defaultRow), Accessory::Checkmark);

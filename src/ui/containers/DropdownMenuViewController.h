@@ -72,6 +72,7 @@ class DropdownMenuViewController : public FVBaseViewController,
                                    public platform::GestureRecognizerDelegate {
     Q_OBJECT
 public:
+    static inline const QString storyboardIdentifier = QStringLiteral("DropdownMenuViewControllerStoryboardIdentifier");
     static constexpr double rowHeight = 56;
     static constexpr double slideSeconds = 0.3;
 

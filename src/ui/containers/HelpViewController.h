@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QString>
 #include <optional>
 
 struct HelpItem {
@@ -44,6 +45,7 @@ class HelpViewController : public FVBaseViewController,
                            public platform::TableViewDelegate {
     Q_OBJECT
 public:
+    static inline const QString storyboardIdentifier = QStringLiteral("HelpViewControllerStoryboardIdentifier");
     explicit HelpViewController(QObject *parent = nullptr);
 
     const std::optional<QList<HelpItem>> &helpItems() const { return m_helpItems; }

@@ -10,9 +10,9 @@ void registerSharedWidgetScreens(platform::Registry &registry)
 {
     for (const QString &storyboard : {QStringLiteral("Main_Storyboard_iPhone"), QStringLiteral("Main_Storyboard_iPad")}) {
         registry.registerController(
-            QStringLiteral("HelpViewControllerStoryboardIdentifier"), [] { return new HelpViewController; }, storyboard);
+            HelpViewController::storyboardIdentifier, [] { return new HelpViewController; }, storyboard);
         registry.registerController(
-            QStringLiteral("DropdownMenuViewControllerStoryboardIdentifier"),
+            DropdownMenuViewController::storyboardIdentifier,
             [] { return new DropdownMenuViewController; }, storyboard);
     }
 }

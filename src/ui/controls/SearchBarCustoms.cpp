@@ -7,6 +7,7 @@
 #include "platform/views/TextField.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
+#include "ui/theme/ThemeKeys.h"
 
 #include <QColor>
 #include <QString>
@@ -53,7 +54,7 @@ platform::SearchBar *SearchBarCustoms::makeTitleSearchBar(double width, platform
 
 void SearchBarCustoms::applyTheme(platform::SearchBar *bar)
 {
-    const QColor field = FVThemeManager::sharedManager().colorForKey(QStringLiteral("kFVTextViewBackgroundColor"));
+    const QColor field = FVThemeManager::sharedManager().colorForKey(ThemeKey::TextViewBackgroundColor);
     if (field.isValid())
         bar->textField()->setBackgroundColor(field);
 }

@@ -1,46 +1,35 @@
-// The details screen's collection view: sections and items from the content provider, the cell
-// for each row, headers, and the sizes of the flow layout (two columns on the tablet).
-
-#include "details/FVCollectionItemDetailsViewController.h"
+#include "details/DetailsCollectionContent.h"
 
 #include "details/DetailsCollectionViewCell.h"
 #include "details/DetailsCollectionViewDiscsCell.h"
 #include "details/DetailsCollectionViewRatingCell.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
+#include "details/DetailsContentProvider.h"
 #include "details/DetailsDescriptionCollectionViewCell.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsFooterCollectionViewCell.h"
-#include "details/DetailsMediaLoader.h"
 #include "details/DetailsMoreCell.h"
 #include "details/DetailsSectionHeaderView.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "details/DetailsTopViewModel.h"
-#include "details/SectionsGeneratorResult.h"
 #include "model/CompletenessInfo.h"
-#include "model/DiscItem.h"
-#include "model/SerieItem.h"
-#include "platform/foundation/Device.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewFlowLayout.h"
-#include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
-#include "service/User.h"
-#include "settings/NotificationName.h"
 #include "settings/Toolbox.h"
 #include "ui/services/ViewHelpers.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QHash>
+#include <QList>
 #include <QMetaType>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -81,7 +70,7 @@ const QHash<QString, std::function<platform::CollectionViewCell *()>> &cellFacto
 template <typename T>
 T *dequeueCell(platform::CollectionView *collectionView, const platform::IndexPath &indexPath)
 {
-    const QString identifier = FVCollectionItemDetailsViewController::cellIdentifier(ViewHelpers::typeName<T>(),
+    const QString identifier = DetailsCollectionContent::cellIdentifier(ViewHelpers::typeName<T>(),
                                                                                     FVThemeManager::currentTheme());
     if (auto *cell = dynamic_cast<T *>(collectionView->dequeueReusableCell(identifier, indexPath)))
         return cell;
@@ -99,19 +88,36 @@ bool isSection(const DetailsSectionType &type, std::initializer_list<Case> cases
 
 } // namespace
 
-QString FVCollectionItemDetailsViewController::cellIdentifier(const QString &className, const QString &theme)
+DetailsCollectionContent::DetailsCollectionContent(DetailsContentProvider &content, Host host) : m_content(content), m_host(std::move(host))
+{
+}
+
+DetailsCollectionContent::~DetailsCollectionContent()
+{
+    delete m_descriptionSizingCell.data();
+    delete m_completenessSizingCell.data();
+}
+
+void DetailsCollectionContent::reset(bool hidePersonal)
+{
+    m_isHidePersonal = hidePersonal;
+    m_openedInfo.clear();
+    m_isCollectionViewScrolling = false;
+}
+
+QString DetailsCollectionContent::cellIdentifier(const QString &className, const QString &theme)
 {
     const QString current = theme.isEmpty() ? FVThemeManager::blackTheme : theme;
     return FVThemeManager::sharedManager().identifierForKey(cellKey, current) + className;
 }
 
-QString FVCollectionItemDetailsViewController::headerIdentifier(const QString &theme)
+QString DetailsCollectionContent::headerIdentifier(const QString &theme)
 {
     const QString current = theme.isEmpty() ? FVThemeManager::blackTheme : theme;
     return FVThemeManager::sharedManager().identifierForKey(headerKey, current) + QStringLiteral("DetailsSectionHeaderView");
 }
 
-const QStringList &FVCollectionItemDetailsViewController::cellClassNames()
+const QStringList &DetailsCollectionContent::cellClassNames()
 {
     static const QStringList names{
         QStringLiteral("DetailsTopViewCollectionViewCell"),     QStringLiteral("DetailsFooterCollectionViewCell"),
@@ -123,7 +129,7 @@ const QStringList &FVCollectionItemDetailsViewController::cellClassNames()
     return names;
 }
 
-void FVCollectionItemDetailsViewController::registerNibs()
+void DetailsCollectionContent::registerNibs()
 {
     platform::CollectionView *collection = collectionView();
     // Both themes up front, so a change between them needs no new registration.
@@ -139,35 +145,26 @@ void FVCollectionItemDetailsViewController::registerNibs()
         });
 }
 
-void FVCollectionItemDetailsViewController::performInitialSetup()
-{
-    collectionView()->addGestureRecognizer(new platform::LongPressGestureRecognizer(
-        [this](platform::GestureRecognizer *recognizer) { m_fieldsEditMode->handleLongGestureWithGesture(recognizer); }));
-    m_layout->setSeparatorDelegate(this);
-    m_layout->setSeparatorWidth(1.0 / platform::Device::scale());
-    m_layout->invalidateLayout();
-}
-
 // ---- counts
 
-int FVCollectionItemDetailsViewController::numberOfSections(platform::CollectionView *)
+int DetailsCollectionContent::numberOfSections(platform::CollectionView *)
 {
-    return int(m_detailsContentProvider.detailsSections().size());
+    return int(m_content.detailsSections().size());
 }
 
-bool FVCollectionItemDetailsViewController::isPersonalDataCollapsed() const
+bool DetailsCollectionContent::isPersonalDataCollapsed() const
 {
-    if (m_contentMode != 0 || !m_isHidePersonal)
+    if (contentMode() != 0 || !m_isHidePersonal)
         return false;
-    const std::optional<int> index = m_detailsContentProvider.sectionIndex(Case::personalData);
-    return index && m_detailsContentProvider.detailsSection(*index)->rows().size() > 2;
+    const std::optional<int> index = m_content.sectionIndex(Case::personalData);
+    return index && m_content.detailsSection(*index)->rows().size() > 2;
 }
 
-bool FVCollectionItemDetailsViewController::isFillerItem(const platform::IndexPath &indexPath) const
+bool DetailsCollectionContent::isFillerItem(const platform::IndexPath &indexPath) const
 {
     if (!Toolbox::isIPad())
         return false;
-    const DetailsSectionPtr section = m_detailsContentProvider.detailsSection(indexPath.section());
+    const DetailsSectionPtr section = m_content.detailsSection(indexPath.section());
     const qsizetype rows = section->rows().size();
     if (rows % 2 == 0 || indexPath.item() != rows)
         return false;
@@ -177,9 +174,9 @@ bool FVCollectionItemDetailsViewController::isFillerItem(const platform::IndexPa
     return !(type == Case::personalData && isPersonalDataCollapsed());
 }
 
-int FVCollectionItemDetailsViewController::numberOfItemsInSection(platform::CollectionView *, int sectionIndex)
+int DetailsCollectionContent::numberOfItemsInSection(platform::CollectionView *, int sectionIndex)
 {
-    const DetailsSectionPtr section = m_detailsContentProvider.detailsSection(sectionIndex);
+    const DetailsSectionPtr section = m_content.detailsSection(sectionIndex);
     const DetailsSectionType type = section->sectionType();
     const int rows = int(section->rows().size());
     if (isSection(type, {Case::topView, Case::footerView}))
@@ -193,9 +190,9 @@ int FVCollectionItemDetailsViewController::numberOfItemsInSection(platform::Coll
 
 // ---- rules of the cells
 
-DetailsCellDisclosureState FVCollectionItemDetailsViewController::disclosureState(const DetailsCollectionViewCellConfigurator &row) const
+DetailsCellDisclosureState DetailsCollectionContent::disclosureState(const DetailsCollectionViewCellConfigurator &row) const
 {
-    if (m_contentMode == 1)
+    if (contentMode() == 1)
         return DetailsCellDisclosureState::disabled;
     DetailsCellDisclosureState state = DetailsCellDisclosureState::disabled;
     if (const GeneralDataFieldType *field = row.generalDataFieldType()) {
@@ -249,7 +246,7 @@ DetailsCellDisclosureState FVCollectionItemDetailsViewController::disclosureStat
     return state;
 }
 
-DetailsCellCompletenessState FVCollectionItemDetailsViewController::completenessState(const DetailsCollectionViewCellConfigurator &row) const
+DetailsCellCompletenessState DetailsCollectionContent::completenessState(const DetailsCollectionViewCellConfigurator &row) const
 {
     const GeneralDataFieldType *field = row.generalDataFieldType();
     const QVariant data = row.data();
@@ -261,9 +258,9 @@ DetailsCellCompletenessState FVCollectionItemDetailsViewController::completeness
     return DetailsCellCompletenessState::canBeImproved;
 }
 
-void FVCollectionItemDetailsViewController::updateAddMissingDataHidden()
+void DetailsCollectionContent::updateAddMissingDataHidden()
 {
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
     const bool userMade = item->itemType() == CollectionItemType::DiscTitle && item->value(QStringLiteral("_personal")).toBool();
@@ -271,12 +268,12 @@ void FVCollectionItemDetailsViewController::updateAddMissingDataHidden()
         m_isAddMissingDataHidden = true;
 }
 
-QString FVCollectionItemDetailsViewController::sectionHeaderTitle(int sectionIndex) const
+QString DetailsCollectionContent::sectionHeaderTitle(int sectionIndex) const
 {
-    const DetailsSectionPtr section = m_detailsContentProvider.detailsSection(sectionIndex);
+    const DetailsSectionPtr section = m_content.detailsSection(sectionIndex);
     if (!(section->sectionType() == Case::detailsCountry))
         return section->title().toUpper();
-    const CollectionItemPtr item = itemObj();
+    const CollectionItemPtr item = m_host.item();
     const QVariant country = item ? item->value(QStringLiteral("country_country_name")) : QVariant();
     const QString name = country.typeId() == QMetaType::QString && !country.toString().isEmpty()
         ? platform::localized(country.toString(), QStringLiteral("Database"))
@@ -286,7 +283,7 @@ QString FVCollectionItemDetailsViewController::sectionHeaderTitle(int sectionInd
 
 // ---- cells
 
-platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItemAtIndexPath(platform::CollectionView *collection,
+platform::CollectionViewCell *DetailsCollectionContent::cellForItemAtIndexPath(platform::CollectionView *collection,
                                                                                            const platform::IndexPath &indexPath)
 {
     if (isFillerItem(indexPath)) {
@@ -294,22 +291,22 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
         filler->hideContent();
         return filler;
     }
-    const DetailsSectionType type = m_detailsContentProvider.detailsSectionType(indexPath.section());
-    const bool editing = m_contentMode == 1;
+    const DetailsSectionType type = m_content.detailsSectionType(indexPath.section());
+    const bool editing = contentMode() == 1;
     const bool deleteHidden = !editing
         || isSection(type, {Case::persons, Case::audiotracks, Case::subtitles, Case::productionCountries, Case::spokenLanguages});
 
     if (type == Case::topView) {
         auto *top = dequeueCell<DetailsTopViewCollectionViewCell>(collection, indexPath);
-        if (const CollectionItemPtr item = itemObj())
+        if (const CollectionItemPtr item = m_host.item())
             top->configure(DetailsTopViewModel(*item));
-        m_media->configureTopCell(top);
+        m_host.configureTopCell(top);
         top->setDelegate(this);
         return top;
     }
     if (type == Case::footerView) {
         auto *footer = dequeueCell<DetailsFooterCollectionViewCell>(collection, indexPath);
-        const CollectionItemPtr item = itemObj();
+        const CollectionItemPtr item = m_host.item();
         const bool personal = item && item->itemType() == CollectionItemType::DiscTitle && item->value(QStringLiteral("_personal")).toBool();
         const bool keepBoth = item && item->itemType() != CollectionItemType::TVSeries && item->isInDatabase() && !personal;
         footer->reportDataButtonContainer()->setHidden(false);
@@ -323,19 +320,19 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
         return footer;
     }
 
-    const DetailsSectionPtr section = m_detailsContentProvider.detailsSection(indexPath.section());
+    const DetailsSectionPtr section = m_content.detailsSection(indexPath.section());
     if (type == Case::personalData && isPersonalDataCollapsed() && indexPath.item() == 2) {
         auto *more = dequeueCell<DetailsMoreCell>(collection, indexPath);
         more->setDelegate(this);
         return more;
     }
-    const DetailsSectionRowPtr row = m_detailsContentProvider.detailsRow(indexPath);
+    const DetailsSectionRowPtr row = m_content.detailsRow(indexPath);
     const DetailsCellOptions options(deleteHidden, disclosureState(*row));
 
     if (type == Case::connectedItems && !Toolbox::isIPad()) {
         auto *cell = dequeueCell<DetailsCollectionViewNoTitleCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(m_fieldsEditMode.get());
+        cell->setDelegate(&m_host.fieldsEditMode());
         return cell;
     }
     if (isSection(type, {Case::description, Case::extraFeatures})) {
@@ -361,23 +358,23 @@ platform::CollectionViewCell *FVCollectionItemDetailsViewController::cellForItem
         && row->personalDataFieldType()->value() == PersonalDataFieldType::Case::rating) {
         auto *cell = dequeueCell<DetailsCollectionViewRatingCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(m_fieldsEditMode.get());
+        cell->setDelegate(&m_host.fieldsEditMode());
         return cell;
     }
     if (row->generalDataFieldType() && row->generalDataFieldType()->base() == Base::discs) {
         auto *cell = dequeueCell<DetailsCollectionViewDiscsCell>(collection, indexPath);
         cell->configure(*row, options);
-        cell->setDelegate(m_fieldsEditMode.get());
+        cell->setDelegate(&m_host.fieldsEditMode());
         return cell;
     }
     auto *cell = dequeueCell<DetailsCollectionViewCell>(collection, indexPath);
     cell->configure(*row, options);
     // The delete buttons of the fields edit mode.
-    cell->setDelegate(m_fieldsEditMode.get());
+    cell->setDelegate(&m_host.fieldsEditMode());
     return cell;
 }
 
-bool FVCollectionItemDetailsViewController::shouldCut(const DetailsCollectionViewCellConfigurator &row) const
+bool DetailsCollectionContent::shouldCut(const DetailsCollectionViewCellConfigurator &row) const
 {
     if (!Toolbox::isIPad())
         return true;
@@ -386,7 +383,7 @@ bool FVCollectionItemDetailsViewController::shouldCut(const DetailsCollectionVie
     return !(opened.isValid() && opened.toBool());
 }
 
-DetailsCompletenessCollectionViewCellOptions FVCollectionItemDetailsViewController::completenessOptions(
+DetailsCompletenessCollectionViewCellOptions DetailsCollectionContent::completenessOptions(
     const DetailsCollectionViewCellConfigurator &row) const
 {
     DetailsCompletenessCollectionViewCellOptions options;
@@ -396,7 +393,7 @@ DetailsCompletenessCollectionViewCellOptions FVCollectionItemDetailsViewControll
     return options;
 }
 
-platform::ReusableView *FVCollectionItemDetailsViewController::viewForSupplementaryElementOfKind(platform::CollectionView *collection,
+platform::ReusableView *DetailsCollectionContent::viewForSupplementaryElementOfKind(platform::CollectionView *collection,
                                                                                                 const QString &kind,
                                                                                                 const platform::IndexPath &indexPath)
 {
@@ -411,65 +408,66 @@ platform::ReusableView *FVCollectionItemDetailsViewController::viewForSupplement
     return header;
 }
 
-bool FVCollectionItemDetailsViewController::shouldHighlightItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &)
+bool DetailsCollectionContent::shouldHighlightItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &)
 {
-    return m_contentMode == 0;
+    return contentMode() == 0;
 }
 
-DetailsTopViewCollectionViewCell *FVCollectionItemDetailsViewController::findDetailsTopViewCollectionViewCell() const
+DetailsTopViewCollectionViewCell *DetailsCollectionContent::findDetailsTopViewCollectionViewCell() const
 {
-    if (!isViewLoaded())
+    if (!collectionView())
         return nullptr;
-    const std::optional<int> section = m_detailsContentProvider.sectionIndex(Case::topView);
+    const std::optional<int> section = m_content.sectionIndex(Case::topView);
     return section ? dynamic_cast<DetailsTopViewCollectionViewCell *>(collectionView()->cellForItemAtIndexPath(platform::IndexPath(*section, 0)))
                    : nullptr;
 }
 
-DetailsFooterCollectionViewCell *FVCollectionItemDetailsViewController::findDetailsFooterCollectionViewCell() const
+DetailsFooterCollectionViewCell *DetailsCollectionContent::findDetailsFooterCollectionViewCell() const
 {
-    if (!isViewLoaded())
+    if (!collectionView())
         return nullptr;
-    const std::optional<int> section = m_detailsContentProvider.sectionIndex(Case::footerView);
+    const std::optional<int> section = m_content.sectionIndex(Case::footerView);
     return section ? dynamic_cast<DetailsFooterCollectionViewCell *>(collectionView()->cellForItemAtIndexPath(platform::IndexPath(*section, 0)))
                    : nullptr;
 }
 
 // ---- sizes
 
-double FVCollectionItemDetailsViewController::rowHeight() const
+double DetailsCollectionContent::rowHeight() const
 {
     return Toolbox::isIPad() ? 45 : 44;
 }
 
-double FVCollectionItemDetailsViewController::gridWidth() const
+double DetailsCollectionContent::gridWidth() const
 {
     const double width = collectionView()->frame().width();
+    const auto *layout = static_cast<platform::CollectionViewFlowLayout *>(collectionView()->collectionViewLayout());
     const int columns = Toolbox::isIPad() ? 2 : 1;
-    return std::floor((width - (columns - 1) * m_layout->minimumInteritemSpacing()) / columns);
+    return std::floor((width - (columns - 1) * layout->minimumInteritemSpacing()) / columns);
 }
 
-DetailsDescriptionCollectionViewCell *FVCollectionItemDetailsViewController::descriptionSizingCell()
+DetailsDescriptionCollectionViewCell *DetailsCollectionContent::descriptionSizingCell()
 {
-    if (!m_detailsDescriptionCollectionViewCellCached)
-        m_detailsDescriptionCollectionViewCellCached = static_cast<DetailsDescriptionCollectionViewCell *>(
+    if (!m_descriptionSizingCell)
+        m_descriptionSizingCell = static_cast<DetailsDescriptionCollectionViewCell *>(
             cellFactories().value(QStringLiteral("DetailsDescriptionCollectionViewCell"))());
-    return m_detailsDescriptionCollectionViewCellCached;
+    return m_descriptionSizingCell;
 }
 
-DetailsCompletenessCollectionViewCell *FVCollectionItemDetailsViewController::completenessSizingCell()
+DetailsCompletenessCollectionViewCell *DetailsCollectionContent::completenessSizingCell()
 {
-    if (!m_detailsCompletenessCollectionViewCellCached)
-        m_detailsCompletenessCollectionViewCellCached = static_cast<DetailsCompletenessCollectionViewCell *>(
+    if (!m_completenessSizingCell)
+        m_completenessSizingCell = static_cast<DetailsCompletenessCollectionViewCell *>(
             cellFactories().value(QStringLiteral("DetailsCompletenessCollectionViewCell"))());
-    return m_detailsCompletenessCollectionViewCellCached;
+    return m_completenessSizingCell;
 }
 
-std::optional<QSizeF> FVCollectionItemDetailsViewController::sizeForItemAtIndexPath(platform::CollectionView *,
+std::optional<QSizeF> DetailsCollectionContent::sizeForItemAtIndexPath(platform::CollectionView *,
                                                                                    platform::CollectionViewLayout *,
                                                                                    const platform::IndexPath &indexPath)
 {
     const double width = collectionView()->frame().width();
-    const DetailsSectionPtr section = m_detailsContentProvider.detailsSection(indexPath.section());
+    const DetailsSectionPtr section = m_content.detailsSection(indexPath.section());
     const DetailsSectionType type = section->sectionType();
     if (type == Case::topView)
         return QSizeF(width, DetailsTopViewCollectionViewCell::cellHeight());
@@ -478,7 +476,7 @@ std::optional<QSizeF> FVCollectionItemDetailsViewController::sizeForItemAtIndexP
     if (isSection(type, {Case::description, Case::extraFeatures, Case::completeness})) {
         if (section->rows().isEmpty())
             return QSizeF(width, rowHeight());
-        const DetailsSectionRowPtr row = m_detailsContentProvider.detailsRow(indexPath);
+        const DetailsSectionRowPtr row = m_content.detailsRow(indexPath);
         if (type == Case::completeness) {
             updateAddMissingDataHidden();
             DetailsCompletenessCollectionViewCell *sizing = completenessSizingCell();
@@ -494,25 +492,25 @@ std::optional<QSizeF> FVCollectionItemDetailsViewController::sizeForItemAtIndexP
     return QSizeF(gridWidth(), rowHeight());
 }
 
-std::optional<QSizeF> FVCollectionItemDetailsViewController::referenceSizeForHeaderInSection(platform::CollectionView *,
+std::optional<QSizeF> DetailsCollectionContent::referenceSizeForHeaderInSection(platform::CollectionView *,
                                                                                             platform::CollectionViewLayout *, int section)
 {
-    const DetailsSectionType type = m_detailsContentProvider.detailsSectionType(section);
+    const DetailsSectionType type = m_content.detailsSectionType(section);
     if (isSection(type, {Case::topView, Case::footerView}))
         return QSizeF(0, 0);
     return QSizeF(0, DetailsSectionHeaderView::height);
 }
 
-bool FVCollectionItemDetailsViewController::separatorLayoutShouldShowSeparators(SeparatorCollectionViewFlowLayout *,
+bool DetailsCollectionContent::separatorLayoutShouldShowSeparators(SeparatorCollectionViewFlowLayout *,
                                                                                 const platform::IndexPath &indexPath)
 {
     if (indexPath.section() >= numberOfSections(collectionView()))
         return false;
-    const DetailsSectionType type = m_detailsContentProvider.detailsSectionType(indexPath.section());
+    const DetailsSectionType type = m_content.detailsSectionType(indexPath.section());
     return !isSection(type, {Case::topView, Case::footerView});
 }
 
-QRectF FVCollectionItemDetailsViewController::itemRect(const platform::IndexPath &indexPath) const
+QRectF DetailsCollectionContent::itemRect(const platform::IndexPath &indexPath) const
 {
     if (!Toolbox::isIPad())
         return {};
@@ -522,52 +520,166 @@ QRectF FVCollectionItemDetailsViewController::itemRect(const platform::IndexPath
 
 // ---- scrolling holds the backdrop back
 
-void FVCollectionItemDetailsViewController::scrollViewWillBeginDragging(platform::ScrollView *)
+void DetailsCollectionContent::scrollViewWillBeginDragging(platform::ScrollView *)
 {
     m_isCollectionViewScrolling = true;
 }
 
-void FVCollectionItemDetailsViewController::scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate)
+void DetailsCollectionContent::scrollViewDidEndDragging(platform::ScrollView *scrollView, bool willDecelerate)
 {
     if (!willDecelerate)
         scrollViewDidEndDecelerating(scrollView);
 }
 
-void FVCollectionItemDetailsViewController::scrollViewDidEndDecelerating(platform::ScrollView *)
+void DetailsCollectionContent::scrollViewDidEndDecelerating(platform::ScrollView *)
 {
     m_isCollectionViewScrolling = false;
-    m_media->startNextAnimation();
+    m_host.scrollingEnded();
 }
 
-// ---- content updates
 
-void FVCollectionItemDetailsViewController::updateDetailsContent()
+// ---- selection and reordering
+
+void DetailsCollectionContent::didSelectItemAtIndexPath(platform::CollectionView *collection, const platform::IndexPath &indexPath)
 {
-    // As a load decides: a record without an owner is the device's own catalogue.
-    const bool skipPersonal = m_contentMode == 0
-        && !(m_allowPersonalData && m_isInCollection && itemObj() && ownerSupports(UserPermissionPersonalData));
-    const bool skipConnected = m_contentMode == 0 && !m_showOnDiscConnected;
-    const SectionsGeneratorResult result =
-        m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), skipPersonal, skipConnected);
+    collection->deselectItemAtIndexPath(indexPath, false);
+    const DetailsSectionType type = m_content.detailsSectionType(indexPath.section());
+    if (contentMode() == 1 || type == Case::topView || type == Case::footerView)
+        return;
+    if (type == Case::personalData && isPersonalDataCollapsed()
+        && indexPath.item() == numberOfItemsInSection(collection, indexPath.section()) - 1) {
+        expandPersonalData();
+        return;
+    }
+    if (Toolbox::isIPad() && (type == Case::description || type == Case::extraFeatures))
+        return;
+    if (isFillerItem(indexPath))
+        return;
+    m_host.openRow(m_content.detailsRow(indexPath), indexPath);
+}
+
+bool DetailsCollectionContent::canMoveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &indexPath)
+{
+    return m_host.fieldsEditMode().canMoveItemAtIndexPath(indexPath);
+}
+
+platform::IndexPath DetailsCollectionContent::targetIndexPathForMoveFromItemAtIndexPath(platform::CollectionView *,
+                                                                                      const platform::IndexPath &from,
+                                                                                      const platform::IndexPath &proposed)
+{
+    return m_host.fieldsEditMode().targetIndexPathForMove(from, proposed);
+}
+
+void DetailsCollectionContent::moveItemAtIndexPath(platform::CollectionView *, const platform::IndexPath &from,
+                                                   const platform::IndexPath &to)
+{
+    m_host.fieldsEditMode().moveItemAtIndexPath(from, to);
+}
+
+// ---- collapsed personal data
+
+void DetailsCollectionContent::expandPersonalData()
+{
+    const std::optional<int> section = m_content.sectionIndex(Case::personalData);
+    if (!section)
+        return;
+    m_host.personalDataExpanding();
     platform::CollectionView *collection = collectionView();
-    ViewHelpers::performBatchUpdatesSafe(collection, [collection, &result] {
-        if (!result.deletedSections().isEmpty())
-            collection->deleteSections(result.deletedSections());
-        if (!result.insertedSections().isEmpty())
-            collection->insertSections(result.insertedSections());
-        if (!result.updatedSections().isEmpty())
-            collection->reloadSections(result.updatedSections());
+    const int n = numberOfItemsInSection(collection, *section);
+    m_isHidePersonal = false;
+    const int m = numberOfItemsInSection(collection, *section);
+    const int s = *section;
+    ViewHelpers::performBatchUpdatesSafe(collection, [collection, n, m, s] {
+        collection->deleteItemsAtIndexPaths({platform::IndexPath(s, n - 1)});
+        QList<platform::IndexPath> inserted;
+        for (int i = n - 1; i < m; ++i)
+            inserted.append(platform::IndexPath(s, i));
+        collection->insertItemsAtIndexPaths(inserted);
     });
 }
 
-void FVCollectionItemDetailsViewController::addGroupsConfigurationsObserverToNotificationCenter()
+// ---- cell buttons
+
+void DetailsCollectionContent::detailsDescriptionCollectionViewCellDidTapDeleteButton(DetailsDescriptionCollectionViewCell *cell,
+                                                                                      platform::Button *)
 {
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    m_groupsConfigurationsDidChangeToken = platform::NotificationCenter::defaultCenter().addObserver(
-        NotificationName::groupsConfigurationsDidChange, nullptr,
-        [guard](const platform::Notification &) {
-            if (guard)
-                guard->updateDetailsContent();
-        },
-        &platform::DispatchQueue::main());
+    m_host.fieldsEditMode().removeRowForCell(cell);
+}
+
+void DetailsCollectionContent::detailsDescriptionCollectionViewCellDidTapShowMoreButton(DetailsDescriptionCollectionViewCell *cell,
+                                                                                        platform::Button *)
+{
+    platform::CollectionView *collection = collectionView();
+    const platform::IndexPath path = collection->indexPathForCell(cell);
+    if (!path.isValid())
+        return;
+    const DetailsSectionRowPtr row = m_content.detailsRow(path);
+    const GeneralDataFieldType *field = row->generalDataFieldType();
+    setIsOpened(true, field ? field->dataKey() : QString());
+    // Configured again uncut and measured again.
+    ViewHelpers::performBatchUpdatesSafe(collection, [collection, path] {
+        collection->deleteItemsAtIndexPaths({path});
+        collection->insertItemsAtIndexPaths({path});
+    });
+}
+
+void DetailsCollectionContent::detailsCompletenessCollectionViewCellDidTapAddMissingDataButton(DetailsCompletenessCollectionViewCell *,
+                                                                                               platform::Button *)
+{
+    m_host.perform(Action::addMissingData);
+}
+
+void DetailsCollectionContent::detailsCompletenessCollectionViewCellDidTapShowMoreButton(DetailsCompletenessCollectionViewCell *cell,
+                                                                                         platform::Button *)
+{
+    platform::CollectionView *collection = collectionView();
+    const platform::IndexPath path = collection->indexPathForCell(cell);
+    if (!path.isValid())
+        return;
+    m_isShowMoreButtonHidden = true;
+    collection->reloadItemsAtIndexPaths({path});
+}
+
+void DetailsCollectionContent::detailsFooterCollectionViewCellDidTapReportDataButton(DetailsFooterCollectionViewCell *, platform::Button *)
+{
+    m_host.perform(Action::reportData);
+}
+
+void DetailsCollectionContent::detailsFooterCollectionViewCellDidTapAddMissingDataButton(DetailsFooterCollectionViewCell *,
+                                                                                         platform::Button *)
+{
+    m_host.perform(Action::addMissingData);
+}
+
+void DetailsCollectionContent::detailsMoreCellDidTapShowMoreButton(DetailsMoreCell *, platform::Button *)
+{
+    expandPersonalData();
+}
+
+void DetailsCollectionContent::detailsTopViewCellDidPressPlayButton(DetailsTopViewCollectionViewCell *, platform::SegmentedControl *control)
+{
+    m_host.play(control ? control->tag() : 0);
+}
+
+void DetailsCollectionContent::detailsTopViewCellDidTapRatingContainer(DetailsTopViewCollectionViewCell *, platform::View *view)
+{
+    if (Toolbox::isIPad() && view)
+        m_host.rate(view->convertRectTo(view->bounds(), collectionView()));
+    else
+        m_host.rate(QRectF());
+}
+
+void DetailsCollectionContent::detailsTopViewCellDidTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *)
+{
+    m_host.perform(Action::tapCoverFront);
+}
+
+void DetailsCollectionContent::detailsTopViewCellDidDoubleTapCoverFront(DetailsTopViewCollectionViewCell *, platform::View *)
+{
+    m_host.perform(Action::doubleTapCoverFront);
+}
+
+void DetailsCollectionContent::detailsTopViewCellDidTapCoverBack(DetailsTopViewCollectionViewCell *, platform::View *)
+{
+    m_host.perform(Action::tapCoverBack);
 }
