@@ -376,6 +376,8 @@ int main(int argc, char *argv[])
     std::printf("list statements stepped, no records:  %7.1f ms (cpu %6.1f)\n", median(built), median(builtCpu));
     printFreshSwitches(argv[0], 3);
 
+    // Every path a person waits on against the goal of 100 ms, printed last.
+    std::vector<std::pair<QString, double>> goals;
     const char *names[] = {"Title", "Collection Number", "Rating", "Production Year", "Running Time", "Parental Level",
                            "Release Date", "Added Date", "Watched", "Genre", "Category", "Director", "Type", "Group",
                            "Country", "Media Type", "Company", "Completeness"};
@@ -410,6 +412,7 @@ int main(int argc, char *argv[])
             cpus.push_back(cpu);
         }
         std::printf("switch from title to %-17s %7.1f ms (cpu %6.1f)\n", names[type], median(times), median(cpus));
+        goals.emplace_back(QStringLiteral("sort switch to %1").arg(QLatin1String(names[type])), median(times));
     }
     defaults.setCollectionSortByType(0);
     defaults.setCollectionSortDirection(0);
@@ -444,12 +447,18 @@ int main(int argc, char *argv[])
         return QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, 1)").arg(1700000000 + i);
     });
     print("rebuild after a watched event:", afterWatched);
-    print("rebuild after a genre renamed:", afterChanges([](int i) {
-              return QStringLiteral("update genres set name = 'Genre %1' where rowid = (select genre_id from items_genres limit 1)").arg(i);
-          }));
-    print("rebuild after a title change:", afterChanges([](int i) {
-              return QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i);
-          }));
+    const AfterChange afterGenre = afterChanges([](int i) {
+        return QStringLiteral("update genres set name = 'Genre %1' where rowid = (select genre_id from items_genres limit 1)").arg(i);
+    });
+    print("rebuild after a genre renamed:", afterGenre);
+    const AfterChange afterTitle = afterChanges([](int i) {
+        return QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i);
+    });
+    print("rebuild after a title change:", afterTitle);
+    goals.emplace_back(QStringLiteral("rebuild, rows held"), titleRebuild);
+    goals.emplace_back(QStringLiteral("rebuild after a watched event"), afterWatched.ms);
+    goals.emplace_back(QStringLiteral("rebuild after a genre renamed"), afterGenre.ms);
+    goals.emplace_back(QStringLiteral("rebuild after a title change"), afterTitle.ms);
     // A change no title can be found for: every row is read again.
     const AfterChange cold = afterChanges([](int i) {
         return QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(i);
@@ -472,6 +481,7 @@ int main(int argc, char *argv[])
             timedKeystroke(db, std::nullopt, &listed, &cpu);
         }
         std::printf("first keystroke after a change:       %7.1f ms (cpu %6.1f)\n", median(times), median(cpus));
+        goals.emplace_back(QStringLiteral("first keystroke after a change"), median(times));
     }
     std::printf("HEADLINE rebuild after a child-table change: %.1f ms = %.1fx the bare scan (cpu %.1fx); "
                 "cold: %.1f ms = %.1fx (cpu %.1fx)\n",
@@ -503,6 +513,12 @@ int main(int argc, char *argv[])
     }
     std::printf("search keystroke (median of 7):       %7.1f ms (cpu %6.1f)\n", median(keystrokes), median(keystrokesCpu));
     std::printf("search ended:                         %7.1f ms\n", median(ended));
+    goals.emplace_back(QStringLiteral("search keystroke (median of 7)"), median(keystrokes));
+    goals.emplace_back(QStringLiteral("search keystroke (slowest)"), *std::max_element(keystrokes.begin(), keystrokes.end()));
+    goals.emplace_back(QStringLiteral("search ended"), median(ended));
+    constexpr double kGoalMs = 100;
+    for (const auto &[what, ms] : goals)
+        std::printf("GOAL %-34s %7.1f ms  %s %.0f ms\n", qPrintable(what), ms, ms <= kGoalMs ? "meets" : "MISSES", kGoalMs);
 
     std::vector<double> counts;
     qint64 titles = 0;

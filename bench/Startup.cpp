@@ -176,6 +176,11 @@ int main(int argc, char *argv[])
                     "libraries at the window %3.0f\n",
                     qstrcmp(mode, "--launch") == 0 ? "service" : "stalled", median(mains), median(containers),
                     median(lists), median(libraries));
+        // The list a person waits for at start, against its goal.
+        constexpr double kListGoalMs = 1000;
+        std::printf("GOAL %-9s collection list loaded %6.0f ms  %s %.0f ms\n",
+                    qstrcmp(mode, "--launch") == 0 ? "service" : "stalled", median(lists),
+                    median(lists) <= kListGoalMs ? "meets" : "MISSES", kListGoalMs);
     }
     QDir(root).removeRecursively();
     return 0;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -137,25 +138,68 @@ T keptWithRow(const RecordRow *row, const RecordRow::Context &context, RowKeeper
 // of those records as the comparison does; places from different sorts do not compare.
 constexpr int kSortingShift = 32;
 
-// The places of every record from one sort, or none when a record has none (a new or changed
-// row) or they come from different sorts.
-std::optional<std::vector<quint32>> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
-                                               const RecordRow::Context &context, RowKeeper &keeper)
-{
-    std::vector<quint32> places;
-    places.reserve(rows.size());
+// The places records hold from one sort: each record's place, or none for a record without one
+// (a new or changed row). None at all when places come from different sorts.
+struct KeptPlaces {
+    std::vector<quint32> places;  // per record; meaningless for the unplaced ones
+    std::vector<quint32> unplaced; // the records without a place, ascending
     std::optional<quint64> sorting;
-    for (const auto &row : rows) {
-        const auto kept = row ? keeper.of(row.get())->derivedNumber(context) : std::nullopt;
-        if (!kept)
+};
+
+std::optional<KeptPlaces> keptPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows,
+                                     const RecordRow::Context &context, RowKeeper &keeper)
+{
+    KeptPlaces kept;
+    kept.places.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto number = rows[i] ? keeper.of(rows[i].get())->derivedNumber(context) : std::nullopt;
+        if (!number) {
+            kept.unplaced.push_back(quint32(i));
+            continue;
+        }
+        const quint64 keptSorting = *number >> kSortingShift;
+        if (kept.sorting && *kept.sorting != keptSorting)
             return std::nullopt;
-        const quint64 keptSorting = *kept >> kSortingShift;
-        if (sorting && *sorting != keptSorting)
-            return std::nullopt;
-        sorting = keptSorting;
-        places.push_back(quint32(*kept));
+        kept.sorting = keptSorting;
+        kept.places[i] = quint32(*number);
     }
-    return places;
+    return kept;
+}
+
+// The records in the order of the comparison `before`, stable: the placed ones by their places,
+// each unplaced one (a few changed rows) put in between its neighbours by a binary search. The
+// unplaced ones get no place: the list may be a search's part of the rows, and a place between
+// two of its neighbours need not lie right among the rows it hides. They are placed again by the
+// next full sort, which follows once too many rows lack a place.
+template <typename Before>
+std::vector<quint32> splice(const KeptPlaces &kept, size_t count, Before before)
+{
+    std::vector<char> isUnplaced(count, 0);
+    for (const quint32 i : kept.unplaced)
+        isUnplaced[i] = 1;
+    std::vector<quint32> placed;
+    placed.reserve(count - kept.unplaced.size());
+    for (quint32 i = 0; i < quint32(count); ++i)
+        if (!isUnplaced[i])
+            placed.push_back(i);
+    std::stable_sort(placed.begin(), placed.end(),
+                     [&kept](quint32 a, quint32 b) { return kept.places[a] < kept.places[b]; });
+    // Equal records keep their input order, as in the stable sort: order by (value, index).
+    const auto after = [&before](quint32 a, quint32 b) { return before(b, a) || (!before(a, b) && a > b); };
+    std::vector<quint32> unplaced = kept.unplaced;
+    std::stable_sort(unplaced.begin(), unplaced.end(), before);
+
+    std::vector<quint32> order;
+    order.reserve(count);
+    auto cursor = placed.cbegin();
+    for (const quint32 record : unplaced) {
+        const auto at = std::partition_point(cursor, placed.cend(), [&](quint32 e) { return !after(e, record); });
+        order.insert(order.end(), cursor, at);
+        order.push_back(record);
+        cursor = at;
+    }
+    order.insert(order.end(), cursor, placed.cend());
+    return order;
 }
 
 template <typename Before>
@@ -229,21 +273,10 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     // Each record's row, asked for once (the record locks to hand it out), when a value is kept
     // with it.
     std::vector<std::shared_ptr<const RecordRow>> rows;
-    if (!primaryContext.isEmpty() || !secondaryContext.isEmpty()) {
+    if (placesKept || !primaryContext.isEmpty() || !secondaryContext.isEmpty()) {
         rows.reserve(size_t(records.size()));
         for (const CollectionItemPtr &record : std::as_const(records))
             rows.push_back(record->row());
-    }
-
-    // A search or a filter lists some of the rows the last sort placed: ordering by those places
-    // (stable) gives the comparison's order without comparing texts again.
-    if (placesKept) {
-        if (const auto places = keptPlaces(rows, placeContext, placeKeeper)) {
-            std::stable_sort(order.begin(), order.end(),
-                             [&places](quint32 a, quint32 b) { return (*places)[a] < (*places)[b]; });
-            reorder(order);
-            return;
-        }
     }
 
     // Values and collation keys are made once per record, not once per comparison; the sort
@@ -252,10 +285,9 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     thread_local std::vector<SortEntry> room;
     std::vector<SortEntry> &entries = room;
     const auto emptied = qScopeGuard([&entries] { entries.clear(); });
-    entries.reserve(size_t(records.size()));
     const CollectionItem::KeyReader readPrimary(key);
     const CollectionItem::KeyReader readSecondary(secondaryKey);
-    for (qsizetype i = 0; i < records.size(); ++i) {
+    const auto makeEntry = [&](qsizetype i) {
         const CollectionItemPtr &record = std::as_const(records).at(i);
         const RecordRow *row = rows.empty() ? nullptr : rows[size_t(i)].get();
         SortEntry entry{keptWithRow<SortValue>(row, primaryContext, primaryKeeper,
@@ -266,16 +298,49 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
                 return secondary->sortValue(readSecondary(*record));
             });
         }
-        entries.push_back(std::move(entry));
-    }
-    const auto before = [&](quint32 ia, quint32 ib) {
-        const SortEntry &a = entries[ia];
-        const SortEntry &b = entries[ib];
+        return entry;
+    };
+    const auto compareEntries = [&](const SortEntry &a, const SortEntry &b) {
         const int result = primary.compareSortValues(a.primary, b.primary);
         if (result != 0 || !secondary)
             return result < 0;
         return secondary->compareSortValues(a.secondary, b.secondary) < 0;
     };
+
+    // A search or a filter lists some of the rows the last sort placed: ordering by those places
+    // (stable) gives the comparison's order without comparing texts again. A few rows without a
+    // place (an edit) are put in among the others, which are not compared again.
+    if (placesKept) {
+        if (const auto kept = keptPlaces(rows, placeContext, placeKeeper)) {
+            if (kept->unplaced.empty()) {
+                std::stable_sort(order.begin(), order.end(),
+                                 [&kept](quint32 a, quint32 b) { return kept->places[a] < kept->places[b]; });
+                reorder(order);
+                return;
+            }
+            if (kept->sorting && kept->unplaced.size() <= order.size() / 8) {
+                // Only the records a search meets are made entries.
+                std::unordered_map<quint32, SortEntry> made; // its entries stay in place as it grows
+                const auto entryOf = [&](quint32 i) -> const SortEntry & {
+                    auto it = made.find(i);
+                    if (it == made.end())
+                        it = made.emplace(i, makeEntry(qsizetype(i))).first;
+                    return it->second;
+                };
+                const auto spliceBefore = [&](quint32 a, quint32 b) {
+                    const SortEntry &ea = entryOf(a);
+                    return compareEntries(ea, entryOf(b));
+                };
+                reorder(splice(*kept, order.size(), spliceBefore));
+                return;
+            }
+        }
+    }
+
+    entries.reserve(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        entries.push_back(makeEntry(i));
+    const auto before = [&](quint32 ia, quint32 ib) { return compareEntries(entries[ia], entries[ib]); };
     std::stable_sort(order.begin(), order.end(), before);
     if (placesKept)
         keepPlaces(rows, order, placeContext, placeKeeper, before);

@@ -3,6 +3,7 @@
 
 #include "database/CollectionListArrangement.h"
 #include "database/CollectionSections.h"
+#include "database/RecordRow.h"
 #include "support/TransactionTestAccess.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Localization.h"
@@ -18,7 +19,9 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
+#include <array>
 #include <ctime>
+#include <random>
 #include <thread>
 
 namespace {
@@ -177,6 +180,114 @@ TEST_F(CollectionListArrangementTest, ARecordInSeveralSectionsIsListedOncePerSec
     EXPECT_EQ(queueIds(items), (QStringList{"W", "W", "N"}));
     EXPECT_EQ(items->count, 2);
     platform::SettingsStore::standard().removeValue("WatchedOptionExtended");
+}
+
+// A list that follows edits (a few title rows made again), searches (a part of the rows) and sort
+// switches, one after another, orders and files its titles exactly as one sorted afresh from
+// rows nothing was kept with.
+TEST_F(CollectionListArrangementTest, KeptOrderFollowsEditsSearchesAndSortSwitchesAsAFreshSort)
+{
+    const QVariantList sortings = db().configValue("items-sorting").toList();
+    ASSERT_GE(sortings.size(), 10);
+    const auto layout = std::make_shared<const RecordRow::Layout>(
+        QStringList{"id_on_server", "title", "sort_title", "_collection_num", "_rating", "production_year", "running_time",
+                    "conc_genres"});
+    struct Title {
+        QString title, sortTitle, genres;
+        qint64 number = 0, rating = 0, year = 0, minutes = 0;
+    };
+    std::mt19937 random(91);
+    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    // Few distinct values, so that many titles compare equal and the input order decides.
+    const QStringList words{"Alpha", "alpha", "Beta", "The Gamma", "Delta 2", "Delta 10", "Éclair", "Zulu", "1984", ""};
+    const QStringList genres{"", "Drama", "Comedy", "Drama, Comedy", "Horror"};
+    const auto randomTitle = [&] {
+        Title t;
+        t.title = words.at(pick(int(words.size()))) + (pick(2) ? QString() : QStringLiteral(" %1").arg(pick(5)));
+        t.sortTitle = pick(4) == 0 ? words.at(pick(int(words.size()))) : QString();
+        t.genres = genres.at(pick(int(genres.size())));
+        t.number = pick(30) - 3;
+        t.rating = pick(11);
+        t.year = pick(3) ? 1990 + pick(6) : 0;
+        t.minutes = pick(4) * 45;
+        return t;
+    };
+    const auto rowOf = [&layout](int id, const Title &t) {
+        auto row = std::make_shared<RecordRow>(layout);
+        const auto text = [&row](const QString &value) {
+            const QByteArray utf8 = value.toUtf8();
+            if (value.isEmpty())
+                row->appendNull();
+            else
+                row->appendText(utf8.constData(), int(utf8.size()));
+        };
+        text(QStringLiteral("T%1").arg(id));
+        text(t.title);
+        text(t.sortTitle);
+        row->appendInteger(t.number);
+        row->appendInteger(t.rating);
+        row->appendInteger(t.year);
+        row->appendInteger(t.minutes);
+        text(t.genres);
+        return std::shared_ptr<const RecordRow>(std::move(row));
+    };
+    constexpr int kTitles = 300;
+    std::vector<Title> titles;
+    std::vector<std::shared_ptr<const RecordRow>> held;
+    for (int i = 0; i < kTitles; ++i) {
+        titles.push_back(randomTitle());
+        held.push_back(rowOf(i, titles.back()));
+    }
+    const auto recordsOf = [&](const std::vector<int> &ids, bool fresh) {
+        CollectionItemList records;
+        for (const int id : ids) {
+            auto record = CollectionItem::makeRecordOfClass("DiscItem");
+            record->setRow(fresh ? rowOf(id, titles[size_t(id)]) : held[size_t(id)]);
+            records.append(record);
+        }
+        return records;
+    };
+    const auto arranged = [](CollectionItemList records, const QVariantMap &sorting, bool ascending) {
+        CollectionListArrangement::sortRecords(records, sorting, ascending);
+        const auto items = CollectionListArrangement::distribute(records, sorting, ascending, {}, "Not Specified");
+        QStringList filed; // each section's title and titles, in display order
+        for (const QString &section : std::as_const(items->sectionSequence)) {
+            filed.append("[" + section + "]");
+            for (const auto &record : items->sections.value(section))
+                filed.append(record->serviceId());
+        }
+        return filed.join(' ').toStdString();
+    };
+
+    qint64 type = 0;
+    bool ascending = true;
+    QString search;
+    for (int step = 0; step < 240; ++step) {
+        switch (pick(6)) {
+        case 0: // a sort switch, or the other direction
+            if (pick(2))
+                type = std::array<qint64, 6>{0, 1, 2, 3, 4, 9}[size_t(pick(6))];
+            else
+                ascending = !ascending;
+            break;
+        case 1: // the search grows, or ends
+            search = pick(3) && search.size() < 3 ? search + QStringLiteral("ae l").at(pick(4)) : QString();
+            break;
+        default: // one to three titles edited
+            for (int n = pick(3) + 1; n > 0; --n) {
+                const int id = pick(kTitles);
+                titles[size_t(id)] = randomTitle();
+                held[size_t(id)] = rowOf(id, titles[size_t(id)]);
+            }
+        }
+        std::vector<int> listed;
+        for (int id = 0; id < kTitles; ++id)
+            if (titles[size_t(id)].title.contains(search, Qt::CaseInsensitive))
+                listed.push_back(id);
+        const QVariantMap sorting = sortings.at(type).toMap();
+        SCOPED_TRACE(QStringLiteral("step %1 sort %2 %3 search '%4'").arg(step).arg(type).arg(ascending).arg(search).toStdString());
+        ASSERT_EQ(arranged(recordsOf(listed, false), sorting, ascending), arranged(recordsOf(listed, true), sorting, ascending));
+    }
 }
 
 class CollectionListTest : public CollectionListFixture {
