@@ -3,7 +3,7 @@
 #include "adding/ScanResultsViewController.h"
 
 #include "adding/AddingEditorSetup.h"
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "adding/ResultMarks.h"
 #include "groups/AddToGroup.h"
@@ -18,7 +18,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"

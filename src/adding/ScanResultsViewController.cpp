@@ -2,7 +2,7 @@
 // the add's reports are in ScanResultsAdding.cpp.
 #include "adding/ScanResultsViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "adding/FVScanResultsTableViewCell.h"
 #include "adding/ResultMarks.h"
 #include "personal/FVPersonalizationSettingsViewController.h"

@@ -18,7 +18,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"

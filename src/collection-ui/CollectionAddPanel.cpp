@@ -14,7 +14,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "service/APIRequest.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/NotificationName.h"
 #include "settings/UserDefaultsManager.h"

@@ -19,7 +19,7 @@
 #include "service/RecordService.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"

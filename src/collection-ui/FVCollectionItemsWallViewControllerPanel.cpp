@@ -10,7 +10,7 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/SpringOffsetAnimation.h"
 #include "platform/views/View.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/services/ViewHelpers.h"
 

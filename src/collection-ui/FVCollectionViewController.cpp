@@ -1,6 +1,6 @@
 #include "collection-ui/FVCollectionViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/CollectionMenu.h"

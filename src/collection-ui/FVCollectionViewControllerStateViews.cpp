@@ -12,7 +12,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/controls/InfoView.h"
 #include "ui/controls/NoticeView.h"

@@ -4,7 +4,7 @@
 
 #include "account/LoginManager.h"
 #include "adding/AddingEditorSetup.h"
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsTexts.h"

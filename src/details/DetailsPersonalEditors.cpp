@@ -19,7 +19,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/ViewController.h"
 #include "service/RecordService.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/Toolbox.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"

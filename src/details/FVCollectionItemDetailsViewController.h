@@ -1,7 +1,7 @@
 #pragma once
 
-#include "details/DetailsCellDelegates.h"
-#include "details/DetailsCellOptions.h"
+#include "ui/cells/DetailsCellDelegates.h"
+#include "ui/cells/DetailsCellOptions.h"
 #include "details/DetailsContentProvider.h"
 #include "details/DetailsPlayMenu.h"
 #include "details/DetailsScreenKinds.h"

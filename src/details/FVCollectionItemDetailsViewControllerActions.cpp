@@ -31,7 +31,7 @@
 #include "platform/views/View.h"
 #include "servers/DownloadsManager.h"
 #include "service/User.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "ui/containers/CustomAlertController.h"

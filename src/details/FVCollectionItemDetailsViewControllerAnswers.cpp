@@ -5,7 +5,7 @@
 
 #include "details/DetailsTexts.h"
 #include "adding/AddingEditorSetup.h"
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsActionAnswers.h"
 #include "details/DetailsCollectionAdding.h"

@@ -3,11 +3,11 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "details/DetailsCollectionViewCell.h"
-#include "details/DetailsCollectionViewDiscsCell.h"
+#include "ui/cells/DetailsCollectionViewCell.h"
+#include "ui/cells/DetailsCollectionViewDiscsCell.h"
 #include "details/DetailsCollectionViewRatingCell.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
-#include "details/DetailsDescriptionCollectionViewCell.h"
+#include "ui/cells/DetailsDescriptionCollectionViewCell.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsFooterCollectionViewCell.h"
 #include "details/DetailsMediaLoader.h"

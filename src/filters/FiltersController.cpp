@@ -5,7 +5,7 @@
 #include "filters/FiltersChooser.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"

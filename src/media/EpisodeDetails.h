@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/WeakDelegate.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "media/EpisodeDetailsScreen.h"
 #include "media/EpisodeDetailsTopView.h"
 #include "platform/foundation/Error.h"

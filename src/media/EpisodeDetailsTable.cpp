@@ -1,6 +1,6 @@
 #include "media/EpisodeDetailsTable.h"
 
-#include "details/FVMovieDetailsTableViewCell.h"
+#include "ui/cells/FVMovieDetailsTableViewCell.h"
 #include "media/EpisodeDetails.h"
 #include "media/EpisodeDetailsActions.h"
 #include "model/CompletenessInfo.h"

@@ -2,7 +2,7 @@
 // the add interactor's reports are in FVEpisodesViewControllerActions.cpp.
 #include "media/FVEpisodesViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "media/ContributionAddEpisodeViewControllerOptions.h"
 #include "media/EpisodeIcons.h"
 #include "media/EpisodesChangeCheck.h"

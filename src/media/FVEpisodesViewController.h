@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/CollectionActionsInteractorOutput.h"
+#include "ui/services/CollectionActionsInteractorOutput.h"
 #include "media/EpisodeDetailsScreen.h"
 #include "media/EpisodesTableContent.h"
 #include "model/CollectionItem.h"

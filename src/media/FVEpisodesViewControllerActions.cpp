@@ -2,7 +2,7 @@
 // add interactor, and marking episodes watched through per-episode uploads of the synchroniser.
 #include "media/FVEpisodesViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "media/EpisodesSynchroniser.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
@@ -14,7 +14,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "service/RecordService.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "ui/containers/CustomAlertController.h"

@@ -2,7 +2,7 @@
 // synchroniser's reports redraw.
 #include "media/FVEpisodesViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "media/EpisodeIcons.h"
 #include "media/EpisodesControllerCell.h"
 #include "media/EpisodesSynchroniser.h"

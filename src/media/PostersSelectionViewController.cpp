@@ -6,7 +6,7 @@
 #include "media/LanguageFilterDropdownMenuModel.h"
 #include "media/PosterPreviewViewController.h"
 #include "media/PosterSelectionRules.h"
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "personal/RatingViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"

@@ -1,6 +1,6 @@
 #include "settings-ui/BoxSetsUpdateViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "adding/FVScanResultsTableViewCell.h"
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
@@ -15,7 +15,7 @@
 #include "platform/views/TableView.h"
 #include "service/APIRequest.h"
 #include "service/ServiceCommands.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/FVHeaderView.h"

@@ -32,7 +32,7 @@
 #include "personal/PersonalDataEditorViewController.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Registry.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/services/FVExternalLaunchManager.h"
 #include "ui/containers/SharedWidgetScreens.h"

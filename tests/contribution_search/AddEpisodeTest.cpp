@@ -2,7 +2,7 @@
 
 #include "contribution-ui/ContributionAddEpisodeViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
-#include "details/DetailsTableViewCell.h"
+#include "ui/cells/DetailsTableViewCell.h"
 #include "media/FVEpisodesViewController.h"
 #include "model/SerieItem.h"
 #include "platform/views/BarButtonItem.h"

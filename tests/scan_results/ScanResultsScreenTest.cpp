@@ -3,7 +3,7 @@
 #include "ScanResultsFixture.h"
 
 #include "adding/AddingScreens.h"
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "adding/FVScanResultsTableViewCell.h"
 #include "adding/FVScannerHelpViewController.h"
 #include "adding/ScanResultsViewController.h"

@@ -1,4 +1,4 @@
-#include "friends/TweetComposerViewController.h"
+#include "friends-ui/TweetComposerViewController.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"

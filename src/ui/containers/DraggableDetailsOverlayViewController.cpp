@@ -1,6 +1,6 @@
-#include "details/DraggableDetailsOverlayViewController.h"
+#include "ui/containers/DraggableDetailsOverlayViewController.h"
 
-#include "details/DraggableDetailsOverlayHandleView.h"
+#include "ui/containers/DraggableDetailsOverlayHandleView.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/ScrollView.h"

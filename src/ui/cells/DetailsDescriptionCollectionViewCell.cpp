@@ -1,6 +1,6 @@
-#include "details/DetailsDescriptionCollectionViewCell.h"
+#include "ui/cells/DetailsDescriptionCollectionViewCell.h"
 
-#include "details/DetailsCollectionViewCell.h"
+#include "ui/cells/DetailsCollectionViewCell.h"
 
 #include "model/DetailsRow.h"
 #include "model/GeneralDataFieldType.h"

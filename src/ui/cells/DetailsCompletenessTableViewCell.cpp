@@ -1,4 +1,4 @@
-#include "details/DetailsCompletenessTableViewCell.h"
+#include "ui/cells/DetailsCompletenessTableViewCell.h"
 
 #include "model/CompletenessInfo.h"
 #include "platform/views/Button.h"

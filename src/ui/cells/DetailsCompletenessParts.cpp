@@ -1,4 +1,4 @@
-#include "details/DetailsCompletenessParts.h"
+#include "ui/cells/DetailsCompletenessParts.h"
 
 #include "model/CompletenessInfo.h"
 #include "platform/foundation/Device.h"

@@ -1,4 +1,4 @@
-#include "details/DraggableDetailsOverlayHandleView.h"
+#include "ui/containers/DraggableDetailsOverlayHandleView.h"
 
 DraggableDetailsOverlayHandleView::DraggableDetailsOverlayHandleView(const QRectF &frame, const QColor &handleColor,
                                                                      const QSizeF &handleSize, double handleCornerRadius,

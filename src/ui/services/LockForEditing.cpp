@@ -1,11 +1,11 @@
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/EventClock.h"
 #include "platform/views/ViewController.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 
 #include "platform/views/Image.h"
 #include "platform/views/Touch.h"

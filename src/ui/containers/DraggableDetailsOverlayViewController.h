@@ -1,7 +1,7 @@
 #pragma once
 
-#include "details/DraggableDetailsOverlayMath.h"
-#include "details/WeakDelegate.h"
+#include "ui/containers/DraggableDetailsOverlayMath.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "platform/views/GestureRecognizer.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/ViewController.h"

@@ -1,4 +1,4 @@
-#include "details/DetailsCollectionViewCell.h"
+#include "ui/cells/DetailsCollectionViewCell.h"
 
 #include "model/DetailsRow.h"
 #include "platform/views/AttributedString.h"

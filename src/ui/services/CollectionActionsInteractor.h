@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/CollectionActionsInteractorOutput.h"
+#include "ui/services/CollectionActionsInteractorOutput.h"
 #include "model/CollectionItem.h"
 #include "service/tasks/Task.h"
 #include "sync/AddToCollectionOperationOptions.h"

@@ -1,4 +1,4 @@
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 
 #include "account/LoginManager.h"
 #include "database/VOVovazuduZeridav.h"

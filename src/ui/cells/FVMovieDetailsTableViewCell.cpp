@@ -1,8 +1,8 @@
-#include "details/FVMovieDetailsTableViewCell.h"
+#include "ui/cells/FVMovieDetailsTableViewCell.h"
 
-#include "details/DetailsCollectionViewDiscsCell.h"
-#include "details/DetailsDescriptionCollectionViewCell.h"
-#include "personal/RatingView.h"
+#include "ui/cells/DetailsCollectionViewDiscsCell.h"
+#include "ui/cells/DetailsDescriptionCollectionViewCell.h"
+#include "ui/controls/RatingView.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/AttributedString.h"
 #include "platform/views/Image.h"

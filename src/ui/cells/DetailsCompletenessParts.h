@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsCellOptions.h"
+#include "ui/cells/DetailsCellOptions.h"
 
 #include <QColor>
 #include <QList>

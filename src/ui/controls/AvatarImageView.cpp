@@ -1,4 +1,4 @@
-#include "shell/AvatarImageView.h"
+#include "ui/controls/AvatarImageView.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/views/Image.h"

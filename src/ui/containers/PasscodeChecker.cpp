@@ -1,4 +1,4 @@
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"

@@ -1,7 +1,7 @@
-#include "friends/OAuthTwitterKit.h"
+#include "friends-ui/OAuthTwitterKit.h"
 
 #include "friends/SocialConfiguration.h"
-#include "friends/TweetComposerViewController.h"
+#include "friends-ui/TweetComposerViewController.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"

@@ -1,4 +1,4 @@
-#include "details/DetailsCollectionViewDiscsCell.h"
+#include "ui/cells/DetailsCollectionViewDiscsCell.h"
 
 #include "model/DetailsRow.h"
 #include "platform/views/Button.h"

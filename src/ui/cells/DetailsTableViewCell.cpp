@@ -1,4 +1,4 @@
-#include "details/DetailsTableViewCell.h"
+#include "ui/cells/DetailsTableViewCell.h"
 
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
