@@ -8,7 +8,7 @@
 #include "CoverScrollSupport.h"
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
-#include "collection-ui/FVWallViewFlowLayout.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
 #include "collection-ui/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"

@@ -2,11 +2,11 @@
 
 #include "adding/CreateTitleCell.h"
 #include "adding/CreateTitleCovers.h"
-#include "adding/CreateTitleDocument.h"
+#include "contribution/CreateTitleDocument.h"
 #include "adding/CreateTitleHeader.h"
 #include "adding/CreateTitleSend.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsFormatters.h"
+#include "ui/services/DetailsFormatters.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"

@@ -3,7 +3,7 @@
 #include "adding/ScanResultsViewController.h"
 
 #include "ui/services/CollectionActionsInteractor.h"
-#include "adding/FVScanResultsTableViewCell.h"
+#include "ui/cells/FVScanResultsTableViewCell.h"
 #include "adding/ResultMarks.h"
 #include "personal/FVPersonalizationSettingsViewController.h"
 #include "platform/foundation/Localization.h"

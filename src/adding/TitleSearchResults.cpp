@@ -3,7 +3,7 @@
 #include "adding/TitleSearchResults.h"
 
 #include "adding/FVAddCollectionItemTableViewCell.h"
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"

@@ -3,7 +3,7 @@
 #include "collection-ui/CollectionMenu.h"
 
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"

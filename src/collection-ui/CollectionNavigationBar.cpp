@@ -2,7 +2,7 @@
 // rebuilds, and the index strip at the right edge.
 #include "collection-ui/CollectionNavigationBar.h"
 
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"

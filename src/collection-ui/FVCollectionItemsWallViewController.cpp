@@ -1,7 +1,7 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
 #include "collection-ui/FVWallHeaderView.h"
-#include "collection-ui/FVWallViewFlowLayout.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
 #include "collection-ui/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CoverImageType.h"

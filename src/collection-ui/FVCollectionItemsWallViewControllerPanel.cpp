@@ -2,8 +2,8 @@
 // applying each setting the user changes there.
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
-#include "collection-ui/FVWallViewFlowLayout.h"
-#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
+#include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Device.h"

@@ -10,7 +10,7 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
-#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/CollectionList.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/foundation/Device.h"

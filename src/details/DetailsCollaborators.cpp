@@ -3,7 +3,7 @@
 #include "adding/CreateTitle.h"
 #include "media/FVBackdropViewController.h"
 #include "service/APIRequest.h"
-#include "shell/ShellConfiguration.h"
+#include "settings/ShellConfiguration.h"
 #include "ui/services/FVExternalLaunchManager.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "personal/PersonalDataEditorViewController.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 #include "personal/RateCollectionItemViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"

@@ -1,7 +1,7 @@
 #include "servers/CastConfiguration.h"
 
 #include "platform/foundation/BundleInfo.h"
-#include "shell/ShellConfiguration.h"
+#include "settings/ShellConfiguration.h"
 
 #include <QHostAddress>
 #include <QStringList>

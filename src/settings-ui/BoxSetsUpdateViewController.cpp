@@ -1,7 +1,7 @@
 #include "settings-ui/BoxSetsUpdateViewController.h"
 
 #include "ui/services/CollectionActionsInteractor.h"
-#include "adding/FVScanResultsTableViewCell.h"
+#include "ui/cells/FVScanResultsTableViewCell.h"
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/FVCollectionItemDetailsViewController.h"

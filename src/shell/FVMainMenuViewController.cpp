@@ -32,7 +32,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "ui/controls/AvatarImageView.h"
 #include "shell/RemoteScreens.h"
-#include "shell/ShellConfiguration.h"
+#include "settings/ShellConfiguration.h"
 #include "statistics/StatisticViewController.h"
 #include "statistics/StatisticsMenu.h"
 #include "sync/FVNetworkManager.h"

@@ -4,7 +4,7 @@
 #include "support/CatalogueTestFixture.h"
 
 #include "FakePeer.h"
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionNumbering.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"

@@ -2,7 +2,7 @@
 
 #include "app/PlayerHooks.h"
 #include "details/DetailsCollaborators.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "media/CustomMoviePlayerViewController.h"
 #include "platform/devices/MediaEngine.h"
 #include "platform/views/ViewController.h"

@@ -5,7 +5,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 #include "platform/views/IndexPath.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "groups/ReleasesDropdownMenuModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/BarButtonItem.h"

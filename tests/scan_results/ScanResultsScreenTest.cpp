@@ -4,7 +4,7 @@
 
 #include "adding/AddingScreens.h"
 #include "ui/services/CollectionActionsInteractor.h"
-#include "adding/FVScanResultsTableViewCell.h"
+#include "ui/cells/FVScanResultsTableViewCell.h"
 #include "adding/FVScannerHelpViewController.h"
 #include "adding/ScanResultsViewController.h"
 #include "app/StartupScreens.h"

@@ -4,7 +4,7 @@
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
-#include "collection-ui/FVWallViewFlowLayout.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
 #include "collection-ui/WallCollectionViewCell.h"
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"

@@ -1,4 +1,4 @@
-#include "collection-ui/FVCoverFlowViewFlowLayout.h"
+#include "ui/controls/FVCoverFlowViewFlowLayout.h"
 
 #include "platform/views/DeviceOrientation.h"
 #include "settings/UserDefaultsManager.h"

@@ -1,7 +1,7 @@
-#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "ui/services/SuggestCoverSizeHelper.h"
 
-#include "collection-ui/FVCoverFlowViewFlowLayout.h"
-#include "collection-ui/FVWallViewFlowLayout.h"
+#include "ui/controls/FVCoverFlowViewFlowLayout.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"

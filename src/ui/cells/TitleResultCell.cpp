@@ -1,4 +1,4 @@
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Button.h"

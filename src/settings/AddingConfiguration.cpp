@@ -1,6 +1,6 @@
-#include "adding/AddingConfiguration.h"
+#include "settings/AddingConfiguration.h"
 
-#include "shell/ShellConfiguration.h"
+#include "settings/ShellConfiguration.h"
 
 QString AddingConfiguration::imdbStartURLString()
 {

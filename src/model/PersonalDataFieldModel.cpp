@@ -1,4 +1,4 @@
-#include "personal/PersonalDataFieldModel.h"
+#include "model/PersonalDataFieldModel.h"
 
 bool PersonalFieldValue<QString>::equal(const QString &a, const QString &b)
 {

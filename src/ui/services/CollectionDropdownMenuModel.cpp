@@ -1,4 +1,4 @@
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"

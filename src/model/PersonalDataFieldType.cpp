@@ -1,7 +1,7 @@
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 
 #include "model/CollectionItem.h"
-#include "personal/PersonalFieldValues.h"
+#include "model/PersonalFieldValues.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "settings/UserDefaultsManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "personal/PersonalFieldValues.h"
+#include "model/PersonalFieldValues.h"
 #include "platform/foundation/Localization.h"
 
 #include <QList>

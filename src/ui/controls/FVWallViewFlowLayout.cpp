@@ -1,4 +1,4 @@
-#include "collection-ui/FVWallViewFlowLayout.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
 
 #include "platform/views/CollectionView.h"
 #include "settings/UserDefaultsManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "personal/PersonalDataFieldModel.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldModel.h"
+#include "model/PersonalDataFieldType.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/ShellConfiguration.h"
+#include "settings/ShellConfiguration.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"

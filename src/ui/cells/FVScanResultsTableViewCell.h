@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 
 // The row of the scan results; busy while its title is added or removed.
 class FVScanResultsTableViewCell : public TitleResultCell {

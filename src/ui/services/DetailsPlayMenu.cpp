@@ -1,4 +1,4 @@
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 
 #include "model/CollectionItem.h"
 #include "platform/foundation/Localization.h"

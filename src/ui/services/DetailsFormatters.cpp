@@ -1,6 +1,6 @@
-#include "details/DetailsFormatters.h"
+#include "ui/services/DetailsFormatters.h"
 
-#include "details/DetailsDataValues.h"
+#include "ui/services/DetailsDataValues.h"
 
 #include <QLocale>
 #include <memory>
