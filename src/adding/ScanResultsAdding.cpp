@@ -6,7 +6,7 @@
 #include "ui/services/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "adding/ResultMarks.h"
-#include "groups/AddToGroup.h"
+#include "groups/GroupChooserScreen.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "platform/foundation/DispatchQueue.h"

@@ -4,7 +4,7 @@
 
 #include "adding/AddingEditorSetup.h"
 #include "adding/TitleSearchRules.h"
-#include "groups/AddToGroup.h"
+#include "groups/GroupChooserScreen.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "personal/PersonalDataEditorViewController.h"

@@ -8,7 +8,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsTexts.h"
-#include "groups/AddToGroup.h"
+#include "groups/GroupChooserScreen.h"
 #include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "personal/PersonalDataEditorViewController.h"

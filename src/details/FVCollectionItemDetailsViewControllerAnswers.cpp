@@ -10,7 +10,7 @@
 #include "details/DetailsActionAnswers.h"
 #include "details/DetailsCollectionAdding.h"
 #include "account/LoginManager.h"
-#include "groups/AddToGroup.h"
+#include "groups/GroupChooserScreen.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "personal/PersonalDataEditorViewController.h"

@@ -1,4 +1,4 @@
-#include "groups/AddToGroup.h"
+#include "groups/GroupChooserScreen.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "groups/GroupsViewController.h"
