@@ -7,7 +7,6 @@
 #include "adding/CollectionActionsPresenter.h"
 #include "adding/ResultMarks.h"
 #include "groups/GroupChooserScreen.h"
-#include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -133,11 +132,13 @@ void ScanResultsViewController::addDiscItemsDidPress()
             self->closeViewController();
             break;
         case 1: {
-            GroupsViewController *groups = AddToGroup::makeChooser(self, items, [self](const CollectionItemList &grouped) {
-                if (self)
-                    self->addAndClose(grouped);
-            });
-            groups->setShowConfigureButton(false);
+            platform::ViewController *groups = AddToGroup::makeChooser(
+                self, items,
+                [self](const CollectionItemList &grouped) {
+                    if (self)
+                        self->addAndClose(grouped);
+                },
+                {}, false);
             if (self->navigationController())
                 self->navigationController()->pushViewController(groups, true);
             break;

@@ -9,8 +9,8 @@
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "database/VOVovazuduZeridav.h"
-#include "filters/FiltersController.h"
-#include "groups/GroupChooser.h"
+#include "filters/FiltersScreen.h"
+#include "groups/GroupChooserScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -153,9 +153,9 @@ void CollectionMenu::menuRowSelected(const QString &row)
         if (platform::Device::isPad())
             m_host.updateViewTypeIcon();
     } else if (row == Row::group) {
-        pushOntoMenu(new GroupChooser(closeWithoutAnimation));
+        pushOntoMenu(makeCollectionGroupPicker(closeWithoutAnimation));
     } else if (row == Row::filters) {
-        pushOntoMenu(new FiltersController(closeWithoutAnimation));
+        pushOntoMenu(makeFiltersScreen(closeWithoutAnimation));
     } else if (row == Row::sortByType) {
         showSortChooser(false);
     } else if (row == Row::sortDirection) {

@@ -8,7 +8,7 @@
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
-#include "groups/GroupChooser.h"
+#include "groups/GroupChooserScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
@@ -367,7 +367,7 @@ void CollectionNavigationBar::groupBarButtonDidPress(platform::BarButtonItem *se
 {
     m_host.dismissVisibleActionSheet();
     QPointer<platform::ViewController> self(&m_screen);
-    auto *chooser = new GroupChooser([self] {
+    platform::ViewController *chooser = makeCollectionGroupPicker([self] {
         if (self && self->presentedViewController())
             self->dismiss(true);
     });

@@ -9,7 +9,6 @@
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsTexts.h"
 #include "groups/GroupChooserScreen.h"
-#include "groups/GroupsViewController.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/Log.h"
@@ -87,7 +86,7 @@ void DetailsCollectionAdding::addItemToCollection()
         break;
     }
     case 1: {
-        GroupsViewController *groups = AddToGroup::makeChooser(
+        platform::ViewController *groups = AddToGroup::makeChooser(
             this, items,
             [guard](const CollectionItemList &grouped) {
                 if (guard)

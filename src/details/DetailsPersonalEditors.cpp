@@ -5,7 +5,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsTexts.h"
-#include "groups/GroupsViewController.h"
+#include "groups/GroupChooserScreen.h"
 #include "model/DiscItem.h"
 #include "personal/FVLentToViewController.h"
 #include "personal/ItemsEditor.h"
@@ -275,20 +275,19 @@ void DetailsPersonalEditors::changeGroup(const QRectF &rect)
     if (!item)
         return;
     m_host.removeCurrentSheets();
-    auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
-    groups->setChoosedServiceName(item->groupNameInternal());
-    groups->setIsPopoverStyle(Toolbox::isIPad());
-    groups->navigationItem()->setTitle(detailsText("Group"));
+    GroupChooserOptions options;
+    options.chosenServiceName = item->groupNameInternal();
+    options.popoverStyle = Toolbox::isIPad();
     QPointer<DetailsPersonalEditors> guard(this);
-    groups->setSelectionCallback([guard](const GroupsViewController::GroupModelPtr &group) {
-        if (!guard || !group)
+    platform::ViewController *groups = makeGroupChooser(options, [guard](const GroupChoice &group) {
+        if (!guard)
             return;
         const CollectionItemPtr item = guard->m_host.item();
         if (!item)
             return;
         CollectionItemList items{item};
         const QString old = item->groupNameInternal();
-        const QString chosen = group->serviceName();
+        const QString chosen = group.serviceName;
         item->setGroupNameInternal(chosen);
         if (auto *disc = dynamic_cast<DiscItem *>(item.get())) {
             if (disc->isBoxSet())
@@ -308,6 +307,7 @@ void DetailsPersonalEditors::changeGroup(const QRectF &rect)
         guard->uploadKeys({QStringLiteral("group_name_internal")}, items);
         guard->m_host.closeEditor();
     });
+    groups->navigationItem()->setTitle(detailsText("Group"));
     m_host.presentEditor(groups, rect, true, nullptr);
 }
 

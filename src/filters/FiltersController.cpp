@@ -1,4 +1,5 @@
 #include "filters/FiltersController.h"
+#include "filters/FiltersScreen.h"
 
 #include "collection/FilterModel.h"
 #include "database/VOVovazuduZeridav.h"
@@ -557,4 +558,9 @@ void FiltersController::moveRowAtIndexPath(platform::TableView *tableView, const
             if (table)
                 table->reloadData();
         });
+}
+
+platform::ViewController *makeFiltersScreen(std::function<void()> done)
+{
+    return new FiltersController(std::move(done));
 }

@@ -58,11 +58,13 @@ void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()
         ->show();
 }
 
-GroupsViewController *makeChooser(QObject *owner, const CollectionItemList &items,
-                                  std::function<void(const CollectionItemList &)> add, std::function<void()> picked)
+platform::ViewController *makeChooser(QObject *owner, const CollectionItemList &items,
+                                      std::function<void(const CollectionItemList &)> add, std::function<void()> picked,
+                                      bool showConfigureButton)
 {
     auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
     groups->setIsPopoverStyle(Toolbox::isIPad());
+    groups->setShowConfigureButton(showConfigureButton);
     groups->navigationItem()->setTitle(platform::localized(QStringLiteral("Add to Group")));
     const QPointer<QObject> guard(owner);
     groups->setSelectionCallback([guard, items, add, picked](const GroupsViewController::GroupModelPtr &group) {
@@ -83,3 +85,17 @@ GroupsViewController *makeChooser(QObject *owner, const CollectionItemList &item
 }
 
 } // namespace AddToGroup
+
+platform::ViewController *makeGroupChooser(const GroupChooserOptions &options,
+                                           std::function<void(const GroupChoice &)> chosen)
+{
+    auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
+    groups->setChoosedServiceName(options.chosenServiceName);
+    groups->setIsPopoverStyle(options.popoverStyle);
+    groups->setShowConfigureButton(options.showConfigureButton);
+    groups->setSelectionCallback([chosen = std::move(chosen)](const GroupsViewController::GroupModelPtr &group) {
+        if (group && chosen)
+            chosen(GroupChoice{group->serviceName(), group->nameLocalized()});
+    });
+    return groups;
+}

@@ -4,9 +4,33 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
-class GroupsViewController;
 class QObject;
+
+namespace platform {
+class ViewController;
+} // namespace platform
+
+// The groups list as a chooser, for the screens that let the user pick a title's group. A
+// chooser is made, not shown: the caller pushes or presents it.
+struct GroupChoice {
+    QString serviceName;
+    QString nameLocalized;
+};
+struct GroupChooserOptions {
+    std::optional<QString> chosenServiceName; // the group shown as the current one
+    bool popoverStyle = false;
+    bool showConfigureButton = true;
+};
+
+// `chosen` runs on each pick of a group.
+platform::ViewController *makeGroupChooser(const GroupChooserOptions &options,
+                                           std::function<void(const GroupChoice &)> chosen);
+
+// The collection's group picker: choosing a group sets the collection's grouping itself;
+// `done` only closes the picker.
+platform::ViewController *makeCollectionGroupPicker(std::function<void()> done);
 
 namespace AddToGroup {
 
@@ -18,7 +42,8 @@ void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()
 // The "Add to Group" chooser of adding titles. When the user picks a group while `owner` lives,
 // the titles get the defaults of new titles and the group, `add` receives them after the group
 // alert, and `picked` runs right after the pick (the alert may still be up).
-GroupsViewController *makeChooser(QObject *owner, const CollectionItemList &items,
-                                  std::function<void(const CollectionItemList &)> add, std::function<void()> picked = {});
+platform::ViewController *makeChooser(QObject *owner, const CollectionItemList &items,
+                                      std::function<void(const CollectionItemList &)> add,
+                                      std::function<void()> picked = {}, bool showConfigureButton = true);
 
 } // namespace AddToGroup
