@@ -5,7 +5,7 @@
 #include "adding/TitleSearchReporting.h"
 #include "adding/TitleSearchResults.h"
 #include "database/VOVovazuduZeridav.h"
-#include "personal/FVPersonalizationSettingsViewController.h"
+#include "personal/PersonalScreens.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
@@ -655,7 +655,7 @@ void SearchCollectionItemViewController::createDiscItemBarButtonItemDidPress()
 
 void SearchCollectionItemViewController::settingsBarButtonItemDidPress()
 {
-    auto *settings = new FVPersonalizationSettingsViewController;
+    platform::ViewController *settings = makePersonalizationSettingsScreen();
     settings->setTitle(localized("Prompt for Personalization"));
     if (platform::NavigationController *navigation = navigationController())
         navigation->pushViewController(settings, true);
