@@ -1,7 +1,7 @@
 #include "adding/CreateTitle.h"
 
 #include "adding/CreateTitleCell.h"
-#include "adding/CreateTitleCovers.h"
+#include "ui/services/CreateTitleCovers.h"
 #include "contribution/CreateTitleDocument.h"
 #include "adding/CreateTitleHeader.h"
 #include "adding/CreateTitleSend.h"

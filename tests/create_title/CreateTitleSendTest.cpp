@@ -1,6 +1,6 @@
 #include "sync/SyncFixture.h"
 
-#include "adding/CreateTitleCovers.h"
+#include "ui/services/CreateTitleCovers.h"
 #include "contribution/CreateTitleDocument.h"
 #include "adding/CreateTitleSend.h"
 #include "model/DiscItem.h"
