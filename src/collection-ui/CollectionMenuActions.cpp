@@ -7,8 +7,7 @@
 #include "collection-ui/CollectionNumbering.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/SerieItem.h"
-#include "personal/FVLentToViewController.h"
-#include "personal/ItemsEditor.h"
+#include "personal/PersonalScreens.h"
 #include "model/PersonalDataFieldType.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -130,7 +129,7 @@ void CollectionMenuActions::lentCheckedCollectionItems()
                 m_host.closeMenuAnimated(true);
                 return;
             }
-            m_host.pushOntoMenu(new FVLentToViewController([this, self, checked](const QVariantMap &fields) {
+            m_host.pushOntoMenu(makeLentToScreen([this, self, checked](const QVariantMap &fields) {
                 CollectionItemList lending = copiesWithoutSeries(checked);
                 for (const CollectionItemPtr &copy : lending)
                     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
@@ -154,7 +153,7 @@ void CollectionMenuActions::markWatchedCheckedCollectionItems()
                 return;
             const CollectionItemList checked = VOVovazuduZeridav::sharedManager().favourites().checkedItems();
             if (extended) {
-                m_host.pushOntoMenu(new ItemsEditor({}, std::nullopt, ItemsEditorMode::ItemsEditorModeWatchedEvents,
+                m_host.pushOntoMenu(makeItemsEditor({}, std::nullopt, ItemsEditorMode::ItemsEditorModeWatchedEvents,
                                                    [this, self, checked](const QVariantList &events) {
                                                        if (!events.isEmpty()) {
                                                            CollectionItemList marked = copiesWithoutSeries(checked);

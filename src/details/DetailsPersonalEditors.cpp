@@ -7,8 +7,7 @@
 #include "details/DetailsTexts.h"
 #include "groups/GroupChooserScreen.h"
 #include "model/DiscItem.h"
-#include "personal/FVLentToViewController.h"
-#include "personal/ItemsEditor.h"
+#include "personal/PersonalScreens.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
@@ -159,7 +158,7 @@ void DetailsPersonalEditors::askForLentReturn(platform::BarButtonItem *anchor, c
 void DetailsPersonalEditors::openLendScreen(const std::optional<platform::IndexPath> &row)
 {
     QPointer<DetailsPersonalEditors> guard(this);
-    auto *lend = new FVLentToViewController([guard](const QVariantMap &result) {
+    platform::ViewController *lend = makeLentToScreen([guard](const QVariantMap &result) {
         if (!guard)
             return;
         const CollectionItemPtr item = guard->m_host.item();
@@ -194,7 +193,7 @@ void DetailsPersonalEditors::changeWatchedEvents()
         const QVariantList stored = item->value(RecordService::watchedEventsKey).toList();
         if (extended) {
             guard->m_host.removeCurrentSheets();
-            auto *editor = new ItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
+            platform::ViewController *editor = makeItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
                                            [guard, stored](const QVariantList &edited) {
                                                if (!guard)
                                                    return;
@@ -453,7 +452,7 @@ void DetailsPersonalEditors::changeCategories(const QRectF &rect)
     m_host.removeCurrentSheets();
     const QVariantList stored = item->value(QStringLiteral("categories")).toList();
     QPointer<DetailsPersonalEditors> guard(this);
-    auto *editor = new ItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeCategories,
+    platform::ViewController *editor = makeItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeCategories,
                                    [guard, stored](const QVariantList &edited) {
                                        if (!guard)
                                            return;
