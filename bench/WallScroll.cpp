@@ -9,7 +9,7 @@
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/cells/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Device.h"

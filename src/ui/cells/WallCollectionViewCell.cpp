@@ -1,4 +1,4 @@
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/cells/WallCollectionViewCell.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"

@@ -1,4 +1,4 @@
-#include "collection-ui/FVWallHeaderView.h"
+#include "ui/cells/FVWallHeaderView.h"
 
 #include "platform/views/Label.h"
 #include "settings/UserDefaultsManager.h"
