@@ -33,6 +33,7 @@
 #include "ui/controls/AvatarImageView.h"
 #include "shell/RemoteScreens.h"
 #include "settings/ShellConfiguration.h"
+#include "statistics/StatisticViewController.h"
 #include "statistics/StatisticsMenu.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
