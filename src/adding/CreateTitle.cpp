@@ -1,4 +1,5 @@
 #include "adding/CreateTitle.h"
+#include "adding/AddingScreens.h"
 
 #include "adding/CreateTitleCell.h"
 #include "ui/services/CreateTitleCovers.h"
@@ -538,4 +539,13 @@ void CreateTitle::dataSent(const std::optional<platform::Error> &error)
 void CreateTitle::cancelPressed()
 {
     dismiss(true);
+}
+
+platform::ViewController *makeCreateTitleForm(const std::shared_ptr<DiscItem> &title, bool cancelButton,
+                                              bool dismissAfterDone)
+{
+    auto *form = new CreateTitle(title);
+    form->setCancelButton(cancelButton);
+    form->setDismissAfterDone(dismissAfterDone);
+    return form;
 }
