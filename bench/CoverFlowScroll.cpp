@@ -8,7 +8,7 @@
 
 #include "collection-ui/FVCoverFlowCell.h"
 #include "collection-ui/FVCoverFlowViewController.h"
-#include "collection-ui/FVCoverFlowViewFlowLayout.h"
+#include "ui/controls/FVCoverFlowViewFlowLayout.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"

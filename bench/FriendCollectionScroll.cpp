@@ -14,7 +14,7 @@
 #include "friends-ui/FriendsWallViewController.h"
 #include "friends/FriendsNetworkManager.h"
 #include "generator/CatalogueGenerator.h"
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/cells/WallCollectionViewCell.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Operation.h"

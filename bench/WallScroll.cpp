@@ -8,8 +8,8 @@
 #include "CoverScrollSupport.h"
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
-#include "collection-ui/FVWallViewFlowLayout.h"
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
+#include "ui/cells/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Device.h"

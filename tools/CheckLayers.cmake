@@ -2,7 +2,9 @@
 # written outside the catalogue's storage folder. The layers are the table in README.md's
 # "Layout" section, lowest first; a folder of src/ the table does not name belongs to the row
 # that says "every folder not named" (the screens), or to the top layer without such a row.
-# Sources directly in src/ (main.cpp) belong to the top layer.
+# Sources directly in src/ (main.cpp) belong to the top layer. A screen folder includes another
+# screen folder only through its ports: headers directly in that folder named *Screens.h or
+# *Screen.h, which open its screens and say what they need.
 # Run as: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -61,7 +63,7 @@ foreach(statement ${sql_statements})
   list(APPEND sql_patterns "\"([A-Za-z_]*\\()?${statement}" "\"([A-Za-z_]*\\()?${lower}")
 endforeach()
 
-# Upward includes still to be removed, one "source -> include" a line. The list only shrinks:
+# Upward includes and screen includes past a port still to be removed, one "source -> include" a line. The list only shrinks:
 # an include that is not on it fails, and an entry that no longer occurs is reported.
 set(known "")
 if(EXISTS ${SOURCE_DIR}/tools/layer-exceptions.txt)
@@ -88,12 +90,19 @@ foreach(source ${sources})
       continue()
     endif()
     layer_rank(${target} theirs)
+    set(fault "")
     if(theirs GREATER own)
+      set(fault "of a higher layer")
+    elseif(own EQUAL unnamed_rank AND theirs EQUAL unnamed_rank AND NOT folder STREQUAL ""
+           AND NOT target STREQUAL folder AND NOT included MATCHES "^[^/]+/[^/]+Screens?\\.h$")
+      set(fault "of screen folder ${target}, which is not its port (${target}/*Screens.h, *Screen.h)")
+    endif()
+    if(fault)
       if("${source} -> ${included}" IN_LIST known)
         list(APPEND seen "${source} -> ${included}")
         continue()
       endif()
-      string(APPEND faults "  ${source} includes \"${included}\" of a higher layer\n")
+      string(APPEND faults "  ${source} includes \"${included}\" ${fault}\n")
     endif()
   endforeach()
   if(NOT folder STREQUAL "database")

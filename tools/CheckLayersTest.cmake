@@ -1,7 +1,8 @@
 # Checks the layer check itself on small trees that use the real README's layer table: a clean
 # tree passes (SQL in src/database, UI texts that open with a statement's word, main.cpp using the
-# app); an upward include, an include of the screens from the core or of the app from a screen,
-# SQLite or SQL text outside src/database each fail and are named.
+# app, a screen folder opening another through its ports); an upward include, an include of the
+# screens from the core or of the app from a screen, a screen folder including another's header
+# that is not a port, SQLite or SQL text outside src/database each fail and are named.
 # Run as: cmake -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -P CheckLayersTest.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR OR NOT WORK_DIR)
@@ -16,7 +17,10 @@ function(make_tree name)
   file(WRITE ${tree}/src/model/Record.h "#pragma once\n#include \"platform/foundation/Log.h\"\n")
   file(WRITE ${tree}/src/ui/Theme.h "#pragma once\n#include \"model/Record.h\"\n")
   file(WRITE ${tree}/src/sync/Sync.cpp "#include \"model/Record.h\"\n")
+  file(WRITE ${tree}/src/groups/GroupsScreens.h "#pragma once\n")
+  file(WRITE ${tree}/src/groups/PickerScreen.h "#pragma once\n")
   file(WRITE ${tree}/src/details/Screen.cpp "#include \"ui/Theme.h\"\n#include \"sync/Sync.h\"\n"
+       "#include \"details/Screen.h\"\n#include \"groups/GroupsScreens.h\"\n#include \"groups/PickerScreen.h\"\n"
        "const char *titles[] = {\"Delete from Collection\", \"Select All\", \"Update\", \"Create Title\", \"SELECT\"};\n")
   file(WRITE ${tree}/src/database/Rows.cpp "const char *sql = \"SELECT ROWID, name FROM genres\";\n"
        "const char *more = \"select count() from persons\";\n")
@@ -61,6 +65,14 @@ make_tree(app)
 file(APPEND ${tree}/src/details/Screen.cpp "#include \"app/Delegate.h\"\n")
 expect_check(${tree} FALSE "src/details/Screen.cpp includes \"app/Delegate.h\"")
 
+# A screen folder's other headers, and port names that are not directly in the folder or only
+# start like one, stay closed to the other screen folders.
+foreach(header "groups/Chooser.h" "groups/ScreensLayout.h" "groups/parts/GroupsScreens.h")
+  make_tree(port)
+  file(APPEND ${tree}/src/details/Screen.cpp "#include \"${header}\"\n")
+  expect_check(${tree} FALSE "src/details/Screen.cpp includes \"${header}\" of screen folder groups")
+endforeach()
+
 foreach(statement
     "SELECT name, count() FROM persons"
     "select rowid from disc_items"
@@ -75,4 +87,4 @@ foreach(statement
 endforeach()
 
 file(REMOVE_RECURSE ${WORK_DIR})
-message(STATUS "The layer check catches upward includes, screens using the app, SQLite and SQL outside the catalogue")
+message(STATUS "The layer check catches upward includes, screens using the app or another's non-port header, SQLite and SQL outside the catalogue")

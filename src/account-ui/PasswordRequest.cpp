@@ -1,4 +1,5 @@
 #include "account-ui/PasswordRequest.h"
+#include "account-ui/AccountScreens.h"
 
 #include "account-ui/SettingsCell.h"
 #include "platform/foundation/Device.h"
@@ -100,4 +101,9 @@ void PasswordRequest::finish(const std::optional<QString> &password)
         callback(password);
     if (navigation)
         navigation->popViewController(true);
+}
+
+platform::ViewController *makePasswordRequest(std::function<void(const std::optional<QString> &password)> done)
+{
+    return new PasswordRequest(std::move(done));
 }

@@ -1,7 +1,7 @@
 #include "adding/AddingScreens.h"
 
 #include "adding/AddCollectionItemHelpViewController.h"
-#include "adding/AddingConfiguration.h"
+#include "settings/AddingConfiguration.h"
 #include "adding/CreateTitle.h"
 #include "adding/FVMultipleResultsSelectionViewController.h"
 #include "adding/ScanResultsViewController.h"

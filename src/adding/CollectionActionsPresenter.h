@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>

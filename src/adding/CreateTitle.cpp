@@ -1,12 +1,13 @@
 #include "adding/CreateTitle.h"
+#include "adding/AddingScreens.h"
 
 #include "adding/CreateTitleCell.h"
-#include "adding/CreateTitleCovers.h"
-#include "adding/CreateTitleDocument.h"
+#include "ui/services/CreateTitleCovers.h"
+#include "contribution/CreateTitleDocument.h"
 #include "adding/CreateTitleHeader.h"
 #include "adding/CreateTitleSend.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsFormatters.h"
+#include "ui/services/DetailsFormatters.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
@@ -538,4 +539,13 @@ void CreateTitle::dataSent(const std::optional<platform::Error> &error)
 void CreateTitle::cancelPressed()
 {
     dismiss(true);
+}
+
+platform::ViewController *makeCreateTitleForm(const std::shared_ptr<DiscItem> &title, bool cancelButton,
+                                              bool dismissAfterDone)
+{
+    auto *form = new CreateTitle(title);
+    form->setCancelButton(cancelButton);
+    form->setDismissAfterDone(dismissAfterDone);
+    return form;
 }

@@ -2,7 +2,7 @@
 // the thumbnails on the header's buttons.
 #include "adding/CreateTitle.h"
 
-#include "adding/CreateTitleCovers.h"
+#include "ui/services/CreateTitleCovers.h"
 #include "adding/CreateTitleHeader.h"
 #include "platform/devices/ImagePicker.h"
 #include "platform/foundation/Localization.h"

@@ -3,7 +3,7 @@
 #include "adding/CreateTitle.h"
 
 #include "database/VOVovazuduZeridav.h"
-#include "groups/GroupsViewController.h"
+#include "groups/GroupChooserScreen.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/views/NavigationController.h"
@@ -99,14 +99,14 @@ void CreateTitle::openEditorForTag(const QString &tag)
         return;
     }
     if (tag == QLatin1String("group")) {
-        auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
         const QString name = current.toMap().value(QStringLiteral("name")).toString();
-        groups->setChoosedServiceName(name.isEmpty() ? std::nullopt : std::optional<QString>(name));
-        groups->setSelectionCallback([self, tag](const GroupsViewController::GroupModelPtr &group) {
-            if (!self || !group)
+        GroupChooserOptions options;
+        options.chosenServiceName = name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        platform::ViewController *groups = makeGroupChooser(options, [self, tag](const GroupChoice &group) {
+            if (!self)
                 return;
             for (const QVariant &entry : VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false))
-                if (entry.toMap().value(QStringLiteral("name")).toString() == group->serviceName()) {
+                if (entry.toMap().value(QStringLiteral("name")).toString() == group.serviceName) {
                     self->storeValue(tag, entry.toMap());
                     return;
                 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 
 // The row of the title search results; a spinner stands in for the check button while its title is added.
 class FVAddCollectionItemTableViewCell : public TitleResultCell {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 
 // The row of a candidate among several titles found for one barcode.
 class FVMultipleResultsTableViewCell : public TitleResultCell {

@@ -3,11 +3,10 @@
 #include "adding/ScanResultsViewController.h"
 
 #include "adding/AddingEditorSetup.h"
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "adding/ResultMarks.h"
-#include "groups/AddToGroup.h"
-#include "groups/GroupsViewController.h"
+#include "groups/GroupChooserScreen.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -18,7 +17,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
@@ -133,11 +132,13 @@ void ScanResultsViewController::addDiscItemsDidPress()
             self->closeViewController();
             break;
         case 1: {
-            GroupsViewController *groups = AddToGroup::makeChooser(self, items, [self](const CollectionItemList &grouped) {
-                if (self)
-                    self->addAndClose(grouped);
-            });
-            groups->setShowConfigureButton(false);
+            platform::ViewController *groups = AddToGroup::makeChooser(
+                self, items,
+                [self](const CollectionItemList &grouped) {
+                    if (self)
+                        self->addAndClose(grouped);
+                },
+                {}, false);
             if (self->navigationController())
                 self->navigationController()->pushViewController(groups, true);
             break;

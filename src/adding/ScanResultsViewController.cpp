@@ -2,10 +2,10 @@
 // the add's reports are in ScanResultsAdding.cpp.
 #include "adding/ScanResultsViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
-#include "adding/FVScanResultsTableViewCell.h"
+#include "ui/services/CollectionActionsInteractor.h"
+#include "ui/cells/FVScanResultsTableViewCell.h"
 #include "adding/ResultMarks.h"
-#include "personal/FVPersonalizationSettingsViewController.h"
+#include "personal/PersonalScreens.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/BarButtonItem.h"
@@ -204,7 +204,7 @@ void ScanResultsViewController::settingsBarButtonItemDidPress()
 {
     if (!navigationController())
         return;
-    auto *settings = new FVPersonalizationSettingsViewController;
+    platform::ViewController *settings = makePersonalizationSettingsScreen();
     settings->setTitle(resultsText("Prompt for Personalization"));
     settings->navigationItem()->setTitle(settings->title());
     navigationController()->pushViewController(settings, true);

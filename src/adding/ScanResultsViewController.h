@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/CollectionActionsInteractorOutput.h"
+#include "ui/services/CollectionActionsInteractorOutput.h"
 #include "adding/TitleResultsViewController.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/NotificationCenter.h"

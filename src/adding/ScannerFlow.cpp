@@ -2,6 +2,7 @@
 
 #include "adding/FVMultipleResultsSelectionViewController.h"
 #include "adding/FVReportMissTitleViewController.h"
+#include "adding/ResultMarks.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -31,11 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString isInMultiscanListKey = QStringLiteral("isInMultiscanList");
-const QString isInDatabaseKey = QStringLiteral("isInDatabase");
-const QString sameImdbKey = QStringLiteral("isThereNonTVSeriesItemsWithSameImdb");
-const QString isCheckedKey = QStringLiteral("isChecked");
 
 bool containsServiceId(const CollectionItemList &items, const QString &serviceId)
 {
@@ -202,10 +198,10 @@ bool ScannerFlow::countsAsSeveral(bool force) const
 
 void ScannerFlow::markItem(const CollectionItemPtr &item, bool checked) const
 {
-    item->setUserInfoValue(containsServiceId(m_multiscanDiscItems, item->serviceId()), isInMultiscanListKey);
-    item->setUserInfoValue(item->isInDatabase(), isInDatabaseKey);
-    item->setUserInfoValue(item->isThereNonTVSeriesItemsWithSameImdb(), sameImdbKey);
-    item->setUserInfoValue(checked, isCheckedKey);
+    item->setUserInfoValue(containsServiceId(m_multiscanDiscItems, item->serviceId()), ResultMarks::isInMultiscanList);
+    item->setUserInfoValue(item->isInDatabase(), ResultMarks::isInDatabase);
+    item->setUserInfoValue(item->isThereNonTVSeriesItemsWithSameImdb(), ResultMarks::isSecondEdition);
+    item->setUserInfoValue(checked, ResultMarks::isChecked);
 }
 
 void ScannerFlow::markFoundItems(bool checked)
@@ -293,10 +289,10 @@ void ScannerFlow::takeCachedResults()
     m_shouldSaveScanResults = true;
     m_foundedDiscItems = UserDefaultsManager::sharedManager().cachedMultiscanResults();
     for (const CollectionItemPtr &item : std::as_const(m_foundedDiscItems)) {
-        item->setUserInfoValue(false, isInMultiscanListKey);
-        item->setUserInfoValue(item->isInDatabase(), isInDatabaseKey);
-        item->setUserInfoValue(item->isThereNonTVSeriesItemsWithSameImdb(), sameImdbKey);
-        item->setUserInfoValue(true, isCheckedKey);
+        item->setUserInfoValue(false, ResultMarks::isInMultiscanList);
+        item->setUserInfoValue(item->isInDatabase(), ResultMarks::isInDatabase);
+        item->setUserInfoValue(item->isThereNonTVSeriesItemsWithSameImdb(), ResultMarks::isSecondEdition);
+        item->setUserInfoValue(true, ResultMarks::isChecked);
     }
 }
 

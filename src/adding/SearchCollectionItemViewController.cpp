@@ -5,7 +5,7 @@
 #include "adding/TitleSearchReporting.h"
 #include "adding/TitleSearchResults.h"
 #include "database/VOVovazuduZeridav.h"
-#include "personal/FVPersonalizationSettingsViewController.h"
+#include "personal/PersonalScreens.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
@@ -18,7 +18,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
@@ -655,7 +655,7 @@ void SearchCollectionItemViewController::createDiscItemBarButtonItemDidPress()
 
 void SearchCollectionItemViewController::settingsBarButtonItemDidPress()
 {
-    auto *settings = new FVPersonalizationSettingsViewController;
+    platform::ViewController *settings = makePersonalizationSettingsScreen();
     settings->setTitle(localized("Prompt for Personalization"));
     if (platform::NavigationController *navigation = navigationController())
         navigation->pushViewController(settings, true);

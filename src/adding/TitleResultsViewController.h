@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 #include "model/CollectionItem.h"
 #include "platform/views/Image.h"
 #include "platform/views/TableViewDataSource.h"

@@ -4,8 +4,7 @@
 
 #include "adding/AddingEditorSetup.h"
 #include "adding/TitleSearchRules.h"
-#include "groups/AddToGroup.h"
-#include "groups/GroupsViewController.h"
+#include "groups/GroupChooserScreen.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -16,7 +15,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "service/APIRequest.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
@@ -28,6 +27,7 @@
 #include "ui/containers/Storyboard.h"
 
 #include <QPointer>
+#include <memory>
 
 using namespace TitleSearchRules;
 
@@ -164,25 +164,18 @@ void TitleSearchAdding::addWithPersonalizationType(const CollectionItemList &ite
         resetCheckedStateForAllCollectionItems();
         break;
     case 1: {
-        auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
-        groups->setIsPopoverStyle(Toolbox::isIPad());
-        groups->setShowConfigureButton(false);
-        groups->setTitle(localized("Add to Group"));
-        groups->navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
-            platform::Image::named(QStringLiteral("SettingsIcon")), platform::BarButtonItem::Style::Plain,
-            [this, guard](platform::BarButtonItem *) {
-                if (guard)
-                    m_host.showPersonalizationSettings();
-            },
-            groups));
-        QPointer<GroupsViewController> chooser(groups);
-        groups->setSelectionCallback([this, guard, chooser, items](const GroupsViewController::GroupModelPtr &group) {
-            if (!guard || !group)
+        GroupChooserOptions options;
+        options.popoverStyle = Toolbox::isIPad();
+        options.showConfigureButton = false;
+        // The pick closes the chooser only while it is the top screen; it is known once made.
+        auto chooser = std::make_shared<QPointer<platform::ViewController>>();
+        platform::ViewController *groups = makeGroupChooser(options, [this, guard, chooser, items](const GroupChoice &group) {
+            if (!guard)
                 return;
             if (platform::NavigationController *navigation = m_screen.navigationController())
-                if (chooser && navigation->topViewController() == chooser)
+                if (*chooser && navigation->topViewController() == *chooser)
                     navigation->popViewController(true);
-            const QString serviceName = group->serviceName();
+            const QString serviceName = group.serviceName;
             const auto add = [this, guard, items, serviceName] {
                 if (!guard)
                     return;
@@ -194,6 +187,15 @@ void TitleSearchAdding::addWithPersonalizationType(const CollectionItemList &ite
             };
             AddToGroup::showGroupsAlertIfNeededWithGroup(serviceName, add);
         });
+        *chooser = groups;
+        groups->setTitle(localized("Add to Group"));
+        groups->navigationItem()->setRightBarButtonItem(new platform::BarButtonItem(
+            platform::Image::named(QStringLiteral("SettingsIcon")), platform::BarButtonItem::Style::Plain,
+            [this, guard](platform::BarButtonItem *) {
+                if (guard)
+                    m_host.showPersonalizationSettings();
+            },
+            groups));
         if (navigation)
             navigation->pushViewController(groups, true);
         break;

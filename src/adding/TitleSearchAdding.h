@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -2,7 +2,7 @@
 // browser, the report forms and the help page.
 #include "adding/TitleSearchReporting.h"
 
-#include "adding/AddingConfiguration.h"
+#include "settings/AddingConfiguration.h"
 #include "adding/FVReportMissMovieViewController.h"
 #include "adding/FVReportMissTitleViewController.h"
 #include "adding/FVReportMissTvSeriesViewController.h"

@@ -3,8 +3,8 @@
 #include "adding/TitleSearchResults.h"
 
 #include "adding/FVAddCollectionItemTableViewCell.h"
-#include "adding/TitleResultCell.h"
 #include "details/DetailsScreen.h"
+#include "ui/cells/TitleResultCell.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"

@@ -12,7 +12,7 @@
 #include "database/DatabaseFolderCopy.h"
 #include "database/Updater.h"
 #include "database/VOVovazuduZeridav.h"
-#include "groups/AddToGroup.h"
+#include "groups/GroupChooserScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "artwork-ui/PostersSelectionTableViewCell.h"
 
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"

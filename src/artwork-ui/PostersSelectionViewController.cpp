@@ -6,7 +6,7 @@
 #include "artwork-ui/LanguageFilterDropdownMenuModel.h"
 #include "artwork-ui/PosterPreviewViewController.h"
 #include "artwork-ui/PosterSelectionRules.h"
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "personal/RatingViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"

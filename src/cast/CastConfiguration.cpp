@@ -2,6 +2,7 @@
 
 #include "platform/foundation/BundleInfo.h"
 #include "platform/foundation/PropertyList.h"
+#include "settings/ShellConfiguration.h"
 
 #include <QByteArray>
 #include <QHostAddress>

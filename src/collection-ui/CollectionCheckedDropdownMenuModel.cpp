@@ -1,6 +1,6 @@
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
 
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Localization.h"

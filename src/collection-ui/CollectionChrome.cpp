@@ -6,7 +6,7 @@
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/DeviceOrientation.h"

@@ -3,21 +3,21 @@
 #include "collection-ui/CollectionMenu.h"
 
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "database/VOVovazuduZeridav.h"
-#include "filters/FiltersController.h"
-#include "groups/GroupChooser.h"
+#include "filters/FiltersScreen.h"
+#include "groups/GroupChooserScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/ViewController.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
@@ -154,9 +154,9 @@ void CollectionMenu::menuRowSelected(const QString &row)
         if (platform::Device::isPad())
             m_host.updateViewTypeIcon();
     } else if (row == Row::group) {
-        pushOntoMenu(new GroupChooser(closeWithoutAnimation));
+        pushOntoMenu(makeCollectionGroupPicker(closeWithoutAnimation));
     } else if (row == Row::filters) {
-        pushOntoMenu(new FiltersController(closeWithoutAnimation));
+        pushOntoMenu(makeFiltersScreen(closeWithoutAnimation));
     } else if (row == Row::sortByType) {
         showSortChooser(false);
     } else if (row == Row::sortDirection) {

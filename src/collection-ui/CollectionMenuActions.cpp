@@ -3,13 +3,12 @@
 #include "collection-ui/CollectionMenuActions.h"
 
 #include "account/LoginManager.h"
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionNumbering.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/SerieItem.h"
-#include "personal/FVLentToViewController.h"
-#include "personal/ItemsEditor.h"
-#include "personal/PersonalDataFieldType.h"
+#include "personal/PersonalScreens.h"
+#include "model/PersonalDataFieldType.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -19,7 +18,7 @@
 #include "service/RecordService.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
@@ -130,7 +129,7 @@ void CollectionMenuActions::lentCheckedCollectionItems()
                 m_host.closeMenuAnimated(true);
                 return;
             }
-            m_host.pushOntoMenu(new FVLentToViewController([this, self, checked](const QVariantMap &fields) {
+            m_host.pushOntoMenu(makeLentToScreen([this, self, checked](const QVariantMap &fields) {
                 CollectionItemList lending = copiesWithoutSeries(checked);
                 for (const CollectionItemPtr &copy : lending)
                     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
@@ -154,7 +153,7 @@ void CollectionMenuActions::markWatchedCheckedCollectionItems()
                 return;
             const CollectionItemList checked = VOVovazuduZeridav::sharedManager().favourites().checkedItems();
             if (extended) {
-                m_host.pushOntoMenu(new ItemsEditor({}, std::nullopt, ItemsEditorMode::ItemsEditorModeWatchedEvents,
+                m_host.pushOntoMenu(makeItemsEditor({}, std::nullopt, ItemsEditorMode::ItemsEditorModeWatchedEvents,
                                                    [this, self, checked](const QVariantList &events) {
                                                        if (!events.isEmpty()) {
                                                            CollectionItemList marked = copiesWithoutSeries(checked);

@@ -2,13 +2,13 @@
 // rebuilds, and the index strip at the right edge.
 #include "collection-ui/CollectionNavigationBar.h"
 
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
-#include "groups/GroupChooser.h"
+#include "groups/GroupChooserScreen.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/OperationQueue.h"
@@ -368,7 +368,7 @@ void CollectionNavigationBar::groupBarButtonDidPress(platform::BarButtonItem *se
 {
     m_host.dismissVisibleActionSheet();
     QPointer<platform::ViewController> self(&m_screen);
-    auto *chooser = new GroupChooser([self] {
+    platform::ViewController *chooser = makeCollectionGroupPicker([self] {
         if (self && self->presentedViewController())
             self->dismiss(true);
     });

@@ -3,7 +3,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/View.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "ui/containers/FVActionSheetViewController.h"
 
 FVBaseCollectionItemsListTableViewController::FVBaseCollectionItemsListTableViewController(QObject *parent)

@@ -1,7 +1,7 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 
 #include "collection-ui/FVCoverFlowViewController.h"
-#include "collection-ui/FVCoverFlowViewFlowLayout.h"
+#include "ui/controls/FVCoverFlowViewFlowLayout.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsScreen.h"

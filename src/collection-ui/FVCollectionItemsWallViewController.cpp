@@ -1,8 +1,8 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
-#include "collection-ui/FVWallHeaderView.h"
-#include "collection-ui/FVWallViewFlowLayout.h"
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/cells/FVWallHeaderView.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
+#include "ui/cells/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CoverImageType.h"
 #include "platform/foundation/Device.h"

@@ -2,15 +2,15 @@
 // applying each setting the user changes there.
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
-#include "collection-ui/FVWallViewFlowLayout.h"
-#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
+#include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/SpringOffsetAnimation.h"
 #include "platform/views/View.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/services/ViewHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "collection-ui/FVCollectionViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/CollectionMenu.h"
@@ -10,7 +10,7 @@
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
-#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/CollectionList.h"
 #include "details/DetailsScreen.h"
 #include "platform/foundation/Device.h"

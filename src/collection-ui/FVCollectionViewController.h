@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adding/CollectionActionsInteractorOutput.h"
+#include "ui/services/CollectionActionsInteractorOutput.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/containers/FVActionSheetViewController.h"

@@ -2,7 +2,7 @@
 // observer and the screen's analytics event.
 #include "collection-ui/FVCollectionViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "service/NotificationToken.h"

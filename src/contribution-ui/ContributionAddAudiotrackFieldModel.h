@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsTableViewCell.h"
+#include "ui/cells/DetailsTableViewCell.h"
 
 #include <QString>
 #include <memory>

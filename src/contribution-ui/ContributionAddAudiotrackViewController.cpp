@@ -4,7 +4,7 @@
 #include "contribution-ui/ContributionStoryboard.h"
 #include "contribution/model/ContributionLookups.h"
 #include "contribution/model/ContributionRowModel.h"
-#include "details/DetailsCellOptions.h"
+#include "ui/cells/DetailsCellOptions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/IndexPath.h"

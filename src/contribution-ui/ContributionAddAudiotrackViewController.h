@@ -3,7 +3,7 @@
 #include "contribution-ui/ContributionAddAudiotrackFieldModel.h"
 #include "contribution-ui/ContributionAudiotrackModel.h"
 #include "contribution-ui/ContributionChooserViewController.h"
-#include "details/WeakDelegate.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "platform/views/StoryboardSegue.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"

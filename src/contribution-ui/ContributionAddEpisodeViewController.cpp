@@ -4,7 +4,7 @@
 #include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "database/ResourceLookups.h"
-#include "details/DetailsTableViewCell.h"
+#include "ui/cells/DetailsTableViewCell.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsTableViewCell.h"
+#include "ui/cells/DetailsTableViewCell.h"
 #include "model/CollectionItem.h"
 #include "model/GeneralDataFieldType.h"
 #include "platform/views/TextField.h"

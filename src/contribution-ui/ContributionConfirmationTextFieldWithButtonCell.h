@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsTableViewCell.h"
+#include "ui/cells/DetailsTableViewCell.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"

@@ -1,6 +1,6 @@
 #include "contribution-ui/ContributionConfirmationViewController.h"
 
-#include "adding/AddingConfiguration.h"
+#include "settings/AddingConfiguration.h"
 #include "contribution-ui/BaseContributionViewController.h"
 #include "contribution-ui/ContributionHelpViewController.h"
 #include "contribution-ui/ContributionScreenParts.h"
@@ -21,7 +21,7 @@
 #include "platform/views/View.h"
 #include "settings/StringCustoms.h"
 #include "settings/UserDefaultsManager.h"
-#include "shell/ShellConfiguration.h"
+#include "settings/ShellConfiguration.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"

@@ -1,6 +1,6 @@
 #include "contribution-ui/ContributionCoversViewController.h"
 
-#include "adding/CreateTitleCovers.h"
+#include "ui/services/CreateTitleCovers.h"
 #include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "platform/devices/ImagePicker.h"

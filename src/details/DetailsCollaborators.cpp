@@ -1,9 +1,10 @@
 #include "details/DetailsCollaborators.h"
 
-#include "adding/CreateTitle.h"
 #include "artwork-ui/FVBackdropViewController.h"
+#include "adding/AddingScreens.h"
+#include "model/DiscItem.h"
 #include "service/APIRequest.h"
-#include "shell/ShellConfiguration.h"
+#include "settings/ShellConfiguration.h"
 #include "ui/services/FVExternalLaunchManager.h"
 
 namespace {
@@ -15,10 +16,7 @@ DetailsCollaborators defaults()
     collaborators.openExternalURL = [](const QUrl &url) { return FVExternalLaunchManager::openURL(url); };
     collaborators.internetConnectionAvailable = [] { return APIRequest::internetConnectionAvailable(); };
     collaborators.titleForm = [](const CollectionItemPtr &item, bool cancelButton, bool dismissAfterDone) -> platform::ViewController * {
-        auto *form = new CreateTitle(std::dynamic_pointer_cast<DiscItem>(item));
-        form->setCancelButton(cancelButton);
-        form->setDismissAfterDone(dismissAfterDone);
-        return form;
+        return makeCreateTitleForm(std::dynamic_pointer_cast<DiscItem>(item), cancelButton, dismissAfterDone);
     };
     collaborators.backdropViewer = [](const QImage &backdrop, bool customTransition) -> platform::ViewController * {
         auto *viewer = new FVBackdropViewController(backdrop);

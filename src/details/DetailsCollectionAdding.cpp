@@ -4,12 +4,11 @@
 
 #include "account/LoginManager.h"
 #include "adding/AddingEditorSetup.h"
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsTexts.h"
-#include "groups/AddToGroup.h"
-#include "groups/GroupsViewController.h"
+#include "groups/GroupChooserScreen.h"
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/Log.h"
@@ -87,7 +86,7 @@ void DetailsCollectionAdding::addItemToCollection()
         break;
     }
     case 1: {
-        GroupsViewController *groups = AddToGroup::makeChooser(
+        platform::ViewController *groups = AddToGroup::makeChooser(
             this, items,
             [guard](const CollectionItemList &grouped) {
                 if (guard)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "details/DetailsCellDelegates.h"
-#include "details/DetailsCellOptions.h"
+#include "ui/cells/DetailsCellDelegates.h"
+#include "ui/cells/DetailsCellOptions.h"
 #include "details/DetailsSection.h"
 #include "model/CollectionItem.h"
 #include "platform/views/CollectionViewDataSource.h"

@@ -1,7 +1,7 @@
 #include "details/DetailsCollectionViewRatingCell.h"
 
 #include "model/DetailsRow.h"
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 

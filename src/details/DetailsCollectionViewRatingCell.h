@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsCollectionViewCell.h"
+#include "ui/cells/DetailsCollectionViewCell.h"
 
 class RatingView;
 

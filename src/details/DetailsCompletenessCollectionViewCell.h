@@ -1,8 +1,8 @@
 #pragma once
 
-#include "details/DetailsCellDelegates.h"
-#include "details/DetailsCompletenessParts.h"
-#include "details/WeakDelegate.h"
+#include "ui/cells/DetailsCellDelegates.h"
+#include "ui/cells/DetailsCompletenessParts.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "ui/cells/BaseCollectionViewCell.h"
 
 class DetailsCollectionViewCellConfigurator;

@@ -1,7 +1,7 @@
 #include "details/DetailsContentConfigurator.h"
 
 #include "database/Updater.h"
-#include "details/DetailsDataValues.h"
+#include "ui/services/DetailsDataValues.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/SettingsStore.h"
 

@@ -1,6 +1,6 @@
 #include "details/DetailsContentProvider.h"
 
-#include "details/DetailsDataValues.h"
+#include "ui/services/DetailsDataValues.h"
 #include "details/DetailsFieldRows.h"
 #include "details/DiscDetailsRows.h"
 #include "details/GeneralDetailsRows.h"

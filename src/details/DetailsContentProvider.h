@@ -4,7 +4,7 @@
 #include "details/DetailsSection.h"
 #include "details/SectionsGeneratorResult.h"
 #include "model/GeneralDataFieldType.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 #include "platform/views/IndexPath.h"
 
 #include <QList>

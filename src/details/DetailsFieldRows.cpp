@@ -1,6 +1,6 @@
 #include "details/DetailsFieldRows.h"
 
-#include "details/DetailsDataValues.h"
+#include "ui/services/DetailsDataValues.h"
 #include "details/DiscDetailsRows.h"
 #include "details/SerieDetailsRows.h"
 #include "model/CollectionItem.h"

@@ -3,8 +3,8 @@
 
 #include "details/DetailsFieldsEditMode.h"
 
-#include "details/DetailsCollectionViewCell.h"
-#include "details/DetailsCollectionViewDiscsCell.h"
+#include "ui/cells/DetailsCollectionViewCell.h"
+#include "ui/cells/DetailsCollectionViewDiscsCell.h"
 #include "details/DetailsCollectionViewRatingCell.h"
 #include "details/DetailsContentProvider.h"
 #include "platform/foundation/Collation.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "details/DetailsSectionsViewController.h"
-#include "details/DetailsCellDelegates.h"
+#include "ui/cells/DetailsCellDelegates.h"
 #include "details/DetailsSection.h"
 #include "platform/views/IndexPath.h"
 

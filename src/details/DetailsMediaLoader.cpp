@@ -5,7 +5,7 @@
 
 #include "collection/BoxedCoverImage.h"
 #include "details/DetailsBackgroundWork.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "friends/FriendUser.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "details/DetailsCellDelegates.h"
-#include "details/WeakDelegate.h"
+#include "ui/cells/DetailsCellDelegates.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "ui/cells/BaseCollectionViewCell.h"
 
 namespace platform {

@@ -5,10 +5,9 @@
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsTexts.h"
-#include "groups/GroupsViewController.h"
+#include "groups/GroupChooserScreen.h"
 #include "model/DiscItem.h"
-#include "personal/FVLentToViewController.h"
-#include "personal/ItemsEditor.h"
+#include "personal/PersonalScreens.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
@@ -19,7 +18,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/ViewController.h"
 #include "service/RecordService.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/Toolbox.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
@@ -159,7 +158,7 @@ void DetailsPersonalEditors::askForLentReturn(platform::BarButtonItem *anchor, c
 void DetailsPersonalEditors::openLendScreen(const std::optional<platform::IndexPath> &row)
 {
     QPointer<DetailsPersonalEditors> guard(this);
-    auto *lend = new FVLentToViewController([guard](const QVariantMap &result) {
+    platform::ViewController *lend = makeLentToScreen([guard](const QVariantMap &result) {
         if (!guard)
             return;
         const CollectionItemPtr item = guard->m_host.item();
@@ -194,7 +193,7 @@ void DetailsPersonalEditors::changeWatchedEvents()
         const QVariantList stored = item->value(RecordService::watchedEventsKey).toList();
         if (extended) {
             guard->m_host.removeCurrentSheets();
-            auto *editor = new ItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
+            platform::ViewController *editor = makeItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
                                            [guard, stored](const QVariantList &edited) {
                                                if (!guard)
                                                    return;
@@ -275,20 +274,19 @@ void DetailsPersonalEditors::changeGroup(const QRectF &rect)
     if (!item)
         return;
     m_host.removeCurrentSheets();
-    auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
-    groups->setChoosedServiceName(item->groupNameInternal());
-    groups->setIsPopoverStyle(Toolbox::isIPad());
-    groups->navigationItem()->setTitle(detailsText("Group"));
+    GroupChooserOptions options;
+    options.chosenServiceName = item->groupNameInternal();
+    options.popoverStyle = Toolbox::isIPad();
     QPointer<DetailsPersonalEditors> guard(this);
-    groups->setSelectionCallback([guard](const GroupsViewController::GroupModelPtr &group) {
-        if (!guard || !group)
+    platform::ViewController *groups = makeGroupChooser(options, [guard](const GroupChoice &group) {
+        if (!guard)
             return;
         const CollectionItemPtr item = guard->m_host.item();
         if (!item)
             return;
         CollectionItemList items{item};
         const QString old = item->groupNameInternal();
-        const QString chosen = group->serviceName();
+        const QString chosen = group.serviceName;
         item->setGroupNameInternal(chosen);
         if (auto *disc = dynamic_cast<DiscItem *>(item.get())) {
             if (disc->isBoxSet())
@@ -308,6 +306,7 @@ void DetailsPersonalEditors::changeGroup(const QRectF &rect)
         guard->uploadKeys({QStringLiteral("group_name_internal")}, items);
         guard->m_host.closeEditor();
     });
+    groups->navigationItem()->setTitle(detailsText("Group"));
     m_host.presentEditor(groups, rect, true, nullptr);
 }
 
@@ -453,7 +452,7 @@ void DetailsPersonalEditors::changeCategories(const QRectF &rect)
     m_host.removeCurrentSheets();
     const QVariantList stored = item->value(QStringLiteral("categories")).toList();
     QPointer<DetailsPersonalEditors> guard(this);
-    auto *editor = new ItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeCategories,
+    platform::ViewController *editor = makeItemsEditor(stored, item->serviceId(), ItemsEditorMode::ItemsEditorModeCategories,
                                    [guard, stored](const QVariantList &edited) {
                                        if (!guard)
                                            return;

@@ -20,7 +20,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "players-ui/TrailerPlayers.h"

@@ -1,6 +1,6 @@
 #include "details/DetailsSectionType.h"
 
-#include "details/DetailsDataValues.h"
+#include "ui/services/DetailsDataValues.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Localization.h"
 

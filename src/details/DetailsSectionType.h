@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/GeneralDataFieldType.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 #include "platform/foundation/Error.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "details/DetailsContentProvider.h"
-#include "details/WeakDelegate.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "model/CollectionItem.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"

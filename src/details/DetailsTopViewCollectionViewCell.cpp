@@ -1,6 +1,6 @@
 #include "details/DetailsTopViewCollectionViewCell.h"
 
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/AttributedString.h"

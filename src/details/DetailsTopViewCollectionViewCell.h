@@ -1,8 +1,8 @@
 #pragma once
 
-#include "details/DetailsCellDelegates.h"
+#include "ui/cells/DetailsCellDelegates.h"
 #include "details/DetailsTopViewModel.h"
-#include "details/WeakDelegate.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "platform/views/LayoutConstant.h"
 #include "ui/cells/BaseCollectionViewCell.h"
 

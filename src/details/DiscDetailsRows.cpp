@@ -1,7 +1,7 @@
 #include "details/DiscDetailsRows.h"
 
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsDataValues.h"
+#include "ui/services/DetailsDataValues.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"

@@ -5,7 +5,7 @@
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsCollectionAdding.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
-#include "details/DetailsDescriptionCollectionViewCell.h"
+#include "ui/cells/DetailsDescriptionCollectionViewCell.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsOpeners.h"

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "details/DetailsCollectionContent.h"
+#include "ui/cells/DetailsCellDelegates.h"
+#include "ui/cells/DetailsCellOptions.h"
 #include "details/DetailsContentProvider.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "details/DetailsScreenKinds.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"

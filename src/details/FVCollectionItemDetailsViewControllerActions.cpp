@@ -30,7 +30,7 @@
 #include "platform/views/View.h"
 #include "homeserver/DownloadsManager.h"
 #include "service/User.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "ui/containers/CustomAlertController.h"

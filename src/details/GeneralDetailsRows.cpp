@@ -1,8 +1,8 @@
 #include "details/GeneralDetailsRows.h"
 
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsDataValues.h"
-#include "details/DetailsFormatters.h"
+#include "ui/services/DetailsDataValues.h"
+#include "ui/services/DetailsFormatters.h"
 #include "model/CollectionItem.h"
 #include "model/CompletenessInfo.h"
 #include "platform/foundation/SettingsStore.h"

@@ -1,9 +1,9 @@
 #include "details/PersonalDetailsRows.h"
 
-#include "details/DetailsDataValues.h"
-#include "details/DetailsFormatters.h"
+#include "ui/services/DetailsDataValues.h"
+#include "ui/services/DetailsFormatters.h"
 #include "model/CollectionItem.h"
-#include "personal/PersonalFieldValues.h"
+#include "model/PersonalFieldValues.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/UserDefaultsManager.h"
 

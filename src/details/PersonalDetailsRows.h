@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DetailsRow.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 
 #include <QString>
 

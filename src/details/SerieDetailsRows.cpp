@@ -1,6 +1,6 @@
 #include "details/SerieDetailsRows.h"
 
-#include "details/DetailsDataValues.h"
+#include "ui/services/DetailsDataValues.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
 #include "settings/DateCustoms.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "details/WeakDelegate.h"
 #include "episodes-ui/EpisodeDetailsScreen.h"
 #include "episodes-ui/EpisodeDetailsTopView.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/IndexPath.h"

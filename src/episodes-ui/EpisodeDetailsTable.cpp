@@ -1,8 +1,8 @@
 #include "episodes-ui/EpisodeDetailsTable.h"
 
-#include "details/FVMovieDetailsTableViewCell.h"
 #include "episodes-ui/EpisodeDetails.h"
 #include "episodes-ui/EpisodeDetailsActions.h"
+#include "ui/cells/FVMovieDetailsTableViewCell.h"
 #include "model/CompletenessInfo.h"
 #include "model/EpisodeDetailsContent.h"
 #include "platform/foundation/Localization.h"

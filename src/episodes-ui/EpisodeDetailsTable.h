@@ -1,7 +1,7 @@
 #pragma once
 
-#include "details/DetailsCellDelegates.h"
-#include "details/DetailsCompletenessTableViewCell.h"
+#include "ui/cells/DetailsCellDelegates.h"
+#include "ui/cells/DetailsCompletenessTableViewCell.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"

@@ -1,7 +1,7 @@
 #include "episodes-ui/EpisodeDetailsTopView.h"
 
 #include "model/EpisodeItem.h"
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/ActivityIndicator.h"

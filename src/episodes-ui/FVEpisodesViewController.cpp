@@ -2,12 +2,12 @@
 // the add interactor's reports are in FVEpisodesViewControllerActions.cpp.
 #include "episodes-ui/FVEpisodesViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
 #include "contribution-ui/ContributionAddEpisodeViewControllerOptions.h"
 #include "episodes-ui/EpisodeIcons.h"
 #include "episodes-ui/EpisodesChangeCheck.h"
 #include "episodes-ui/EpisodesControllerCell.h"
 #include "episodes-ui/EpisodesSynchroniser.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "adding/CollectionActionsInteractorOutput.h"
 #include "episodes-ui/EpisodeDetailsScreen.h"
 #include "episodes-ui/EpisodesTableContent.h"
+#include "ui/services/CollectionActionsInteractorOutput.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Label.h"

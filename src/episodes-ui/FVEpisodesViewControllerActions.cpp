@@ -2,8 +2,8 @@
 // add interactor, and marking episodes watched through per-episode uploads of the synchroniser.
 #include "episodes-ui/FVEpisodesViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
 #include "episodes-ui/EpisodesSynchroniser.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
 #include "personal/ItemsEditor.h"
@@ -14,7 +14,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
 #include "service/RecordService.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "ui/containers/CustomAlertController.h"

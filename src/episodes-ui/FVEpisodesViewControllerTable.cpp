@@ -2,10 +2,10 @@
 // synchroniser's reports redraw.
 #include "episodes-ui/FVEpisodesViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
 #include "episodes-ui/EpisodeIcons.h"
 #include "episodes-ui/EpisodesControllerCell.h"
 #include "episodes-ui/EpisodesSynchroniser.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "model/EpisodeItem.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"

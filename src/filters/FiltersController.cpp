@@ -1,11 +1,12 @@
 #include "filters/FiltersController.h"
+#include "filters/FiltersScreen.h"
 
 #include "collection/FilterModel.h"
 #include "database/VOVovazuduZeridav.h"
 #include "filters/FiltersChooser.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
@@ -557,4 +558,9 @@ void FiltersController::moveRowAtIndexPath(platform::TableView *tableView, const
             if (table)
                 table->reloadData();
         });
+}
+
+platform::ViewController *makeFiltersScreen(std::function<void()> done)
+{
+    return new FiltersController(std::move(done));
 }

@@ -7,7 +7,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "shell/AvatarImageView.h"
+#include "ui/controls/AvatarImageView.h"
 
 FriendsAddFriendTableViewCell::FriendsAddFriendTableViewCell(const QString &reuseIdentifier)
     : FVBaseTableViewCell(CellStyle::Default, reuseIdentifier)

@@ -6,7 +6,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/SwipeCellController.h"
 #include "platform/views/View.h"
-#include "shell/AvatarImageView.h"
+#include "ui/controls/AvatarImageView.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 

@@ -5,7 +5,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "platform/views/SegmentedControl.h"
-#include "shell/AvatarImageView.h"
+#include "ui/controls/AvatarImageView.h"
 
 FriendsBlackListTableViewCell::FriendsBlackListTableViewCell(const QString &reuseIdentifier)
     : FVBaseTableViewCell(CellStyle::Default, reuseIdentifier)

@@ -1,6 +1,6 @@
 #include "friends-ui/FriendsCollectionDropdownMenuModel.h"
 
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "settings/UserDefaultsManager.h"

@@ -4,7 +4,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 #include "service/User.h"
-#include "shell/AvatarImageView.h"
+#include "ui/controls/AvatarImageView.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"

@@ -1,8 +1,8 @@
 #include "friends-ui/FriendsWallViewController.h"
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
-#include "collection-ui/FVWallHeaderView.h"
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/cells/FVWallHeaderView.h"
+#include "ui/cells/WallCollectionViewCell.h"
 #include "friends-ui/FriendsWallViewFlowLayout.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/CollectionViewFlowLayout.h"

@@ -1,6 +1,6 @@
 #include "friends-ui/FriendsWallViewFlowLayout.h"
 
-#include "collection-ui/FVWallViewFlowLayout.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/CollectionView.h"
 #include "settings/UserDefaultsManager.h"

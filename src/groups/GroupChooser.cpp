@@ -1,4 +1,5 @@
 #include "groups/GroupChooser.h"
+#include "groups/GroupChooserScreen.h"
 
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Localization.h"
@@ -187,4 +188,9 @@ void GroupChooser::groupsViewControllerDidFinishEditGroups(GroupsViewController 
 {
     if (platform::NavigationController *navigation = navigationController())
         navigation->popViewController(true);
+}
+
+platform::ViewController *makeCollectionGroupPicker(std::function<void()> done)
+{
+    return new GroupChooser(std::move(done));
 }

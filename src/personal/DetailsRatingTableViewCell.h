@@ -1,7 +1,7 @@
 #pragma once
 
 #include "personal/PersonalDataEditorFieldModelsContainer.h"
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "platform/views/Label.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 

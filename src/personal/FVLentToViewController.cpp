@@ -1,4 +1,5 @@
 #include "personal/FVLentToViewController.h"
+#include "personal/PersonalScreens.h"
 
 #include "personal/PersonalNameField.h"
 #include "platform/foundation/Localization.h"
@@ -135,4 +136,9 @@ void FVLentToViewController::lentPressed()
         return;
     if (m_callback)
         m_callback({{QStringLiteral("_lent_to"), m_name}, {QStringLiteral("_lent_due"), m_dueDate.toMSecsSinceEpoch() / 1000.0}});
+}
+
+platform::ViewController *makeLentToScreen(std::function<void(const QVariantMap &fields)> done)
+{
+    return new FVLentToViewController(std::move(done));
 }

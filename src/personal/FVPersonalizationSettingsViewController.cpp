@@ -1,4 +1,5 @@
 #include "personal/FVPersonalizationSettingsViewController.h"
+#include "personal/PersonalScreens.h"
 
 #include "platform/foundation/Localization.h"
 #include "platform/views/Label.h"
@@ -218,4 +219,9 @@ void FVPersonalizationSettingsViewController::personalDataEditorViewControllerDi
 {
     if (platform::NavigationController *navigation = navigationController())
         navigation->popViewController(true);
+}
+
+platform::ViewController *makePersonalizationSettingsScreen()
+{
+    return new FVPersonalizationSettingsViewController;
 }

@@ -296,3 +296,9 @@ void ItemsEditor::savePressed()
     if (m_callback)
         m_callback(m_items);
 }
+
+platform::ViewController *makeItemsEditor(const QVariantList &items, const std::optional<QString> &titleId,
+                                          ItemsEditorMode mode, std::function<void(const QVariantList &items)> done)
+{
+    return new ItemsEditor(items, titleId, mode, std::move(done));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "personal/PersonalDateFormatter.h"
+#include "personal/PersonalScreens.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseTableViewController.h"
@@ -13,7 +14,6 @@
 
 class ItemEditorWatchedTableViewCell;
 
-enum class ItemsEditorMode { ItemsEditorModeCategories = 0, ItemsEditorModeWatchedEvents = 1 };
 
 // Edits one list of a title's personal data in a table that is always editing: its watched
 // events ({"date", "name", optional "how" and "notes"}) or its categories ({"name"}). Entries

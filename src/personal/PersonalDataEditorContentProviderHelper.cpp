@@ -1,7 +1,7 @@
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 
 #include "personal/PersonalDataEditorContentProvider.h"
-#include "personal/PersonalFieldValues.h"
+#include "model/PersonalFieldValues.h"
 
 #include <algorithm>
 

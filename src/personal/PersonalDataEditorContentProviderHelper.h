@@ -2,7 +2,7 @@
 
 #include "model/CollectionItem.h"
 #include "personal/PersonalDataCatalogue.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "personal/PersonalDataFieldModel.h"
-#include "personal/PersonalDataFieldType.h"
-#include "personal/PersonalFieldValues.h"
+#include "model/PersonalDataFieldModel.h"
+#include "model/PersonalDataFieldType.h"
+#include "model/PersonalFieldValues.h"
 #include "platform/views/TextField.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "personal/PersonalDataEditorFieldModelsContainer.h"
 #include "personal/PersonalDataEditorFieldOptionContainer.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "personal/PersonalDataEditorContentProvider.h"
 #include "personal/PersonalDataEditorItemContainer.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/cells/DetailsTextFieldTableViewCell.h"

@@ -3,7 +3,7 @@
 #include "personal/PersonalDataEditorViewController.h"
 
 #include "contribution/model/PlistValues.h"
-#include "groups/GroupsViewController.h"
+#include "groups/GroupChooserScreen.h"
 #include "personal/ItemsEditor.h"
 #include "personal/PersonalLookups.h"
 #include "personal/RatingViewController.h"
@@ -165,14 +165,14 @@ void PersonalDataEditorViewController::showGroupsEditor(const PersonalDataEditor
     if (!container)
         return;
     const PersonalDataFieldType type = row->personalDataFieldType();
-    auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
+    GroupChooserOptions options;
     if (const auto common = container->commonPersonalDataFieldModel())
-        groups->setChoosedServiceName(common->value);
+        options.chosenServiceName = common->value;
     QPointer<PersonalDataEditorViewController> self(this);
-    groups->setSelectionCallback([self, container, type](const GroupsViewController::GroupModelPtr &group) {
-        if (!self || !group)
+    platform::ViewController *groups = makeGroupChooser(options, [self, container, type](const GroupChoice &group) {
+        if (!self)
             return;
-        self->store(container, makeFieldModel(type, std::optional<QString>(group->serviceName()), group->nameLocalized()));
+        self->store(container, makeFieldModel(type, std::optional<QString>(group.serviceName), group.nameLocalized));
     });
     pushEditor(groups, type);
 }

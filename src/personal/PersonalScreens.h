@@ -1,5 +1,27 @@
 #pragma once
 
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+namespace platform {
+class ViewController;
+} // namespace platform
+
 // Enters the personal-data screens in the screen registry under their identifiers of the
 // "Main" storyboard. Called once at start-up (and by tests).
 void registerPersonalScreens();
+
+// The settings of how new titles are personalised (defaults, a group, the editor).
+platform::ViewController *makePersonalizationSettingsScreen();
+
+// The "Lent to" form; `done` receives its fields once the user saves.
+platform::ViewController *makeLentToScreen(std::function<void(const QVariantMap &fields)> done);
+
+// The editor of one list of a title's personal data, always editing: its watched events or its
+// categories. `titleId` is the title's, none for several titles at once; `done` receives the list.
+enum class ItemsEditorMode { ItemsEditorModeCategories = 0, ItemsEditorModeWatchedEvents = 1 };
+platform::ViewController *makeItemsEditor(const QVariantList &items, const std::optional<QString> &titleId,
+                                          ItemsEditorMode mode, std::function<void(const QVariantList &items)> done);

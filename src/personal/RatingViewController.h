@@ -1,6 +1,6 @@
 #pragma once
 
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "platform/views/Button.h"
 #include "ui/containers/FVBaseViewController.h"
 

@@ -1,6 +1,6 @@
 #include "releases-ui/ListScreenFrame.h"
 
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "platform/views/CollectionViewDataSource.h"
 #include "platform/views/CollectionViewDelegate.h"
 #include "cast/CastSender.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "details/DetailsPlayMenu.h"
 #include "remote-control/RemoteModel.h"
+#include "ui/services/DetailsPlayMenu.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "remote-ui/PlayScreenHooks.h"
 
 #include "details/DetailsCollaborators.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"

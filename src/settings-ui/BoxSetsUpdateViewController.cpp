@@ -1,7 +1,7 @@
 #include "settings-ui/BoxSetsUpdateViewController.h"
 
-#include "adding/CollectionActionsInteractor.h"
-#include "adding/FVScanResultsTableViewCell.h"
+#include "ui/services/CollectionActionsInteractor.h"
+#include "ui/cells/FVScanResultsTableViewCell.h"
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsScreen.h"
@@ -15,7 +15,7 @@
 #include "platform/views/TableView.h"
 #include "service/APIRequest.h"
 #include "service/ServiceCommands.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "ui/controls/FVHeaderView.h"
 #include "ui/controls/FVMoviesTableView.h"

@@ -4,7 +4,7 @@
 #include "platform/views/ViewControllerTransitioning.h"
 #include "ui/containers/HelpViewController.h"
 
-#include "adding/CollectionActionsInteractorOutput.h"
+#include "ui/services/CollectionActionsInteractorOutput.h"
 #include "model/CollectionItem.h"
 #include "model/DiscItem.h"
 #include "platform/views/BarButtonItem.h"

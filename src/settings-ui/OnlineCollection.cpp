@@ -1,6 +1,6 @@
 #include "settings-ui/OnlineCollection.h"
 
-#include "account-ui/PasswordRequest.h"
+#include "account-ui/AccountScreens.h"
 #include "database/CatalogueGroups.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
@@ -299,7 +299,7 @@ void OnlineCollection::passwordSwitchChanged()
         return;
     }
     QPointer<OnlineCollection> self(this);
-    auto *request = new PasswordRequest([self](const std::optional<QString> &password) {
+    platform::ViewController *request = makePasswordRequest([self](const std::optional<QString> &password) {
         if (!self)
             return;
         self->m_settings.password = password;

@@ -1,6 +1,6 @@
 #include "settings-ui/OnlineCollectionDocument.h"
 
-#include "adding/CreateTitleDocument.h"
+#include "contribution/CreateTitleDocument.h"
 #include "settings/Toolbox.h"
 
 #include <libxml/xmlmemory.h>

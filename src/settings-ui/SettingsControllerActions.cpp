@@ -10,7 +10,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "service/User.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings-ui/ParentalControlSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/AlertMessages.h"

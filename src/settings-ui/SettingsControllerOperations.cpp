@@ -4,8 +4,8 @@
 #include "settings-ui/SettingsController.h"
 
 #include "account/LoginManager.h"
-#include "collection-ui/FVCoverFlowViewFlowLayout.h"
-#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "ui/controls/FVCoverFlowViewFlowLayout.h"
+#include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/CatalogueCollectionList.h"
 #include "database/CatalogueExport.h"
 #include "database/CatalogueLookups.h"

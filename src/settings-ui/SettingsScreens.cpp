@@ -1,6 +1,6 @@
 #include "settings-ui/SettingsScreens.h"
 
-#include "personal/FVPersonalizationSettingsViewController.h"
+#include "personal/PersonalScreens.h"
 #include "platform/views/Registry.h"
 #include "settings-ui/BoxSetsUpdateViewController.h"
 #include "settings-ui/ClearCollectionViewController.h"
@@ -21,7 +21,7 @@ void registerSettingsScreens()
     registry.registerController(SettingsController::storyboardIdentifier, [] { return new SettingsController; });
     registry.registerController(ParentalControlSettings::className, [] { return new ParentalControlSettings; });
     registry.registerController(QStringLiteral("FVPersonalizationSettingsViewController"),
-                                [] { return new FVPersonalizationSettingsViewController; });
+                                [] { return makePersonalizationSettingsScreen(); });
     registry.registerController(ClearCollectionViewController::className, [] { return new ClearCollectionViewController; });
     registry.registerController(OnlineCollection::className, [] { return new OnlineCollection; });
     registry.registerController(CopyCollectionViewController::storyboardIdentifier, [] { return new CopyCollectionViewController; });

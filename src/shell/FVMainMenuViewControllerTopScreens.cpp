@@ -10,7 +10,7 @@
 #include "platform/views/SlidingViewController.h"
 #include "platform/views/SplitViewController.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "shell/RemoteScreens.h"
 #include "ui/containers/SideMenu.h"
 #include "ui/containers/Storyboard.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // The overlay header needs its handle view complete.
-#include "details/DraggableDetailsOverlayHandleView.h"
-#include "details/DraggableDetailsOverlayViewController.h"
+#include "ui/containers/DraggableDetailsOverlayHandleView.h"
+#include "ui/containers/DraggableDetailsOverlayViewController.h"
 #include "platform/views/Button.h"
 #include "platform/views/Image.h"
 #include "platform/views/Label.h"

@@ -6,7 +6,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 #include "platform/devices/CameraPermission.h"
 #include "platform/views/NavigationController.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
 namespace filvano::test {

@@ -1,7 +1,7 @@
 #include "sync/SyncAlerts.h"
 #include "sync/SyncFixture.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "friends/SocialService.h"
 #include "service/tasks/OperationCallback.h"

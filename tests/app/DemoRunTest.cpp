@@ -9,7 +9,7 @@
 #include "app/StartupHooks.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "model/CollectionItem.h"

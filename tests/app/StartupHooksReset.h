@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/AccountServices.h"
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "database/Updater.h"
 #include "model/CollectionItem.h"
 #include "remote-control/PlaybackHooks.h"

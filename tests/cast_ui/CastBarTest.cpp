@@ -4,7 +4,7 @@
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "details/DetailsCollaborators.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/views/Label.h"
 #include "platform/views/View.h"

@@ -7,7 +7,7 @@
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "collection-ui/FVCoverFlowViewController.h"
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -3,7 +3,7 @@
 #include "CollectionUiFixture.h"
 
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Device.h"

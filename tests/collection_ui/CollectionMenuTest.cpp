@@ -3,7 +3,7 @@
 // onto the screen's navigation.
 #include "CollectionUiFixture.h"
 
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionMenu.h"
 #include "collection-ui/CollectionMenuActions.h"
 #include "platform/views/NavigationController.h"

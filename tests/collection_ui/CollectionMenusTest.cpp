@@ -4,7 +4,7 @@
 #include "support/CatalogueTestFixture.h"
 
 #include "FakePeer.h"
-#include "collection-ui/CollectionDropdownMenuModel.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionNumbering.h"
 #include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
@@ -32,7 +32,7 @@
 #include "personal/PersonalDataEditorViewController.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Registry.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/services/FVExternalLaunchManager.h"
 #include "ui/containers/SharedWidgetScreens.h"

@@ -13,7 +13,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/TableView.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"

@@ -8,7 +8,7 @@
 #include "collection-ui/FVCollectionViewController.h"
 #include "collection-ui/FVCoverFlowCell.h"
 #include "collection-ui/FVCoverFlowViewController.h"
-#include "collection-ui/FVCoverFlowViewFlowLayout.h"
+#include "ui/controls/FVCoverFlowViewFlowLayout.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -2,8 +2,8 @@
 
 #include "contribution-ui/ContributionAddEpisodeViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
-#include "details/DetailsTableViewCell.h"
 #include "episodes-ui/FVEpisodesViewController.h"
+#include "ui/cells/DetailsTableViewCell.h"
 #include "model/SerieItem.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"

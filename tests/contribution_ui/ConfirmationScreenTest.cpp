@@ -4,7 +4,7 @@
 #include "platform/views/Label.h"
 
 #include "PreparedImagePicker.h"
-#include "adding/CreateTitleDocument.h"
+#include "contribution/CreateTitleDocument.h"
 #include "adding/CreateTitleSend.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"

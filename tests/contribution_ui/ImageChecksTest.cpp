@@ -1,4 +1,4 @@
-#include "adding/CreateTitleCovers.h"
+#include "ui/services/CreateTitleCovers.h"
 #include "contribution-ui/ContributionImageChecks.h"
 #include "settings/ImageResize.h"
 

@@ -1,7 +1,7 @@
 #include "sync/SyncAlerts.h"
 #include "sync/SyncFixture.h"
 
-#include "adding/CreateTitleDocument.h"
+#include "contribution/CreateTitleDocument.h"
 #include "adding/CreateTitleSend.h"
 #include "contribution/TitleDocuments.h"
 #include "model/DiscItem.h"

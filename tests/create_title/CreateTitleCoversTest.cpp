@@ -1,4 +1,4 @@
-#include "adding/CreateTitleCovers.h"
+#include "ui/services/CreateTitleCovers.h"
 #include "platform/devices/ImagePicker.h"
 
 #include <QColor>

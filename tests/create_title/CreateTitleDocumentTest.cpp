@@ -1,4 +1,4 @@
-#include "adding/CreateTitleDocument.h"
+#include "contribution/CreateTitleDocument.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -9,7 +9,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SearchBar.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
 namespace filvano::test {

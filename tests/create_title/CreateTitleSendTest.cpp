@@ -1,7 +1,7 @@
 #include "sync/SyncFixture.h"
 
-#include "adding/CreateTitleCovers.h"
-#include "adding/CreateTitleDocument.h"
+#include "ui/services/CreateTitleCovers.h"
+#include "contribution/CreateTitleDocument.h"
 #include "adding/CreateTitleSend.h"
 #include "model/DiscItem.h"
 

@@ -1,6 +1,6 @@
 #include "model/DetailsRow.h"
 #include "model/GeneralDataFieldType.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsSection.h"
 #include "model/DetailsRow.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "ScreenHarness.h"
 #include "details_ui/DetailsScreenFixture.h"
 
-#include "details/DetailsCollectionViewCell.h"
+#include "ui/cells/DetailsCollectionViewCell.h"
 #include "details/DetailsContentConfigurator.h"
 #include "model/DetailsRow.h"
 #include "platform/views/CollectionViewCell.h"

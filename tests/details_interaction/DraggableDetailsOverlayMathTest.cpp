@@ -1,4 +1,4 @@
-#include "details/DraggableDetailsOverlayMath.h"
+#include "ui/containers/DraggableDetailsOverlayMath.h"
 
 #include <gtest/gtest.h>
 

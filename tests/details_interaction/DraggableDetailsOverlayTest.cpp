@@ -1,5 +1,5 @@
-#include "details/DraggableDetailsOverlayViewController.h"
-#include "details/DraggableDetailsOverlayHandleView.h"
+#include "ui/containers/DraggableDetailsOverlayViewController.h"
+#include "ui/containers/DraggableDetailsOverlayHandleView.h"
 #include "platform/views/Button.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/ScrollView.h"

@@ -8,7 +8,7 @@
 #include "personal/PersonalScreens.h"
 #include "platform/views/Button.h"
 #include "platform/views/Registry.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "ui/containers/FVActionSheetViewController.h"
 
 namespace filvano::test {

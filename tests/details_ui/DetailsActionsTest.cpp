@@ -1,6 +1,6 @@
 #include "DetailsActionsFixture.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "details/DetailsOpeners.h"
 #include "details/DetailsPersonalEditors.h"
 #include "details/DetailsReporting.h"
@@ -9,7 +9,7 @@
 #include "personal/RateCollectionItemViewController.h"
 #include "platform/foundation/Log.h"
 #include "service/User.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/controls/Chooser.h"

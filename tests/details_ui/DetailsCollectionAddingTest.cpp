@@ -1,6 +1,6 @@
 #include "DetailsActionsFixture.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsCollectionAdding.h"
 #include "model/DiscItem.h"

@@ -4,7 +4,7 @@
 #include "model/DiscItem.h"
 #include "platform/views/ViewController.h"
 #include "platform/foundation/OperationQueue.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "ui/controls/TextEditor.h"
 
 #include <QStringList>

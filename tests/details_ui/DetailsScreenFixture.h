@@ -2,7 +2,7 @@
 
 #include "collection_ui/CollectionUiFixture.h"
 
-#include "details/DetailsPlayMenu.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "details/DetailsScreens.h"
 #include "details/DetailsCollectionAdding.h"
 #include "details/DetailsFieldsEditMode.h"

@@ -23,7 +23,7 @@
 #include "model/DiscItem.h"
 #include "personal/FVLentToViewController.h"
 #include "personal/RateCollectionItemViewController.h"
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "platform/devices/CodeCaptureSession.h"
 #include "platform/devices/ImagePicker.h"
 #include "platform/foundation/OperationQueue.h"

@@ -2,11 +2,11 @@
 // phone's action sheet, the rows that open other screens and the report of incorrect data.
 #include "EpisodeDetailsFixture.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "details/DetailsLinkedScreens.h"
 #include "friends/SocialService.h"
 #include "personal/ItemsEditor.h"
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "personal/RatingViewController.h"
 #include "platform/views/Button.h"
 #include "platform/views/TableView.h"

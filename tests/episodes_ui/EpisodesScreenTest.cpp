@@ -2,7 +2,7 @@
 // the owned/all switch, the row buttons and the check for changed episodes.
 #include "EpisodesScreenFixture.h"
 
-#include "adding/CollectionActionsInteractor.h"
+#include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "contribution-ui/ContributionAddEpisodeViewControllerOptions.h"
 #include "episodes-ui/EpisodesControllerCell.h"
@@ -18,7 +18,7 @@
 #include "service/User.h"
 #include "service/tasks/OperationCallback.h"
 #include "service/tasks/OperationWrapper.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "ui/containers/CustomAlertController.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
-#include "settings-ui/LockForEditing.h"
+#include "ui/services/LockForEditing.h"
 #include "settings/ConfConstants.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include "FriendsTestFixture.h"
 
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/cells/WallCollectionViewCell.h"
 #include "details/DetailsScreens.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "account-ui/AccountScreens.h"

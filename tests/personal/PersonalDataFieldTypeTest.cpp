@@ -1,5 +1,5 @@
 #include "model/CollectionItem.h"
-#include "personal/PersonalDataFieldType.h"
+#include "model/PersonalDataFieldType.h"
 #include "platform/foundation/Log.h"
 
 #include <QStringList>

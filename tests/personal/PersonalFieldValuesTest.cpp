@@ -1,4 +1,4 @@
-#include "personal/PersonalFieldValues.h"
+#include "model/PersonalFieldValues.h"
 
 #include <QDateTime>
 #include <QLocale>

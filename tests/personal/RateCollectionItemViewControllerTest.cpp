@@ -2,7 +2,7 @@
 
 #include "personal/PersonalScreens.h"
 #include "personal/RateCollectionItemViewController.h"
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"

@@ -1,6 +1,6 @@
 #include "PersonalScreenFixture.h"
 
-#include "personal/RatingView.h"
+#include "ui/controls/RatingView.h"
 #include "personal/RatingViewController.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"

@@ -2,8 +2,8 @@
 
 #include "app/PlayerHooks.h"
 #include "details/DetailsCollaborators.h"
-#include "details/DetailsPlayMenu.h"
 #include "players-ui/CustomMoviePlayerViewController.h"
+#include "ui/services/DetailsPlayMenu.h"
 #include "platform/devices/MediaEngine.h"
 #include "platform/views/ViewController.h"
 

@@ -14,7 +14,6 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/Label.h"
-#include "platform/views/TextField.h"
 #include "remote-ui/DuneAddServer.h"
 #include "remote-ui/MediaCenterAddServer.h"
 #include "remote-ui/Remote.h"

@@ -3,7 +3,7 @@
 
 #include "adding/FVAddCollectionItemTableViewCell.h"
 #include "adding/FVMultipleResultsTableViewCell.h"
-#include "adding/FVScanResultsTableViewCell.h"
+#include "ui/cells/FVScanResultsTableViewCell.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/Button.h"
 #include "platform/views/GradientView.h"

@@ -4,7 +4,7 @@
 #include "collection_ui/CollectionUiFixture.h"
 
 #include "adding/ResultMarks.h"
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/Button.h"

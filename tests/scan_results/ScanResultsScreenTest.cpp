@@ -3,8 +3,8 @@
 #include "ScanResultsFixture.h"
 
 #include "adding/AddingScreens.h"
-#include "adding/CollectionActionsInteractor.h"
-#include "adding/FVScanResultsTableViewCell.h"
+#include "ui/services/CollectionActionsInteractor.h"
+#include "ui/cells/FVScanResultsTableViewCell.h"
 #include "adding/FVScannerHelpViewController.h"
 #include "adding/ScanResultsViewController.h"
 #include "app/StartupScreens.h"

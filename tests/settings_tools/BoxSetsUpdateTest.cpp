@@ -2,7 +2,7 @@
 // ticked by box set, and the ticked ones are added into their box set's group.
 #include "SettingsToolsFixture.h"
 
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"
 #include "settings-ui/BoxSetsUpdateViewController.h"

@@ -4,7 +4,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "settings-ui/SettingsController.h"
 
 #include <gtest/gtest.h>

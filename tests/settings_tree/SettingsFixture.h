@@ -13,7 +13,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "service/User.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "settings-ui/SettingsController.h"
 #include "settings-ui/SettingsScreens.h"
 #include "sync/FVNetworkManager.h"

@@ -10,8 +10,8 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "settings-ui/LockForEditing.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/services/LockForEditing.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "ui/theme/FVThemeManager.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
-#include "shell/AvatarImageView.h"
+#include "ui/controls/AvatarImageView.h"
 
 #include <QImage>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include "settings/UserDefaultsManager.h"
 #include "platform/views/NavigationController.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/cells/FVMainMenuTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"

@@ -3,8 +3,8 @@
 #include "SocialTestFixture.h"
 #include "sync/SyncFixture.h"
 
-#include "adding/CollectionActionsInteractor.h"
-#include "friends/OAuthTwitterKit.h"
+#include "ui/services/CollectionActionsInteractor.h"
+#include "friends-ui/OAuthTwitterKit.h"
 #include "model/DiscItem.h"
 
 namespace filvano::test {

@@ -8,9 +8,9 @@
 
 #include "account/OAuthFacebookKit.h"
 #include "friends/FacebookService.h"
-#include "friends/OAuthTwitterKit.h"
+#include "friends-ui/OAuthTwitterKit.h"
 #include "friends/SocialConfiguration.h"
-#include "friends/TweetComposerViewController.h"
+#include "friends-ui/TweetComposerViewController.h"
 #include "platform/devices/WebView.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/views/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "TitleSearchFixture.h"
 
-#include "adding/AddingConfiguration.h"
+#include "settings/AddingConfiguration.h"
 #include "adding/AddingScreens.h"
 #include "adding/CreateTitle.h"
 #include "adding/CreateTitleCell.h"

@@ -5,7 +5,7 @@
 #include "adding/FVReportMissMovieViewController.h"
 #include "adding/FVReportMissTvSeriesViewController.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 #include "adding/TitleSearchRules.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Registry.h"

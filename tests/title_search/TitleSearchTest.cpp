@@ -1,6 +1,6 @@
 #include "TitleSearchFixture.h"
 
-#include "adding/TitleResultCell.h"
+#include "ui/cells/TitleResultCell.h"
 #include "adding/TitleSearchAdding.h"
 #include "adding/TitleSearchRules.h"
 #include "platform/views/BarButtonItem.h"

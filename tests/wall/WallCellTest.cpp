@@ -2,8 +2,8 @@
 #include "ScreenHarness.h"
 #include "TestEnvironment.h"
 
-#include "collection-ui/FVWallHeaderView.h"
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/cells/FVWallHeaderView.h"
+#include "ui/cells/WallCollectionViewCell.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"

@@ -4,8 +4,8 @@
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewController.h"
-#include "collection-ui/FVWallViewFlowLayout.h"
-#include "collection-ui/WallCollectionViewCell.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
+#include "ui/cells/WallCollectionViewCell.h"
 #include "database/Transaction.h"
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"

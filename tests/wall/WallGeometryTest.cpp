@@ -2,9 +2,9 @@
 // the first run's choice of covers per row, rows and download size.
 #include "TestEnvironment.h"
 
-#include "collection-ui/FVCoverFlowViewFlowLayout.h"
-#include "collection-ui/FVWallViewFlowLayout.h"
-#include "collection-ui/SuggestCoverSizeHelper.h"
+#include "ui/controls/FVCoverFlowViewFlowLayout.h"
+#include "ui/controls/FVWallViewFlowLayout.h"
+#include "ui/services/SuggestCoverSizeHelper.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Log.h"
 #include "platform/views/CollectionView.h"

@@ -12,7 +12,7 @@
 #include "platform/views/Switch.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
-#include "settings-ui/PasscodeChecker.h"
+#include "ui/containers/PasscodeChecker.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -3,7 +3,7 @@
 // single-title synchronisation.
 #include "WallFixture.h"
 
-#include "collection-ui/FVWallHeaderView.h"
+#include "ui/cells/FVWallHeaderView.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
