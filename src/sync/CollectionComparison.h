@@ -4,6 +4,7 @@
 #include "platform/foundation/Error.h"
 
 #include <QList>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
@@ -47,6 +48,11 @@ public:
     // An error when the list cannot be trusted to say what the account holds: a missing kind or
     // an entry without a service id. Comparing such a list could remove stored titles.
     static std::optional<platform::Error> checkServiceList(const QVariant &list);
+
+    // Ids the service now lists under another kind than this device holds them (a disc title id
+    // listed as a movie): each is a removal of one kind and an addition of another, in the order
+    // of the additions.
+    static QStringList idsThatChangedKind(const QList<Change> &changes);
 
 private:
     static CollectionItemPtr recordOfRow(Kind kind, const std::shared_ptr<const RecordRow> &row);

@@ -52,8 +52,13 @@ bool cannotBeLoaded(const platform::Error &error)
 
 platform::Status DatabaseOperations::loadTitleToAdd(const CollectionItemPtr &item)
 {
-    return item->loadDataFromServer(loadOptions(true, true, true, synchronizationCoverSize()),
-                                    LoadDataSource::Synchronization);
+    if (auto loaded = item->loadDataFromServer(loadOptions(true, true, true, synchronizationCoverSize()),
+                                               LoadDataSource::Synchronization);
+        !loaded.ok())
+        return loaded;
+    // A reply without the title's id gives a record that cannot be stored: the title is left
+    // for the next run, not the run stopped.
+    return item->requireServiceId();
 }
 
 std::shared_ptr<FVNetworkOperation> DatabaseOperations::addToDatabaseOperationForItem(const CollectionItemPtr &item,

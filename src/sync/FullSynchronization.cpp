@@ -146,7 +146,16 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
     }
     // An odd list must not empty the catalogue behind the user's back: such removals wait for
     // a yes, and the stamp stays unstored so the next run compares again.
+    const QStringList changedKind = CollectionComparison::idsThatChangedKind(changes);
     const bool removalsHeld = holdMassRemoval(changes, held);
+    if (removalsHeld) {
+        // Its addition waits with its removal, so a title is never held twice here.
+        changes.removeIf([&changedKind](const auto &change) {
+            return change.action == CollectionComparison::Action::Add && changedKind.contains(change.item->serviceId());
+        });
+    } else if (!changedKind.isEmpty()) {
+        m_manager.runValues().setAfterEnd([changedKind] { RemovalConfirmation::tellChangedKind(changedKind); });
+    }
     CollectionItemList added;
     for (const auto &change : changes) {
         if (change.action == CollectionComparison::Action::Add)

@@ -225,16 +225,20 @@ TEST_F(FullSyncTest, SynchronisedDeviceFetchesTheListOnlyWhenDue)
     }
 }
 
-// A disc title whose id the service now lists as a movie is deleted here without a word: the
-// movie's addition ends with "This title has no id on the service" after its inherited-cover
-// load, so the run fails and the title is gone. It should be the removal and the addition it
-// is, and the user told. Open: disabled until the addition is fixed.
-TEST_F(FullSyncTest, DISABLED_ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUserTold)
+// A disc title whose id the service now lists as a movie used to be deleted here without a word:
+// the movie's addition failed and the run with it. It is the removal and the addition it is, the
+// user's notes come back with the movie, and the user is told.
+TEST_F(FullSyncTest, ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUserTold)
 {
     const QStringList ids = addAccountTitles(3);
     forgetSynchronization();
     synchronize();
     ASSERT_EQ(rows(QStringLiteral("disc_items"), ids.at(1)), 1);
+    const auto disc = storedDisc(ids.at(1));
+    disc->setNotes(QStringLiteral("Lent to Sam"));
+    ASSERT_TRUE(offMain([&] { return disc->saveToDatabase(); }).ok());
+    ASSERT_FALSE(runOperation(
+        manager().collectionOperations().uploadToCollectionPersonalDataOperationForItem(storedDisc(ids.at(1)), std::nullopt)));
 
     service->changeTitleKindToMovieFromAnotherDevice(username, ids.at(1));
     ASSERT_FALSE(service->account(username).discTitles.contains(ids.at(1)));
@@ -245,6 +249,9 @@ TEST_F(FullSyncTest, DISABLED_ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUse
     EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(1)), 0);
     EXPECT_EQ(rows(QStringLiteral("movie_items"), ids.at(1)), 1);
     EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(0)), 1);
+    auto movie = MovieItem::movieItemWithServiceId(ids.at(1));
+    ASSERT_TRUE(offMain([&] { return movie->loadFromDatabase(); }).ok());
+    EXPECT_EQ(movie->notes(), QStringLiteral("Lent to Sam"));
     EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
     ASSERT_EQ(alerts, QStringList{QStringLiteral("Titles Changed Kind")});
     EXPECT_TRUE(alertMessages.first().contains(ids.at(1))) << alertMessages.first().toStdString();
@@ -252,7 +259,7 @@ TEST_F(FullSyncTest, DISABLED_ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUse
     // The next run finds both sides equal and says nothing more.
     alerts.clear();
     synchronize(true);
-    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Already Synchronized")});
     EXPECT_EQ(rows(QStringLiteral("movie_items"), ids.at(1)), 1);
 }
 
