@@ -244,6 +244,19 @@ CollectionItemPtr CollectionComparison::recordOfRow(Kind kind, const std::shared
     return record;
 }
 
+CollectionItemType CollectionComparison::itemTypeOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::DiscTitles:
+        return CollectionItemType::DiscTitle;
+    case Kind::Series:
+        return CollectionItemType::TVSeries;
+    case Kind::Movies:
+        return CollectionItemType::Movie;
+    }
+    return CollectionItemType::None;
+}
+
 QVariantMap CollectionComparison::updateOptions(Kind kind, const QVariantMap &local, const QVariantMap &service) const
 {
     return optionsFor(m_updateProfiles, kind, local, service);

@@ -54,8 +54,11 @@ public:
     // of the additions.
     static QStringList idsThatChangedKind(const QList<Change> &changes);
 
-private:
+    // The record of a local row, and the record type of a kind.
     static CollectionItemPtr recordOfRow(Kind kind, const std::shared_ptr<const RecordRow> &row);
+    static CollectionItemType itemTypeOf(Kind kind);
+
+private:
 
     bool m_updateProfiles;
 };

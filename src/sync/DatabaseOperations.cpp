@@ -10,10 +10,12 @@
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
 #include "sync/ItemOperationRun.h"
+#include "sync/PendingPersonalUploads.h"
 #include "sync/SyncLoadAhead.h"
 
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -151,6 +153,15 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::updateInDatabaseOperatio
         const qint64 coverSize = options.value(QStringLiteral("upd-covers")).toBool() ? synchronizationCoverSize() : -1;
 
         run.step([&] { return item->loadFromDatabase(); });
+        // An edit the service never confirmed goes out first, so the reload that follows reads
+        // it back instead of overwriting it.
+        if (PendingPersonalUploads::isMarked(*item)) {
+            run.step([&] { return item->uploadPersonalDataKeys(std::nullopt); });
+            run.step([&] {
+                PendingPersonalUploads::clear(*item);
+                return platform::Status();
+            });
+        }
         if (data) {
             run.step([&] {
                 for (const QString &key : {QStringLiteral("language"), QStringLiteral("country_country_name")}) {

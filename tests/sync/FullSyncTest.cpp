@@ -1,6 +1,8 @@
 #include "FullSyncFixture.h"
 
 #include "database/CatalogueCheck.h"
+#include "service/RecordService.h"
+#include "sync/PendingPersonalUploads.h"
 #include "settings/ConfConstants.h"
 
 #include <QFile>
@@ -261,6 +263,63 @@ TEST_F(FullSyncTest, ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUserTold)
     synchronize(true);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Already Synchronized")});
     EXPECT_EQ(rows(QStringLiteral("movie_items"), ids.at(1)), 1);
+}
+
+// An upload the service carried out but whose reply came back damaged used to count as nothing
+// sent: the next synchronisation read the title back from the service and the watched event
+// saved with the edit was gone. An edit stays this device's until the service confirms it.
+TEST_F(FullSyncTest, AnEditWhoseUploadWasNotConfirmedIsSentBeforeTheTitleIsReadBack)
+{
+    using Fault = FakeTitleService::CommandFault;
+    const QStringList ids = addAccountTitles(3);
+    forgetSynchronization();
+    synchronize();
+    const QString id = ids.at(1);
+    struct Case {
+        const char *name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"carried out, reply cut", Fault::TruncatedBody},
+        {"carried out, reply malformed", Fault::MalformedBody},
+        {"never arrived", Fault::Drop},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const QString notes = QStringLiteral("Notes %1").arg(round);
+        const QString seen = QStringLiteral("Seen %1").arg(round);
+        auto disc = storedDisc(id);
+        disc->setNotes(notes);
+        QVariantList events = disc->value(RecordService::watchedEventsKey).toList();
+        events.append(QVariantMap{{QStringLiteral("name"), seen},
+                                  {QStringLiteral("date"), qint64(1700000000) + round * 86400},
+                                  {QStringLiteral("how"), QStringLiteral("Disc")}});
+        disc->setDataValue(events, RecordService::watchedEventsKey);
+        ASSERT_TRUE(offMain([&] { return disc->saveToDatabase(); }).ok());
+        service->setCommandFault(QStringLiteral("PostChangeTitleInCollectionExtended"), c.fault,
+                                 std::chrono::milliseconds(50));
+        runOperation(
+            manager().collectionOperations().uploadToCollectionPersonalDataOperationForItem(storedDisc(id), std::nullopt));
+        service->clearOverrides();
+        ASSERT_EQ(PendingPersonalUploads::keys().size(), 1);
+
+        synchronize(true);
+        const auto account = service->account(username);
+        EXPECT_EQ(account.personal.value(id).value(QStringLiteral("Notes")), notes);
+        QStringList onService;
+        for (const auto &event : account.watched.value(id))
+            onService.append(event.value(QStringLiteral("Name")));
+        QStringList here;
+        for (const QVariant &event : storedDisc(id)->value(RecordService::watchedEventsKey).toList())
+            here.append(event.toMap().value(QStringLiteral("name")).toString());
+        EXPECT_TRUE(onService.contains(seen)) << onService.join(u',').toStdString();
+        EXPECT_EQ(here.size(), round) << here.join(u',').toStdString();
+        EXPECT_TRUE(here.contains(seen)) << here.join(u',').toStdString();
+        EXPECT_EQ(storedDisc(id)->notes(), notes);
+        EXPECT_TRUE(PendingPersonalUploads::keys().isEmpty());
+    }
 }
 
 // The last good copy used to be taken at start, before the first synchronisation, so a user's
