@@ -90,7 +90,8 @@ void SyncRunControl::runEndStep(const EndRequest &request)
         settings.setForceSyncWithProfilesUpdate(false);
         settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
         // What the account holds is now on this device: the copy worth restoring.
-        (void)CatalogueCheck::keepLastGoodBackup();
+        // Off the main thread: at 10,000 titles the copy takes a few tenths of a second.
+        CatalogueCheck::keepLastGoodBackupInBackground();
     }
     settings.defs().synchronize();
 

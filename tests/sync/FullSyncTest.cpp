@@ -1,11 +1,14 @@
 #include "FullSyncFixture.h"
 
 #include "database/CatalogueCheck.h"
+#include "database/VOVovazuduZeridav.h"
 #include "service/RecordService.h"
 #include "sync/PendingPersonalUploads.h"
 #include "settings/ConfConstants.h"
 
 #include <QFile>
+#include <atomic>
+#include <latch>
 
 namespace filvano::test {
 namespace {
@@ -324,16 +327,29 @@ TEST_F(FullSyncTest, AnEditWhoseUploadWasNotConfirmedIsSentBeforeTheTitleIsReadB
 
 // The last good copy used to be taken at start, before the first synchronisation, so a user's
 // first day had a copy of nothing; a run that completed is what is worth keeping.
-TEST_F(FullSyncTest, ACompletedSynchronisationIsKeptAsTheLastGoodCopy)
-{
-    QFile::remove(CatalogueCheck::lastGoodBackupPath());
-    const auto titles = [] {
+class LastGoodCopyTest : public FullSyncTest {
+protected:
+    void TearDown() override
+    {
+        CatalogueCheck::setBackupTurnHookForTesting({});
+        CatalogueCheck::waitForLastGoodBackup();
+        FullSyncTest::TearDown();
+    }
+
+    static qint64 titles()
+    {
         return count(QStringLiteral("select (select count(*) from disc_items) + (select count(*) from movie_items) + "
                                     "(select count(*) from serie_items)"));
-    };
+    }
+};
+
+TEST_F(LastGoodCopyTest, ACompletedSynchronisationIsKeptAsTheLastGoodCopy)
+{
+    QFile::remove(CatalogueCheck::lastGoodBackupPath());
     addAccountTitles(3);
     forgetSynchronization();
     synchronize();
+    CatalogueCheck::waitForLastGoodBackup();
     const qint64 held = titles();
     ASSERT_GE(held, 3);
     const auto summary = CatalogueCheck::lastGoodBackupSummary();
@@ -348,8 +364,55 @@ TEST_F(FullSyncTest, ACompletedSynchronisationIsKeptAsTheLastGoodCopy)
     EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
     CatalogueCheck::forget();
     synchronize();
+    CatalogueCheck::waitForLastGoodBackup();
     ASSERT_GT(titles(), held);
     EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, titles());
+}
+
+// The copy after a synchronisation used to run in its end step on the main thread. It runs in
+// the background now: the run ends and the catalogue answers while the copy waits, the old copy
+// stays until the new one is whole, and a catalogue closed meanwhile (a quit) keeps the old one.
+TEST_F(LastGoodCopyTest, TheCopyAfterASynchronisationRunsInTheBackground)
+{
+    addAccountTitles(3);
+    forgetSynchronization();
+    synchronize();
+    CatalogueCheck::waitForLastGoodBackup();
+    const qint64 held = titles();
+    ASSERT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
+
+    std::latch reached(1);
+    std::latch go(1);
+    std::atomic<bool> first{true};
+    CatalogueCheck::setBackupTurnHookForTesting([&] {
+        if (first.exchange(false)) {
+            reached.count_down();
+            go.wait();
+        }
+    });
+    service->addTitleFromAnotherDevice(username, QStringLiteral("D5001"));
+    synchronize();
+    reached.wait();
+    // The run has ended, and the catalogue answers, while the copy waits.
+    EXPECT_FALSE(manager().runValues().isSyncing());
+    const qint64 now = titles();
+    ASSERT_GT(now, held);
+    EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
+
+    // The program quits: the catalogue closes while the copy is on its way.
+    CatalogueCheck::stopLastGoodBackup();
+    go.count_down();
+    VOVovazuduZeridav::sharedManager().closeSQLiteConnection();
+    EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
+    EXPECT_FALSE(QFile::exists(CatalogueCheck::lastGoodBackupPath() + QStringLiteral(".partial")));
+
+    // Left to finish, the new copy takes the old one's place.
+    VOVovazuduZeridav::resetSharedManager();
+    EXPECT_EQ(titles(), now);
+    CatalogueCheck::setBackupTurnHookForTesting({});
+    CatalogueCheck::keepLastGoodBackupInBackground();
+    CatalogueCheck::waitForLastGoodBackup();
+    EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, now);
 }
 
 } // namespace
