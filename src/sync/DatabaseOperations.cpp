@@ -159,6 +159,9 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::updateInDatabaseOperatio
             run.step([&] { return item->uploadPersonalDataKeys(std::nullopt); });
             run.step([&] {
                 PendingPersonalUploads::clear(*item);
+                // As for the run's other uploads, the run ends at the stamp the service gave it.
+                if (!m_manager.runValues().syncTimestamp().isNull())
+                    m_manager.runValues().setSyncTimestamp(UserDefaultsManager::sharedManager().synchronizedTimestamp());
                 return platform::Status();
             });
         }

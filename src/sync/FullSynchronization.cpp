@@ -1,6 +1,7 @@
 #include "sync/FullSynchronization.h"
 
 #include "database/CatalogueCheck.h"
+#include "database/RecordRow.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
