@@ -187,10 +187,11 @@ struct BackupQueue {
     std::function<void()> hook;
 };
 
+// Never destroyed: the catalogue's close at exit, after statics are gone, still asks it.
 BackupQueue &backupQueue()
 {
-    static BackupQueue backups;
-    return backups;
+    static BackupQueue *backups = new BackupQueue;
+    return *backups;
 }
 
 // The catalogue reopened from whatever file is in place now (the template when there is none).
