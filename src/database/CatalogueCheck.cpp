@@ -12,6 +12,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <memory>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -113,25 +115,52 @@ platform::Status checkConnection(sqlite3 *db)
     return status;
 }
 
-platform::Status copyWholeDatabase(sqlite3 *from, const QString &target)
+// The copy of the open catalogue to `target` through SQLite's backup, a bounded number of pages
+// per turn on the database queue, so other statements run between turns (changes made through
+// the same connection reach the copy). `stop` is asked before each turn; a stopped or failed
+// copy, or one that does not read back whole, never replaces `target`.
+platform::Status copyWholeDatabase(VOVovazuduZeridav &db, const QString &target, const std::function<bool()> &stop)
 {
+    constexpr int pagesPerTurn = 256;
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     sqlite3 *to = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
+    sqlite3_backup *backup = nullptr;
+    sqlite3 *from = nullptr;
     if (rc == SQLITE_OK) {
-        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
-        if (!backup) {
-            rc = sqlite3_errcode(to);
-        } else {
-            rc = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            if (rc == SQLITE_DONE)
-                rc = SQLITE_OK;
-        }
+        (void)db.executeSQLQuery([&] {
+            OwnStatements own;
+            from = db.sqliteDatabase();
+            if (from)
+                backup = sqlite3_backup_init(to, "main", from, "main");
+        });
+        if (!backup)
+            rc = sqlite3_errcode(to) == SQLITE_OK ? SQLITE_MISUSE : sqlite3_errcode(to);
     }
-    QString message = SqliteError::text(to, rc);
+    while (backup && rc == SQLITE_OK) {
+        if (stop && stop()) {
+            rc = SQLITE_INTERRUPT;
+            break;
+        }
+        (void)db.executeSQLQuery([&] {
+            OwnStatements own;
+            // The connection closed (or another opened) between turns: the copy is of nothing.
+            rc = db.sqliteDatabase() == from ? sqlite3_backup_step(backup, pagesPerTurn) : SQLITE_INTERRUPT;
+        });
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            rc = SQLITE_OK;
+    }
+    if (backup) {
+        (void)db.executeSQLQuery([&] {
+            OwnStatements own;
+            sqlite3_backup_finish(backup);
+        });
+    }
+    if (rc == SQLITE_DONE)
+        rc = SQLITE_OK;
+    QString message = rc == SQLITE_INTERRUPT ? QStringLiteral("stopped") : SqliteError::text(to, rc);
     // Only a copy that reads back whole replaces the last good one.
     if (rc == SQLITE_OK) {
         const auto checked = firstText(to, "PRAGMA quick_check");
@@ -147,6 +176,22 @@ platform::Status copyWholeDatabase(sqlite3 *from, const QString &target)
         return checkError(CatalogueCheck::FileError, QStringLiteral("Can't keep a copy of the catalogue: ") + message);
     }
     return {};
+}
+
+// The queue the copies after a synchronisation run on, off the main thread, and what a close
+// of the catalogue asks of the one running.
+struct BackupQueue {
+    std::shared_ptr<platform::DispatchQueue> queue = platform::DispatchQueue::createSerial(QStringLiteral("catalogue backup"));
+    std::atomic<bool> stop{false};
+    std::mutex hookMutex;
+    std::function<void()> hook;
+};
+
+// Never destroyed: the catalogue's close at exit, after statics are gone, still asks it.
+BackupQueue &backupQueue()
+{
+    static BackupQueue *backups = new BackupQueue;
+    return *backups;
 }
 
 // The catalogue reopened from whatever file is in place now (the template when there is none).
@@ -297,13 +342,50 @@ platform::Status CatalogueCheck::keepLastGoodBackup()
 {
     if (damaged)
         return checkError(Damaged, QStringLiteral("A damaged catalogue is never kept as the good copy"));
-    OwnStatements own;
-    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
-    platform::Status status;
-    (void)db.executeSQLQuery([&] { status = copyWholeDatabase(db.sqliteDatabase(), lastGoodBackupPath()); });
+    const platform::Status status = copyWholeDatabase(VOVovazuduZeridav::sharedManager(), lastGoodBackupPath(), {});
     if (!status.ok())
         platform::logf("%@", status.error().localizedDescription());
     return status;
+}
+
+void CatalogueCheck::keepLastGoodBackupInBackground()
+{
+    BackupQueue &backups = backupQueue();
+    backups.stop = false;
+    VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
+    backups.queue->async([&backups, &db] {
+        if (damaged || backups.stop)
+            return;
+        const platform::Status status = copyWholeDatabase(db, lastGoodBackupPath(), [&backups] {
+            std::function<void()> hook;
+            {
+                std::lock_guard lock(backups.hookMutex);
+                hook = backups.hook;
+            }
+            if (hook)
+                hook();
+            return damaged || backups.stop.load();
+        });
+        if (!status.ok())
+            platform::logf("%@", status.error().localizedDescription());
+    });
+}
+
+void CatalogueCheck::stopLastGoodBackup()
+{
+    backupQueue().stop = true;
+}
+
+void CatalogueCheck::waitForLastGoodBackup()
+{
+    backupQueue().queue->sync([] {});
+}
+
+void CatalogueCheck::setBackupTurnHookForTesting(std::function<void()> hook)
+{
+    BackupQueue &backups = backupQueue();
+    std::lock_guard lock(backups.hookMutex);
+    backups.hook = std::move(hook);
 }
 
 platform::Status CatalogueCheck::restoreLastGoodBackup()

@@ -57,6 +57,16 @@ public:
     // A copy worth restoring: one that holds titles.
     static bool hasLastGoodBackup();
     static platform::Status keepLastGoodBackup();
+    // The same on a background queue; the caller goes on at once. The copy takes the database
+    // queue a few hundred pages at a time, so statements run between its turns.
+    static void keepLastGoodBackupInBackground();
+    // Asks a running copy to stop at its next turn (the catalogue is closing); the previous copy
+    // stays. A copy queued later runs again.
+    static void stopLastGoodBackup();
+    // Waits until the copies queued so far have ended.
+    static void waitForLastGoodBackup();
+    // Tests: runs on the backup queue before each turn of a background copy.
+    static void setBackupTurnHookForTesting(std::function<void()> hook);
     // The same, only when there is no copy or it is older than a day.
     static platform::Status keepLastGoodBackupIfDue();
     // Puts the last good copy in place of the set-aside file, opens and checks it.

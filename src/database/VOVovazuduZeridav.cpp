@@ -229,6 +229,11 @@ void VOVovazuduZeridav::insertUltraHDOnce()
 
 void VOVovazuduZeridav::closeSQLiteConnection()
 {
+    // A background copy of the catalogue stops first; the previous copy stays. (On the database
+    // queue it cannot be waited for: its next turn finds the connection gone.)
+    CatalogueCheck::stopLastGoodBackup();
+    if (!m_databaseQueue->isCurrent())
+        CatalogueCheck::waitForLastGoodBackup();
     runOnQueue([this] {
         if (!m_db)
             return;

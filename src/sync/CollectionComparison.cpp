@@ -9,6 +9,7 @@
 #include "sync/FVNetworkManager.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -243,6 +244,19 @@ CollectionItemPtr CollectionComparison::recordOfRow(Kind kind, const std::shared
     return record;
 }
 
+CollectionItemType CollectionComparison::itemTypeOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::DiscTitles:
+        return CollectionItemType::DiscTitle;
+    case Kind::Series:
+        return CollectionItemType::TVSeries;
+    case Kind::Movies:
+        return CollectionItemType::Movie;
+    }
+    return CollectionItemType::None;
+}
+
 QVariantMap CollectionComparison::updateOptions(Kind kind, const QVariantMap &local, const QVariantMap &service) const
 {
     return optionsFor(m_updateProfiles, kind, local, service);
@@ -279,4 +293,24 @@ std::optional<platform::Error> CollectionComparison::checkServiceList(const QVar
         }
     }
     return std::nullopt;
+}
+
+QStringList CollectionComparison::idsThatChangedKind(const QList<Change> &changes)
+{
+    QHash<QString, CollectionItemType> removed;
+    for (const Change &change : changes)
+        if (change.action == Action::Remove)
+            removed.insert(change.item->serviceId(), change.item->itemType());
+    QStringList ids;
+    QSet<QString> seen;
+    for (const Change &change : changes) {
+        const QString id = change.item->serviceId();
+        const auto found = removed.constFind(id);
+        if (change.action == Action::Add && found != removed.cend() && *found != change.item->itemType()
+            && !seen.contains(id)) {
+            seen.insert(id);
+            ids.append(id);
+        }
+    }
+    return ids;
 }

@@ -4,6 +4,7 @@
 #include "platform/foundation/Error.h"
 
 #include <QList>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
@@ -48,8 +49,16 @@ public:
     // an entry without a service id. Comparing such a list could remove stored titles.
     static std::optional<platform::Error> checkServiceList(const QVariant &list);
 
-private:
+    // Ids the service now lists under another kind than this device holds them (a disc title id
+    // listed as a movie): each is a removal of one kind and an addition of another, in the order
+    // of the additions.
+    static QStringList idsThatChangedKind(const QList<Change> &changes);
+
+    // The record of a local row, and the record type of a kind.
     static CollectionItemPtr recordOfRow(Kind kind, const std::shared_ptr<const RecordRow> &row);
+    static CollectionItemType itemTypeOf(Kind kind);
+
+private:
 
     bool m_updateProfiles;
 };

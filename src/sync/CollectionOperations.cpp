@@ -14,6 +14,7 @@
 #include "sync/ContributionOperationRun.h"
 #include "sync/FVNetworkOperation.h"
 #include "sync/ItemOperationRun.h"
+#include "sync/PendingPersonalUploads.h"
 
 #include <QSet>
 
@@ -119,9 +120,19 @@ std::shared_ptr<FVNetworkOperation> CollectionOperations::uploadToCollectionPers
     constexpr auto type = FVNetworkOperationType::UploadPersonalData;
     return makeItemOperation(m_manager, item->serviceId(), type, failureEndOfType(type),
                              [this, item, keys](ItemOperationRun &run) {
+        // Until the service confirms it, a synchronisation must not read this title's personal
+        // data over the edit (episodes go with their series).
+        const bool tracked = !isEpisode(item) && !item->isOffline();
+        if (tracked)
+            PendingPersonalUploads::mark(*item);
         if (!offlineAndStateChecks(run, item))
             return;
         run.step([&] { return item->uploadPersonalDataKeys(keys); });
+        if (tracked)
+            run.step([&] {
+                PendingPersonalUploads::clear(*item);
+                return platform::Status();
+            });
         run.step([&] { return item->loadFromDatabase(); });
         run.step([&] { return item->updateIsBoxSetValueIfNeeded(); });
         run.step([&] { return item->updateIsBoxSetParentInCollectionIfNeeded(); });

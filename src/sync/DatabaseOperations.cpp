@@ -10,10 +10,12 @@
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
 #include "sync/ItemOperationRun.h"
+#include "sync/PendingPersonalUploads.h"
 #include "sync/SyncLoadAhead.h"
 
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -52,8 +54,13 @@ bool cannotBeLoaded(const platform::Error &error)
 
 platform::Status DatabaseOperations::loadTitleToAdd(const CollectionItemPtr &item)
 {
-    return item->loadDataFromServer(loadOptions(true, true, true, synchronizationCoverSize()),
-                                    LoadDataSource::Synchronization);
+    if (auto loaded = item->loadDataFromServer(loadOptions(true, true, true, synchronizationCoverSize()),
+                                               LoadDataSource::Synchronization);
+        !loaded.ok())
+        return loaded;
+    // A reply without the title's id gives a record that cannot be stored: the title is left
+    // for the next run, not the run stopped.
+    return item->requireServiceId();
 }
 
 std::shared_ptr<FVNetworkOperation> DatabaseOperations::addToDatabaseOperationForItem(const CollectionItemPtr &item,
@@ -146,6 +153,18 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::updateInDatabaseOperatio
         const qint64 coverSize = options.value(QStringLiteral("upd-covers")).toBool() ? synchronizationCoverSize() : -1;
 
         run.step([&] { return item->loadFromDatabase(); });
+        // An edit the service never confirmed goes out first, so the reload that follows reads
+        // it back instead of overwriting it.
+        if (PendingPersonalUploads::isMarked(*item)) {
+            run.step([&] { return item->uploadPersonalDataKeys(std::nullopt); });
+            run.step([&] {
+                PendingPersonalUploads::clear(*item);
+                // As for the run's other uploads, the run ends at the stamp the service gave it.
+                if (!m_manager.runValues().syncTimestamp().isNull())
+                    m_manager.runValues().setSyncTimestamp(UserDefaultsManager::sharedManager().synchronizedTimestamp());
+                return platform::Status();
+            });
+        }
         if (data) {
             run.step([&] {
                 for (const QString &key : {QStringLiteral("language"), QStringLiteral("country_country_name")}) {

@@ -51,6 +51,8 @@ public:
     static constexpr qint64 syncedErrorCode = 1;
     // Titles the service listed but could not give were left out of the run.
     static constexpr qint64 skippedTitlesErrorCode = 20;
+    // The notice of titles the service now lists under another kind.
+    static constexpr qint64 changedKindErrorCode = 21;
     static constexpr qint64 notSyncedErrorCode = 2;
     static constexpr qint64 notAvailableYetErrorCode = 100;
     // Outcomes handed to a request's completion when its operation did not do its work.

@@ -1,6 +1,7 @@
 #include "sync/FullSynchronization.h"
 
 #include "database/CatalogueCheck.h"
+#include "database/RecordRow.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -13,10 +14,13 @@
 #include "sync/DatabaseOperations.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
+#include "sync/PendingPersonalUploads.h"
 #include "sync/PreferenceDocumentSync.h"
 #include "sync/SyncLoadAhead.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -63,6 +67,30 @@ bool FullSynchronization::holdMassRemoval(QList<CollectionComparison::Change> &c
     return true;
 }
 
+void FullSynchronization::updatePendingUploads(QList<CollectionComparison::Change> &changes,
+                                               CollectionComparison::Kind kind,
+                                               const CollectionComparison::LocalRows &local, const QStringList &pending,
+                                               QSet<QString> &held)
+{
+    using Action = CollectionComparison::Action;
+    const CollectionItemType type = CollectionComparison::itemTypeOf(kind);
+    QSet<QString> changed;
+    for (const auto &change : changes)
+        changed.insert(PendingPersonalUploads::keyOf(change.item->itemType(), change.item->serviceId()));
+    for (const auto &row : local) {
+        const QString key = PendingPersonalUploads::keyOf(type, row->value(QStringLiteral("id_on_server")).toString());
+        if (!pending.contains(key))
+            continue;
+        held.insert(key);
+        // A title the comparison already changes sends its edit in that change.
+        if (changed.contains(key))
+            continue;
+        const CollectionItemPtr record = CollectionComparison::recordOfRow(kind, row);
+        record->setUserInfoValue(true, QStringLiteral("upd-personal"));
+        changes.append({Action::Update, record});
+    }
+}
+
 void FullSynchronization::synchronizeCollectionSilent(bool silent)
 {
     // A damaged catalogue would take the service's titles for differences: the user chooses
@@ -100,7 +128,8 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
         m_manager.runControl().endWholeCollectionJobWithError(state.value(QStringLiteral("error")).value<platform::Error>());
         return;
     }
-    if (!listFetchDue(profiles, force, full) && state.value(QStringLiteral("synchronized")).toBool()) {
+    const QStringList pending = PendingPersonalUploads::keys();
+    if (!listFetchDue(profiles, force, full) && pending.isEmpty() && state.value(QStringLiteral("synchronized")).toBool()) {
         // Not silent, whatever the caller asked: the user learns that there was nothing to do.
         m_manager.runControl().endWholeCollectionJobWithError(FVNetworkManager::syncedError());
         return;
@@ -134,6 +163,7 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
     using Kind = CollectionComparison::Kind;
     QList<CollectionComparison::Change> changes;
     qsizetype held = 0;
+    QSet<QString> pendingHeld;
     for (const auto &[kind, service] : {std::pair{Kind::DiscTitles, discs}, std::pair{Kind::Series, series},
                                         std::pair{Kind::Movies, movies}}) {
         const auto local = CollectionComparison::localRows(kind);
@@ -143,10 +173,25 @@ void FullSynchronization::synchronousSynchronizeCollectionSilent(bool silent)
         }
         held += qsizetype(local.value().size());
         changes.append(comparison.compare(kind, local.value(), service));
+        if (!pending.isEmpty())
+            updatePendingUploads(changes, kind, local.value(), pending, pendingHeld);
     }
+    // Marks of titles this device no longer holds have nothing left to send.
+    for (const QString &key : pending)
+        if (!pendingHeld.contains(key))
+            PendingPersonalUploads::forget(key);
     // An odd list must not empty the catalogue behind the user's back: such removals wait for
     // a yes, and the stamp stays unstored so the next run compares again.
+    const QStringList changedKind = CollectionComparison::idsThatChangedKind(changes);
     const bool removalsHeld = holdMassRemoval(changes, held);
+    if (removalsHeld) {
+        // Its addition waits with its removal, so a title is never held twice here.
+        changes.removeIf([&changedKind](const auto &change) {
+            return change.action == CollectionComparison::Action::Add && changedKind.contains(change.item->serviceId());
+        });
+    } else if (!changedKind.isEmpty()) {
+        m_manager.runValues().setAfterEnd([changedKind] { RemovalConfirmation::tellChangedKind(changedKind); });
+    }
     CollectionItemList added;
     for (const auto &change : changes) {
         if (change.action == CollectionComparison::Action::Add)

@@ -4,6 +4,9 @@
 #include "sync/RemovalConfirmation.h"
 
 #include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 
 class FVNetworkManager;
 
@@ -28,6 +31,11 @@ private:
     // Takes the removals out of `changes` and asks the user when they would empty the catalogue
     // or most of a larger one; true when it did.
     bool holdMassRemoval(QList<CollectionComparison::Change> &changes, qsizetype held);
+    // Titles of `local` whose personal-data upload was never confirmed get an update that sends
+    // it again; the keys of those held here join `held`.
+    static void updatePendingUploads(QList<CollectionComparison::Change> &changes, CollectionComparison::Kind kind,
+                                     const CollectionComparison::LocalRows &local, const QStringList &pending,
+                                     QSet<QString> &held);
 
     FVNetworkManager &m_manager;
     RemovalConfirmation m_removals;

@@ -3,7 +3,10 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "settings/ErrorAlert.h"
 #include "settings/Presenter.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/SyncPrompts.h"
 
 #include <utility>
 
@@ -67,4 +70,20 @@ void RemovalConfirmation::ask(const QStringList &keys, std::function<void()> onY
         // Unasked, the titles stay.
         Presenter::showAlert({platform::localized(QStringLiteral("Remove Titles?")), question(keys.size()), actions, 0});
     });
+}
+
+void RemovalConfirmation::tellChangedKind(const QStringList &ids)
+{
+    platform::logf("Titles listed under another kind, removed and added again: %@", ids.join(QStringLiteral(", ")));
+    const QString message = ids.size() == 1
+        ? platform::localized(QStringLiteral("The title service now lists %1 as another kind of title. It was "
+                                             "removed here and added again as its new kind."))
+              .arg(ids.constFirst())
+        : platform::localized(QStringLiteral("The title service now lists %1 titles as another kind of title: %2. "
+                                             "They were removed here and added again as their new kind."))
+              .arg(ids.size())
+              .arg(SyncPrompts::firstFew(ids));
+    const platform::Error notice(FVNetworkManager::errorDomain, FVNetworkManager::changedKindErrorCode,
+                                 platform::localized(QStringLiteral("Titles Changed Kind")), message);
+    platform::DispatchQueue::main().async([notice] { ErrorAlert::showInAlertView(notice); });
 }

@@ -25,6 +25,9 @@ public:
     // Asks on the main thread; a yes remembers the keys and runs `onYes` there. Unanswered
     // (headless, or no prompt hook) the titles stay.
     void ask(const QStringList &keys, std::function<void()> onYes);
+    // Tells on the main thread that the service now lists these titles under another kind, so
+    // they were removed here and added again as that kind.
+    static void tellChangedKind(const QStringList &ids);
 
 private:
     // Shared with the question still waiting on the main queue, which may outlive its asker.

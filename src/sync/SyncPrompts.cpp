@@ -66,6 +66,15 @@ void SyncPrompts::switchIdleTimer(bool disabled)
         idleTimerSwitch(disabled);
 }
 
+QString SyncPrompts::firstFew(const QStringList &ids)
+{
+    constexpr qsizetype shown = 5;
+    const QString named = ids.mid(0, shown).join(QStringLiteral(", "));
+    if (ids.size() <= shown)
+        return named;
+    return platform::localized(QStringLiteral("%1 and %2 more")).arg(named).arg(ids.size() - shown);
+}
+
 void SyncPrompts::showBusyAlert()
 {
     platform::DispatchQueue::main().async([] {

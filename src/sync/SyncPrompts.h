@@ -3,6 +3,7 @@
 #include "settings/Presenter.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <mutex>
 
@@ -25,6 +26,8 @@ public:
     static void switchIdleTimer(bool disabled);
     // "Database is busy", shown from the main queue.
     static void showBusyAlert();
+    // Hundreds of ids would be no message: the first few, then "and N more".
+    static QString firstFew(const QStringList &ids);
 
     void showSynchronizationNeededAlert();
     void askForRateIfNeeded();

@@ -90,7 +90,8 @@ void SyncRunControl::runEndStep(const EndRequest &request)
         settings.setForceSyncWithProfilesUpdate(false);
         settings.setLastSynchronizedDate(QDateTime::currentDateTimeUtc());
         // What the account holds is now on this device: the copy worth restoring.
-        (void)CatalogueCheck::keepLastGoodBackup();
+        // Off the main thread: at 10,000 titles the copy takes a few tenths of a second.
+        CatalogueCheck::keepLastGoodBackupInBackground();
     }
     settings.defs().synchronize();
 
@@ -152,12 +153,9 @@ void SyncRunControl::reportSkippedTitles(const QStringList &skipped)
         }
     if (fresh.isEmpty())
         return;
-    // Hundreds of ids would be no message: the count and the first few, every id in the log.
-    constexpr qsizetype shown = 5;
+    // The count and the first few; every id in the log.
     platform::logf("Titles the service could not give: %@", fresh.join(QStringLiteral(", ")));
-    QString named = fresh.mid(0, shown).join(QStringLiteral(", "));
-    if (fresh.size() > shown)
-        named = platform::localized(QStringLiteral("%1 and %2 more")).arg(named).arg(fresh.size() - shown);
+    const QString named = SyncPrompts::firstFew(fresh);
     const QString message = fresh.size() == 1
         ? platform::localized(QStringLiteral("The title service lists a title it could not give: %1. The next "
                                              "synchronization tries it again."))

@@ -281,7 +281,8 @@ public:
     void addTitleFromAnotherDevice(const QString &username, const QString &id);
     void removeTitleFromAnotherDevice(const QString &username, const QString &id);
     // The service lists the account's disc title `id` as a movie from now on (its id changed
-    // kind): a movie of that id, made on the last catalogue movie's layout, takes its place.
+    // kind): a movie of that id, made on the last catalogue movie's layout, takes its place and
+    // keeps the user's personal data and watched events.
     void changeTitleKindToMovieFromAnotherDevice(const QString &username, const QString &id);
     // Replaces a preference document ("CrossPlatformFiltersV1", "CrossPlatformGroupsV1") with
     // the body a "PostSetPreference" would carry; gives the document's new change stamp.

@@ -104,21 +104,47 @@ void FakeTitleService::removeTitleFromAnotherDevice(const QString &username, con
 
 void FakeTitleService::changeTitleKindToMovieFromAnotherDevice(const QString &username, const QString &id)
 {
+    // The user's data stays with the id on the service: the title changes kind, not owner.
+    QMap<QString, QString> personal;
+    QList<QMap<QString, QString>> watched;
+    {
+        QMutexLocker lock(&m_mutex);
+        personal = m_accounts[username].personal.value(id);
+        watched = m_accounts[username].watched.value(id);
+    }
     removeTitleFromAnotherDevice(username, id);
     {
         QMutexLocker lock(&m_mutex);
-        // The movie's own ids only: the titles it names (the disc titles it is on) stay.
-        Node movie = m_movies.constLast();
+        // The movie's own ids only: the titles it names (the disc titles it is on) stay. A
+        // catalogue movie without a load of its own still answers one with its id and name.
+        Node movie = m_movies.isEmpty() ? Node{QStringLiteral("Movie"), {}, {}, {}} : m_movies.constLast();
         movie.setAttribute(QStringLiteral("ID"), id);
-        for (Node &load : movie.children)
-            for (Node &part : load.children)
-                if (part.name == QLatin1String("Global"))
-                    for (Node &field : part.children)
-                        if (field.name == QLatin1String("Id"))
-                            field.text = id;
+        Node *load = deviceChild(movie, QStringLiteral("Load"));
+        if (!load) {
+            movie.children.append(deviceElement(QStringLiteral("Load")));
+            load = &movie.children.last();
+        }
+        Node *global = deviceChild(*load, QStringLiteral("Global"));
+        if (!global) {
+            const Node *disc = find(m_discTitles, id);
+            load->children.append(Node{QStringLiteral("Global"), {}, {},
+                                       {deviceElement(QStringLiteral("Id")),
+                                        deviceElement(QStringLiteral("OriginalTitle"),
+                                                      disc ? disc->attribute(QStringLiteral("Title")) : id)}});
+            global = &load->children.last();
+        }
+        if (Node *field = deviceChild(*global, QStringLiteral("Id")))
+            field->text = id;
+        else
+            global->children.append(deviceElement(QStringLiteral("Id"), id));
         m_movies.append(movie);
     }
     addTitleFromAnotherDevice(username, id);
+    QMutexLocker lock(&m_mutex);
+    Account &account = m_accounts[username];
+    account.personal[id].insert(personal);
+    account.watched.insert(id, watched);
+    touch(account);
 }
 
 void FakeTitleService::titleCommandFromAnotherDevice(const QString &username, const QString &id, bool add)

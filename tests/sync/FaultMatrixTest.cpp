@@ -375,6 +375,32 @@ TEST_F(FaultMatrixTest, AnEmptyListRemovesNothingUntilTheUserSaysYes)
     EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
 }
 
+// Titles whose ids change kind count as removals under the rule: every title held changing kind
+// asks first, and until the yes nothing is removed nor added, so no title is held twice.
+TEST_F(FaultMatrixTest, TitlesThatChangeKindWaitForTheYesWhenTheyAreMostOfTheCatalogue)
+{
+    const QStringList held = localIds();
+    for (const QString &id : held)
+        service->changeTitleKindToMovieFromAnotherDevice(username, id);
+    const auto movies = [] { return count(QStringLiteral("select count(*) from movie_items")); };
+    {
+        RecordingPrompts prompts(QStringLiteral("Keep"));
+        runSynchronize();
+        waitForIdle();
+        EXPECT_EQ(prompts.asked.size(), 1);
+        EXPECT_EQ(localIds(), held);
+        EXPECT_EQ(movies(), 0);
+        EXPECT_FALSE(alerts.contains(QStringLiteral("Titles Changed Kind")));
+    }
+    RecordingPrompts prompts(QStringLiteral("Remove"));
+    runSynchronize();
+    waitForIdle();
+    platform::DispatchQueue::drainMain(std::chrono::milliseconds(200));
+    EXPECT_EQ(localIds(), QStringList());
+    EXPECT_EQ(movies(), held.size());
+    EXPECT_TRUE(alerts.contains(QStringLiteral("Titles Changed Kind"))) << alerts.join(u',').toStdString();
+}
+
 TEST(RemovalConfirmationTest, AsksOnlyForAllOrMostOfALargerCatalogue)
 {
     struct Case {

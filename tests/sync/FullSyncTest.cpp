@@ -1,9 +1,14 @@
 #include "FullSyncFixture.h"
 
 #include "database/CatalogueCheck.h"
+#include "database/VOVovazuduZeridav.h"
+#include "service/RecordService.h"
+#include "sync/PendingPersonalUploads.h"
 #include "settings/ConfConstants.h"
 
 #include <QFile>
+#include <atomic>
+#include <latch>
 
 namespace filvano::test {
 namespace {
@@ -225,16 +230,20 @@ TEST_F(FullSyncTest, SynchronisedDeviceFetchesTheListOnlyWhenDue)
     }
 }
 
-// A disc title whose id the service now lists as a movie is deleted here without a word: the
-// movie's addition ends with "This title has no id on the service" after its inherited-cover
-// load, so the run fails and the title is gone. It should be the removal and the addition it
-// is, and the user told. Open: disabled until the addition is fixed.
-TEST_F(FullSyncTest, DISABLED_ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUserTold)
+// A disc title whose id the service now lists as a movie used to be deleted here without a word:
+// the movie's addition failed and the run with it. It is the removal and the addition it is, the
+// user's notes come back with the movie, and the user is told.
+TEST_F(FullSyncTest, ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUserTold)
 {
     const QStringList ids = addAccountTitles(3);
     forgetSynchronization();
     synchronize();
     ASSERT_EQ(rows(QStringLiteral("disc_items"), ids.at(1)), 1);
+    const auto disc = storedDisc(ids.at(1));
+    disc->setNotes(QStringLiteral("Lent to Sam"));
+    ASSERT_TRUE(offMain([&] { return disc->saveToDatabase(); }).ok());
+    ASSERT_FALSE(runOperation(
+        manager().collectionOperations().uploadToCollectionPersonalDataOperationForItem(storedDisc(ids.at(1)), std::nullopt)));
 
     service->changeTitleKindToMovieFromAnotherDevice(username, ids.at(1));
     ASSERT_FALSE(service->account(username).discTitles.contains(ids.at(1)));
@@ -245,6 +254,9 @@ TEST_F(FullSyncTest, DISABLED_ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUse
     EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(1)), 0);
     EXPECT_EQ(rows(QStringLiteral("movie_items"), ids.at(1)), 1);
     EXPECT_EQ(rows(QStringLiteral("disc_items"), ids.at(0)), 1);
+    auto movie = MovieItem::movieItemWithServiceId(ids.at(1));
+    ASSERT_TRUE(offMain([&] { return movie->loadFromDatabase(); }).ok());
+    EXPECT_EQ(movie->notes(), QStringLiteral("Lent to Sam"));
     EXPECT_EQ(settings().synchronizedTimestamp().toStdString(), serviceStamp().toStdString());
     ASSERT_EQ(alerts, QStringList{QStringLiteral("Titles Changed Kind")});
     EXPECT_TRUE(alertMessages.first().contains(ids.at(1))) << alertMessages.first().toStdString();
@@ -252,22 +264,92 @@ TEST_F(FullSyncTest, DISABLED_ATitleWhoseIdChangesKindIsRemovedAndAddedAndTheUse
     // The next run finds both sides equal and says nothing more.
     alerts.clear();
     synchronize(true);
-    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Already Synchronized")});
     EXPECT_EQ(rows(QStringLiteral("movie_items"), ids.at(1)), 1);
+}
+
+// An upload the service carried out but whose reply came back damaged used to count as nothing
+// sent: the next synchronisation read the title back from the service and the watched event
+// saved with the edit was gone. An edit stays this device's until the service confirms it.
+TEST_F(FullSyncTest, AnEditWhoseUploadWasNotConfirmedIsSentBeforeTheTitleIsReadBack)
+{
+    using Fault = FakeTitleService::CommandFault;
+    const QStringList ids = addAccountTitles(3);
+    forgetSynchronization();
+    synchronize();
+    const QString id = ids.at(1);
+    struct Case {
+        const char *name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"carried out, reply cut", Fault::TruncatedBody},
+        {"carried out, reply malformed", Fault::MalformedBody},
+        {"never arrived", Fault::Drop},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const QString notes = QStringLiteral("Notes %1").arg(round);
+        const QString seen = QStringLiteral("Seen %1").arg(round);
+        auto disc = storedDisc(id);
+        disc->setNotes(notes);
+        QVariantList events = disc->value(RecordService::watchedEventsKey).toList();
+        events.append(QVariantMap{{QStringLiteral("name"), seen},
+                                  {QStringLiteral("date"), qint64(1700000000) + round * 86400},
+                                  {QStringLiteral("how"), QStringLiteral("Disc")}});
+        disc->setDataValue(events, RecordService::watchedEventsKey);
+        ASSERT_TRUE(offMain([&] { return disc->saveToDatabase(); }).ok());
+        service->setCommandFault(QStringLiteral("PostChangeTitleInCollectionExtended"), c.fault,
+                                 std::chrono::milliseconds(50));
+        runOperation(
+            manager().collectionOperations().uploadToCollectionPersonalDataOperationForItem(storedDisc(id), std::nullopt));
+        service->clearOverrides();
+        ASSERT_EQ(PendingPersonalUploads::keys().size(), 1);
+
+        synchronize(true);
+        const auto account = service->account(username);
+        EXPECT_EQ(account.personal.value(id).value(QStringLiteral("Notes")), notes);
+        QStringList onService;
+        for (const auto &event : account.watched.value(id))
+            onService.append(event.value(QStringLiteral("Name")));
+        QStringList here;
+        for (const QVariant &event : storedDisc(id)->value(RecordService::watchedEventsKey).toList())
+            here.append(event.toMap().value(QStringLiteral("name")).toString());
+        EXPECT_TRUE(onService.contains(seen)) << onService.join(u',').toStdString();
+        EXPECT_EQ(here.size(), round) << here.join(u',').toStdString();
+        EXPECT_TRUE(here.contains(seen)) << here.join(u',').toStdString();
+        EXPECT_EQ(storedDisc(id)->notes(), notes);
+        EXPECT_TRUE(PendingPersonalUploads::keys().isEmpty());
+    }
 }
 
 // The last good copy used to be taken at start, before the first synchronisation, so a user's
 // first day had a copy of nothing; a run that completed is what is worth keeping.
-TEST_F(FullSyncTest, ACompletedSynchronisationIsKeptAsTheLastGoodCopy)
-{
-    QFile::remove(CatalogueCheck::lastGoodBackupPath());
-    const auto titles = [] {
+class LastGoodCopyTest : public FullSyncTest {
+protected:
+    void TearDown() override
+    {
+        CatalogueCheck::setBackupTurnHookForTesting({});
+        CatalogueCheck::waitForLastGoodBackup();
+        FullSyncTest::TearDown();
+    }
+
+    static qint64 titles()
+    {
         return count(QStringLiteral("select (select count(*) from disc_items) + (select count(*) from movie_items) + "
                                     "(select count(*) from serie_items)"));
-    };
+    }
+};
+
+TEST_F(LastGoodCopyTest, ACompletedSynchronisationIsKeptAsTheLastGoodCopy)
+{
+    QFile::remove(CatalogueCheck::lastGoodBackupPath());
     addAccountTitles(3);
     forgetSynchronization();
     synchronize();
+    CatalogueCheck::waitForLastGoodBackup();
     const qint64 held = titles();
     ASSERT_GE(held, 3);
     const auto summary = CatalogueCheck::lastGoodBackupSummary();
@@ -282,8 +364,55 @@ TEST_F(FullSyncTest, ACompletedSynchronisationIsKeptAsTheLastGoodCopy)
     EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
     CatalogueCheck::forget();
     synchronize();
+    CatalogueCheck::waitForLastGoodBackup();
     ASSERT_GT(titles(), held);
     EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, titles());
+}
+
+// The copy after a synchronisation used to run in its end step on the main thread. It runs in
+// the background now: the run ends and the catalogue answers while the copy waits, the old copy
+// stays until the new one is whole, and a catalogue closed meanwhile (a quit) keeps the old one.
+TEST_F(LastGoodCopyTest, TheCopyAfterASynchronisationRunsInTheBackground)
+{
+    addAccountTitles(3);
+    forgetSynchronization();
+    synchronize();
+    CatalogueCheck::waitForLastGoodBackup();
+    const qint64 held = titles();
+    ASSERT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
+
+    std::latch reached(1);
+    std::latch go(1);
+    std::atomic<bool> first{true};
+    CatalogueCheck::setBackupTurnHookForTesting([&] {
+        if (first.exchange(false)) {
+            reached.count_down();
+            go.wait();
+        }
+    });
+    service->addTitleFromAnotherDevice(username, QStringLiteral("D5001"));
+    synchronize();
+    reached.wait();
+    // The run has ended, and the catalogue answers, while the copy waits.
+    EXPECT_FALSE(manager().runValues().isSyncing());
+    const qint64 now = titles();
+    ASSERT_GT(now, held);
+    EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
+
+    // The program quits: the catalogue closes while the copy is on its way.
+    CatalogueCheck::stopLastGoodBackup();
+    go.count_down();
+    VOVovazuduZeridav::sharedManager().closeSQLiteConnection();
+    EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, held);
+    EXPECT_FALSE(QFile::exists(CatalogueCheck::lastGoodBackupPath() + QStringLiteral(".partial")));
+
+    // Left to finish, the new copy takes the old one's place.
+    VOVovazuduZeridav::resetSharedManager();
+    EXPECT_EQ(titles(), now);
+    CatalogueCheck::setBackupTurnHookForTesting({});
+    CatalogueCheck::keepLastGoodBackupInBackground();
+    CatalogueCheck::waitForLastGoodBackup();
+    EXPECT_EQ(CatalogueCheck::lastGoodBackupSummary()->titles, now);
 }
 
 } // namespace

@@ -117,19 +117,12 @@ protected:
     }
 
     // One user action, tried again (as the user would) until it went through, at most thrice.
-    // A personal-data upload whose reply comes back damaged, though the service carried it out,
-    // loses the watched events saved with it: the next synchronisation reloads the title from
-    // the service before they were sent. Known and not yet fixed, that case runs only when
-    // FILVANO_SOAK_ALL_FAULTS is set.
-    void act(const std::function<bool()> &action, const std::function<bool()> &done, bool upload = false)
+    void act(const std::function<bool()> &action, const std::function<bool()> &done)
     {
         for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
             if (attempt == 0 && m_random() % 2 == 0) {
                 const QString command = faultedCommands[m_random() % std::size(faultedCommands)];
-                CommandFault fault = commandFaults[m_random() % std::size(commandFaults)];
-                const bool carriedOut = fault == CommandFault::TruncatedBody || fault == CommandFault::MalformedBody;
-                if (upload && carriedOut && !qEnvironmentVariableIsSet("FILVANO_SOAK_ALL_FAULTS"))
-                    fault = CommandFault::Drop;
+                const CommandFault fault = commandFaults[m_random() % std::size(commandFaults)];
                 service->setCommandFault(command, fault, std::chrono::milliseconds(50));
                 ++m_figures.faults;
             }
@@ -214,8 +207,7 @@ protected:
                             if (event.value(QStringLiteral("Name")) == name)
                                 return true;
                         return false;
-                    },
-                    true);
+                    });
             }
             break;
         case 4: // a third device adds or removes a title
