@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collection-ui/FVBaseCollectionItemsListTableViewController.h"
-#include "collection-ui/CoverRequests.h"
+#include "ui/services/CoverRequests.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/CollectionList.h"
 #include "model/CoverImageType.h"

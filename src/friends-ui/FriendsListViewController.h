@@ -1,7 +1,7 @@
 #pragma once
 
 #include "friends-ui/FriendsCollectionChild.h"
-#include "friends-ui/FriendsCollectionCovers.h"
+#include "ui/services/CellCovers.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseViewController.h"

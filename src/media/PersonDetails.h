@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collection-ui/CoverRequests.h"
+#include "ui/services/CoverRequests.h"
 #include "details/DetailsLinkedScreens.h"
 #include "model/CollectionItem.h"
 #include "platform/views/ActivityIndicator.h"

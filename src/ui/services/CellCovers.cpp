@@ -1,4 +1,4 @@
-#include "friends-ui/FriendsCollectionCovers.h"
+#include "ui/services/CellCovers.h"
 
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
