@@ -70,5 +70,5 @@ private:
     void cancelCover(const platform::TableViewCell *cell);
 
     double m_indexViewWidth = 0;
-    FriendsCollectionCovers m_covers{this};
+    CellCovers m_covers{this, CellCovers::Source::ImageHost};
 };

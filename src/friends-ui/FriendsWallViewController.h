@@ -69,5 +69,5 @@ private:
     platform::CollectionView *m_collectionView = nullptr;
     FriendsWallViewFlowLayout *m_layout = nullptr;
     QSizeF m_laidOutSize;
-    FriendsCollectionCovers m_covers{this};
+    CellCovers m_covers{this, CellCovers::Source::ImageHost};
 };
