@@ -8,6 +8,7 @@
 #include "media/EpisodesChangeCheck.h"
 #include "media/EpisodesControllerCell.h"
 #include "media/EpisodesSynchroniser.h"
+#include "media/EpisodesWatchedMarking.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
@@ -118,6 +119,8 @@ FVEpisodesViewController::FVEpisodesViewController(const CollectionItemPtr &item
     observeNotifications();
     m_queue = std::make_unique<platform::OperationQueue>(QStringLiteral("FVEpisodesViewController"));
     m_queue->setMaxConcurrentOperationCount(1);
+    m_watched = std::make_unique<EpisodesWatchedMarking>(
+        EpisodesWatchedMarking::Host{this, [this] { return m_episodesList; }});
 }
 
 FVEpisodesViewController::~FVEpisodesViewController()
