@@ -32,37 +32,20 @@ void Persons::searchButtonDidPress()
     showSearchBarAnimated(true);
 }
 
-void Persons::makeSearchBar()
-{
-    // The navigation item owns its title view and deletes it when it goes, so each showing
-    // makes the bar anew.
-    const double width = std::max(0.0, view()->bounds().width() - 16);
-    platform::View *container = nullptr;
-    m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
-    m_searchBarContainerView = container;
-}
-
 void Persons::showSearchBarAnimated(bool)
 {
-    m_isSearchBarActive = true;
-    if (!m_searchBar)
-        makeSearchBar();
-    SearchBarCustoms::showTitleSearchBar(navigationItem(), m_searchBar, m_searchBarContainerView);
+    m_titleSearchBar.show(navigationItem(), view()->bounds().width() - 16, this);
 }
 
 void Persons::hideSearchBarAnimated(bool)
 {
-    if (m_searchBar && !m_searchBar->text().isEmpty()) {
-        m_searchBar->setText({});
+    platform::SearchBar *bar = m_titleSearchBar.searchBar();
+    if (bar && !bar->text().isEmpty()) {
+        bar->setText({});
         m_currentSearchFilter.reset();
         reloadAfterSearchChange();
     }
-    m_isSearchBarActive = false;
-    if (m_searchBar)
-        m_searchBar->textField()->resignFirstResponder();
-    navigationItem()->setTitleView(nullptr);
-    if (m_searchBarContainerView && !m_searchBarContainerView->superview())
-        delete m_searchBarContainerView.data();
+    m_titleSearchBar.hide(navigationItem());
     const QString title = platform::localized(QStringLiteral("Persons"));
     setTitle(title);
     navigationItem()->setTitle(title);
