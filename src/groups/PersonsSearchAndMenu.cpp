@@ -12,6 +12,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/Chooser.h"
@@ -89,21 +90,14 @@ void Persons::actionButtonDidPress()
         menu->setDelegate(this);
         m_dropdownMenuViewController = menu;
         if (platform::Device::isPad()) {
-            auto *navigation = new FVBaseNavigationController(menu);
-            navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
-            platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-            popover->setBarButtonItem(m_filterBBI);
-            popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
-            present(navigation, true);
+            DropdownMenuPresentation::presentInPopover(
+                this, menu, m_filterBBI, FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
             return;
         }
     }
     if (platform::Device::isPad())
         return;
-    if (m_dropdownMenuViewController->isShown())
-        m_dropdownMenuViewController->closeAnimated(true);
-    else
-        m_dropdownMenuViewController->showInController(this, true);
+    DropdownMenuPresentation::toggleOverScreen(this, m_dropdownMenuViewController);
 }
 
 void Persons::menuRowSelected(const QString &row)
@@ -122,13 +116,7 @@ void Persons::menuRowSelected(const QString &row)
                                         self->pickChoice(personType, chosen);
                                 });
     chooser->setTitle(platform::localized(personType ? QStringLiteral("Credited as") : QStringLiteral("Credited in")));
-    platform::NavigationController *navigation =
-        platform::Device::isPad() && m_dropdownMenuViewController ? m_dropdownMenuViewController->navigationController()
-                                                                  : navigationController();
-    if (navigation)
-        navigation->pushViewController(chooser, true);
-    else
-        delete chooser;
+    DropdownMenuPresentation::pushChooser(this, m_dropdownMenuViewController, chooser);
 }
 
 void Persons::pickChoice(bool personType, const QVariantList &chosen)

@@ -19,6 +19,7 @@
 #include "servers/FVChromecastBarController.h"
 #include "servers/FVChromecastsManager.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
 #include "ui/containers/Storyboard.h"
@@ -384,29 +385,16 @@ void ListScreenFrame::actionButtonDidPress()
         m_dropdownMenuViewController = menu;
     }
     if (platform::Device::isPad()) {
-        auto *navigation = new FVBaseNavigationController(m_dropdownMenuViewController);
-        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
-        platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-        popover->setBarButtonItem(m_actionBBI);
-        popover->setBackgroundColor(frameColor(ThemeKey::PopoverControllerBackgroundColor));
-        present(navigation, true);
+        DropdownMenuPresentation::presentInPopover(this, m_dropdownMenuViewController, m_actionBBI,
+                                                   frameColor(ThemeKey::PopoverControllerBackgroundColor));
         return;
     }
-    if (m_dropdownMenuViewController->isShown())
-        m_dropdownMenuViewController->closeAnimated(true);
-    else
-        m_dropdownMenuViewController->showInController(this, true);
+    DropdownMenuPresentation::toggleOverScreen(this, m_dropdownMenuViewController);
 }
 
 void ListScreenFrame::pushChooser(Chooser *chooser)
 {
-    platform::NavigationController *navigation =
-        platform::Device::isPad() && m_dropdownMenuViewController ? m_dropdownMenuViewController->navigationController()
-                                                                  : navigationController();
-    if (navigation)
-        navigation->pushViewController(chooser, true);
-    else
-        delete chooser;
+    DropdownMenuPresentation::pushChooser(this, m_dropdownMenuViewController, chooser);
 }
 
 void ListScreenFrame::closeMenuAfterChoice()
