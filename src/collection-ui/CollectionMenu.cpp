@@ -19,6 +19,7 @@
 #include "platform/views/ViewController.h"
 #include "ui/services/LockForEditing.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/Chooser.h"
@@ -109,18 +110,12 @@ void CollectionMenu::actionBarButtonDidPress(platform::BarButtonItem *sender)
         m_dropdownMenuViewController = menu;
     }
     if (platform::Device::isPad()) {
-        auto *navigation = new FVBaseNavigationController(m_dropdownMenuViewController);
-        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
-        platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-        popover->setBarButtonItem(sender ? sender : m_host.actionBarButtonItem());
-        popover->setBackgroundColor(CollectionDropdownMenuModel::themeColor(ThemeKey::PopoverControllerBackgroundColor));
-        m_screen.present(navigation, true);
+        DropdownMenuPresentation::presentInPopover(&m_screen, m_dropdownMenuViewController,
+                                                   sender ? sender : m_host.actionBarButtonItem(),
+                                                   CollectionDropdownMenuModel::themeColor(ThemeKey::PopoverControllerBackgroundColor));
         return;
     }
-    if (m_dropdownMenuViewController->isShown())
-        m_dropdownMenuViewController->closeAnimated(true);
-    else
-        m_dropdownMenuViewController->showInController(&m_screen, true);
+    DropdownMenuPresentation::toggleOverScreen(&m_screen, m_dropdownMenuViewController);
 }
 
 void CollectionMenu::closeMenuAnimated(bool animated, std::function<void()> completion)

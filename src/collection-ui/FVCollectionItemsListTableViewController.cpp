@@ -232,11 +232,11 @@ void FVCollectionItemsListTableViewController::requestCoversOfVisibleRows()
     platform::TableView *table = tableView();
     if (!table)
         return;
-    for (const platform::View *cell : m_coverRequests.pendingOutside(table->bounds()))
+    for (const platform::View *cell : m_covers.pendingOutside(table->bounds()))
         cancelCover(static_cast<const platform::TableViewCell *>(cell));
     for (platform::TableViewCell *cell : table->visibleCells()) {
         auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell);
-        if (!movieCell || m_coverRequests.contains(cell))
+        if (!movieCell || m_covers.contains(cell))
             continue;
         if (const CollectionItemPtr item = itemAtIndexPath(table->indexPathForCell(cell)))
             requestCover(movieCell, item);
@@ -251,43 +251,18 @@ void FVCollectionItemsListTableViewController::didEndDisplayingCell(platform::Ta
 
 void FVCollectionItemsListTableViewController::requestCover(FVMoviesTableViewCell *cell, const CollectionItemPtr &item)
 {
-    cancelCover(cell);
-    CoverRequests::Request request;
-    request.item = item;
-    request.type = coverType();
-    request.size = coverSize();
-    request.key = item->coverIdForCoverType(request.type, request.size);
-    const quint64 token = m_coverRequests.add(cell, request);
-    QPointer<FVCollectionItemsListTableViewController> self(this);
-    QPointer<FVMoviesTableViewCell> target(cell);
-    item->createImageWithCoverType(request.type, request.size, [self, target, token](const platform::Image &image, bool fromCache) {
-        if (!self || !target)
-            return;
-        // Only the request the cell still makes may fill it.
-        CoverRequests::Request *own = self->m_coverRequests.find(target.data());
-        if (!own || own->token != token)
-            return;
-        self->m_coverRequests.markAnswered(target.data());
-        if (image.isNull())
-            return;
-        target->coverImageView()->setImage(image);
-        if (!fromCache)
-            FadeCoverAnimation::startCoverFadeAnimation(target->coverImageView());
-    });
+    m_covers.request(cell, cell->coverImageView(), item, coverType(), coverSize());
 }
 
 void FVCollectionItemsListTableViewController::cancelCover(const platform::TableViewCell *cell)
 {
-    if (!m_coverRequests.contains(cell))
-        return;
-    if (auto *movieCell = dynamic_cast<const FVMoviesTableViewCell *>(cell))
-        FadeCoverAnimation::stopCoverFadeAnimation(movieCell->coverImageView());
-    m_coverRequests.cancel(cell);
+    const auto *movieCell = dynamic_cast<const FVMoviesTableViewCell *>(cell);
+    m_covers.cancel(cell, movieCell ? movieCell->coverImageView() : nullptr);
 }
 
 int FVCollectionItemsListTableViewController::pendingCoverRequests() const
 {
-    return m_coverRequests.pendingCount();
+    return m_covers.pendingCount();
 }
 
 CollectionItemPtr FVCollectionItemsListTableViewController::itemForCell(FVMoviesTableViewCell *cell, IndexPath *path) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collection-ui/FVBaseCollectionItemsListTableViewController.h"
-#include "collection-ui/CoverRequests.h"
+#include "ui/services/CellCovers.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "database/CollectionList.h"
 #include "model/CoverImageType.h"
@@ -100,7 +100,7 @@ private:
     qint64 m_tableType = 2;
     double m_indexViewWidth = 0;
     std::shared_ptr<const CollectionItems> m_items;
-    CoverRequests m_coverRequests;
+    CellCovers m_covers{this};
     platform::NotificationToken m_itemsToken;
     platform::NotificationToken m_cellSettingsToken;
     platform::NotificationToken m_completenessToken;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collection-ui/CoverRequests.h"
+#include "ui/services/CoverRequests.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/WallSettingsCollectionViewCell.h"
 #include "database/CollectionList.h"

@@ -322,11 +322,11 @@ void FVCoverFlowViewController::requestCoversOfVisibleCells()
 {
     if (!m_collectionView)
         return;
-    for (const platform::View *cell : m_coverRequests.pendingOutside(m_collectionView->bounds()))
+    for (const platform::View *cell : m_covers.pendingOutside(m_collectionView->bounds()))
         cancelCover(static_cast<const platform::CollectionViewCell *>(cell));
     for (platform::CollectionViewCell *cell : m_collectionView->visibleCells()) {
         auto *flowCell = dynamic_cast<FVCoverFlowCell *>(cell);
-        if (flowCell && !m_coverRequests.contains(cell) && cell->frame().intersects(m_collectionView->bounds()))
+        if (flowCell && !m_covers.contains(cell) && cell->frame().intersects(m_collectionView->bounds()))
             requestCover(flowCell, m_collectionView->indexPathForCell(cell));
     }
 }
@@ -337,37 +337,13 @@ void FVCoverFlowViewController::requestCover(FVCoverFlowCell *cell, const IndexP
     const CollectionItemList queue = currentQueue();
     if (indexPath.item() < 0 || indexPath.item() >= queue.size())
         return;
-    const CollectionItemPtr item = queue.at(indexPath.item());
-    CoverRequests::Request request;
-    request.item = item;
-    request.type = CoverImageType::CoverFlow;
-    request.size = m_layout->itemSize();
-    request.key = item->coverIdForCoverType(request.type, request.size);
-    const quint64 token = m_coverRequests.add(cell, request);
-    QPointer<FVCoverFlowViewController> self(this);
-    QPointer<FVCoverFlowCell> target(cell);
-    item->createImageWithCoverType(request.type, request.size,
-                                   [self, target, token](const platform::Image &image, bool fromCache) {
-        if (!self || !target)
-            return;
-        CoverRequests::Request *own = self->m_coverRequests.find(target.data());
-        // The cell shows another title, or the same one at another size, by now.
-        if (!own || own->token != token)
-            return;
-        self->m_coverRequests.markAnswered(target.data());
-        target->imageView()->setImage(image);
-        if (!image.isNull() && !fromCache)
-            FadeCoverAnimation::startCoverFadeAnimation(target->imageView());
-    });
+    m_covers.request(cell, cell->imageView(), queue.at(indexPath.item()), CoverImageType::CoverFlow, m_layout->itemSize());
 }
 
 void FVCoverFlowViewController::cancelCover(const platform::CollectionViewCell *cell)
 {
-    if (!m_coverRequests.contains(cell))
-        return;
-    if (auto *flowCell = dynamic_cast<const FVCoverFlowCell *>(cell))
-        FadeCoverAnimation::stopCoverFadeAnimation(flowCell->imageView());
-    m_coverRequests.cancel(cell);
+    const auto *flowCell = dynamic_cast<const FVCoverFlowCell *>(cell);
+    m_covers.cancel(cell, flowCell ? flowCell->imageView() : nullptr);
 }
 
 void FVCoverFlowViewController::collectionItemSyncOperationDidStop(const platform::Notification &notification)

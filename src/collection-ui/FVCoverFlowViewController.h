@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collection-ui/CoverRequests.h"
+#include "ui/services/CellCovers.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionViewDataSource.h"
@@ -60,7 +60,7 @@ public:
     void collectionItemSyncOperationDidStop(const platform::Notification &notification);
     void reloadData();
     // Creations still waiting, for the benchmark and tests.
-    int pendingCoverRequests() const { return m_coverRequests.pendingCount(); }
+    int pendingCoverRequests() const { return m_covers.pendingCount(); }
 
     void applicationThemeDidChange() override;
 
@@ -92,7 +92,7 @@ private:
     QPointer<platform::CollectionView> m_collectionView;
     FVCoverFlowViewFlowLayout *m_layout = nullptr;
     bool m_isInitialScrollPerformed = false;
-    CoverRequests m_coverRequests;
+    CellCovers m_covers{this, CellCovers::Source::Catalogue, CellCovers::EmptyCover::Shown};
     platform::NotificationToken m_rowsToken;
     platform::NotificationToken m_syncToken;
 };

@@ -13,6 +13,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/services/ViewHelpers.h"
 
 #include <QVariant>
 #include <QVariantList>
@@ -144,9 +145,7 @@ ContributionSelectRowModels ContributionAddAudiotrackViewController::chooserItem
 platform::TableViewCell *ContributionAddAudiotrackViewController::cellForRowAtIndexPath(platform::TableView *tableView,
                                                                                        const platform::IndexPath &indexPath)
 {
-    auto *cell = dynamic_cast<DetailsTableViewCell *>(tableView->dequeueReusableCell(DetailsTableViewCell::reuseIdentifier, indexPath));
-    if (!cell)
-        qFatal("Can not init cell with cellIdentifier: %s", qPrintable(DetailsTableViewCell::reuseIdentifier));
+    auto *cell = ViewHelpers::dequeueReusableCell<DetailsTableViewCell>(tableView, indexPath, DetailsTableViewCell::reuseIdentifier);
     const ContributionAddAudiotrackFieldModelPtr &model = m_audiotrackFieldsModels.at(indexPath.row());
     cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
     DetailsTableViewCellOptions options;

@@ -11,6 +11,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
+#include "ui/services/ViewHelpers.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -88,9 +89,7 @@ platform::TableViewCell *ContributionAddDiscViewController::cellForRowAtIndexPat
 {
     const RowType type = requireRowType(indexPath);
     const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
-    auto *cell = dynamic_cast<ContributionAddDiscCell *>(tableView->dequeueReusableCell(identifier, indexPath));
-    if (!cell)
-        qFatal("Can not init cell with cellIdentifier: %s", qPrintable(identifier));
+    auto *cell = ViewHelpers::dequeueReusableCell<ContributionAddDiscCell>(tableView, indexPath, identifier);
     cell->setDelegate(this);
     cell->configure(*m_contributionDiscModel, type, m_numberOfDiscs);
     return cell;

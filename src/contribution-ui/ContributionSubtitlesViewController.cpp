@@ -16,6 +16,7 @@
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
 #include "ui/cells/FVBaseTableViewCell.h"
+#include "ui/services/ViewHelpers.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
@@ -192,10 +193,7 @@ platform::TableViewCell *ContributionSubtitlesViewController::cellForRowAtIndexP
                                                                                    const platform::IndexPath &indexPath)
 {
     if (!isLanguageSection(indexPath.section())) {
-        auto *cell = dynamic_cast<ContributionWithSwitchTableViewCell *>(
-            tableView->dequeueReusableCell(switchCellIdentifier(), indexPath));
-        if (!cell)
-            qFatal("Can not init cell with cellIdentifier: %s", qPrintable(switchCellIdentifier()));
+        auto *cell = ViewHelpers::dequeueReusableCell<ContributionWithSwitchTableViewCell>(tableView, indexPath, switchCellIdentifier());
         cell->titleLabel()->setText(platform::localized(QStringLiteral("The title does not contain any subtitles")));
         cell->acceptSwitch()->setOn(m_noSubtitles);
         cell->setDelegate(this);

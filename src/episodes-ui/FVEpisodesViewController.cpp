@@ -8,6 +8,7 @@
 #include "episodes-ui/EpisodesControllerCell.h"
 #include "episodes-ui/EpisodesSynchroniser.h"
 #include "ui/services/CollectionActionsInteractor.h"
+#include "episodes-ui/EpisodesWatchedMarking.h"
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
@@ -118,6 +119,8 @@ FVEpisodesViewController::FVEpisodesViewController(const CollectionItemPtr &item
     observeNotifications();
     m_queue = std::make_unique<platform::OperationQueue>(QStringLiteral("FVEpisodesViewController"));
     m_queue->setMaxConcurrentOperationCount(1);
+    m_watched = std::make_unique<EpisodesWatchedMarking>(
+        EpisodesWatchedMarking::Host{this, [this] { return m_episodesList; }});
 }
 
 FVEpisodesViewController::~FVEpisodesViewController()

@@ -20,6 +20,7 @@
 class APIRequest;
 class CollectionActionsInteractor;
 class EpisodesControllerCell;
+class EpisodesWatchedMarking;
 
 namespace platform {
 class BarButtonItem;
@@ -29,7 +30,7 @@ class OperationQueue;
 // The episodes of a TV series, or those of its episodes that lie on one disc title, by season:
 // all of them or only those in the collection. More than 150 episodes open as a list of
 // seasons, each pushing a screen of its own. Rows open the episode details screen, which steps
-// through this list; row buttons add episodes or mark them watched (FVEpisodesViewControllerActions.cpp).
+// through this list; row buttons add episodes or mark them watched (FVEpisodesViewControllerActions.cpp, EpisodesWatchedMarking).
 // Episodes load one at a time on the screen's serial queue and arrive on the main thread.
 class FVEpisodesViewController : public FVBaseViewController,
                                  public platform::TableViewDataSource,
@@ -83,7 +84,6 @@ public:
     // Row buttons (FVEpisodesViewControllerActions.cpp); the point is in the table's content.
     void addButtonDidPress(const QPointF &pointInTable);
     void toggleWatchedDidPress(const QPointF &pointInTable);
-    void showExtendedWatchedEditorForEpisode(const std::shared_ptr<EpisodeItem> &episode);
     // A row action by the name rows carry; an unknown name is logged and does nothing.
     bool performRowAction(const QString &selector, const QPointF &pointInTable);
 
@@ -132,12 +132,8 @@ private:
     // Loads the episodes again and redraws, when one of the ids is the item's or an episode's.
     void reloadIfConcerned(const QStringList &serviceIds);
     void setShowOwnedButton();
-    // The row button's actions: asking about earlier episodes, then handing them on.
+    // The add button's action: asking about earlier episodes, then handing them on.
     void addEpisodes(const std::shared_ptr<EpisodeItem> &tapped);
-    void markEpisodesWatched(const std::shared_ptr<EpisodeItem> &tapped);
-    void markWatched(const EpisodeList &episodes);
-    void uploadWatchedEvents(const std::shared_ptr<EpisodeItem> &episode, const QVariant &previous);
-    void loadEpisodeThenShowEditor(const std::shared_ptr<EpisodeItem> &episode);
 
     CollectionItemPtr m_itemObject;
     EpisodeList m_episodesList;
@@ -169,4 +165,5 @@ private:
     std::shared_ptr<CollectionActionsInteractorOutput> m_answers;
     std::shared_ptr<CollectionActionsInteractor> m_interactor;
     std::vector<platform::NotificationToken> m_observers;
+    std::unique_ptr<EpisodesWatchedMarking> m_watched;
 };

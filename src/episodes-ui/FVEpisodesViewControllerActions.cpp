@@ -1,9 +1,10 @@
 // The episodes list's row buttons: adding an episode (and those missing before it) through the
-// add interactor, and marking episodes watched through per-episode uploads of the synchroniser.
+// add interactor, and the watched button behind the lock.
 #include "episodes-ui/FVEpisodesViewController.h"
 
 #include "episodes-ui/EpisodesSynchroniser.h"
 #include "ui/services/CollectionActionsInteractor.h"
+#include "episodes-ui/EpisodesWatchedMarking.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
 #include "personal/ItemsEditor.h"
@@ -135,116 +136,12 @@ void FVEpisodesViewController::toggleWatchedDidPress(const QPointF &pointInTable
             self->m_presentingPinCodeChecker = false;
             if (result == LockForEditing::Cancelled)
                 return;
-            if (extended) {
-                if (tapped->value(QStringLiteral("data_loaded")).toBool())
-                    self->showExtendedWatchedEditorForEpisode(tapped);
-                else
-                    self->loadEpisodeThenShowEditor(tapped);
-                return;
-            }
-            self->markEpisodesWatched(tapped);
+            if (extended)
+                self->m_watched->editWatchedEvents(tapped);
+            else
+                self->m_watched->markEpisodesWatched(tapped);
         },
         extended && !platform::Device::isPad() ? 0.6 : 0);
-}
-
-void FVEpisodesViewController::markEpisodesWatched(const std::shared_ptr<EpisodeItem> &tapped)
-{
-    if (tapped->isWatched()) {
-        // Every event goes, whoever watched; nothing to ask.
-        const QVariant previous = tapped->value(RecordService::watchedEventsKey);
-        tapped->setDataValue(QVariantList(), RecordService::watchedEventsKey);
-        uploadWatchedEvents(tapped, previous);
-        return;
-    }
-    const EpisodeList collected = Content::earlierUnwatchedEpisodes(m_episodesList, *tapped, [](const QString &id) {
-        return EpisodesSynchroniser::shared().isCollectionItemInQueueWithServiceId(id, EpisodesSynchroniser::personalDataUploadOperation);
-    });
-    if (!Content::shouldAskAboutEarlier(collected, *tapped)) {
-        markWatched({tapped});
-        return;
-    }
-    QPointer<FVEpisodesViewController> self(this);
-    CustomAlertController::makeWithTitle(actionsText("Mark Watched"), actionsText("Do you want to mark all previous episodes as watched?"),
-                                         QList<AlertAction>{{actionsText("No"), AlertAction::Style::Cancel,
-                                                             [self, tapped](const AlertAction &) {
-                                                                 if (self)
-                                                                     self->markWatched({tapped});
-                                                             }},
-                                                            {actionsText("Yes"), AlertAction::Style::Default,
-                                                             [self, collected, tapped](const AlertAction &) {
-                                                                 if (self)
-                                                                     self->markWatched(EpisodeList(collected) << tapped);
-                                                             }}})
-        ->show();
-}
-
-void FVEpisodesViewController::markWatched(const EpisodeList &episodes)
-{
-    for (const std::shared_ptr<EpisodeItem> &episode : episodes) {
-        const QVariantMap event{{QStringLiteral("date"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0},
-                                {QStringLiteral("name"), actionsText("Me")}};
-        const QVariant previous = episode->value(RecordService::watchedEventsKey);
-        episode->setDataValue(QVariantList{event}, RecordService::watchedEventsKey);
-        uploadWatchedEvents(episode, previous);
-    }
-}
-
-void FVEpisodesViewController::uploadWatchedEvents(const std::shared_ptr<EpisodeItem> &episode, const QVariant &previous)
-{
-    // Refused (a full synchronisation runs): the record keeps what is stored, so the row never
-    // shows a change that went nowhere.
-    if (!EpisodesSynchroniser::shared().uploadPersonalDataKeys({RecordService::watchedEventsKey}, episode))
-        episode->setDataValue(previous, RecordService::watchedEventsKey);
-}
-
-void FVEpisodesViewController::loadEpisodeThenShowEditor(const std::shared_ptr<EpisodeItem> &episode)
-{
-    ProgressView::showInView(view(), actionsText("Loading..."));
-    QPointer<FVEpisodesViewController> self(this);
-    platform::DispatchQueue::global().async([self, episode] {
-        platform::Status status = episode->loadDataFromServer(
-            {{QStringLiteral("LoadDataKey"), true}, {QStringLiteral("LoadPersonalKey"), true}}, LoadDataSource::OnlineTitle);
-        if (status.ok()) {
-            const std::shared_ptr<SerieItem> serie = episode->serie();
-            if (serie && serie->isInDatabase())
-                status = episode->saveToDatabase();
-        }
-        platform::DispatchQueue::main().async([self, episode, status] {
-            if (!self)
-                return;
-            ProgressView::removeFromView(self->view());
-            if (!status.ok()) {
-                ErrorAlert::showInAlertView(status.error());
-                return;
-            }
-            self->showExtendedWatchedEditorForEpisode(episode);
-        });
-    });
-}
-
-void FVEpisodesViewController::showExtendedWatchedEditorForEpisode(const std::shared_ptr<EpisodeItem> &episode)
-{
-    platform::NavigationController *navigation = navigationController();
-    if (!episode || !navigation)
-        return;
-    QPointer<FVEpisodesViewController> self(this);
-    auto editorRef = std::make_shared<QPointer<ItemsEditor>>();
-    auto *editor = new ItemsEditor(episode->value(RecordService::watchedEventsKey).toList(), episode->serviceId(),
-                                   ItemsEditorMode::ItemsEditorModeWatchedEvents, [self, episode, editorRef](const QVariantList &items) {
-                                       if (!self)
-                                           return;
-                                       const QVariant previous = episode->value(RecordService::watchedEventsKey);
-                                       if (items != previous.toList()) {
-                                           episode->setDataValue(items, RecordService::watchedEventsKey);
-                                           self->uploadWatchedEvents(episode, previous);
-                                       }
-                                       if (platform::NavigationController *navigation = self->navigationController())
-                                           if (navigation->topViewController() == editorRef->data())
-                                               navigation->popViewController(true);
-                                   });
-    *editorRef = editor;
-    editor->setShouldComputePreferredContentSize(false);
-    navigation->pushViewController(editor, true);
 }
 
 // ---- the add interactor's reports

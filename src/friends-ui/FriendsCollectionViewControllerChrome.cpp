@@ -17,6 +17,7 @@
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/BaseSplitViewController.h"
+#include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/Chooser.h"
 #include "ui/controls/FVSectionIndexView.h"
@@ -203,18 +204,12 @@ void FriendsCollectionViewController::actionButtonPressed(platform::BarButtonIte
     if (platform::Device::isPad()) {
         if (isMenuShown())
             return;
-        auto *navigation = new FVBaseNavigationController(m_dropdownMenuViewController);
-        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
-        platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-        popover->setBarButtonItem(sender ? sender : m_dropdownMenuButton.data());
-        popover->setBackgroundColor(screenThemeColor(ThemeKey::PopoverControllerBackgroundColor));
-        present(navigation, true);
+        DropdownMenuPresentation::presentInPopover(this, m_dropdownMenuViewController,
+                                                   sender ? sender : m_dropdownMenuButton.data(),
+                                                   screenThemeColor(ThemeKey::PopoverControllerBackgroundColor));
         return;
     }
-    if (m_dropdownMenuViewController->isShown())
-        m_dropdownMenuViewController->closeAnimated(true);
-    else
-        m_dropdownMenuViewController->showInController(this, true);
+    DropdownMenuPresentation::toggleOverScreen(this, m_dropdownMenuViewController);
 }
 
 void FriendsCollectionViewController::closeMenuAnimated(bool animated)

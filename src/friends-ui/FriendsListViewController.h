@@ -1,7 +1,7 @@
 #pragma once
 
 #include "friends-ui/FriendsCollectionChild.h"
-#include "friends-ui/FriendsCollectionCovers.h"
+#include "ui/services/CellCovers.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseViewController.h"
@@ -70,5 +70,5 @@ private:
     void cancelCover(const platform::TableViewCell *cell);
 
     double m_indexViewWidth = 0;
-    FriendsCollectionCovers m_covers{this};
+    CellCovers m_covers{this, CellCovers::Source::ImageHost};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "friends-ui/FriendsCollectionChild.h"
-#include "friends-ui/FriendsCollectionCovers.h"
+#include "ui/services/CellCovers.h"
 #include "platform/views/CollectionViewDelegateFlowLayout.h"
 #include "ui/containers/FVBaseViewController.h"
 
@@ -69,5 +69,5 @@ private:
     platform::CollectionView *m_collectionView = nullptr;
     FriendsWallViewFlowLayout *m_layout = nullptr;
     QSizeF m_laidOutSize;
-    FriendsCollectionCovers m_covers{this};
+    CellCovers m_covers{this, CellCovers::Source::ImageHost};
 };

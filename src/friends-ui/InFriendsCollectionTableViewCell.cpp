@@ -1,6 +1,5 @@
 #include "friends-ui/InFriendsCollectionTableViewCell.h"
 
-#include "friends-ui/FriendsRowLayout.h"
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
@@ -10,9 +9,8 @@
 #include "ui/theme/ThemeKeys.h"
 
 InFriendsCollectionTableViewCell::InFriendsCollectionTableViewCell(const QString &reuseIdentifier)
-    : FVBaseTableViewCell(CellStyle::Default, reuseIdentifier)
+    : FriendsUserTableViewCell(reuseIdentifier)
 {
-    FriendsRowLayout::makeUserViews(contentView(), m_avatarImageView, m_facebookImageView, m_mainLabel, m_detailsLabel);
     m_typeImageView = new platform::ImageView(contentView());
     m_typeImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
     m_typeLabel = new platform::Label(contentView());
@@ -26,20 +24,19 @@ InFriendsCollectionTableViewCell::InFriendsCollectionTableViewCell(const QString
 
 void InFriendsCollectionTableViewCell::prepareForReuse()
 {
-    FVBaseTableViewCell::prepareForReuse();
-    for (platform::Label *label : {m_mainLabel, m_detailsLabel, m_typeLabel, m_watchedLabel})
+    FriendsUserTableViewCell::prepareForReuse();
+    clearUser();
+    for (platform::Label *label : {detailsLabel(), m_typeLabel, m_watchedLabel})
         label->setText({});
     m_typeImageView->setImage(platform::Image());
-    m_facebookImageView->setHidden(true);
-    AvatarImageView::addAvatarPlaceholderWithAvatarType(m_avatarImageView, 1);
+    facebookImageView()->setHidden(true);
 }
 
 void InFriendsCollectionTableViewCell::setupThemeColors()
 {
-    FVBaseTableViewCell::setupThemeColors();
+    FriendsUserTableViewCell::setupThemeColors();
     if (!m_watchedLabel)
         return;
-    FriendsRowLayout::applyThemeColors(this, applicationTheme(), m_avatarImageView, m_mainLabel, m_detailsLabel);
     const QColor detail = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainDetailColor, applicationTheme());
     m_typeLabel->setTextColor(detail);
     m_watchedLabel->setTextColor(detail);
@@ -47,11 +44,11 @@ void InFriendsCollectionTableViewCell::setupThemeColors()
 
 void InFriendsCollectionTableViewCell::layoutSubviews()
 {
-    FVBaseTableViewCell::layoutSubviews();
+    FriendsUserTableViewCell::layoutSubviews();
     const QRectF bounds = contentView()->bounds();
     const double right = bounds.right() - 10;
     m_typeImageView->setFrame(QRectF(right - 48, bounds.height() / 2 - 20, 48, 16));
     m_typeLabel->setFrame(QRectF(right - 110, bounds.height() / 2 - 22, 110, 20));
     m_watchedLabel->setFrame(QRectF(right - 130, bounds.height() / 2 + 2, 130, 20));
-    FriendsRowLayout::layoutUserViews(bounds, 150, m_avatarImageView, m_facebookImageView, m_mainLabel, m_detailsLabel);
+    layoutUser(150);
 }

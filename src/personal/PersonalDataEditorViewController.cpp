@@ -1,5 +1,6 @@
 #include "personal/PersonalDataEditorViewController.h"
 
+#include "personal/PersonalFieldEditors.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Image.h"
@@ -12,8 +13,10 @@
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/KeyboardHandler.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <algorithm>
+#include <optional>
 
 using FieldCase = PersonalDataFieldType::Case;
 
@@ -48,6 +51,17 @@ PersonalDataEditorViewController::PersonalDataEditorViewController(QObject *pare
     // In a tablet popover the screen is as tall as its table, but never shorter than this.
     setShouldComputePreferredContentSize(true);
     setMinPreferredContentSizeHeight(480);
+    PersonalFieldEditors::Host host;
+    host.screen = this;
+    host.modelsContainer = [this](const PersonalDataEditorRowModelPtr &row) { return modelsContainer(row); };
+    host.store = [this](const PersonalDataEditorFieldModelsContainerPtr &container, const AnyPersonalDataFieldModelSlot &model) {
+        store(container, model);
+    };
+    host.makeDateModel = [this](PersonalDataFieldType type, const std::optional<QDateTime> &date) {
+        return m_personalDataEditorContentProvider->makeFieldModel(type, date);
+    };
+    host.ratingChosen = [this](double rating) { ratingViewControllerDidSelectRating(rating); };
+    m_fieldEditors = std::make_unique<PersonalFieldEditors>(std::move(host));
 }
 
 PersonalDataEditorViewController::~PersonalDataEditorViewController() = default;

@@ -18,6 +18,7 @@
 
 class KeyboardHandler;
 class PersonalDataEditorViewController;
+class PersonalFieldEditors;
 
 namespace platform {
 class BarButtonItem;
@@ -175,7 +176,6 @@ private:
     PersonalDataEditorFieldModelsContainerPtr modelsContainer(const PersonalDataEditorRowModelPtr &row) const;
     PersonalDataEditorFieldOptionContainerPtr optionContainer(const PersonalDataEditorRowModelPtr &row) const;
     void refreshCurrentFieldTypes();
-    void pushEditor(platform::ViewController *editor, PersonalDataFieldType fieldType);
     // Stores the model into the row and runs the common ending of every pushed editor.
     void store(const PersonalDataEditorFieldModelsContainerPtr &container, const AnyPersonalDataFieldModelSlot &model);
     platform::IndexPath indexPathOfTextField(platform::TextField *textField);
@@ -183,15 +183,6 @@ private:
 
     void showCollectionNumberOptionActionSheet();
     void showDateOptionActionSheet(const PersonalDataEditorRowModelPtr &row);
-    void showDateChooser(const PersonalDataEditorRowModelPtr &row);
-    void showGroupsEditor(const PersonalDataEditorRowModelPtr &row);
-    void showRatingEditor(const PersonalDataEditorRowModelPtr &row);
-    void showChooserWithTextField(const PersonalDataEditorRowModelPtr &row, QStringList fixedValues, const QString &placeholder);
-    void showTextEditor(const PersonalDataEditorRowModelPtr &row);
-    void showCurrencyChooser(const PersonalDataEditorRowModelPtr &row, const QStringList &currencies,
-                             const std::function<void(const QString &)> &didChooseCurrency);
-    void showCategoriesEditor(const PersonalDataEditorRowModelPtr &row);
-    void showEnabledDisabledChooser(const PersonalDataEditorRowModelPtr &row);
 
     PersonalDataEditorViewControllerOptions m_options;
     PersonalDataFieldsSubset m_personalDataFieldsSubset = PersonalDataFieldsSubset::all();
@@ -206,4 +197,5 @@ private:
     QPointer<platform::BarButtonItem> m_addBarButtonItem;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
     double m_contentViewBottomConstant = 0;
+    std::unique_ptr<PersonalFieldEditors> m_fieldEditors;
 };

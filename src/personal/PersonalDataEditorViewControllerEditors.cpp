@@ -5,8 +5,8 @@
 #include "contribution/model/PlistValues.h"
 #include "groups/GroupChooserScreen.h"
 #include "personal/ItemsEditor.h"
+#include "personal/PersonalFieldEditors.h"
 #include "personal/PersonalLookups.h"
-#include "personal/RatingViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
@@ -59,17 +59,6 @@ bool isWholeNumber(const QString &text)
 
 } // namespace
 
-void PersonalDataEditorViewController::pushEditor(platform::ViewController *editor, PersonalDataFieldType fieldType)
-{
-    platform::NavigationController *navigation = navigationController();
-    if (!navigation) {
-        delete editor;
-        return;
-    }
-    editor->navigationItem()->setTitle(fieldType.title());
-    navigation->pushViewController(editor, true);
-}
-
 void PersonalDataEditorViewController::store(const PersonalDataEditorFieldModelsContainerPtr &container,
                                              const AnyPersonalDataFieldModelSlot &model)
 {
@@ -99,20 +88,20 @@ void PersonalDataEditorViewController::showEditor(const platform::IndexPath &ind
     const PersonalDataFieldType type = row->personalDataFieldType();
     switch (type.value()) {
     case FieldCase::group:
-        showGroupsEditor(row);
+        m_fieldEditors->showGroupsEditor(row);
         break;
     case FieldCase::collectionNumber:
         if (m_itemContainers.size() >= 2 || isDefault())
             showCollectionNumberOptionActionSheet();
         break;
     case FieldCase::rating:
-        showRatingEditor(row);
+        m_fieldEditors->showRatingEditor(row);
         break;
     case FieldCase::location:
-        showChooserWithTextField(row, PersonalLookups::shared().locations(), platform::localized(QStringLiteral("(location)")));
+        m_fieldEditors->showChooserWithTextField(row, PersonalLookups::shared().locations(), platform::localized(QStringLiteral("(location)")));
         break;
     case FieldCase::type:
-        showChooserWithTextField(row, movieTypeChoices(), platform::localized(QStringLiteral("(custom type)")));
+        m_fieldEditors->showChooserWithTextField(row, movieTypeChoices(), platform::localized(QStringLiteral("(custom type)")));
         break;
     case FieldCase::purchasePlace: {
         QStringList places;
@@ -121,35 +110,35 @@ void PersonalDataEditorViewController::showEditor(const platform::IndexPath &ind
             if (place.contains(QStringLiteral("name_localized")))
                 places.append(place.value(QStringLiteral("name_localized")).toString());
         }
-        showChooserWithTextField(row, places, platform::localized(QStringLiteral("(purchase place)")));
+        m_fieldEditors->showChooserWithTextField(row, places, platform::localized(QStringLiteral("(purchase place)")));
         break;
     }
     case FieldCase::condition:
-        showChooserWithTextField(row, localizedValues(PlistValues::defaultValues().conditionsModels()),
+        m_fieldEditors->showChooserWithTextField(row, localizedValues(PlistValues::defaultValues().conditionsModels()),
                                  platform::localized(QStringLiteral("(custom condition)")));
         break;
     case FieldCase::notes:
     case FieldCase::tags:
-        showTextEditor(row);
+        m_fieldEditors->showTextEditor(row);
         break;
     case FieldCase::purchaseDate:
     case FieldCase::valuePerDate:
         if (isDefault())
             showDateOptionActionSheet(row);
         else
-            showDateChooser(row);
+            m_fieldEditors->showDateChooser(row);
         break;
     case FieldCase::purchaseCurrency:
     case FieldCase::valuePerCurrency:
-        showCurrencyChooser(row, Toolbox::currenciesList(),
+        m_fieldEditors->showCurrencyChooser(row, Toolbox::currenciesList(),
                             [](const QString &currency) { UserDefaultsManager::sharedManager().setDefaultCurrency(currency); });
         break;
     case FieldCase::categories:
-        showCategoriesEditor(row);
+        m_fieldEditors->showCategoriesEditor(row);
         break;
     case FieldCase::invisibleToFriends:
     case FieldCase::excludeFromOnlineCollection:
-        showEnabledDisabledChooser(row);
+        m_fieldEditors->showEnabledDisabledChooser(row);
         break;
     case FieldCase::purchasePrice:
     case FieldCase::valuePerPrice:
@@ -157,182 +146,6 @@ void PersonalDataEditorViewController::showEditor(const platform::IndexPath &ind
     default:
         qFatal("<PersonalDataEditorViewController> - showEditor(): no editor for the field %s", qPrintable(type.caseName()));
     }
-}
-
-void PersonalDataEditorViewController::showGroupsEditor(const PersonalDataEditorRowModelPtr &row)
-{
-    const auto container = typedContainer<QString>(modelsContainer(row));
-    if (!container)
-        return;
-    const PersonalDataFieldType type = row->personalDataFieldType();
-    GroupChooserOptions options;
-    if (const auto common = container->commonPersonalDataFieldModel())
-        options.chosenServiceName = common->value;
-    QPointer<PersonalDataEditorViewController> self(this);
-    platform::ViewController *groups = makeGroupChooser(options, [self, container, type](const GroupChoice &group) {
-        if (!self)
-            return;
-        self->store(container, makeFieldModel(type, std::optional<QString>(group.serviceName), group.nameLocalized));
-    });
-    pushEditor(groups, type);
-}
-
-void PersonalDataEditorViewController::showRatingEditor(const PersonalDataEditorRowModelPtr &row)
-{
-    const auto container = typedContainer<QVariant>(modelsContainer(row));
-    if (!container)
-        return;
-    auto *editor = new RatingViewController(true);
-    if (const auto common = container->commonPersonalDataFieldModel())
-        editor->ratingView()->setRating(common->value.toDouble());
-    editor->ratingView()->setIsEditable(true);
-    editor->ratingView()->setIsPersonal(true);
-    QPointer<PersonalDataEditorViewController> self(this);
-    editor->setAction([self](double rating) {
-        if (self)
-            self->ratingViewControllerDidSelectRating(rating);
-    });
-    pushEditor(editor, row->personalDataFieldType());
-}
-
-void PersonalDataEditorViewController::showChooserWithTextField(const PersonalDataEditorRowModelPtr &row, QStringList fixedValues,
-                                                                const QString &placeholder)
-{
-    const auto container = typedContainer<QString>(modelsContainer(row));
-    if (!container)
-        return;
-    const PersonalDataFieldType type = row->personalDataFieldType();
-    QPointer<PersonalDataEditorViewController> self(this);
-    auto *chooser = new ChooserWithTextField([self, container, type](const QString &text, bool) {
-        if (!self)
-            return;
-        self->store(container, text.isEmpty() ? AnyPersonalDataFieldModelSlot() : makeFieldModel(type, std::optional<QString>(text)));
-    });
-    if (const auto common = container->commonPersonalDataFieldModel()) {
-        chooser->setText(common->value);
-        fixedValues.removeOne(common->value);
-    }
-    chooser->setPlaceholder(placeholder);
-    chooser->setFixedValues(fixedValues);
-    pushEditor(chooser, type);
-}
-
-void PersonalDataEditorViewController::showTextEditor(const PersonalDataEditorRowModelPtr &row)
-{
-    const auto container = typedContainer<QString>(modelsContainer(row));
-    if (!container)
-        return;
-    const PersonalDataFieldType type = row->personalDataFieldType();
-    const auto common = container->commonPersonalDataFieldModel();
-    QPointer<PersonalDataEditorViewController> self(this);
-    auto *editor = new TextEditor(common ? common->value : QString(), [self, container, type](const QString &text) {
-        if (self)
-            self->store(container, text.isEmpty() ? AnyPersonalDataFieldModelSlot() : makeFieldModel(type, std::optional<QString>(text)));
-    });
-    editor->setIsMultiline(true);
-    editor->setIsNumeric(false);
-    pushEditor(editor, type);
-}
-
-void PersonalDataEditorViewController::showDateChooser(const PersonalDataEditorRowModelPtr &row)
-{
-    const auto container = typedContainer<QDateTime>(modelsContainer(row));
-    if (!container)
-        return;
-    const PersonalDataFieldType type = row->personalDataFieldType();
-    const auto common = container->commonPersonalDataFieldModel();
-    QPointer<PersonalDataEditorViewController> self(this);
-    auto *chooser = new FVDateChooserViewController(
-        common ? OptionalDate(common->value) : OptionalDate(), OptionalDate(),
-        [self, container, type](const OptionalDate &date, const OptionalDate &, const OptionalDate &) {
-            if (!self)
-                return;
-            AnyPersonalDataFieldModelSlot model;
-            if (date)
-                if (auto made = self->m_personalDataEditorContentProvider->makeFieldModel(type, date))
-                    model = *made;
-            self->store(container, model);
-        });
-    pushEditor(chooser, type);
-}
-
-void PersonalDataEditorViewController::showCurrencyChooser(const PersonalDataEditorRowModelPtr &row, const QStringList &currencies,
-                                                           const std::function<void(const QString &)> &didChooseCurrency)
-{
-    const auto container = typedContainer<QString>(modelsContainer(row));
-    if (!container)
-        return;
-    const PersonalDataFieldType type = row->personalDataFieldType();
-    QVariantList items;
-    for (const QString &currency : currencies)
-        items.append(currency);
-    QVariantList chosen;
-    if (const auto common = container->commonPersonalDataFieldModel())
-        chosen.append(common->value);
-    QPointer<PersonalDataEditorViewController> self(this);
-    auto *chooser = new Chooser(items, QString(), QString(), chosen, false,
-                                [self, container, type, didChooseCurrency](const QVariantList &choosed, bool) {
-                                    if (!self || choosed.isEmpty() || choosed.first().typeId() != QMetaType::QString)
-                                        return;
-                                    const QString currency = choosed.first().toString();
-                                    self->store(container, makeFieldModel(type, std::optional<QString>(currency)));
-                                    if (didChooseCurrency)
-                                        didChooseCurrency(currency);
-                                });
-    pushEditor(chooser, type);
-}
-
-void PersonalDataEditorViewController::showCategoriesEditor(const PersonalDataEditorRowModelPtr &row)
-{
-    const auto container = typedContainer<QStringList>(modelsContainer(row));
-    if (!container)
-        return;
-    const PersonalDataFieldType type = row->personalDataFieldType();
-    QVariantList entries;
-    if (const auto common = container->commonPersonalDataFieldModel())
-        for (const QString &name : common->value)
-            entries.append(QVariantMap{{QStringLiteral("name"), name}});
-    QPointer<PersonalDataEditorViewController> self(this);
-    auto *editor = new ItemsEditor(entries, std::nullopt, ItemsEditorMode::ItemsEditorModeCategories,
-                                   [self, container, type](const QVariantList &list) {
-                                       if (!self)
-                                           return;
-                                       QStringList names;
-                                       for (const QVariant &entry : list) {
-                                           if (entry.typeId() != QMetaType::QVariantMap)
-                                               return;
-                                           const QVariant name = entry.toMap().value(QStringLiteral("name"));
-                                           if (name.isValid())
-                                               names.append(name.toString());
-                                       }
-                                       self->store(container, names.isEmpty() ? AnyPersonalDataFieldModelSlot()
-                                                                              : makeFieldModel(type, std::optional<QStringList>(names)));
-                                   });
-    pushEditor(editor, type);
-}
-
-void PersonalDataEditorViewController::showEnabledDisabledChooser(const PersonalDataEditorRowModelPtr &row)
-{
-    const auto container = typedContainer<bool>(modelsContainer(row));
-    if (!container)
-        return;
-    const PersonalDataFieldType type = row->personalDataFieldType();
-    const QVariantMap enabled{{QStringLiteral("title"), platform::localized(QStringLiteral("Enabled"))}, {QStringLiteral("value"), true}};
-    const QVariantMap disabled{{QStringLiteral("title"), platform::localized(QStringLiteral("Disabled"))}, {QStringLiteral("value"), false}};
-    QVariantList chosen;
-    if (const auto common = container->commonPersonalDataFieldModel())
-        chosen.append(common->value ? enabled : disabled);
-    QPointer<PersonalDataEditorViewController> self(this);
-    auto *chooser = new Chooser(QVariantList{enabled, disabled}, QStringLiteral("title"), QString(), chosen, false,
-                                [self, container, type](const QVariantList &choosed, bool) {
-                                    if (!self || choosed.isEmpty())
-                                        return;
-                                    const QVariant value = choosed.first().toMap().value(QStringLiteral("value"));
-                                    if (value.typeId() != QMetaType::Bool)
-                                        return;
-                                    self->store(container, makeFieldModel(type, std::optional<bool>(value.toBool())));
-                                });
-    pushEditor(chooser, type);
 }
 
 void PersonalDataEditorViewController::showCollectionNumberOptionActionSheet()
@@ -424,7 +237,7 @@ void PersonalDataEditorViewController::dateOptionSelected(qint64 index, const Pe
     tableView()->reloadData();
     updateBarButtonItemsState();
     if (options.at(chosen) == DateOption::DateOptionSelectedDate)
-        showDateChooser(row);
+        m_fieldEditors->showDateChooser(row);
 }
 
 bool PersonalDataEditorViewController::showEditVariousFieldConfirmation(const platform::IndexPath &indexPath)

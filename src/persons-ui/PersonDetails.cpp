@@ -383,38 +383,14 @@ void PersonDetails::didEndDisplayingCell(platform::TableView *, platform::TableV
 
 void PersonDetails::requestCover(FVMoviesTableViewCell *cell, const CollectionItemPtr &item)
 {
-    cancelCover(cell);
-    CoverRequests::Request request;
-    request.item = item;
-    request.type = platform::Device::isPad() ? CoverImageType::BigList : CoverImageType::SmallList;
-    request.size = CollectionItem::coverSizeForType(request.type);
-    request.key = item->coverIdForCoverType(request.type, request.size);
-    const quint64 token = m_coverRequests.add(cell, request);
-    QPointer<PersonDetails> self(this);
-    QPointer<FVMoviesTableViewCell> target(cell);
-    item->createImageWithCoverType(request.type, request.size, [self, target, token](const platform::Image &image, bool fromCache) {
-        if (!self || !target)
-            return;
-        // Only the request the cell still makes may fill it.
-        CoverRequests::Request *own = self->m_coverRequests.find(target.data());
-        if (!own || own->token != token)
-            return;
-        self->m_coverRequests.markAnswered(target.data());
-        if (image.isNull())
-            return;
-        target->coverImageView()->setImage(image);
-        if (!fromCache)
-            FadeCoverAnimation::startCoverFadeAnimation(target->coverImageView());
-    });
+    const CoverImageType type = platform::Device::isPad() ? CoverImageType::BigList : CoverImageType::SmallList;
+    m_covers.request(cell, cell->coverImageView(), item, type, CollectionItem::coverSizeForType(type));
 }
 
 void PersonDetails::cancelCover(const platform::TableViewCell *cell)
 {
-    if (!m_coverRequests.contains(cell))
-        return;
-    if (auto *titleCell = dynamic_cast<const FVMoviesTableViewCell *>(cell))
-        FadeCoverAnimation::stopCoverFadeAnimation(titleCell->coverImageView());
-    m_coverRequests.cancel(cell);
+    const auto *titleCell = dynamic_cast<const FVMoviesTableViewCell *>(cell);
+    m_covers.cancel(cell, titleCell ? titleCell->coverImageView() : nullptr);
 }
 
 bool PersonDetails::shouldHighlightRowAtIndexPath(platform::TableView *, const IndexPath &indexPath)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collection-ui/CoverRequests.h"
+#include "ui/services/CellCovers.h"
 #include "details/DetailsLinkedScreens.h"
 #include "model/CollectionItem.h"
 #include "platform/views/ActivityIndicator.h"
@@ -69,7 +69,7 @@ public:
     // Whether a photo download is running.
     bool isLoadingPhoto() const { return m_photoDownloads > 0; }
     // Covers asked for rows on screen and not delivered yet.
-    int pendingCoverRequests() const { return m_coverRequests.pendingCount(); }
+    int pendingCoverRequests() const { return m_covers.pendingCount(); }
 
     FVMoviesTableView *personTableView() const;
     platform::ImageView *photoImageView() const { return m_photoImageView; }
@@ -125,7 +125,7 @@ private:
     int m_finishedLoads = 0;
     int m_photoDownloads = 0;
     platform::Image m_photo;
-    CoverRequests m_coverRequests;
+    CellCovers m_covers{this};
     // The catalogue search, one at a time.
     std::unique_ptr<platform::OperationQueue> m_queue;
 

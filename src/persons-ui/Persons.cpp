@@ -229,8 +229,8 @@ void Persons::layoutPersonsViews()
 void Persons::viewWillAppear(bool animated)
 {
     FVBaseViewController::viewWillAppear(animated);
-    if (m_isSearchBarActive && m_isSearchBarFirstResponder && m_searchBar)
-        m_searchBar->textField()->becomeFirstResponder();
+    if (m_titleSearchBar.isActive() && m_isSearchBarFirstResponder && m_titleSearchBar.searchBar())
+        m_titleSearchBar.searchBar()->textField()->becomeFirstResponder();
     if (!platform::Device::isPad()) {
         const QList<platform::IndexPath> selected = tableView()->indexPathsForSelectedRows();
         if (!selected.isEmpty())
@@ -265,8 +265,8 @@ void Persons::applicationThemeDidChange()
     m_sectionIndexView->setupThemeColors();
     if (platform::View *header = tableView()->tableHeaderView())
         header->setTintColor(personsThemeColor(ThemeKey::MainTintColor));
-    if (m_searchBarContainerView)
-        m_searchBarContainerView->setBackgroundColor(Qt::transparent);
+    if (platform::View *container = m_titleSearchBar.container())
+        container->setBackgroundColor(Qt::transparent);
 }
 
 // ---- loading
@@ -631,9 +631,9 @@ void Persons::didSelectRowAtIndexPath(platform::TableView *, const platform::Ind
         updatePersonSelectionIfNeededWithPersonName(person->name(), true);
         return;
     }
-    if (m_isSearchBarActive && m_searchBar) {
-        m_isSearchBarFirstResponder = m_searchBar->textField()->isFirstResponder();
-        m_searchBar->textField()->resignFirstResponder();
+    if (platform::SearchBar *bar = m_titleSearchBar.isActive() ? m_titleSearchBar.searchBar() : nullptr) {
+        m_isSearchBarFirstResponder = bar->textField()->isFirstResponder();
+        bar->textField()->resignFirstResponder();
     }
     m_currentPersonName = person->name();
     performSegueWithIdentifier(PersonDetails::segueIdentifier, this);
@@ -667,7 +667,7 @@ void Persons::menuButtonDidPress()
 bool Persons::gestureRecognizerShouldBegin(platform::GestureRecognizer *recognizer)
 {
     if (recognizer && typeid(*recognizer) == typeid(platform::PanGestureRecognizer))
-        return !m_isSearchBarActive;
+        return !m_titleSearchBar.isActive();
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/controls/FVSectionIndexView.h"
 #include "ui/controls/FVSegmentedControl.h"
 #include "ui/containers/SeguePerforming.h"
+#include "ui/controls/TitleSearchBar.h"
 
 #include <QFont>
 #include <QList>
@@ -59,7 +60,7 @@ public:
     std::optional<QString> currentPersonName() const { return m_currentPersonName; }
     bool sortPersonsByLastName() const { return m_sortPersonsByLastName; }
     bool displayPersonsFirstLastName() const { return m_displayPersonsFirstLastName; }
-    bool isSearchBarActive() const { return m_isSearchBarActive; }
+    bool isSearchBarActive() const { return m_titleSearchBar.isActive(); }
     bool isSearchBarFirstResponder() const { return m_isSearchBarFirstResponder; }
     platform::OperationQueue &queue() const { return *m_queue; }
     // Loads applied to the table since the screen was made.
@@ -69,7 +70,7 @@ public:
     platform::BarButtonItem *searchBBI() const { return m_searchBBI; }
     platform::BarButtonItem *filterBBI() const { return m_filterBBI; }
     platform::BarButtonItem *mainMenuButton() const { return m_mainMenuButton; }
-    platform::SearchBar *searchBar() const { return m_searchBar; }
+    platform::SearchBar *searchBar() const { return m_titleSearchBar.searchBar(); }
     FVSegmentedControl *sortOptionsSegmentedControl() const { return m_sortOptionsSegmentedControl; }
     FVSectionIndexView *sectionIndexView() const { return m_sectionIndexView; }
     DropdownMenuViewController *dropdownMenuViewController() const { return m_dropdownMenuViewController; }
@@ -152,7 +153,6 @@ private:
     const PersonsContent &shown() const;
     const PersonModel *personAt(const platform::IndexPath &indexPath) const;
     void layoutPersonsViews();
-    void makeSearchBar();
 
     std::unique_ptr<platform::OperationQueue> m_queue;
     std::optional<PersonsContent> m_mainContent;
@@ -161,7 +161,6 @@ private:
     std::optional<QString> m_currentPersonName;
     bool m_sortPersonsByLastName = false;
     bool m_displayPersonsFirstLastName = false;
-    bool m_isSearchBarActive = false;
     bool m_isSearchBarFirstResponder = false;
     std::optional<QFont> m_lastNameBoldFont;
     double m_separatorRightInset = 0;
@@ -170,8 +169,7 @@ private:
     QPointer<platform::BarButtonItem> m_searchBBI;
     QPointer<platform::BarButtonItem> m_filterBBI;
     QPointer<platform::BarButtonItem> m_mainMenuButton;
-    QPointer<platform::View> m_searchBarContainerView;
-    QPointer<platform::SearchBar> m_searchBar;
+    TitleSearchBar m_titleSearchBar;
     QPointer<FVSegmentedControl> m_sortOptionsSegmentedControl;
     QPointer<platform::View> m_segmentedControlContainerView;
     QPointer<platform::View> m_segmentedControlLineView;

@@ -12,6 +12,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/Chooser.h"
@@ -32,37 +33,20 @@ void Persons::searchButtonDidPress()
     showSearchBarAnimated(true);
 }
 
-void Persons::makeSearchBar()
-{
-    // The navigation item owns its title view and deletes it when it goes, so each showing
-    // makes the bar anew.
-    const double width = std::max(0.0, view()->bounds().width() - 16);
-    platform::View *container = nullptr;
-    m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
-    m_searchBarContainerView = container;
-}
-
 void Persons::showSearchBarAnimated(bool)
 {
-    m_isSearchBarActive = true;
-    if (!m_searchBar)
-        makeSearchBar();
-    SearchBarCustoms::showTitleSearchBar(navigationItem(), m_searchBar, m_searchBarContainerView);
+    m_titleSearchBar.show(navigationItem(), view()->bounds().width() - 16, this);
 }
 
 void Persons::hideSearchBarAnimated(bool)
 {
-    if (m_searchBar && !m_searchBar->text().isEmpty()) {
-        m_searchBar->setText({});
+    platform::SearchBar *bar = m_titleSearchBar.searchBar();
+    if (bar && !bar->text().isEmpty()) {
+        bar->setText({});
         m_currentSearchFilter.reset();
         reloadAfterSearchChange();
     }
-    m_isSearchBarActive = false;
-    if (m_searchBar)
-        m_searchBar->textField()->resignFirstResponder();
-    navigationItem()->setTitleView(nullptr);
-    if (m_searchBarContainerView && !m_searchBarContainerView->superview())
-        delete m_searchBarContainerView.data();
+    m_titleSearchBar.hide(navigationItem());
     const QString title = platform::localized(QStringLiteral("Persons"));
     setTitle(title);
     navigationItem()->setTitle(title);
@@ -106,21 +90,14 @@ void Persons::actionButtonDidPress()
         menu->setDelegate(this);
         m_dropdownMenuViewController = menu;
         if (platform::Device::isPad()) {
-            auto *navigation = new FVBaseNavigationController(menu);
-            navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
-            platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-            popover->setBarButtonItem(m_filterBBI);
-            popover->setBackgroundColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
-            present(navigation, true);
+            DropdownMenuPresentation::presentInPopover(
+                this, menu, m_filterBBI, FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
             return;
         }
     }
     if (platform::Device::isPad())
         return;
-    if (m_dropdownMenuViewController->isShown())
-        m_dropdownMenuViewController->closeAnimated(true);
-    else
-        m_dropdownMenuViewController->showInController(this, true);
+    DropdownMenuPresentation::toggleOverScreen(this, m_dropdownMenuViewController);
 }
 
 void Persons::menuRowSelected(const QString &row)
@@ -139,13 +116,7 @@ void Persons::menuRowSelected(const QString &row)
                                         self->pickChoice(personType, chosen);
                                 });
     chooser->setTitle(platform::localized(personType ? QStringLiteral("Credited as") : QStringLiteral("Credited in")));
-    platform::NavigationController *navigation =
-        platform::Device::isPad() && m_dropdownMenuViewController ? m_dropdownMenuViewController->navigationController()
-                                                                  : navigationController();
-    if (navigation)
-        navigation->pushViewController(chooser, true);
-    else
-        delete chooser;
+    DropdownMenuPresentation::pushChooser(this, m_dropdownMenuViewController, chooser);
 }
 
 void Persons::pickChoice(bool personType, const QVariantList &chosen)

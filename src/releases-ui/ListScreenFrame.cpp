@@ -20,6 +20,7 @@
 #include "cast/FVChromecastsManager.h"
 #include "settings/CollectionViewType.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
 #include "ui/containers/Storyboard.h"
@@ -195,10 +196,10 @@ void ListScreenFrame::applicationThemeDidChange()
     m_infinityScrollView->setBackgroundColor(strip);
     m_infinityScrollViewDecoration->setBackgroundColor(strip);
     m_infinityScrollViewDecoration->setLineColor(frameColor(ThemeKey::InfinityScrollViewDecorationLineColor));
-    if (m_searchBarContainerView)
-        m_searchBarContainerView->setBackgroundColor(Qt::transparent);
-    if (m_searchBar)
-        SearchBarCustoms::applyTheme(m_searchBar);
+    if (platform::View *container = m_titleSearchBar.container())
+        container->setBackgroundColor(Qt::transparent);
+    if (platform::SearchBar *bar = m_titleSearchBar.searchBar())
+        SearchBarCustoms::applyTheme(bar);
     tableView()->reloadData();
     m_infinityScrollView->reloadData();
 }
@@ -304,32 +305,14 @@ void ListScreenFrame::setBarItems()
     navigationItem()->setRightBarButtonItems(right);
 }
 
-void ListScreenFrame::makeSearchBar()
-{
-    // The navigation item owns its title view and deletes it when it goes, so each showing
-    // makes the bar anew.
-    const double width = std::max(0.0, view()->bounds().width() - 16);
-    platform::View *container = nullptr;
-    m_searchBar = SearchBarCustoms::makeTitleSearchBar(width, this, &container);
-    m_searchBarContainerView = container;
-}
-
 void ListScreenFrame::showSearchBarAnimated(bool)
 {
-    m_isSearchBarActive = true;
-    if (!m_searchBar)
-        makeSearchBar();
-    SearchBarCustoms::showTitleSearchBar(navigationItem(), m_searchBar, m_searchBarContainerView);
+    m_titleSearchBar.show(navigationItem(), view()->bounds().width() - 16, this);
 }
 
 void ListScreenFrame::hideSearchBarAnimated(bool)
 {
-    m_isSearchBarActive = false;
-    if (m_searchBar)
-        m_searchBar->textField()->resignFirstResponder();
-    navigationItem()->setTitleView(nullptr);
-    if (m_searchBarContainerView && !m_searchBarContainerView->superview())
-        delete m_searchBarContainerView.data();
+    m_titleSearchBar.hide(navigationItem());
     const QString title = screenTitle();
     setTitle(title);
     navigationItem()->setTitle(title);
@@ -403,29 +386,16 @@ void ListScreenFrame::actionButtonDidPress()
         m_dropdownMenuViewController = menu;
     }
     if (platform::Device::isPad()) {
-        auto *navigation = new FVBaseNavigationController(m_dropdownMenuViewController);
-        navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
-        platform::PopoverPresentation *popover = navigation->popoverPresentationController();
-        popover->setBarButtonItem(m_actionBBI);
-        popover->setBackgroundColor(frameColor(ThemeKey::PopoverControllerBackgroundColor));
-        present(navigation, true);
+        DropdownMenuPresentation::presentInPopover(this, m_dropdownMenuViewController, m_actionBBI,
+                                                   frameColor(ThemeKey::PopoverControllerBackgroundColor));
         return;
     }
-    if (m_dropdownMenuViewController->isShown())
-        m_dropdownMenuViewController->closeAnimated(true);
-    else
-        m_dropdownMenuViewController->showInController(this, true);
+    DropdownMenuPresentation::toggleOverScreen(this, m_dropdownMenuViewController);
 }
 
 void ListScreenFrame::pushChooser(Chooser *chooser)
 {
-    platform::NavigationController *navigation =
-        platform::Device::isPad() && m_dropdownMenuViewController ? m_dropdownMenuViewController->navigationController()
-                                                                  : navigationController();
-    if (navigation)
-        navigation->pushViewController(chooser, true);
-    else
-        delete chooser;
+    DropdownMenuPresentation::pushChooser(this, m_dropdownMenuViewController, chooser);
 }
 
 void ListScreenFrame::closeMenuAfterChoice()

@@ -14,6 +14,7 @@
 #include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/controls/FVInfinityScrollView.h"
+#include "ui/controls/TitleSearchBar.h"
 
 #include <QList>
 #include <QPointer>
@@ -65,7 +66,7 @@ public:
     virtual void updateUI();
     // Big rows only for a stored view type of 1.
     bool isBigList() const;
-    bool isSearchBarActive() const { return m_isSearchBarActive; }
+    bool isSearchBarActive() const { return m_titleSearchBar.isActive(); }
     virtual void showSearchBarAnimated(bool animated);
     virtual void hideSearchBarAnimated(bool animated);
     // The rows whose display title holds the text, ignoring case; no text keeps them all.
@@ -85,7 +86,7 @@ public:
     platform::BarButtonItem *searchBBI() const { return m_searchBBI; }
     platform::BarButtonItem *actionBBI() const { return m_actionBBI; }
     platform::BarButtonItem *collectionViewTypeBarButton() const { return m_collectionViewTypeBarButton; }
-    platform::SearchBar *searchBar() const { return m_searchBar; }
+    platform::SearchBar *searchBar() const { return m_titleSearchBar.searchBar(); }
     FVInfinityScrollView *infinityScrollView() const { return m_infinityScrollView; }
     FVInfinityScrollViewDecoration *infinityScrollViewDecoration() const;
     platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
@@ -153,13 +154,11 @@ protected:
 
 private:
     void layoutFrameViews();
-    void makeSearchBar();
     void setBarItems();
 
     std::unique_ptr<platform::OperationQueue> m_loadContentQueue;
     int m_startedLoads = 0;
     int m_appliedLoads = 0;
-    bool m_isSearchBarActive = false;
     double m_chromecastBarTopOffset = -chromecastBarHeight;
     double m_bottomInset = 0;
 
@@ -167,8 +166,7 @@ private:
     QPointer<platform::BarButtonItem> m_searchBBI;
     QPointer<platform::BarButtonItem> m_actionBBI;
     QPointer<platform::BarButtonItem> m_collectionViewTypeBarButton;
-    QPointer<platform::View> m_searchBarContainerView;
-    QPointer<platform::SearchBar> m_searchBar;
+    TitleSearchBar m_titleSearchBar;
     QPointer<platform::View> m_chromecastBarContainer;
     QPointer<FVChromecastBarController> m_chromecastBarController;
     QPointer<FVInfinityScrollView> m_infinityScrollView;

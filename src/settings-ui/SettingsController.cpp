@@ -21,6 +21,7 @@
 #include "database/ParentalControl.h"
 #include "service/User.h"
 #include "settings-ui/ParentalControlSettings.h"
+#include "settings-ui/SettingsOperations.h"
 #include "settings-ui/SettingsTree.h"
 #include "settings/FilvanoSettings.h"
 #include "settings/UserDefaultsManager.h"
@@ -81,6 +82,15 @@ QString kindOf(const QVariantMap &item)
 SettingsController::SettingsController(QObject *parent)
     : FVBaseTableViewController(platform::TableView::Style::Grouped, parent)
 {
+    SettingsOperations::Host host;
+    host.screen = this;
+    host.reloadRows = [this] { reloadData(); };
+    host.redrawRows = [this] { tableView()->reloadData(); };
+    host.deselectSelectedRow = [this](bool animated) { deselectSelectedRow(animated); };
+    host.appearanceNeedsRefresh = [this] { setNeedRefreshAppearance(true); };
+    host.performSegue = [this](const QString &identifier) { performSegueWithIdentifier(identifier, this); };
+    host.openParentalControl = [this] { parentalControl(); };
+    m_operations = std::make_unique<SettingsOperations>(std::move(host));
 }
 
 SettingsController::~SettingsController() = default;

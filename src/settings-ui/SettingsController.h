@@ -16,9 +16,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
-class UserDefaultsManager;
+class SettingsOperations;
 
 namespace platform {
 class Label;
@@ -122,47 +123,11 @@ private:
     void optionChosen(const platform::IndexPath &indexPath, const QVariantList &chosen);
     void openSubSection(const QVariantMap &item);
     void deselectSelectedRow(bool animated);
-    // Either answer clears the row's selection; `confirmed` runs after the confirming one.
-    void askThenDeselect(const QString &title, const QString &message, const QString &cancelTitle,
-                         const QString &confirmTitle, std::function<void()> confirmed);
     platform::ViewController *makeScreen(const QVariantMap &item) const;
     void pushScreen(platform::ViewController *screen, const QVariantMap &item);
-    void runOperation(const QString &name, const QVariantMap &item);
     void openScreen(platform::ViewController *screen, const QVariantMap &item);
     void openScreenAfterSyncCheck(platform::ViewController *screen, const QVariantMap &item);
     void openWebPage(const QVariantMap &item);
-
-    // The operations rows name under "action-selector"; each takes the row.
-    using Operation = void (SettingsController::*)(const QVariantMap &item);
-    static const QMap<QString, Operation> &operationTable();
-    void synchronize(const QVariantMap &item);
-    void coverSizeChanged(const QVariantMap &item);
-    void personsLimitChanged(const QVariantMap &item);
-    void checkCoverFlowVerticalRowsCount(const QVariantMap &item);
-    void updateStatistics(const QVariantMap &item);
-    void notifyPersonsSortSettingsDidChange(const QVariantMap &item);
-    void notifyPersonsDisplaySettingsDidChange(const QVariantMap &item);
-    void reloadTitles(const QVariantMap &item);
-    void onDiscSettingsDidChange(const QVariantMap &item);
-    void updateProfilesDidChange(const QVariantMap &item);
-    void automaticSynchronizationDidChange(const QVariantMap &item);
-    void displayBackdropsDidChange(const QVariantMap &item);
-    void nestDiscTitleBoxSetsDidChange(const QVariantMap &item);
-    void displayBoxSetContainerDidChange(const QVariantMap &item);
-    void useSystemApplicationThemeDidChange(const QVariantMap &item);
-    void showCompletenessInListDidChange(const QVariantMap &item);
-    void preferOriginalTitleDidChange(const QVariantMap &item);
-    void countryDidPress(const QVariantMap &item);
-    void languageDidPress(const QVariantMap &item);
-    void editUserProfile(const QVariantMap &item);
-    void importData(const QVariantMap &item);
-    void importBoxSets(const QVariantMap &item);
-    void emailCollection(const QVariantMap &item);
-    void logout(const QVariantMap &item);
-    void parentalControlOperation(const QVariantMap &item);
-    void chooseLookup(const QString &title, const QVariantList &items, const QString &iconKey, const QVariantMap &current,
-                      void (UserDefaultsManager::*store)(const QVariantMap &));
-    void reloadDataLater();
 
     QString m_plistKey;
     QVariantList m_content;
@@ -170,4 +135,5 @@ private:
     QPointer<platform::Label> m_footerLabel;
     bool m_needRefreshAppearance = false;
     QList<platform::NotificationToken> m_observers;
+    std::unique_ptr<SettingsOperations> m_operations;
 };

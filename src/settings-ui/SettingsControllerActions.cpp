@@ -12,6 +12,7 @@
 #include "service/User.h"
 #include "ui/services/LockForEditing.h"
 #include "settings-ui/ParentalControlSettings.h"
+#include "settings-ui/SettingsOperations.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/AlertMessages.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -52,49 +53,9 @@ QString describe(const QVariantMap &item)
 
 } // namespace
 
-const QMap<QString, SettingsController::Operation> &SettingsController::operationTable()
-{
-    // Rows name operations; only these names run, whatever the resource says.
-    static const QMap<QString, Operation> table{
-        {QStringLiteral("synchronize"), &SettingsController::synchronize},
-        {QStringLiteral("coverSizeChanged:"), &SettingsController::coverSizeChanged},
-        {QStringLiteral("personsLimitChanged:"), &SettingsController::personsLimitChanged},
-        {QStringLiteral("checkCoverFlowVerticalRowsCount:"), &SettingsController::checkCoverFlowVerticalRowsCount},
-        {QStringLiteral("updateStatistics"), &SettingsController::updateStatistics},
-        {QStringLiteral("notifyPersonsSortSettingsDidChange"), &SettingsController::notifyPersonsSortSettingsDidChange},
-        {QStringLiteral("notifyPersonsDisplaySettingsDidChange"), &SettingsController::notifyPersonsDisplaySettingsDidChange},
-        {QStringLiteral("reloadTitles"), &SettingsController::reloadTitles},
-        {QStringLiteral("onDiscSettingsDidChange"), &SettingsController::onDiscSettingsDidChange},
-        {QStringLiteral("updateProfilesDidChange"), &SettingsController::updateProfilesDidChange},
-        {QStringLiteral("automaticSynchronizationDidChange"), &SettingsController::automaticSynchronizationDidChange},
-        {QStringLiteral("displayBackdropsDidChange"), &SettingsController::displayBackdropsDidChange},
-        {QStringLiteral("nestDiscTitleBoxSetsDidChange:"), &SettingsController::nestDiscTitleBoxSetsDidChange},
-        {QStringLiteral("displayBoxSetContainerDidChange:"), &SettingsController::displayBoxSetContainerDidChange},
-        {QStringLiteral("useSystemApplicationThemeDidChange:"), &SettingsController::useSystemApplicationThemeDidChange},
-        {QStringLiteral("showCompletenessInListDidChange:"), &SettingsController::showCompletenessInListDidChange},
-        {QStringLiteral("preferOriginalTitleDidChange:"), &SettingsController::preferOriginalTitleDidChange},
-        {QStringLiteral("countryDidPress:"), &SettingsController::countryDidPress},
-        {QStringLiteral("languageDidPress:"), &SettingsController::languageDidPress},
-        {QStringLiteral("editUserProfile:"), &SettingsController::editUserProfile},
-        {QStringLiteral("importData"), &SettingsController::importData},
-        {QStringLiteral("importBoxSets"), &SettingsController::importBoxSets},
-        {QStringLiteral("emailCollection"), &SettingsController::emailCollection},
-        {QStringLiteral("logout"), &SettingsController::logout},
-        {QStringLiteral("parentalControl"), &SettingsController::parentalControlOperation},
-    };
-    return table;
-}
-
 const QStringList &SettingsController::operationNames()
 {
-    static const QStringList names = operationTable().keys();
-    return names;
-}
-
-void SettingsController::runOperation(const QString &name, const QVariantMap &item)
-{
-    if (const Operation operation = operationTable().value(name))
-        (this->*operation)(item);
+    return SettingsOperations::operationNames();
 }
 
 platform::ViewController *SettingsController::makeScreen(const QVariantMap &item) const
@@ -253,8 +214,8 @@ void SettingsController::runActionForItem(const QVariantMap &item)
     }
     if (item.contains(selectorKey)) {
         const QString name = item.value(selectorKey).toString();
-        if (operationTable().contains(name))
-            runOperation(name, item);
+        if (SettingsOperations::operationNames().contains(name))
+            m_operations->run(name, item);
         else
             platform::logLine(QStringLiteral("%1 doesn't responds to specified selector.\n%2").arg(className, describe(item)));
         return;
@@ -292,11 +253,6 @@ void SettingsController::openRemoteSettingsAnimated(bool animated)
 void SettingsController::parentalControl()
 {
     openParentalControl(true);
-}
-
-void SettingsController::parentalControlOperation(const QVariantMap &)
-{
-    parentalControl();
 }
 
 void SettingsController::openParentalControl(bool animated)

@@ -2,7 +2,7 @@
 // put into a cell that shows another title, and cancelled with the size they were asked at.
 #include "WallFixture.h"
 
-#include "collection-ui/CoverRequests.h"
+#include "ui/services/CoverRequests.h"
 #include "model/ImageMemoryCache.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/View.h"

@@ -1,4 +1,4 @@
-#include "friends-ui/FriendsCollectionCovers.h"
+#include "ui/services/CellCovers.h"
 
 #include "platform/views/Image.h"
 #include "platform/views/ImageView.h"
@@ -6,10 +6,10 @@
 #include "ui/transitions/FadeCoverAnimation.h"
 
 #include <QPointer>
-#include <memory>
+#include <utility>
 
-void FriendsCollectionCovers::request(platform::View *cell, platform::ImageView *imageView, const CollectionItemPtr &item,
-                                      CoverImageType type, const QSizeF &size)
+void CellCovers::request(platform::View *cell, platform::ImageView *imageView, const CollectionItemPtr &item, CoverImageType type,
+                         const QSizeF &size)
 {
     cancel(cell, imageView);
     if (!item)
@@ -23,8 +23,10 @@ void FriendsCollectionCovers::request(platform::View *cell, platform::ImageView 
     QPointer<QObject> owner(m_owner);
     QPointer<platform::View> target(cell);
     QPointer<platform::ImageView> image(imageView);
-    // A friend's titles have no cover files here: their covers come from the image host.
-    item->loadImageWithCoverType(type, size, [this, owner, target, image, token](const platform::Image &cover, bool fromCache) {
+    const bool showsEmpty = m_empty == EmptyCover::Shown;
+    // The owner holds this object: while the owner lives, so does `this`.
+    CollectionItem::CoverCallback answer = [this, owner, target, image, token, showsEmpty](const platform::Image &cover,
+                                                                                          bool fromCache) {
         if (!owner || !target || !image)
             return;
         // Only the request the cell still makes may fill it.
@@ -32,15 +34,19 @@ void FriendsCollectionCovers::request(platform::View *cell, platform::ImageView 
         if (!own || own->token != token)
             return;
         m_requests.markAnswered(target.data());
-        if (cover.isNull())
+        if (cover.isNull() && !showsEmpty)
             return;
         image->setImage(cover);
-        if (!fromCache)
+        if (!cover.isNull() && !fromCache)
             FadeCoverAnimation::startCoverFadeAnimation(image.data());
-    });
+    };
+    if (m_source == Source::ImageHost)
+        item->loadImageWithCoverType(type, size, std::move(answer));
+    else
+        item->createImageWithCoverType(type, size, std::move(answer));
 }
 
-void FriendsCollectionCovers::cancel(const platform::View *cell, platform::ImageView *imageView)
+void CellCovers::cancel(const platform::View *cell, platform::ImageView *imageView)
 {
     if (!m_requests.contains(cell))
         return;

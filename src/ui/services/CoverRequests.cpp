@@ -1,4 +1,4 @@
-#include "collection-ui/CoverRequests.h"
+#include "ui/services/CoverRequests.h"
 
 #include "platform/views/View.h"
 

@@ -1,7 +1,5 @@
-// The operations rows of the settings tree name: refreshes after a setting changed, the
-// confirmations some settings need, the data lookups, mail, import and logging out.
 #include "settings-ui/BoxSetsUpdateViewController.h"
-#include "settings-ui/SettingsController.h"
+#include "settings-ui/SettingsOperations.h"
 
 #include "account/LoginManager.h"
 #include "ui/controls/FVCoverFlowViewFlowLayout.h"
@@ -21,7 +19,8 @@
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
-#include "platform/views/TableView.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
 #include "service/APIRequest.h"
 #include "settings-ui/SettingsToolsConfiguration.h"
 #include "settings/ErrorAlert.h"
@@ -74,16 +73,66 @@ void postFromSettings(const QString &name, const void *sender)
 
 } // namespace
 
-void SettingsController::reloadDataLater()
+const QMap<QString, SettingsOperations::Operation> &SettingsOperations::operationTable()
 {
-    QPointer<SettingsController> self(this);
-    platform::DispatchQueue::main().after(refreshDelay, [self] {
+    // Rows name operations; only these names run, whatever the resource says.
+    static const QMap<QString, Operation> table{
+        {QStringLiteral("synchronize"), &SettingsOperations::synchronize},
+        {QStringLiteral("coverSizeChanged:"), &SettingsOperations::coverSizeChanged},
+        {QStringLiteral("personsLimitChanged:"), &SettingsOperations::personsLimitChanged},
+        {QStringLiteral("checkCoverFlowVerticalRowsCount:"), &SettingsOperations::checkCoverFlowVerticalRowsCount},
+        {QStringLiteral("updateStatistics"), &SettingsOperations::updateStatistics},
+        {QStringLiteral("notifyPersonsSortSettingsDidChange"), &SettingsOperations::notifyPersonsSortSettingsDidChange},
+        {QStringLiteral("notifyPersonsDisplaySettingsDidChange"), &SettingsOperations::notifyPersonsDisplaySettingsDidChange},
+        {QStringLiteral("reloadTitles"), &SettingsOperations::reloadTitles},
+        {QStringLiteral("onDiscSettingsDidChange"), &SettingsOperations::onDiscSettingsDidChange},
+        {QStringLiteral("updateProfilesDidChange"), &SettingsOperations::updateProfilesDidChange},
+        {QStringLiteral("automaticSynchronizationDidChange"), &SettingsOperations::automaticSynchronizationDidChange},
+        {QStringLiteral("displayBackdropsDidChange"), &SettingsOperations::displayBackdropsDidChange},
+        {QStringLiteral("nestDiscTitleBoxSetsDidChange:"), &SettingsOperations::nestDiscTitleBoxSetsDidChange},
+        {QStringLiteral("displayBoxSetContainerDidChange:"), &SettingsOperations::displayBoxSetContainerDidChange},
+        {QStringLiteral("useSystemApplicationThemeDidChange:"), &SettingsOperations::useSystemApplicationThemeDidChange},
+        {QStringLiteral("showCompletenessInListDidChange:"), &SettingsOperations::showCompletenessInListDidChange},
+        {QStringLiteral("preferOriginalTitleDidChange:"), &SettingsOperations::preferOriginalTitleDidChange},
+        {QStringLiteral("countryDidPress:"), &SettingsOperations::countryDidPress},
+        {QStringLiteral("languageDidPress:"), &SettingsOperations::languageDidPress},
+        {QStringLiteral("editUserProfile:"), &SettingsOperations::editUserProfile},
+        {QStringLiteral("importData"), &SettingsOperations::importData},
+        {QStringLiteral("importBoxSets"), &SettingsOperations::importBoxSets},
+        {QStringLiteral("emailCollection"), &SettingsOperations::emailCollection},
+        {QStringLiteral("logout"), &SettingsOperations::logout},
+        {QStringLiteral("parentalControl"), &SettingsOperations::parentalControl},
+    };
+    return table;
+}
+
+const QStringList &SettingsOperations::operationNames()
+{
+    static const QStringList names = operationTable().keys();
+    return names;
+}
+
+void SettingsOperations::run(const QString &name, const QVariantMap &item)
+{
+    if (const Operation operation = operationTable().value(name))
+        (this->*operation)(item);
+}
+
+void SettingsOperations::parentalControl(const QVariantMap &)
+{
+    m_host.openParentalControl();
+}
+
+void SettingsOperations::reloadDataLater()
+{
+    QPointer<platform::ViewController> self(m_host.screen);
+    platform::DispatchQueue::main().after(refreshDelay, [this, self] {
         if (self)
-            self->reloadData();
+            m_host.reloadRows();
     });
 }
 
-void SettingsController::synchronize(const QVariantMap &)
+void SettingsOperations::synchronize(const QVariantMap &)
 {
     FVNetworkManager &sync = FVNetworkManager::sharedManager();
     if (!sync.runValues().activity().isEmpty())
@@ -93,26 +142,26 @@ void SettingsController::synchronize(const QVariantMap &)
     sync.fullSynchronization().synchronizeCollection();
 }
 
-void SettingsController::coverSizeChanged(const QVariantMap &item)
+void SettingsOperations::coverSizeChanged(const QVariantMap &item)
 {
     const QString key = item.value(rowDefaultsKey).toString();
     const qint64 size = settingsStore().value(key).toLongLong();
     const qint64 lowest = UserDefaultsManager::sharedManager().synchronizationCoverSizeDefault();
-    QPointer<SettingsController> self(this);
+    QPointer<platform::ViewController> self(m_host.screen);
     if (size < lowest) {
         const QVariant old = item.value(rowOldValueKey);
         CustomAlertController::makeWithTitle(
             say("Cover size"),
             say("Due to the high screen resolution on your device, the selected cover size is not available on this "
                "device, as it would significantly decrease quality of displayed covers."),
-            QList<AlertAction>{{say("OK"), AlertAction::Style::Cancel, [self, key, old](const AlertAction &) {
+            QList<AlertAction>{{say("OK"), AlertAction::Style::Cancel, [this, self, key, old](const AlertAction &) {
                                     if (old.isValid())
                                         settingsStore().setValue(key, old);
                                     else
                                         settingsStore().removeValue(key);
                                     settingsStore().synchronize();
                                     if (self)
-                                        self->tableView()->reloadData();
+                                        m_host.redrawRows();
                                 }}})
             ->show();
         return;
@@ -123,7 +172,7 @@ void SettingsController::coverSizeChanged(const QVariantMap &item)
                     [] { FVNetworkManager::sharedManager().collectionJobs().reloadCollectionCovers(); });
 }
 
-void SettingsController::personsLimitChanged(const QVariantMap &item)
+void SettingsOperations::personsLimitChanged(const QVariantMap &item)
 {
     const qint64 limit = settingsStore().value(item.value(rowDefaultsKey).toString()).toLongLong();
     const qint64 old = item.value(rowOldValueKey).toLongLong();
@@ -134,7 +183,7 @@ void SettingsController::personsLimitChanged(const QVariantMap &item)
                     [] { FVNetworkManager::sharedManager().collectionJobs().reloadCollectionPersons(); });
 }
 
-void SettingsController::checkCoverFlowVerticalRowsCount(const QVariantMap &item)
+void SettingsOperations::checkCoverFlowVerticalRowsCount(const QVariantMap &item)
 {
     bool ok = false;
     const qint64 rows = item.value(rowNewValueKey).toLongLong(&ok);
@@ -142,81 +191,81 @@ void SettingsController::checkCoverFlowVerticalRowsCount(const QVariantMap &item
         return;
     UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(rows);
     const QVariant old = item.value(rowOldValueKey);
-    QPointer<SettingsController> self(this);
+    QPointer<platform::ViewController> self(m_host.screen);
     SuggestCoverSizeHelper::testCoverSizeWithCoverSize(
-        FVCoverFlowViewFlowLayout::itemSizeForRowsCount(rows), this, [self, old](bool declined) {
+        FVCoverFlowViewFlowLayout::itemSizeForRowsCount(rows), m_host.screen, [this, self, old](bool declined) {
             if (!declined || !old.isValid())
                 return;
             UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(old.toLongLong());
             if (self)
-                self->tableView()->reloadData();
+                m_host.redrawRows();
         });
 }
 
-void SettingsController::updateStatistics(const QVariantMap &)
+void SettingsOperations::updateStatistics(const QVariantMap &)
 {
-    postFromSettings(QStringLiteral("nCollectionItemsAndPersonsCountSettingsDidChange"), this);
+    postFromSettings(QStringLiteral("nCollectionItemsAndPersonsCountSettingsDidChange"), m_host.screen);
 }
 
-void SettingsController::notifyPersonsSortSettingsDidChange(const QVariantMap &)
+void SettingsOperations::notifyPersonsSortSettingsDidChange(const QVariantMap &)
 {
-    postFromSettings(UserDefaultsManager::personsSortSettingsDidChangeNotification, this);
+    postFromSettings(UserDefaultsManager::personsSortSettingsDidChangeNotification, m_host.screen);
 }
 
-void SettingsController::notifyPersonsDisplaySettingsDidChange(const QVariantMap &)
+void SettingsOperations::notifyPersonsDisplaySettingsDidChange(const QVariantMap &)
 {
-    postFromSettings(UserDefaultsManager::personsDisplaySettingsDidChangeNotification, this);
+    postFromSettings(UserDefaultsManager::personsDisplaySettingsDidChangeNotification, m_host.screen);
 }
 
-void SettingsController::reloadTitles(const QVariantMap &)
-{
-    reloadCollectionList();
-}
-
-void SettingsController::onDiscSettingsDidChange(const QVariantMap &)
+void SettingsOperations::reloadTitles(const QVariantMap &)
 {
     reloadCollectionList();
-    postFromSettings(Persons::onDiscSettingsDidChange, this);
 }
 
-void SettingsController::updateProfilesDidChange(const QVariantMap &)
+void SettingsOperations::onDiscSettingsDidChange(const QVariantMap &)
+{
+    reloadCollectionList();
+    postFromSettings(Persons::onDiscSettingsDidChange, m_host.screen);
+}
+
+void SettingsOperations::updateProfilesDidChange(const QVariantMap &)
 {
     UserDefaultsManager::sharedManager().setSynchronizationGetElementsInCollectionLastCallDate(QDateTime());
 }
 
-void SettingsController::automaticSynchronizationDidChange(const QVariantMap &)
+void SettingsOperations::automaticSynchronizationDidChange(const QVariantMap &)
 {
     // The row's switch has stored the setting already.
 }
 
-void SettingsController::displayBackdropsDidChange(const QVariantMap &)
+void SettingsOperations::displayBackdropsDidChange(const QVariantMap &)
 {
     if (!settingsStore().value(QStringLiteral("DisplayBackdrops")).toBool())
         CollectionItem::clearBackdropsCache();
 }
 
-void SettingsController::nestDiscTitleBoxSetsDidChange(const QVariantMap &item)
+void SettingsOperations::nestDiscTitleBoxSetsDidChange(const QVariantMap &item)
 {
     UserDefaultsManager::sharedManager().setIsNestDiscTitleBoxSets(item.value(rowNewValueKey).toBool());
     reloadCollectionList();
     reloadDataLater();
 }
 
-void SettingsController::displayBoxSetContainerDidChange(const QVariantMap &item)
+void SettingsOperations::displayBoxSetContainerDidChange(const QVariantMap &item)
 {
     UserDefaultsManager::sharedManager().setIsDisplayBoxSetContainer(item.value(rowNewValueKey).toBool());
     reloadCollectionList();
     reloadDataLater();
 }
 
-void SettingsController::useSystemApplicationThemeDidChange(const QVariantMap &item)
+void SettingsOperations::useSystemApplicationThemeDidChange(const QVariantMap &item)
 {
-    setNeedRefreshAppearance(true);
+    m_host.appearanceNeedsRefresh();
     UserDefaultsManager::sharedManager().setUseSystemApplicationTheme(item.value(rowNewValueKey).toBool());
-    reloadData();
+    m_host.reloadRows();
 }
 
-void SettingsController::showCompletenessInListDidChange(const QVariantMap &item)
+void SettingsOperations::showCompletenessInListDidChange(const QVariantMap &item)
 {
     const bool show = item.value(rowNewValueKey).toBool();
     UserDefaultsManager::sharedManager().setShowCompletenessInList(show);
@@ -230,11 +279,11 @@ void SettingsController::showCompletenessInListDidChange(const QVariantMap &item
         ->show();
 }
 
-void SettingsController::preferOriginalTitleDidChange(const QVariantMap &item)
+void SettingsOperations::preferOriginalTitleDidChange(const QVariantMap &item)
 {
     if (!item.value(rowNewValueKey).toBool()) {
         reloadCollectionList();
-        postFromSettings(preferOriginalTitleChanged, this);
+        postFromSettings(preferOriginalTitleChanged, m_host.screen);
         return;
     }
     const QString message =
@@ -244,7 +293,7 @@ void SettingsController::preferOriginalTitleDidChange(const QVariantMap &item)
         QStringLiteral("\"%1\", \"%2\"").arg(say("The"), say("A")) + say(" and similar will sort under ") +
         QStringLiteral("\"%1\", \"%2\"").arg(say("T"), say("A")) +
         say(", ect., and not under the remaining title. Would you like to enable it?");
-    QPointer<SettingsController> self(this);
+    QPointer<platform::ViewController> self(m_host.screen);
     CustomAlertController::makeWithTitle(
         QString(), message,
         QList<AlertAction>{{say("Yes"), AlertAction::Style::Default,
@@ -254,16 +303,16 @@ void SettingsController::preferOriginalTitleDidChange(const QVariantMap &item)
                                 reloadCollectionList();
                                 postFromSettings(preferOriginalTitleChanged, self.data());
                             }},
-                           {say("No"), AlertAction::Style::Cancel, [self](const AlertAction &) {
+                           {say("No"), AlertAction::Style::Cancel, [this, self](const AlertAction &) {
                                 settingsStore().setValue(preferOriginalTitleKey, false);
                                 settingsStore().synchronize();
                                 if (self)
-                                    self->tableView()->reloadData();
+                                    m_host.redrawRows();
                             }}})
         ->show();
 }
 
-void SettingsController::chooseLookup(const QString &title, const QVariantList &items, const QString &iconKey,
+void SettingsOperations::chooseLookup(const QString &title, const QVariantList &items, const QString &iconKey,
                                       const QVariantMap &current,
                                       void (UserDefaultsManager::*storeChoice)(const QVariantMap &))
 {
@@ -271,45 +320,45 @@ void SettingsController::chooseLookup(const QString &title, const QVariantList &
     for (const QVariant &entry : items)
         if (!current.isEmpty() && entry.toMap() == current)
             selected << entry;
-    QPointer<SettingsController> self(this);
+    QPointer<platform::ViewController> self(m_host.screen);
     auto *chooser = new Chooser(items, QStringLiteral("name_localized"), iconKey, selected, false,
-                                [self, storeChoice](const QVariantList &chosen, bool) {
+                                [this, self, storeChoice](const QVariantList &chosen, bool) {
                                     if (chosen.isEmpty())
                                         return;
                                     (UserDefaultsManager::sharedManager().*storeChoice)(chosen.last().toMap());
                                     if (!self)
                                         return;
-                                    self->reloadData();
+                                    m_host.reloadRows();
                                     if (platform::NavigationController *navigation = self->navigationController())
                                         navigation->popViewController(true);
                                 });
     chooser->setTitle(title);
     chooser->setCanSelectAny(false);
-    if (platform::NavigationController *navigation = navigationController())
+    if (platform::NavigationController *navigation = m_host.screen->navigationController())
         navigation->pushViewController(chooser, true);
     else
         delete chooser;
 }
 
-void SettingsController::countryDidPress(const QVariantMap &)
+void SettingsOperations::countryDidPress(const QVariantMap &)
 {
     chooseLookup(say("Country"), VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("icon_name"),
                  UserDefaultsManager::sharedManager().settingsCountry(), &UserDefaultsManager::setSettingsCountry);
 }
 
-void SettingsController::languageDidPress(const QVariantMap &)
+void SettingsOperations::languageDidPress(const QVariantMap &)
 {
     chooseLookup(say("Language"), VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(),
                  QString(), UserDefaultsManager::sharedManager().settingsLanguage(),
                  &UserDefaultsManager::setSettingsLanguage);
 }
 
-void SettingsController::editUserProfile(const QVariantMap &)
+void SettingsOperations::editUserProfile(const QVariantMap &)
 {
-    performSegueWithIdentifier(AlertMessages::editProfileSegue, this);
+    m_host.performSegue(AlertMessages::editProfileSegue);
 }
 
-void SettingsController::importData(const QVariantMap &)
+void SettingsOperations::importData(const QVariantMap &)
 {
     const QString message =
         say("Using a browser on a desktop computer, you can import data from various applications or TXT/CSV files "
@@ -318,26 +367,26 @@ void SettingsController::importData(const QVariantMap &)
         say("Go to %1 from that computer to see additional details.").arg(SettingsToolsConfiguration::importSiteURLString()) +
         QStringLiteral("\n\n") +
         say("Be aware of the use of HTTPS and not HTTP in the address, allowing for secure traffic when you log in.");
-    QPointer<SettingsController> self(this);
+    QPointer<platform::ViewController> self(m_host.screen);
     CustomAlertController::makeWithTitle(QString(), message,
                                          QList<AlertAction>{{say("OK"), AlertAction::Style::Cancel,
-                                                             [self](const AlertAction &) {
+                                                             [this, self](const AlertAction &) {
                                                                  if (self)
-                                                                     self->deselectSelectedRow(true);
+                                                                     m_host.deselectSelectedRow(true);
                                                              }}})
         ->show();
 }
 
-void SettingsController::importBoxSets(const QVariantMap &)
+void SettingsOperations::importBoxSets(const QVariantMap &)
 {
-    deselectSelectedRow(true);
+    m_host.deselectSelectedRow(true);
     if (!APIRequest::internetConnectionAvailable()) {
         CustomAlertController::makeWithTitle(say("Internet Required"), say("You must be connected to the internet to add titles"))
             ->show();
         return;
     }
-    ProgressView::showInView(view(), say("Checking sync state..."));
-    QPointer<SettingsController> self(this);
+    ProgressView::showInView(m_host.screen->view(), say("Checking sync state..."));
+    QPointer<platform::ViewController> self(m_host.screen);
     SyncStateCheck::checkSyncState(
         [self](const QVariantMap &result) {
             if (self)
@@ -366,10 +415,10 @@ void SettingsController::importBoxSets(const QVariantMap &)
         false, FVNetworkManager::sharedManager().shared_from_this());
 }
 
-void SettingsController::emailCollection(const QVariantMap &)
+void SettingsOperations::emailCollection(const QVariantMap &)
 {
     // The row only starts the mail: it does not stay highlighted whatever the outcome.
-    deselectSelectedRow(true);
+    m_host.deselectSelectedRow(true);
     if (!MailComposer::canSendMail()) {
         CustomAlertController::makeWithTitle(say("Error"), say("You can't send mail from this device"))->show();
         return;
@@ -393,26 +442,26 @@ void SettingsController::emailCollection(const QVariantMap &)
         CustomAlertController::makeWithTitle(say("Error"), say("The mail program could not be opened."))->show();
 }
 
-void SettingsController::logout(const QVariantMap &)
+void SettingsOperations::logout(const QVariantMap &)
 {
     askThenDeselect(say("Log out"), say("Are you sure you want to log out?"), say("No"), say("Yes"),
                     [] { LoginManager::sharedManager().logout(); });
 }
 
-void SettingsController::askThenDeselect(const QString &title, const QString &message, const QString &cancelTitle,
+void SettingsOperations::askThenDeselect(const QString &title, const QString &message, const QString &cancelTitle,
                                          const QString &confirmTitle, std::function<void()> confirmed)
 {
-    QPointer<SettingsController> self(this);
+    QPointer<platform::ViewController> self(m_host.screen);
     CustomAlertController::makeWithTitle(
         title, message,
         QList<AlertAction>{{cancelTitle, AlertAction::Style::Cancel,
-                            [self](const AlertAction &) {
+                            [this, self](const AlertAction &) {
                                 if (self)
-                                    self->deselectSelectedRow(true);
+                                    m_host.deselectSelectedRow(true);
                             }},
-                           {confirmTitle, AlertAction::Style::Default, [self, confirmed](const AlertAction &) {
+                           {confirmTitle, AlertAction::Style::Default, [this, self, confirmed](const AlertAction &) {
                                 if (self)
-                                    self->deselectSelectedRow(true);
+                                    m_host.deselectSelectedRow(true);
                                 confirmed();
                             }}})
         ->show();

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "collection-ui/CoverRequests.h"
 #include "model/CollectionItem.h"
 #include "model/CoverImageType.h"
+#include "ui/services/CoverRequests.h"
 
+#include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QSizeF>
 
 namespace platform {
@@ -12,12 +14,24 @@ class ImageView;
 class View;
 } // namespace platform
 
-// The cover loads of a friend's wall or list: one per shown cell, started as the cell shows and
+// The cover loads of a browse screen's cells: one per shown cell, started as the cell shows and
 // cancelled as it leaves, so a fling queues nothing nobody sees. A cover goes only to the cell
-// whose request it answers.
-class FriendsCollectionCovers {
+// whose request it answers, and fades in unless it came from the memory cache.
+class CellCovers {
 public:
-    explicit FriendsCollectionCovers(QObject *owner) : m_owner(owner) {}
+    enum class Source {
+        Catalogue, // the catalogue's cover files, made at the size asked for
+        ImageHost, // a friend's titles have no cover files here: their covers come from the image host
+    };
+    enum class EmptyCover {
+        Kept,   // an answer without an image leaves what the cell shows
+        Shown,  // it clears the cell's image
+    };
+
+    explicit CellCovers(QObject *owner, Source source = Source::Catalogue, EmptyCover empty = EmptyCover::Kept)
+        : m_owner(owner), m_source(source), m_empty(empty)
+    {
+    }
 
     void request(platform::View *cell, platform::ImageView *imageView, const CollectionItemPtr &item, CoverImageType type,
                  const QSizeF &size);
@@ -30,5 +44,7 @@ public:
 
 private:
     QObject *m_owner;
+    Source m_source;
+    EmptyCover m_empty;
     CoverRequests m_requests;
 };
