@@ -48,7 +48,7 @@ const ImageFault imageFaults[] = {ImageFault::Drop, ImageFault::EmptyBody, Image
 const QString faultedCommands[] = {
     QStringLiteral("GetElementsInCollectionSimpleV2"), QStringLiteral("LoadDiscTitleAndPersonalDataById"),
     QStringLiteral("PostAddTitleToCollectionExtended"), QStringLiteral("RemoveTitleFromCollection"),
-    QStringLiteral("PostChangeTitleInCollectionExtended"), QStringLiteral("AddDiscTitleWatched"),
+    QStringLiteral("PostChangeTitleInCollectionExtended"), QStringLiteral("AddTitleWatched"),
     QStringLiteral("CheckCollectionSyncDate")};
 
 // Two devices of one account (each a data root of its own: catalogue, settings, covers) and the

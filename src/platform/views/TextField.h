@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
 #include "platform/views/Control.h"
 
 #include <QColor>
@@ -73,15 +74,10 @@ public:
     void setSecureTextEntry(bool secure);
     bool isSecureTextEntry() const;
     void setBorderStyleRoundedRect(bool rounded);
-    TextFieldDelegate *delegate() const { return m_delegateIsObject && !m_delegateObject ? nullptr : m_delegate; }
-    // Held weakly when the delegate is a QObject (a screen): a field can lose its focus after
-    // the screen that answered for it is gone, as its window closes.
-    void setDelegate(TextFieldDelegate *delegate)
-    {
-        m_delegate = delegate;
-        m_delegateObject = dynamic_cast<QObject *>(delegate);
-        m_delegateIsObject = m_delegateObject != nullptr;
-    }
+    TextFieldDelegate *delegate() const { return m_delegate.get(); }
+    // Held weakly: a field can lose its focus after the screen that answered for it is gone, as
+    // its window closes.
+    void setDelegate(TextFieldDelegate *delegate) { m_delegate.set(delegate); }
 
     bool becomeFirstResponder();
     // False when the delegate refused to end editing; the field then stays editing.
@@ -120,9 +116,7 @@ private:
     KeyboardAppearance m_appearance = KeyboardAppearance::Default;
     ReturnKeyType m_returnKey = ReturnKeyType::Default;
     ClearButtonMode m_clearMode = ClearButtonMode::Never;
-    TextFieldDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    WeakDelegate<TextFieldDelegate> m_delegate;
     bool m_editing = false;
     // Set after a refused end until the field has focus again, so that the focus an alert takes
     // does not ask a second time.
