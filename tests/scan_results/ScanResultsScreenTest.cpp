@@ -114,11 +114,16 @@ TEST_F(ScanResultsScreenTest, DefaultsAddHandsCheckedOpenRowsWithBoxSetChildrenA
     QPointer<ScanResultsViewController> guard(screen);
     const std::shared_ptr<CollectionActionsInteractor> interactor = screen->interactor();
 
+    // The add stores titles on its own thread and each stored title leaves the cache: held at
+    // the service, the first title is still unstored when the cache is read.
+    const QString addCommand = QStringLiteral("PostAddTitleToCollectionExtended");
+    service->stallCommand(addCommand, std::chrono::seconds(30));
     screen->addDiscItemsDidPress();
     harness->settle();
     // What was handed to the add is what the cache keeps until each title is stored.
     EXPECT_EQ(ids(settings().cachedMultiscanResults()), (QStringList{"D5001", "D5002"}));
     EXPECT_TRUE(guard.isNull() || guard->navigationController() == nullptr);
+    service->stallCommand(addCommand, std::chrono::milliseconds(0));
     ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&] { return !interactor->isAdding(); }));
     waitForIdle();
     EXPECT_EQ(service->account(username).discTitles, (QStringList{"D5001", "D5002"}));

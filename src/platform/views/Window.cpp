@@ -5,10 +5,14 @@
 #include "platform/views/DeviceOrientation.h"
 #include "platform/views/ViewController.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QPalette>
@@ -34,6 +38,68 @@ QPointer<Window> &key()
     static QPointer<Window> window;
     return window;
 }
+
+// Hands the scaled window's mouse events to the widget under the pointer. Qt's own proxy keeps a
+// plain pointer to that widget across the delivery, so a control whose action deletes its own
+// screen (a sheet's Cancel, a row's delete) left the proxy, and then the scene, using freed
+// memory. Here the pressed widget is held weakly from press to release.
+class WindowProxy : public QGraphicsProxyWidget {
+public:
+    using QGraphicsProxyWidget::QGraphicsProxyWidget;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override { deliver(QEvent::MouseButtonPress, event); }
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override { deliver(QEvent::MouseMove, event); }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override { deliver(QEvent::MouseButtonRelease, event); }
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override { deliver(QEvent::MouseButtonDblClick, event); }
+
+private:
+    void deliver(QEvent::Type type, QGraphicsSceneMouseEvent *event)
+    {
+        QWidget *embedded = widget();
+        if (!embedded) {
+            event->ignore();
+            return;
+        }
+        const QPointF inEmbedded = event->pos() - subWidgetRect(embedded).topLeft();
+        QWidget *target = m_pressed;
+        if (!target) {
+            target = embedded->childAt(inEmbedded.toPoint());
+            if (!target)
+                target = embedded;
+        }
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            if (!m_pressed)
+                m_pressed = target;
+            giveFocus(target, embedded);
+        }
+        QPointer<QWidget> receiver(target);
+        QMouseEvent mouse(type, target->mapFrom(embedded, inEmbedded), event->scenePos(), event->screenPos(),
+                          event->button(), event->buttons(), event->modifiers());
+        mouse.setTimestamp(quint64(event->timestamp()));
+        QApplication::sendEvent(target, &mouse);
+        if (type == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+            m_pressed = nullptr;
+        // The scene keeps sending this press's moves and release here.
+        event->accept();
+    }
+    // A click focuses the first widget from the pressed one up that takes focus by click, as
+    // Qt does for a window of its own (the event is sent, so Qt does not do it here).
+    static void giveFocus(QWidget *pressed, QWidget *embedded)
+    {
+        for (QWidget *w = pressed; w; w = w->parentWidget()) {
+            const QWidget *policyOf = w->focusProxy() ? w->focusProxy() : w;
+            if (w->isEnabled() && (policyOf->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+                w->setFocus(Qt::MouseFocusReason);
+                return;
+            }
+            if (w == embedded || w->isWindow())
+                return;
+        }
+    }
+
+    QPointer<QWidget> m_pressed;
+};
 } // namespace
 
 Window::Window(QWidget *parent) : View(parent)
@@ -341,7 +407,9 @@ void Window::showFitting(const QSizeF &available)
         auto *scene = new QGraphicsScene(host);
         host->setScene(scene);
         resize(size.toSize());
-        scene->addWidget(this);
+        auto *proxy = new WindowProxy;
+        proxy->setWidget(this);
+        scene->addItem(proxy);
         m_host = host;
     }
     resize(size.toSize());

@@ -1,4 +1,7 @@
 #include "RecordingController.h"
+#include "WindowInput.h"
+#include "platform/views/Button.h"
+#include "platform/views/Control.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/EventSimulator.h"
@@ -398,6 +401,74 @@ TEST(WindowFitTest, AScaledWindowShowsNoSecondUnscaledWindow)
             QObject::connect(own, &QWindow::visibleChanged, [&ownShown](bool visible) { ownShown = ownShown || visible; });
         window.reset();
         EXPECT_FALSE(ownShown) << "shown unscaled as the window went";
+    }
+}
+
+// Scaled, a press and its release pass through the graphics view's proxy, which tracks the
+// widget under the pointer and the one that grabbed it: a control whose action takes its own
+// screen away (a sheet's Cancel, a cell's delete) must leave the window taking input.
+TEST(WindowFitTest, AControlThatRemovesItsOwnScreenBetweenPressAndReleaseLeavesTheWindowWorking)
+{
+    enum class Removed { Button, Sheet, RootScreen };
+    struct Case {
+        const char *name;
+        Control::Events on;
+        Removed removed;
+        bool later;
+    };
+    for (const Case &c : {Case{"button on press", Control::TouchDown, Removed::Button, false},
+                          Case{"sheet on press", Control::TouchDown, Removed::Sheet, false},
+                          Case{"sheet on release", Control::TouchUpInside, Removed::Sheet, false},
+                          Case{"sheet on release, later", Control::TouchUpInside, Removed::Sheet, true},
+                          Case{"root screen on press", Control::TouchDown, Removed::RootScreen, false},
+                          Case{"root screen on release", Control::TouchUpInside, Removed::RootScreen, false}}) {
+        SCOPED_TRACE(c.name);
+        Window window;
+        window.setFrame(QRectF(0, 0, 1024, 1366));
+        auto *first = new ViewController;
+        window.setRootViewController(first);
+        auto *sheet = new View(QRectF(200, 300, 600, 500), first->view());
+        auto *button = new Button(Button::Type::System, sheet);
+        button->setFrame(QRectF(100, 100, 200, 60));
+        QPointer<View> sheetGuard(sheet);
+        QPointer<ViewController> firstGuard(first);
+        button->addAction(c.on, [&window, &c, sheet, button](Control *) {
+            const auto removal = [&window, &c, sheet, button] {
+                if (c.removed == Removed::Button)
+                    delete button;
+                else if (c.removed == Removed::Sheet)
+                    delete sheet;
+                else
+                    delete window.rootViewController();
+            };
+            if (c.later)
+                QMetaObject::invokeMethod(&window, removal, Qt::QueuedConnection);
+            else
+                removal();
+        });
+        window.showFitting(QSizeF(1600, 1200));
+        ASSERT_NE(window.graphicsProxyWidget(), nullptr);
+
+        const QPointF onWindow(350, 430);
+        filvano::test::WindowInput::press(&window, onWindow);
+        filvano::test::WindowInput::move(&window, onWindow + QPointF(2, 1));
+        filvano::test::WindowInput::release(&window, onWindow);
+        EventSimulator::drainMainQueue();
+        if (c.removed == Removed::RootScreen)
+            EXPECT_TRUE(firstGuard.isNull());
+        else
+            EXPECT_TRUE(c.removed == Removed::Button || sheetGuard.isNull());
+
+        // The window still takes a person's clicks.
+        auto *next = new ViewController;
+        window.setRootViewController(next);
+        auto *other = new Button(Button::Type::System, next->view());
+        other->setFrame(QRectF(100, 100, 200, 60));
+        int clicks = 0;
+        other->addAction(Control::TouchUpInside, [&clicks](Control *) { ++clicks; });
+        EventSimulator::drainMainQueue();
+        filvano::test::WindowInput::click(&window, QPointF(200, 130));
+        EXPECT_EQ(clicks, 1);
     }
 }
 
