@@ -351,14 +351,18 @@ void UserDefaultsManager::setArchived(const QString &key, const QVariant &tree)
     defs().synchronize();
 }
 
-// --- Appearance, remote control, top-level screens ----------------------------------------
+// --- Appearance (ThemeSettings), remote control, top-level screens ----------------------------------------
 
-QString UserDefaultsManager::applicationTheme() const
+ThemeSettings &ThemeSettings::shared() { return UserDefaultsManager::sharedManager(); }
+const UserDefaultsManager &ThemeSettings::store() const { return static_cast<const UserDefaultsManager &>(*this); }
+UserDefaultsManager &ThemeSettings::store() { return static_cast<UserDefaultsManager &>(*this); }
+
+QString ThemeSettings::applicationTheme() const
 {
     // Screens look their images up by theme, and a theme without them would stop the program:
     // a stored name of neither theme (a damaged setting, another version's theme) reads as the
     // default theme.
-    const QString theme = cached(kApplicationTheme).toString();
+    const QString theme = store().cached(kApplicationTheme).toString();
     if (theme == blackTheme || theme == whiteTheme)
         return theme;
     static std::atomic_bool reported = false;
@@ -367,11 +371,11 @@ QString UserDefaultsManager::applicationTheme() const
     return blackTheme;
 }
 
-void UserDefaultsManager::setApplicationTheme(const QString &theme)
+void ThemeSettings::setApplicationTheme(const QString &theme)
 {
     if (theme.isEmpty())
         return;
-    if (setClassic(kApplicationTheme, theme))
+    if (store().setClassic(kApplicationTheme, theme))
         post(applicationThemeDidChangeNotification);
 }
 

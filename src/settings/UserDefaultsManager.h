@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/GroupConfiguration.h"
+#include "settings/ThemeSettings.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -33,10 +34,9 @@ using CollectionItemList = QList<std::shared_ptr<CollectionItem>>;
 // mean "none" (reading an absent key, and removing the key when set). Unsigned settings are
 // qint64 like every stored integer. A stored value of the wrong type reads as the absent value
 // and stays in the store. Safe to use from any thread.
-class UserDefaultsManager {
+class UserDefaultsManager : public ThemeSettings {
 public:
     // Notifications of the classic setters, posted synchronously on the setter's thread.
-    static inline const QString applicationThemeDidChangeNotification = QStringLiteral("ApplicationThemeDidChange");
     static inline const QString remoteEnabledDidChangeNotification = QStringLiteral("nRemoteEnabledDidChange");
     static inline const QString bonjourEnabledDidChangeNotification = QStringLiteral("nBonjourEnabledDidChange");
     static inline const QString lastSynchronizedDateDidChangeNotification = QStringLiteral("nLastSynchronizedDateDidChange");
@@ -46,8 +46,6 @@ public:
     static inline const QString personsSortSettingsDidChangeNotification = QStringLiteral("PersonsSortSettingsDidChange");
     static inline const QString personsDisplaySettingsDidChangeNotification = QStringLiteral("PersonsDisplaySettingsDidChange");
 
-    static inline const QString blackTheme = QStringLiteral("kFVBlackTheme");
-    static inline const QString whiteTheme = QStringLiteral("kFVWhiteTheme");
     // The keychain service under which the credentials are kept (account = the key name).
     static inline const QString keychainService = QStringLiteral("Filvano");
 
@@ -78,9 +76,7 @@ public:
     std::optional<T> value(const QString &key) const;
 
     // --- Classic properties -------------------------------------------------------------
-    // Appearance, remote control, top-level screens.
-    QString applicationTheme() const;
-    void setApplicationTheme(const QString &theme); // a null or empty theme is ignored
+    // Remote control, top-level screens (the theme is the ThemeSettings part).
     bool isRemoteEnabled() const;
     void setIsRemoteEnabled(bool enabled);
     bool isBonjourEnabled() const;
@@ -208,8 +204,6 @@ public:
     void setRemoteServers(const QVariantList &servers);
 
     // --- Direct accessors (read and written on every call, never flushed) ---------------
-    bool useSystemApplicationTheme() const;
-    void setUseSystemApplicationTheme(bool use); // announced on the main queue
     QString synchronizedTimestamp() const;
     void setSynchronizedTimestamp(const QString &timestamp);
     bool forceSyncWithProfilesUpdate() const;
@@ -296,6 +290,8 @@ public:
     QHash<QString, QVariant> cachedValues() const;
 
 private:
+    friend class ThemeSettings;
+
     void loadDefaults();
     // Reads every cached property from the store again.
     void reloadCache();

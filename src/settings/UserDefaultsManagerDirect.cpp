@@ -112,15 +112,15 @@ FV_DIRECT_BOOL(anonimousUserWasLogged, setAnonimousUserWasLogged, "AnonimousUser
 FV_DIRECT_BOOL(isBarcodeMultiscanEnabled, setIsBarcodeMultiscanEnabled, "BarcodeMultiscanEnabledDefaultsKey")
 FV_DIRECT_BOOL(countInfoButtonShownInMainMenu, setCountInfoButtonShownInMainMenu, "CountInfoButtonShownInMainMenuDefaultsKey")
 
-bool UserDefaultsManager::useSystemApplicationTheme() const
+bool ThemeSettings::useSystemApplicationTheme() const
 {
-    return readBool(defs().value(UserDefaultsKey::useSystemApplicationTheme));
+    return readBool(store().defs().value(UserDefaultsKey::useSystemApplicationTheme));
 }
 
-void UserDefaultsManager::setUseSystemApplicationTheme(bool use)
+void ThemeSettings::setUseSystemApplicationTheme(bool use)
 {
-    writeDirect(UserDefaultsKey::useSystemApplicationTheme, use);
-    announce(NotificationName::useSystemApplicationThemeDidChange);
+    store().writeDirect(UserDefaultsKey::useSystemApplicationTheme, use);
+    store().announce(NotificationName::useSystemApplicationThemeDidChange);
 }
 
 QString UserDefaultsManager::synchronizedTimestamp() const { return readText(defs().value(kSynchronizedTimestamp)); }
