@@ -4,6 +4,12 @@
 #include "settings-ui/SettingsController.h"
 
 #include "account/LoginManager.h"
+#include "settings/ListViewSettings.h"
+#include "settings/PersonsSettings.h"
+#include "settings/SyncSettings.h"
+#include "settings/ThemeSettings.h"
+#include "settings/TitleDefaultsSettings.h"
+#include "settings/WallSettings.h"
 #include "ui/controls/FVCoverFlowViewFlowLayout.h"
 #include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/CatalogueCollectionList.h"
@@ -97,7 +103,7 @@ void SettingsController::coverSizeChanged(const QVariantMap &item)
 {
     const QString key = item.value(rowDefaultsKey).toString();
     const qint64 size = settingsStore().value(key).toLongLong();
-    const qint64 lowest = UserDefaultsManager::sharedManager().synchronizationCoverSizeDefault();
+    const qint64 lowest = SyncSettings::shared().synchronizationCoverSizeDefault();
     QPointer<SettingsController> self(this);
     if (size < lowest) {
         const QVariant old = item.value(rowOldValueKey);
@@ -140,14 +146,14 @@ void SettingsController::checkCoverFlowVerticalRowsCount(const QVariantMap &item
     const qint64 rows = item.value(rowNewValueKey).toLongLong(&ok);
     if (!ok || rows < 1 || rows >= std::numeric_limits<qint64>::max())
         return;
-    UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(rows);
+    WallSettings::shared().setCoverFlowVerticalRowsCount(rows);
     const QVariant old = item.value(rowOldValueKey);
     QPointer<SettingsController> self(this);
     SuggestCoverSizeHelper::testCoverSizeWithCoverSize(
         FVCoverFlowViewFlowLayout::itemSizeForRowsCount(rows), this, [self, old](bool declined) {
             if (!declined || !old.isValid())
                 return;
-            UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(old.toLongLong());
+            WallSettings::shared().setCoverFlowVerticalRowsCount(old.toLongLong());
             if (self)
                 self->tableView()->reloadData();
         });
@@ -160,12 +166,12 @@ void SettingsController::updateStatistics(const QVariantMap &)
 
 void SettingsController::notifyPersonsSortSettingsDidChange(const QVariantMap &)
 {
-    postFromSettings(UserDefaultsManager::personsSortSettingsDidChangeNotification, this);
+    postFromSettings(PersonsSettings::personsSortSettingsDidChangeNotification, this);
 }
 
 void SettingsController::notifyPersonsDisplaySettingsDidChange(const QVariantMap &)
 {
-    postFromSettings(UserDefaultsManager::personsDisplaySettingsDidChangeNotification, this);
+    postFromSettings(PersonsSettings::personsDisplaySettingsDidChangeNotification, this);
 }
 
 void SettingsController::reloadTitles(const QVariantMap &)
@@ -181,7 +187,7 @@ void SettingsController::onDiscSettingsDidChange(const QVariantMap &)
 
 void SettingsController::updateProfilesDidChange(const QVariantMap &)
 {
-    UserDefaultsManager::sharedManager().setSynchronizationGetElementsInCollectionLastCallDate(QDateTime());
+    SyncSettings::shared().setSynchronizationGetElementsInCollectionLastCallDate(QDateTime());
 }
 
 void SettingsController::automaticSynchronizationDidChange(const QVariantMap &)
@@ -197,14 +203,14 @@ void SettingsController::displayBackdropsDidChange(const QVariantMap &)
 
 void SettingsController::nestDiscTitleBoxSetsDidChange(const QVariantMap &item)
 {
-    UserDefaultsManager::sharedManager().setIsNestDiscTitleBoxSets(item.value(rowNewValueKey).toBool());
+    TitleDefaultsSettings::shared().setIsNestDiscTitleBoxSets(item.value(rowNewValueKey).toBool());
     reloadCollectionList();
     reloadDataLater();
 }
 
 void SettingsController::displayBoxSetContainerDidChange(const QVariantMap &item)
 {
-    UserDefaultsManager::sharedManager().setIsDisplayBoxSetContainer(item.value(rowNewValueKey).toBool());
+    TitleDefaultsSettings::shared().setIsDisplayBoxSetContainer(item.value(rowNewValueKey).toBool());
     reloadCollectionList();
     reloadDataLater();
 }
@@ -212,14 +218,14 @@ void SettingsController::displayBoxSetContainerDidChange(const QVariantMap &item
 void SettingsController::useSystemApplicationThemeDidChange(const QVariantMap &item)
 {
     setNeedRefreshAppearance(true);
-    UserDefaultsManager::sharedManager().setUseSystemApplicationTheme(item.value(rowNewValueKey).toBool());
+    ThemeSettings::shared().setUseSystemApplicationTheme(item.value(rowNewValueKey).toBool());
     reloadData();
 }
 
 void SettingsController::showCompletenessInListDidChange(const QVariantMap &item)
 {
     const bool show = item.value(rowNewValueKey).toBool();
-    UserDefaultsManager::sharedManager().setShowCompletenessInList(show);
+    ListViewSettings::shared().setShowCompletenessInList(show);
     if (show)
         return;
     CustomAlertController::makeWithTitle(
@@ -294,13 +300,13 @@ void SettingsController::chooseLookup(const QString &title, const QVariantList &
 void SettingsController::countryDidPress(const QVariantMap &)
 {
     chooseLookup(say("Country"), VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("icon_name"),
-                 UserDefaultsManager::sharedManager().settingsCountry(), &UserDefaultsManager::setSettingsCountry);
+                 TitleDefaultsSettings::shared().settingsCountry(), &UserDefaultsManager::setSettingsCountry);
 }
 
 void SettingsController::languageDidPress(const QVariantMap &)
 {
     chooseLookup(say("Language"), VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(),
-                 QString(), UserDefaultsManager::sharedManager().settingsLanguage(),
+                 QString(), TitleDefaultsSettings::shared().settingsLanguage(),
                  &UserDefaultsManager::setSettingsLanguage);
 }
 
