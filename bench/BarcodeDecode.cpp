@@ -13,6 +13,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
 #include "service/APIRequest.h"
+#include "settings/AccountSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QCoreApplication>
@@ -57,8 +58,8 @@ void BM_CodeToRequest(benchmark::State &state)
         filvano::test::FakeTitleService service;
         service.addAccount(QStringLiteral("bench"), QStringLiteral("bench"));
         service.connectClient(std::chrono::seconds(5));
-        UserDefaultsManager::sharedManager().setUsername(QStringLiteral("bench"));
-        UserDefaultsManager::sharedManager().setPassword(QStringLiteral("bench"));
+        AccountSettings::shared().setUsername(QStringLiteral("bench"));
+        AccountSettings::shared().setPassword(QStringLiteral("bench"));
 
         std::mutex mutex;
         std::condition_variable arrived;

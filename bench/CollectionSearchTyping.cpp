@@ -20,7 +20,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 #include "ui/theme/FVThemeManager.h"
@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
     std::printf("%lld titles\n", static_cast<long long>(items->count));
 
     for (const auto &[viewType, name] : {std::pair<qint64, const char *>{0, "wall"}, {2, "small list"}}) {
-        UserDefaultsManager::sharedManager().setCollectionViewType(viewType);
+        ListViewSettings::shared().setCollectionViewType(viewType);
         platform::Window window;
         auto *screen = new FVCollectionViewController;
         window.setRootViewController(new FVBaseNavigationController(screen));

@@ -8,6 +8,7 @@
 
 #include "collection-ui/FVCoverFlowCell.h"
 #include "collection-ui/FVCoverFlowViewController.h"
+#include "settings/WallSettings.h"
 #include "ui/controls/FVCoverFlowViewFlowLayout.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
@@ -16,7 +17,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -32,7 +32,7 @@ void scrollFlow(bool tablet, qint64 rows)
     char name[64];
     std::snprintf(name, sizeof name, "%s, %lld rows", tablet ? "tablet" : "phone", static_cast<long long>(rows));
     platform::Device::setIdiom(tablet ? platform::Device::Idiom::Pad : platform::Device::Idiom::Phone);
-    UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(rows);
+    WallSettings::shared().setCoverFlowVerticalRowsCount(rows);
     const QSizeF portrait = platform::Device::screenSize();
     // Landscape on the phone; on the tablet the band fills the screen's width.
     const QSizeF screenSize = tablet ? portrait : QSizeF(portrait.height(), portrait.width());

@@ -7,7 +7,7 @@
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     store.setValue(QStringLiteral("dTVSeriesOnDisc"), qint64(1));
     store.setValue(QStringLiteral("dMoviesOnDisc"), qint64(1));
     measure("spread over 18 groups, on-disc 1/1", runs);
-    UserDefaultsManager::sharedManager().setIsNestDiscTitleBoxSets(true);
+    TitleDefaultsSettings::shared().setIsNestDiscTitleBoxSets(true);
     measure("spread, on-disc 1/1, box sets nested", runs);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "homeserver/DownloadsCatalogue.h"
 #include "homeserver/DownloadsManager.h"
 #include "homeserver/ServerModel.h"
+#include "settings/RemoteControlSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ void BM_Download200MB(benchmark::State &state)
     UserDefaultsManager::resetSharedManager();
     filvano::test::FakeHomeServer server;
     server.addTitle(QStringLiteral("D101"), {{QStringLiteral("1"), QStringLiteral("Main Movie"), QByteArray(fileSize, '\x5a')}});
-    UserDefaultsManager::sharedManager().setInternalServer(ServerModel::create(server.address(), ServerModel::Internal)->toArchive());
+    RemoteControlSettings::shared().setInternalServer(ServerModel::create(server.address(), ServerModel::Internal)->toArchive());
     DownloadsManager::setCatalogue(std::make_shared<BenchCatalogue>());
     const QVariantMap option{{QStringLiteral("id"), QStringLiteral("D101")},
                              {QStringLiteral("Number"), QStringLiteral("1")},

@@ -16,6 +16,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "platform/views/Window.h"
+#include "settings/PersonsSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 
@@ -82,7 +83,7 @@ int main(int argc, char *argv[])
                           Case{"load by credits", 1, false}, Case{"load by credits, last-name ordering", 1, true}}) {
         defaults.setPersonsSortOption(c.sortOption);
         platform::SettingsStore::standard().setValue(QStringLiteral("PersonsSortByLastNameDefaultsKey"), c.byLastName);
-        platform::NotificationCenter::defaultCenter().post(UserDefaultsManager::personsSortSettingsDidChangeNotification);
+        platform::NotificationCenter::defaultCenter().post(PersonsSettings::personsSortSettingsDidChangeNotification);
         platform::DispatchQueue::drainMain(std::chrono::seconds(60), [&] { return persons->queue().operationCount() == 0; });
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(50));
         std::vector<double> times;

@@ -14,6 +14,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/View.h"
 #include "service/ServiceConfiguration.h"
+#include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
@@ -372,7 +373,7 @@ void FVLoginViewController::removeOverlay()
 void FVLoginViewController::anonumousLoginPressed()
 {
     QPointer<FVLoginViewController> self(this);
-    if (UserDefaultsManager::sharedManager().anonimousUserWasLogged()) {
+    if (AccountSettings::shared().anonimousUserWasLogged()) {
         CustomAlertController::makeWithTitle(
             QString(),
             localized("You have previously been using the application without a user account on this device. The same "

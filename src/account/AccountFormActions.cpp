@@ -5,6 +5,7 @@
 #include "platform/foundation/Localization.h"
 #include "service/APIRequest.h"
 #include "service/User.h"
+#include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
@@ -51,7 +52,7 @@ QString AccountFormActions::profilePasswordProblem(const std::optional<QString> 
     const auto filled = [](const std::optional<QString> &row) { return row && !row->isEmpty(); };
     if (!filled(currentPassword) && !filled(newPassword) && !filled(confirmation))
         return {};
-    if (!currentPassword || *currentPassword != UserDefaultsManager::sharedManager().password())
+    if (!currentPassword || *currentPassword != AccountSettings::shared().password())
         return platform::localized(QStringLiteral("Password can not be verified"));
     if (!newPassword || !confirmation || *newPassword != *confirmation)
         return platform::localized(QStringLiteral("Password and confirmation\ndo not match"));
@@ -126,7 +127,7 @@ void AccountFormActions::updateUserDetailsWithAvatar(const std::shared_ptr<User>
             }
             // Stored before the reload, which signs in with the stored credentials.
             if (!onlyAvatar && !newPassword.isEmpty()) {
-                UserDefaultsManager::sharedManager().setPassword(newPassword);
+                AccountSettings::shared().setPassword(newPassword);
                 if (user)
                     user->setPassword(newPassword);
             }

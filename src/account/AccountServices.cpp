@@ -1,7 +1,7 @@
 #include "account/AccountServices.h"
 
 #include "service/APIRequest.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
 
 #include <mutex>
 
@@ -25,7 +25,7 @@ AccountServices::~AccountServices() = default;
 
 void AccountServices::updateDeviceToken(const QString &username, const QString &password, Completion completion)
 {
-    const QString token = UserDefaultsManager::sharedManager().deviceToken();
+    const QString token = AccountSettings::shared().deviceToken();
     if (token.isEmpty()) {
         if (completion)
             completion({});

@@ -6,6 +6,7 @@
 #include "platform/foundation/Localization.h"
 #include "service/APIRequest.h"
 #include "service/ReplyValidator.h"
+#include "settings/AccountSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <mutex>
@@ -47,7 +48,7 @@ void FVPasswordRequestManager::showPrompt(const QString &title, const QString &m
     prompt.cancelTitle = platform::localized(QStringLiteral("Cancel"));
     prompt.okTitle = platform::localized(QStringLiteral("OK"));
     prompt.lostAccountTitle = platform::localized(QStringLiteral("Lost Account")) + QLatin1Char('?');
-    prompt.username = UserDefaultsManager::sharedManager().username();
+    prompt.username = AccountSettings::shared().username();
     prompt.passwordPlaceholder = platform::localized(QStringLiteral("Password"));
     auto self = sharedManager();
     m_presenter->showPrompt(prompt, [self, title, message, callback](PasswordPromptPresenter::Action action,

@@ -16,6 +16,7 @@
 #include "service/AccountReply.h"
 #include "service/RecordService.h"
 #include "service/ServiceConfiguration.h"
+#include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
 #include "settings/FilvanoSettings.h"
 #include "settings/UserDefaultsManager.h"
@@ -196,7 +197,7 @@ void LoginManager::finishLoginWithLoginManagerModel(const std::shared_ptr<LoginM
 void LoginManager::wipeUserData(const std::shared_ptr<LoginManagerModel> &model, ErrorCompletion completion)
 {
     AccountServices::current().setIdleTimerDisabled(true);
-    const bool hadUser = !UserDefaultsManager::sharedManager().lastUsername().isEmpty();
+    const bool hadUser = !AccountSettings::shared().lastUsername().isEmpty();
     platform::DispatchQueue::global().async([this, model, completion, hadUser] {
         if (hadUser)
             VOVovazuduZeridav::sharedManager().clearDatabase();
@@ -256,7 +257,7 @@ void LoginManager::createAnonimousAccountWithCompletion(Completion completion)
                                               completion(std::nullopt, error);
                                               return;
                                           }
-                                          UserDefaultsManager::sharedManager().setAnonimousUserWasLogged(true);
+                                          AccountSettings::shared().setAnonimousUserWasLogged(true);
                                           LoginManagerModel model;
                                           model.loginType = FVLoginTypeAnonymous;
                                           model.username = username;

@@ -4,7 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "service/APIRequest.h"
 #include "service/ServiceCommands.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/SyncSettings.h"
 #include "sync/FVNetworkManager.h"
 
 #include <QVariant>
@@ -86,7 +86,7 @@ void applyReply(const CollectionItemPtr &item, const Reply &reply)
     // the load will be queued (none while a synchronisation runs, none for a locked record).
     const bool willQueue = !network.checkIsSynchronizingStatus(true) && !item->value(QStringLiteral("data_locked")).toBool();
     if (willQueue && !reply.synchronizedDate.isEmpty())
-        UserDefaultsManager::sharedManager().setSynchronizedTimestamp(reply.synchronizedDate);
+        SyncSettings::shared().setSynchronizedTimestamp(reply.synchronizedDate);
     network.itemRequests().reloadCollectionItems({item});
 }
 

@@ -14,7 +14,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewAnimator.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ScannerSettings.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/theme/NamedFonts.h"
@@ -114,7 +114,7 @@ void FVBarcodeScannerViewController::viewDidLoad()
     }
     m_captureSession->startRunning();
     updateUI();
-    if (!UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty())
+    if (!ScannerSettings::shared().cachedMultiscanResults().isEmpty())
         offerCachedResults();
 }
 
@@ -138,7 +138,7 @@ void FVBarcodeScannerViewController::offerCachedResults()
                                     return;
                                 self->m_flow->takeCachedResults();
                                 self->m_flow->showScanResults();
-                                UserDefaultsManager::sharedManager().setCachedMultiscanResults({});
+                                ScannerSettings::shared().setCachedMultiscanResults({});
                                 self->m_isScannerBlocked = false;
                             }}})
         ->show();
@@ -153,7 +153,7 @@ void FVBarcodeScannerViewController::viewWillAppear(bool animated)
     }
     holdIdleTimer(m_idleTimerHeld, true);
     m_captureSession->startRunning();
-    turnTorch(UserDefaultsManager::sharedManager().isBarcodeScannerFlashEnabled());
+    turnTorch(ScannerSettings::shared().isBarcodeScannerFlashEnabled());
 }
 
 void FVBarcodeScannerViewController::viewDidAppear(bool animated)
@@ -240,7 +240,7 @@ void FVBarcodeScannerViewController::pictureOutput(const QList<platform::Capture
 void FVBarcodeScannerViewController::acceptCode(const QString &code)
 {
     m_scanTimerStart = platform::EventClock::now();
-    if (!UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
+    if (!ScannerSettings::shared().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
         m_scanSuccessSound->play();
     // The text goes to the service as read: no trimming, padding or check.
     handleFoundedBarcode(code);

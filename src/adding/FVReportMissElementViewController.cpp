@@ -13,7 +13,7 @@
 #include "platform/views/TableView.h"
 #include "service/ServiceCommands.h"
 #include "settings/ErrorAlert.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/theme/FVThemeManager.h"
@@ -56,7 +56,7 @@ void FVReportMissElementViewController::didEndDisplayingCell(platform::TableView
 QVariantMap FVReportMissElementViewController::country()
 {
     if (m_country.isEmpty())
-        m_country = UserDefaultsManager::sharedManager().settingsCountry();
+        m_country = TitleDefaultsSettings::shared().settingsCountry();
     return m_country;
 }
 

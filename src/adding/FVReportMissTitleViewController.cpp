@@ -18,7 +18,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "settings/ImageResize.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/controls/Chooser.h"
@@ -50,7 +50,7 @@ FVReportMissTitleViewController::FVReportMissTitleViewController(QObject *parent
 QVariantMap FVReportMissTitleViewController::country()
 {
     if (m_country.isEmpty())
-        m_country = UserDefaultsManager::sharedManager().settingsCountry();
+        m_country = TitleDefaultsSettings::shared().settingsCountry();
     return m_country;
 }
 

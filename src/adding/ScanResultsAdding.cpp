@@ -3,6 +3,7 @@
 #include "adding/ScanResultsViewController.h"
 
 #include "adding/AddingEditorSetup.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "adding/ResultMarks.h"
@@ -123,7 +124,7 @@ void ScanResultsViewController::addDiscItemsDidPress()
             items.append(item);
             items += item->childItemsToAdd();
         }
-        switch (UserDefaultsManager::sharedManager().personalizationType()) {
+        switch (TitleDefaultsSettings::shared().personalizationType()) {
         case 0:
             self->saveScanResultsIfNeeded(items);
             PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);

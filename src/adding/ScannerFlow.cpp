@@ -16,7 +16,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ScannerSettings.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -152,7 +152,7 @@ void ScannerFlow::lookupFinished(const QString &code, const QVariant &result, bo
             ->show();
         return;
     }
-    const QVariantMap country = UserDefaultsManager::sharedManager().scannerCountry();
+    const QVariantMap country = ScannerSettings::shared().scannerCountry();
     if (!country.isEmpty()) {
         const QString name = country.value(QStringLiteral("name")).toString();
         CollectionItemList inCountry;
@@ -260,7 +260,7 @@ void ScannerFlow::showReportMissingTitleControllerForBarcode(const QString &code
     if (!navigation)
         return;
     auto *report = new FVReportMissTitleViewController();
-    report->setCountry(UserDefaultsManager::sharedManager().scannerCountry());
+    report->setCountry(ScannerSettings::shared().scannerCountry());
     report->setBarcode(code);
     navigation->pushViewController(report, true);
 }
@@ -287,7 +287,7 @@ void ScannerFlow::dismissScanner()
 void ScannerFlow::takeCachedResults()
 {
     m_shouldSaveScanResults = true;
-    m_foundedDiscItems = UserDefaultsManager::sharedManager().cachedMultiscanResults();
+    m_foundedDiscItems = ScannerSettings::shared().cachedMultiscanResults();
     for (const CollectionItemPtr &item : std::as_const(m_foundedDiscItems)) {
         item->setUserInfoValue(false, ResultMarks::isInMultiscanList);
         item->setUserInfoValue(item->isInDatabase(), ResultMarks::isInDatabase);
@@ -300,16 +300,16 @@ void ScannerFlow::takeCachedResults()
 
 bool ScannerFlow::isMultiscan()
 {
-    return UserDefaultsManager::sharedManager().isBarcodeMultiscanEnabled();
+    return ScannerSettings::shared().isBarcodeMultiscanEnabled();
 }
 
 void ScannerFlow::setIsMultiscan(bool multiscan)
 {
     if (multiscan == isMultiscan())
         return;
-    UserDefaultsManager::sharedManager().setIsBarcodeMultiscanEnabled(multiscan);
-    if (multiscan && UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled())
-        UserDefaultsManager::sharedManager().setIsBarcodeScannerMuteEnabled(false);
+    ScannerSettings::shared().setIsBarcodeMultiscanEnabled(multiscan);
+    if (multiscan && ScannerSettings::shared().isBarcodeScannerMuteEnabled())
+        ScannerSettings::shared().setIsBarcodeScannerMuteEnabled(false);
 }
 
 void ScannerFlow::buildBars(platform::ViewController *bars, std::function<void()> light, std::function<void()> cancel,
@@ -334,7 +334,7 @@ void ScannerFlow::buildBars(platform::ViewController *bars, std::function<void()
     m_muteButton = barTextButton(QStringLiteral("Mute"), [self] {
         if (!self)
             return;
-        UserDefaultsManager::sharedManager().setIsBarcodeScannerMuteEnabled(!UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled());
+        ScannerSettings::shared().setIsBarcodeScannerMuteEnabled(!ScannerSettings::shared().isBarcodeScannerMuteEnabled());
         self->updateUI();
     });
     m_multiscanButton = barTextButton(QStringLiteral("Multi-scan"), [self] {
@@ -359,16 +359,16 @@ void ScannerFlow::updateUI()
 {
     if (!m_bars)
         return;
-    const QVariantMap country = UserDefaultsManager::sharedManager().scannerCountry();
+    const QVariantMap country = ScannerSettings::shared().scannerCountry();
     if (m_countryItem)
         m_countryItem->setTitle(country.isEmpty() ? platform::localized(QStringLiteral("Any Country"))
                                                   : country.value(QStringLiteral("name_localized")).toString());
     if (m_muteButton)
-        m_muteButton->setSelected(UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled());
+        m_muteButton->setSelected(ScannerSettings::shared().isBarcodeScannerMuteEnabled());
     if (m_multiscanButton)
         m_multiscanButton->setSelected(isMultiscan());
     if (m_lightButton)
-        m_lightButton->setSelected(UserDefaultsManager::sharedManager().isBarcodeScannerFlashEnabled());
+        m_lightButton->setSelected(ScannerSettings::shared().isBarcodeScannerFlashEnabled());
     using Item = platform::BarButtonItem;
     QPointer<ScannerFlow> self(this);
     if (isMultiscan())
@@ -387,8 +387,8 @@ void ScannerFlow::updateUI()
 
 void ScannerFlow::lightDidPress(const std::function<void(bool)> &torch)
 {
-    const bool on = !UserDefaultsManager::sharedManager().isBarcodeScannerFlashEnabled();
-    UserDefaultsManager::sharedManager().setIsBarcodeScannerFlashEnabled(on);
+    const bool on = !ScannerSettings::shared().isBarcodeScannerFlashEnabled();
+    ScannerSettings::shared().setIsBarcodeScannerFlashEnabled(on);
     torch(on);
     updateUI();
 }
@@ -409,7 +409,7 @@ void ScannerFlow::countryDidPress()
 {
     if (!m_screen)
         return;
-    const QVariantMap current = UserDefaultsManager::sharedManager().scannerCountry();
+    const QVariantMap current = ScannerSettings::shared().scannerCountry();
     QVariantList chosen;
     if (!current.isEmpty())
         chosen.append(current);
@@ -419,7 +419,7 @@ void ScannerFlow::countryDidPress()
                                 QStringLiteral("icon_name"), chosen, current.isEmpty(), Chooser::Completion());
     QPointer<Chooser> chooserGuard(chooser);
     chooser->setCompletion([self, chooserGuard, tablet](const QVariantList &items, bool any) {
-        UserDefaultsManager::sharedManager().setScannerCountry(any || items.isEmpty() ? QVariantMap() : items.last().toMap());
+        ScannerSettings::shared().setScannerCountry(any || items.isEmpty() ? QVariantMap() : items.last().toMap());
         if (!self)
             return;
         self->updateUI();

@@ -11,7 +11,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ScannerSettings.h"
 #include "ui/cells/CenteredLabelTableViewCell.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/theme/FVThemeManager.h"
@@ -79,14 +79,14 @@ void ScannerKitOverlayViewController::viewDidLoad()
         [self] { if (self) self->doneDidPress(); }, {});
     updateUI();
     // The tip comes once per installation, whether or not Multi-scan is ever touched.
-    if (!UserDefaultsManager::sharedManager().isBarcodeScannerMultiscanAlertShown()) {
+    if (!ScannerSettings::shared().isBarcodeScannerMultiscanAlertShown()) {
         CustomAlertController::makeWithTitle(
             QString(),
             platform::localized(
                 QStringLiteral("If you are adding multiple titles, we suggest you click “Multi-Scan” in the lower right corner.")),
             std::nullopt)
             ->show();
-        UserDefaultsManager::sharedManager().setIsBarcodeScannerMultiscanAlertShown(true);
+        ScannerSettings::shared().setIsBarcodeScannerMultiscanAlertShown(true);
     }
 }
 
@@ -94,7 +94,7 @@ void ScannerKitOverlayViewController::viewWillAppear(bool animated)
 {
     platform::BarcodePickerOverlay::viewWillAppear(animated);
     if (platform::BarcodePicker *picker = barcodePicker())
-        picker->switchTorchOn(UserDefaultsManager::sharedManager().isBarcodeScannerFlashEnabled());
+        picker->switchTorchOn(ScannerSettings::shared().isBarcodeScannerFlashEnabled());
 }
 
 void ScannerKitOverlayViewController::viewDidLayoutSubviews()

@@ -13,7 +13,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ScannerSettings.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -95,7 +95,7 @@ void ScannerKitViewController::viewDidLoad()
         m_flow->setLightAvailable(false);
     }
 
-    if (!UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty())
+    if (!ScannerSettings::shared().cachedMultiscanResults().isEmpty())
         offerCachedResults();
     else
         m_picker->startScanning();
@@ -118,7 +118,7 @@ void ScannerKitViewController::offerCachedResults()
                                 [start](const AlertAction &) { start(); }},
                                {platform::localized(QStringLiteral("Clear")), AlertAction::Style::Destructive,
                                 [start](const AlertAction &) {
-                                    UserDefaultsManager::sharedManager().setCachedMultiscanResults({});
+                                    ScannerSettings::shared().setCachedMultiscanResults({});
                                     start();
                                 }}})
             ->show();
@@ -133,7 +133,7 @@ void ScannerKitViewController::offerCachedResults()
                                     return;
                                 self->m_flow->takeCachedResults();
                                 self->m_flow->showScanResults();
-                                UserDefaultsManager::sharedManager().setCachedMultiscanResults({});
+                                ScannerSettings::shared().setCachedMultiscanResults({});
                                 start();
                             }},
                            {platform::localized(QStringLiteral("Later")), AlertAction::Style::Cancel,
@@ -199,7 +199,7 @@ void ScannerKitViewController::viewWillDisappear(bool animated)
 void ScannerKitViewController::resumeScanning()
 {
     // A pending offer of cached results starts scanning itself once answered.
-    if (m_picker && (m_picker->isScanning() || UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty()))
+    if (m_picker && (m_picker->isScanning() || ScannerSettings::shared().cachedMultiscanResults().isEmpty()))
         m_picker->resumeScanning();
 }
 
@@ -208,7 +208,7 @@ void ScannerKitViewController::codesScanned(const QList<platform::CapturedCode> 
     // A code found after the picker was paused (its frame was already being read) is late.
     if (codes.isEmpty() || codes.first().text.isEmpty() || !m_picker->isScanning())
         return;
-    if (!UserDefaultsManager::sharedManager().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
+    if (!ScannerSettings::shared().isBarcodeScannerMuteEnabled() && m_scanSuccessSound)
         m_scanSuccessSound->play();
     handleFoundedBarcode(codes.first().text);
 }

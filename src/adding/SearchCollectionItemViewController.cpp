@@ -18,9 +18,9 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/services/LockForEditing.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -120,12 +120,12 @@ int SearchCollectionItemViewController::currentDiscType() const
 
 QVariantMap SearchCollectionItemViewController::addItemCountry() const
 {
-    return UserDefaultsManager::sharedManager().addItemCountry();
+    return TitleDefaultsSettings::shared().addItemCountry();
 }
 
 void SearchCollectionItemViewController::setAddItemCountry(const QVariantMap &country)
 {
-    UserDefaultsManager::sharedManager().setAddItemCountry(country);
+    TitleDefaultsSettings::shared().setAddItemCountry(country);
 }
 
 platform::View *SearchCollectionItemViewController::currentCollectionItemContainerView() const
@@ -243,7 +243,7 @@ void SearchCollectionItemViewController::viewDidLoad()
     m_searchBar->textField()->setKeyboardAppearance(platform::TextField::KeyboardAppearance::Dark);
 
     generateAwailableTypes();
-    const QString stored = UserDefaultsManager::sharedManager().addItemStoreType();
+    const QString stored = TitleDefaultsSettings::shared().addItemStoreType();
     if (!stored.isEmpty() && !m_awailableTypes.contains(stored)) {
         m_customTypes.append(stored);
         generateAwailableTypes();
@@ -516,7 +516,7 @@ platform::View *SearchCollectionItemViewController::scrollViewViewForIndex(FVInf
 
 std::optional<int> SearchCollectionItemViewController::currentViewIndexInScrollView(FVInfinityScrollView *)
 {
-    const QString stored = UserDefaultsManager::sharedManager().addItemStoreType();
+    const QString stored = TitleDefaultsSettings::shared().addItemStoreType();
     const qsizetype at = stored.isEmpty() ? -1 : m_awailableTypes.indexOf(stored);
     return at < 0 ? 0 : int(at) + 1;
 }
@@ -525,7 +525,7 @@ void SearchCollectionItemViewController::scrollViewDidSelectViewWithIndex(FVInfi
 {
     if (index > m_awailableTypes.size())
         return;
-    UserDefaultsManager::sharedManager().setAddItemStoreType(index == 0 ? QString() : m_awailableTypes.at(index - 1));
+    TitleDefaultsSettings::shared().setAddItemStoreType(index == 0 ? QString() : m_awailableTypes.at(index - 1));
     reloadPickers(scrollView);
     updateUI();
 }
@@ -543,7 +543,7 @@ void SearchCollectionItemViewController::addTypeButtonDidPress()
     auto *editor = new TextEditor(QString(), [guard](const QString &text) {
         if (!guard || text.isEmpty())
             return;
-        UserDefaultsManager::sharedManager().setAddItemStoreType(text);
+        TitleDefaultsSettings::shared().setAddItemStoreType(text);
         guard->m_customTypes.append(text);
         guard->generateAwailableTypes();
         guard->reloadPickers();
@@ -573,7 +573,7 @@ void SearchCollectionItemViewController::updateUI()
     }
     const QVariantMap country = addItemCountry();
     m_countryControl->setTitleForSegment(country.isEmpty() ? localized("Any") : country.value(QStringLiteral("name_localized")).toString(), 0);
-    const QString storeType = UserDefaultsManager::sharedManager().addItemStoreType();
+    const QString storeType = TitleDefaultsSettings::shared().addItemStoreType();
     for (platform::Label *label : std::as_const(m_typeLabels))
         label->setText(storeType.isEmpty() ? localized("Type not Selected")
                                            : localized("Add as '%@' title").replace(QStringLiteral("%@"), storeType));

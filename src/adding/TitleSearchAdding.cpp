@@ -15,11 +15,11 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "service/APIRequest.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/services/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/containers/CustomAlertController.h"
@@ -157,7 +157,7 @@ void TitleSearchAdding::addWithPersonalizationType(const CollectionItemList &ite
 {
     QPointer<platform::ViewController> guard(&m_screen);
     platform::NavigationController *navigation = m_screen.navigationController();
-    switch (UserDefaultsManager::sharedManager().personalizationType()) {
+    switch (TitleDefaultsSettings::shared().personalizationType()) {
     case 0:
         PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
         addCollectionItems(items);
@@ -216,7 +216,7 @@ void TitleSearchAdding::addCollectionItems(const CollectionItemList &items)
 {
     CollectionItemList toAdd;
     CollectionItemList toUpload;
-    const QString storeType = UserDefaultsManager::sharedManager().addItemStoreType();
+    const QString storeType = TitleDefaultsSettings::shared().addItemStoreType();
     for (const CollectionItemPtr &item : items) {
         if (!item)
             continue;

@@ -4,6 +4,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/Window.h"
 #include "service/ServiceCommands.h"
+#include "settings/SyncSettings.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "players-ui/TrailerPlayers.h"
@@ -44,7 +45,7 @@ void FilvanoAppDelegate::showServiceMessageIfNeeded()
                                                                              const platform::Error &error) {
         if (!self)
             return;
-        const QVariantList answered = UserDefaultsManager::sharedManager().serviceMessagesIds();
+        const QVariantList answered = SyncSettings::shared().serviceMessagesIds();
         QVariantList fresh;
         if (error.isNull()) {
             for (const QVariant &entry : result.toList()) {
@@ -64,7 +65,7 @@ void FilvanoAppDelegate::showServiceMessageIfNeeded()
                     return;
                 QVariantList ids = answered;
                 ids.append(message.value(QStringLiteral("ID")));
-                UserDefaultsManager::sharedManager().setServiceMessagesIds(ids);
+                SyncSettings::shared().setServiceMessagesIds(ids);
                 self->clearServiceMessagesLocalIDs();
                 const QString confirmUrl = message.value(QStringLiteral("ConfirmUrl")).toString();
                 if (positive && !confirmUrl.isEmpty())
@@ -86,7 +87,7 @@ void FilvanoAppDelegate::showServiceMessageIfNeeded()
 
 void FilvanoAppDelegate::clearServiceMessagesLocalIDs()
 {
-    const QVariantList pending = UserDefaultsManager::sharedManager().serviceMessagesIds();
+    const QVariantList pending = SyncSettings::shared().serviceMessagesIds();
     for (const QVariant &id : pending) {
         ServiceCommands::messageDisplayed(
             id,

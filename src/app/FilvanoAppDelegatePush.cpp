@@ -10,8 +10,8 @@
 #include "platform/views/Application.h"
 #include "platform/views/Registry.h"
 #include "platform/views/Window.h"
+#include "settings/AccountSettings.h"
 #include "settings/NotificationName.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -103,7 +103,7 @@ void FilvanoAppDelegate::registerForPushNotificationsWithApplication(platform::A
 
 void FilvanoAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &deviceToken)
 {
-    UserDefaultsManager::sharedManager().setDeviceToken(QString::fromLatin1(deviceToken.toHex()));
+    AccountSettings::shared().setDeviceToken(QString::fromLatin1(deviceToken.toHex()));
 }
 
 void FilvanoAppDelegate::didFailToRegisterForRemoteNotificationsWithError(const platform::Error &error)

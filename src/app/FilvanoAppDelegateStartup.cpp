@@ -24,6 +24,8 @@
 #include "platform/views/SlidingViewController.h"
 #include "settings/ConfConstants.h"
 #include "settings/GroupConfiguration.h"
+#include "settings/ScannerSettings.h"
+#include "settings/ThemeSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/FVForceResyncViewController.h"
 #include "ui/containers/AlertAction.h"
@@ -130,10 +132,10 @@ void FilvanoAppDelegate::showStartupNavigationController(const QString &identifi
     }
     // The sign-in and welcome screens are always black, whatever the user's theme.
     if (auto *themed = dynamic_cast<FVBaseNavigationController *>(navigation))
-        themed->setApplicationTheme(UserDefaultsManager::blackTheme);
+        themed->setApplicationTheme(ThemeSettings::blackTheme);
     platform::ViewController *top = navigation->topViewController();
     if (auto *themedTop = dynamic_cast<FVBaseViewController *>(top))
-        themedTop->setApplicationTheme(UserDefaultsManager::blackTheme);
+        themedTop->setApplicationTheme(ThemeSettings::blackTheme);
     if (auto *screen = dynamic_cast<StartupScreen *>(top))
         screen->setCallback(std::move(done));
     swapRoot(navigation, animated);
@@ -317,7 +319,7 @@ void FilvanoAppDelegate::setCollectionEmptyUserPropertyWithValue(bool empty)
 void FilvanoAppDelegate::checkCachedMultiscanResultsWithAlertIfNeeded()
 {
     // The launch and the return to the foreground both ask: one offer on screen is enough.
-    if (UserDefaultsManager::sharedManager().cachedMultiscanResults().isEmpty() || m_multiscanOffer)
+    if (ScannerSettings::shared().cachedMultiscanResults().isEmpty() || m_multiscanOffer)
         return;
     QPointer<FilvanoAppDelegate> self(this);
     const auto show = [self](const AlertAction &) {
@@ -353,7 +355,7 @@ void FilvanoAppDelegate::checkCachedMultiscanResultsWithAlertIfNeeded()
             QList<AlertAction>{{QStringLiteral("Cancel"), AlertAction::Style::Cancel, {}},
                                {QStringLiteral("Clear"), AlertAction::Style::Destructive,
                                 [](const AlertAction &) {
-                                    UserDefaultsManager::sharedManager().setCachedMultiscanResults({});
+                                    ScannerSettings::shared().setCachedMultiscanResults({});
                                 }}})
             ->show();
     };

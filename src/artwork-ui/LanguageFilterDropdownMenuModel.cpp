@@ -1,7 +1,7 @@
 #include "artwork-ui/LanguageFilterDropdownMenuModel.h"
 
 #include "platform/foundation/Localization.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 qint64 filter()
 {
-    return UserDefaultsManager::sharedManager().postersLanguageFilter();
+    return ListViewSettings::shared().postersLanguageFilter();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "artwork-ui/LanguageFilterDropdownMenuModel.h"
 #include "artwork-ui/PosterPreviewViewController.h"
 #include "artwork-ui/PosterSelectionRules.h"
+#include "settings/ListViewSettings.h"
 #include "ui/controls/RatingView.h"
 #include "personal/RatingViewController.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -168,7 +169,7 @@ void PostersSelectionViewController::recolourFilterButton()
 {
     if (!m_languageFilterBarButtonItem)
         return;
-    if (UserDefaultsManager::sharedManager().postersLanguageFilter() == 1)
+    if (ListViewSettings::shared().postersLanguageFilter() == 1)
         m_languageFilterBarButtonItem->setTintColor(
             FVThemeManager::sharedManager().colorForKey(ThemeKey::MainGreenColor, applicationTheme()));
     else
@@ -222,7 +223,7 @@ void PostersSelectionViewController::loadPosters()
                                         }
                                         self->m_postersModels = PosterSelectionRules::displayedPosters(
                                             *images, self->m_collectionItem->serviceLanguageCode(),
-                                            UserDefaultsManager::sharedManager().postersLanguageFilter());
+                                            ListViewSettings::shared().postersLanguageFilter());
                                         if (self->isViewLoaded())
                                             self->tableView()->reloadData();
                                     });

@@ -15,6 +15,7 @@
 #include "platform/views/ViewController.h"
 #include "service/APIRequest.h"
 #include "settings/CollectionViewType.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/NotificationName.h"
@@ -256,7 +257,7 @@ void CollectionAddPanel::addToCollectionButtonDidPress()
     }
     QPointer<platform::ViewController> self(&m_screen);
     m_addToCollectionView->showAddToCollectionViewWithCompletion([this, self] {
-        if (!self || UserDefaultsManager::sharedManager().isAddToCollectionHelpShown())
+        if (!self || TitleDefaultsSettings::shared().isAddToCollectionHelpShown())
             return;
         showHelpViewIfNeededWithType(searchHelp, true);
         showHelpViewIfNeededWithType(barcodeHelp, true);
@@ -275,7 +276,7 @@ void CollectionAddPanel::addToCollectionByBarcodeDidPress()
 
 void CollectionAddPanel::startAddingFromPanel(bool byTitle)
 {
-    UserDefaultsManager::sharedManager().setIsAddToCollectionHelpShown(true);
+    TitleDefaultsSettings::shared().setIsAddToCollectionHelpShown(true);
     hideHelpViewWithType(searchHelp, true);
     hideHelpViewWithType(barcodeHelp, true);
     m_addToCollectionView->hideAddToCollectionViewWithCompletion({});
@@ -419,7 +420,7 @@ void CollectionAddPanel::checkHelpViewConditionsWithCompletion(std::function<voi
 
 void CollectionAddPanel::showAddHelpAfterRebuildIfNeeded()
 {
-    if (UserDefaultsManager::sharedManager().isAddToCollectionHelpShown())
+    if (TitleDefaultsSettings::shared().isAddToCollectionHelpShown())
         return;
     QPointer<platform::ViewController> self(&m_screen);
     checkHelpViewConditionsWithCompletion([this, self](bool show) {
@@ -428,6 +429,6 @@ void CollectionAddPanel::showAddHelpAfterRebuildIfNeeded()
         if (show)
             showHelpViewIfNeededWithType(addHelp, true);
         else
-            UserDefaultsManager::sharedManager().setIsAddToCollectionHelpShown(true);
+            TitleDefaultsSettings::shared().setIsAddToCollectionHelpShown(true);
     });
 }

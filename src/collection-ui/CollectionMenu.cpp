@@ -3,6 +3,7 @@
 #include "collection-ui/CollectionMenu.h"
 
 #include "collection-ui/CollectionCheckedDropdownMenuModel.h"
+#include "settings/ListViewSettings.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/CollectionMenuActions.h"
 #include "collection-ui/FVCollectionItemCellSettingsViewController.h"
@@ -208,9 +209,9 @@ void CollectionMenu::showSortChooser(bool direction)
                                         return;
                                     const qint64 value = chosen.first().toMap().value(key).toLongLong();
                                     if (direction)
-                                        UserDefaultsManager::sharedManager().setCollectionSortDirection(value);
+                                        ListViewSettings::shared().setCollectionSortDirection(value);
                                     else
-                                        UserDefaultsManager::sharedManager().setCollectionSortByType(value);
+                                        ListViewSettings::shared().setCollectionSortByType(value);
                                     closeMenuAnimated(false);
                                 });
     chooser->setTitle(platform::localized(direction ? QStringLiteral("Sort Direction") : QStringLiteral("Sort titles by")));

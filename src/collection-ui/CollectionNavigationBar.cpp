@@ -2,6 +2,7 @@
 // rebuilds, and the index strip at the right edge.
 #include "collection-ui/CollectionNavigationBar.h"
 
+#include "settings/ListViewSettings.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "collection-ui/FVCollectionItemsCoverFlowViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
@@ -20,7 +21,6 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/DropdownMenuViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
@@ -187,7 +187,7 @@ void CollectionNavigationBar::updateIPadCollectionViewTypeBBIIcon()
 {
     if (platform::Device::isPad()) {
         const QString name = CollectionDropdownMenuModel::iconNameForCollectionViewType(
-            quint64(UserDefaultsManager::sharedManager().collectionViewType()));
+            quint64(ListViewSettings::shared().collectionViewType()));
         m_collectionViewTypeBBI->setImage(CollectionDropdownMenuModel::templateIcon(name));
     }
     m_actionBBI->setTintColor(currentActionButtonTintColor());
@@ -212,7 +212,7 @@ void CollectionNavigationBar::updateSectionIndexView()
     const std::shared_ptr<const CollectionItems> items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
     const bool coverFlow = platform::Device::isPad()
                            && dynamic_cast<FVCollectionItemsCoverFlowViewController *>(m_host.currentMovieController());
-    const bool shown = UserDefaultsManager::sharedManager().collectionSortByType() == 0 && items
+    const bool shown = ListViewSettings::shared().collectionSortByType() == 0 && items
                        && items->count > sectionIndexMinimumCount && !coverFlow;
     if (!shown || !browse) {
         if (browse)

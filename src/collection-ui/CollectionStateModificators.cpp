@@ -2,7 +2,7 @@
 
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Localization.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 
 #include <QMetaType>
 
@@ -32,7 +32,7 @@ CollectionState CollectionState::current()
     state.contentGroups = database.collectionList().collectionContentGroups();
     state.parentalDeactivated = database.parental().parentalDeactivated();
     state.searchString = database.collectionList().searchString();
-    state.selectedFilter = UserDefaultsManager::sharedManager().selectedFilter();
+    state.selectedFilter = ListViewSettings::shared().selectedFilter();
     return state;
 }
 

@@ -7,7 +7,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/View.h"
 #include "settings/ConfConstants.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/controls/FVMoviesTableView.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -207,7 +207,7 @@ void FVCollectionItemsListTableViewController::configureCell(FVMoviesTableViewCe
     cell->checkItem(*item, false);
 
     platform::ImageView *badge = cell->completenessImageView();
-    if (UserDefaultsManager::sharedManager().showCompletenessInList()) {
+    if (ListViewSettings::shared().showCompletenessInList()) {
         const qint64 value = item->completenessValue().toLongLong();
         badge->setHidden(value == 100 || value == ConfConstants::completenessDefaultValue);
         const QString format = cell->isDoubleSize() ? QStringLiteral("CompletenessBig%1") : QStringLiteral("Completeness%1");

@@ -1,5 +1,7 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
+#include "settings/ThemeSettings.h"
+#include "settings/WallSettings.h"
 #include "ui/cells/FVWallHeaderView.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
 #include "ui/cells/WallCollectionViewCell.h"
@@ -144,7 +146,7 @@ void FVCollectionItemsWallViewController::registerCellsAndHeaders()
 {
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString header = platform::CollectionViewFlowLayout::elementKindSectionHeader();
-    for (const QString &theme : {UserDefaultsManager::whiteTheme, UserDefaultsManager::blackTheme}) {
+    for (const QString &theme : {ThemeSettings::whiteTheme, ThemeSettings::blackTheme}) {
         m_collectionView->registerCell(panelIdentifier(theme), [] {
             return platform::Registry::shared().makeViewOf<WallSettingsCollectionViewCell>(panelCellNib);
         });
@@ -153,10 +155,10 @@ void FVCollectionItemsWallViewController::registerCellsAndHeaders()
         });
     }
     m_collectionView->registerSupplementaryView(
-        header, themes.identifierForKey(ThemeKey::ReusableViewIdentifier, UserDefaultsManager::whiteTheme),
+        header, themes.identifierForKey(ThemeKey::ReusableViewIdentifier, ThemeSettings::whiteTheme),
         [] { return new FVWallFlatWhiteHeaderView; });
     m_collectionView->registerSupplementaryView(
-        header, themes.identifierForKey(ThemeKey::ReusableViewIdentifier, UserDefaultsManager::blackTheme),
+        header, themes.identifierForKey(ThemeKey::ReusableViewIdentifier, ThemeSettings::blackTheme),
         [] { return new FVWallFlatBlackHeaderView; });
 }
 
@@ -294,7 +296,7 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
     if (!item)
         return cell;
     cell->setTitle(item->conclusiveTitle());
-    cell->label()->setHidden(!UserDefaultsManager::sharedManager().flatWallShowItemTitle());
+    cell->label()->setHidden(!WallSettings::shared().flatWallShowItemTitle());
     cell->boxSetImageView()->setHidden(!item->value(QStringLiteral("is_box_set")).toBool());
     cell->setIsChecked(isCheckMarked(*item), false);
     cell->setIsLentOut(item->isLentOut(), false);
@@ -335,7 +337,7 @@ std::optional<QSizeF> FVCollectionItemsWallViewController::referenceSizeForHeade
 {
     if (section == 0)
         return QSizeF(0, 0);
-    const bool shown = UserDefaultsManager::sharedManager().isWallSectionsHeadersShown();
+    const bool shown = WallSettings::shared().isWallSectionsHeadersShown();
     return QSizeF(m_collectionView->frame().width(), shown ? m_layout->wallHeaderHeight() : 0);
 }
 
@@ -637,7 +639,7 @@ void FVCollectionItemsWallViewController::updateWallBackground(bool landscape)
         previous->removeFromSuperview();
         previous->deleteLater();
     }
-    if (!UserDefaultsManager::sharedManager().wallDisplayGraphicalBackground())
+    if (!WallSettings::shared().wallDisplayGraphicalBackground())
         return;
     const QColor tint = theme.colorForKey(ThemeKey::DetailsBackdropTintColor, applicationTheme());
     QString picture = QStringLiteral("login_bg_iphone-568h.jpg");

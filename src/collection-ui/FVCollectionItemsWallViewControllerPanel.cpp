@@ -2,6 +2,7 @@
 // applying each setting the user changes there.
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 
+#include "settings/WallSettings.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
 #include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/VOVovazuduZeridav.h"
@@ -11,7 +12,6 @@
 #include "platform/views/SpringOffsetAnimation.h"
 #include "platform/views/View.h"
 #include "ui/services/LockForEditing.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/services/ViewHelpers.h"
 
 #include <algorithm>
@@ -157,19 +157,19 @@ void FVCollectionItemsWallViewController::invalidateAndReload()
 void FVCollectionItemsWallViewController::wallSettingsCellDidChangeSectionsHeadersShownValue(WallSettingsCollectionViewCell *,
                                                                                             bool shown)
 {
-    UserDefaultsManager::sharedManager().setIsWallSectionsHeadersShown(shown);
+    WallSettings::shared().setIsWallSectionsHeadersShown(shown);
     invalidateAndReload();
 }
 
 void FVCollectionItemsWallViewController::wallSettingsCellShowItemTitle(WallSettingsCollectionViewCell *, bool show)
 {
-    UserDefaultsManager::sharedManager().setFlatWallShowItemTitle(show);
+    WallSettings::shared().setFlatWallShowItemTitle(show);
     invalidateAndReload();
 }
 
 void FVCollectionItemsWallViewController::wallSettingsCellShowHDTitleGraphics(WallSettingsCollectionViewCell *, bool show)
 {
-    UserDefaultsManager::sharedManager().setFlatWallAlwaysShowHDTitleGraphics(show);
+    WallSettings::shared().setFlatWallAlwaysShowHDTitleGraphics(show);
     // Boxed covers depend on it.
     CollectionItem::clearCoversCache();
     reloadData();
@@ -178,26 +178,26 @@ void FVCollectionItemsWallViewController::wallSettingsCellShowHDTitleGraphics(Wa
 void FVCollectionItemsWallViewController::wallSettingsCellDisplayGraphicalBackground(WallSettingsCollectionViewCell *,
                                                                                     bool display)
 {
-    UserDefaultsManager::sharedManager().setWallDisplayGraphicalBackground(display);
+    WallSettings::shared().setWallDisplayGraphicalBackground(display);
     updateWallBackground();
 }
 
 void FVCollectionItemsWallViewController::wallSettingsCellCoversPerRowCountDidChange(WallSettingsCollectionViewCell *,
                                                                                     qint64 count)
 {
-    checkCoverSizeThenApply(count, UserDefaultsManager::sharedManager().flatWallCoverMargin(),
-                            [count] { UserDefaultsManager::sharedManager().setFlatWallCoversPerRowCount(count); });
+    checkCoverSizeThenApply(count, WallSettings::shared().flatWallCoverMargin(),
+                            [count] { WallSettings::shared().setFlatWallCoversPerRowCount(count); });
 }
 
 void FVCollectionItemsWallViewController::wallSettingsCellCoverMarginDidChange(WallSettingsCollectionViewCell *, double margin)
 {
     checkCoverSizeThenApply(m_layout->coversPerRowCount(), margin,
-                            [margin] { UserDefaultsManager::sharedManager().setFlatWallCoverMargin(margin); });
+                            [margin] { WallSettings::shared().setFlatWallCoverMargin(margin); });
 }
 
 void FVCollectionItemsWallViewController::wallSettingsCellResetToDefaults(WallSettingsCollectionViewCell *)
 {
-    UserDefaultsManager::fillDefaultsWithWallSettingsStandartValuesIfNeeded();
+    WallSettings::fillDefaultsWithWallSettingsStandartValuesIfNeeded();
     CollectionItem::clearCoversCache();
     invalidateAndReload();
     updateWallBackground();

@@ -1,5 +1,6 @@
 #include "collection-ui/FVCollectionViewController.h"
 
+#include "settings/ListViewSettings.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/CollectionChrome.h"
@@ -25,7 +26,6 @@
 #include "platform/views/View.h"
 #include "service/NotificationToken.h"
 #include "settings/CollectionViewType.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/containers/FVActionSheetViewController.h"
@@ -117,7 +117,7 @@ FVCollectionViewController::FVCollectionViewController(QObject *parent)
       m_menu(std::make_unique<CollectionMenu>(*this, *m_partsHost))
 {
     setTitle(platform::localized(QStringLiteral("Collection")));
-    m_shownFilterUUID = UserDefaultsManager::sharedManager().selectedFilterUUID();
+    m_shownFilterUUID = ListViewSettings::shared().selectedFilterUUID();
     m_interactor = instantiateInteractor();
     registerObservers();
     addGroupsConfigurationsObserverToNotificationCenter();
@@ -142,7 +142,7 @@ qint64 FVCollectionViewController::indexForViewType(qint64 type)
 
 qint64 FVCollectionViewController::currentControllerIndexFromUsersDefaults() const
 {
-    return indexForViewType(UserDefaultsManager::sharedManager().collectionViewType());
+    return indexForViewType(ListViewSettings::shared().collectionViewType());
 }
 
 qint64 FVCollectionViewController::currentCollectionViewType() const
@@ -225,7 +225,7 @@ void FVCollectionViewController::registerObservers()
                                               if (self)
                                                   self->m_menu->synchronizationDidFinish();
                                           }));
-    on(UserDefaultsManager::selectedFilterDidChangeNotification, &FVCollectionViewController::selectedFilterDidChange);
+    on(ListViewSettings::selectedFilterDidChangeNotification, &FVCollectionViewController::selectedFilterDidChange);
     on(FVNetworkManager::activityChangedNotification, &FVCollectionViewController::syncActivityDidChange);
 }
 
@@ -378,7 +378,7 @@ void FVCollectionViewController::selectNextViewControllerAnimated(bool animated)
     ++m_currentControllerIndex;
     if (m_currentControllerIndex >= m_viewControllers.size())
         m_currentControllerIndex = 0;
-    UserDefaultsManager::sharedManager().setCollectionViewType(currentCollectionViewType());
+    ListViewSettings::shared().setCollectionViewType(currentCollectionViewType());
     platform::SettingsStore::standard().synchronize();
     showCurrentViewControllerAnimated(animated);
     m_addPanel->updateAddToCollectionViewOrigin();
@@ -513,7 +513,7 @@ void FVCollectionViewController::selectedFilterDidChange()
     m_menu->reloadData();
     // A newly chosen filter shows its list from the top; the offset into the old list means
     // nothing in the new one. A synchronisation storing the same filter again moves nothing.
-    const QString uuid = UserDefaultsManager::sharedManager().selectedFilterUUID();
+    const QString uuid = ListViewSettings::shared().selectedFilterUUID();
     if (uuid == m_shownFilterUUID)
         return;
     m_shownFilterUUID = uuid;

@@ -13,8 +13,8 @@
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "settings/CollectionViewType.h"
+#include "settings/ListViewSettings.h"
 #include "ui/services/LockForEditing.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/controls/InfoView.h"
 #include "ui/controls/NoticeView.h"
 
@@ -95,7 +95,7 @@ void FVCollectionViewController::resetButtonClicked()
         database.collectionList().setSearchString(std::nullopt);
         database.collectionList().setCollectionContentGroups(std::nullopt);
         database.collectionList().setCollectionContentFilters(std::nullopt);
-        UserDefaultsManager::sharedManager().setSelectedFilterUUID(QString());
+        ListViewSettings::shared().setSelectedFilterUUID(QString());
         self->reloadCurrentControllerData();
     };
     const double delay = platform::Device::isPad() ? 0 : 0.6;

@@ -3,6 +3,8 @@
 #include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "collection-ui/FVCollectionViewControllerInterfaces.h"
 #include "collection-ui/FVCoverFlowCell.h"
+#include "settings/ThemeSettings.h"
+#include "settings/WallSettings.h"
 #include "ui/controls/FVCoverFlowViewFlowLayout.h"
 #include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/VOVovazuduZeridav.h"
@@ -12,7 +14,6 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -39,7 +40,7 @@ CollectionItemList currentQueue()
 
 qint64 rowsCount()
 {
-    return UserDefaultsManager::sharedManager().coverFlowVerticalRowsCount();
+    return WallSettings::shared().coverFlowVerticalRowsCount();
 }
 
 } // namespace
@@ -77,7 +78,7 @@ void FVCoverFlowViewController::loadView()
     m_collectionView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_collectionView->setAlwaysBounceHorizontal(true);
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    for (const QString &theme : {UserDefaultsManager::whiteTheme, UserDefaultsManager::blackTheme})
+    for (const QString &theme : {ThemeSettings::whiteTheme, ThemeSettings::blackTheme})
         m_collectionView->registerCell(themes.identifierForKey(ThemeKey::CellIdentifier, theme),
                                        [] { return new FVCoverFlowCell; });
     m_collectionView->setDataSource(this);
@@ -234,7 +235,7 @@ void FVCoverFlowViewController::flowVerticalRowsCountSegmentedControlValueDidCha
     SuggestCoverSizeHelper::testCoverSizeWithCoverSize(FVCoverFlowViewFlowLayout::itemSizeForRowsCount(next), this,
                                                        [self, next](bool cancelled) {
                                                            if (self && !cancelled)
-                                                               UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(next);
+                                                               WallSettings::shared().setCoverFlowVerticalRowsCount(next);
                                                        });
 }
 

@@ -4,7 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/TextMeasure.h"
 #include "settings/Presenter.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/WallSettings.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -139,7 +139,7 @@ BoxedCoverImage::Layout BoxedCoverImage::layoutForCover(const QSize &coverPixels
         const float aspect = float(coverPixels.width()) / float(coverPixels.height());
         // Only covers of a case's own proportions keep the case, unless the user wants it always.
         if (hasCase(type) && (aspect > 0.88f || aspect < 0.83f)
-            && !UserDefaultsManager::sharedManager().flatWallAlwaysShowHDTitleGraphics())
+            && !WallSettings::shared().flatWallAlwaysShowHDTitleGraphics())
             type = 1;
         // Very narrow or very wide covers keep their proportions within the 1 : 1.4 slot.
         if (type == 1) {

@@ -8,7 +8,7 @@
 #include "platform/views/Image.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/ItemRequests.h"
 #include "sync/SyncRunValues.h"
@@ -29,7 +29,7 @@ QString contributionText(const char *source)
 
 void showThemed(CustomAlertController *alert)
 {
-    alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+    alert->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
 }
 
 // The operations of the record's own contributions: a failure before its step or a cancellation (0),

@@ -4,6 +4,7 @@
 #include "contribution-ui/ContributionStoryboard.h"
 #include "contribution/model/ContributionLookups.h"
 #include "contribution/model/ContributionRowModel.h"
+#include "settings/ThemeSettings.h"
 #include "ui/cells/DetailsCellOptions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -12,7 +13,6 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/services/ViewHelpers.h"
 
 #include <QVariant>
@@ -151,7 +151,7 @@ platform::TableViewCell *ContributionAddAudiotrackViewController::cellForRowAtIn
     DetailsTableViewCellOptions options;
     options.showPlaceholderIcon = model->type() == FieldType::language && model->value().has_value();
     cell->configure(*model, options);
-    cell->setApplicationTheme(UserDefaultsManager::sharedManager().applicationTheme());
+    cell->setApplicationTheme(ThemeSettings::shared().applicationTheme());
     return cell;
 }
 

@@ -4,6 +4,7 @@
 #include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "database/ResourceLookups.h"
+#include "settings/ThemeSettings.h"
 #include "ui/cells/DetailsTableViewCell.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Device.h"
@@ -16,7 +17,6 @@
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
 #include "sync/SyncRunValues.h"
@@ -234,7 +234,7 @@ platform::TableViewCell *ContributionAddEpisodeViewController::cellForRowAtIndex
         }
     }
     if (auto *themed = dynamic_cast<FVBaseTableViewCell *>(made))
-        themed->setApplicationTheme(UserDefaultsManager::sharedManager().applicationTheme());
+        themed->setApplicationTheme(ThemeSettings::shared().applicationTheme());
     return made;
 }
 
@@ -461,5 +461,5 @@ void ContributionAddEpisodeViewController::showThankYou(const QString &message)
                                                                  if (platform::NavigationController *navigation = self->navigationController())
                                                                      navigation->popViewController(true);
                                                              }}})
-        ->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+        ->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
 }

@@ -20,7 +20,7 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "settings/StringCustoms.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 #include "settings/ShellConfiguration.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
@@ -49,7 +49,7 @@ QString confirmationText(const char *source)
 
 void showConfirmationAlert(CustomAlertController *alert)
 {
-    alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+    alert->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
 }
 
 constexpr double confirmationGuidelinesHeight = 44;
@@ -299,7 +299,7 @@ platform::TableViewCell *ContributionConfirmationViewController::cellForRowAtInd
             break;
         }
     const QString themed = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
-    const QString theme = UserDefaultsManager::sharedManager().applicationTheme();
+    const QString theme = ThemeSettings::shared().applicationTheme();
     const RowType type = row ? row->rowType() : RowType::dataConfirmation();
     if (row && type.kind() == RowType::Kind::generalFieldType) {
         const auto text = std::dynamic_pointer_cast<const TextRow>(row);

@@ -9,8 +9,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/TextField.h"
 #include "settings/ImageResize.h"
+#include "settings/ThemeSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/ItemRequests.h"
 #include "ui/containers/AlertAction.h"
@@ -34,7 +34,7 @@ QString sendingText(const char *source)
 
 void showSendingAlert(CustomAlertController *alert)
 {
-    alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+    alert->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
 }
 
 } // namespace
@@ -98,7 +98,7 @@ void ContributionConfirmationViewController::chooseEvidenceImageSource()
 void ContributionConfirmationViewController::presentEvidencePicker(bool camera)
 {
     platform::ImagePicker::Presentation presentation;
-    presentation.dark = UserDefaultsManager::sharedManager().applicationTheme() == ThemeKey::BlackTheme;
+    presentation.dark = ThemeSettings::shared().applicationTheme() == ThemeKey::BlackTheme;
     if (!camera && Toolbox::isIPad()) {
         presentation.anchorItem = m_contributeBarButtonItem;
         presentation.popoverBackground = screenThemeColor(ThemeKey::PopoverControllerBackgroundColor);

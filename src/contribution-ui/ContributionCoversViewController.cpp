@@ -1,5 +1,6 @@
 #include "contribution-ui/ContributionCoversViewController.h"
 
+#include "settings/ThemeSettings.h"
 #include "ui/services/CreateTitleCovers.h"
 #include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
@@ -14,7 +15,6 @@
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
 #include "settings/ImageResize.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/AlertMessages.h"
 #include "ui/containers/CustomAlertController.h"
@@ -37,7 +37,7 @@ QString coversText(const char *source)
 
 void showCoversAlert(CustomAlertController *alert)
 {
-    alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+    alert->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
 }
 
 QImage fittedForPrint(const QImage &image)

@@ -10,7 +10,7 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 
@@ -133,7 +133,7 @@ void ContributionDescriptionMovieItemViewController::didSelectRowAtIndexPath(pla
                                     if (table)
                                         table->deselectRowAtIndexPath(indexPath, true);
                                 }}})
-            ->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+            ->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
         return;
     }
     QList<platform::IndexPath> reload{indexPath};

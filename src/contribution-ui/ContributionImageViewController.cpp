@@ -14,8 +14,8 @@
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
 #include "settings/ImageResize.h"
+#include "settings/ThemeSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/theme/FVThemeManager.h"
@@ -126,7 +126,7 @@ void ContributionImageViewController::pictureButtonDidPress()
 {
     platform::ImagePicker::Presentation presentation;
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    presentation.dark = UserDefaultsManager::sharedManager().applicationTheme() == ThemeKey::BlackTheme;
+    presentation.dark = ThemeSettings::shared().applicationTheme() == ThemeKey::BlackTheme;
     if (Toolbox::isIPad()) {
         presentation.anchorView = m_pictureButton;
         presentation.popoverBackground = themes.colorForKey(ThemeKey::PopoverControllerBackgroundColor, applicationTheme());
@@ -148,7 +148,7 @@ bool ContributionImageViewController::imagePickerDidPick(const platform::ImagePi
     if (problem) {
         CustomAlertController::makeWithTitle(QString(), *problem,
                                              QList<AlertAction>{{imageScreenText("OK"), AlertAction::Style::Cancel, {}}})
-            ->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+            ->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
         return false;
     }
     m_image = keptImage(*result.image);

@@ -20,6 +20,7 @@
 #include "platform/views/View.h"
 #include "service/RecordService.h"
 #include "settings/ErrorAlert.h"
+#include "settings/ThemeSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/AlertAction.h"
@@ -208,7 +209,7 @@ void ContributionMainViewController::deselectSelectedRow()
 void ContributionMainViewController::showAlert(const QString &message)
 {
     CustomAlertController::makeWithTitle(QString(), message)
-        ->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+        ->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
 }
 
 void ContributionMainViewController::openRow(int row)
@@ -267,7 +268,7 @@ void ContributionMainViewController::openRow(int row)
                                     if (self)
                                         self->downloadFullBackCover();
                                 }}})
-            ->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+            ->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
         deselectSelectedRow();
         return;
     }

@@ -1,5 +1,6 @@
 #include "contribution-ui/ContributionScreenParts.h"
 
+#include "settings/ThemeSettings.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QFont>
@@ -15,7 +16,6 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/AlertAction.h"
@@ -179,7 +179,7 @@ void askForMessage(QObject *screen, std::function<void(const std::optional<QStri
 {
     const auto text = [](const char *source) { return platform::localized(QLatin1String(source)); };
     const auto show = [](CustomAlertController *alert) {
-        alert->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+        alert->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
     };
     QPointer<QObject> guard(screen);
     show(CustomAlertController::makeWithTitle(

@@ -9,6 +9,7 @@
 #include "service/RecordContribution.h"
 #include "service/RecordService.h"
 #include "service/ServiceCommands.h"
+#include "settings/SyncSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QVariantMap>
@@ -108,7 +109,7 @@ platform::Status uploadAsPersonalData(DiscItem &item, const QImage &evidenceImag
         return saved;
     const QVariant stamp = values.value(RecordService::synchronizedDateKey);
     if (stamp.typeId() == QMetaType::QString)
-        UserDefaultsManager::sharedManager().setSynchronizedTimestamp(stamp.toString());
+        SyncSettings::shared().setSynchronizedTimestamp(stamp.toString());
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
+#include "settings/ListViewSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 namespace {
@@ -137,7 +138,7 @@ void CatalogueCollectionList::setCollectionContentGroups(const std::optional<QVa
 
 QString CatalogueCollectionList::notSpecifiedSectionTitle()
 {
-    if (UserDefaultsManager::sharedManager().collectionSortByType() == watchedSortType)
+    if (ListViewSettings::shared().collectionSortByType() == watchedSortType)
         return platform::localized(QStringLiteral("Not Watched"));
     return platform::localized(QStringLiteral("Not Specified"));
 }

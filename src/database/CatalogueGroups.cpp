@@ -5,7 +5,7 @@
 #include "database/GroupCounting.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Localization.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 
 #include <sqlite3.h>
 
@@ -23,7 +23,7 @@ QString localizedGroupName(const QString &storedName)
 
 QVariantList CatalogueGroups::getDefaultSortedGroupsWithCount(bool withCount, bool filtered)
 {
-    const GroupConfigurationList configurations = UserDefaultsManager::sharedManager().groupsConfigurations();
+    const GroupConfigurationList configurations = ListViewSettings::shared().groupsConfigurations();
     const QStringList counting = withCount ? GroupCounting::statements() : QStringList();
     QVariantList entries;
     (void)m_catalogue.executeSQLQuery([&] {
@@ -85,7 +85,7 @@ QVariantList CatalogueGroups::getCustomSortedGroupsWithCount(bool withCount, boo
 {
     QVariantList remaining = getDefaultSortedGroupsWithCount(withCount, filtered);
     QVariantList sorted;
-    for (const GroupConfigurationPtr &configuration : UserDefaultsManager::sharedManager().groupsConfigurations()) {
+    for (const GroupConfigurationPtr &configuration : ListViewSettings::shared().groupsConfigurations()) {
         if (!configuration)
             continue;
         for (qsizetype i = 0; i < remaining.size(); ++i) {

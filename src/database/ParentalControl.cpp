@@ -5,7 +5,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -87,7 +87,7 @@ std::optional<PinHash> storedPinHash()
 
 QString keychainPin()
 {
-    const auto pin = platform::Keychain::shared().password(UserDefaultsManager::keychainService, pinKey);
+    const auto pin = platform::Keychain::shared().password(AccountSettings::keychainService, pinKey);
     return pin.ok() ? pin.value() : QString();
 }
 
@@ -96,14 +96,14 @@ QString keychainPin()
 void storePin(const QString &pin)
 {
     auto &keychain = platform::Keychain::shared();
-    const platform::Status status = keychain.setPassword(UserDefaultsManager::keychainService, pinKey, pin);
+    const platform::Status status = keychain.setPassword(AccountSettings::keychainService, pinKey, pin);
     if (status.ok() && keychain.keepsSecretsAfterExit()) {
         store().removeValue(ParentalControl::pincodeHashKey);
         store().setValue(ParentalControl::pincodeInKeychainKey, true);
         return;
     }
     if (status.ok())
-        (void)keychain.removePassword(UserDefaultsManager::keychainService, pinKey);
+        (void)keychain.removePassword(AccountSettings::keychainService, pinKey);
     else
         qWarning("The keychain refused the parental PIN (%s); it is kept as a hash",
                  qPrintable(status.error().localizedDescription()));
@@ -218,7 +218,7 @@ void ParentalControl::setParentalPincode(const QString &pin)
             store().setValue(levelKey, qint64(8));
             store().setValue(serieLevelKey, qint64(8));
         } else {
-            (void)platform::Keychain::shared().removePassword(UserDefaultsManager::keychainService, pinKey);
+            (void)platform::Keychain::shared().removePassword(AccountSettings::keychainService, pinKey);
             for (const QString &key : {pincodeHashKey, pincodeInKeychainKey, levelKey, serieLevelKey, blockCategoryKey,
                                        blockOutsideCategoryKey})
                 store().removeValue(key);

@@ -4,6 +4,7 @@
 
 #include "account/LoginManager.h"
 #include "adding/AddingEditorSetup.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsCollaborators.h"
@@ -78,7 +79,7 @@ void DetailsCollectionAdding::addItemToCollection()
     CollectionItemList items{item};
     items += item->childItemsToAdd();
     QPointer<DetailsCollectionAdding> guard(this);
-    switch (UserDefaultsManager::sharedManager().personalizationType()) {
+    switch (TitleDefaultsSettings::shared().personalizationType()) {
     case 2: {
         auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(PersonalDataEditorViewController::identifier);
         setupAddItemPersonalDataEditorViewController(editor, items);

@@ -5,6 +5,7 @@
 
 #include "collection/BoxedCoverImage.h"
 #include "details/DetailsBackgroundWork.h"
+#include "settings/SyncSettings.h"
 #include "ui/services/DetailsPlayMenu.h"
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
@@ -26,7 +27,6 @@
 #include "settings/ErrorAlert.h"
 #include "settings/ImageBlur.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -194,7 +194,7 @@ void DetailsMediaLoader::loadCoversData()
     if (Toolbox::isIPad())
         size = platform::Device::scale() == 2.0 ? 2 : 1;
     else
-        size = UserDefaultsManager::sharedManager().synchronizationCoverSize();
+        size = SyncSettings::shared().synchronizationCoverSize();
     QPointer<DetailsMediaLoader> guard(this);
     DetailsBackgroundWork::enqueue(*m_queue, [guard, item, stored, size](const DetailsBackgroundWork::Cancelled &cancelled) {
         std::optional<platform::Error> error;

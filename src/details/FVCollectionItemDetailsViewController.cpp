@@ -5,6 +5,7 @@
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsCollectionAdding.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
+#include "settings/RemoteControlSettings.h"
 #include "ui/cells/DetailsDescriptionCollectionViewCell.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsMediaLoader.h"
@@ -574,7 +575,7 @@ void FVCollectionItemDetailsViewController::observeNotifications()
             m_toolbar->createButtons();
         m_media->updateTrailerButtonAnimated(false);
     };
-    observe(UserDefaultsManager::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
+    observe(RemoteControlSettings::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
     observe(DownloadsManager::connectionDidChangeNotification, remoteOrDownloadsChanged);
     observe(castMediaInformationChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
     observe(castControlVisibleChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });

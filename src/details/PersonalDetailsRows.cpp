@@ -1,11 +1,11 @@
 #include "details/PersonalDetailsRows.h"
 
+#include "settings/ListViewSettings.h"
 #include "ui/services/DetailsDataValues.h"
 #include "ui/services/DetailsFormatters.h"
 #include "model/CollectionItem.h"
 #include "model/PersonalFieldValues.h"
 #include "settings/GroupConfiguration.h"
-#include "settings/UserDefaultsManager.h"
 
 #include <QStringList>
 
@@ -67,7 +67,7 @@ PersonalDetailsRow groupDetailsRow(const CollectionItem &item)
     if (!internalName || !groupName)
         return row;
     std::optional<QString> customName;
-    for (const GroupConfigurationPtr &configuration : UserDefaultsManager::sharedManager().groupsConfigurations()) {
+    for (const GroupConfigurationPtr &configuration : ListViewSettings::shared().groupsConfigurations()) {
         if (configuration && configuration->serviceName() == *internalName) {
             customName = configuration->customName();
             break;

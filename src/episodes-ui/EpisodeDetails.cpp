@@ -20,8 +20,8 @@
 #include "platform/views/View.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
+#include "settings/RemoteControlSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/controls/ProgressView.h"
@@ -452,7 +452,7 @@ QList<platform::BarButtonItem *> EpisodeDetails::makeButtons()
         return items;
     }
     const bool tablet = Toolbox::isIPad();
-    if (tablet && UserDefaultsManager::sharedManager().isRemoteEnabled() && ownerSupports(UserPermissionManage))
+    if (tablet && RemoteControlSettings::shared().isRemoteEnabled() && ownerSupports(UserPermissionManage))
         items << textItem(QStringLiteral("Play"), playTag, &EpisodeDetailsActions::playButtonDidPress) << spaceBarButtonItem();
     if (ownerSupports(UserPermissionPersonalData))
         items << watchedItem(m_episode->isWatched()) << spaceBarButtonItem();

@@ -1,5 +1,6 @@
 #include "episodes-ui/EpisodeDetailsActions.h"
 
+#include "settings/RemoteControlSettings.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "ui/services/CollectionActionsInteractorOutput.h"
 #include "database/VOVovazuduZeridav.h"
@@ -409,7 +410,7 @@ void EpisodeDetailsActions::actionPressed(platform::BarButtonItem *)
         shown->isInCollection() && m_screen->ownerSupports(UserPermissionRemove) ? localized("Delete") : QString();
     QStringList entries;
     if (m_screen->ownerSupports(UserPermissionManage)) {
-        if (UserDefaultsManager::sharedManager().isRemoteEnabled())
+        if (RemoteControlSettings::shared().isRemoteEnabled())
             entries << localized("Play");
         entries << localized("Share on Facebook") << localized("Share on Twitter");
     }

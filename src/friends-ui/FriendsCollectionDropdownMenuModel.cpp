@@ -1,5 +1,6 @@
 #include "friends-ui/FriendsCollectionDropdownMenuModel.h"
 
+#include "settings/ListViewSettings.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -23,7 +24,7 @@ QStringList FriendsCollectionDropdownMenuModel::menuRows()
     QStringList rows;
     if (!platform::Device::isPad())
         rows << Row::collectionViewType;
-    if (UserDefaultsManager::sharedManager().friendCollectionFeedType() == 2)
+    if (ListViewSettings::shared().friendCollectionFeedType() == 2)
         rows << Row::sortByType << Row::sortDirection;
     return rows;
 }

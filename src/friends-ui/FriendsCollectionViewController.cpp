@@ -15,6 +15,7 @@
 #include "platform/views/SplitViewController.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
+#include "settings/ListViewSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/BaseSplitViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -168,7 +169,7 @@ void FriendsCollectionViewController::loadView()
     if (platform::Device::isPad())
         identifiers << listSegue;
     container->setControllersIdentifiers(identifiers);
-    const int start = controllerIndexForViewType(UserDefaultsManager::sharedManager().friendCollectionViewType());
+    const int start = controllerIndexForViewType(ListViewSettings::shared().friendCollectionViewType());
     container->setCurrentControllerIndex(start < identifiers.size() ? start : 0);
     container->setDelegate(this);
     m_containerViewController = container;
@@ -197,7 +198,7 @@ void FriendsCollectionViewController::viewDidLoad()
                                                      self->keyboardWillHide(n);
                                              });
     if (m_segmentedControl) {
-        m_segmentedControl->setSelectedSegmentIndex(int(UserDefaultsManager::sharedManager().friendCollectionFeedType()));
+        m_segmentedControl->setSelectedSegmentIndex(int(ListViewSettings::shared().friendCollectionFeedType()));
     } else {
         m_infinityScrollView->setInfinityScrollViewDataSource(this);
         m_infinityScrollView->setInfinityScrollViewDelegate(this);

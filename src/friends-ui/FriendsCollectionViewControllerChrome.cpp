@@ -15,6 +15,7 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
+#include "settings/ListViewSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/BaseSplitViewController.h"
 #include "ui/containers/DropdownMenuPresentation.h"
@@ -128,12 +129,12 @@ platform::View *FriendsCollectionViewController::scrollViewViewForIndex(FVInfini
 
 std::optional<int> FriendsCollectionViewController::currentViewIndexInScrollView(FVInfinityScrollView *)
 {
-    return int(UserDefaultsManager::sharedManager().friendCollectionFeedType());
+    return int(ListViewSettings::shared().friendCollectionFeedType());
 }
 
 void FriendsCollectionViewController::scrollViewDidSelectViewWithIndex(FVInfinityScrollView *, int index)
 {
-    if (index == UserDefaultsManager::sharedManager().friendCollectionFeedType())
+    if (index == ListViewSettings::shared().friendCollectionFeedType())
         return;
     applyFeedType(index, false);
 }
@@ -141,7 +142,7 @@ void FriendsCollectionViewController::scrollViewDidSelectViewWithIndex(FVInfinit
 void FriendsCollectionViewController::segmentChanged()
 {
     const int feed = m_segmentedControl->selectedSegmentIndex();
-    if (!m_serverFriend || feed == UserDefaultsManager::sharedManager().friendCollectionFeedType())
+    if (!m_serverFriend || feed == ListViewSettings::shared().friendCollectionFeedType())
         return;
     applyFeedType(feed, true);
     updateUI();
@@ -151,7 +152,7 @@ void FriendsCollectionViewController::applyFeedType(qint64 feedType, bool showPr
 {
     if (showProgress)
         ProgressView::showInView(view(), platform::localized(QStringLiteral("Loading...")), progressTag);
-    UserDefaultsManager::sharedManager().setFriendCollectionFeedType(feedType);
+    ListViewSettings::shared().setFriendCollectionFeedType(feedType);
     if (m_dataProvider)
         m_dataProvider->setFeedType(feedType);
 }
@@ -161,7 +162,7 @@ void FriendsCollectionViewController::selectNextViewType()
     if (!m_containerViewController || m_containerViewController->transitionInProgress())
         return;
     m_containerViewController->selectNextViewController();
-    UserDefaultsManager::sharedManager().setFriendCollectionViewType(currentCollectionViewType());
+    ListViewSettings::shared().setFriendCollectionViewType(currentCollectionViewType());
 }
 
 void FriendsCollectionViewController::collectionViewTypeBarButtonDidPress()
@@ -250,9 +251,9 @@ void FriendsCollectionViewController::showSortChooser(bool direction)
                 return;
             const qint64 value = chosen.first().toMap().value(key).toLongLong();
             if (direction)
-                UserDefaultsManager::sharedManager().setFriendCollectionSortDirection(value);
+                ListViewSettings::shared().setFriendCollectionSortDirection(value);
             else
-                UserDefaultsManager::sharedManager().setFriendCollectionSortByType(value);
+                ListViewSettings::shared().setFriendCollectionSortByType(value);
             if (self->m_dataProvider) {
                 if (direction)
                     self->m_dataProvider->setSortDirection(value);

@@ -6,7 +6,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/RefreshControl.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/FVMoviesTableView.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -38,7 +38,7 @@ bool FriendsListViewController::isBig() const
 
 std::optional<QString> FriendsListViewController::lowerRowSecondSelectorStrForCurrentFriendCollectionFeedType()
 {
-    switch (UserDefaultsManager::sharedManager().friendCollectionFeedType()) {
+    switch (ListViewSettings::shared().friendCollectionFeedType()) {
     case 0:
         return QStringLiteral("addedDateString");
     case 1:

@@ -17,8 +17,8 @@
 #include "platform/views/RefreshControl.h"
 #include "platform/views/Registry.h"
 #include "platform/views/Touch.h"
+#include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -135,7 +135,7 @@ void FriendsViewController::viewDidLoad()
             m_enabledGestureRecognizers.append(recognizer);
     applicationThemeDidChange();
     const std::optional<KeptFriendsInformation> &kept = keptFriendsInformation();
-    if (kept && kept->username == UserDefaultsManager::sharedManager().username())
+    if (kept && kept->username == AccountSettings::shared().username())
         showFriendsInformation(kept->info);
 }
 
@@ -206,7 +206,7 @@ void FriendsViewController::updateDataWithProgressView(bool progress)
                 ErrorAlert::showInAlertView(error);
                 return;
             }
-            keptFriendsInformation() = KeptFriendsInformation{UserDefaultsManager::sharedManager().username(), info};
+            keptFriendsInformation() = KeptFriendsInformation{AccountSettings::shared().username(), info};
             self->showFriendsInformation(info);
         });
 }

@@ -1,6 +1,7 @@
 #include "friends-ui/FriendsWallViewController.h"
 
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "settings/ThemeSettings.h"
 #include "ui/cells/FVWallHeaderView.h"
 #include "ui/cells/WallCollectionViewCell.h"
 #include "friends-ui/FriendsWallViewFlowLayout.h"
@@ -11,7 +12,6 @@
 #include "platform/views/RefreshControl.h"
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
@@ -49,15 +49,15 @@ void FriendsWallViewController::loadView()
     m_collectionView->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
     m_collectionView->setAlwaysBounceVertical(true);
     const QString header = platform::CollectionViewFlowLayout::elementKindSectionHeader();
-    for (const QString &theme : {UserDefaultsManager::whiteTheme, UserDefaultsManager::blackTheme})
+    for (const QString &theme : {ThemeSettings::whiteTheme, ThemeSettings::blackTheme})
         m_collectionView->registerCell(themedIdentifier(ThemeKey::CellIdentifier, theme), [] {
             return platform::Registry::shared().makeViewOf<WallCollectionViewCell>(wallCellNib);
         });
     m_collectionView->registerSupplementaryView(header, themedIdentifier(ThemeKey::ReusableViewIdentifier,
-                                                                         UserDefaultsManager::whiteTheme),
+                                                                         ThemeSettings::whiteTheme),
                                                 [] { return new FVWallFlatWhiteHeaderView; });
     m_collectionView->registerSupplementaryView(header, themedIdentifier(ThemeKey::ReusableViewIdentifier,
-                                                                         UserDefaultsManager::blackTheme),
+                                                                         ThemeSettings::blackTheme),
                                                 [] { return new FVWallFlatBlackHeaderView; });
     m_collectionView->setDataSource(this);
     m_collectionView->setDelegate(this);

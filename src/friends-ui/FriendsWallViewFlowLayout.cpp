@@ -1,9 +1,9 @@
 #include "friends-ui/FriendsWallViewFlowLayout.h"
 
+#include "settings/WallSettings.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/CollectionView.h"
-#include "settings/UserDefaultsManager.h"
 
 #include <QMarginsF>
 #include <algorithm>
@@ -29,7 +29,7 @@ FriendsWallViewFlowLayout::Metrics FriendsWallViewFlowLayout::metrics(bool table
 void FriendsWallViewFlowLayout::prepare()
 {
     const double columnWidth = collectionView() ? collectionView()->bounds().width() : 0;
-    const Metrics m = metrics(platform::Device::isPad(), UserDefaultsManager::sharedManager().flatWallCoversPerRowCount(),
+    const Metrics m = metrics(platform::Device::isPad(), WallSettings::shared().flatWallCoversPerRowCount(),
                               m_rightOffset, platform::Device::screenSize().width(), columnWidth);
     m_coversPerRowCount = m.coversPerRowCount;
     m_wallCoverSize = m.coverSize;

@@ -11,7 +11,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 #include "settings/GroupConfiguration.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/CountIndicatorView.h"
@@ -64,7 +64,7 @@ void GroupChooser::generateTableContent()
 
     QList<QVariantMap> first{QVariantMap{{chooserTextKey, platform::localized(QStringLiteral("All Groups"))}}};
     const QString virtualName = GroupsViewController::ownedRentedAndDigitalServiceName(ownedRentedAndDigital);
-    for (const GroupConfigurationPtr &configuration : UserDefaultsManager::sharedManager().groupsConfigurations()) {
+    for (const GroupConfigurationPtr &configuration : ListViewSettings::shared().groupsConfigurations()) {
         if (!configuration || configuration->serviceName() != virtualName)
             continue;
         if (!configuration->isHidden())

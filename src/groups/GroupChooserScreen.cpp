@@ -5,6 +5,7 @@
 #include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/NavigationItem.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/AlertAction.h"
@@ -53,7 +54,7 @@ void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()
                            {QStringLiteral("Do not show again"), AlertAction::Style::Default,
                             [goOn](const AlertAction &) {
                                 goOn();
-                                UserDefaultsManager::sharedManager().setIsGroupsAlertConfirmed(true);
+                                TitleDefaultsSettings::shared().setIsGroupsAlertConfirmed(true);
                             }}})
         ->show();
 }

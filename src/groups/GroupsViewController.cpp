@@ -12,6 +12,7 @@
 #include "platform/views/View.h"
 #include "settings/ConfConstants.h"
 #include "settings/GroupConfiguration.h"
+#include "settings/ListViewSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
@@ -168,7 +169,7 @@ void GroupsViewController::reloadGroups()
     if (m_showVirtual && editing) {
         const QString serviceName = ownedRentedAndDigitalServiceName(db.groups().getOwnedRentedAndDigitalDBGroups());
         if (const GroupConfigurationPtr configuration =
-                configurationNamed(UserDefaultsManager::sharedManager().groupsConfigurations(), serviceName)) {
+                configurationNamed(ListViewSettings::shared().groupsConfigurations(), serviceName)) {
             const QString name = platform::localized(QStringLiteral("Owned, Rented and Digital"));
             rows.append(std::make_shared<GroupModel>(serviceName, name, name, std::nullopt, 0, std::nullopt,
                                                      configuration->isHidden(), true));

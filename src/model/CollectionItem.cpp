@@ -13,7 +13,7 @@
 #include "model/SerieItem.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ScannerSettings.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -472,7 +472,7 @@ CollectionItemPtr CollectionItem::decode(const QVariantMap &archive)
 namespace {
 // The settings store keeps scanned records as archives without knowing the record kinds.
 [[maybe_unused]] const bool recordArchivingInstalled = [] {
-    UserDefaultsManager::setRecordArchiving({[](const CollectionItem &item) { return item.encode(); },
+    ScannerSettings::setRecordArchiving({[](const CollectionItem &item) { return item.encode(); },
                                              [](const QVariantMap &archive) { return CollectionItem::decode(archive); }});
     return true;
 }();

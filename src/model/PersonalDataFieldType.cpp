@@ -4,7 +4,7 @@
 #include "model/PersonalFieldValues.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 
 #include <QtGlobal>
 
@@ -110,7 +110,7 @@ QList<PersonalDataFieldType> PersonalDataFieldType::editableFromStored(const QLi
 
 std::optional<QList<PersonalDataFieldType>> PersonalDataFieldType::storedEditableFields(const QString &key)
 {
-    const std::optional<QList<int>> stored = UserDefaultsManager::sharedManager().personalDataFieldTypes(key);
+    const std::optional<QList<int>> stored = TitleDefaultsSettings::shared().personalDataFieldTypes(key);
     if (!stored)
         return std::nullopt;
     return editableFromStored(*stored, key);

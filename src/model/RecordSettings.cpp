@@ -1,5 +1,6 @@
 #include "model/RecordSettings.h"
 
+#include "settings/TitleDefaultsSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 namespace {
@@ -33,10 +34,10 @@ bool RecordSettings::watchedOptionExtended()
 
 QString RecordSettings::settingsLanguageCode()
 {
-    return UserDefaultsManager::sharedManager().settingsLanguage().value(QStringLiteral("code")).toString();
+    return TitleDefaultsSettings::shared().settingsLanguage().value(QStringLiteral("code")).toString();
 }
 
 QString RecordSettings::settingsCountryName()
 {
-    return UserDefaultsManager::sharedManager().settingsCountry().value(QStringLiteral("name")).toString();
+    return TitleDefaultsSettings::shared().settingsCountry().value(QStringLiteral("name")).toString();
 }

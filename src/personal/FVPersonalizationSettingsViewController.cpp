@@ -5,6 +5,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -101,7 +102,7 @@ void FVPersonalizationSettingsViewController::reloadTableContentAnimated(bool an
         return;
     }
     // Only the row losing the check mark and the row gaining it are redrawn, with a fade.
-    const qint64 stored = UserDefaultsManager::sharedManager().personalizationType();
+    const qint64 stored = TitleDefaultsSettings::shared().personalizationType();
     QList<platform::IndexPath> changed;
     const QVariantList rows = m_tableContent.value(0).toMap().value(kRows).toList();
     for (int row = 0; row < rows.size(); ++row) {
@@ -159,7 +160,7 @@ platform::TableViewCell *FVPersonalizationSettingsViewController::cellForRowAtIn
     if (m_tableContent.value(indexPath.section()).toMap().value(kSectionType).toInt() == 1) {
         cell->setAccessoryType(platform::TableViewCell::AccessoryType::DisclosureIndicator);
     } else {
-        const bool chosen = row.value(kPersonalizationType).toLongLong() == UserDefaultsManager::sharedManager().personalizationType();
+        const bool chosen = row.value(kPersonalizationType).toLongLong() == TitleDefaultsSettings::shared().personalizationType();
         cell->setAccessoryType(chosen ? platform::TableViewCell::AccessoryType::Checkmark : platform::TableViewCell::AccessoryType::None);
     }
     return cell;
@@ -192,7 +193,7 @@ void FVPersonalizationSettingsViewController::setupPersonalDataEditorViewControl
                                                                                    CollectionItemType collectionItemType)
 {
     // Setting the options of a loaded editor also enters editing and rebuilds its bars.
-    editor->setOptions(UserDefaultsManager::sharedManager().personalizationType() == 2
+    editor->setOptions(TitleDefaultsSettings::shared().personalizationType() == 2
                            ? PersonalDataEditorViewControllerOptions::itemDefaultsWithFields()
                            : PersonalDataEditorViewControllerOptions::itemDefaults());
     editor->setDelegate(m_asDelegate);

@@ -8,7 +8,7 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/KeyboardHandler.h"
@@ -304,7 +304,7 @@ void PersonalDataEditorViewController::doneEditingButtonDidPress()
     QList<int> raw;
     for (const PersonalDataFieldType &type : std::as_const(m_currentPersonalDataFieldTypes))
         raw.append(type.rawValue());
-    UserDefaultsManager::sharedManager().savePersonalDataFieldTypes(raw, key);
+    TitleDefaultsSettings::shared().savePersonalDataFieldTypes(raw, key);
     if (m_options.contains(PersonalDataEditorViewControllerOptions::configurationOnly)) {
         if (std::shared_ptr<PersonalDataEditorViewControllerDelegate> delegate = m_delegate.lock())
             delegate->personalDataEditorViewControllerDidFinishEditingItems(

@@ -11,8 +11,8 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVDateChooserViewController.h"
@@ -131,7 +131,7 @@ void PersonalDataEditorViewController::showEditor(const platform::IndexPath &ind
     case FieldCase::purchaseCurrency:
     case FieldCase::valuePerCurrency:
         m_fieldEditors->showCurrencyChooser(row, Toolbox::currenciesList(),
-                            [](const QString &currency) { UserDefaultsManager::sharedManager().setDefaultCurrency(currency); });
+                            [](const QString &currency) { TitleDefaultsSettings::shared().setDefaultCurrency(currency); });
         break;
     case FieldCase::categories:
         m_fieldEditors->showCategoriesEditor(row);

@@ -2,7 +2,7 @@
 #include "personal/DetailsRatingTableViewCell.h"
 #include "personal/PersonalDataEditorViewController.h"
 
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -109,7 +109,7 @@ platform::TableViewCell *PersonalDataEditorViewController::cellForRowAtIndexPath
         qFatal("%s - tableView(_:cellForRowAt:): can't get fieldModelsContainer for indexPath [%d, %d].",
                qPrintable(QStringLiteral("<PersonalDataEditorViewController>")), indexPath.section(), indexPath.row());
     const PersonalDataEditorFieldOptionContainerPtr option = optionContainer(row);
-    const QString theme = UserDefaultsManager::sharedManager().applicationTheme();
+    const QString theme = ThemeSettings::shared().applicationTheme();
     const PersonalDataFieldType type = row->personalDataFieldType();
     if (isDisplayOnly(type))
         qFatal("<PersonalDataEditorViewController> - tableView(_:cellForRowAt:): no cell for the display-only field %s",

@@ -20,6 +20,7 @@
 #include "platform/views/SplitViewController.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
+#include "settings/PersonsSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -99,7 +100,7 @@ Persons::Persons(QObject *parent)
         },
         main));
     m_tokens.append(center.addObserver(
-        UserDefaultsManager::personsSortSettingsDidChangeNotification, nullptr,
+        PersonsSettings::personsSortSettingsDidChangeNotification, nullptr,
         [self](const platform::Notification &) {
             if (!self)
                 return;
@@ -108,7 +109,7 @@ Persons::Persons(QObject *parent)
         },
         main));
     m_tokens.append(center.addObserver(
-        UserDefaultsManager::personsDisplaySettingsDidChangeNotification, nullptr,
+        PersonsSettings::personsDisplaySettingsDidChangeNotification, nullptr,
         [self](const platform::Notification &) {
             if (!self)
                 return;

@@ -11,7 +11,7 @@
 #include "platform/views/SearchBar.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/PersonsSettings.h"
 #include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
@@ -107,7 +107,7 @@ void Persons::menuRowSelected(const QString &row)
         return;
     const QVariantList items =
         personType ? PersonsDropdownMenuModel::personTypeItems() : PersonsDropdownMenuModel::colectionItemItems();
-    const qint64 stored = personType ? UserDefaultsManager::sharedManager().personsPersonType() : UserDefaultsManager::sharedManager().personsCollectionItemType();
+    const qint64 stored = personType ? PersonsSettings::shared().personsPersonType() : PersonsSettings::shared().personsCollectionItemType();
     const QVariant current = dropdownItemWithValue(items, stored);
     QPointer<Persons> self(this);
     auto *chooser = new Chooser(items, QStringLiteral("name"), {}, current.isValid() ? QVariantList{current} : QVariantList{},
@@ -126,9 +126,9 @@ void Persons::pickChoice(bool personType, const QVariantList &chosen)
         return;
     const qint64 value = chosen.first().toMap().value(QStringLiteral("value")).toLongLong();
     if (personType)
-        UserDefaultsManager::sharedManager().setPersonsPersonType(value);
+        PersonsSettings::shared().setPersonsPersonType(value);
     else
-        UserDefaultsManager::sharedManager().setPersonsCollectionItemType(value);
+        PersonsSettings::shared().setPersonsCollectionItemType(value);
     updateUI();
     loadMainContentWithFilter(std::nullopt, true);
     closeMenuAfterChoice();

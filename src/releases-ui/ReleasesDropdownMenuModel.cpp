@@ -2,7 +2,7 @@
 
 #include "persons-ui/PersonsDropdownMenuModel.h"
 #include "platform/foundation/Localization.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -16,7 +16,7 @@ const QString releasesMenuIconKey = QStringLiteral("icon");
 QVariantMap releasesCurrentDiscType()
 {
     return dropdownItemWithValue(ReleasesDropdownMenuModel::discTypeItems(),
-                                 UserDefaultsManager::sharedManager().releasesDiscType())
+                                 ListViewSettings::shared().releasesDiscType())
         .toMap();
 }
 
@@ -43,7 +43,7 @@ QVariantList ReleasesDropdownMenuModel::discTypeItems()
 QString ReleasesDropdownMenuModel::titleByRow(const QString &row)
 {
     if (row == rowCountry)
-        return UserDefaultsManager::sharedManager().releasesCountryInfo().value(QStringLiteral("name_localized")).toString();
+        return ListViewSettings::shared().releasesCountryInfo().value(QStringLiteral("name_localized")).toString();
     if (row == rowDiscType)
         return releasesCurrentDiscType().value(releasesMenuNameKey).toString();
     return {};
@@ -52,7 +52,7 @@ QString ReleasesDropdownMenuModel::titleByRow(const QString &row)
 platform::Image ReleasesDropdownMenuModel::iconByRow(const QString &row)
 {
     if (row == rowCountry) {
-        const QString flag = UserDefaultsManager::sharedManager().releasesCountryInfo().value(QStringLiteral("icon_name")).toString();
+        const QString flag = ListViewSettings::shared().releasesCountryInfo().value(QStringLiteral("icon_name")).toString();
         return flag.isEmpty() ? platform::Image()
                               : platform::Image::named(flag).withRenderingMode(platform::Image::RenderingMode::AlwaysOriginal);
     }
@@ -66,7 +66,7 @@ platform::Image ReleasesDropdownMenuModel::iconByRow(const QString &row)
 
 QColor ReleasesDropdownMenuModel::iconTintColorByRow(const QString &row)
 {
-    const bool filtered = row == rowDiscType && UserDefaultsManager::sharedManager().releasesDiscType() != 0;
+    const bool filtered = row == rowDiscType && ListViewSettings::shared().releasesDiscType() != 0;
     return FVThemeManager::sharedManager().colorForKey(filtered ? ThemeKey::MainGreenColor
                                                                 : ThemeKey::MainTintColor);
 }

@@ -1,7 +1,7 @@
 #include "releases-ui/TrailersDropdownMenuModel.h"
 
 #include "platform/foundation/Localization.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 
 #include <QVariant>
 #include <QVariantMap>
@@ -9,7 +9,7 @@
 QString TrailersDropdownMenuModel::titleByRow(const QString &row)
 {
     if (row == rowCountry) {
-        const QVariant name = UserDefaultsManager::sharedManager().trailersCountryInfo().value(QStringLiteral("name_localized"));
+        const QVariant name = ListViewSettings::shared().trailersCountryInfo().value(QStringLiteral("name_localized"));
         return name.typeId() == QMetaType::QString ? name.toString() : platform::localized(QStringLiteral("Country"));
     }
     if (row == rowSearchInService)
@@ -20,7 +20,7 @@ QString TrailersDropdownMenuModel::titleByRow(const QString &row)
 platform::Image TrailersDropdownMenuModel::iconByRow(const QString &row)
 {
     if (row == rowCountry) {
-        const QVariant flag = UserDefaultsManager::sharedManager().trailersCountryInfo().value(QStringLiteral("icon_name"));
+        const QVariant flag = ListViewSettings::shared().trailersCountryInfo().value(QStringLiteral("icon_name"));
         const QString name = flag.typeId() == QMetaType::QString ? flag.toString() : QStringLiteral("FilterByIcon");
         const platform::Image image = platform::Image::named(name);
         return image.isNull() ? image : image.withRenderingMode(platform::Image::RenderingMode::AlwaysOriginal);

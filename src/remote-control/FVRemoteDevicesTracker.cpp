@@ -11,7 +11,7 @@
 #include "remote-control/RemoteBonjourDiscovery.h"
 #include "remote-control/RemotePowerSequences.h"
 #include "service/CommonReplyParsers.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/RemoteControlSettings.h"
 
 #include <QHostAddress>
 #include <QVariantList>
@@ -111,9 +111,9 @@ FVRemoteDevicesTracker::FVRemoteDevicesTracker()
           [this] { return wmcBonjourServers(); }, [this](const RemoteModelList &servers) { removeServers(servers); }}))
 {
     auto &center = platform::NotificationCenter::defaultCenter();
-    m_remoteEnabledToken = center.addObserver(UserDefaultsManager::remoteEnabledDidChangeNotification, nullptr,
+    m_remoteEnabledToken = center.addObserver(RemoteControlSettings::remoteEnabledDidChangeNotification, nullptr,
                                               [this](const platform::Notification &) { remoteEnabledDidChange(); });
-    m_bonjourEnabledToken = center.addObserver(UserDefaultsManager::bonjourEnabledDidChangeNotification, nullptr,
+    m_bonjourEnabledToken = center.addObserver(RemoteControlSettings::bonjourEnabledDidChangeNotification, nullptr,
                                                [this](const platform::Notification &) { bonjourEnabledDidChange(); });
 }
 
@@ -201,7 +201,7 @@ void FVRemoteDevicesTracker::ensureLoaded() const
 {
     if (m_loaded)
         return;
-    m_remoteServers = RemoteModel::fromVariantList(UserDefaultsManager::sharedManager().remoteServers());
+    m_remoteServers = RemoteModel::fromVariantList(RemoteControlSettings::shared().remoteServers());
     m_loaded = true;
 }
 
@@ -226,7 +226,7 @@ void FVRemoteDevicesTracker::setRemoteServers(const RemoteModelList &servers)
         for (const RemoteModel &server : servers)
             if (!isBonjourType(server.remoteType()))
                 stored.append(server);
-        UserDefaultsManager::sharedManager().setRemoteServers(RemoteModel::toVariantList(stored));
+        RemoteControlSettings::shared().setRemoteServers(RemoteModel::toVariantList(stored));
         const RemoteModelList after = withoutDuplicates(servers);
         userInfo.insert(QStringLiteral("inserted"), indexes(after, before));
         userInfo.insert(QStringLiteral("deleted"), indexes(before, after));

@@ -9,7 +9,7 @@
 #include "remote-control/FVRemoteDevicesTracker.h"
 #include "homeserver/DownloadsManager.h"
 #include "cast/FVChromecastsManager.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/RemoteControlSettings.h"
 
 namespace PlayMenuContent {
 
@@ -24,7 +24,7 @@ Sources defaults()
     // None until the application wires in the download queue's finished downloads.
     sources.loadedItemsForTitleID = [](const QString &) { return QVariantList(); };
     sources.urlForItem = [](const QVariantMap &) { return std::optional<QUrl>(); };
-    sources.isRemoteEnabled = [] { return UserDefaultsManager::sharedManager().isRemoteEnabled(); };
+    sources.isRemoteEnabled = [] { return RemoteControlSettings::shared().isRemoteEnabled(); };
     sources.remoteTargets = [] {
         return FVRemoteDevicesTracker::sharedTracker().remoteServersWithoutDuplicatesAndWithBridgeDevices();
     };

@@ -14,6 +14,7 @@
 #include "remote-ui/DuneAddServer.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
 #include "remote-ui/MediaCenterAddServer.h"
+#include "settings/RemoteControlSettings.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
@@ -85,7 +86,7 @@ void RemoteSettings::viewDidLoad()
     auto &center = platform::NotificationCenter::defaultCenter();
     m_tokens.append(center.addObserver(FVRemoteDevicesTracker::remoteServerDidChangeNotification, nullptr,
                                        [this](const platform::Notification &n) { serversDidChange(n.userInfo); }));
-    m_tokens.append(center.addObserver(UserDefaultsManager::remoteEnabledDidChangeNotification, nullptr,
+    m_tokens.append(center.addObserver(RemoteControlSettings::remoteEnabledDidChangeNotification, nullptr,
                                        [this](const platform::Notification &) { remoteEnabledDidChange(); }));
     FVBaseTableViewController::viewDidLoad();
     setTitle(platform::localized(QStringLiteral("Remote Control")));

@@ -16,6 +16,7 @@
 #include "servers-ui/DownloadsQueueHooks.h"
 #include "homeserver/WHSRequest.h"
 #include "settings/ErrorAlert.h"
+#include "settings/RemoteControlSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/AlertAction.h"
@@ -38,12 +39,12 @@ QString settingsText(const char *key)
 
 ServerModelPtr storedInternal()
 {
-    return ServerModel::fromArchive(UserDefaultsManager::sharedManager().internalServer());
+    return ServerModel::fromArchive(RemoteControlSettings::shared().internalServer());
 }
 
 ServerModelPtr storedExternal()
 {
-    return ServerModel::fromArchive(UserDefaultsManager::sharedManager().externalServer());
+    return ServerModel::fromArchive(RemoteControlSettings::shared().externalServer());
 }
 
 ServerModelPtr lastAvailable(const ServerModelList &servers, std::initializer_list<qint64> types)
@@ -391,7 +392,7 @@ void DownloadsSettings::offerBridge(const ServerModelPtr &internal, const Server
                 self->exit();
                 return;
             }
-            const bool remoteEnabled = UserDefaultsManager::sharedManager().isRemoteEnabled();
+            const bool remoteEnabled = RemoteControlSettings::shared().isRemoteEnabled();
             const QString message = remoteEnabled
                 ? settingsText("The server provides one or more bridge devices. Would you like to add a compatible remote bridge for the server?")
                 : settingsText("The server provides one or more remote bridge devices. Would you like to enable remote control and add a compatible remote bridge for the server?");
@@ -430,13 +431,13 @@ void DownloadsSettings::offerBridge(const ServerModelPtr &internal, const Server
 void DownloadsSettings::storeInternal(const ServerModelPtr &server)
 {
     if (server)
-        UserDefaultsManager::sharedManager().setInternalServer(server->toArchive());
+        RemoteControlSettings::shared().setInternalServer(server->toArchive());
 }
 
 void DownloadsSettings::storeExternal(const ServerModelPtr &server)
 {
     if (server)
-        UserDefaultsManager::sharedManager().setExternalServer(server->toArchive());
+        RemoteControlSettings::shared().setExternalServer(server->toArchive());
 }
 
 void DownloadsSettings::disconectFromWHS()

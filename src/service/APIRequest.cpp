@@ -14,9 +14,9 @@
 #include "service/ReplyValidator.h"
 #include "service/ServiceConfiguration.h"
 #include "service/ServiceCrypto.h"
+#include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 
 #include <QNetworkInterface>
 #include <QRecursiveMutex>
@@ -262,8 +262,8 @@ QUrl APIRequest::urlWithInfo(const QVariantMap &entry, const QVariantMap &userPa
     params.insert(QStringLiteral("locale"), platform::localized(QStringLiteral("1033")));
 
     if (entryFlag(entry, APICommandTable::addCredentialsKey, true)) {
-        const QString username = UserDefaultsManager::sharedManager().username();
-        const QString password = UserDefaultsManager::sharedManager().password();
+        const QString username = AccountSettings::shared().username();
+        const QString password = AccountSettings::shared().password();
         if (!username.isEmpty() && !password.isEmpty()) {
             params.insert(QStringLiteral("username"), username);
             params.insert(QStringLiteral("password"), password);

@@ -7,7 +7,7 @@
 #include "service/APIRequest.h"
 #include "service/HTTPTransport.h"
 #include "settings/GroupConfiguration.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -208,7 +208,7 @@ QString CollectionItem::groupNameLocalized() const
     const QString name = groupName();
     if (internal.isEmpty() || name.isEmpty())
         return {};
-    for (const GroupConfigurationPtr &configuration : UserDefaultsManager::sharedManager().groupsConfigurations()) {
+    for (const GroupConfigurationPtr &configuration : ListViewSettings::shared().groupsConfigurations()) {
         if (configuration && configuration->serviceName() == internal) {
             if (configuration->customName())
                 return *configuration->customName();

@@ -6,6 +6,7 @@
 #include "service/RecordContribution.h"
 #include "service/RecordService.h"
 #include "service/XMLDocument.h"
+#include "settings/SyncSettings.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 
@@ -60,7 +61,7 @@ platform::Status loadForStore(const CollectionItemPtr &item, QVariantMap options
 {
     options.insert(RS::loadDataKey, true);
     options.insert(RS::loadPersonalKey, true);
-    options.insert(RS::loadFrontCoverKey, UserDefaultsManager::sharedManager().synchronizationCoverSize());
+    options.insert(RS::loadFrontCoverKey, SyncSettings::shared().synchronizationCoverSize());
     if (auto status = item->loadDataFromServer(options, source); !status)
         return status;
     toSave.append(item);

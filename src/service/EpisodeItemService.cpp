@@ -4,7 +4,7 @@
 #include "model/SerieItem.h"
 #include "service/RecordService.h"
 #include "service/XMLDocument.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/SyncSettings.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ platform::Status EpisodeItem::loadDataFromServer(const QVariantMap &options, Loa
     if (!cover) {
         const QVariant newHash = value(QStringLiteral("_imageHash"));
         const bool changed = newHash.isValid() && newHash != oldHash;
-        if (!changed || UserDefaultsManager::sharedManager().synchronizationCoverSize() == -1)
+        if (!changed || SyncSettings::shared().synchronizationCoverSize() == -1)
             return {};
     }
     bool imageStored = false;

@@ -7,6 +7,8 @@
 #include "service/RecordContribution.h"
 #include "service/RecordService.h"
 #include "service/XMLDocument.h"
+#include "settings/SyncSettings.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "settings/UserDefaultsManager.h"
 
 namespace {
@@ -19,7 +21,7 @@ QVariantMap fullLoadOptions()
 {
     return {{RS::loadDataKey, true},
             {RS::loadPersonalKey, true},
-            {RS::loadFrontCoverKey, UserDefaultsManager::sharedManager().synchronizationCoverSize()}};
+            {RS::loadFrontCoverKey, SyncSettings::shared().synchronizationCoverSize()}};
 }
 
 } // namespace
@@ -107,7 +109,7 @@ platform::Status MovieItem::addToCollectionFromConnectedDiscItem(const DiscItem 
     RS::assertOffMainThread();
     if (serviceId().isEmpty() || disc.serviceId().isEmpty())
         return {};
-    const QString defaultGroup = UserDefaultsManager::sharedManager().movieItemDefaultGroup();
+    const QString defaultGroup = TitleDefaultsSettings::shared().movieItemDefaultGroup();
     if (!value(QStringLiteral("group_name_internal")).isValid() && !defaultGroup.isEmpty())
         setGroupNameInternal(defaultGroup);
     QVariantMap params = RS::idAndLocale(movieId, *this);

@@ -5,7 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "service/APIRequest.h"
 #include "service/RecordService.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/SyncSettings.h"
 
 #include <QBuffer>
 
@@ -85,5 +85,5 @@ qint64 RecordContribution::coverReloadSize()
 {
     if (platform::Device::isPad())
         return platform::Device::scale() == 2.0 ? 2 : 1;
-    return UserDefaultsManager::sharedManager().synchronizationCoverSize();
+    return SyncSettings::shared().synchronizationCoverSize();
 }

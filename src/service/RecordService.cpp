@@ -11,7 +11,9 @@
 #include "service/APIRequest.h"
 #include "service/ReplyParserRegistry.h"
 #include "service/XMLDocument.h"
+#include "settings/AccountSettings.h"
 #include "settings/DateCustoms.h"
+#include "settings/SyncSettings.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 
@@ -198,7 +200,7 @@ void RecordService::addUploadDefaults(QVariantMap &upload, const QString &defaul
 void RecordService::storeSynchronizedDate(const QString &stamp)
 {
     if (!stamp.isEmpty())
-        UserDefaultsManager::sharedManager().setSynchronizedTimestamp(stamp);
+        SyncSettings::shared().setSynchronizedTimestamp(stamp);
 }
 
 void RecordService::addSettingsLanguageAndCountry(QVariantMap &params)
@@ -338,7 +340,7 @@ platform::Status RecordService::changeCountryAndLanguage(CollectionItem &item, b
     }
     QVariantMap options{{loadDataKey, true}, {loadEpisodesKey, true}, {loadPersonalKey, true}};
     if (language)
-        options.insert(loadFrontCoverKey, UserDefaultsManager::sharedManager().synchronizationCoverSize());
+        options.insert(loadFrontCoverKey, SyncSettings::shared().synchronizationCoverSize());
     if (auto status = reloadAndSave(item, options, LoadDataSource::CountryOrLanguage); !status)
         return status;
     storeSynchronizedDate(stamp);
@@ -388,7 +390,7 @@ platform::Status RecordService::loadPosterIfAsked(CollectionItem &item, const Lo
     if (size == -1 && options.hash) {
         const QVariant newHash = item.value(QStringLiteral("_posterHash"));
         if (newHash.isValid() && newHash != oldHash)
-            size = UserDefaultsManager::sharedManager().synchronizationCoverSize();
+            size = SyncSettings::shared().synchronizationCoverSize();
     }
     if (size == -1)
         return {};
@@ -553,7 +555,7 @@ RecordService::OwnerFacts RecordService::ownerOf(const CollectionItem &item)
     if (reader && owner)
         return reader(*owner);
     OwnerFacts facts;
-    facts.username = UserDefaultsManager::sharedManager().username();
+    facts.username = AccountSettings::shared().username();
     facts.permissions = facts.username.isEmpty() ? 0 : 8;
     return facts;
 }

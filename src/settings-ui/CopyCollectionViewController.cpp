@@ -10,8 +10,9 @@
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationController.h"
 #include "service/ServiceCommands.h"
+#include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SyncPrompts.h"
 #include "ui/containers/AlertAction.h"
@@ -96,7 +97,7 @@ void CopyCollectionViewController::viewDidLoad()
     m_facebookView->setBackgroundColor(QColor(59, 89, 152));
     m_facebookLabel->setTextColor(Qt::white);
 
-    const QString name = UserDefaultsManager::sharedManager().username();
+    const QString name = AccountSettings::shared().username();
     if (VOVovazuduZeridav::sharedManager().getCollectionItemsCountInDatabase() != 0) {
         delete m_bottomContainer.data();
         m_topLabel->setText(
@@ -240,14 +241,14 @@ void CopyCollectionViewController::showAlert(const QString &message)
 {
     CustomAlertController::makeWithTitle(QStringLiteral("Filvano"), message,
                                          QList<AlertAction>{{copyText("OK"), AlertAction::Style::Cancel, {}}})
-        ->showWithAnimated(true, UserDefaultsManager::sharedManager().applicationTheme());
+        ->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
 }
 
 void CopyCollectionViewController::copyWithSource(const LoginManagerModel &source)
 {
     if (source.username.isEmpty() || source.password.isEmpty())
         return;
-    const QString signedIn = UserDefaultsManager::sharedManager().username();
+    const QString signedIn = AccountSettings::shared().username();
     // With the source to be invalidated, a name that differs only in letter case may still be
     // the signed-in account itself: refusing it keeps that account usable.
     const Qt::CaseSensitivity sameName =

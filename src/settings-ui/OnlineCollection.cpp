@@ -17,8 +17,8 @@
 #include "service/APIRequest.h"
 #include "service/ServiceCommands.h"
 #include "settings-ui/SettingsToolsConfiguration.h"
+#include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVWebBrowserViewController.h"
@@ -90,7 +90,7 @@ QString OnlineCollection::collectionURLString()
 {
     // The name is one path segment: a name with "/", "?" or "#" must not change the address.
     return SettingsToolsConfiguration::onlineCollectionBaseURLString() +
-           QString::fromLatin1(QUrl::toPercentEncoding(UserDefaultsManager::sharedManager().username()));
+           QString::fromLatin1(QUrl::toPercentEncoding(AccountSettings::shared().username()));
 }
 
 QString *OnlineCollection::valueForRow(const QString &row)

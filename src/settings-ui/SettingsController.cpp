@@ -24,6 +24,7 @@
 #include "settings-ui/SettingsOperations.h"
 #include "settings-ui/SettingsTree.h"
 #include "settings/FilvanoSettings.h"
+#include "settings/RemoteControlSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SyncRunValues.h"
@@ -112,7 +113,7 @@ void SettingsController::viewDidLoad()
     FVBaseTableViewController::viewDidLoad();
     observe(FVNetworkManager::activityChangedNotification, &SettingsController::reloadData);
     observe(ParentalControl::parentalLockChangedNotification, &SettingsController::reloadData);
-    observe(UserDefaultsManager::remoteEnabledDidChangeNotification, &SettingsController::reloadData);
+    observe(RemoteControlSettings::remoteEnabledDidChangeNotification, &SettingsController::reloadData);
     observe(LoginManager::loggedInUserDidChangeNotification, &SettingsController::updateTableContent);
     if (auto *application = platform::Application::shared())
         connect(application, &platform::Application::willEnterForeground, this, &SettingsController::reloadData);

@@ -10,6 +10,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "service/User.h"
+#include "settings/ThemeSettings.h"
 #include "ui/services/LockForEditing.h"
 #include "settings-ui/ParentalControlSettings.h"
 #include "settings-ui/SettingsOperations.h"
@@ -228,7 +229,7 @@ void SettingsController::runActionForItem(const QVariantMap &item)
     const QString setter = item.value(QStringLiteral("defaults-manager-selector")).toString();
     static const QMap<QString, std::function<void(const QVariant &)>> setters{
         {QStringLiteral("setApplicationTheme:"),
-         [](const QVariant &value) { UserDefaultsManager::sharedManager().setApplicationTheme(value.toString()); }},
+         [](const QVariant &value) { ThemeSettings::shared().setApplicationTheme(value.toString()); }},
     };
     if (const auto found = setters.find(setter); found != setters.end())
         found.value()(item.value(QStringLiteral("new-value")));

@@ -2,6 +2,12 @@
 #include "settings-ui/SettingsOperations.h"
 
 #include "account/LoginManager.h"
+#include "settings/ListViewSettings.h"
+#include "settings/PersonsSettings.h"
+#include "settings/SyncSettings.h"
+#include "settings/ThemeSettings.h"
+#include "settings/TitleDefaultsSettings.h"
+#include "settings/WallSettings.h"
 #include "ui/controls/FVCoverFlowViewFlowLayout.h"
 #include "ui/services/SuggestCoverSizeHelper.h"
 #include "database/CatalogueCollectionList.h"
@@ -146,7 +152,7 @@ void SettingsOperations::coverSizeChanged(const QVariantMap &item)
 {
     const QString key = item.value(rowDefaultsKey).toString();
     const qint64 size = settingsStore().value(key).toLongLong();
-    const qint64 lowest = UserDefaultsManager::sharedManager().synchronizationCoverSizeDefault();
+    const qint64 lowest = SyncSettings::shared().synchronizationCoverSizeDefault();
     QPointer<platform::ViewController> self(m_host.screen);
     if (size < lowest) {
         const QVariant old = item.value(rowOldValueKey);
@@ -189,14 +195,14 @@ void SettingsOperations::checkCoverFlowVerticalRowsCount(const QVariantMap &item
     const qint64 rows = item.value(rowNewValueKey).toLongLong(&ok);
     if (!ok || rows < 1 || rows >= std::numeric_limits<qint64>::max())
         return;
-    UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(rows);
+    WallSettings::shared().setCoverFlowVerticalRowsCount(rows);
     const QVariant old = item.value(rowOldValueKey);
     QPointer<platform::ViewController> self(m_host.screen);
     SuggestCoverSizeHelper::testCoverSizeWithCoverSize(
         FVCoverFlowViewFlowLayout::itemSizeForRowsCount(rows), m_host.screen, [this, self, old](bool declined) {
             if (!declined || !old.isValid())
                 return;
-            UserDefaultsManager::sharedManager().setCoverFlowVerticalRowsCount(old.toLongLong());
+            WallSettings::shared().setCoverFlowVerticalRowsCount(old.toLongLong());
             if (self)
                 m_host.redrawRows();
         });
@@ -209,12 +215,12 @@ void SettingsOperations::updateStatistics(const QVariantMap &)
 
 void SettingsOperations::notifyPersonsSortSettingsDidChange(const QVariantMap &)
 {
-    postFromSettings(UserDefaultsManager::personsSortSettingsDidChangeNotification, m_host.screen);
+    postFromSettings(PersonsSettings::personsSortSettingsDidChangeNotification, m_host.screen);
 }
 
 void SettingsOperations::notifyPersonsDisplaySettingsDidChange(const QVariantMap &)
 {
-    postFromSettings(UserDefaultsManager::personsDisplaySettingsDidChangeNotification, m_host.screen);
+    postFromSettings(PersonsSettings::personsDisplaySettingsDidChangeNotification, m_host.screen);
 }
 
 void SettingsOperations::reloadTitles(const QVariantMap &)
@@ -230,7 +236,7 @@ void SettingsOperations::onDiscSettingsDidChange(const QVariantMap &)
 
 void SettingsOperations::updateProfilesDidChange(const QVariantMap &)
 {
-    UserDefaultsManager::sharedManager().setSynchronizationGetElementsInCollectionLastCallDate(QDateTime());
+    SyncSettings::shared().setSynchronizationGetElementsInCollectionLastCallDate(QDateTime());
 }
 
 void SettingsOperations::automaticSynchronizationDidChange(const QVariantMap &)
@@ -246,14 +252,14 @@ void SettingsOperations::displayBackdropsDidChange(const QVariantMap &)
 
 void SettingsOperations::nestDiscTitleBoxSetsDidChange(const QVariantMap &item)
 {
-    UserDefaultsManager::sharedManager().setIsNestDiscTitleBoxSets(item.value(rowNewValueKey).toBool());
+    TitleDefaultsSettings::shared().setIsNestDiscTitleBoxSets(item.value(rowNewValueKey).toBool());
     reloadCollectionList();
     reloadDataLater();
 }
 
 void SettingsOperations::displayBoxSetContainerDidChange(const QVariantMap &item)
 {
-    UserDefaultsManager::sharedManager().setIsDisplayBoxSetContainer(item.value(rowNewValueKey).toBool());
+    TitleDefaultsSettings::shared().setIsDisplayBoxSetContainer(item.value(rowNewValueKey).toBool());
     reloadCollectionList();
     reloadDataLater();
 }
@@ -261,14 +267,14 @@ void SettingsOperations::displayBoxSetContainerDidChange(const QVariantMap &item
 void SettingsOperations::useSystemApplicationThemeDidChange(const QVariantMap &item)
 {
     m_host.appearanceNeedsRefresh();
-    UserDefaultsManager::sharedManager().setUseSystemApplicationTheme(item.value(rowNewValueKey).toBool());
+    ThemeSettings::shared().setUseSystemApplicationTheme(item.value(rowNewValueKey).toBool());
     m_host.reloadRows();
 }
 
 void SettingsOperations::showCompletenessInListDidChange(const QVariantMap &item)
 {
     const bool show = item.value(rowNewValueKey).toBool();
-    UserDefaultsManager::sharedManager().setShowCompletenessInList(show);
+    ListViewSettings::shared().setShowCompletenessInList(show);
     if (show)
         return;
     CustomAlertController::makeWithTitle(
@@ -343,13 +349,13 @@ void SettingsOperations::chooseLookup(const QString &title, const QVariantList &
 void SettingsOperations::countryDidPress(const QVariantMap &)
 {
     chooseLookup(say("Country"), VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("icon_name"),
-                 UserDefaultsManager::sharedManager().settingsCountry(), &UserDefaultsManager::setSettingsCountry);
+                 TitleDefaultsSettings::shared().settingsCountry(), &UserDefaultsManager::setSettingsCountry);
 }
 
 void SettingsOperations::languageDidPress(const QVariantMap &)
 {
     chooseLookup(say("Language"), VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(),
-                 QString(), UserDefaultsManager::sharedManager().settingsLanguage(),
+                 QString(), TitleDefaultsSettings::shared().settingsLanguage(),
                  &UserDefaultsManager::setSettingsLanguage);
 }
 

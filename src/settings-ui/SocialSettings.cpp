@@ -9,7 +9,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/theme/FVThemeManager.h"
@@ -63,7 +63,7 @@ void SocialSettings::updateSections()
     m_sections = {QStringList{rowPostOnAdd, rowPostOnWatched}};
     QStringList sessions;
     // A user signed in with Facebook keeps that session: it is the account's own.
-    if (UserDefaultsManager::sharedManager().loginType() == 1 && FacebookSessionManager::sharedManager().isSessionOpened())
+    if (AccountSettings::shared().loginType() == 1 && FacebookSessionManager::sharedManager().isSessionOpened())
         sessions << rowFacebookLogout;
     if (TwitterKit *kit = TwitterKit::shared(); kit && kit->hasLoggedInUser())
         sessions << rowTwitterLogout;

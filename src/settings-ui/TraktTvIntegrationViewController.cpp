@@ -13,6 +13,7 @@
 #include "service/ServiceCommands.h"
 #include "service/ServiceConfiguration.h"
 #include "settings-ui/SettingsToolsConfiguration.h"
+#include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
@@ -188,7 +189,7 @@ void TraktTvIntegrationViewController::loadView()
 void TraktTvIntegrationViewController::viewDidLoad()
 {
     FVBaseViewController::viewDidLoad();
-    const bool linked = UserDefaultsManager::sharedManager().traktConnected();
+    const bool linked = AccountSettings::shared().traktConnected();
     m_controllerState = linked ? State::connectedToTraktButSettingValuesNotYetDownloaded : State::disconnectedFromTrakt;
     if (linked)
         downloadSettings();
@@ -296,7 +297,7 @@ void TraktTvIntegrationViewController::authResponseDidArrive(const QMap<QString,
     }
     if (response.value(traktAuthStatus) == QLatin1String("True")) {
         tableView()->reloadData();
-        UserDefaultsManager::sharedManager().setTraktConnected(true);
+        AccountSettings::shared().setTraktConnected(true);
         downloadSettings();
         return;
     }
@@ -305,7 +306,7 @@ void TraktTvIntegrationViewController::authResponseDidArrive(const QMap<QString,
 
 void TraktTvIntegrationViewController::linkFailed(const QString &message)
 {
-    UserDefaultsManager::sharedManager().setTraktConnected(false);
+    AccountSettings::shared().setTraktConnected(false);
     QPointer<TraktTvIntegrationViewController> self(this);
     showAlert(message, [self] {
         if (self)
@@ -326,7 +327,7 @@ void TraktTvIntegrationViewController::disconnectPressed()
             self->showAlert(traktText("There was a problem disconnecting from Trakt.tv. Please try again later."));
             return;
         }
-        UserDefaultsManager::sharedManager().setTraktConnected(false);
+        AccountSettings::shared().setTraktConnected(false);
         self->m_controllerState = State::disconnectedFromTrakt;
         self->tableView()->reloadData();
     });

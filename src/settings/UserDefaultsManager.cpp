@@ -351,14 +351,33 @@ void UserDefaultsManager::setArchived(const QString &key, const QVariant &tree)
     defs().synchronize();
 }
 
+// --- The parts: each is a base of the one store -------------------------------------------
+
+#define FV_SETTINGS_PART(part)                                                                   \
+    part &part::shared() { return UserDefaultsManager::sharedManager(); }                        \
+    const UserDefaultsManager &part::store() const { return static_cast<const UserDefaultsManager &>(*this); } \
+    UserDefaultsManager &part::store() { return static_cast<UserDefaultsManager &>(*this); }
+
+FV_SETTINGS_PART(AccountSettings)
+FV_SETTINGS_PART(ListViewSettings)
+FV_SETTINGS_PART(PersonsSettings)
+FV_SETTINGS_PART(RemoteControlSettings)
+FV_SETTINGS_PART(ScannerSettings)
+FV_SETTINGS_PART(SyncSettings)
+FV_SETTINGS_PART(ThemeSettings)
+FV_SETTINGS_PART(TitleDefaultsSettings)
+FV_SETTINGS_PART(WallSettings)
+
+#undef FV_SETTINGS_PART
+
 // --- Appearance, remote control, top-level screens ----------------------------------------
 
-QString UserDefaultsManager::applicationTheme() const
+QString ThemeSettings::applicationTheme() const
 {
     // Screens look their images up by theme, and a theme without them would stop the program:
     // a stored name of neither theme (a damaged setting, another version's theme) reads as the
     // default theme.
-    const QString theme = cached(kApplicationTheme).toString();
+    const QString theme = store().cached(kApplicationTheme).toString();
     if (theme == blackTheme || theme == whiteTheme)
         return theme;
     static std::atomic_bool reported = false;
@@ -367,27 +386,27 @@ QString UserDefaultsManager::applicationTheme() const
     return blackTheme;
 }
 
-void UserDefaultsManager::setApplicationTheme(const QString &theme)
+void ThemeSettings::setApplicationTheme(const QString &theme)
 {
     if (theme.isEmpty())
         return;
-    if (setClassic(kApplicationTheme, theme))
+    if (store().setClassic(kApplicationTheme, theme))
         post(applicationThemeDidChangeNotification);
 }
 
-bool UserDefaultsManager::isRemoteEnabled() const { return cached(kRemoteEnabled).toBool(); }
+bool RemoteControlSettings::isRemoteEnabled() const { return store().cached(kRemoteEnabled).toBool(); }
 
-void UserDefaultsManager::setIsRemoteEnabled(bool enabled)
+void RemoteControlSettings::setIsRemoteEnabled(bool enabled)
 {
-    if (setClassic(kRemoteEnabled, enabled))
+    if (store().setClassic(kRemoteEnabled, enabled))
         post(remoteEnabledDidChangeNotification);
 }
 
-bool UserDefaultsManager::isBonjourEnabled() const { return cached(kBonjourEnabled).toBool(); }
+bool RemoteControlSettings::isBonjourEnabled() const { return store().cached(kBonjourEnabled).toBool(); }
 
-void UserDefaultsManager::setIsBonjourEnabled(bool enabled)
+void RemoteControlSettings::setIsBonjourEnabled(bool enabled)
 {
-    if (setClassic(kBonjourEnabled, enabled))
+    if (store().setClassic(kBonjourEnabled, enabled))
         post(bonjourEnabledDidChangeNotification);
 }
 
@@ -417,102 +436,102 @@ void UserDefaultsManager::setTabBarControllersOrder(const QList<qint64> &order)
 
 // --- Countries, box sets ------------------------------------------------------------------
 
-bool UserDefaultsManager::isNestDiscTitleBoxSets() const { return cached(kNestDiscTitleBoxSets).toBool(); }
+bool TitleDefaultsSettings::isNestDiscTitleBoxSets() const { return store().cached(kNestDiscTitleBoxSets).toBool(); }
 
-void UserDefaultsManager::setIsNestDiscTitleBoxSets(bool nest)
+void TitleDefaultsSettings::setIsNestDiscTitleBoxSets(bool nest)
 {
-    if (sameValue(cached(kNestDiscTitleBoxSets), nest))
+    if (sameValue(store().cached(kNestDiscTitleBoxSets), nest))
         return;
-    setIsDisplayBoxSetContainer(nest);
-    setClassic(kNestDiscTitleBoxSets, nest);
+    store().setIsDisplayBoxSetContainer(nest);
+    store().setClassic(kNestDiscTitleBoxSets, nest);
 }
 
-bool UserDefaultsManager::isDisplayBoxSetContainer() const { return cached(kDisplayBoxSetContainer).toBool(); }
-void UserDefaultsManager::setIsDisplayBoxSetContainer(bool display) { setClassic(kDisplayBoxSetContainer, display); }
+bool TitleDefaultsSettings::isDisplayBoxSetContainer() const { return store().cached(kDisplayBoxSetContainer).toBool(); }
+void TitleDefaultsSettings::setIsDisplayBoxSetContainer(bool display) { store().setClassic(kDisplayBoxSetContainer, display); }
 
 // --- Synchronisation and account ----------------------------------------------------------
 
-QDateTime UserDefaultsManager::lastSynchronizedDate() const { return cached(kLastSynchronizedDate).toDateTime(); }
+QDateTime SyncSettings::lastSynchronizedDate() const { return store().cached(kLastSynchronizedDate).toDateTime(); }
 
-void UserDefaultsManager::setLastSynchronizedDate(const QDateTime &date)
+void SyncSettings::setLastSynchronizedDate(const QDateTime &date)
 {
-    if (setClassic(kLastSynchronizedDate, dateValue(date)))
+    if (store().setClassic(kLastSynchronizedDate, dateValue(date)))
         post(lastSynchronizedDateDidChangeNotification);
 }
 
-QString UserDefaultsManager::deviceToken() const { return cached(kDeviceToken).toString(); }
+QString AccountSettings::deviceToken() const { return store().cached(kDeviceToken).toString(); }
 
-void UserDefaultsManager::setDeviceToken(const QString &token)
+void AccountSettings::setDeviceToken(const QString &token)
 {
-    if (!setClassic(kDeviceToken, textValue(token)))
+    if (!store().setClassic(kDeviceToken, textValue(token)))
         return;
-    const QString user = username();
-    const QString pass = password();
+    const QString user = store().username();
+    const QString pass = store().password();
     if (!user.isEmpty() && !pass.isEmpty() && loginType() != 0)
         SettingsServices::current().updateDeviceToken(user, pass);
 }
 
-QString UserDefaultsManager::username() const { return cached(kUsername).toString(); }
-void UserDefaultsManager::setUsername(const QString &value) { setCredential(kUsername, value); }
-QString UserDefaultsManager::password() const { return cached(kPassword).toString(); }
-void UserDefaultsManager::setPassword(const QString &value) { setCredential(kPassword, value); }
-qint64 UserDefaultsManager::loginType() const { return cached(kLoginType).toLongLong(); }
-void UserDefaultsManager::setLoginType(qint64 type) { setClassic(kLoginType, type); }
+QString AccountSettings::username() const { return store().cached(kUsername).toString(); }
+void AccountSettings::setUsername(const QString &value) { store().setCredential(kUsername, value); }
+QString AccountSettings::password() const { return store().cached(kPassword).toString(); }
+void AccountSettings::setPassword(const QString &value) { store().setCredential(kPassword, value); }
+qint64 AccountSettings::loginType() const { return store().cached(kLoginType).toLongLong(); }
+void AccountSettings::setLoginType(qint64 type) { store().setClassic(kLoginType, type); }
 
 // --- List and browser view settings --------------------------------------------------------
 
-qint64 UserDefaultsManager::collectionSortByType() const { return cached(kCollectionSortByType).toLongLong(); }
+qint64 ListViewSettings::collectionSortByType() const { return store().cached(kCollectionSortByType).toLongLong(); }
 
-void UserDefaultsManager::setCollectionSortByType(qint64 type)
+void ListViewSettings::setCollectionSortByType(qint64 type)
 {
-    if (!setClassic(kCollectionSortByType, type))
+    if (!store().setClassic(kCollectionSortByType, type))
         return;
     SettingsServices &services = SettingsServices::current();
     // A new sort key starts with its natural direction.
     const QVariantList sorting = services.collectionItemsSorting();
     const QVariantMap entry = type >= 0 && type < sorting.size() ? sorting.at(type).toMap() : QVariantMap();
     const bool ascending = entry.value(QStringLiteral("default-asc")).toBool();
-    setCollectionSortDirection(ascending ? 0 : 1);
+    store().setCollectionSortDirection(ascending ? 0 : 1);
     services.reloadCollectionItems();
 }
 
-qint64 UserDefaultsManager::collectionSortDirection() const { return cached(kCollectionSortDirection).toLongLong(); }
+qint64 ListViewSettings::collectionSortDirection() const { return store().cached(kCollectionSortDirection).toLongLong(); }
 
-void UserDefaultsManager::setCollectionSortDirection(qint64 direction)
+void ListViewSettings::setCollectionSortDirection(qint64 direction)
 {
-    if (setClassic(kCollectionSortDirection, direction))
+    if (store().setClassic(kCollectionSortDirection, direction))
         SettingsServices::current().reloadCollectionItems();
 }
 
-qint64 UserDefaultsManager::coverFlowVerticalRowsCount() const { return cached(kCoverFlowVerticalRowsCount).toLongLong(); }
+qint64 WallSettings::coverFlowVerticalRowsCount() const { return store().cached(kCoverFlowVerticalRowsCount).toLongLong(); }
 
-void UserDefaultsManager::setCoverFlowVerticalRowsCount(qint64 count)
+void WallSettings::setCoverFlowVerticalRowsCount(qint64 count)
 {
-    if (setClassic(kCoverFlowVerticalRowsCount, count))
+    if (store().setClassic(kCoverFlowVerticalRowsCount, count))
         post(titlesFlowVerticalRowsCountDidChangeNotification);
 }
 
 // --- Archived objects -----------------------------------------------------------------------
 
-void UserDefaultsManager::setRecordArchiving(RecordArchiving archiving)
+void ScannerSettings::setRecordArchiving(RecordArchiving archiving)
 {
     std::lock_guard lock(recordArchivingMutex());
     recordArchivingSlot() = std::move(archiving);
 }
 
-CollectionItemList UserDefaultsManager::cachedMultiscanResults() const
+CollectionItemList ScannerSettings::cachedMultiscanResults() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_cachedMultiscanResults;
+    std::lock_guard lock(store().m_mutex);
+    return store().m_cachedMultiscanResults;
 }
 
-void UserDefaultsManager::setCachedMultiscanResults(const CollectionItemList &items)
+void ScannerSettings::setCachedMultiscanResults(const CollectionItemList &items)
 {
     {
-        std::lock_guard lock(m_mutex);
-        if (m_cachedMultiscanResults == items)
+        std::lock_guard lock(store().m_mutex);
+        if (store().m_cachedMultiscanResults == items)
             return;
-        m_cachedMultiscanResults = items;
+        store().m_cachedMultiscanResults = items;
     }
     QVariantList archives;
     if (const auto encode = recordArchiving().encode) {
@@ -521,95 +540,95 @@ void UserDefaultsManager::setCachedMultiscanResults(const CollectionItemList &it
                 archives << encode(*item);
         }
     }
-    saveCustomObject(listValue(archives), kCachedMultiscanResults);
+    store().saveCustomObject(listValue(archives), kCachedMultiscanResults);
 }
 
-QVariant UserDefaultsManager::internalServer() const { return cached(kInternalServer); }
+QVariant RemoteControlSettings::internalServer() const { return store().cached(kInternalServer); }
 
-void UserDefaultsManager::setInternalServer(const QVariant &server)
+void RemoteControlSettings::setInternalServer(const QVariant &server)
 {
-    if (sameValue(cached(kInternalServer), server))
+    if (sameValue(store().cached(kInternalServer), server))
         return;
-    setArchived(kInternalServer, server);
+    store().setArchived(kInternalServer, server);
     SettingsServices::current().updateDownloadsReachability();
 }
 
-QVariant UserDefaultsManager::externalServer() const { return cached(kExternalServer); }
+QVariant RemoteControlSettings::externalServer() const { return store().cached(kExternalServer); }
 
-void UserDefaultsManager::setExternalServer(const QVariant &server)
+void RemoteControlSettings::setExternalServer(const QVariant &server)
 {
-    if (sameValue(cached(kExternalServer), server))
+    if (sameValue(store().cached(kExternalServer), server))
         return;
-    setArchived(kExternalServer, server);
+    store().setArchived(kExternalServer, server);
     SettingsServices::current().updateDownloadsReachability();
 }
 
-QVariantList UserDefaultsManager::remoteServers() const { return cached(kRemoteServers).toList(); }
-void UserDefaultsManager::setRemoteServers(const QVariantList &servers) { setArchived(kRemoteServers, listValue(servers)); }
+QVariantList RemoteControlSettings::remoteServers() const { return store().cached(kRemoteServers).toList(); }
+void RemoteControlSettings::setRemoteServers(const QVariantList &servers) { store().setArchived(kRemoteServers, listValue(servers)); }
 
 // --- Plain cached properties ---------------------------------------------------------------
 
-#define FV_BOOL_PROPERTY(getter, setter, key)                                                   \
-    bool UserDefaultsManager::getter() const { return cached(QStringLiteral(key)).toBool(); }    \
-    void UserDefaultsManager::setter(bool value) { setClassic(QStringLiteral(key), value); }
-#define FV_INT_PROPERTY(getter, setter, key)                                                    \
-    qint64 UserDefaultsManager::getter() const { return cached(QStringLiteral(key)).toLongLong(); } \
-    void UserDefaultsManager::setter(qint64 value) { setClassic(QStringLiteral(key), value); }
-#define FV_TEXT_PROPERTY(getter, setter, key)                                                   \
-    QString UserDefaultsManager::getter() const { return cached(QStringLiteral(key)).toString(); } \
-    void UserDefaultsManager::setter(const QString &value) { setClassic(QStringLiteral(key), textValue(value)); }
-#define FV_DICT_PROPERTY(getter, setter, key)                                                   \
-    QVariantMap UserDefaultsManager::getter() const { return cached(QStringLiteral(key)).toMap(); } \
-    void UserDefaultsManager::setter(const QVariantMap &value) { setClassic(QStringLiteral(key), mapValue(value)); }
+#define FV_BOOL_PROPERTY(cls, getter, setter, key)                                                   \
+    bool cls::getter() const { return store().cached(QStringLiteral(key)).toBool(); }    \
+    void cls::setter(bool value) { store().setClassic(QStringLiteral(key), value); }
+#define FV_INT_PROPERTY(cls, getter, setter, key)                                                    \
+    qint64 cls::getter() const { return store().cached(QStringLiteral(key)).toLongLong(); } \
+    void cls::setter(qint64 value) { store().setClassic(QStringLiteral(key), value); }
+#define FV_TEXT_PROPERTY(cls, getter, setter, key)                                                   \
+    QString cls::getter() const { return store().cached(QStringLiteral(key)).toString(); } \
+    void cls::setter(const QString &value) { store().setClassic(QStringLiteral(key), textValue(value)); }
+#define FV_DICT_PROPERTY(cls, getter, setter, key)                                                   \
+    QVariantMap cls::getter() const { return store().cached(QStringLiteral(key)).toMap(); } \
+    void cls::setter(const QVariantMap &value) { store().setClassic(QStringLiteral(key), mapValue(value)); }
 
-FV_INT_PROPERTY(wellcomeControllerAppearanceType, setWellcomeControllerAppearanceType, "dFVWellcomeControllerAppearanceType")
-FV_INT_PROPERTY(personsSortOption, setPersonsSortOption, "dFVPersonsSortOption")
-FV_INT_PROPERTY(personsPersonType, setPersonsPersonType, "PersonsPersonTypeDefaultsKey")
-FV_INT_PROPERTY(personsCollectionItemType, setPersonsCollectionItemType, "PersonsCollectionItemTypeDefaultsKey")
-FV_BOOL_PROPERTY(isPersonsNameSortAscending, setIsPersonsNameSortAscending, "dFVPersonsNameSortAscending")
-FV_BOOL_PROPERTY(isPersonsCreditsSortAscending, setIsPersonsCreditsSortAscending, "dFVPersonsCreditsSortAscending")
-FV_BOOL_PROPERTY(isBarcodeScannerMuteEnabled, setIsBarcodeScannerMuteEnabled, "dFVBarcodeScannerMuteEnabled")
-FV_BOOL_PROPERTY(isBarcodeScannerFlashEnabled, setIsBarcodeScannerFlashEnabled, "dFVBarcodeScannerFlashEnabled")
-FV_BOOL_PROPERTY(isBarcodeScannerMultiscanAlertShown, setIsBarcodeScannerMultiscanAlertShown, "dBarcodeScannerMultiscanAlertShown")
-FV_DICT_PROPERTY(settingsCountry, setSettingsCountry, "dFVSettingsCountry")
-FV_DICT_PROPERTY(settingsLanguage, setSettingsLanguage, "dFVSettingsLanguage")
-FV_DICT_PROPERTY(addItemCountry, setAddItemCountry, "dFVAddItemCountry")
-FV_DICT_PROPERTY(scannerCountry, setScannerCountry, "dFVScannerCountry")
-FV_INT_PROPERTY(personalizationType, setPersonalizationType, "dFVPersonalizationType")
-FV_TEXT_PROPERTY(discItemDefaultGroup, setDiscItemDefaultGroup, "dFVDiscItemDefaultGroup")
-FV_TEXT_PROPERTY(movieItemDefaultGroup, setMovieItemDefaultGroup, "dFVMovieItemDefaultGroup")
-FV_TEXT_PROPERTY(serieItemDefaultGroup, setSerieItemDefaultGroup, "dFVSerieItemDefaultGroup")
-FV_TEXT_PROPERTY(addItemStoreType, setAddItemStoreType, "dFVAddItemStoreType")
-FV_TEXT_PROPERTY(lastUsername, setLastUsername, "dFVLastUsername")
-FV_BOOL_PROPERTY(isAddToCollectionHelpShown, setIsAddToCollectionHelpShown, "dFVAddToCollectionHelpShown")
-FV_BOOL_PROPERTY(isDetailsFieldsConfigHelpShown, setIsDetailsFieldsConfigHelpShown, "dFVDetailsFieldsConfigHelpShown")
-FV_BOOL_PROPERTY(isGroupsAlertConfirmed, setIsGroupsAlertConfirmed, "dFVGroupsAlertConfirmed")
-FV_INT_PROPERTY(friendCollectionFeedType, setFriendCollectionFeedType, "FriendCollectionFeedTypeDefaultsKey")
-FV_INT_PROPERTY(friendCollectionViewType, setFriendCollectionViewType, "FriendCollectionViewTypeDefaultsKey")
-FV_INT_PROPERTY(friendCollectionSortByType, setFriendCollectionSortByType, "FriendCollectionSortByTypeDefaultsKey")
-FV_INT_PROPERTY(friendCollectionSortDirection, setFriendCollectionSortDirection, "FriendCollectionSortDirectionDefaultsKey")
-FV_INT_PROPERTY(collectionViewType, setCollectionViewType, "CollectionViewTypeDefaultsKey")
-FV_INT_PROPERTY(releasesCollectionViewType, setReleasesCollectionViewType, "ReleasesCollectionViewTypeDefaultsKey")
-FV_INT_PROPERTY(trailersCollectionViewType, setTrailersCollectionViewType, "TrailersCollectionViewTypeDefaultsKey")
-FV_INT_PROPERTY(releasesDiscType, setReleasesDiscType, "ReleasesDiscTypeDefaultsKey")
-FV_DICT_PROPERTY(releasesCountryInfo, setReleasesCountryInfo, "ReleasesCountryInfoDefaultsKey")
-FV_DICT_PROPERTY(trailersCountryInfo, setTrailersCountryInfo, "TrailersCountryInfoDefaultsKey")
-FV_INT_PROPERTY(trailersFeedType, setTrailersFeedType, "TrailersFeedTypeDefaultsKey")
-FV_INT_PROPERTY(postersLanguageFilter, setPostersLanguageFilter, "PostersLanguageFilterDefaultsKey")
+FV_INT_PROPERTY(UserDefaultsManager, wellcomeControllerAppearanceType, setWellcomeControllerAppearanceType, "dFVWellcomeControllerAppearanceType")
+FV_INT_PROPERTY(PersonsSettings, personsSortOption, setPersonsSortOption, "dFVPersonsSortOption")
+FV_INT_PROPERTY(PersonsSettings, personsPersonType, setPersonsPersonType, "PersonsPersonTypeDefaultsKey")
+FV_INT_PROPERTY(PersonsSettings, personsCollectionItemType, setPersonsCollectionItemType, "PersonsCollectionItemTypeDefaultsKey")
+FV_BOOL_PROPERTY(PersonsSettings, isPersonsNameSortAscending, setIsPersonsNameSortAscending, "dFVPersonsNameSortAscending")
+FV_BOOL_PROPERTY(PersonsSettings, isPersonsCreditsSortAscending, setIsPersonsCreditsSortAscending, "dFVPersonsCreditsSortAscending")
+FV_BOOL_PROPERTY(ScannerSettings, isBarcodeScannerMuteEnabled, setIsBarcodeScannerMuteEnabled, "dFVBarcodeScannerMuteEnabled")
+FV_BOOL_PROPERTY(ScannerSettings, isBarcodeScannerFlashEnabled, setIsBarcodeScannerFlashEnabled, "dFVBarcodeScannerFlashEnabled")
+FV_BOOL_PROPERTY(ScannerSettings, isBarcodeScannerMultiscanAlertShown, setIsBarcodeScannerMultiscanAlertShown, "dBarcodeScannerMultiscanAlertShown")
+FV_DICT_PROPERTY(TitleDefaultsSettings, settingsCountry, setSettingsCountry, "dFVSettingsCountry")
+FV_DICT_PROPERTY(TitleDefaultsSettings, settingsLanguage, setSettingsLanguage, "dFVSettingsLanguage")
+FV_DICT_PROPERTY(TitleDefaultsSettings, addItemCountry, setAddItemCountry, "dFVAddItemCountry")
+FV_DICT_PROPERTY(ScannerSettings, scannerCountry, setScannerCountry, "dFVScannerCountry")
+FV_INT_PROPERTY(TitleDefaultsSettings, personalizationType, setPersonalizationType, "dFVPersonalizationType")
+FV_TEXT_PROPERTY(TitleDefaultsSettings, discItemDefaultGroup, setDiscItemDefaultGroup, "dFVDiscItemDefaultGroup")
+FV_TEXT_PROPERTY(TitleDefaultsSettings, movieItemDefaultGroup, setMovieItemDefaultGroup, "dFVMovieItemDefaultGroup")
+FV_TEXT_PROPERTY(TitleDefaultsSettings, serieItemDefaultGroup, setSerieItemDefaultGroup, "dFVSerieItemDefaultGroup")
+FV_TEXT_PROPERTY(TitleDefaultsSettings, addItemStoreType, setAddItemStoreType, "dFVAddItemStoreType")
+FV_TEXT_PROPERTY(AccountSettings, lastUsername, setLastUsername, "dFVLastUsername")
+FV_BOOL_PROPERTY(TitleDefaultsSettings, isAddToCollectionHelpShown, setIsAddToCollectionHelpShown, "dFVAddToCollectionHelpShown")
+FV_BOOL_PROPERTY(TitleDefaultsSettings, isDetailsFieldsConfigHelpShown, setIsDetailsFieldsConfigHelpShown, "dFVDetailsFieldsConfigHelpShown")
+FV_BOOL_PROPERTY(TitleDefaultsSettings, isGroupsAlertConfirmed, setIsGroupsAlertConfirmed, "dFVGroupsAlertConfirmed")
+FV_INT_PROPERTY(ListViewSettings, friendCollectionFeedType, setFriendCollectionFeedType, "FriendCollectionFeedTypeDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, friendCollectionViewType, setFriendCollectionViewType, "FriendCollectionViewTypeDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, friendCollectionSortByType, setFriendCollectionSortByType, "FriendCollectionSortByTypeDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, friendCollectionSortDirection, setFriendCollectionSortDirection, "FriendCollectionSortDirectionDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, collectionViewType, setCollectionViewType, "CollectionViewTypeDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, releasesCollectionViewType, setReleasesCollectionViewType, "ReleasesCollectionViewTypeDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, trailersCollectionViewType, setTrailersCollectionViewType, "TrailersCollectionViewTypeDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, releasesDiscType, setReleasesDiscType, "ReleasesDiscTypeDefaultsKey")
+FV_DICT_PROPERTY(ListViewSettings, releasesCountryInfo, setReleasesCountryInfo, "ReleasesCountryInfoDefaultsKey")
+FV_DICT_PROPERTY(ListViewSettings, trailersCountryInfo, setTrailersCountryInfo, "TrailersCountryInfoDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, trailersFeedType, setTrailersFeedType, "TrailersFeedTypeDefaultsKey")
+FV_INT_PROPERTY(ListViewSettings, postersLanguageFilter, setPostersLanguageFilter, "PostersLanguageFilterDefaultsKey")
 
-QDateTime UserDefaultsManager::synchronizationGetElementsInCollectionLastCallDate() const
+QDateTime SyncSettings::synchronizationGetElementsInCollectionLastCallDate() const
 {
-    return cached(QStringLiteral("SynchronizationGetElementsInCollectionLastCallDateDefaultsKey")).toDateTime();
+    return store().cached(QStringLiteral("SynchronizationGetElementsInCollectionLastCallDateDefaultsKey")).toDateTime();
 }
 
-void UserDefaultsManager::setSynchronizationGetElementsInCollectionLastCallDate(const QDateTime &date)
+void SyncSettings::setSynchronizationGetElementsInCollectionLastCallDate(const QDateTime &date)
 {
-    setClassic(QStringLiteral("SynchronizationGetElementsInCollectionLastCallDateDefaultsKey"), dateValue(date));
+    store().setClassic(QStringLiteral("SynchronizationGetElementsInCollectionLastCallDateDefaultsKey"), dateValue(date));
 }
 
-QVariantList UserDefaultsManager::serviceMessagesIds() const { return cached(QStringLiteral("dFVServiceMessagesIds")).toList(); }
+QVariantList SyncSettings::serviceMessagesIds() const { return store().cached(QStringLiteral("dFVServiceMessagesIds")).toList(); }
 
-void UserDefaultsManager::setServiceMessagesIds(const QVariantList &ids)
+void SyncSettings::setServiceMessagesIds(const QVariantList &ids)
 {
-    setClassic(QStringLiteral("dFVServiceMessagesIds"), listValue(ids));
+    store().setClassic(QStringLiteral("dFVServiceMessagesIds"), listValue(ids));
 }

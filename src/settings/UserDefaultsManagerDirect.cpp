@@ -88,162 +88,162 @@ void UserDefaultsManager::announce(const QString &notification) const
         [notification] { platform::NotificationCenter::defaultCenter().post(notification); });
 }
 
-#define FV_DIRECT_BOOL(getter, setter, key)                                                      \
-    bool UserDefaultsManager::getter() const { return readBool(defs().value(QStringLiteral(key))); } \
-    void UserDefaultsManager::setter(bool value) { writeDirect(QStringLiteral(key), value); }
-#define FV_DIRECT_INT(getter, setter, key, absent)                                               \
-    qint64 UserDefaultsManager::getter() const { return readInt(defs().value(QStringLiteral(key)), absent); } \
-    void UserDefaultsManager::setter(qint64 value) { writeDirect(QStringLiteral(key), value); }
+#define FV_DIRECT_BOOL(cls, getter, setter, key)                                                      \
+    bool cls::getter() const { return readBool(store().defs().value(QStringLiteral(key))); } \
+    void cls::setter(bool value) { store().writeDirect(QStringLiteral(key), value); }
+#define FV_DIRECT_INT(cls, getter, setter, key, absent)                                               \
+    qint64 cls::getter() const { return readInt(store().defs().value(QStringLiteral(key)), absent); } \
+    void cls::setter(qint64 value) { store().writeDirect(QStringLiteral(key), value); }
 
-FV_DIRECT_BOOL(forceSyncWithProfilesUpdate, setForceSyncWithProfilesUpdate, "ForceSyncWithProfilesUpdate")
-FV_DIRECT_BOOL(trailersMissingHelpShown, setTrailersMissingHelpShown, "TrailersMissingHelpShownDefaultsKeyV1")
-FV_DIRECT_BOOL(isWallSectionsHeadersShown, setIsWallSectionsHeadersShown, "WallSectionsHeadersShownDefaultsKey")
-FV_DIRECT_BOOL(flatWallShowItemTitle, setFlatWallShowItemTitle, "FlatWallShowItemTitleDefaultsKey")
-FV_DIRECT_BOOL(flatWallAlwaysShowHDTitleGraphics, setFlatWallAlwaysShowHDTitleGraphics, "FlatWallAlwaysShowHDTitleGraphicsDefaultsKey")
-FV_DIRECT_BOOL(wallDisplayGraphicalBackground, setWallDisplayGraphicalBackground, "DisplayWallBackground")
-FV_DIRECT_INT(flatWallCoversPerRowCount, setFlatWallCoversPerRowCount, "FlatWallCoversPerRowCountDefaultsKey", 0)
-FV_DIRECT_INT(flatWallCoversPerRowCountDefault, setFlatWallCoversPerRowCountDefault, "FlatWallCoversPerRowCountDefaultDefaultsKey", 0)
-FV_DIRECT_INT(synchronizationCoverSize, setSynchronizationCoverSize, "SyncCoverSize", 1)
-FV_DIRECT_INT(synchronizationCoverSizeDefault, setSynchronizationCoverSizeDefault, "SynchronizationCoverSizeDefaultDefaultsKey", 1)
-FV_DIRECT_BOOL(traktConnected, setTraktConnected, "TraktConnectedDefaultsKey")
-FV_DIRECT_BOOL(traktTokenRevoked, setTraktTokenRevoked, "TraktTokenRevokedDefaultsKey")
-FV_DIRECT_BOOL(hidePersonal, setHidePersonal, "HidePersonal")
-FV_DIRECT_BOOL(anonimousUserWasLogged, setAnonimousUserWasLogged, "AnonimousUserWasLoggedDefaultsKey")
-FV_DIRECT_BOOL(isBarcodeMultiscanEnabled, setIsBarcodeMultiscanEnabled, "BarcodeMultiscanEnabledDefaultsKey")
-FV_DIRECT_BOOL(countInfoButtonShownInMainMenu, setCountInfoButtonShownInMainMenu, "CountInfoButtonShownInMainMenuDefaultsKey")
+FV_DIRECT_BOOL(SyncSettings, forceSyncWithProfilesUpdate, setForceSyncWithProfilesUpdate, "ForceSyncWithProfilesUpdate")
+FV_DIRECT_BOOL(ListViewSettings, trailersMissingHelpShown, setTrailersMissingHelpShown, "TrailersMissingHelpShownDefaultsKeyV1")
+FV_DIRECT_BOOL(WallSettings, isWallSectionsHeadersShown, setIsWallSectionsHeadersShown, "WallSectionsHeadersShownDefaultsKey")
+FV_DIRECT_BOOL(WallSettings, flatWallShowItemTitle, setFlatWallShowItemTitle, "FlatWallShowItemTitleDefaultsKey")
+FV_DIRECT_BOOL(WallSettings, flatWallAlwaysShowHDTitleGraphics, setFlatWallAlwaysShowHDTitleGraphics, "FlatWallAlwaysShowHDTitleGraphicsDefaultsKey")
+FV_DIRECT_BOOL(WallSettings, wallDisplayGraphicalBackground, setWallDisplayGraphicalBackground, "DisplayWallBackground")
+FV_DIRECT_INT(WallSettings, flatWallCoversPerRowCount, setFlatWallCoversPerRowCount, "FlatWallCoversPerRowCountDefaultsKey", 0)
+FV_DIRECT_INT(WallSettings, flatWallCoversPerRowCountDefault, setFlatWallCoversPerRowCountDefault, "FlatWallCoversPerRowCountDefaultDefaultsKey", 0)
+FV_DIRECT_INT(SyncSettings, synchronizationCoverSize, setSynchronizationCoverSize, "SyncCoverSize", 1)
+FV_DIRECT_INT(SyncSettings, synchronizationCoverSizeDefault, setSynchronizationCoverSizeDefault, "SynchronizationCoverSizeDefaultDefaultsKey", 1)
+FV_DIRECT_BOOL(AccountSettings, traktConnected, setTraktConnected, "TraktConnectedDefaultsKey")
+FV_DIRECT_BOOL(AccountSettings, traktTokenRevoked, setTraktTokenRevoked, "TraktTokenRevokedDefaultsKey")
+FV_DIRECT_BOOL(UserDefaultsManager, hidePersonal, setHidePersonal, "HidePersonal")
+FV_DIRECT_BOOL(AccountSettings, anonimousUserWasLogged, setAnonimousUserWasLogged, "AnonimousUserWasLoggedDefaultsKey")
+FV_DIRECT_BOOL(ScannerSettings, isBarcodeMultiscanEnabled, setIsBarcodeMultiscanEnabled, "BarcodeMultiscanEnabledDefaultsKey")
+FV_DIRECT_BOOL(UserDefaultsManager, countInfoButtonShownInMainMenu, setCountInfoButtonShownInMainMenu, "CountInfoButtonShownInMainMenuDefaultsKey")
 
-bool UserDefaultsManager::useSystemApplicationTheme() const
+bool ThemeSettings::useSystemApplicationTheme() const
 {
-    return readBool(defs().value(UserDefaultsKey::useSystemApplicationTheme));
+    return readBool(store().defs().value(UserDefaultsKey::useSystemApplicationTheme));
 }
 
-void UserDefaultsManager::setUseSystemApplicationTheme(bool use)
+void ThemeSettings::setUseSystemApplicationTheme(bool use)
 {
-    writeDirect(UserDefaultsKey::useSystemApplicationTheme, use);
-    announce(NotificationName::useSystemApplicationThemeDidChange);
+    store().writeDirect(UserDefaultsKey::useSystemApplicationTheme, use);
+    store().announce(NotificationName::useSystemApplicationThemeDidChange);
 }
 
-QString UserDefaultsManager::synchronizedTimestamp() const { return readText(defs().value(kSynchronizedTimestamp)); }
+QString SyncSettings::synchronizedTimestamp() const { return readText(store().defs().value(kSynchronizedTimestamp)); }
 
-void UserDefaultsManager::setSynchronizedTimestamp(const QString &timestamp)
+void SyncSettings::setSynchronizedTimestamp(const QString &timestamp)
 {
-    writeDirect(kSynchronizedTimestamp, timestamp.isNull() ? QVariant() : QVariant(timestamp));
+    store().writeDirect(kSynchronizedTimestamp, timestamp.isNull() ? QVariant() : QVariant(timestamp));
 }
 
-float UserDefaultsManager::flatWallCoverMargin() const
+float WallSettings::flatWallCoverMargin() const
 {
-    const QVariant stored = defs().value(QStringLiteral("FlatWallCoverMarginDefaultsKey"));
+    const QVariant stored = store().defs().value(QStringLiteral("FlatWallCoverMarginDefaultsKey"));
     if (stored.typeId() == QMetaType::Double || isStoredInteger(stored))
         return float(stored.toDouble());
     return 0.0f;
 }
 
-void UserDefaultsManager::setFlatWallCoverMargin(double margin)
+void WallSettings::setFlatWallCoverMargin(double margin)
 {
-    writeDirect(QStringLiteral("FlatWallCoverMarginDefaultsKey"), margin);
+    store().writeDirect(QStringLiteral("FlatWallCoverMarginDefaultsKey"), margin);
 }
 
-QString UserDefaultsManager::selectedFilterUUID() const { return readText(defs().value(kSelectedFilterUUID)); }
+QString ListViewSettings::selectedFilterUUID() const { return readText(store().defs().value(kSelectedFilterUUID)); }
 
-void UserDefaultsManager::setSelectedFilterUUID(const QString &uuid)
+void ListViewSettings::setSelectedFilterUUID(const QString &uuid)
 {
-    writeDirect(kSelectedFilterUUID, uuid.isNull() ? QVariant() : QVariant(uuid));
-    announce(selectedFilterDidChangeNotification);
+    store().writeDirect(kSelectedFilterUUID, uuid.isNull() ? QVariant() : QVariant(uuid));
+    store().announce(selectedFilterDidChangeNotification);
 }
 
-bool UserDefaultsManager::sortPersonsByLastName() const
+bool PersonsSettings::sortPersonsByLastName() const
 {
-    return readBool(defs().value(QStringLiteral("PersonsSortByLastNameDefaultsKey")));
+    return readBool(store().defs().value(QStringLiteral("PersonsSortByLastNameDefaultsKey")));
 }
 
-void UserDefaultsManager::setSortPersonsByLastName(bool byLastName)
+void PersonsSettings::setSortPersonsByLastName(bool byLastName)
 {
-    writeDirect(QStringLiteral("PersonsSortByLastNameDefaultsKey"), byLastName);
-    announce(personsSortSettingsDidChangeNotification);
+    store().writeDirect(QStringLiteral("PersonsSortByLastNameDefaultsKey"), byLastName);
+    store().announce(personsSortSettingsDidChangeNotification);
 }
 
-bool UserDefaultsManager::displayPersonsFirstLastName() const
+bool PersonsSettings::displayPersonsFirstLastName() const
 {
-    return readBool(defs().value(QStringLiteral("PersonsDisplayFirstLastNameDefaultsKey")));
+    return readBool(store().defs().value(QStringLiteral("PersonsDisplayFirstLastNameDefaultsKey")));
 }
 
-void UserDefaultsManager::setDisplayPersonsFirstLastName(bool firstLast)
+void PersonsSettings::setDisplayPersonsFirstLastName(bool firstLast)
 {
-    writeDirect(QStringLiteral("PersonsDisplayFirstLastNameDefaultsKey"), firstLast);
-    announce(personsDisplaySettingsDidChangeNotification);
+    store().writeDirect(QStringLiteral("PersonsDisplayFirstLastNameDefaultsKey"), firstLast);
+    store().announce(personsDisplaySettingsDidChangeNotification);
 }
 
-bool UserDefaultsManager::showCompletenessInList() const
+bool ListViewSettings::showCompletenessInList() const
 {
-    return readBool(defs().value(QStringLiteral("ShowCompletenessInListDefaultsKey")));
+    return readBool(store().defs().value(QStringLiteral("ShowCompletenessInListDefaultsKey")));
 }
 
-void UserDefaultsManager::setShowCompletenessInList(bool show)
+void ListViewSettings::setShowCompletenessInList(bool show)
 {
-    writeDirect(QStringLiteral("ShowCompletenessInListDefaultsKey"), show);
-    announce(NotificationName::showCompletenessInListDidChange);
+    store().writeDirect(QStringLiteral("ShowCompletenessInListDefaultsKey"), show);
+    store().announce(NotificationName::showCompletenessInListDidChange);
 }
 
-QString UserDefaultsManager::anonimousUsername() const { return keychainValue(kAnonimousUsername); }
-void UserDefaultsManager::setAnonimousUsername(const QString &username) { setKeychainValue(kAnonimousUsername, username); }
-QString UserDefaultsManager::anonimousPassword() const { return keychainValue(kAnonimousPassword); }
-void UserDefaultsManager::setAnonimousPassword(const QString &password) { setKeychainValue(kAnonimousPassword, password); }
+QString AccountSettings::anonimousUsername() const { return store().keychainValue(kAnonimousUsername); }
+void AccountSettings::setAnonimousUsername(const QString &username) { store().setKeychainValue(kAnonimousUsername, username); }
+QString AccountSettings::anonimousPassword() const { return store().keychainValue(kAnonimousPassword); }
+void AccountSettings::setAnonimousPassword(const QString &password) { store().setKeychainValue(kAnonimousPassword, password); }
 
-bool UserDefaultsManager::isUserDefaultsKeyBelongsToWallSettingsFor(const QString &key) const
+bool WallSettings::isUserDefaultsKeyBelongsToWallSettingsFor(const QString &key) const
 {
     return wallKeys.contains(key, Qt::CaseSensitive);
 }
 
 // --- Preference bookkeeping ----------------------------------------------------------------
 
-QVariantMap UserDefaultsManager::preferencesChangedTimestampsInfo() const
+QVariantMap SyncSettings::preferencesChangedTimestampsInfo() const
 {
-    return readDictionary(defs().value(kPreferencesChangedTimestampsInfo), QMetaType::QString);
+    return readDictionary(store().defs().value(kPreferencesChangedTimestampsInfo), QMetaType::QString);
 }
 
-void UserDefaultsManager::setPreferencesChangedTimestampsInfo(const QVariantMap &info)
+void SyncSettings::setPreferencesChangedTimestampsInfo(const QVariantMap &info)
 {
-    writeDirect(kPreferencesChangedTimestampsInfo, info);
+    store().writeDirect(kPreferencesChangedTimestampsInfo, info);
 }
 
-void UserDefaultsManager::savePreferencesChangedTimestampWithType(const QString &type, const QString &timestamp)
+void SyncSettings::savePreferencesChangedTimestampWithType(const QString &type, const QString &timestamp)
 {
-    QVariantMap info = preferencesChangedTimestampsInfo();
+    QVariantMap info = store().preferencesChangedTimestampsInfo();
     if (timestamp.isNull())
         info.remove(type);
     else
         info.insert(type, timestamp);
-    setPreferencesChangedTimestampsInfo(info);
+    store().setPreferencesChangedTimestampsInfo(info);
 }
 
-QVariantMap UserDefaultsManager::unuploadedPreferencesFlagsInfo() const
+QVariantMap SyncSettings::unuploadedPreferencesFlagsInfo() const
 {
-    return readDictionary(defs().value(kUnuploadedPreferencesFlagsInfo), QMetaType::Bool);
+    return readDictionary(store().defs().value(kUnuploadedPreferencesFlagsInfo), QMetaType::Bool);
 }
 
-void UserDefaultsManager::setUnuploadedPreferencesFlagsInfo(const QVariantMap &info)
+void SyncSettings::setUnuploadedPreferencesFlagsInfo(const QVariantMap &info)
 {
-    writeDirect(kUnuploadedPreferencesFlagsInfo, info);
+    store().writeDirect(kUnuploadedPreferencesFlagsInfo, info);
 }
 
-void UserDefaultsManager::saveUnuploadedPreferencesFlagWithType(const QString &type, bool flag)
+void SyncSettings::saveUnuploadedPreferencesFlagWithType(const QString &type, bool flag)
 {
-    QVariantMap info = unuploadedPreferencesFlagsInfo();
+    QVariantMap info = store().unuploadedPreferencesFlagsInfo();
     info.insert(type, flag);
-    setUnuploadedPreferencesFlagsInfo(info);
+    store().setUnuploadedPreferencesFlagsInfo(info);
 }
 
 // --- Group configurations -------------------------------------------------------------------
 
-GroupConfigurationList UserDefaultsManager::groupsConfigurations() const
+GroupConfigurationList ListViewSettings::groupsConfigurations() const
 {
     {
-        std::lock_guard lock(m_mutex);
-        if (m_groupsConfigurationsCached)
-            return *m_groupsConfigurationsCached;
+        std::lock_guard lock(store().m_mutex);
+        if (store().m_groupsConfigurationsCached)
+            return *store().m_groupsConfigurationsCached;
     }
     GroupConfigurationList list;
-    const QVariant stored = defs().value(kGroupsConfigurations);
+    const QVariant stored = store().defs().value(kGroupsConfigurations);
     if (stored.typeId() == QMetaType::QByteArray) {
         const auto decoded = platform::PropertyList::fromData(stored.toByteArray());
         if (decoded.ok() && decoded.value().typeId() == QMetaType::QVariantList) {
@@ -259,17 +259,17 @@ GroupConfigurationList UserDefaultsManager::groupsConfigurations() const
             }
         }
     }
-    std::lock_guard lock(m_mutex);
-    if (!m_groupsConfigurationsCached)
-        m_groupsConfigurationsCached = list;
-    return *m_groupsConfigurationsCached;
+    std::lock_guard lock(store().m_mutex);
+    if (!store().m_groupsConfigurationsCached)
+        store().m_groupsConfigurationsCached = list;
+    return *store().m_groupsConfigurationsCached;
 }
 
-void UserDefaultsManager::setGroupsConfigurations(const GroupConfigurationList &configurations)
+void ListViewSettings::setGroupsConfigurations(const GroupConfigurationList &configurations)
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_groupsConfigurationsCached = configurations;
+        std::lock_guard lock(store().m_mutex);
+        store().m_groupsConfigurationsCached = configurations;
     }
     QVariantList encoded;
     for (const auto &configuration : configurations) {
@@ -279,18 +279,18 @@ void UserDefaultsManager::setGroupsConfigurations(const GroupConfigurationList &
     const auto data = platform::PropertyList::toData(encoded);
     if (!data.ok())
         platform::logf("Can't encode the groups configurations: %@", data.error().toString());
-    writeDirect(kGroupsConfigurations, data.ok() ? QVariant(data.value()) : QVariant());
+    store().writeDirect(kGroupsConfigurations, data.ok() ? QVariant(data.value()) : QVariant());
     platform::NotificationCenter::defaultCenter().post(NotificationName::groupsConfigurationsDidChange);
 }
 
 // --- Saved filters ---------------------------------------------------------------------------
 
-QVariantMap UserDefaultsManager::selectedFilter() const
+QVariantMap ListViewSettings::selectedFilter() const
 {
-    const QString uuid = selectedFilterUUID();
+    const QString uuid = store().selectedFilterUUID();
     if (uuid.isNull())
         return {};
-    const QVariant stored = defs().value(kAllFilters);
+    const QVariant stored = store().defs().value(kAllFilters);
     if (stored.typeId() != QMetaType::QVariantList)
         return {};
     const QVariantList filters = stored.toList();
@@ -306,42 +306,42 @@ QVariantMap UserDefaultsManager::selectedFilter() const
     return {};
 }
 
-void UserDefaultsManager::resetFiltersInfo()
+void ListViewSettings::resetFiltersInfo()
 {
-    defs().removeValue(kAllFilters);
-    saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::filtersType, true);
+    store().defs().removeValue(kAllFilters);
+    store().saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::filtersType, true);
 }
 
 // --- Personal-data editor defaults ------------------------------------------------------------
 
-qint64 UserDefaultsManager::purchaseDateOption() const
+qint64 TitleDefaultsSettings::purchaseDateOption() const
 {
-    return readOption(defs().value(QStringLiteral("PurchaseDateOptionDefaultsKey")), 0);
+    return readOption(store().defs().value(QStringLiteral("PurchaseDateOptionDefaultsKey")), 0);
 }
 
-qint64 UserDefaultsManager::valuePerDateOption() const
+qint64 TitleDefaultsSettings::valuePerDateOption() const
 {
-    return readOption(defs().value(QStringLiteral("ValuePerDateOptionDefaultsKey")), 0);
+    return readOption(store().defs().value(QStringLiteral("ValuePerDateOptionDefaultsKey")), 0);
 }
 
-qint64 UserDefaultsManager::collectionNumberOption() const
+qint64 TitleDefaultsSettings::collectionNumberOption() const
 {
-    return readOption(defs().value(QStringLiteral("CollectionNumberOptionDefaultsKey")), 2);
+    return readOption(store().defs().value(QStringLiteral("CollectionNumberOptionDefaultsKey")), 2);
 }
 
-QString UserDefaultsManager::defaultCurrency() const
+QString TitleDefaultsSettings::defaultCurrency() const
 {
-    return readText(defs().value(QStringLiteral("DefaultCurrencyDefaultsKey")));
+    return readText(store().defs().value(QStringLiteral("DefaultCurrencyDefaultsKey")));
 }
 
-void UserDefaultsManager::setDefaultCurrency(const QString &currency)
+void TitleDefaultsSettings::setDefaultCurrency(const QString &currency)
 {
-    writeDirect(QStringLiteral("DefaultCurrencyDefaultsKey"), currency.isNull() ? QVariant() : QVariant(currency));
+    store().writeDirect(QStringLiteral("DefaultCurrencyDefaultsKey"), currency.isNull() ? QVariant() : QVariant(currency));
 }
 
-std::optional<QList<int>> UserDefaultsManager::personalDataFieldTypes(const QString &key) const
+std::optional<QList<int>> TitleDefaultsSettings::personalDataFieldTypes(const QString &key) const
 {
-    const QVariant stored = defs().value(key);
+    const QVariant stored = store().defs().value(key);
     if (stored.typeId() != QMetaType::QVariantList)
         return std::nullopt;
     QList<int> types;
@@ -355,14 +355,14 @@ std::optional<QList<int>> UserDefaultsManager::personalDataFieldTypes(const QStr
     return types;
 }
 
-void UserDefaultsManager::savePersonalDataFieldTypes(const std::optional<QList<int>> &types, const QString &key)
+void TitleDefaultsSettings::savePersonalDataFieldTypes(const std::optional<QList<int>> &types, const QString &key)
 {
     if (!types) {
-        defs().removeValue(key);
+        store().defs().removeValue(key);
         return;
     }
     QVariantList raw;
     for (int type : *types)
         raw << qint64(type);
-    writeDirect(key, raw);
+    store().writeDirect(key, raw);
 }

@@ -102,10 +102,10 @@ void UserDefaultsManager::fillDefaultsWithStandartValuesIfNeeded()
     sharedManager().reloadCache();
 }
 
-void UserDefaultsManager::fillDefaultsWithWallSettingsStandartValuesIfNeeded()
+void WallSettings::fillDefaultsWithWallSettingsStandartValuesIfNeeded()
 {
     platform::SettingsStore &defs = platform::SettingsStore::standard();
-    UserDefaultsManager &manager = sharedManager();
+    UserDefaultsManager &manager = UserDefaultsManager::sharedManager();
     const QVariantMap standard = readDictionaryResource(QStringLiteral("StandardDefaults"));
     for (auto it = standard.cbegin(); it != standard.cend(); ++it) {
         if (manager.isUserDefaultsKeyBelongsToWallSettingsFor(it.key()))

@@ -25,6 +25,8 @@
 #include "homeserver/DownloadsManager.h"
 #include "service/ServiceConfiguration.h"
 #include "service/User.h"
+#include "settings/RemoteControlSettings.h"
+#include "settings/SyncSettings.h"
 #include "ui/services/LockForEditing.h"
 #include "settings/DateCustoms.h"
 #include "settings/NotificationName.h"
@@ -146,7 +148,7 @@ void FVMainMenuViewController::viewDidLoad()
     observe(FVNetworkManager::activityChangedNotification, &FVMainMenuViewController::updateUI);
     observe(CollectionList::loadingDidStopNotification, &FVMainMenuViewController::countsOrRowsDidChange);
     observe(countSettingsDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
-    observe(UserDefaultsManager::remoteEnabledDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
+    observe(RemoteControlSettings::remoteEnabledDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
     observe(DownloadsManager::connectionDidChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
     observe(TabBarItemBadge::didChangeNotification, &FVMainMenuViewController::countsOrRowsDidChange);
     m_observers.append(platform::NotificationCenter::defaultCenter().addObserver(
@@ -159,7 +161,7 @@ void FVMainMenuViewController::viewDidLoad()
     if (auto *application = platform::Application::shared())
         connect(application, &platform::Application::willEnterForeground, this, &FVMainMenuViewController::updateUI);
     m_lastSynchronizedDateDidChangeToken = platform::NotificationCenter::defaultCenter().addObserver(
-        UserDefaultsManager::lastSynchronizedDateDidChangeNotification, nullptr,
+        SyncSettings::lastSynchronizedDateDidChangeNotification, nullptr,
         [self](const platform::Notification &) {
             if (self)
                 self->updateUI();
@@ -269,7 +271,7 @@ void FVMainMenuViewController::updateTableContent()
                       row(tr("Trailers"), Trailers, "MainMenuTrailersIcon", -1),
                       row(tr("Friends"), Friends, "MainMenuPersonsIcon", -1),
                       row(QStringLiteral("Statistics"), Statistics, "MainMenuStatisticsIcon", -1)};
-    if (UserDefaultsManager::sharedManager().isRemoteEnabled())
+    if (RemoteControlSettings::shared().isRemoteEnabled())
         rows.append(row(tr("Remote"), Remote, "MainMenuRemoteIcon", -1));
     if (DownloadsManager::sharedManager().enabled()) {
         // The server screens' badge (their download count) in the row's count pill.
@@ -431,7 +433,7 @@ void FVMainMenuViewController::updateUI()
         m_synchronizedLabel->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         view()->setNeedsLayout();
     }
-    const QDateTime last = UserDefaultsManager::sharedManager().lastSynchronizedDate();
+    const QDateTime last = SyncSettings::shared().lastSynchronizedDate();
     m_synchronizedLabel->setText(last.isValid() ? platform::localized(QStringLiteral("Synchronized")) + QLatin1Char('\n')
                                                       + DateCustoms::mediumDateAndTime(last)
                                                 : platform::localized(QStringLiteral("Not Synchronized")));

@@ -4,6 +4,8 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/View.h"
+#include "settings/ThemeSettings.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "shell/FVWelcomeViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -261,7 +263,7 @@ void FVWelcomePage2ViewController::countryButtonDidPress()
 {
     QPointer<FVWelcomePage2ViewController> self(this);
     presentChooser(this, VOVovazuduZeridav::sharedManager().lookups().getAllCountries(), QStringLiteral("icon_name"),
-                   UserDefaultsManager::sharedManager().settingsCountry(), localizedText("Country"), [self](const QVariantMap &country) {
+                   TitleDefaultsSettings::shared().settingsCountry(), localizedText("Country"), [self](const QVariantMap &country) {
                        storeCountry(country);
                        if (self)
                            self->reloadData();
@@ -272,9 +274,9 @@ void FVWelcomePage2ViewController::languageButtonDidPress()
 {
     QPointer<FVWelcomePage2ViewController> self(this);
     presentChooser(this, VOVovazuduZeridav::sharedManager().resourceLookups().getAllLanguagesWithCodes(), QString(),
-                   UserDefaultsManager::sharedManager().settingsLanguage(), localizedText("Language"),
+                   TitleDefaultsSettings::shared().settingsLanguage(), localizedText("Language"),
                    [self](const QVariantMap &language) {
-                       UserDefaultsManager::sharedManager().setSettingsLanguage(language);
+                       TitleDefaultsSettings::shared().setSettingsLanguage(language);
                        if (self)
                            self->reloadData();
                    });
@@ -317,7 +319,7 @@ void FVWelcomePage4ViewController::viewDidLoad()
     FVWelcomePageViewController::viewDidLoad();
     // The desktop always has a palette to follow, so the row is always there.
     m_useSystemThemeContainer->setHidden(false);
-    const bool useSystem = UserDefaultsManager::sharedManager().useSystemApplicationTheme();
+    const bool useSystem = ThemeSettings::shared().useSystemApplicationTheme();
     m_useSystemThemeSwitch->setOn(useSystem);
     m_themeSelectionSC->setEnabled(!useSystem);
     m_useSystemThemeLabel->setText(localizedText("Use System Theme"));
@@ -346,7 +348,7 @@ void FVWelcomePage4ViewController::applicationThemeDidChange()
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     const QString theme = applicationTheme();
     m_themeSelectionSC->setSelectedSegmentIndex(
-        UserDefaultsManager::sharedManager().applicationTheme() == FVThemeManager::blackTheme ? 0 : 1);
+        ThemeSettings::shared().applicationTheme() == FVThemeManager::blackTheme ? 0 : 1);
     m_useSystemThemeSwitch->setOnTintColor(themes.colorForKey(ThemeKey::SwitchOnTintColor, theme));
     m_useSystemThemeLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor, theme));
     m_themeSelectionSC->setTitleColor(themes.colorForKey(ThemeKey::MainTintColor, theme),
@@ -359,13 +361,13 @@ void FVWelcomePage4ViewController::applicationThemeDidChange()
 void FVWelcomePage4ViewController::useSystemThemeSwitchValueDidChange()
 {
     const bool on = m_useSystemThemeSwitch->isOn();
-    UserDefaultsManager::sharedManager().setUseSystemApplicationTheme(on);
+    ThemeSettings::shared().setUseSystemApplicationTheme(on);
     m_themeSelectionSC->setEnabled(!on);
 }
 
 void FVWelcomePage4ViewController::themeSelectionSCValueDidChange()
 {
-    UserDefaultsManager::sharedManager().setApplicationTheme(
+    ThemeSettings::shared().setApplicationTheme(
         m_themeSelectionSC->selectedSegmentIndex() == 1 ? FVThemeManager::whiteTheme : FVThemeManager::blackTheme);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
 #include "service/APIRequest.h"
+#include "settings/AccountSettings.h"
+#include "settings/SyncSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
@@ -145,7 +147,7 @@ void CollectionJobs::reloadCollectionCovers()
         return;
     platform::DispatchQueue::global().async([self = m_manager.shared_from_this()] {
         self->runControl().startSync();
-        const qint64 coverSize = UserDefaultsManager::sharedManager().synchronizationCoverSize();
+        const qint64 coverSize = SyncSettings::shared().synchronizationCoverSize();
         runReloadJob(*self, &VOVovazuduZeridav::resetCoversTimestampsForCollectionItems,
                      [&](const CollectionItemPtr &item, QList<std::shared_ptr<FVNetworkOperation>> &operations) {
                          if (item->value(QStringLiteral("covers_locked")).toBool() || holdsCoversOfSize(item, coverSize))
@@ -161,7 +163,7 @@ void CollectionJobs::reloadCollectionCovers()
 void CollectionJobs::updateDeviceTokenWithUsername(const QString &username, const QString &password,
                                                    DeviceTokenCompletion completion)
 {
-    const QString token = UserDefaultsManager::sharedManager().deviceToken();
+    const QString token = AccountSettings::shared().deviceToken();
     if (token.isEmpty()) {
         if (completion)
             completion(QVariant(), std::nullopt);

@@ -9,7 +9,7 @@
 #include "service/PosterModel.h"
 #include "service/RecordService.h"
 #include "settings/ConfConstants.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/SyncSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/ContributionOperationRun.h"
 #include "sync/FVNetworkOperation.h"
@@ -249,7 +249,7 @@ std::function<void(ItemOperationRun &)> choosePosterBody(FVNetworkManager &manag
         run.step([&] {
             const QVariantMap options{
                 {RecordService::loadPersonalKey, true},
-                {RecordService::loadFrontCoverKey, UserDefaultsManager::sharedManager().synchronizationCoverSize()}};
+                {RecordService::loadFrontCoverKey, SyncSettings::shared().synchronizationCoverSize()}};
             return item->loadDataFromServer(options, LoadDataSource::UserSelectedImage);
         });
         run.step([&] { return item->saveToDatabase(); });

@@ -3,8 +3,8 @@
 #include "model/SerieItem.h"
 #include "service/APIRequest.h"
 #include "service/RecordService.h"
+#include "settings/SyncSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SyncStateCheck.h"
 
@@ -90,7 +90,7 @@ platform::Status sendNewEpisode(SerieItem &serie, qint64 seasonNumber, qint64 ep
     // Stored last: a failed reload must not leave the device counted as synchronised.
     const QVariant stamp = reply.value().toMap().value(RecordService::synchronizedDateKey);
     if (stamp.typeId() == QMetaType::QString)
-        UserDefaultsManager::sharedManager().setSynchronizedTimestamp(stamp.toString());
+        SyncSettings::shared().setSynchronizedTimestamp(stamp.toString());
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/Paths.h"
 #include "service/ReplyValidator.h"
 #include "service/RecordService.h"
+#include "settings/SyncSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
@@ -32,7 +33,7 @@ QVariantMap loadOptions(bool data, bool personal, bool episodes, qint64 coverSiz
 
 qint64 synchronizationCoverSize()
 {
-    return UserDefaultsManager::sharedManager().synchronizationCoverSize();
+    return SyncSettings::shared().synchronizationCoverSize();
 }
 
 // The box-set bookkeeping that follows every change of a stored item.
@@ -161,7 +162,7 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::updateInDatabaseOperatio
                 PendingPersonalUploads::clear(*item);
                 // As for the run's other uploads, the run ends at the stamp the service gave it.
                 if (!m_manager.runValues().syncTimestamp().isNull())
-                    m_manager.runValues().setSyncTimestamp(UserDefaultsManager::sharedManager().synchronizedTimestamp());
+                    m_manager.runValues().setSyncTimestamp(SyncSettings::shared().synchronizedTimestamp());
                 return platform::Status();
             });
         }

@@ -9,6 +9,7 @@
 #include "platform/foundation/SettingsStore.h"
 #include "service/APIRequest.h"
 #include "service/MainXMLParser.h"
+#include "settings/SyncSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "sync/CollectionComparison.h"
 #include "sync/DatabaseOperations.h"
@@ -36,7 +37,7 @@ bool listFetchDue(bool profiles, bool force, bool full)
 {
     if (!profiles)
         return force || full;
-    const QDateTime last = UserDefaultsManager::sharedManager().synchronizationGetElementsInCollectionLastCallDate();
+    const QDateTime last = SyncSettings::shared().synchronizationGetElementsInCollectionLastCallDate();
     if (!last.isValid())
         return true;
     const qint64 wholeHours = last.secsTo(QDateTime::currentDateTimeUtc()) / 3600;

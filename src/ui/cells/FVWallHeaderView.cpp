@@ -1,7 +1,7 @@
 #include "ui/cells/FVWallHeaderView.h"
 
 #include "platform/views/Label.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
@@ -29,10 +29,10 @@ void FVWallHeaderView::layoutSubviews()
 
 FVWallFlatWhiteHeaderView::FVWallFlatWhiteHeaderView(QWidget *parent) : FVWallHeaderView(parent)
 {
-    buildWithTheme(UserDefaultsManager::whiteTheme);
+    buildWithTheme(ThemeSettings::whiteTheme);
 }
 
 FVWallFlatBlackHeaderView::FVWallFlatBlackHeaderView(QWidget *parent) : FVWallHeaderView(parent)
 {
-    buildWithTheme(UserDefaultsManager::blackTheme);
+    buildWithTheme(ThemeSettings::blackTheme);
 }

@@ -5,7 +5,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/RoundedShape.h"
 #include "settings/ImageResize.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
@@ -173,7 +173,7 @@ void WallCollectionViewCell::updatePlaceholderWithCoverSize(const QSizeF &coverS
 void WallCollectionViewCell::updateBoxSetImageWithCoverSize(const QSizeF &coverSize)
 {
     if (m_boxSetImage.isNull()) {
-        const bool black = UserDefaultsManager::sharedManager().applicationTheme() == UserDefaultsManager::blackTheme;
+        const bool black = ThemeSettings::shared().applicationTheme() == ThemeSettings::blackTheme;
         const platform::Image source =
             platform::Image::named(black ? QStringLiteral("BoxSetBackgroundImageBlack") : QStringLiteral("BoxSetBackgroundImage"));
         const double scale = platform::Device::scale();

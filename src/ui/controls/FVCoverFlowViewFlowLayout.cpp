@@ -1,7 +1,7 @@
 #include "ui/controls/FVCoverFlowViewFlowLayout.h"
 
 #include "platform/views/DeviceOrientation.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/WallSettings.h"
 
 #include <cmath>
 
@@ -23,7 +23,7 @@ void FVCoverFlowViewFlowLayout::prepare()
 {
     // Set before the base lays out, so this pass already uses the current row count.
     // Each setter invalidates the layout; only a real change may.
-    const QSizeF size = itemSizeForRowsCount(UserDefaultsManager::sharedManager().coverFlowVerticalRowsCount());
+    const QSizeF size = itemSizeForRowsCount(WallSettings::shared().coverFlowVerticalRowsCount());
     if (itemSize() != size)
         setItemSize(size);
     if (minimumLineSpacing() != 1.0)

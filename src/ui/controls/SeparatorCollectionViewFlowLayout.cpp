@@ -1,8 +1,8 @@
 #include "ui/controls/SeparatorCollectionViewFlowLayout.h"
 
 #include "platform/views/CollectionView.h"
+#include "settings/ThemeSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -110,7 +110,7 @@ QList<platform::LayoutAttributes> SeparatorCollectionViewFlowLayout::layoutAttri
     QList<platform::LayoutAttributes> elements = platform::CollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
     if (elements.isEmpty())
         return elements;
-    QString theme = UserDefaultsManager::sharedManager().applicationTheme();
+    QString theme = ThemeSettings::shared().applicationTheme();
     if (theme.isEmpty())
         theme = FVThemeManager::blackTheme;
     const qsizetype count = elements.size();

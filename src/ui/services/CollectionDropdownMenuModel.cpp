@@ -4,6 +4,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "settings/CollectionViewType.h"
+#include "settings/ListViewSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
@@ -118,7 +119,7 @@ bool filtersActive()
 QString filtersTitle()
 {
     if (filtersActive()) {
-        const QVariantMap selected = UserDefaultsManager::sharedManager().selectedFilter();
+        const QVariantMap selected = ListViewSettings::shared().selectedFilter();
         if (selected.isEmpty())
             return platform::localized(QStringLiteral("Filters Active"));
         const QString name = selected.value(QStringLiteral("filterName")).toString();

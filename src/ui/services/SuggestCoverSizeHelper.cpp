@@ -1,5 +1,6 @@
 #include "ui/services/SuggestCoverSizeHelper.h"
 
+#include "settings/SyncSettings.h"
 #include "ui/controls/FVCoverFlowViewFlowLayout.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
 #include "database/VOVovazuduZeridav.h"
@@ -31,7 +32,7 @@ void SuggestCoverSizeHelper::testCoverSizeWithCoverSize(const QSizeF &coverSize,
                                                         Completion completion)
 {
     const qint64 best = getBestMatchItemCoverSizeWithCoverSize(coverSize);
-    if (UserDefaultsManager::sharedManager().synchronizationCoverSize() < best) {
+    if (SyncSettings::shared().synchronizationCoverSize() < best) {
         suggestUserDownloadCovers(best, presentingController, std::move(completion));
         return;
     }
@@ -48,7 +49,7 @@ void SuggestCoverSizeHelper::suggestUserDownloadCovers(qint64 coverSize, platfor
         {ResourceLookups::nameForCoverSize(coverSize, false)});
     AlertAction download{platform::localized(QStringLiteral("Download")), AlertAction::Style::Default,
                          [coverSize, completion](const AlertAction &) {
-                             UserDefaultsManager::sharedManager().setSynchronizationCoverSize(coverSize);
+                             SyncSettings::shared().setSynchronizationCoverSize(coverSize);
                              FVNetworkManager::sharedManager().collectionJobs().reloadCollectionCovers();
                              if (completion)
                                  completion(false);

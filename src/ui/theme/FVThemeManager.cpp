@@ -6,6 +6,7 @@
 #include "settings/FontRepresentation.h"
 #include "settings/NotificationName.h"
 #include "settings/Presenter.h"
+#include "settings/ThemeSettings.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/services/ImageUtilities.h"
 #include "ui/theme/ThemeKeys.h"
@@ -87,7 +88,7 @@ FVThemeManager::FVThemeManager(const QVariantMap &themesInfo) : m_themesInfo(the
 void FVThemeManager::observe()
 {
     auto &center = platform::NotificationCenter::defaultCenter();
-    m_tokens << center.addObserver(UserDefaultsManager::applicationThemeDidChangeNotification, nullptr,
+    m_tokens << center.addObserver(ThemeSettings::applicationThemeDidChangeNotification, nullptr,
                                    [this](const platform::Notification &) { applicationThemeDidChange(); });
     m_tokens << center.addObserver(NotificationName::useSystemApplicationThemeDidChange, nullptr,
                                    [this](const platform::Notification &) { useSystemApplicationThemeDidChange(); });
@@ -97,7 +98,7 @@ void FVThemeManager::observe()
 
 QString FVThemeManager::currentTheme()
 {
-    return UserDefaultsManager::sharedManager().applicationTheme();
+    return ThemeSettings::shared().applicationTheme();
 }
 
 QVariantMap FVThemeManager::section(const QString &theme, const QString &sectionKey) const

@@ -1,10 +1,10 @@
 #include "ui/theme/ThemeObserver.h"
 
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 
 void ThemeObserver::start(std::function<void()> handler)
 {
     m_token = platform::NotificationCenter::defaultCenter().addObserver(
-        UserDefaultsManager::applicationThemeDidChangeNotification, nullptr,
+        ThemeSettings::applicationThemeDidChangeNotification, nullptr,
         [handler = std::move(handler)](const platform::Notification &) { handler(); });
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class CollectionItem;
+using CollectionItemList = QList<std::shared_ptr<CollectionItem>>;
+class UserDefaultsManager;
+
+// The barcode scanner: sound, torch, the multiscan mode with its kept results, and the
+// scanner's country.
+//
+// A part of the one settings store (UserDefaultsManager, which is made of its parts): shared()
+// is the shared store's, and callers that need nothing else of the settings include only this.
+class ScannerSettings {
+public:
+    static ScannerSettings &shared();
+
+    ScannerSettings(const ScannerSettings &) = delete;
+    ScannerSettings &operator=(const ScannerSettings &) = delete;
+
+    bool isBarcodeScannerMuteEnabled() const;
+    void setIsBarcodeScannerMuteEnabled(bool enabled);
+    bool isBarcodeScannerFlashEnabled() const;
+    void setIsBarcodeScannerFlashEnabled(bool enabled);
+    bool isBarcodeScannerMultiscanAlertShown() const;
+    void setIsBarcodeScannerMultiscanAlertShown(bool shown);
+    QVariantMap scannerCountry() const;
+    void setScannerCountry(const QVariantMap &country);
+    CollectionItemList cachedMultiscanResults() const;
+    void setCachedMultiscanResults(const CollectionItemList &items);
+    // How records become archives and back; the record model installs it, so the store keeps
+    // scanned records without knowing their kinds. Until then none are kept.
+    struct RecordArchiving {
+        std::function<QVariantMap(const CollectionItem &)> encode;
+        std::function<std::shared_ptr<CollectionItem>(const QVariantMap &)> decode;
+    };
+    static void setRecordArchiving(RecordArchiving archiving);
+    bool isBarcodeMultiscanEnabled() const;
+    void setIsBarcodeMultiscanEnabled(bool enabled);
+
+private:
+    friend class UserDefaultsManager;
+    ScannerSettings() = default;
+    ~ScannerSettings() = default;
+    const UserDefaultsManager &store() const;
+    UserDefaultsManager &store();
+};
