@@ -26,6 +26,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
+#include <QUrlQuery>
 #include <memory>
 
 namespace {
@@ -279,9 +280,11 @@ void TraktTvIntegrationViewController::connectPressed()
 void TraktTvIntegrationViewController::webBrowserViewControllerDidFinishLoading(FVWebBrowserViewController *browser,
                                                                                 const QUrl &url)
 {
-    // Trakt.tv's own pages, or any other host, are none of ours.
+    // Trakt.tv's own pages, or any other host, are none of ours; only the redirect is (the demo
+    // serves its authorize page from the service's own host).
     const QUrl answer = answerOrigin();
-    if (!url.isValid() || url.scheme() != answer.scheme() || url.host() != answer.host() || url.port() != answer.port())
+    if (!url.isValid() || url.scheme() != answer.scheme() || url.host() != answer.host() || url.port() != answer.port()
+        || QUrlQuery(url).queryItemValue(QStringLiteral("command")) != QLatin1String("TraktAuthentication"))
         return;
     if (m_deciding)
         return;
