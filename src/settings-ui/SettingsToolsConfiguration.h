@@ -15,7 +15,8 @@ public:
     static QString importSiteURLString();
     // The online collection site: an https address ending in "/", followed by the user name.
     static QString onlineCollectionBaseURLString();
-    // Trakt.tv's web site (a host name) and the program's OAuth client id there.
+    // Trakt.tv's web site (a host name; on loopback also an address with scheme and port) and the
+    // program's OAuth client id there.
     static QString traktSite();
     static QString traktClientId();
 

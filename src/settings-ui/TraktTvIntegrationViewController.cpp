@@ -27,6 +27,7 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
+#include <QUrlQuery>
 #include <memory>
 
 namespace {
@@ -62,6 +63,34 @@ const QList<QList<TraktRow>> &traktConnectedLayout()
         {TraktRow::updateTraktOnWatched, TraktRow::updateTraktOnRating},
         {TraktRow::downloadTraktSettingValuesButton}};
     return layout;
+}
+
+// The scheme, host and port of a site. One on this machine (the demo, the tests) keeps its own
+// scheme and port; any other is https on its default port.
+QUrl originOf(const QUrl &address)
+{
+    QUrl origin;
+    origin.setHost(address.host());
+    if (ServiceConfiguration::isLoopbackHost(address.host())) {
+        origin.setScheme(address.scheme());
+        origin.setPort(address.port());
+    } else {
+        origin.setScheme(QStringLiteral("https"));
+    }
+    return origin;
+}
+
+// Where Trakt.tv sends the browser back: the service endpoint's host, without a path.
+QUrl answerOrigin()
+{
+    return originOf(ServiceConfiguration::endpoint());
+}
+
+// The configured Trakt.tv site: a host name, or an address with scheme and port.
+QUrl traktOrigin()
+{
+    const QString site = SettingsToolsConfiguration::traktSite();
+    return originOf(QUrl(site.contains(QLatin1String("://")) ? site : QStringLiteral("https://") + site));
 }
 
 } // namespace
@@ -117,14 +146,10 @@ std::optional<QUrl> TraktTvIntegrationViewController::authorizationURL()
     // The service learns from these whose account to link. Every value is percent-encoded
     // ("+", "&" and "#" too), so the redirect travels as one value of the authorize address.
     const auto encoded = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
-    QUrl redirect;
-    redirect.setScheme(QStringLiteral("https"));
-    redirect.setHost(ServiceConfiguration::endpoint().host());
+    QUrl redirect = answerOrigin();
     redirect.setQuery(QStringLiteral("command=TraktAuthentication&username=%1&password=%2").arg(encoded(username), encoded(password)));
 
-    QUrl authorize;
-    authorize.setScheme(QStringLiteral("https"));
-    authorize.setHost(SettingsToolsConfiguration::traktSite());
+    QUrl authorize = traktOrigin();
     authorize.setPath(QStringLiteral("/oauth/authorize"));
     authorize.setQuery(QStringLiteral("response_type=code&client_id=%1&redirect_uri=%2")
                            .arg(encoded(SettingsToolsConfiguration::traktClientId()),
@@ -256,8 +281,11 @@ void TraktTvIntegrationViewController::connectPressed()
 void TraktTvIntegrationViewController::webBrowserViewControllerDidFinishLoading(FVWebBrowserViewController *browser,
                                                                                 const QUrl &url)
 {
-    // Trakt.tv's own pages, or any other host, are none of ours.
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host() != ServiceConfiguration::endpoint().host())
+    // Trakt.tv's own pages, or any other host, are none of ours; only the redirect is (the demo
+    // serves its authorize page from the service's own host).
+    const QUrl answer = answerOrigin();
+    if (!url.isValid() || url.scheme() != answer.scheme() || url.host() != answer.host() || url.port() != answer.port()
+        || QUrlQuery(url).queryItemValue(QStringLiteral("command")) != QLatin1String("TraktAuthentication"))
         return;
     if (m_deciding)
         return;

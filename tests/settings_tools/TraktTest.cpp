@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStringList>
@@ -64,8 +65,6 @@ TEST_F(TraktTest, TheAuthorizeAddressCarriesTheRedirectAsOneValue)
     EXPECT_EQ(query.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("client_id")), QStringLiteral("abc123"));
     const QUrl redirect(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-    EXPECT_EQ(redirect.scheme(), QStringLiteral("https"));
-    EXPECT_EQ(redirect.host(), ServiceConfiguration::endpoint().host());
     const QUrlQuery back(redirect);
     EXPECT_EQ(back.queryItemValue(QStringLiteral("command")), QStringLiteral("TraktAuthentication"));
     EXPECT_EQ(back.queryItemValue(QStringLiteral("username")), username);
@@ -74,17 +73,48 @@ TEST_F(TraktTest, TheAuthorizeAddressCarriesTheRedirectAsOneValue)
     EXPECT_EQ(back.queryItems().size(), 3);
 }
 
+// The redirect goes to the endpoint's host; only on this machine (the demo, the tests) does it
+// keep the endpoint's scheme and port, and so does a Trakt site on this machine.
+TEST_F(TraktTest, OnlySitesOnThisMachineKeepTheirSchemeAndPort)
+{
+    const struct {
+        QString endpoint;
+        QString traktSite;
+        QString redirect;
+        QString authorize;
+    } cases[] = {
+        {service->endpoint(), QStringLiteral("trakt.example"), service->peer().baseUrl(), QStringLiteral("https://trakt.example")},
+        {QStringLiteral("https://service.example:8443/Default.aspx"), QStringLiteral("https://127.0.0.1:9000"),
+         QStringLiteral("https://service.example"), QStringLiteral("https://127.0.0.1:9000")},
+        {QStringLiteral("http://localhost:8080/Default.aspx"), QStringLiteral("http://trakt.example:81"),
+         QStringLiteral("http://localhost:8080"), QStringLiteral("https://trakt.example")},
+        {QStringLiteral("http://[::1]:8081/Default.aspx"), QStringLiteral("http://[::1]:82"), QStringLiteral("http://[::1]:8081"),
+         QStringLiteral("http://[::1]:82")},
+        {QStringLiteral("https://service.example/Default.aspx"), QStringLiteral("trakt.example:444"), QStringLiteral("https://service.example"),
+         QStringLiteral("https://trakt.example")},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.endpoint.toStdString() + " / " + each.traktSite.toStdString());
+        ServiceConfiguration::setEndpoint(QUrl(each.endpoint));
+        SettingsToolsConfiguration::setTrakt(each.traktSite, QStringLiteral("abc123"));
+        const std::optional<QUrl> address = TraktTvIntegrationViewController::authorizationURL();
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString(), each.authorize);
+        const QUrl redirect(QUrlQuery(*address).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        EXPECT_EQ(redirect.adjusted(QUrl::RemoveQuery).toString(), each.redirect);
+    }
+    ServiceConfiguration::setEndpoint(QUrl(service->endpoint()));
+}
+
 // The flow against the fakes, hop by hop: Trakt.tv sends the browser back to the service with a
-// code, and the service's page links the account. The service's fake speaks plain http on
-// loopback, so the test takes each hop itself instead of the browser.
+// code, and the service's page links the account.
 TEST_F(TraktTest, TheFakesLinkTheAccountThroughTheRedirect)
 {
     FakePeerTrakt trakt(QStringLiteral("abc123"));
-    SettingsToolsConfiguration::setTrakt(trakt.host(), QStringLiteral("abc123"));
+    SettingsToolsConfiguration::setTrakt(trakt.baseUrl(), QStringLiteral("abc123"));
     settings().setPassword(QStringLiteral("p&ss#1+x"));
     service->addAccount(username, QStringLiteral("p&ss#1+x"));
-    QUrl authorize = *TraktTvIntegrationViewController::authorizationURL();
-    authorize.setPort(trakt.port());
+    const QUrl authorize = *TraktTvIntegrationViewController::authorizationURL();
 
     QNetworkAccessManager network;
     QSslConfiguration trustingTheFake = QSslConfiguration::defaultConfiguration();
@@ -100,18 +130,44 @@ TEST_F(TraktTest, TheFakesLinkTheAccountThroughTheRedirect)
     };
     QNetworkReply *allowed = get(authorize);
     ASSERT_EQ(allowed->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 302) << allowed->errorString().toStdString();
-    QUrl back(QString::fromUtf8(allowed->rawHeader("Location")));
-    EXPECT_EQ(back.scheme(), QStringLiteral("https"));
-    EXPECT_EQ(back.host(), ServiceConfiguration::endpoint().host());
+    const QUrl back(QString::fromUtf8(allowed->rawHeader("Location")));
+    EXPECT_EQ(back.adjusted(QUrl::RemoveQuery).toString(), service->peer().baseUrl());
     EXPECT_EQ(QUrlQuery(back).queryItemValue(QStringLiteral("code")), trakt.issuedCodes().value(0));
 
-    back.setScheme(QStringLiteral("http"));
-    back.setPort(quint16(QUrl(service->endpoint()).port()));
     QNetworkReply *page = get(back);
     const QMap<QString, QString> response = TraktTvIntegrationViewController::authResponseFromSource(QString::fromUtf8(page->readAll()));
     EXPECT_EQ(response.value(TraktTvIntegrationViewController::traktAuthStatus), QStringLiteral("True"));
     EXPECT_FALSE(response.value(TraktTvIntegrationViewController::traktAuthMessage).isEmpty());
     EXPECT_TRUE(service->account(username).traktConnected);
+}
+
+// The demo points the Trakt site at the service itself: its authorize page offers to allow or
+// deny, and only allowing links the account.
+TEST_F(TraktTest, TheServicesOwnAuthorizePageLinksOnlyWhenAllowed)
+{
+    SettingsToolsConfiguration::setTrakt(service->peer().baseUrl(), QStringLiteral("abc123"));
+    settings().setPassword(QStringLiteral("secret"));
+    service->addAccount(username, QStringLiteral("secret"));
+    QNetworkAccessManager network;
+    const auto get = [&](const QUrl &url) {
+        QNetworkReply *reply = network.get(QNetworkRequest(url));
+        EXPECT_TRUE(waitFor([reply] { return reply->isFinished(); }));
+        reply->deleteLater();
+        return QString::fromUtf8(reply->readAll());
+    };
+    for (const char *choice : {"deny", "allow"}) {
+        SCOPED_TRACE(choice);
+        const QString authorizePage = get(*TraktTvIntegrationViewController::authorizationURL());
+        const QRegularExpression link(QStringLiteral("id=\"%1\" href=\"([^\"]+)\"").arg(QLatin1String(choice)));
+        const QRegularExpressionMatch match = link.match(authorizePage);
+        ASSERT_TRUE(match.hasMatch()) << authorizePage.toStdString();
+        const QUrl to(match.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+        EXPECT_EQ(to.adjusted(QUrl::RemoveQuery).toString(), service->peer().baseUrl());
+        const QMap<QString, QString> response = TraktTvIntegrationViewController::authResponseFromSource(get(to));
+        const bool allowed = QLatin1String(choice) == QLatin1String("allow");
+        EXPECT_EQ(response.value(TraktTvIntegrationViewController::traktAuthStatus), allowed ? QStringLiteral("True") : QStringLiteral("False"));
+        EXPECT_EQ(service->account(username).traktConnected, allowed);
+    }
 }
 
 // The in-app browser against the fake's self-signed certificate: only a configured fingerprint

@@ -1,6 +1,8 @@
 #include "FakeTitleService.h"
 
 #include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 
 // Title searches, reports of missing movies and series, and the small IMDb-like site the IMDb
 // browser walks (served by the same peer, outside "/Default.aspx").
@@ -155,6 +157,25 @@ void FakeTitleService::serveImdbSite()
                     links += QStringLiteral("<p><a id=\"%1\" href=\"/title/%1/\">%2</a></p>").arg(id, titleOf(title).toHtmlEscaped());
         links += QStringLiteral("<p><a id=\"chart\" href=\"/chart/top/\">Top titles</a></p>");
         return htmlReply(200, page(QStringLiteral("IMDb"), links));
+    });
+    // Trakt.tv's authorize page, for a demo or test that points the Trakt site at this peer: a
+    // person allows or denies, and either link goes back to the redirect, with a code when allowed.
+    m_peer.route(QStringLiteral("GET"), QStringLiteral("/oauth/authorize"), [](const RecordedRequest &request) {
+        const QUrl redirect(request.query.value(QStringLiteral("redirect_uri")), QUrl::StrictMode);
+        if (request.query.value(QStringLiteral("response_type")) != QLatin1String("code")
+            || request.query.value(QStringLiteral("client_id")).isEmpty() || !redirect.isValid() || redirect.scheme().isEmpty())
+            return htmlReply(400, page(QStringLiteral("Trakt.tv"), QStringLiteral("<p>Invalid authorization request</p>")));
+        QUrl allowed = redirect;
+        QUrlQuery query(allowed);
+        query.addQueryItem(QStringLiteral("code"), QStringLiteral("demo-code"));
+        allowed.setQuery(query);
+        const auto link = [](const char *id, const QUrl &to, const char *text) {
+            return QStringLiteral("<p><a id=\"%1\" href=\"%2\">%3</a></p>")
+                .arg(QLatin1String(id), to.toString(QUrl::FullyEncoded).toHtmlEscaped(), QLatin1String(text));
+        };
+        return htmlReply(200, page(QStringLiteral("Trakt.tv"),
+                                   QStringLiteral("<p>Filvano would like to reach your Trakt.tv account.</p>")
+                                       + link("allow", allowed, "Yes") + link("deny", redirect, "No")));
     });
     m_peer.route(QStringLiteral("GET"), QStringLiteral("/chart/top/"), [](const RecordedRequest &) {
         return htmlReply(200, page(QStringLiteral("Top titles"), QStringLiteral("<p>Nothing here has an id.</p>")));

@@ -82,8 +82,25 @@ void WebView::setOffTheRecord(bool offTheRecord)
 void WebView::setOpaque(bool opaque)
 {
     m_opaque = opaque;
-    if (m_engine)
-        m_engine->setBackgroundColor(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
+    applyPageBackground();
+}
+
+void WebView::setUnderPageBackgroundColor(const QColor &color)
+{
+    m_underPageBackground = color;
+    // The view itself too: the engine's widget paints its first frame late.
+    setBackgroundColor(color);
+    applyPageBackground();
+}
+
+void WebView::applyPageBackground()
+{
+    if (!m_engine)
+        return;
+    if (m_opaque)
+        m_engine->setBackgroundColor(Qt::white);
+    else
+        m_engine->setBackgroundColor(m_underPageBackground.isValid() ? m_underPageBackground : QColor(Qt::transparent));
 }
 
 bool WebView::isAllowedUrl(const QUrl &url)

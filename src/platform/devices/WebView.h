@@ -4,6 +4,7 @@
 #include "platform/views/View.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -49,6 +50,10 @@ public:
     void setNavigationDelegate(WebViewNavigationDelegate *delegate) { m_delegate = delegate; }
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque);
+    // What a view that is not opaque shows where the page draws nothing, and before its first
+    // frame (the theme's background, so a dark screen never flashes white); clear by default.
+    QColor underPageBackgroundColor() const { return m_underPageBackground; }
+    void setUnderPageBackgroundColor(const QColor &color);
 
     static bool isAllowedUrl(const QUrl &url);
     static inline const char *trustedFingerprintsVariable = "FILVANO_TRUSTED_CERTIFICATE_FINGERPRINTS";
@@ -100,7 +105,10 @@ private:
 
     std::unique_ptr<WebPageEngine> m_engine;
     WebViewNavigationDelegate *m_delegate = nullptr;
+    void applyPageBackground();
+
     bool m_opaque = true;
+    QColor m_underPageBackground;
     bool m_loading = false;
     bool m_requiresUserAction = true;
     bool m_playsInVideoWindow = false;

@@ -47,6 +47,8 @@ void FVWebBrowserViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!m_errorLabel)
         return;
+    // Pages are transparent over the theme's background, from their first frame on.
+    m_webView->setUnderPageBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     m_errorLabel->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     m_errorLabel->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
 }
