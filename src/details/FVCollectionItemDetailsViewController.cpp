@@ -2,6 +2,7 @@
 
 #include "database/ParentalControl.h"
 #include "details/DetailsActionAnswers.h"
+#include "details/DetailsActions.h"
 #include "details/DetailsBackgroundWork.h"
 #include "details/DetailsCollectionAdding.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
@@ -11,7 +12,9 @@
 #include "details/DetailsOpeners.h"
 #include "details/DetailsPersonalEditors.h"
 #include "details/DetailsReporting.h"
+#include "details/DetailsRowActions.h"
 #include "details/DetailsScreenKinds.h"
+#include "details/DetailsSheets.h"
 #include "details/DetailsTexts.h"
 #include "details/DetailsToolbar.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
@@ -107,12 +110,61 @@ void FVCollectionItemDetailsViewController::initialSetup()
     host.friendsFound = [this](bool any) { m_toolbar->inFriendsCollectionBarButtonItem()->setEnabled(any); };
     host.ratingChanged = [this] { fillWithTitleData(); };
     m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
+    m_sheets = makeSheets();
+    m_actions = makeActions();
     m_toolbar = makeToolbar();
     m_fieldsEditMode = makeFieldsEditMode();
     m_personalEditors = makePersonalEditors();
     m_reporting = makeReporting();
     m_openers = makeOpeners();
     m_content = makeCollectionContent();
+    m_rows = makeRowActions();
+}
+
+std::unique_ptr<DetailsSheets> FVCollectionItemDetailsViewController::makeSheets()
+{
+    DetailsSheets::Host host;
+    host.item = [this] { return itemObj(); };
+    host.navigationController = [this] { return navigationController(); };
+    host.contentView = [this] { return contentView(); };
+    host.embedded = [this] { return m_embededMode; };
+    return std::make_unique<DetailsSheets>(this, std::move(host));
+}
+
+std::unique_ptr<DetailsActions> FVCollectionItemDetailsViewController::makeActions()
+{
+    DetailsActions::Host host;
+    host.item = [this] { return itemObj(); };
+    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.embedded = [this] { return m_embededMode; };
+    host.navigationController = [this] { return navigationController(); };
+    host.collectionView = [this] { return collectionView(); };
+    host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
+    host.open = [this](const CollectionItemPtr &item) { setItemObj(item); };
+    host.imageSelectionChosen = [this](unsigned mode, int type) {
+        m_imageSelectionMode = mode;
+        m_imageSelectionItemType = type;
+    };
+    return std::make_unique<DetailsActions>(this, *m_sheets, *m_media, std::move(host));
+}
+
+std::unique_ptr<DetailsRowActions> FVCollectionItemDetailsViewController::makeRowActions()
+{
+    DetailsRowActions::Host host;
+    host.item = [this] { return itemObj(); };
+    host.collectionView = [this] { return collectionView(); };
+    host.itemRect = [this](const platform::IndexPath &indexPath) { return m_content->itemRect(indexPath); };
+    host.sectionTitle = [this](int section) { return m_detailsContentProvider.detailsSection(section)->title(); };
+    host.changeGroup = [this](const QRectF &rect) { changeGroup(rect); };
+    host.changeStringValue = [this](const QString &value, const QString &title, const QString &placeholder, const QString &key,
+                                    bool isNumeric, bool isMultiline, const QRectF &rect) {
+        changeStringValue(value, title, placeholder, key, isNumeric, isMultiline, rect);
+    };
+    host.changePurchaseData = [this](const QRectF &rect) { changePurchaseData(rect); };
+    host.rate = [this](const QRectF &rect) { presentRatingViewFromRect(rect); };
+    host.openTruncatedText = [this](const QString &text, const QRectF &rect) { openTruncatedText(text, rect); };
+    host.openIMDB = [this](const QString &imdbId) { openIMDB(imdbId); };
+    return std::make_unique<DetailsRowActions>(this, *m_openers, *m_personalEditors, std::move(host));
 }
 
 std::unique_ptr<DetailsCollectionContent> FVCollectionItemDetailsViewController::makeCollectionContent()
@@ -124,7 +176,7 @@ std::unique_ptr<DetailsCollectionContent> FVCollectionItemDetailsViewController:
     host.contentMode = [this] { return m_contentMode; };
     host.configureTopCell = [this](DetailsTopViewCollectionViewCell *top) { m_media->configureTopCell(top); };
     host.fieldsEditMode = [this]() -> DetailsFieldsEditMode & { return *m_fieldsEditMode; };
-    host.openRow = [this](const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath) { openRow(row, indexPath); };
+    host.openRow = [this](const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath) { m_rows->openRow(row, indexPath); };
     host.perform = [this](Action action) {
         switch (action) {
         case Action::tapCoverFront:
@@ -134,7 +186,7 @@ std::unique_ptr<DetailsCollectionContent> FVCollectionItemDetailsViewController:
             handleCoverDoubleTapAction();
             break;
         case Action::tapCoverBack:
-            handleBackCoverTapAction();
+            m_actions->handleBackCoverTap();
             break;
         case Action::reportData:
             reportIncorrectData();
@@ -176,7 +228,7 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
             getBack();
             break;
         case Action::editTitle:
-            editTitleDidPress(sender);
+            m_actions->editTitle();
             break;
         case Action::contribute:
             m_reporting->contributeToService();
@@ -216,7 +268,7 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
     };
     host.showSheet = [this](const QString &title, const QString &destructive, const QStringList &entries, platform::BarButtonItem *anchor,
                             std::function<void(qint64, FVActionSheetViewController *)> chosen) {
-        return showActionSheet(title, destructive, entries, anchor, std::move(chosen));
+        return m_sheets->showActionSheet(title, destructive, entries, anchor, std::move(chosen));
     };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
@@ -230,11 +282,11 @@ std::unique_ptr<DetailsCollectionAdding> FVCollectionItemDetailsViewController::
     host.item = [this] { return itemObj(); };
     host.inCollection = [this] { return m_isInCollection; };
     host.withEditingLock = [this](std::function<void(const CollectionItemPtr &)> granted) {
-        withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
+        m_sheets->withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
     };
     host.presentEditor = [this](platform::ViewController *editor) {
         const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
-        presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
+        m_sheets->presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
     };
     host.closeChooser = [this] {
         if (Toolbox::isIPad())
@@ -274,7 +326,7 @@ std::unique_ptr<DetailsFieldsEditMode> FVCollectionItemDetailsViewController::ma
     host.item = [this] { return itemObj(); };
     host.configureButton = [this] { return m_toolbar->buttonWithTag(DetailsBarButton::configure); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
-    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_sheets->setCurrentSheet(sheet); };
     host.currentSheet = [this] { return currentActionSheet(); };
     return std::make_unique<DetailsFieldsEditMode>(this, std::move(host));
 }
@@ -286,13 +338,13 @@ std::unique_ptr<DetailsPersonalEditors> FVCollectionItemDetailsViewController::m
     host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
     host.collectionView = [this] { return collectionView(); };
     host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor) {
-        presentEditor(editor, rect, wrap, anchor);
+        m_sheets->presentEditor(editor, rect, wrap, anchor);
     };
-    host.closeEditor = [this] { closeEditor(); };
+    host.closeEditor = [this] { m_sheets->closeEditor(); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
-    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_sheets->setCurrentSheet(sheet); };
     host.withEditingLock = [this](std::function<void(const CollectionItemPtr &)> granted) {
-        withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
+        m_sheets->withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
     };
     host.barButton = [this](int tag) { return m_toolbar->buttonWithTag(tag); };
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
@@ -336,14 +388,16 @@ std::unique_ptr<DetailsReporting> FVCollectionItemDetailsViewController::makeRep
     host.footerCell = [this] { return m_content->findDetailsFooterCollectionViewCell(); };
     host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
-    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { presentEditor(editor, rect, false); };
-    host.closeEditor = [this] { closeEditor(); };
+    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { m_sheets->presentEditor(editor, rect, false); };
+    host.closeEditor = [this] { m_sheets->closeEditor(); };
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
     host.hideProgress = [this] { hideProgress(); };
-    host.withEditingLock = [this](std::function<void(int, const CollectionItemPtr &)> granted) { withEditingLock(std::move(granted)); };
+    host.withEditingLock = [this](std::function<void(int, const CollectionItemPtr &)> granted) {
+        m_sheets->withEditingLock(std::move(granted));
+    };
     host.askToDelete = [this](const QString &question, std::function<void()> confirmed) {
         const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
-        showActionSheet(question, detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
+        m_sheets->showActionSheet(question, detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
                         [confirmed](qint64 index, FVActionSheetViewController *sheet) {
                             if (index == sheet->destructiveButtonIndex())
                                 confirmed();
@@ -379,8 +433,8 @@ std::unique_ptr<DetailsOpeners> FVCollectionItemDetailsViewController::makeOpene
     host.navigationController = [this] { return navigationController(); };
     host.collectionView = [this] { return collectionView(); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
-    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
-    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { presentEditor(editor, rect, false); };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_sheets->setCurrentSheet(sheet); };
+    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { m_sheets->presentEditor(editor, rect, false); };
     host.warnedAboutSeriesStructure = [this] { return m_reporting->showDoesntWorkAsTVSeriesWarningIfNeeded(); };
     return std::make_unique<DetailsOpeners>(this, std::move(host));
 }
@@ -449,7 +503,7 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
         m_toolbar->createButtons();
     observeNotifications();
     addGroupsConfigurationsObserverToNotificationCenter();
-    installActionGestures();
+    m_actions->installGestures();
     if (!(Toolbox::isIPad() && m_embededMode)) {
         m_chromecastBarController = new FVChromecastBarController(this);
         addChildViewController(m_chromecastBarController);
@@ -460,7 +514,7 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
         const CollectionItemPtr item = std::exchange(m_itemObjToLoad, nullptr);
         setItemObj(item);
     }
-    m_toolbar->inFriendsCollectionBarButtonItem()->setAction([this](platform::BarButtonItem *) { inFriendsCollectionBarButtonItemDidClick(); });
+    m_toolbar->inFriendsCollectionBarButtonItem()->setAction([this](platform::BarButtonItem *) { m_actions->openInFriendsCollection(); });
     applicationThemeDidChange();
 }
 

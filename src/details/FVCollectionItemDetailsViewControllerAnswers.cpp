@@ -3,6 +3,7 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
+#include "details/DetailsSheets.h"
 #include "details/DetailsTexts.h"
 #include "adding/AddingEditorSetup.h"
 #include "ui/services/CollectionActionsInteractor.h"
@@ -91,7 +92,7 @@ void FVCollectionItemDetailsViewController::personalDataEditorDidFinishEditingIt
             if (type.value() != PersonalDataFieldType::Case::purchased && type.value() != PersonalDataFieldType::Case::estimatedValue)
                 keys << type.dataKey();
         FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(keys, items);
-        closeEditor();
+        m_sheets->closeEditor();
         return;
     }
     if (subset != PersonalDataFieldsSubset::all().fieldTypes())
@@ -137,7 +138,7 @@ void FVCollectionItemDetailsViewController::showRateCollectionItemViewController
 
 void FVCollectionItemDetailsViewController::ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating)
 {
-    closeEditor();
+    m_sheets->closeEditor();
     const CollectionItemPtr item = itemObj();
     if (!item)
         return;
