@@ -4,6 +4,7 @@
 #include "details/DetailsActionAnswers.h"
 #include "details/DetailsActions.h"
 #include "details/DetailsBackgroundWork.h"
+#include "details/DetailsCastBar.h"
 #include "details/DetailsCollectionAdding.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
 #include "ui/cells/DetailsDescriptionCollectionViewCell.h"
@@ -11,6 +12,7 @@
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsOpeners.h"
 #include "details/DetailsPersonalEditors.h"
+#include "details/DetailsRating.h"
 #include "details/DetailsReporting.h"
 #include "details/DetailsRowActions.h"
 #include "details/DetailsScreenKinds.h"
@@ -37,7 +39,6 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Toolbar.h"
 #include "homeserver/DownloadsManager.h"
-#include "servers-ui/FVChromecastBarController.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/NotificationName.h"
@@ -59,7 +60,6 @@ const QString preferOriginalTitleChanged = QStringLiteral("PreferOriginalTitleSe
 const QString castMediaInformationChanged = QStringLiteral("nChromecastManagerMediaInformationDidChange");
 const QString castControlVisibleChanged = QStringLiteral("nChromecastManagerControlVisibleDidChange");
 const QString castDevicesChanged = QStringLiteral("nChromecastManagerDevicesDidChange");
-constexpr double chromecastBarHeight = 44;
 
 QStringList serviceIds(const CollectionItemList &items)
 {
@@ -110,12 +110,23 @@ void FVCollectionItemDetailsViewController::initialSetup()
     host.friendsFound = [this](bool any) { m_toolbar->inFriendsCollectionBarButtonItem()->setEnabled(any); };
     host.ratingChanged = [this] { fillWithTitleData(); };
     m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
+    m_castBar = std::make_unique<DetailsCastBar>(this, DetailsCastBar::Host{[this] { return m_embededMode; },
+                                                                            [this] { return collectionView(); }});
     m_sheets = makeSheets();
     m_actions = makeActions();
     m_toolbar = makeToolbar();
     m_fieldsEditMode = makeFieldsEditMode();
     m_personalEditors = makePersonalEditors();
     m_reporting = makeReporting();
+    DetailsRating::Host rating;
+    rating.item = [this] { return itemObj(); };
+    rating.collectionView = [this] { return collectionView(); };
+    rating.navigationController = [this] { return navigationController(); };
+    rating.delegate = [this] {
+        actionAnswers();
+        return std::static_pointer_cast<RateCollectionItemViewControllerDelegate>(m_actionAnswers);
+    };
+    m_rating = std::make_unique<DetailsRating>(this, *m_sheets, std::move(rating));
     m_openers = makeOpeners();
     m_content = makeCollectionContent();
     m_rows = makeRowActions();
@@ -418,6 +429,11 @@ void FVCollectionItemDetailsViewController::addMissingData()
     m_reporting->addMissingData();
 }
 
+void FVCollectionItemDetailsViewController::presentRatingViewFromRect(const QRectF &rect)
+{
+    m_rating->show(rect);
+}
+
 void FVCollectionItemDetailsViewController::startPlaybackWithTag(int tag)
 {
     m_reporting->startPlaybackWithTag(tag);
@@ -483,7 +499,7 @@ void FVCollectionItemDetailsViewController::loadView()
     auto *collection = new platform::CollectionView(m_layout, view);
     collection->setAlwaysBounceVertical(true);
     setCollectionView(collection);
-    m_chromecastBarContainer = new platform::View(view);
+    m_castBar->loadIn(view);
     m_coverActivityIndicator = new platform::ActivityIndicator(platform::ActivityIndicator::Style::Medium, view);
     m_coverActivityIndicator->setHidesWhenStopped(true);
     m_media->setCoverActivityIndicator(m_coverActivityIndicator);
@@ -497,19 +513,13 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
     m_content->registerNibs();
     collectionView()->setDataSource(m_content.get());
     collectionView()->setDelegate(m_content.get());
-    m_chromecastBarContainer->setAlpha(0);
-    m_chromecastBarTopOffset = -chromecastBarHeight;
+    m_castBar->hide();
     if (Toolbox::isIPad() && m_modal)
         m_toolbar->createButtons();
     observeNotifications();
     addGroupsConfigurationsObserverToNotificationCenter();
     m_actions->installGestures();
-    if (!(Toolbox::isIPad() && m_embededMode)) {
-        m_chromecastBarController = new FVChromecastBarController(this);
-        addChildViewController(m_chromecastBarController);
-        m_chromecastBarContainer->addSubview(m_chromecastBarController->view());
-        m_chromecastBarController->didMoveToParentViewController(this);
-    }
+    m_castBar->addBar();
     if (m_itemObjToLoad) {
         const CollectionItemPtr item = std::exchange(m_itemObjToLoad, nullptr);
         setItemObj(item);
@@ -528,9 +538,7 @@ void FVCollectionItemDetailsViewController::viewDidLayoutSubviews()
         ownToolbar->setFrame(QRectF(0, 0, bounds.width(), toolbarHeight));
     const bool widthChanged = collectionView()->frame().width() != bounds.width();
     collectionView()->setFrame(bounds);
-    m_chromecastBarContainer->setFrame(QRectF(0, toolbarHeight + m_chromecastBarTopOffset, bounds.width(), chromecastBarHeight));
-    if (m_chromecastBarController && m_chromecastBarController->isViewLoaded())
-        m_chromecastBarController->view()->setFrame(m_chromecastBarContainer->bounds());
+    m_castBar->layout(toolbarHeight, bounds.width());
     m_coverActivityIndicator->setFrame(QRectF(bounds.width() / 2 - 10, 80, 20, 20));
     if (widthChanged)
         m_layout->invalidateLayout();
@@ -566,7 +574,7 @@ void FVCollectionItemDetailsViewController::viewWillAppear(bool animated)
     m_viewOnScreen = true;
     for (const platform::IndexPath &path : collectionView()->indexPathsForSelectedItems())
         collectionView()->deselectItemAtIndexPath(path, animated);
-    updateChromecastBarAnimated(false);
+    m_castBar->update(false);
 }
 
 void FVCollectionItemDetailsViewController::viewDidAppear(bool animated)
@@ -630,10 +638,10 @@ void FVCollectionItemDetailsViewController::observeNotifications()
     };
     observe(UserDefaultsManager::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
     observe(DownloadsManager::connectionDidChangeNotification, remoteOrDownloadsChanged);
-    observe(castMediaInformationChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
-    observe(castControlVisibleChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
+    observe(castMediaInformationChanged, [this](const QVariantMap &) { m_castBar->update(true); });
+    observe(castControlVisibleChanged, [this](const QVariantMap &) { m_castBar->update(true); });
     observe(castDevicesChanged, [this](const QVariantMap &) {
-        updateChromecastBarAnimated(true);
+        m_castBar->update(true);
         m_media->updateTrailerButtonAnimated(true);
     });
 }
@@ -766,35 +774,9 @@ void FVCollectionItemDetailsViewController::fillWithTitleData()
     m_media->updateTrailerButtonAnimated(false);
 }
 
-void FVCollectionItemDetailsViewController::updateChromecastBarAnimated(bool animated)
+platform::View *FVCollectionItemDetailsViewController::chromecastBarContainer() const
 {
-    if (m_embededMode)
-        return;
-    const DetailsCastState::State cast = DetailsCastState::current();
-    const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible;
-    const double h = chromecastBarContainer()->frame().height();
-    const auto change = [this, show, h] {
-        if (show && m_chromecastBarTopOffset != 0) {
-            m_chromecastBarTopOffset = 0;
-            m_chromecastBarContainer->setAlpha(1);
-        } else if (!show && m_chromecastBarTopOffset == 0) {
-            m_chromecastBarTopOffset = -h;
-            m_chromecastBarContainer->setAlpha(0);
-        } else {
-            return;
-        }
-        view()->setNeedsLayout();
-        view()->layoutIfNeeded();
-        QMarginsF inset = collectionView()->contentInset();
-        const double shift = show ? h : -h;
-        inset.setTop(inset.top() + shift);
-        collectionView()->setContentInset(inset);
-        collectionView()->setContentOffset(collectionView()->contentOffset() - QPointF(0, shift), true);
-    };
-    if (animated)
-        platform::View::animate(0.3, change);
-    else
-        change();
+    return m_castBar->container();
 }
 
 void FVCollectionItemDetailsViewController::performInitialSetup()

@@ -26,11 +26,13 @@
 #include <vector>
 
 class DetailsActions;
+class DetailsCastBar;
 class DetailsCollectionAdding;
 class DetailsActionAnswers;
 class DetailsFieldsEditMode;
 class DetailsMediaLoader;
 class DetailsPersonalEditors;
+class DetailsRating;
 class DetailsReporting;
 class DetailsRowActions;
 class DetailsSheets;
@@ -40,7 +42,6 @@ class FVActionSheetViewController;
 class PersonalDataEditorViewController;
 class PersonalDataFieldType;
 struct HelpItem;
-class FVChromecastBarController;
 
 namespace platform {
 class ActivityIndicator;
@@ -114,7 +115,7 @@ public:
     DetailsMediaLoader &mediaLoader() const { return *m_media; }
     platform::CollectionView *contentView() const { return collectionView(); }
 
-    platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
+    platform::View *chromecastBarContainer() const;
 
     // ---- toolbar: the bar buttons, the action menu, Share, Configure and the home server
     DetailsToolbar &toolbar() const { return *m_toolbar; }
@@ -139,7 +140,7 @@ public:
     void addGroupsConfigurationsObserverToNotificationCenter();
 
     // Rating (the rectangle in the collection view's coordinates).
-    virtual void presentRatingViewFromRect(const QRectF &rect) { showRateCollectionItemViewControllerWithFrame(rect); }
+    virtual void presentRatingViewFromRect(const QRectF &rect);
     // ---- the personal-field editors: lending, watched, country, group, text and choice fields
     DetailsPersonalEditors &personalEditors() const { return *m_personalEditors; }
 
@@ -191,8 +192,6 @@ private:
     // Loads the record's data (catalogue or service) and regenerates the content.
     void loadItemData();
     void fillWithTitleData();
-    void updateChromecastBarAnimated(bool animated);
-    void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
 
     DetailsActionAnswers &actionAnswers();
 
@@ -254,11 +253,13 @@ private:
     std::unique_ptr<DetailsMediaLoader> m_media;
     std::unique_ptr<DetailsSheets> m_sheets;
     std::unique_ptr<DetailsActions> m_actions;
+    std::unique_ptr<DetailsCastBar> m_castBar;
     std::unique_ptr<DetailsToolbar> m_toolbar;
     std::unique_ptr<DetailsFieldsEditMode> m_fieldsEditMode;
     std::unique_ptr<DetailsCollectionAdding> m_adding;
     std::unique_ptr<DetailsPersonalEditors> m_personalEditors;
     std::unique_ptr<DetailsReporting> m_reporting;
+    std::unique_ptr<DetailsRating> m_rating;
     std::unique_ptr<DetailsOpeners> m_openers;
     std::unique_ptr<DetailsCollectionContent> m_content;
     std::unique_ptr<DetailsRowActions> m_rows;
@@ -266,9 +267,6 @@ private:
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;
     QPointer<platform::ActivityIndicator> m_coverActivityIndicator;
-    QPointer<platform::View> m_chromecastBarContainer;
-    double m_chromecastBarTopOffset = 0;
-    QPointer<FVChromecastBarController> m_chromecastBarController;
 
     platform::NotificationToken m_groupsConfigurationsDidChangeToken;
 };
