@@ -2,7 +2,9 @@
 
 #include "database/ParentalControl.h"
 #include "details/DetailsActionAnswers.h"
+#include "details/DetailsActions.h"
 #include "details/DetailsBackgroundWork.h"
+#include "details/DetailsCastBar.h"
 #include "details/DetailsCollectionAdding.h"
 #include "details/DetailsCompletenessCollectionViewCell.h"
 #include "settings/RemoteControlSettings.h"
@@ -11,8 +13,11 @@
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsOpeners.h"
 #include "details/DetailsPersonalEditors.h"
+#include "details/DetailsRating.h"
 #include "details/DetailsReporting.h"
+#include "details/DetailsRowActions.h"
 #include "details/DetailsScreenKinds.h"
+#include "details/DetailsSheets.h"
 #include "details/DetailsTexts.h"
 #include "details/DetailsToolbar.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
@@ -35,7 +40,6 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Toolbar.h"
 #include "homeserver/DownloadsManager.h"
-#include "servers-ui/FVChromecastBarController.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/NotificationName.h"
@@ -57,7 +61,6 @@ const QString preferOriginalTitleChanged = QStringLiteral("PreferOriginalTitleSe
 const QString castMediaInformationChanged = QStringLiteral("nChromecastManagerMediaInformationDidChange");
 const QString castControlVisibleChanged = QStringLiteral("nChromecastManagerControlVisibleDidChange");
 const QString castDevicesChanged = QStringLiteral("nChromecastManagerDevicesDidChange");
-constexpr double chromecastBarHeight = 44;
 
 QStringList serviceIds(const CollectionItemList &items)
 {
@@ -108,12 +111,72 @@ void FVCollectionItemDetailsViewController::initialSetup()
     host.friendsFound = [this](bool any) { m_toolbar->inFriendsCollectionBarButtonItem()->setEnabled(any); };
     host.ratingChanged = [this] { fillWithTitleData(); };
     m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
+    m_castBar = std::make_unique<DetailsCastBar>(this, DetailsCastBar::Host{[this] { return m_embededMode; },
+                                                                            [this] { return collectionView(); }});
+    m_sheets = makeSheets();
+    m_actions = makeActions();
     m_toolbar = makeToolbar();
     m_fieldsEditMode = makeFieldsEditMode();
     m_personalEditors = makePersonalEditors();
     m_reporting = makeReporting();
+    DetailsRating::Host rating;
+    rating.item = [this] { return itemObj(); };
+    rating.collectionView = [this] { return collectionView(); };
+    rating.navigationController = [this] { return navigationController(); };
+    rating.delegate = [this] {
+        actionAnswers();
+        return std::static_pointer_cast<RateCollectionItemViewControllerDelegate>(m_actionAnswers);
+    };
+    m_rating = std::make_unique<DetailsRating>(this, *m_sheets, std::move(rating));
     m_openers = makeOpeners();
     m_content = makeCollectionContent();
+    m_rows = makeRowActions();
+}
+
+std::unique_ptr<DetailsSheets> FVCollectionItemDetailsViewController::makeSheets()
+{
+    DetailsSheets::Host host;
+    host.item = [this] { return itemObj(); };
+    host.navigationController = [this] { return navigationController(); };
+    host.contentView = [this] { return contentView(); };
+    host.embedded = [this] { return m_embededMode; };
+    return std::make_unique<DetailsSheets>(this, std::move(host));
+}
+
+std::unique_ptr<DetailsActions> FVCollectionItemDetailsViewController::makeActions()
+{
+    DetailsActions::Host host;
+    host.item = [this] { return itemObj(); };
+    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.embedded = [this] { return m_embededMode; };
+    host.navigationController = [this] { return navigationController(); };
+    host.collectionView = [this] { return collectionView(); };
+    host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
+    host.open = [this](const CollectionItemPtr &item) { setItemObj(item); };
+    host.imageSelectionChosen = [this](unsigned mode, int type) {
+        m_imageSelectionMode = mode;
+        m_imageSelectionItemType = type;
+    };
+    return std::make_unique<DetailsActions>(this, *m_sheets, *m_media, std::move(host));
+}
+
+std::unique_ptr<DetailsRowActions> FVCollectionItemDetailsViewController::makeRowActions()
+{
+    DetailsRowActions::Host host;
+    host.item = [this] { return itemObj(); };
+    host.collectionView = [this] { return collectionView(); };
+    host.itemRect = [this](const platform::IndexPath &indexPath) { return m_content->itemRect(indexPath); };
+    host.sectionTitle = [this](int section) { return m_detailsContentProvider.detailsSection(section)->title(); };
+    host.changeGroup = [this](const QRectF &rect) { changeGroup(rect); };
+    host.changeStringValue = [this](const QString &value, const QString &title, const QString &placeholder, const QString &key,
+                                    bool isNumeric, bool isMultiline, const QRectF &rect) {
+        changeStringValue(value, title, placeholder, key, isNumeric, isMultiline, rect);
+    };
+    host.changePurchaseData = [this](const QRectF &rect) { changePurchaseData(rect); };
+    host.rate = [this](const QRectF &rect) { presentRatingViewFromRect(rect); };
+    host.openTruncatedText = [this](const QString &text, const QRectF &rect) { openTruncatedText(text, rect); };
+    host.openIMDB = [this](const QString &imdbId) { openIMDB(imdbId); };
+    return std::make_unique<DetailsRowActions>(this, *m_openers, *m_personalEditors, std::move(host));
 }
 
 std::unique_ptr<DetailsCollectionContent> FVCollectionItemDetailsViewController::makeCollectionContent()
@@ -125,7 +188,7 @@ std::unique_ptr<DetailsCollectionContent> FVCollectionItemDetailsViewController:
     host.contentMode = [this] { return m_contentMode; };
     host.configureTopCell = [this](DetailsTopViewCollectionViewCell *top) { m_media->configureTopCell(top); };
     host.fieldsEditMode = [this]() -> DetailsFieldsEditMode & { return *m_fieldsEditMode; };
-    host.openRow = [this](const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath) { openRow(row, indexPath); };
+    host.openRow = [this](const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath) { m_rows->openRow(row, indexPath); };
     host.perform = [this](Action action) {
         switch (action) {
         case Action::tapCoverFront:
@@ -135,7 +198,7 @@ std::unique_ptr<DetailsCollectionContent> FVCollectionItemDetailsViewController:
             handleCoverDoubleTapAction();
             break;
         case Action::tapCoverBack:
-            handleBackCoverTapAction();
+            m_actions->handleBackCoverTap();
             break;
         case Action::reportData:
             reportIncorrectData();
@@ -177,7 +240,7 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
             getBack();
             break;
         case Action::editTitle:
-            editTitleDidPress(sender);
+            m_actions->editTitle();
             break;
         case Action::contribute:
             m_reporting->contributeToService();
@@ -217,7 +280,7 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
     };
     host.showSheet = [this](const QString &title, const QString &destructive, const QStringList &entries, platform::BarButtonItem *anchor,
                             std::function<void(qint64, FVActionSheetViewController *)> chosen) {
-        return showActionSheet(title, destructive, entries, anchor, std::move(chosen));
+        return m_sheets->showActionSheet(title, destructive, entries, anchor, std::move(chosen));
     };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
@@ -231,11 +294,11 @@ std::unique_ptr<DetailsCollectionAdding> FVCollectionItemDetailsViewController::
     host.item = [this] { return itemObj(); };
     host.inCollection = [this] { return m_isInCollection; };
     host.withEditingLock = [this](std::function<void(const CollectionItemPtr &)> granted) {
-        withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
+        m_sheets->withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
     };
     host.presentEditor = [this](platform::ViewController *editor) {
         const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
-        presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
+        m_sheets->presentEditor(editor, {}, true, toolbar.isEmpty() ? nullptr : toolbar.last());
     };
     host.closeChooser = [this] {
         if (Toolbox::isIPad())
@@ -275,7 +338,7 @@ std::unique_ptr<DetailsFieldsEditMode> FVCollectionItemDetailsViewController::ma
     host.item = [this] { return itemObj(); };
     host.configureButton = [this] { return m_toolbar->buttonWithTag(DetailsBarButton::configure); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
-    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_sheets->setCurrentSheet(sheet); };
     host.currentSheet = [this] { return currentActionSheet(); };
     return std::make_unique<DetailsFieldsEditMode>(this, std::move(host));
 }
@@ -287,13 +350,13 @@ std::unique_ptr<DetailsPersonalEditors> FVCollectionItemDetailsViewController::m
     host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
     host.collectionView = [this] { return collectionView(); };
     host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor) {
-        presentEditor(editor, rect, wrap, anchor);
+        m_sheets->presentEditor(editor, rect, wrap, anchor);
     };
-    host.closeEditor = [this] { closeEditor(); };
+    host.closeEditor = [this] { m_sheets->closeEditor(); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
-    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_sheets->setCurrentSheet(sheet); };
     host.withEditingLock = [this](std::function<void(const CollectionItemPtr &)> granted) {
-        withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
+        m_sheets->withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
     };
     host.barButton = [this](int tag) { return m_toolbar->buttonWithTag(tag); };
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
@@ -337,14 +400,16 @@ std::unique_ptr<DetailsReporting> FVCollectionItemDetailsViewController::makeRep
     host.footerCell = [this] { return m_content->findDetailsFooterCollectionViewCell(); };
     host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
-    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { presentEditor(editor, rect, false); };
-    host.closeEditor = [this] { closeEditor(); };
+    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { m_sheets->presentEditor(editor, rect, false); };
+    host.closeEditor = [this] { m_sheets->closeEditor(); };
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
     host.hideProgress = [this] { hideProgress(); };
-    host.withEditingLock = [this](std::function<void(int, const CollectionItemPtr &)> granted) { withEditingLock(std::move(granted)); };
+    host.withEditingLock = [this](std::function<void(int, const CollectionItemPtr &)> granted) {
+        m_sheets->withEditingLock(std::move(granted));
+    };
     host.askToDelete = [this](const QString &question, std::function<void()> confirmed) {
         const QList<platform::BarButtonItem *> toolbar = m_toolbar->currentToolbarItems();
-        showActionSheet(question, detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
+        m_sheets->showActionSheet(question, detailsText("Delete"), {}, toolbar.isEmpty() ? nullptr : toolbar.last(),
                         [confirmed](qint64 index, FVActionSheetViewController *sheet) {
                             if (index == sheet->destructiveButtonIndex())
                                 confirmed();
@@ -365,6 +430,11 @@ void FVCollectionItemDetailsViewController::addMissingData()
     m_reporting->addMissingData();
 }
 
+void FVCollectionItemDetailsViewController::presentRatingViewFromRect(const QRectF &rect)
+{
+    m_rating->show(rect);
+}
+
 void FVCollectionItemDetailsViewController::startPlaybackWithTag(int tag)
 {
     m_reporting->startPlaybackWithTag(tag);
@@ -380,8 +450,8 @@ std::unique_ptr<DetailsOpeners> FVCollectionItemDetailsViewController::makeOpene
     host.navigationController = [this] { return navigationController(); };
     host.collectionView = [this] { return collectionView(); };
     host.removeCurrentSheets = [this] { removeCurrentSheets(); };
-    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_currentActionSheet = sheet; };
-    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { presentEditor(editor, rect, false); };
+    host.setCurrentSheet = [this](FVActionSheetViewController *sheet) { m_sheets->setCurrentSheet(sheet); };
+    host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect) { m_sheets->presentEditor(editor, rect, false); };
     host.warnedAboutSeriesStructure = [this] { return m_reporting->showDoesntWorkAsTVSeriesWarningIfNeeded(); };
     return std::make_unique<DetailsOpeners>(this, std::move(host));
 }
@@ -430,7 +500,7 @@ void FVCollectionItemDetailsViewController::loadView()
     auto *collection = new platform::CollectionView(m_layout, view);
     collection->setAlwaysBounceVertical(true);
     setCollectionView(collection);
-    m_chromecastBarContainer = new platform::View(view);
+    m_castBar->loadIn(view);
     m_coverActivityIndicator = new platform::ActivityIndicator(platform::ActivityIndicator::Style::Medium, view);
     m_coverActivityIndicator->setHidesWhenStopped(true);
     m_media->setCoverActivityIndicator(m_coverActivityIndicator);
@@ -444,24 +514,18 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
     m_content->registerNibs();
     collectionView()->setDataSource(m_content.get());
     collectionView()->setDelegate(m_content.get());
-    m_chromecastBarContainer->setAlpha(0);
-    m_chromecastBarTopOffset = -chromecastBarHeight;
+    m_castBar->hide();
     if (Toolbox::isIPad() && m_modal)
         m_toolbar->createButtons();
     observeNotifications();
     addGroupsConfigurationsObserverToNotificationCenter();
-    installActionGestures();
-    if (!(Toolbox::isIPad() && m_embededMode)) {
-        m_chromecastBarController = new FVChromecastBarController(this);
-        addChildViewController(m_chromecastBarController);
-        m_chromecastBarContainer->addSubview(m_chromecastBarController->view());
-        m_chromecastBarController->didMoveToParentViewController(this);
-    }
+    m_actions->installGestures();
+    m_castBar->addBar();
     if (m_itemObjToLoad) {
         const CollectionItemPtr item = std::exchange(m_itemObjToLoad, nullptr);
         setItemObj(item);
     }
-    m_toolbar->inFriendsCollectionBarButtonItem()->setAction([this](platform::BarButtonItem *) { inFriendsCollectionBarButtonItemDidClick(); });
+    m_toolbar->inFriendsCollectionBarButtonItem()->setAction([this](platform::BarButtonItem *) { m_actions->openInFriendsCollection(); });
     applicationThemeDidChange();
 }
 
@@ -475,9 +539,7 @@ void FVCollectionItemDetailsViewController::viewDidLayoutSubviews()
         ownToolbar->setFrame(QRectF(0, 0, bounds.width(), toolbarHeight));
     const bool widthChanged = collectionView()->frame().width() != bounds.width();
     collectionView()->setFrame(bounds);
-    m_chromecastBarContainer->setFrame(QRectF(0, toolbarHeight + m_chromecastBarTopOffset, bounds.width(), chromecastBarHeight));
-    if (m_chromecastBarController && m_chromecastBarController->isViewLoaded())
-        m_chromecastBarController->view()->setFrame(m_chromecastBarContainer->bounds());
+    m_castBar->layout(toolbarHeight, bounds.width());
     m_coverActivityIndicator->setFrame(QRectF(bounds.width() / 2 - 10, 80, 20, 20));
     if (widthChanged)
         m_layout->invalidateLayout();
@@ -513,7 +575,7 @@ void FVCollectionItemDetailsViewController::viewWillAppear(bool animated)
     m_viewOnScreen = true;
     for (const platform::IndexPath &path : collectionView()->indexPathsForSelectedItems())
         collectionView()->deselectItemAtIndexPath(path, animated);
-    updateChromecastBarAnimated(false);
+    m_castBar->update(false);
 }
 
 void FVCollectionItemDetailsViewController::viewDidAppear(bool animated)
@@ -577,10 +639,10 @@ void FVCollectionItemDetailsViewController::observeNotifications()
     };
     observe(RemoteControlSettings::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
     observe(DownloadsManager::connectionDidChangeNotification, remoteOrDownloadsChanged);
-    observe(castMediaInformationChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
-    observe(castControlVisibleChanged, [this](const QVariantMap &) { updateChromecastBarAnimated(true); });
+    observe(castMediaInformationChanged, [this](const QVariantMap &) { m_castBar->update(true); });
+    observe(castControlVisibleChanged, [this](const QVariantMap &) { m_castBar->update(true); });
     observe(castDevicesChanged, [this](const QVariantMap &) {
-        updateChromecastBarAnimated(true);
+        m_castBar->update(true);
         m_media->updateTrailerButtonAnimated(true);
     });
 }
@@ -713,35 +775,9 @@ void FVCollectionItemDetailsViewController::fillWithTitleData()
     m_media->updateTrailerButtonAnimated(false);
 }
 
-void FVCollectionItemDetailsViewController::updateChromecastBarAnimated(bool animated)
+platform::View *FVCollectionItemDetailsViewController::chromecastBarContainer() const
 {
-    if (m_embededMode)
-        return;
-    const DetailsCastState::State cast = DetailsCastState::current();
-    const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible;
-    const double h = chromecastBarContainer()->frame().height();
-    const auto change = [this, show, h] {
-        if (show && m_chromecastBarTopOffset != 0) {
-            m_chromecastBarTopOffset = 0;
-            m_chromecastBarContainer->setAlpha(1);
-        } else if (!show && m_chromecastBarTopOffset == 0) {
-            m_chromecastBarTopOffset = -h;
-            m_chromecastBarContainer->setAlpha(0);
-        } else {
-            return;
-        }
-        view()->setNeedsLayout();
-        view()->layoutIfNeeded();
-        QMarginsF inset = collectionView()->contentInset();
-        const double shift = show ? h : -h;
-        inset.setTop(inset.top() + shift);
-        collectionView()->setContentInset(inset);
-        collectionView()->setContentOffset(collectionView()->contentOffset() - QPointF(0, shift), true);
-    };
-    if (animated)
-        platform::View::animate(0.3, change);
-    else
-        change();
+    return m_castBar->container();
 }
 
 void FVCollectionItemDetailsViewController::performInitialSetup()

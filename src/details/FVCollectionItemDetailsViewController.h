@@ -25,19 +25,23 @@
 #include <optional>
 #include <vector>
 
+class DetailsActions;
+class DetailsCastBar;
 class DetailsCollectionAdding;
 class DetailsActionAnswers;
 class DetailsFieldsEditMode;
 class DetailsMediaLoader;
 class DetailsPersonalEditors;
+class DetailsRating;
 class DetailsReporting;
+class DetailsRowActions;
+class DetailsSheets;
 class DetailsOpeners;
 class DetailsToolbar;
 class FVActionSheetViewController;
 class PersonalDataEditorViewController;
 class PersonalDataFieldType;
 struct HelpItem;
-class FVChromecastBarController;
 
 namespace platform {
 class ActivityIndicator;
@@ -111,7 +115,7 @@ public:
     DetailsMediaLoader &mediaLoader() const { return *m_media; }
     platform::CollectionView *contentView() const { return collectionView(); }
 
-    platform::View *chromecastBarContainer() const { return m_chromecastBarContainer; }
+    platform::View *chromecastBarContainer() const;
 
     // ---- toolbar: the bar buttons, the action menu, Share, Configure and the home server
     DetailsToolbar &toolbar() const { return *m_toolbar; }
@@ -120,8 +124,8 @@ public:
     platform::CollectionView *collectionView() const { return FVBaseViewController::collectionView(); }
     DetailsCollectionContent &collectionContent() const { return *m_content; }
 
-    // ---- actions of the toolbar, cells and gestures (the Actions, Editing, Report, Navigation
-    // and Answers sources)
+    // ---- actions of the toolbar, cells and gestures (the sheets and actions parts, the
+    // Navigation and Answers sources)
     void getBack();
     void getBack(bool afterDeletion);
     void showProgressWithText(const QString &text);
@@ -136,7 +140,7 @@ public:
     void addGroupsConfigurationsObserverToNotificationCenter();
 
     // Rating (the rectangle in the collection view's coordinates).
-    virtual void presentRatingViewFromRect(const QRectF &rect) { showRateCollectionItemViewControllerWithFrame(rect); }
+    virtual void presentRatingViewFromRect(const QRectF &rect);
     // ---- the personal-field editors: lending, watched, country, group, text and choice fields
     DetailsPersonalEditors &personalEditors() const { return *m_personalEditors; }
 
@@ -163,7 +167,7 @@ public:
     void showCollapsePersonalDataHint();
 
     // ---- backdrop transition: the screen is its navigation controller's delegate while shown
-    platform::PercentDrivenInteractiveTransition *interactiveTransition() const { return m_percentDrivenTransition.get(); }
+    platform::PercentDrivenInteractiveTransition *interactiveTransition() const;
     void setInteractiveTransition(std::unique_ptr<platform::PercentDrivenInteractiveTransition> transition);
     platform::ViewControllerAnimatedTransitioning *animationControllerForOperation(platform::NavigationController *, Operation,
                                                                                   platform::ViewController *from,
@@ -188,29 +192,7 @@ private:
     // Loads the record's data (catalogue or service) and regenerates the content.
     void loadItemData();
     void fillWithTitleData();
-    void updateChromecastBarAnimated(bool animated);
-    void editTitleDidPress(platform::BarButtonItem *);
-    void inFriendsCollectionBarButtonItemDidClick();
-    void handlePinchRecognizer(platform::GestureRecognizer *recognizer);
-    void handleSwipe(platform::GestureRecognizer *recognizer);
-    void handleBackCoverTapAction();
-    void showRateCollectionItemViewControllerWithFrame(const QRectF &rect);
 
-    // Shared by the actions (FVCollectionItemDetailsViewControllerActions.cpp).
-    static double lockDelay();
-    // One sheet at a time, kept in currentActionSheet; `chosen` gets the entries, never the
-    // cancel index or a dismissal. Anchored at the bar item on the tablet when given.
-    FVActionSheetViewController *showActionSheet(const QString &title, const QString &destructive, const QStringList &entries,
-                                                 platform::BarButtonItem *anchor,
-                                                 std::function<void(qint64, FVActionSheetViewController *)> chosen,
-                                                 const QString &cancel = {});
-    // Tablet: a popover at the item's rectangle or the bar item; phone: pushed.
-    void presentEditor(platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor = nullptr);
-    void closeEditor();
-    void installActionGestures();
-    void openPostersSelection();
-    // Runs `granted` with the lock's answer (1 or 2) and the shown record, unless cancelled.
-    void withEditingLock(std::function<void(int, const CollectionItemPtr &)> granted);
     DetailsActionAnswers &actionAnswers();
 
     void initialSetup();
@@ -221,6 +203,9 @@ private:
     bool ownerSupports(qint64 permission) const;
     void resetTopCell();
     QString footerButtonsRule() const;
+    std::unique_ptr<DetailsSheets> makeSheets();
+    std::unique_ptr<DetailsActions> makeActions();
+    std::unique_ptr<DetailsRowActions> makeRowActions();
     std::unique_ptr<DetailsToolbar> makeToolbar();
     std::unique_ptr<DetailsFieldsEditMode> makeFieldsEditMode();
     std::unique_ptr<DetailsCollectionAdding> makeCollectionAdding();
@@ -263,32 +248,25 @@ private:
     CollectionItemPtr m_itemObj;
     CollectionItemPtr m_itemObjToLoad;
     DetailsContentProvider m_detailsContentProvider;
-    QPointer<FVActionSheetViewController> m_currentActionSheet;
     std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
-    // The pinch into the backdrop viewer, while one runs.
-    bool m_interactiveTransition = false;
-    double m_interactiveProgress = 0;
     std::vector<platform::NotificationToken> m_observers;
     std::unique_ptr<DetailsMediaLoader> m_media;
+    std::unique_ptr<DetailsSheets> m_sheets;
+    std::unique_ptr<DetailsActions> m_actions;
+    std::unique_ptr<DetailsCastBar> m_castBar;
     std::unique_ptr<DetailsToolbar> m_toolbar;
     std::unique_ptr<DetailsFieldsEditMode> m_fieldsEditMode;
     std::unique_ptr<DetailsCollectionAdding> m_adding;
     std::unique_ptr<DetailsPersonalEditors> m_personalEditors;
     std::unique_ptr<DetailsReporting> m_reporting;
+    std::unique_ptr<DetailsRating> m_rating;
     std::unique_ptr<DetailsOpeners> m_openers;
     std::unique_ptr<DetailsCollectionContent> m_content;
+    std::unique_ptr<DetailsRowActions> m_rows;
 
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;
     QPointer<platform::ActivityIndicator> m_coverActivityIndicator;
-    QPointer<platform::View> m_chromecastBarContainer;
-    double m_chromecastBarTopOffset = 0;
-    QPointer<FVChromecastBarController> m_chromecastBarController;
 
-    // Rows opened and the backdrop transition.
-    void openRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
-    void openGeneralRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
-    void editPersonalField(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
     platform::NotificationToken m_groupsConfigurationsDidChangeToken;
-    std::unique_ptr<platform::PercentDrivenInteractiveTransition> m_percentDrivenTransition;
 };

@@ -1,0 +1,88 @@
+#include "details/DetailsCastBar.h"
+
+#include "ui/services/DetailsPlayMenu.h"
+#include "platform/views/CollectionView.h"
+#include "platform/views/View.h"
+#include "platform/views/ViewController.h"
+#include "servers-ui/FVChromecastBarController.h"
+#include "settings/Toolbox.h"
+
+#include <QMarginsF>
+#include <QPointF>
+#include <QRectF>
+#include <utility>
+
+namespace {
+
+constexpr double barHeight = 44;
+
+} // namespace
+
+DetailsCastBar::DetailsCastBar(platform::ViewController *screen, Host host) : m_screen(screen), m_host(std::move(host)) {}
+
+DetailsCastBar::~DetailsCastBar() = default;
+
+platform::View *DetailsCastBar::container() const
+{
+    return m_container;
+}
+
+void DetailsCastBar::loadIn(platform::View *view)
+{
+    m_container = new platform::View(view);
+}
+
+void DetailsCastBar::hide()
+{
+    m_container->setAlpha(0);
+    m_topOffset = -barHeight;
+}
+
+void DetailsCastBar::addBar()
+{
+    if (Toolbox::isIPad() && m_host.embedded())
+        return;
+    m_controller = new FVChromecastBarController(m_screen);
+    m_screen->addChildViewController(m_controller);
+    m_container->addSubview(m_controller->view());
+    m_controller->didMoveToParentViewController(m_screen);
+}
+
+void DetailsCastBar::layout(double top, double width)
+{
+    m_container->setFrame(QRectF(0, top + m_topOffset, width, barHeight));
+    if (m_controller && m_controller->isViewLoaded())
+        m_controller->view()->setFrame(m_container->bounds());
+}
+
+void DetailsCastBar::update(bool animated)
+{
+    if (m_host.embedded())
+        return;
+    const DetailsCastState::State cast = DetailsCastState::current();
+    const bool show = cast.isConnectedToApp && cast.hasPlayItem && !cast.isChromecastControlVisible;
+    const double h = m_container->frame().height();
+    const auto change = [this, show, h] {
+        if (show && m_topOffset != 0) {
+            m_topOffset = 0;
+            m_container->setAlpha(1);
+        } else if (!show && m_topOffset == 0) {
+            m_topOffset = -h;
+            m_container->setAlpha(0);
+        } else {
+            return;
+        }
+        m_screen->view()->setNeedsLayout();
+        m_screen->view()->layoutIfNeeded();
+        platform::CollectionView *collection = m_host.collectionView();
+        QMarginsF inset = collection->contentInset();
+        const double shift = show ? h : -h;
+        inset.setTop(inset.top() + shift);
+        collection->setContentInset(inset);
+        collection->setContentOffset(collection->contentOffset() - QPointF(0, shift), true);
+    };
+    if (animated)
+        platform::View::animate(0.3, change);
+    else
+        change();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+
+class FVChromecastBarController;
+
+namespace platform {
+class CollectionView;
+class View;
+class ViewController;
+} // namespace platform
+
+// The cast bar under the details screen's toolbar: shown while a title plays on a connected
+// device and the cast control is hidden, pushing the content down by its height.
+class DetailsCastBar {
+public:
+    struct Host {
+        std::function<bool()> embedded;
+        std::function<platform::CollectionView *()> collectionView;
+    };
+
+    DetailsCastBar(platform::ViewController *screen, Host host);
+    ~DetailsCastBar();
+
+    platform::View *container() const;
+    // The container, hidden above its place, in the screen's view.
+    void loadIn(platform::View *view);
+    void hide();
+    // The bar itself, unless the screen is embedded on the tablet.
+    void addBar();
+    void layout(double top, double width);
+    void update(bool animated);
+
+private:
+    platform::ViewController *m_screen;
+    Host m_host;
+    QPointer<platform::View> m_container;
+    double m_topOffset = 0;
+    QPointer<FVChromecastBarController> m_controller;
+};
