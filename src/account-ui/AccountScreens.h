@@ -2,7 +2,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class ProfileViewControllerDelegate;
+class User;
 
 namespace platform {
 class ViewController;
@@ -16,3 +20,20 @@ void registerAccountScreens();
 // Asks for a new password and its confirmation; `done` receives it, or nothing when both rows
 // were left empty.
 platform::ViewController *makePasswordRequest(std::function<void(const std::optional<QString> &password)> done);
+
+// The profile screen in its navigation controller, as `storyboard` registers it; null if none.
+platform::ViewController *makeProfileNavigation(const QString &storyboard);
+
+// How the profile screen on top of a navigation from makeProfileNavigation is shown: whose
+// profile, inside a popover or not, and who hears of a cancelled friendship.
+struct ProfileScreenOptions {
+    std::shared_ptr<User> user;
+    bool inPopover = false;
+    ProfileViewControllerDelegate *delegate = nullptr;
+};
+// Nothing when `navigation` holds no profile screen on top.
+void setUpProfileScreen(platform::ViewController *navigation, const ProfileScreenOptions &options);
+
+// Turns the account form on top of `navigation` into the editor of `user`'s profile; nothing when
+// no form is on top.
+void setUpEditProfileForm(platform::ViewController *navigation, const std::shared_ptr<User> &user);

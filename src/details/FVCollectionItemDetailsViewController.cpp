@@ -34,7 +34,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/Toolbar.h"
 #include "homeserver/DownloadsManager.h"
-#include "servers-ui/FVChromecastBarController.h"
+#include "servers-ui/ServerScreens.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/NotificationName.h"
@@ -451,7 +451,7 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
     addGroupsConfigurationsObserverToNotificationCenter();
     installActionGestures();
     if (!(Toolbox::isIPad() && m_embededMode)) {
-        m_chromecastBarController = new FVChromecastBarController(this);
+        m_chromecastBarController = makeCastBar(this);
         addChildViewController(m_chromecastBarController);
         m_chromecastBarContainer->addSubview(m_chromecastBarController->view());
         m_chromecastBarController->didMoveToParentViewController(this);

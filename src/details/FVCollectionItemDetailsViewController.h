@@ -37,7 +37,6 @@ class FVActionSheetViewController;
 class PersonalDataEditorViewController;
 class PersonalDataFieldType;
 struct HelpItem;
-class FVChromecastBarController;
 
 namespace platform {
 class ActivityIndicator;
@@ -283,7 +282,7 @@ private:
     QPointer<platform::ActivityIndicator> m_coverActivityIndicator;
     QPointer<platform::View> m_chromecastBarContainer;
     double m_chromecastBarTopOffset = 0;
-    QPointer<FVChromecastBarController> m_chromecastBarController;
+    QPointer<platform::ViewController> m_chromecastBarController;
 
     // Rows opened and the backdrop transition.
     void openRow(const DetailsSectionRowPtr &row, const platform::IndexPath &indexPath);
