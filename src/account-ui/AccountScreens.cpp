@@ -59,3 +59,18 @@ void setUpEditProfileForm(platform::ViewController *navigation, const std::share
         form->setUserInputType(FVUserInputType::FVUserInputTypeEditProfile);
     }
 }
+
+platform::ViewController *makeAccountForm(const AccountFormOptions &options)
+{
+    auto *form = new FVUserInputViewController;
+    form->setApplicationTheme(options.applicationTheme);
+    form->setStoreAccount(options.storeAccount);
+    form->setUser(options.user);
+    form->setUserInputType(options.type);
+    return form;
+}
+
+std::optional<LoginManagerModel> checkedAccount(const FVUserInputViewController *form)
+{
+    return form ? form->loginManagerModel() : std::nullopt;
+}

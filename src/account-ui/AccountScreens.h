@@ -1,16 +1,34 @@
 #pragma once
 
+#include "account/LoginManagerModel.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class FVUserInputViewController;
 class ProfileViewControllerDelegate;
 class User;
 
 namespace platform {
 class ViewController;
 } // namespace platform
+
+enum class FVUserInputType {
+    FVUserInputTypeLogIn = 0,
+    FVUserInputTypeRegister = 1,
+    FVUserInputTypeLostAccount = 2,
+    FVUserInputTypeEditProfile = 3,
+    FVUserInputTypeCreateProfile = 4,
+};
+
+// The screen a form returns to when it has done its work (the login screen).
+class UserInputUnwindTarget {
+public:
+    virtual ~UserInputUnwindTarget() = default;
+    virtual void unwindToThisViewController(FVUserInputViewController *source) = 0;
+};
 
 // Makes the account screens known to the screen registry under their storyboard identifiers
 // (login, account forms, profile, newsletter) and puts the password re-prompt on the themed
@@ -37,3 +55,15 @@ void setUpProfileScreen(platform::ViewController *navigation, const ProfileScree
 // Turns the account form on top of `navigation` into the editor of `user`'s profile; nothing when
 // no form is on top.
 void setUpEditProfileForm(platform::ViewController *navigation, const std::shared_ptr<User> &user);
+
+// One of the account forms, not yet shown: which form, whose account, the theme it is drawn in
+// and whether a log-in stores the account (false: it only checks it, for checkedAccount()).
+struct AccountFormOptions {
+    FVUserInputType type = FVUserInputType::FVUserInputTypeLogIn;
+    std::shared_ptr<User> user;
+    QString applicationTheme;
+    bool storeAccount = true;
+};
+platform::ViewController *makeAccountForm(const AccountFormOptions &options);
+// The account a form checked, once it has; nothing without a form.
+std::optional<LoginManagerModel> checkedAccount(const FVUserInputViewController *form);
