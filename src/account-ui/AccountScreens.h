@@ -8,7 +8,7 @@
 #include <optional>
 
 class FVUserInputViewController;
-class ProfileViewControllerDelegate;
+class ProfileViewController;
 class User;
 
 namespace platform {
@@ -28,6 +28,14 @@ class UserInputUnwindTarget {
 public:
     virtual ~UserInputUnwindTarget() = default;
     virtual void unwindToThisViewController(FVUserInputViewController *source) = 0;
+};
+
+// Told by the profile screen of a friend when the friendship was cancelled; the delegate
+// decides what follows (the screen itself stays).
+class ProfileViewControllerDelegate {
+public:
+    virtual ~ProfileViewControllerDelegate() = default;
+    virtual void profileViewControllerDidCancelFriendship(ProfileViewController *controller) { (void)controller; }
 };
 
 // Makes the account screens known to the screen registry under their storyboard identifiers
