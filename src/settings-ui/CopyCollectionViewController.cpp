@@ -196,6 +196,7 @@ void CopyCollectionViewController::performSegueWithIdentifier(const QString &ide
     if (identifier != loginSegue)
         return;
     platform::ViewController *form = makeAccountForm({.type = FVUserInputType::FVUserInputTypeLogIn,
+                                                      .user = {},
                                                       .applicationTheme = applicationTheme(),
                                                       .storeAccount = false});
     auto *navigation = new FVBaseNavigationController(form);
