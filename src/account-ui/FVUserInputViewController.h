@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/LoginManagerModel.h"
+#include "account-ui/AccountScreens.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Button.h"
@@ -23,23 +24,6 @@
 #include <optional>
 
 class User;
-
-enum class FVUserInputType {
-    FVUserInputTypeLogIn = 0,
-    FVUserInputTypeRegister = 1,
-    FVUserInputTypeLostAccount = 2,
-    FVUserInputTypeEditProfile = 3,
-    FVUserInputTypeCreateProfile = 4,
-};
-
-class FVUserInputViewController;
-
-// The screen a form returns to when it has done its work (the login screen).
-class UserInputUnwindTarget {
-public:
-    virtual ~UserInputUnwindTarget() = default;
-    virtual void unwindToThisViewController(FVUserInputViewController *source) = 0;
-};
 
 // The five account forms in one screen: log in, register, lost account, edit profile and
 // making a real account of the throw-away one. Rows of text fields by row identifier, an

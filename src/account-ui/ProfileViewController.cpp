@@ -2,7 +2,7 @@
 
 #include "account/LoginManager.h"
 #include "account-ui/FVUserInputViewController.h"
-#include "account-ui/ProfileViewControllerDelegate.h"
+#include "account-ui/AccountScreens.h"
 #include "friends/FriendUser.h"
 #include "friends/FriendsNetworkManager.h"
 #include "platform/foundation/Device.h"

@@ -8,7 +8,7 @@
 #include "adding/CollectionActionsPresenter.h"
 #include "adding/ResultMarks.h"
 #include "groups/GroupChooserScreen.h"
-#include "personal/PersonalDataEditorContentProviderHelper.h"
+#include "personal/PersonalScreens.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -127,7 +127,7 @@ void ScanResultsViewController::addDiscItemsDidPress()
         switch (TitleDefaultsSettings::shared().personalizationType()) {
         case 0:
             self->saveScanResultsIfNeeded(items);
-            PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
+            fillWithPersonalDefaults(items);
             if (self->m_interactor)
                 self->m_interactor->addCollectionItems(items);
             self->closeViewController();

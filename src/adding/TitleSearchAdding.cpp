@@ -5,7 +5,7 @@
 #include "adding/AddingEditorSetup.h"
 #include "adding/TitleSearchRules.h"
 #include "groups/GroupChooserScreen.h"
-#include "personal/PersonalDataEditorContentProviderHelper.h"
+#include "personal/PersonalScreens.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
@@ -159,7 +159,7 @@ void TitleSearchAdding::addWithPersonalizationType(const CollectionItemList &ite
     platform::NavigationController *navigation = m_screen.navigationController();
     switch (TitleDefaultsSettings::shared().personalizationType()) {
     case 0:
-        PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
+        fillWithPersonalDefaults(items);
         addCollectionItems(items);
         resetCheckedStateForAllCollectionItems();
         break;
@@ -179,7 +179,7 @@ void TitleSearchAdding::addWithPersonalizationType(const CollectionItemList &ite
             const auto add = [this, guard, items, serviceName] {
                 if (!guard)
                     return;
-                PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
+                fillWithPersonalDefaults(items);
                 for (const CollectionItemPtr &item : items)
                     item->setDataValue(serviceName, QStringLiteral("group_name_internal"));
                 addCollectionItems(items);

@@ -21,7 +21,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "platform/views/ViewControllerTransitioning.h"
-#include "servers-ui/FVChromecastBarController.h"
+#include "servers-ui/ServerScreens.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVBaseViewController.h"
@@ -121,7 +121,7 @@ platform::ViewControllerTransitioningDelegate *CollectionChrome::chromeTransitio
 
 void CollectionChrome::setup()
 {
-    m_chromecastBarController = new FVChromecastBarController(&m_screen);
+    m_chromecastBarController = makeCastBar(&m_screen);
     m_screen.addChildViewController(m_chromecastBarController);
     platform::View *bar = m_chromecastBarController->view();
     bar->setFrame(m_chromecastBarContainer->bounds());

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class FVChromecastBarController;
 class FVCollectionChildViewControllerPublicInterface;
 
 namespace platform {
@@ -86,7 +85,7 @@ private:
     platform::ViewController &m_screen;
     Host &m_host;
     QPointer<platform::View> m_chromecastBarContainer;
-    FVChromecastBarController *m_chromecastBarController = nullptr;
+    platform::ViewController *m_chromecastBarController = nullptr;
     QPointer<platform::ProgressBar> m_progressView;
     QPointer<platform::View> m_statusBarBackgroundView;
     double m_chromecastBarTopOffset = -1;

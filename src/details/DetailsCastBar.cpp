@@ -4,7 +4,7 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "servers-ui/FVChromecastBarController.h"
+#include "servers-ui/ServerScreens.h"
 #include "settings/Toolbox.h"
 
 #include <QMarginsF>
@@ -42,7 +42,7 @@ void DetailsCastBar::addBar()
 {
     if (Toolbox::isIPad() && m_host.embedded())
         return;
-    m_controller = new FVChromecastBarController(m_screen);
+    m_controller = makeCastBar(m_screen);
     m_screen->addChildViewController(m_controller);
     m_container->addSubview(m_controller->view());
     m_controller->didMoveToParentViewController(m_screen);

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <functional>
 
-class FVChromecastBarController;
 
 namespace platform {
 class CollectionView;
@@ -37,5 +36,5 @@ private:
     Host m_host;
     QPointer<platform::View> m_container;
     double m_topOffset = 0;
-    QPointer<FVChromecastBarController> m_controller;
+    QPointer<platform::ViewController> m_controller;
 };

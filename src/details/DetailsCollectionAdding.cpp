@@ -10,7 +10,7 @@
 #include "details/DetailsCollaborators.h"
 #include "details/DetailsTexts.h"
 #include "groups/GroupChooserScreen.h"
-#include "personal/PersonalDataEditorContentProviderHelper.h"
+#include "personal/PersonalScreens.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/Log.h"
 #include "homeserver/DownloadsManager.h"
@@ -101,7 +101,7 @@ void DetailsCollectionAdding::addItemToCollection()
         break;
     }
     case 0:
-        PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
+        fillWithPersonalDefaults(items);
         addCollectionItems(items);
         m_host.getBack();
         break;

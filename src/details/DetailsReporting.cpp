@@ -23,7 +23,7 @@
 #include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "players-ui/TrailerPlayers.h"
+#include "players-ui/PlayersScreens.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -363,20 +363,16 @@ void DetailsReporting::playTrailer()
     if (trailerId.isEmpty())
         return;
     if (Toolbox::isIPad()) {
-        auto *player = new VideoViewController;
-        player->setYoutubeID(trailerId);
-        auto *navigation = new FVBaseNavigationController(player);
+        auto *navigation = new FVBaseNavigationController(makeTabletTrailerPlayer(trailerId));
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FormSheet);
         m_screen->present(navigation, true);
         return;
     }
-    if (!platform::Registry::shared().hasController(YoutubeViewController::storyboardIdentifier))
+    if (!platform::Registry::shared().hasController(phoneTrailerPlayerIdentifier()))
         return;
-    auto *player = platform::Registry::shared().make<YoutubeViewController>(YoutubeViewController::storyboardIdentifier);
-    if (!player)
-        return;
-    player->setYoutubeID(trailerId);
-    player->showInController(m_screen);
+    platform::ViewController *player = platform::Registry::shared().makeController(phoneTrailerPlayerIdentifier());
+    if (player && !startPhoneTrailerPlayer(player, trailerId, m_screen))
+        delete player;
 }
 
 bool DetailsReporting::showDoesntWorkAsTVSeriesWarningIfNeeded()

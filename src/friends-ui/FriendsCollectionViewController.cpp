@@ -1,6 +1,6 @@
 #include "friends-ui/FriendsCollectionViewController.h"
 
-#include "account-ui/ProfileViewController.h"
+#include "account-ui/AccountScreens.h"
 #include "details/DetailsScreen.h"
 #include "friends-ui/FriendsListViewController.h"
 #include "friends-ui/FriendsWallViewController.h"
@@ -11,7 +11,6 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/RefreshControl.h"
-#include "platform/views/Registry.h"
 #include "platform/views/SplitViewController.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
@@ -435,23 +434,17 @@ platform::SplitViewController *FriendsCollectionViewController::friendsSplit() c
 
 void FriendsCollectionViewController::openUserProfileDidTap(platform::View *sender)
 {
-    auto *navigation = dynamic_cast<platform::NavigationController *>(
-        platform::Registry::shared().makeController(ProfileViewController::navigationIdentifier, Storyboard::mainForDevice().name()));
+    auto *navigation = dynamic_cast<platform::NavigationController *>(makeProfileNavigation(Storyboard::mainForDevice().name()));
     if (!navigation)
         return;
-    auto *profile = dynamic_cast<ProfileViewController *>(navigation->topViewController());
-    if (profile) {
-        profile->setDelegate(this);
-        profile->setUser(m_serverFriend);
-    }
-    if (platform::Device::isPad() && sender) {
+    const bool inPopover = platform::Device::isPad() && sender;
+    setUpProfileScreen(navigation, {.user = m_serverFriend, .inPopover = inPopover, .delegate = this});
+    if (inPopover) {
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
         popover->setSourceView(sender);
         popover->setSourceRect(sender->bounds());
         popover->setBackgroundColor(screenThemeColor(ThemeKey::PopoverControllerBackgroundColor));
-        if (profile)
-            profile->setIsInPopover(true);
     }
     present(navigation, true);
 }

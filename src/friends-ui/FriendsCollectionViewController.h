@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account-ui/ProfileViewControllerDelegate.h"
+#include "account-ui/AccountScreens.h"
 #include "friends-ui/FriendsCollectionChild.h"
 #include "friends-ui/FriendsFriendTitleView.h"
 #include "friends-ui/FriendsViewController.h"

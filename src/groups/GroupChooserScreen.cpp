@@ -2,7 +2,7 @@
 
 #include "database/VOVovazuduZeridav.h"
 #include "groups/GroupsViewController.h"
-#include "personal/PersonalDataEditorContentProviderHelper.h"
+#include "personal/PersonalScreens.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/TitleDefaultsSettings.h"
@@ -73,7 +73,7 @@ platform::ViewController *makeChooser(QObject *owner, const CollectionItemList &
             return;
         const QString serviceName = group->serviceName();
         showGroupsAlertIfNeededWithGroup(serviceName, [guard, items, add, serviceName] {
-            PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
+            fillWithPersonalDefaults(items);
             for (const CollectionItemPtr &item : items)
                 item->setGroupNameInternal(serviceName);
             if (guard && add)

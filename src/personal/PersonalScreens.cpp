@@ -1,5 +1,6 @@
 #include "personal/PersonalScreens.h"
 
+#include "personal/PersonalDataEditorContentProviderHelper.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "personal/RateCollectionItemViewController.h"
 #include "platform/views/Registry.h"
@@ -13,4 +14,9 @@ void registerPersonalScreens()
                                                     [] { return new RateCollectionItemViewController; }, main);
     platform::Registry::shared().registerController(PersonalDataEditorViewController::identifier,
                                                     [] { return new PersonalDataEditorViewController; }, main);
+}
+
+void fillWithPersonalDefaults(const CollectionItemList &items)
+{
+    PersonalDataEditorContentProviderHelper::fillCollectionItemsWithDefaultsWithCollectionItems(items);
 }

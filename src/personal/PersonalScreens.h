@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CollectionItem.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -25,3 +27,7 @@ platform::ViewController *makeLentToScreen(std::function<void(const QVariantMap 
 enum class ItemsEditorMode { ItemsEditorModeCategories = 0, ItemsEditorModeWatchedEvents = 1 };
 platform::ViewController *makeItemsEditor(const QVariantList &items, const std::optional<QString> &titleId,
                                           ItemsEditorMode mode, std::function<void(const QVariantList &items)> done);
+
+// Gives newly added titles the stored personal-data defaults of their record kind, in memory
+// only; the caller adds or saves them afterwards.
+void fillWithPersonalDefaults(const CollectionItemList &items);

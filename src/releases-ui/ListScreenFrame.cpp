@@ -16,7 +16,7 @@
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
-#include "servers-ui/FVChromecastBarController.h"
+#include "servers-ui/ServerScreens.h"
 #include "cast/FVChromecastsManager.h"
 #include "settings/CollectionViewType.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
@@ -134,7 +134,7 @@ void ListScreenFrame::viewDidLoad()
     FVBaseViewController::viewDidLoad();
     if (auto *navigation = dynamic_cast<FVBaseNavigationController *>(navigationController()))
         navigation->removeShadowLine();
-    m_chromecastBarController = new FVChromecastBarController(this);
+    m_chromecastBarController = makeCastBar(this);
     addChildViewController(m_chromecastBarController);
     m_chromecastBarContainer->addSubview(m_chromecastBarController->view());
     m_chromecastBarController->didMoveToParentViewController(this);

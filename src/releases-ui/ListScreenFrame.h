@@ -30,7 +30,6 @@ class OperationQueue;
 class Label;
 } // namespace platform
 class Chooser;
-class FVChromecastBarController;
 class FVInfinityScrollViewDecoration;
 class FVMoviesTableViewCell;
 class FVViewControllerTransitionFade;
@@ -168,7 +167,7 @@ private:
     QPointer<platform::BarButtonItem> m_collectionViewTypeBarButton;
     TitleSearchBar m_titleSearchBar;
     QPointer<platform::View> m_chromecastBarContainer;
-    QPointer<FVChromecastBarController> m_chromecastBarController;
+    QPointer<platform::ViewController> m_chromecastBarController;
     QPointer<FVInfinityScrollView> m_infinityScrollView;
     QPointer<FVInfinityScrollViewDecoration> m_infinityScrollViewDecoration;
     QPointer<DropdownMenuViewController> m_dropdownMenuViewController;

@@ -3,7 +3,7 @@
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsScreen.h"
-#include "players-ui/TrailerPlayers.h"
+#include "players-ui/PlayersScreens.h"
 #include "releases-ui/TrailersDropdownMenuModel.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
@@ -423,8 +423,7 @@ void TrailersList::playTrailer(const CollectionItemPtr &item, const QRectF &init
         return;
     if (platform::Device::isPad()) {
         platform::View *host = navigationController() ? navigationController()->view() : view();
-        auto *player = new VideoViewController;
-        player->setYoutubeID(trailerId);
+        platform::ViewController *player = makeTabletTrailerPlayer(trailerId);
         QPointer<TrailersList> self(this);
         auto shown = std::make_shared<QPointer<FVPopupContainerController>>();
         auto *popup = new FVPopupContainerController(
@@ -440,13 +439,10 @@ void TrailersList::playTrailer(const CollectionItemPtr &item, const QRectF &init
         popup->showInView(host, player);
         return;
     }
-    auto *player =
-        Storyboard::mainForDevice().instantiateViewController<YoutubeViewController>(YoutubeViewController::storyboardIdentifier);
-    if (!player)
-        return;
-    player->setYoutubeID(trailerId);
-    player->setInitialRect(initialRect);
-    player->showInController(this);
+    auto *player = Storyboard::mainForDevice().instantiateViewController<platform::ViewController>(
+        phoneTrailerPlayerIdentifier());
+    if (player && !startPhoneTrailerPlayer(player, trailerId, this, initialRect))
+        delete player;
 }
 
 // ---- feed selector

@@ -1,6 +1,6 @@
 #include "releases-ui/TrailersScreens.h"
 
-#include "players-ui/TrailerPlayers.h"
+#include "players-ui/PlayersScreens.h"
 #include "releases-ui/TrailersList.h"
 #include "platform/views/Registry.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -10,6 +10,5 @@ void registerTrailersScreens()
     platform::Registry &registry = platform::Registry::shared();
     registry.registerController(TrailersList::storyboardIdentifier,
                                 [] { return new FVBaseNavigationController(new TrailersList); });
-    if (!registry.hasController(YoutubeViewController::storyboardIdentifier))
-        registry.registerController(YoutubeViewController::storyboardIdentifier, [] { return new YoutubeViewController; });
+    registerPhoneTrailerPlayer();
 }

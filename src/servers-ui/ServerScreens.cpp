@@ -3,6 +3,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/SplitViewController.h"
 #include "servers-ui/DownloadsSettings.h"
+#include "servers-ui/FVChromecastBarController.h"
 #include "servers-ui/FVWHSTableViewCell.h"
 #include "servers-ui/WHSSourceController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -29,4 +30,9 @@ void registerServerScreens()
     registry.registerController(WHSSourceController::splitIdentifier, makeServerSplit);
     registry.registerController(QStringLiteral("DownloadsSettings"), [] { return new DownloadsSettings; });
     FVWHSTableViewCell::registerNibs(registry);
+}
+
+platform::ViewController *makeCastBar(QObject *parent)
+{
+    return new FVChromecastBarController(parent);
 }

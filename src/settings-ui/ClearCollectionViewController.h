@@ -4,11 +4,10 @@
 #include "platform/views/Switch.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
+#include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseTableViewController.h"
 
 #include <QPointer>
-
-class FVActionSheetViewController;
 
 // Empties the whole collection on the service and so on every device of the account. Two
 // guards: the "I understand" switch arms the button, and a sheet asks once more.

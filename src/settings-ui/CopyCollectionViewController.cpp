@@ -196,10 +196,10 @@ void CopyCollectionViewController::performSegueWithIdentifier(const QString &ide
 {
     if (identifier != loginSegue)
         return;
-    auto *form = new FVUserInputViewController;
-    form->setApplicationTheme(applicationTheme());
-    form->setStoreAccount(false);
-    form->setUserInputType(FVUserInputType::FVUserInputTypeLogIn);
+    platform::ViewController *form = makeAccountForm({.type = FVUserInputType::FVUserInputTypeLogIn,
+                                                      .user = {},
+                                                      .applicationTheme = applicationTheme(),
+                                                      .storeAccount = false});
     auto *navigation = new FVBaseNavigationController(form);
     navigation->setModalPresentationStyle(platform::Device::isPad() ? platform::ViewController::ModalPresentationStyle::FormSheet
                                                                    : platform::ViewController::ModalPresentationStyle::FullScreen);
@@ -208,9 +208,7 @@ void CopyCollectionViewController::performSegueWithIdentifier(const QString &ide
 
 void CopyCollectionViewController::unwindToThisViewController(FVUserInputViewController *source)
 {
-    if (!source)
-        return;
-    if (const std::optional<LoginManagerModel> model = source->loginManagerModel())
+    if (const std::optional<LoginManagerModel> model = checkedAccount(source))
         copyWithSource(*model);
 }
 

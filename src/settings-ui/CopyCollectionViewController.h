@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account-ui/FVUserInputViewController.h"
+#include "account-ui/AccountScreens.h"
 #include "platform/foundation/Error.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"

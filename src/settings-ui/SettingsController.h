@@ -2,8 +2,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/GestureRecognizer.h"
+#include "platform/views/Label.h"
 #include "platform/views/TableViewDataSource.h"
-#include "account-ui/FVUserInputViewController.h"
+#include "account-ui/AccountScreens.h"
 #include "platform/views/TableViewDelegate.h"
 #include "shell/RemoteScreens.h"
 #include "ui/containers/FVBaseTableViewController.h"

@@ -2,9 +2,10 @@
 #include "settings-ui/SettingsController.h"
 
 #include "account/LoginManager.h"
-#include "account-ui/FVUserInputViewController.h"
+#include "account-ui/AccountScreens.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/NavigationController.h"
@@ -280,11 +281,11 @@ void SettingsController::performSegueWithIdentifier(const QString &identifier, Q
     if (identifier != AlertMessages::editProfileSegue)
         return;
     const std::shared_ptr<User> user = LoginManager::sharedManager().loggedInUser();
-    auto *form = new FVUserInputViewController();
-    form->setApplicationTheme(applicationTheme());
-    form->setUser(user);
-    form->setUserInputType(user && user->isAnonymousUser() ? FVUserInputType::FVUserInputTypeCreateProfile
-                                                           : FVUserInputType::FVUserInputTypeEditProfile);
+    platform::ViewController *form = makeAccountForm(
+        {.type = user && user->isAnonymousUser() ? FVUserInputType::FVUserInputTypeCreateProfile
+                                                 : FVUserInputType::FVUserInputTypeEditProfile,
+         .user = user,
+         .applicationTheme = applicationTheme()});
     auto *navigation = new FVBaseNavigationController(form);
     navigation->setModalPresentationStyle(platform::Device::isPad() ? platform::ViewController::ModalPresentationStyle::FormSheet
                                                                    : platform::ViewController::ModalPresentationStyle::FullScreen);

@@ -1,8 +1,7 @@
 #include "shell/FVMainMenuViewController.h"
 
 #include "account/LoginManager.h"
-#include "account-ui/FVUserInputViewController.h"
-#include "account-ui/ProfileViewController.h"
+#include "account-ui/AccountScreens.h"
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/BundleInfo.h"
@@ -18,7 +17,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/ProgressBar.h"
-#include "platform/views/Registry.h"
 #include "platform/views/SlidingViewController.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
@@ -35,8 +33,7 @@
 #include "ui/controls/AvatarImageView.h"
 #include "shell/RemoteScreens.h"
 #include "settings/ShellConfiguration.h"
-#include "statistics/StatisticViewController.h"
-#include "statistics/StatisticsMenu.h"
+#include "statistics/StatisticsScreens.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
@@ -454,8 +451,7 @@ void FVMainMenuViewController::synchronizeButtonDidPress()
 
 platform::ViewController *FVMainMenuViewController::profileViewControllerNavigationController()
 {
-    return platform::Registry::shared().makeController(ProfileViewController::navigationIdentifier,
-                                                       Storyboard::mainForDevice().name());
+    return makeProfileNavigation(Storyboard::mainForDevice().name());
 }
 
 void FVMainMenuViewController::openUserProfileDidTap(platform::View *tappedView)
@@ -463,18 +459,15 @@ void FVMainMenuViewController::openUserProfileDidTap(platform::View *tappedView)
     auto *navigation = dynamic_cast<platform::NavigationController *>(profileViewControllerNavigationController());
     if (!navigation)
         return;
-    auto *profile = dynamic_cast<ProfileViewController *>(navigation->topViewController());
-    if (profile)
-        profile->setUser(LoginManager::sharedManager().loggedInUser());
-    if (platform::Device::isPad() && tappedView) {
+    const bool inPopover = platform::Device::isPad() && tappedView;
+    setUpProfileScreen(navigation, {.user = LoginManager::sharedManager().loggedInUser(), .inPopover = inPopover});
+    if (inPopover) {
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::Popover);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
         popover->setSourceView(tappedView);
         popover->setSourceRect(tappedView->bounds());
         popover->setBackgroundColor(
             FVThemeManager::sharedManager().colorForKey(ThemeKey::PopoverControllerBackgroundColor));
-        if (profile)
-            profile->setIsInPopover(true);
     } else {
         navigation->setModalPresentationStyle(platform::ViewController::ModalPresentationStyle::FullScreen);
     }
@@ -485,23 +478,19 @@ void FVMainMenuViewController::prepareForSegue(const QString &segueIdentifier, p
 {
     if (segueIdentifier != editProfileSegueIdentifier)
         return;
-    auto *navigation = dynamic_cast<platform::NavigationController *>(destination);
-    if (auto *form = dynamic_cast<FVUserInputViewController *>(navigation ? navigation->topViewController() : nullptr)) {
-        form->setUser(LoginManager::sharedManager().loggedInUser());
-        form->setUserInputType(FVUserInputType::FVUserInputTypeEditProfile);
-    }
+    setUpEditProfileForm(destination, LoginManager::sharedManager().loggedInUser());
 }
 
 void FVMainMenuViewController::startStatisticFlow(const QRectF &sourceRect)
 {
     if (!m_statisticsMenu) {
         QPointer<FVMainMenuViewController> self(this);
-        m_statisticsMenu = new StatisticsMenu(this, [self] {
+        m_statisticsMenu = makeStatisticsMenu(this, [self] {
             if (self)
                 self->updateSelectedIndexPath();
         }, this);
     }
-    m_statisticsMenu->startStatisticFlow(sourceRect);
+    ::startStatisticFlow(*m_statisticsMenu, sourceRect);
 }
 
 StatisticsMenu *FVMainMenuViewController::statisticsMenu() const
@@ -511,7 +500,7 @@ StatisticsMenu *FVMainMenuViewController::statisticsMenu() const
 
 platform::ViewController *FVMainMenuViewController::statisticViewController() const
 {
-    return m_statisticsMenu ? m_statisticsMenu->statisticViewController() : nullptr;
+    return m_statisticsMenu ? shownStatistic(*m_statisticsMenu) : nullptr;
 }
 
 void FVMainMenuViewController::selectRemoteTabBarItem()
@@ -542,7 +531,7 @@ void FVMainMenuViewController::openRemoteConfiguration()
 FVActionSheetViewController *FVMainMenuViewController::currentActionSheet() const
 {
     if (!m_currentActionSheet && m_statisticsMenu)
-        return m_statisticsMenu->currentActionSheet();
+        return statisticsActionSheet(*m_statisticsMenu);
     return m_currentActionSheet;
 }
 

@@ -153,8 +153,9 @@ private:
     double m_progressViewHeight = 0;
     double m_progressViewTopOffset = 0;
     QPointer<FVActionSheetViewController> m_currentActionSheet;
-    // The statistics flow keeps its kind menu and open statistic; made on first use.
-    QPointer<StatisticsMenu> m_statisticsMenu;
+    // The statistics flow keeps its kind menu and open statistic; made on first use, a child of
+    // this screen, so it lives as long as the screen.
+    StatisticsMenu *m_statisticsMenu = nullptr;
     QList<platform::NotificationToken> m_observers;
     platform::NotificationToken m_lastSynchronizedDateDidChangeToken;
 

@@ -2,7 +2,7 @@
 
 #include "account-ui/FVUserInputViewController.h"
 #include "account-ui/ProfileViewController.h"
-#include "account-ui/ProfileViewControllerDelegate.h"
+#include "account-ui/AccountScreens.h"
 #include "friends/FriendUser.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Label.h"

@@ -2,6 +2,7 @@
 // changing the signed-in account, the service copies and a sync brings the titles home.
 #include "SettingsToolsFixture.h"
 
+#include "account-ui/FVUserInputViewController.h"
 #include "account/LoginManagerModel.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationBar.h"
