@@ -85,6 +85,7 @@ struct Assembly {
 struct Condition {
     QString text;
     QVariantList values;
+    bool search = false; // the text search's
 };
 
 // One alternative of a filter key: its fragment and the values of its markers.
@@ -342,7 +343,8 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
             values += (*alternative)->values;
         }
         if (!alternatives.isEmpty())
-            conditions.push_back({QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')'), values});
+            conditions.push_back({QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')'), values,
+                                  it.key() == QLatin1String("searchString")});
     }
     if (options.sortInfo())
         assembly.useExtra(options.sortInfo()->value(QStringLiteral("extra")).toString());
@@ -358,9 +360,13 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
     QStringList havingConditions;
     QVariantList whereValues;
     QVariantList havingValues;
+    std::vector<qsizetype> searchValues; // in whereValues
     for (const Condition &condition : conditions) {
         const bool inWhere = singleRowGroups && !testsAggregates(condition.text);
         (inWhere ? whereConditions : havingConditions).append(condition.text);
+        if (inWhere && condition.search)
+            for (qsizetype i = 0; i < condition.values.size(); ++i)
+                searchValues.push_back(whereValues.size() + i);
         (inWhere ? whereValues : havingValues) += condition.values;
     }
 
@@ -375,10 +381,20 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
     query.values = whereValues + havingValues;
     if (singleRowGroups && havingConditions.isEmpty()) {
         const QString from = QStringLiteral("\nfrom ") + table + QLatin1Char('\n') + assembly.joins.join(QLatin1Char('\n'));
-        query.idsSql = QStringLiteral("select ") + table + QStringLiteral(".rowid") + from;
-        if (!whereConditions.isEmpty())
-            query.idsSql += QStringLiteral("\nwhere ") + whereConditions.join(QStringLiteral(" and "));
-        query.idsSql += QStringLiteral("\norder by ") + table + QStringLiteral(".rowid");
+        const auto idsSql = [&](const QStringList &conditions) -> QString {
+            QString sql = QStringLiteral("select ") + table + QStringLiteral(".rowid") + from;
+            if (!conditions.isEmpty())
+                sql += QStringLiteral("\nwhere ") + conditions.join(QStringLiteral(" and "));
+            return sql + QStringLiteral("\norder by ") + table + QStringLiteral(".rowid");
+        };
+        query.idsSql = idsSql(whereConditions);
+        if (options.searchString() && !searchValues.empty()) {
+            query.searchText = options.searchString();
+            query.searchValues = std::move(searchValues);
+            // The rowids' condition last, so that its marker is the statement's last.
+            query.idsWithinSql = idsSql(whereConditions
+                                        + QStringList{table + QStringLiteral(".rowid in (select value from json_each(?))")});
+        }
         const auto rowsSql = [&](const QStringList &fields) -> QString {
             return QStringLiteral("select\n") + fields.join(QLatin1Char(',')) + from + QStringLiteral("\nwhere ") + table
                 + QStringLiteral(".rowid between ?1 and ?2");

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 
 class DatabaseManagerFetchOptions;
 
@@ -28,6 +29,13 @@ struct CatalogueQuery {
     QStringList rowsFields;
     qsizetype rowsBaseFields = 0;
     QString rowsFrom;
+    // With `idsSql`, for a text search: the search text, the positions in `values` that hold it,
+    // and `idsSql` limited to the rowids of a JSON array bound to its last parameter. A search
+    // whose text contains the previous one's keeps a subset of its titles (the search is a plain
+    // "contains"), so it can test just those.
+    std::optional<QString> searchText;
+    std::vector<qsizetype> searchValues;
+    QString idsWithinSql;
 };
 
 // The parental settings that a query applies while the lock is on.

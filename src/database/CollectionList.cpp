@@ -174,7 +174,8 @@ void CollectionList::reload(std::function<void()> completion)
 }
 
 void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting,
-                                std::vector<CollectionItemPtr> &records)
+                                std::vector<CollectionItemPtr> &records,
+                                std::vector<CollectionRowCache::Row> &recordRows)
 {
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     DatabaseManagerFetchOptions options(table);
@@ -206,9 +207,11 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
         sqlite3_reset(statement);
     });
     records.reserve(records.size() + rows.size());
+    recordRows.reserve(recordRows.size() + rows.size());
     for (CollectionRowCache::Row &row : rows) {
         CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
-        record->setRow(std::move(row));
+        record->setRow(row);
+        recordRows.push_back(std::move(row));
         if (!request.checkedServiceIds.isEmpty()) {
             const QString serviceId = record->serviceId();
             if (!serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId))
@@ -239,10 +242,13 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
                                                                     : QVariantList();
 
     std::vector<CollectionItemPtr> fetched;
+    // The records' rows beside them: the sort and the sections read them without asking each
+    // record (under its lock) again.
+    CollectionListArrangement::Rows rows;
     for (const QString &table : tables) {
         if (isCancelled(operation))
             return nullptr;
-        fetchTable(table, request, sorting, fetched);
+        fetchTable(table, request, sorting, fetched, rows);
     }
     CollectionItemList records;
     records.reserve(qsizetype(fetched.size()));
@@ -252,11 +258,11 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         return nullptr;
 
     const bool ascending = defaults.collectionSortDirection() == 0;
-    CollectionListArrangement::sortRecords(records, sorting, ascending);
+    CollectionListArrangement::sortRecords(records, sorting, ascending, &rows);
     if (isCancelled(operation))
         return nullptr;
     auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
-                                                       m_manager.collectionList().notSpecifiedSectionTitle());
+                                                       m_manager.collectionList().notSpecifiedSectionTitle(), &rows);
     if (isCancelled(operation))
         return nullptr;
     return items;

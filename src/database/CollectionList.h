@@ -77,9 +77,9 @@ private:
     };
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
-    // Appends the table's records to `records`.
+    // Appends the table's records to `records` and their rows to `rows`.
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting,
-                    std::vector<CollectionItemPtr> &records);
+                    std::vector<CollectionItemPtr> &records, std::vector<CollectionRowCache::Row> &rows);
     static void postItemsDidChange();
     void publish(const std::shared_ptr<CollectionItems> &items, const Request &request,
                  const std::shared_ptr<platform::Operation> &operation);

@@ -226,7 +226,8 @@ void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const
 
 } // namespace
 
-void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending)
+void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending,
+                                            Rows *given)
 {
     const QString key = sorting.value(QStringLiteral("sort-items-key")).toString();
     if (key.isEmpty())
@@ -259,25 +260,34 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     RowKeeper placeKeeper(placesKept ? columnsRead(key) + (secondary ? columnsRead(secondaryKey) : QStringList())
                                      : QStringList());
 
-    const auto reorder = [&records](const std::vector<quint32> &order) {
+    // Each record's row: the caller's, or asked for once (the record locks to hand it out) when
+    // a value is kept with it.
+    const bool rowsGiven = given && given->size() == size_t(records.size());
+    Rows asked;
+    Rows &rows = rowsGiven ? *given : asked;
+    if (!rowsGiven && (placesKept || !primaryContext.isEmpty() || !secondaryContext.isEmpty())) {
+        rows.reserve(size_t(records.size()));
+        for (const CollectionItemPtr &record : std::as_const(records))
+            rows.push_back(record->row());
+    }
+    const auto reorder = [&records, &rows, rowsGiven](const std::vector<quint32> &order) {
         CollectionItemList sorted;
         sorted.reserve(records.size());
         CollectionItemPtr *unsorted = records.data();
         for (const quint32 i : order)
             sorted.append(std::move(unsorted[i]));
         records = std::move(sorted);
+        if (rowsGiven) {
+            Rows sortedRows;
+            sortedRows.reserve(rows.size());
+            for (const quint32 i : order)
+                sortedRows.push_back(std::move(rows[i]));
+            rows = std::move(sortedRows);
+        }
     };
     std::vector<quint32> order(size_t(records.size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = quint32(i);
-    // Each record's row, asked for once (the record locks to hand it out), when a value is kept
-    // with it.
-    std::vector<std::shared_ptr<const RecordRow>> rows;
-    if (placesKept || !primaryContext.isEmpty() || !secondaryContext.isEmpty()) {
-        rows.reserve(size_t(records.size()));
-        for (const CollectionItemPtr &record : std::as_const(records))
-            rows.push_back(record->row());
-    }
 
     // Values and collation keys are made once per record, not once per comparison; the sort
     // moves plain indices. The entries of thousands of records take megabytes; the thread keeps
@@ -389,8 +399,9 @@ void CollectionListArrangement::orderSections(QStringList &sequence, const QVari
 std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const CollectionItemList &records,
                                                                        const QVariantMap &sorting, bool ascending,
                                                                        const QVariantList &groupsInfo,
-                                                                       const QString &notSpecifiedTitle)
+                                                                       const QString &notSpecifiedTitle, const Rows *rows)
 {
+    const bool rowsGiven = rows && rows->size() == size_t(records.size());
     auto items = std::make_shared<CollectionItems>();
     items->count = records.size();
     const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
@@ -410,7 +421,16 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     qsizetype notSpecifiedCount = 0;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const CollectionItem &record = *records.at(i);
-        const auto row = sectionContext.isEmpty() ? nullptr : record.row();
+        std::shared_ptr<const RecordRow> asked;
+        const RecordRow *row = nullptr;
+        if (!sectionContext.isEmpty()) {
+            if (rowsGiven) {
+                row = (*rows)[size_t(i)].get();
+            } else {
+                asked = record.row();
+                row = asked.get();
+            }
+        }
         const auto title = [&] {
             const QVariant value = sectionKey.isEmpty() ? QVariant() : readSection(record);
             return titler.sharedTitlesFor(record, value);
@@ -419,7 +439,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         if (!row) {
             titles = title();
         } else {
-            const RecordRow *kept = sectionKeeper.of(row.get());
+            const RecordRow *kept = sectionKeeper.of(row);
             titles = std::static_pointer_cast<const std::optional<QStringList>>(kept->derived(sectionContext));
             if (!titles) {
                 titles = title();

@@ -10,6 +10,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -83,6 +84,7 @@ void CollectionRowCache::follow(const Stamp &stamp)
     }
     if (stamp == m_stamp && followed)
         return;
+    ++m_generation;
     // Every change on the list's connection was attributed to the titles it touched.
     const bool attributed = followed && m_stamp.connection == stamp.connection
         && m_stamp.dataVersion == stamp.dataVersion && m_stamp.schemaVersion == stamp.schemaVersion
@@ -178,6 +180,8 @@ void CollectionRowCache::clear()
     std::lock_guard lock(m_mutex);
     m_entries.clear();
     m_previous.clear();
+    m_searched.clear();
+    ++m_generation;
     m_stamp = {};
     // The catalogue file may be replaced.
     for (auto &reader : m_readers)
@@ -326,6 +330,69 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
     return true;
 }
 
+bool CollectionRowCache::titleIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds)
+{
+    const auto run = [&](const QString &sql, const QByteArray &within) {
+        sqlite3_stmt *ids = manager.cachedStatement(sql);
+        if (!ids)
+            return false;
+        RecordPersistence::bindValues(ids, query.values);
+        if (!within.isNull())
+            sqlite3_bind_text(ids, sqlite3_bind_parameter_count(ids), within.constData(), int(within.size()), SQLITE_STATIC);
+        const bool ok = stepAll(ids, [&] { rowIds.push_back(sqlite3_column_int64(ids, 0)); });
+        sqlite3_clear_bindings(ids);
+        return ok;
+    };
+    if (!query.searchText || query.idsWithinSql.isEmpty())
+        return run(query.idsSql, {});
+
+    QVariantList otherValues = query.values;
+    for (const qsizetype i : query.searchValues)
+        if (i < otherValues.size())
+            otherValues[i] = QVariant();
+    auto last = std::find_if(m_searched.begin(), m_searched.end(),
+                             [&query](const SearchedIds &ids) { return ids.idsSql == query.idsSql; });
+    bool ok = false;
+    if (last != m_searched.end() && last->generation == m_generation && last->otherValues == otherValues
+        && query.searchText->contains(last->searchText)) {
+        // The ids go over as one JSON array: the statement then tests those titles alone.
+        QByteArray within;
+        within.reserve(qsizetype(last->rowIds.size()) * 8 + 2);
+        within += '[';
+        for (size_t i = 0; i < last->rowIds.size(); ++i) {
+            if (i > 0)
+                within += ',';
+            within += QByteArray::number(last->rowIds[i]);
+        }
+        within += ']';
+        ok = run(query.idsWithinSql, within);
+        if (!ok) { // SQLite without its JSON functions: the whole statement
+            rowIds.clear();
+            ok = run(query.idsSql, {});
+        }
+    } else {
+        ok = run(query.idsSql, {});
+    }
+    if (last == m_searched.end()) {
+        if (m_searched.size() >= kEntries)
+            m_searched.pop_back();
+        last = m_searched.emplace(m_searched.begin());
+        last->idsSql = query.idsSql;
+    } else {
+        m_searched.splice(m_searched.begin(), m_searched, last);
+    }
+    if (!ok) {
+        m_searched.pop_front();
+        rowIds.clear();
+        return false;
+    }
+    last->otherValues = std::move(otherValues);
+    last->searchText = *query.searchText;
+    last->generation = m_generation;
+    last->rowIds = rowIds;
+    return true;
+}
+
 bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows)
 {
     if (query.idsSql.isEmpty() || query.rowsSql.isEmpty())
@@ -343,12 +410,8 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     Entry *base = merged ? &entryFor(query.rowsBaseSql, query, query.rowsFields.mid(0, query.rowsBaseFields)) : nullptr;
     Entry &entry = merged ? entryFor(query.rowsSql, query, QStringList{rowId} + query.rowsFields.mid(query.rowsBaseFields))
                           : entryFor(query.rowsSql, query, query.rowsFields);
-    sqlite3_stmt *ids = manager.cachedStatement(query.idsSql);
-    if (!ids)
-        return false;
-    RecordPersistence::bindValues(ids, query.values);
     std::vector<qint64> rowIds;
-    if (!stepAll(ids, [&] { rowIds.push_back(sqlite3_column_int64(ids, 0)); }))
+    if (!titleIds(manager, query, rowIds))
         return false;
     // The held rows in place, a gap for each missing one: one look-up per title when all are held.
     std::vector<Row> ordered;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <atomic>
 #include <functional>
 #include <list>
@@ -68,7 +69,19 @@ private:
     struct Reader;
     using FetchedRows = std::vector<std::pair<qint64, Row>>;
 
+    // The titles the last run of an ids statement with a text search kept.
+    struct SearchedIds {
+        QString idsSql;
+        QVariantList otherValues; // its values but the search text's
+        QString searchText;
+        quint64 generation = 0;
+        std::vector<qint64> rowIds;
+    };
+
     static Stamp stampOf(VOVovazuduZeridav &manager);
+    // The rowids `query.idsSql` keeps, ascending: for a search that narrows the last one, found
+    // among that one's titles; false when a statement failed.
+    bool titleIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds);
     // Brings kept rows up to date with `stamp`: drops the changed title rows, or everything.
     void follow(const Stamp &stamp);
     // The entry of `rowsSql`, made with a reader of `fields` when there is none.
@@ -98,6 +111,9 @@ private:
     // Rows dropped by the last change, per field list, until fetched again: a row fetched again
     // with the same values is the one kept before, with the sort values and sections made for it.
     std::list<Entry> m_previous;
+    // Moves on with every change follow() sees, so searched ids know they are stale.
+    quint64 m_generation = 0;
+    std::list<SearchedIds> m_searched; // most recently used first; one per title table's statement
     std::unique_ptr<Reader> m_readers[2];
     // Its own worker for the second half: the shared pool may be busy freeing the old list.
     std::shared_ptr<platform::DispatchQueue> m_helperQueue;

@@ -713,6 +713,74 @@ TEST_F(CollectionListTest, SearchResultsKeepTheSortOrderInBothDirections)
     db().collectionList().setSearchString(std::nullopt);
 }
 
+// Typing on lists what a fresh search would: a text that grows looks among the last result's
+// titles, but never across an edit, and the search treats case (ASCII letters only), accents and
+// its own wildcard characters as plain "contains" does.
+TEST_F(CollectionListTest, GrowingAndShrinkingSearchesListWhatAFreshSearchLists)
+{
+    const QStringList names{"Éclair", "éclair", "ECLAIR", "Eclair 2", "Straße", "100% Wolf", "a_b", "A\\b", "Ærø",
+                            "Überall", "über", "Lac", "", "c%l"};
+    constexpr int kTitles = 60;
+    std::mt19937 random(7);
+    const auto pick = [&random](qsizetype n) { return qsizetype(random() % quint32(n)); };
+    std::vector<std::array<QString, 3>> fields(kTitles); // title, original_title, _title
+    const auto write = [&](int i) {
+        for (QString &field : fields[size_t(i)])
+            field = pick(3) == 0 ? names.at(pick(names.size())) : QString();
+        const auto sqlText = [](const QString &text) {
+            return text.isEmpty() ? QStringLiteral("null") : "'" + QString(text).replace("'", "''") + "'";
+        };
+        return exec(QStringLiteral("insert or replace into disc_items (rowid, id_on_server, title, original_title, _title)"
+                                   " values (%1, 'B%1', %2, %3, %4)")
+                        .arg(1000 + i)
+                        .arg(sqlText(fields[size_t(i)][0]), sqlText(fields[size_t(i)][1]), sqlText(fields[size_t(i)][2])));
+    };
+    for (int i = 0; i < kTitles; ++i)
+        ASSERT_TRUE(write(i).ok());
+    // Only ASCII letters fold: "É" and "é" differ.
+    const auto folded = [](QString text) {
+        for (QChar &c : text)
+            if (c.unicode() < 128)
+                c = c.toLower();
+        return text;
+    };
+    // Mostly a piece of a name typed on, in either case, with now and then a stray character.
+    const QString typeable = QStringLiteral("eÉéEclairß%_\\Üü 2");
+    QString typing;
+    QString text;
+    for (int step = 0; step < 160; ++step) {
+        const qsizetype action = pick(9);
+        if (action < 5) {
+            text += text.size() < typing.size() && pick(6) ? typing.at(text.size()) : typeable.at(pick(typeable.size()));
+        } else if (action == 5 && !text.isEmpty()) {
+            text.chop(1 + pick(text.size()));
+        } else if (action == 6) {
+            const QString name = names.at(pick(names.size()));
+            typing = name.mid(pick(name.size() + 1));
+            for (QChar &c : typing)
+                if (c.unicode() < 128 && pick(2))
+                    c = c.isUpper() ? c.toLower() : c.toUpper();
+            text.clear();
+        } else {
+            ASSERT_TRUE(write(int(pick(kTitles))).ok()); // an edit between keystrokes
+        }
+        db().collectionList().setSearchString(text);
+        QStringList listed;
+        for (const QString &id : ids(rebuild()->queue))
+            if (id.startsWith('B'))
+                listed.append(id);
+        QStringList expected;
+        for (int i = 0; i < kTitles; ++i)
+            if (std::any_of(fields[size_t(i)].cbegin(), fields[size_t(i)].cend(),
+                            [&](const QString &field) { return folded(field).contains(folded(text)); }))
+                expected.append(QStringLiteral("B%1").arg(1000 + i));
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(listed, expected) << "step " << step << " text '" << text.toStdString() << "'";
+    }
+    db().collectionList().setSearchString(std::nullopt);
+}
+
 // Changes to title rows refetch just those rows; each kind of change shows in the next rebuild.
 TEST_F(CollectionListTest, OnlyChangedTitleRowsAreFetchedAgain)
 {
