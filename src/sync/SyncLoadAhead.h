@@ -19,8 +19,10 @@
 // network: only titles already loaded are stored together.
 class SyncLoadAhead : public std::enable_shared_from_this<SyncLoadAhead> {
 public:
+    // More loads at once made the first sync slower on a loaded machine, not faster.
     static constexpr int maxInFlight = 4;
-    static constexpr int titlesPerTransaction = 25;
+    // Fifty to a commit halves the commits of twenty-five and measured a little faster.
+    static constexpr int titlesPerTransaction = 50;
     using Load = std::function<platform::Status(const CollectionItemPtr &item)>;
     using Stopped = std::function<bool()>;
 
