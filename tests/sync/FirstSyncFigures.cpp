@@ -9,7 +9,7 @@ namespace {
 
 // Figures, not a check: the first synchronisation of a 1,000-title account (or
 // FILVANO_FIGURES_TITLES titles) from the loopback fake. Run by hand:
-//   FILVANO_FIGURES_TITLES=10000 build/tests/test_service --gtest_also_run_disabled_tests \
+//   FILVANO_FIGURES_TITLES=10000 build/tests/test_service --gtest_also_run_disabled_tests
 //       --gtest_filter='*FirstSynchronisationFigures*'
 TEST_F(FullSyncTest, DISABLED_FirstSynchronisationFigures)
 {
