@@ -4,6 +4,7 @@
 
 #include "ui/cells/TitleResultCell.h"
 #include "platform/views/BarButtonItem.h"
+#include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "settings-ui/BoxSetsUpdateViewController.h"
 #include "platform/views/IndexPath.h"
