@@ -162,19 +162,19 @@ void ScanResultsViewController::saveScanResultsIfNeeded(const CollectionItemList
 {
     if (!m_shouldSaveScanResults)
         return;
-    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
-    CollectionItemList cache = settings.cachedMultiscanResults();
-    QSet<QString> cached;
-    for (const CollectionItemPtr &item : std::as_const(cache))
-        cached.insert(item->serviceId());
-    for (const CollectionItemPtr &item : items)
-        if (!cached.contains(item->serviceId()))
-            cache.append(item);
-    CollectionItemList unique;
-    for (const CollectionItemPtr &item : std::as_const(cache))
-        if (!unique.contains(item))
-            unique.append(item);
-    settings.setCachedMultiscanResults(unique);
+    UserDefaultsManager::sharedManager().updateCachedMultiscanResults([&items](CollectionItemList &cache) {
+        QSet<QString> cached;
+        for (const CollectionItemPtr &item : std::as_const(cache))
+            cached.insert(item->serviceId());
+        for (const CollectionItemPtr &item : items)
+            if (!cached.contains(item->serviceId()))
+                cache.append(item);
+        CollectionItemList unique;
+        for (const CollectionItemPtr &item : std::as_const(cache))
+            if (!unique.contains(item))
+                unique.append(item);
+        cache = std::move(unique);
+    });
 }
 
 // ---- refresh from the catalogue

@@ -31,6 +31,9 @@ public:
     void setScannerCountry(const QVariantMap &country);
     CollectionItemList cachedMultiscanResults() const;
     void setCachedMultiscanResults(const CollectionItemList &items);
+    // Reads, changes and stores the kept results as one step, so an add finishing on its own
+    // thread and the scan screen saving new results never write over each other's change.
+    void updateCachedMultiscanResults(const std::function<void(CollectionItemList &)> &change);
     // How records become archives and back; the record model installs it, so the store keeps
     // scanned records without knowing their kinds. Until then none are kept.
     struct RecordArchiving {

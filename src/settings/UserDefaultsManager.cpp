@@ -525,10 +525,28 @@ CollectionItemList ScannerSettings::cachedMultiscanResults() const
     return store().m_cachedMultiscanResults;
 }
 
+namespace {
+// Held across a change of the kept results and its save, so saves land in the order of changes.
+std::mutex &multiscanWriteMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+}
+
 void ScannerSettings::setCachedMultiscanResults(const CollectionItemList &items)
 {
+    updateCachedMultiscanResults([&items](CollectionItemList &cached) { cached = items; });
+}
+
+void ScannerSettings::updateCachedMultiscanResults(const std::function<void(CollectionItemList &)> &change)
+{
+    std::lock_guard write(multiscanWriteMutex());
+    CollectionItemList items;
     {
         std::lock_guard lock(store().m_mutex);
+        items = store().m_cachedMultiscanResults;
+        change(items);
         if (store().m_cachedMultiscanResults == items)
             return;
         store().m_cachedMultiscanResults = items;

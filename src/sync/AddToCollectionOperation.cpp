@@ -83,13 +83,12 @@ void AddToCollectionOperation::finishWithError(const platform::Error &error)
 
 void AddToCollectionOperation::removeFromMultiscanResults(const QString &serviceId) const
 {
-    UserDefaultsManager &settings = *options().userDefaultsManager;
-    CollectionItemList cached = settings.cachedMultiscanResults();
-    for (qsizetype i = 0; i < cached.size(); ++i) {
-        if (cached.at(i) && cached.at(i)->serviceId() == serviceId) {
-            cached.removeAt(i);
-            settings.setCachedMultiscanResults(cached);
-            return;
+    options().userDefaultsManager->updateCachedMultiscanResults([&serviceId](CollectionItemList &cached) {
+        for (qsizetype i = 0; i < cached.size(); ++i) {
+            if (cached.at(i) && cached.at(i)->serviceId() == serviceId) {
+                cached.removeAt(i);
+                return;
+            }
         }
-    }
+    });
 }

@@ -1,12 +1,14 @@
 #include "FakeSettingsServices.h"
 #include "SettingsTestFixture.h"
 
+#include "model/DiscItem.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/FilvanoSettings.h"
 #include "ui/theme/ThemeKeys.h"
 
 #include <QFile>
+#include <QStringList>
 #include <thread>
 
 namespace {
@@ -224,6 +226,47 @@ TEST_F(ClassicStoreTest, SettersFromSeveralThreadsKeepTheCacheWhole)
         thread.join();
     EXPECT_EQ(manager().collectionViewType() % 1000, 199);
     EXPECT_TRUE(manager().lastUsername().endsWith(QStringLiteral("-199")));
+}
+
+// An add removes its title from the kept scan results on its own thread while the scan screen
+// adds new ones: each change must survive the other, in memory and on disk.
+TEST_F(ClassicStoreTest, KeptScanResultsChangedFromTwoThreadsLoseNoChange)
+{
+    constexpr int count = 150;
+    CollectionItemList seeded;
+    for (int i = 0; i < count; ++i)
+        seeded.append(DiscItem::discTitleWithServiceId(QStringLiteral("R%1").arg(i)));
+    manager().setCachedMultiscanResults(seeded);
+
+    std::thread adding([] {
+        for (int i = 0; i < count; ++i)
+            manager().updateCachedMultiscanResults([i](CollectionItemList &cached) {
+                cached.append(DiscItem::discTitleWithServiceId(QStringLiteral("S%1").arg(i)));
+            });
+    });
+    std::thread removing([] {
+        for (int i = 0; i < count; ++i) {
+            const QString serviceId = QStringLiteral("R%1").arg(i);
+            manager().updateCachedMultiscanResults([&serviceId](CollectionItemList &cached) {
+                cached.removeIf([&](const auto &item) { return item->serviceId() == serviceId; });
+            });
+        }
+    });
+    adding.join();
+    removing.join();
+
+    const auto serviceIds = [](const CollectionItemList &items) {
+        QStringList ids;
+        for (const auto &item : items)
+            ids.append(item->serviceId());
+        return ids.join(u' ');
+    };
+    QStringList expected;
+    for (int i = 0; i < count; ++i)
+        expected.append(QStringLiteral("S%1").arg(i));
+    EXPECT_EQ(serviceIds(manager().cachedMultiscanResults()), expected.join(u' '));
+    UserDefaultsManager::resetSharedManager();
+    EXPECT_EQ(serviceIds(manager().cachedMultiscanResults()), expected.join(u' '));
 }
 
 TEST_F(ClassicStoreTest, OwnsItsTypedSettingsGroup)
