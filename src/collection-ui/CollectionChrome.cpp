@@ -68,8 +68,6 @@ constexpr double progressBarHeight = 2;
 constexpr double chromeAnimationDuration = 0.3;
 // The pan may begin only this far from the left edge.
 constexpr double panGateLeftEdge = 20;
-// Between the tablet's "+" button and the first cover of the flow beside it.
-constexpr double addButtonGap = 8;
 
 CollectionChrome::RandomSource &randomSource()
 {

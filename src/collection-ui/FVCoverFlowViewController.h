@@ -15,7 +15,7 @@ class FVCoverFlowCell;
 class FVCoverFlowViewFlowLayout;
 
 namespace platform {
-class Notification;
+struct Notification;
 }
 
 // The titles flow: the covers of the current list side by side in a horizontal band of one to

@@ -93,7 +93,7 @@ public:
                                          const QString &replacement) override;
     bool textFieldShouldReturn(platform::TextField *field) override;
     // Asks the delegate, and lets editing end whatever it answers.
-    bool textFieldShouldEndEditing(platform::TextField *field);
+    bool textFieldShouldEndEditing(platform::TextField *field) override;
 
 private:
     void redrawPlaceholder();

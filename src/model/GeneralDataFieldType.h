@@ -8,7 +8,7 @@
 
 class CollectionItem;
 template <typename FieldType>
-struct DetailsRow;
+class DetailsRow;
 
 // One field of a record's service data: its display title and its `data` key. A field the
 // program has no case for travels as remote with the service's own name. Its stored form is a

@@ -440,7 +440,7 @@ TEST_F(TraktTest, SavesScreenshots)
     });
     ASSERT_TRUE(uploaded.ok());
     ASSERT_TRUE(offMain([&] { return ServiceCommands::setTraktSettings(uploaded.value()); }).ok());
-    forEachDeviceAndTheme([this](ScreenHarness &harness) {
+    forEachDeviceAndTheme([](ScreenHarness &harness) {
         settings().setTraktConnected(true);
         auto *screen = new TraktTvIntegrationViewController;
         screen->setTitle(QStringLiteral("Trakt.tv"));

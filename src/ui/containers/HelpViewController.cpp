@@ -54,7 +54,7 @@ void HelpTableViewCell::setupThemeColors()
     setBackgroundColor(Qt::transparent);
 }
 
-double HelpTableViewCell::heightForWidth(double width) const
+double HelpTableViewCell::textHeightForWidth(double width) const
 {
     const double textWidth = width - 3 * helpRowMargin - helpIconSide;
     return qMax(30.0, std::ceil(m_titleLabel->sizeThatFits(QSizeF(textWidth, 0)).height()) + 2 * 8);
@@ -171,5 +171,5 @@ std::optional<double> HelpViewController::heightForRowAtIndexPath(platform::Tabl
 {
     HelpTableViewCell sizing(QString{});
     sizing.titleLabel()->setText(m_helpItems->value(indexPath.row()).itemTitle);
-    return sizing.heightForWidth(tableView->bounds().width());
+    return sizing.textHeightForWidth(tableView->bounds().width());
 }

@@ -31,7 +31,7 @@ public:
     void setupThemeColors() override;
     void layoutSubviews() override;
     // The height the row needs for its text at a width.
-    double heightForWidth(double width) const;
+    double textHeightForWidth(double width) const;
 
 private:
     QPointer<platform::ImageView> m_iconImageView;
