@@ -180,7 +180,7 @@ TEST_F(SideMenuTest, TheTopViewTakesTouchesAfterEveryTransition)
     EXPECT_TRUE(container()->topViewController()->view()->isUserInteractionEnabled());
 }
 
-TEST_F(SideMenuTest, AScreenNotBuiltYetLeadsBackToTheMenu)
+TEST_F(SideMenuTest, TheSettingsScreensMenuButtonOpensTheMenu)
 {
     platform::Registry::shared().clear();
     registerStartupScreens();
