@@ -119,7 +119,7 @@ void OAuthTwitterKit::logInWithViewController(platform::ViewController *presenti
     oauth->setReplyHandler(handler);
 
     auto done = std::make_shared<bool>(false);
-    auto finish = [this, oauth, done, completion](bool loggedIn, const platform::Error &error) {
+    auto finish = [oauth, done, completion](bool loggedIn, const platform::Error &error) {
         if (*done)
             return;
         *done = true;

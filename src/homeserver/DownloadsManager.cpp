@@ -426,8 +426,8 @@ void DownloadsManager::beginTransfer(const DownloadItemPtr &item, const QUrl &ur
     cancelRequest(*item);
     std::weak_ptr<bool> alive = m_alive;
     std::weak_ptr<DownloadItem> weakItem = item;
-    const auto withItem = [this, alive, weakItem](auto action) {
-        return [this, alive, weakItem, action](auto &&...arguments) {
+    const auto withItem = [alive, weakItem](auto action) {
+        return [alive, weakItem, action](auto &&...arguments) {
             const DownloadItemPtr current = weakItem.lock();
             if (alive.lock() && current)
                 action(current, arguments...);
