@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace filvano::test {
 namespace {
@@ -48,6 +49,8 @@ protected:
         platform::DispatchQueue::drainMain(std::chrono::milliseconds(20));
     }
 
+    // What the screen was told, in order.
+    std::string said() const { return told.join(u',').toStdString(); }
     bool showsPersonalData() const { return content.sectionIndex(DetailsSectionType::Case::personalData).has_value(); }
 
     DetailsContentProvider content;
@@ -106,8 +109,7 @@ TEST_F(DetailsRecordLoaderTest, TheRecordLoadsFromWhereItsOwnerKeepsIt)
         EXPECT_EQ(!commandsSince(from).filter(QStringLiteral("LoadDiscTitle")).isEmpty(), c.askesService)
             << commandsSince(from).join(u',').toStdString();
         EXPECT_EQ(showsPersonalData(), c.personalData);
-        EXPECT_EQ(told, (QStringList{QStringLiteral("progress"), QStringLiteral("arrived"), QStringLiteral("progress off"),
-                                     QStringLiteral("shown")}));
+        EXPECT_EQ(said(), "progress,arrived,progress off,shown");
         EXPECT_EQ(alerts.isEmpty(), !c.failing) << alerts.join(u',').toStdString();
     }
 }
@@ -126,7 +128,7 @@ TEST_F(DetailsRecordLoaderTest, OnlyASyncOfTheRecordShowsProgressAndReloadsIt)
     queue.setSuspended(true);
     post(FVNetworkManager::syncOperationDidStartNotification, "D9999");
     post(FVNetworkManager::syncOperationDidStopNotification, "D9999");
-    EXPECT_TRUE(told.isEmpty()) << told.join(u',').toStdString();
+    EXPECT_EQ(said(), "");
     EXPECT_EQ(queue.operationCount(), 0);
 
     post(FVNetworkManager::syncOperationDidStartNotification, "D5001");
@@ -134,15 +136,13 @@ TEST_F(DetailsRecordLoaderTest, OnlyASyncOfTheRecordShowsProgressAndReloadsIt)
     EXPECT_EQ(queue.operationCount(), 1);
     queue.setSuspended(false);
     waitForQueue();
-    EXPECT_EQ(told, (QStringList{QStringLiteral("progress"), QStringLiteral("progress off"), QStringLiteral("progress"),
-                                 QStringLiteral("synced"), QStringLiteral("arrived"), QStringLiteral("progress off"),
-                                 QStringLiteral("shown")}));
+    EXPECT_EQ(said(), "progress,progress off,progress,synced,arrived,progress off,shown");
 
     // Without a record there is nothing to wait for: the empty content shows at once.
     auto empty = makeLoader(nullptr);
     told.clear();
     empty->load();
-    EXPECT_EQ(told, QStringList{QStringLiteral("shown empty")});
+    EXPECT_EQ(said(), "shown empty");
 }
 
 } // namespace
