@@ -16,6 +16,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/PinchGestureRecognizer.h"
 #include "platform/views/Registry.h"
+#include "platform/views/SlidingViewController.h"
 #include "platform/views/SwipeGestureRecognizer.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewControllerTransitioning.h"
@@ -26,6 +27,7 @@
 #include "ui/containers/Storyboard.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
@@ -325,4 +327,51 @@ void DetailsActions::handleBackCoverTap()
         return;
     if (platform::ViewController *cover = viewer(item, false))
         navigation->pushViewController(cover, true);
+}
+
+// ---- going back
+
+void DetailsActions::getBack(bool afterDeletion)
+{
+    const CollectionItemPtr item = m_host.item();
+    m_sheets.removeCurrentSheets();
+    m_media.cancelAll();
+    if (m_host.modal()) {
+        m_screen->dismiss(true);
+        return;
+    }
+    platform::NavigationController *navigation = m_host.navigationController();
+    if (!navigation)
+        return;
+    bool toRoot = false;
+    if (auto *disc = dynamic_cast<DiscItem *>(item.get()); afterDeletion && disc) {
+        const std::shared_ptr<SerieItem> serie = disc->connectedTvSerie();
+        toRoot = (serie ? serie->connectedDiscTitles().size() : 0) < 2;
+    }
+    if (toRoot)
+        navigation->popToRootViewController(true);
+    else
+        navigation->popViewController(true);
+}
+
+// ---- shake
+
+void DetailsActions::deviceShaken()
+{
+    if (!platform::SettingsStore::standard().value(QStringLiteral("ShakeToOpen")).toBool())
+        return;
+    if (Toolbox::isIPad()) {
+        platform::NavigationController *navigation = m_host.navigationController();
+        if (m_host.embedded() || !navigation || navigation->topViewController() != m_screen || m_screen->presentedViewController())
+            return;
+        if (auto *container = dynamic_cast<platform::SlidingViewController *>(navigation->parentViewController()))
+            if (container->topViewController() != navigation)
+                return;
+    } else if (!m_host.onScreen()) {
+        return;
+    }
+    const QList<CollectionItemPtr> list = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
+    if (list.size() <= 1)
+        return;
+    m_host.open(list.at(QRandomGenerator::global()->bounded(int(list.size()))));
 }

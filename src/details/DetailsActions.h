@@ -19,7 +19,8 @@ class ViewController;
 } // namespace platform
 
 // The details screen's own actions: the user-made title form, the friends who own the title,
-// paging by swipe, the pinch into the backdrop, and the cover taps and viewers.
+// paging by swipe, the pinch into the backdrop, the cover taps and viewers, going back, and a
+// random title of the collection on a shake.
 class DetailsActions : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
         // chosen.
         std::function<bool()> storedInCatalogue;
         std::function<bool()> embedded;
+        // Shown modally: going back dismisses the screen.
+        std::function<bool()> modal;
+        std::function<bool()> onScreen;
         std::function<platform::NavigationController *()> navigationController;
         std::function<platform::CollectionView *()> collectionView;
         // Null while the head cell is scrolled away.
@@ -50,6 +54,9 @@ public:
     void handleBackCoverTap();
     void showCoverView();
     void openPostersSelection(unsigned mode, int type);
+    // After deleting the last disc of a series the stack goes back to its root.
+    void getBack(bool afterDeletion = false);
+    void deviceShaken();
 
     // The push into the backdrop viewer that follows the fingers, while one runs.
     platform::PercentDrivenInteractiveTransition *interactiveTransition() const { return m_percentDrivenTransition.get(); }

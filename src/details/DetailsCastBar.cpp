@@ -1,5 +1,6 @@
 #include "details/DetailsCastBar.h"
 
+#include "details/DetailsObserving.h"
 #include "ui/services/DetailsPlayMenu.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
@@ -10,11 +11,16 @@
 #include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
+#include <QVariantMap>
 #include <utility>
 
 namespace {
 
 constexpr double barHeight = 44;
+const QString castMediaInformationChanged = QStringLiteral("nChromecastManagerMediaInformationDidChange");
+const QString castControlVisibleChanged = QStringLiteral("nChromecastManagerControlVisibleDidChange");
+const QString castDevicesChanged = QStringLiteral("nChromecastManagerDevicesDidChange");
 
 } // namespace
 
@@ -85,4 +91,15 @@ void DetailsCastBar::update(bool animated)
         platform::View::animate(0.3, change);
     else
         change();
+}
+
+void DetailsCastBar::observe()
+{
+    const auto changed = [this](const QVariantMap &) { update(true); };
+    m_observers.push_back(DetailsObserving::onMainQueue(castMediaInformationChanged, m_screen, changed));
+    m_observers.push_back(DetailsObserving::onMainQueue(castControlVisibleChanged, m_screen, changed));
+    m_observers.push_back(DetailsObserving::onMainQueue(castDevicesChanged, m_screen, [this](const QVariantMap &) {
+        update(true);
+        m_host.devicesChanged();
+    }));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <QPointer>
 #include <functional>
-
+#include <vector>
 
 namespace platform {
 class CollectionView;
@@ -17,6 +19,8 @@ public:
     struct Host {
         std::function<bool()> embedded;
         std::function<platform::CollectionView *()> collectionView;
+        // Cast devices came or went.
+        std::function<void()> devicesChanged;
     };
 
     DetailsCastBar(platform::ViewController *screen, Host host);
@@ -30,6 +34,8 @@ public:
     void addBar();
     void layout(double top, double width);
     void update(bool animated);
+    // Follows the cast manager's play item, control and devices from now on.
+    void observe();
 
 private:
     platform::ViewController *m_screen;
@@ -37,4 +43,5 @@ private:
     QPointer<platform::View> m_container;
     double m_topOffset = 0;
     QPointer<platform::ViewController> m_controller;
+    std::vector<platform::NotificationToken> m_observers;
 };

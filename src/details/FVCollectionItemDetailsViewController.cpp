@@ -3,17 +3,16 @@
 #include "database/ParentalControl.h"
 #include "details/DetailsActionAnswers.h"
 #include "details/DetailsActions.h"
-#include "details/DetailsBackgroundWork.h"
 #include "details/DetailsCastBar.h"
 #include "details/DetailsCollectionAdding.h"
-#include "details/DetailsCompletenessCollectionViewCell.h"
 #include "settings/RemoteControlSettings.h"
-#include "ui/cells/DetailsDescriptionCollectionViewCell.h"
 #include "details/DetailsFieldsEditMode.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsOpeners.h"
 #include "details/DetailsPersonalEditors.h"
+#include "details/DetailsObserving.h"
 #include "details/DetailsRating.h"
+#include "details/DetailsRecordLoader.h"
 #include "details/DetailsReporting.h"
 #include "details/DetailsRowActions.h"
 #include "details/DetailsScreenKinds.h"
@@ -21,57 +20,26 @@
 #include "details/DetailsTexts.h"
 #include "details/DetailsToolbar.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
-#include "details/SectionsGeneratorResult.h"
-#include "model/DiscItem.h"
-#include "model/MovieItem.h"
 #include "platform/foundation/Device.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/views/ActivityIndicator.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/CollectionView.h"
-#include "platform/views/ImageView.h"
 #include "platform/views/LongPressGestureRecognizer.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
-#include "platform/views/SegmentedControl.h"
 #include "platform/views/Toolbar.h"
 #include "homeserver/DownloadsManager.h"
-#include "service/User.h"
-#include "settings/ErrorAlert.h"
-#include "settings/NotificationName.h"
 #include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
-#include "sync/FVNetworkManager.h"
 #include "ui/containers/FVActionSheetViewController.h"
-#include "ui/services/ViewHelpers.h"
 #include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/MotionWindow.h"
 
-#include <QPointer>
 #include <QVariantMap>
 #include <utility>
-
-namespace {
-
-const QString preferOriginalTitleChanged = QStringLiteral("PreferOriginalTitleSettingsChanged");
-const QString castMediaInformationChanged = QStringLiteral("nChromecastManagerMediaInformationDidChange");
-const QString castControlVisibleChanged = QStringLiteral("nChromecastManagerControlVisibleDidChange");
-const QString castDevicesChanged = QStringLiteral("nChromecastManagerDevicesDidChange");
-
-QStringList serviceIds(const CollectionItemList &items)
-{
-    QStringList ids;
-    for (const CollectionItemPtr &item : items)
-        if (item)
-            ids.append(item->serviceId());
-    return ids;
-}
-
-} // namespace
 
 FVCollectionItemDetailsViewController *FVCollectionItemDetailsViewController::makeCollectionItemDetailsViewController()
 {
@@ -100,11 +68,12 @@ FVCollectionItemDetailsViewController::~FVCollectionItemDetailsViewController()
 
 void FVCollectionItemDetailsViewController::initialSetup()
 {
+    m_record = makeRecordLoader();
     m_adding = makeCollectionAdding();
     DetailsMediaLoader::Host host;
     host.item = [this] { return itemObj(); };
-    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
-    host.ownerSupports = [this](qint64 permission) { return ownerSupports(permission); };
+    host.storedInCatalogue = [this] { return m_record->storedInCatalogue(); };
+    host.ownerSupports = [this](qint64 permission) { return m_record->ownerSupports(permission); };
     host.collectionView = [this] { return collectionView(); };
     host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
     host.isScrolling = [this] { return m_content->isCollectionViewScrolling(); };
@@ -112,7 +81,8 @@ void FVCollectionItemDetailsViewController::initialSetup()
     host.ratingChanged = [this] { fillWithTitleData(); };
     m_media = std::make_unique<DetailsMediaLoader>(std::move(host));
     m_castBar = std::make_unique<DetailsCastBar>(this, DetailsCastBar::Host{[this] { return m_embededMode; },
-                                                                            [this] { return collectionView(); }});
+                                                                            [this] { return collectionView(); },
+                                                                            [this] { m_media->updateTrailerButtonAnimated(true); }});
     m_sheets = makeSheets();
     m_actions = makeActions();
     m_toolbar = makeToolbar();
@@ -133,6 +103,33 @@ void FVCollectionItemDetailsViewController::initialSetup()
     m_rows = makeRowActions();
 }
 
+std::unique_ptr<DetailsRecordLoader> FVCollectionItemDetailsViewController::makeRecordLoader()
+{
+    DetailsRecordLoader::Host host;
+    host.item = [this] { return itemObj(); };
+    host.choices = [this] { return DetailsRecordLoader::Choices{int(m_contentMode), m_allowPersonalData, m_showOnDiscConnected}; };
+    host.arrived = [this](const CollectionItemPtr &item) {
+        if (m_disablePersonalDataForNonStandalone && !item->isStandalone())
+            m_allowPersonalData = false;
+    };
+    host.shown = [this](bool record) {
+        fillWithTitleData();
+        m_toolbar->createButtons();
+        if (record)
+            m_adding->addToCollectionConnectedMovieItemIfNeeded();
+    };
+    host.synced = [this] {
+        m_media->loadCoversData();
+        m_media->loadBackdropIfNeeded();
+    };
+    host.queue = [this]() -> platform::OperationQueue & { return m_media->queue(); };
+    host.collectionView = [this] { return collectionView(); };
+    host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
+    host.showProgress = [this](const QString &text) { showProgressWithText(text); };
+    host.hideProgress = [this] { hideProgress(); };
+    return std::make_unique<DetailsRecordLoader>(m_detailsContentProvider, std::move(host));
+}
+
 std::unique_ptr<DetailsSheets> FVCollectionItemDetailsViewController::makeSheets()
 {
     DetailsSheets::Host host;
@@ -147,8 +144,10 @@ std::unique_ptr<DetailsActions> FVCollectionItemDetailsViewController::makeActio
 {
     DetailsActions::Host host;
     host.item = [this] { return itemObj(); };
-    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.storedInCatalogue = [this] { return m_record->storedInCatalogue(); };
     host.embedded = [this] { return m_embededMode; };
+    host.modal = [this] { return m_modal; };
+    host.onScreen = [this] { return m_viewOnScreen; };
     host.navigationController = [this] { return navigationController(); };
     host.collectionView = [this] { return collectionView(); };
     host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
@@ -224,7 +223,7 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
         state.item = itemObj();
         state.modal = m_modal;
         state.embedded = m_embededMode;
-        state.inCollection = m_isInCollection;
+        state.inCollection = m_record->isInCollection();
         state.allowPersonalData = m_allowPersonalData;
         state.allowRemove = m_allowRemove;
         state.allowAdd = m_allowAdd;
@@ -232,12 +231,12 @@ std::unique_ptr<DetailsToolbar> FVCollectionItemDetailsViewController::makeToolb
         state.editingFields = m_contentMode == 1;
         return state;
     };
-    host.ownerSupports = [this](qint64 permission) { return ownerSupports(permission); };
+    host.ownerSupports = [this](qint64 permission) { return m_record->ownerSupports(permission); };
     host.navigationController = [this] { return navigationController(); };
     host.perform = [this](Action action, platform::BarButtonItem *sender) {
         switch (action) {
         case Action::back:
-            getBack();
+            m_actions->getBack();
             break;
         case Action::editTitle:
             m_actions->editTitle();
@@ -292,7 +291,7 @@ std::unique_ptr<DetailsCollectionAdding> FVCollectionItemDetailsViewController::
 {
     DetailsCollectionAdding::Host host;
     host.item = [this] { return itemObj(); };
-    host.inCollection = [this] { return m_isInCollection; };
+    host.inCollection = [this] { return m_record->isInCollection(); };
     host.withEditingLock = [this](std::function<void(const CollectionItemPtr &)> granted) {
         m_sheets->withEditingLock([granted](int, const CollectionItemPtr &item) { granted(item); });
     };
@@ -305,9 +304,9 @@ std::unique_ptr<DetailsCollectionAdding> FVCollectionItemDetailsViewController::
             dismiss(true);
         else if (platform::NavigationController *navigation = navigationController())
             navigation->popViewController(false);
-        getBack();
+        m_actions->getBack();
     };
-    host.getBack = [this] { getBack(); };
+    host.getBack = [this] { m_actions->getBack(); };
     host.leaveEditor = [this] {
         if (!Toolbox::isIPad())
             if (platform::NavigationController *navigation = navigationController())
@@ -331,7 +330,7 @@ std::unique_ptr<DetailsFieldsEditMode> FVCollectionItemDetailsViewController::ma
     host.navigationController = [this] { return navigationController(); };
     host.isEditing = [this] { return m_contentMode == 1; };
     host.setEditing = [this](bool editing) { m_contentMode = editing ? 1 : 0; };
-    host.updateContent = [this] { updateDetailsContent(); };
+    host.updateContent = [this] { m_record->updateContent(); };
     host.createButtons = [this] { m_toolbar->createButtons(); };
     host.isFillerItem = [this](const platform::IndexPath &indexPath) { return m_content->isFillerItem(indexPath); };
     host.numberOfItemsInSection = [this](int section) { return m_content->numberOfItemsInSection(collectionView(), section); };
@@ -347,7 +346,7 @@ std::unique_ptr<DetailsPersonalEditors> FVCollectionItemDetailsViewController::m
 {
     DetailsPersonalEditors::Host host;
     host.item = [this] { return itemObj(); };
-    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.storedInCatalogue = [this] { return m_record->storedInCatalogue(); };
     host.collectionView = [this] { return collectionView(); };
     host.presentEditor = [this](platform::ViewController *editor, const QRectF &rect, bool wrap, platform::BarButtonItem *anchor) {
         m_sheets->presentEditor(editor, rect, wrap, anchor);
@@ -362,7 +361,7 @@ std::unique_ptr<DetailsPersonalEditors> FVCollectionItemDetailsViewController::m
     host.showProgress = [this](const QString &text) { showProgressWithText(text); };
     host.hideProgress = [this] { hideProgress(); };
     host.reload = [this](bool covers) {
-        loadItemData();
+        m_record->load();
         if (covers)
             m_media->loadCoversData();
     };
@@ -393,9 +392,9 @@ std::unique_ptr<DetailsReporting> FVCollectionItemDetailsViewController::makeRep
 {
     DetailsReporting::Host host;
     host.item = [this] { return itemObj(); };
-    host.storedInCatalogue = [this] { return m_isInCollection && ownerSupports(UserPermissionManage); };
+    host.storedInCatalogue = [this] { return m_record->storedInCatalogue(); };
     host.queue = [this]() -> platform::OperationQueue & { return m_media->queue(); };
-    host.reload = [this] { loadItemData(); };
+    host.reload = [this] { m_record->load(); };
     host.contentView = [this] { return contentView(); };
     host.footerCell = [this] { return m_content->findDetailsFooterCollectionViewCell(); };
     host.topCell = [this] { return m_content->findDetailsTopViewCollectionViewCell(); };
@@ -416,7 +415,7 @@ std::unique_ptr<DetailsReporting> FVCollectionItemDetailsViewController::makeRep
                         },
                         detailsText("No"));
     };
-    host.getBack = [this](bool afterDeletion) { getBack(afterDeletion); };
+    host.getBack = [this](bool afterDeletion) { m_actions->getBack(afterDeletion); };
     return std::make_unique<DetailsReporting>(this, std::move(host));
 }
 
@@ -479,16 +478,6 @@ CollectionItemPtr FVCollectionItemDetailsViewController::itemObj() const
     return m_itemObj;
 }
 
-bool FVCollectionItemDetailsViewController::ownerSupports(qint64 permission) const
-{
-    const CollectionItemPtr item = itemObj();
-    if (!item)
-        return false;
-    const std::shared_ptr<User> owner = item->user();
-    // Nobody signed in: the device's own catalogue, which the user owns.
-    return !owner || owner->isSupportPermission(permission);
-}
-
 // ---- view life cycle
 
 void FVCollectionItemDetailsViewController::loadView()
@@ -518,7 +507,6 @@ void FVCollectionItemDetailsViewController::viewDidLoad()
     if (Toolbox::isIPad() && m_modal)
         m_toolbar->createButtons();
     observeNotifications();
-    addGroupsConfigurationsObserverToNotificationCenter();
     m_actions->installGestures();
     m_castBar->addBar();
     if (m_itemObjToLoad) {
@@ -606,32 +594,14 @@ void FVCollectionItemDetailsViewController::viewDidDisappear(bool animated)
 
 void FVCollectionItemDetailsViewController::observeNotifications()
 {
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    // Handlers run on the main queue whatever thread posted.
-    const auto observe = [this, &center](const QString &name, std::function<void(const QVariantMap &)> handler) {
-        QPointer<FVCollectionItemDetailsViewController> guard(this);
-        m_observers.push_back(center.addObserver(name, nullptr, [guard, handler](const platform::Notification &n) {
-            const QVariantMap userInfo = n.userInfo;
-            const auto run = [guard, handler, userInfo] {
-                if (guard)
-                    handler(userInfo);
-            };
-            if (platform::DispatchQueue::isMainThread())
-                run();
-            else
-                platform::DispatchQueue::main().async(run);
-        }));
+    const auto observe = [this](const QString &name, std::function<void(const QVariantMap &)> handler) {
+        m_observers.push_back(DetailsObserving::onMainQueue(name, this, std::move(handler)));
     };
     observe(ParentalControl::parentalLockChangedNotification, [this](const QVariantMap &) {
         m_toolbar->createButtons();
         collectionView()->reloadData();
     });
-    observe(MotionWindow::deviceShakenNotification, [this](const QVariantMap &) { deviceShaken(); });
-    observe(FVNetworkManager::syncOperationDidStartNotification,
-            [this](const QVariantMap &info) { collectionItemSyncOperationDidStart(info); });
-    observe(FVNetworkManager::syncOperationDidStopNotification,
-            [this](const QVariantMap &info) { collectionItemSyncOperationDidStop(info); });
-    observe(preferOriginalTitleChanged, [this](const QVariantMap &) { loadItemData(); });
+    observe(MotionWindow::deviceShakenNotification, [this](const QVariantMap &) { m_actions->deviceShaken(); });
     const auto remoteOrDownloadsChanged = [this](const QVariantMap &) {
         if (Toolbox::isIPad())
             m_toolbar->createButtons();
@@ -639,12 +609,8 @@ void FVCollectionItemDetailsViewController::observeNotifications()
     };
     observe(RemoteControlSettings::remoteEnabledDidChangeNotification, remoteOrDownloadsChanged);
     observe(DownloadsManager::connectionDidChangeNotification, remoteOrDownloadsChanged);
-    observe(castMediaInformationChanged, [this](const QVariantMap &) { m_castBar->update(true); });
-    observe(castControlVisibleChanged, [this](const QVariantMap &) { m_castBar->update(true); });
-    observe(castDevicesChanged, [this](const QVariantMap &) {
-        m_castBar->update(true);
-        m_media->updateTrailerButtonAnimated(true);
-    });
+    m_castBar->observe();
+    m_record->observe();
 }
 
 // ---- the record
@@ -667,103 +633,11 @@ void FVCollectionItemDetailsViewController::setItemObj(const CollectionItemPtr &
 
     // One serial queue: the record's data comes before its media.
     m_media->loadFriendTileListIfNeeded();
-    loadItemData();
+    m_record->load();
     m_media->loadCoversData();
     m_media->loadTrailerIfNeeded();
     m_media->loadBackdropIfNeeded();
     m_media->updateRatingIfNeeded();
-}
-
-void FVCollectionItemDetailsViewController::loadItemData()
-{
-    const CollectionItemPtr item = itemObj();
-    if (!item) {
-        m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), !m_allowPersonalData, !m_showOnDiscConnected);
-        fillWithTitleData();
-        m_toolbar->createButtons();
-        return;
-    }
-    m_isInCollection = !item->serviceId().isEmpty() && item->isInDatabase();
-    item->setIsCloud(!m_isInCollection);
-    showProgressWithText(platform::localized(QStringLiteral("Loading...")));
-
-    // Decided here, on the main thread; the background step reads only the record.
-    const bool fromCatalogue = m_isInCollection && ownerSupports(UserPermissionManage);
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    DetailsBackgroundWork::enqueue(m_media->queue(), [guard, item, fromCatalogue](const DetailsBackgroundWork::Cancelled &cancelled) {
-        platform::Status status;
-        if (fromCatalogue) {
-            status = item->loadFromDatabase();
-            if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
-                if (const std::shared_ptr<MovieItem> movie = disc->connectedMovieItem())
-                    (void)movie->loadFromDatabase();
-        } else {
-            status = item->loadDataFromServer({{QStringLiteral("LoadDataKey"), true},
-                                               {QStringLiteral("LoadPersonalKey"), true},
-                                               {QStringLiteral("FVLoadCoversURLs"), true},
-                                               {QStringLiteral("LoadEpisodesKey"), true}},
-                                              LoadDataSource::OnlineTitle);
-        }
-        if (cancelled())
-            return;
-        platform::DispatchQueue::main().async([guard, item, status, cancelled] {
-            if (!guard || cancelled())
-                return;
-            FVCollectionItemDetailsViewController &screen = *guard;
-            if (screen.m_disablePersonalDataForNonStandalone && !item->isStandalone())
-                screen.m_allowPersonalData = false;
-            const bool skipPersonal =
-                !(screen.m_allowPersonalData && screen.m_isInCollection && screen.ownerSupports(UserPermissionPersonalData));
-            screen.m_detailsContentProvider.generateDetailsTableContentWithMode(int(screen.m_contentMode), skipPersonal,
-                                                                               !screen.m_showOnDiscConnected);
-            screen.hideProgress();
-            if (!status.ok())
-                ErrorAlert::showInAlertView(status.error());
-            screen.resetTopCell();
-            screen.fillWithTitleData();
-            screen.m_toolbar->createButtons();
-            screen.m_adding->addToCollectionConnectedMovieItemIfNeeded();
-        });
-    });
-}
-
-void FVCollectionItemDetailsViewController::resetTopCell()
-{
-    DetailsTopViewCollectionViewCell *top = m_content->findDetailsTopViewCollectionViewCell();
-    if (!top)
-        return;
-    top->playButton()->setAlpha(0);
-    top->playButtonContainerHeightConstraint().setConstant(0);
-    top->coverBackBoxedImageView()->setAlpha(0);
-    top->topContainerBottomOffsetConstraint().setConstant(0);
-}
-
-void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStart(const QVariantMap &userInfo)
-{
-    const CollectionItemPtr item = itemObj();
-    if (item && userInfo.value(QStringLiteral("id")).toString() == item->serviceId())
-        showProgressWithText(FVNetworkManager::sharedManager().runValues().activity());
-}
-
-void FVCollectionItemDetailsViewController::collectionItemSyncOperationDidStop(const QVariantMap &userInfo)
-{
-    const CollectionItemPtr item = itemObj();
-    if (!item)
-        return;
-    const QString stopped = userInfo.value(QStringLiteral("id")).toString();
-    if (stopped == item->serviceId())
-        hideProgress();
-    bool concerns = stopped == item->serviceId() || serviceIds(item->episodesList()).contains(stopped)
-        || serviceIds(item->connectedDiscTitles()).contains(stopped);
-    if (!concerns)
-        if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
-            if (const std::shared_ptr<MovieItem> movie = disc->connectedMovieItem())
-                concerns = movie->serviceId() == stopped;
-    if (!concerns)
-        return;
-    loadItemData();
-    m_media->loadCoversData();
-    m_media->loadBackdropIfNeeded();
 }
 
 // ---- showing what arrived
@@ -791,33 +665,3 @@ void FVCollectionItemDetailsViewController::performInitialSetup()
 
 // ---- content updates
 
-void FVCollectionItemDetailsViewController::updateDetailsContent()
-{
-    // As a load decides: a record without an owner is the device's own catalogue.
-    const bool skipPersonal = m_contentMode == 0
-        && !(m_allowPersonalData && m_isInCollection && itemObj() && ownerSupports(UserPermissionPersonalData));
-    const bool skipConnected = m_contentMode == 0 && !m_showOnDiscConnected;
-    const SectionsGeneratorResult result =
-        m_detailsContentProvider.generateDetailsTableContentWithMode(int(m_contentMode), skipPersonal, skipConnected);
-    platform::CollectionView *collection = collectionView();
-    ViewHelpers::performBatchUpdatesSafe(collection, [collection, &result] {
-        if (!result.deletedSections().isEmpty())
-            collection->deleteSections(result.deletedSections());
-        if (!result.insertedSections().isEmpty())
-            collection->insertSections(result.insertedSections());
-        if (!result.updatedSections().isEmpty())
-            collection->reloadSections(result.updatedSections());
-    });
-}
-
-void FVCollectionItemDetailsViewController::addGroupsConfigurationsObserverToNotificationCenter()
-{
-    QPointer<FVCollectionItemDetailsViewController> guard(this);
-    m_groupsConfigurationsDidChangeToken = platform::NotificationCenter::defaultCenter().addObserver(
-        NotificationName::groupsConfigurationsDidChange, nullptr,
-        [guard](const platform::Notification &) {
-            if (guard)
-                guard->updateDetailsContent();
-        },
-        &platform::DispatchQueue::main());
-}

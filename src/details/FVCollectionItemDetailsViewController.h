@@ -19,7 +19,6 @@
 #include <QList>
 #include <QPointer>
 #include <QRecursiveMutex>
-#include <QVariantMap>
 #include <memory>
 #include <functional>
 #include <optional>
@@ -33,6 +32,7 @@ class DetailsFieldsEditMode;
 class DetailsMediaLoader;
 class DetailsPersonalEditors;
 class DetailsRating;
+class DetailsRecordLoader;
 class DetailsReporting;
 class DetailsRowActions;
 class DetailsSheets;
@@ -101,7 +101,6 @@ public:
     void setImageSelectionItemType(int type) { m_imageSelectionItemType = type; }
 
     // ---- state
-    bool isInCollection() const { return m_isInCollection; }
     bool viewOnScreen() const { return m_viewOnScreen; }
     CollectionItemPtr itemObj() const;
     // Before the view loads the record only waits; after, another record replaces everything
@@ -109,6 +108,8 @@ public:
     void setItemObj(const CollectionItemPtr &item);
     void collectionItemChanged(const CollectionItemPtr &item) { setItemObj(item); }
     DetailsContentProvider &detailsContentProvider() { return m_detailsContentProvider; }
+    // Where the record's data comes from and when the content regenerates from it.
+    DetailsRecordLoader &recordLoader() const { return *m_record; }
     // ---- adding the title to the collection
     DetailsCollectionAdding &collectionAdding() const { return *m_adding; }
     // Covers, backdrop, trailer, rating and friends, and the serial queue the record loads on.
@@ -124,10 +125,9 @@ public:
     platform::CollectionView *collectionView() const { return FVBaseViewController::collectionView(); }
     DetailsCollectionContent &collectionContent() const { return *m_content; }
 
-    // ---- actions of the toolbar, cells and gestures (the sheets and actions parts, the
-    // Navigation and Answers sources)
-    void getBack();
-    void getBack(bool afterDeletion);
+    // ---- actions of the toolbar, cells and gestures: the screen's own actions (going back and
+    // the shake among them), its sheets, and the Answers source
+    DetailsActions &actions() const { return *m_actions; }
     void showProgressWithText(const QString &text);
     void hideProgress();
     FVActionSheetViewController *currentActionSheet() const;
@@ -137,7 +137,6 @@ public:
     virtual void handleCoverTapAction();
     void handleCoverDoubleTapAction() { showCoverView(); }
     void showCoverView();
-    void addGroupsConfigurationsObserverToNotificationCenter();
 
     // Rating (the rectangle in the collection view's coordinates).
     virtual void presentRatingViewFromRect(const QRectF &rect);
@@ -149,9 +148,7 @@ public:
 
     // ---- openers: connected titles, episodes, persons, texts, IMDb and web sites
     DetailsOpeners &openers() const { return *m_openers; }
-    // The shake.
     void unwindToCollectionItemDetailsViewController() {}
-    void deviceShaken();
 
     // Editors, rating and adding answers.
     void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items,
@@ -161,14 +158,10 @@ public:
 
     // ---- fields edit mode and section order
     DetailsFieldsEditMode &fieldsEditMode() const { return *m_fieldsEditMode; }
-    // Regenerates the content for the mode and the configuration.
-    void updateDetailsContent();
 
     void showCollapsePersonalDataHint();
 
     // ---- backdrop transition: the screen is its navigation controller's delegate while shown
-    platform::PercentDrivenInteractiveTransition *interactiveTransition() const;
-    void setInteractiveTransition(std::unique_ptr<platform::PercentDrivenInteractiveTransition> transition);
     platform::ViewControllerAnimatedTransitioning *animationControllerForOperation(platform::NavigationController *, Operation,
                                                                                   platform::ViewController *from,
                                                                                   platform::ViewController *to) override;
@@ -189,8 +182,6 @@ protected:
 
 private:
     // The screen's own steps, reached through its buttons, cells, gestures and loads.
-    // Loads the record's data (catalogue or service) and regenerates the content.
-    void loadItemData();
     void fillWithTitleData();
 
     DetailsActionAnswers &actionAnswers();
@@ -198,11 +189,7 @@ private:
     void initialSetup();
     void performInitialSetup();
     void observeNotifications();
-    void collectionItemSyncOperationDidStart(const QVariantMap &userInfo);
-    void collectionItemSyncOperationDidStop(const QVariantMap &userInfo);
-    bool ownerSupports(qint64 permission) const;
-    void resetTopCell();
-    QString footerButtonsRule() const;
+    std::unique_ptr<DetailsRecordLoader> makeRecordLoader();
     std::unique_ptr<DetailsSheets> makeSheets();
     std::unique_ptr<DetailsActions> makeActions();
     std::unique_ptr<DetailsRowActions> makeRowActions();
@@ -242,7 +229,6 @@ private:
     int m_imageSelectionItemType = 0;
 
     // State.
-    bool m_isInCollection = false;
     bool m_viewOnScreen = false;
     mutable QRecursiveMutex m_lock;
     CollectionItemPtr m_itemObj;
@@ -250,6 +236,7 @@ private:
     DetailsContentProvider m_detailsContentProvider;
     std::shared_ptr<DetailsActionAnswers> m_actionAnswers;
     std::vector<platform::NotificationToken> m_observers;
+    std::unique_ptr<DetailsRecordLoader> m_record;
     std::unique_ptr<DetailsMediaLoader> m_media;
     std::unique_ptr<DetailsSheets> m_sheets;
     std::unique_ptr<DetailsActions> m_actions;
@@ -267,6 +254,4 @@ private:
     // Views.
     SeparatorCollectionViewFlowLayout *m_layout = nullptr;
     QPointer<platform::ActivityIndicator> m_coverActivityIndicator;
-
-    platform::NotificationToken m_groupsConfigurationsDidChangeToken;
 };

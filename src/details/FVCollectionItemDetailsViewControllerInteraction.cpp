@@ -11,8 +11,6 @@
 #include "ui/containers/CustomAlertController.h"
 #include "ui/transitions/FVTransitionToBackdrop.h"
 
-#include <utility>
-
 namespace {
 
 const QString hintShownKey = QStringLiteral("CollapsePersonalDataDetailsHintShown");
@@ -42,16 +40,6 @@ void FVCollectionItemDetailsViewController::showCollapsePersonalDataHint()
 }
 
 // ---- backdrop transition
-
-platform::PercentDrivenInteractiveTransition *FVCollectionItemDetailsViewController::interactiveTransition() const
-{
-    return m_actions->interactiveTransition();
-}
-
-void FVCollectionItemDetailsViewController::setInteractiveTransition(std::unique_ptr<platform::PercentDrivenInteractiveTransition> transition)
-{
-    m_actions->setInteractiveTransition(std::move(transition));
-}
 
 platform::ViewControllerAnimatedTransitioning *FVCollectionItemDetailsViewController::animationControllerForOperation(
     platform::NavigationController *, Operation, platform::ViewController *from, platform::ViewController *to)

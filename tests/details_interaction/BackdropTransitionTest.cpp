@@ -1,6 +1,7 @@
 #include "DetailsInteractionFixture.h"
 
 #include "artwork-ui/FVBackdropViewController.h"
+#include "details/DetailsActions.h"
 #include "platform/views/NavigationController.h"
 #include "ui/transitions/FVTransitionFromBackdrop.h"
 #include "ui/transitions/FVTransitionToBackdrop.h"
@@ -26,11 +27,11 @@ protected:
     // above half way at the end of the gesture.
     FVBackdropViewController *pinch(FVCollectionItemDetailsViewController *details, double scale)
     {
-        details->setInteractiveTransition(std::make_unique<platform::PercentDrivenInteractiveTransition>());
+        details->actions().setInteractiveTransition(std::make_unique<platform::PercentDrivenInteractiveTransition>());
         auto *viewer = new FVBackdropViewController(backdropImage());
         QPointer<FVBackdropViewController> guard(viewer);
         details->navigationController()->pushViewController(viewer, true);
-        platform::PercentDrivenInteractiveTransition *interaction = details->interactiveTransition();
+        platform::PercentDrivenInteractiveTransition *interaction = details->actions().interactiveTransition();
         EXPECT_TRUE(interaction->isRunning());
         const double progress = qBound(0.0, scale / 5, 1.0);
         interaction->updateInteractiveTransition(progress);
@@ -38,7 +39,7 @@ protected:
             interaction->finishInteractiveTransition();
         else
             interaction->cancelInteractiveTransition();
-        details->setInteractiveTransition(nullptr);
+        details->actions().setInteractiveTransition(nullptr);
         screen().settle();
         return guard;
     }

@@ -1,5 +1,6 @@
 #include "DetailsInteractionFixture.h"
 
+#include "details/DetailsRecordLoader.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/UserDefaultsManager.h"
 
@@ -115,7 +116,7 @@ TEST_F(DetailsInteractionTest, AGenreOpensItsFullTextOnlyWhenCut)
         for (const QString &name : c.genres)
             genres.append(QVariantMap{{QStringLiteral("name"), name}});
         details->itemObj()->setDataValue(genres, QStringLiteral("genres"));
-        details->updateDetailsContent();
+        details->recordLoader().updateContent();
         screen().settle();
         const int section = sectionOf(details, Case::details);
         const platform::IndexPath path(section, rowOf(details, section, Base::genres));
@@ -232,7 +233,7 @@ TEST_F(DetailsInteractionTest, TheMoreItemExpandsACollapsedTabletSectionAndTheHi
     shown->setDataValue(qint64(7), QStringLiteral("_collection_num"));
     for (const char *key : {"_notes", "_tags", "_title", "_sort_title"})
         shown->setDataValue(QStringLiteral("value of %1").arg(QLatin1String(key)), QLatin1String(key));
-    details->updateDetailsContent();
+    details->recordLoader().updateContent();
     screen().settle();
     platform::CollectionView *collection = details->collectionView();
     const int section = sectionOf(details, Case::personalData);

@@ -6,10 +6,9 @@
 #include "friends/SocialService.h"
 #include "groups/GroupsScreens.h"
 #include "personal/PersonalScreens.h"
-#include "platform/views/Button.h"
 #include "platform/views/Registry.h"
+#include "support/ActionSheetAnswers.h"
 #include "ui/services/LockForEditing.h"
-#include "ui/containers/FVActionSheetViewController.h"
 
 namespace filvano::test {
 
@@ -45,38 +44,15 @@ protected:
     // The entries of the sheet on screen, the destructive one marked "!".
     static QStringList sheetEntries(FVCollectionItemDetailsViewController *details)
     {
-        QStringList entries;
-        FVActionSheetViewController *sheet = details->currentActionSheet();
-        if (!sheet)
-            return entries;
-        for (qint64 index = 0; index < sheet->numberOfRowsInSection(nullptr, 0); ++index)
-            entries << (index == sheet->destructiveButtonIndex() ? "!" : "") + sheet->buttonTitleAtIndex(index);
-        return entries;
+        return filvano::test::sheetEntries(details->currentActionSheet());
     }
     // Chooses the entry of that title (or the cancel button for "Cancel").
     void choose(FVCollectionItemDetailsViewController *details, const QString &title)
     {
-        FVActionSheetViewController *sheet = details->currentActionSheet();
-        ASSERT_TRUE(sheet) << title.toStdString();
-        qint64 chosen = sheet->cancelButtonIndex();
-        for (qint64 index = 0; index < sheet->numberOfRowsInSection(nullptr, 0); ++index)
-            if (sheet->buttonTitleAtIndex(index) == title)
-                chosen = index;
-        sheet->dismissWithClickedButtonIndex(chosen, false);
-        screen().settle();
+        chooseSheetEntry(screen(), details->currentActionSheet(), title);
     }
     // Taps the alert button of that title; false when the alert on top has none.
-    bool tapAlert(const QString &title)
-    {
-        platform::View *overlay = screen().window().topOverlay();
-        for (platform::Button *button : overlay ? overlay->findChildren<platform::Button *>() : QList<platform::Button *>())
-            if (button->currentTitle() == title) {
-                screen().tap(button);
-                screen().settle();
-                return true;
-            }
-        return false;
-    }
+    bool tapAlert(const QString &title) { return tapAlertButton(screen(), title); }
 
     // Opens the record as the third screen of a navigation stack.
     FVCollectionItemDetailsViewController *openThird(const CollectionItemPtr &item)

@@ -1,8 +1,10 @@
 #include "DetailsActionsFixture.h"
 
 #include "ui/services/CollectionActionsInteractor.h"
+#include "details/DetailsActions.h"
 #include "details/DetailsOpeners.h"
 #include "details/DetailsPersonalEditors.h"
+#include "details/DetailsRecordLoader.h"
 #include "details/DetailsReporting.h"
 #include "groups/GroupsViewController.h"
 #include "model/SerieItem.h"
@@ -76,7 +78,7 @@ TEST_F(DetailsActionsTest, ATitleTheAccountDoesNotOwnOpensWithDefaultPersonalDat
 {
     // Search result: the service's reply carries a personal section with defaults only.
     auto *details = open(DiscItem::discTitleWithServiceId(disc2));
-    EXPECT_FALSE(details->isInCollection());
+    EXPECT_FALSE(details->recordLoader().isInCollection());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
     EXPECT_EQ(details->itemObj()->conclusiveTitle(), QStringLiteral("Quiet Water"));
     EXPECT_EQ(details->itemObj()->value(QStringLiteral("_collection_num")).toLongLong(), 0);
@@ -624,7 +626,7 @@ TEST_F(DetailsActionsTest, CoversSwipeShakeAndWebAddresses)
 
     // Shake: nothing while the setting is off.
     const CollectionItemPtr shown = details->itemObj();
-    details->deviceShaken();
+    details->actions().deviceShaken();
     EXPECT_EQ(details->itemObj(), shown);
 
     struct Address {
@@ -666,7 +668,7 @@ TEST_F(DetailsActionsTest, AConnectedSeriesOpensWithoutAddAndRemoveAndShakeNeeds
     details = open(DiscItem::discTitleWithServiceId(disc1));
     ASSERT_LT(VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue().size(), 2);
     const CollectionItemPtr shown = details->itemObj();
-    details->deviceShaken();
+    details->actions().deviceShaken();
     EXPECT_EQ(details->itemObj(), shown);
     platform::SettingsStore::standard().setValue(QStringLiteral("ShakeToOpen"), false);
 }

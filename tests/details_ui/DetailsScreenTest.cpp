@@ -1,5 +1,6 @@
 #include "DetailsScreenFixture.h"
 
+#include "details/DetailsRecordLoader.h"
 #include "details/DetailsSection.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DetailsRow.h"
@@ -43,7 +44,7 @@ TEST_F(DetailsScreenTest, AStoredDiscOpensFromTheCatalogueAndAskesOnlyForItsTrai
     service->setTrailerId(username, QStringLiteral("D5001"), QStringLiteral("yt-42"));
     const qsizetype from = logSize();
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
-    EXPECT_TRUE(details->isInCollection());
+    EXPECT_TRUE(details->recordLoader().isInCollection());
     EXPECT_EQ(loadCommands(commandsSince(from)),
               (QStringList{QStringLiteral("LoadDiscTitleMobileTrailer"), QStringLiteral("LoadElementRating")}));
     EXPECT_EQ(details->itemObj()->value(QStringLiteral("youtube_trailer_id")).toString(), QStringLiteral("yt-42"));
@@ -75,7 +76,7 @@ TEST_F(DetailsScreenTest, ASearchResultAndAFriendsCopyLoadFromTheServiceWithoutP
     addOnServiceOnly(QStringLiteral("D5002"));
     const qsizetype from = logSize();
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
-    EXPECT_FALSE(details->isInCollection());
+    EXPECT_FALSE(details->recordLoader().isInCollection());
     EXPECT_TRUE(details->itemObj()->isCloud());
     EXPECT_GE(loadCommands(commandsSince(from)).size(), 3) << commandsSince(from).join(u',').toStdString();
     EXPECT_EQ(details->itemObj()->conclusiveTitle(), QStringLiteral("Quiet Water"))
@@ -89,7 +90,7 @@ TEST_F(DetailsScreenTest, ASearchResultAndAFriendsCopyLoadFromTheServiceWithoutP
     friendsCopy->setUser(friendUser());
     const qsizetype friendFrom = logSize();
     details = open(friendsCopy);
-    EXPECT_TRUE(details->isInCollection());
+    EXPECT_TRUE(details->recordLoader().isInCollection());
     EXPECT_FALSE(loadCommands(commandsSince(friendFrom)).filter(QStringLiteral("LoadDiscTitle")).size() <= 1)
         << commandsSince(friendFrom).join(u',').toStdString();
     EXPECT_FALSE(details->detailsContentProvider().sectionIndex(DetailsSectionType::Case::personalData));

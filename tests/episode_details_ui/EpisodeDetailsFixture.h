@@ -15,6 +15,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
+#include "support/ActionSheetAnswers.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
@@ -178,36 +179,9 @@ protected:
     }
 
     // The entries of the sheet on screen, the destructive one marked "!".
-    static QStringList sheetEntries(EpisodeDetails *details)
-    {
-        QStringList entries;
-        FVActionSheetViewController *sheet = details->currentActionSheet();
-        for (qint64 index = 0; sheet && index < sheet->numberOfRowsInSection(nullptr, 0); ++index)
-            entries << (index == sheet->destructiveButtonIndex() ? "!" : "") + sheet->buttonTitleAtIndex(index);
-        return entries;
-    }
-    void choose(EpisodeDetails *details, const QString &title)
-    {
-        FVActionSheetViewController *sheet = details->currentActionSheet();
-        ASSERT_TRUE(sheet) << title.toStdString();
-        qint64 chosen = sheet->cancelButtonIndex();
-        for (qint64 index = 0; index < sheet->numberOfRowsInSection(nullptr, 0); ++index)
-            if (sheet->buttonTitleAtIndex(index) == title)
-                chosen = index;
-        sheet->dismissWithClickedButtonIndex(chosen, false);
-        screen().settle();
-    }
-    bool tapAlert(const QString &title)
-    {
-        platform::View *overlay = screen().window().topOverlay();
-        for (platform::Button *button : overlay ? overlay->findChildren<platform::Button *>() : QList<platform::Button *>())
-            if (button->currentTitle() == title) {
-                screen().tap(button);
-                screen().settle();
-                return true;
-            }
-        return false;
-    }
+    static QStringList sheetEntries(EpisodeDetails *details) { return filvano::test::sheetEntries(details->currentActionSheet()); }
+    void choose(EpisodeDetails *details, const QString &title) { chooseSheetEntry(screen(), details->currentActionSheet(), title); }
+    bool tapAlert(const QString &title) { return tapAlertButton(screen(), title); }
     // The row of the section whose name is given, by its title text.
     static platform::IndexPath rowWithTitle(EpisodeDetails *details, const QString &sectionName, const QString &title = {})
     {
