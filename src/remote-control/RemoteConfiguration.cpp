@@ -46,42 +46,23 @@ Values load()
     return v;
 }
 
-CachedConfiguration<Values> &configuration()
-{
-    static CachedConfiguration<Values> cached(load);
-    return cached;
-}
+constinit CachedConfiguration<Values> configuration(load);
 
 } // namespace
 
-QString RemoteConfiguration::mediaCenterClientText()
-{
-    return configuration().value(&Values::clientText);
-}
-
-QString RemoteConfiguration::wakeOnLanAddress()
-{
-    return configuration().value(&Values::wakeOnLanAddress);
-}
-
-quint16 RemoteConfiguration::wakeOnLanPort()
-{
-    return configuration().value(&Values::wakeOnLanPort);
-}
-
-quint16 RemoteConfiguration::dunePort()
-{
-    return configuration().value(&Values::dunePort);
-}
+QString RemoteConfiguration::mediaCenterClientText() { return configuration.value(&Values::clientText); }
+QString RemoteConfiguration::wakeOnLanAddress() { return configuration.value(&Values::wakeOnLanAddress); }
+quint16 RemoteConfiguration::wakeOnLanPort() { return configuration.value(&Values::wakeOnLanPort); }
+quint16 RemoteConfiguration::dunePort() { return configuration.value(&Values::dunePort); }
 
 void RemoteConfiguration::setMediaCenterClientText(const QString &text)
 {
-    configuration().setValue(&Values::clientText, text);
+    configuration.setValue(&Values::clientText, text);
 }
 
 void RemoteConfiguration::setWakeOnLanDestination(const QString &address, quint16 port)
 {
-    configuration().change([&](Values &values) {
+    configuration.change([&](Values &values) {
         values.wakeOnLanAddress = address;
         values.wakeOnLanPort = port;
     });
@@ -89,10 +70,10 @@ void RemoteConfiguration::setWakeOnLanDestination(const QString &address, quint1
 
 void RemoteConfiguration::setDunePort(quint16 port)
 {
-    configuration().setValue(&Values::dunePort, port);
+    configuration.setValue(&Values::dunePort, port);
 }
 
 void RemoteConfiguration::reset()
 {
-    configuration().reset();
+    configuration.reset();
 }

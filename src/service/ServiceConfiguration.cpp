@@ -56,52 +56,21 @@ Values load()
     return values;
 }
 
-CachedConfiguration<Values> &configuration()
-{
-    static CachedConfiguration<Values> cached(load);
-    return cached;
-}
+constinit CachedConfiguration<Values> configuration(load);
 
 } // namespace
 
-QUrl ServiceConfiguration::endpoint()
-{
-    return configuration().value(&Values::endpoint);
-}
-
-QString ServiceConfiguration::applicationId()
-{
-    return configuration().value(&Values::applicationId);
-}
-
-QString ServiceConfiguration::clientText()
-{
-    return configuration().value(&Values::clientText);
-}
-
-QString ServiceConfiguration::bundleIdentifier()
-{
-    return configuration().value(&Values::bundleIdentifier);
-}
-
-QString ServiceConfiguration::facebookValidationText()
-{
-    return configuration().value(&Values::facebookValidationText);
-}
-
-QString ServiceConfiguration::appleSignInValidationText()
-{
-    return configuration().value(&Values::appleSignInValidationText);
-}
-
-QString ServiceConfiguration::anonymousMailDomain()
-{
-    return configuration().value(&Values::anonymousMailDomain);
-}
+QUrl ServiceConfiguration::endpoint() { return configuration.value(&Values::endpoint); }
+QString ServiceConfiguration::applicationId() { return configuration.value(&Values::applicationId); }
+QString ServiceConfiguration::clientText() { return configuration.value(&Values::clientText); }
+QString ServiceConfiguration::bundleIdentifier() { return configuration.value(&Values::bundleIdentifier); }
+QString ServiceConfiguration::facebookValidationText() { return configuration.value(&Values::facebookValidationText); }
+QString ServiceConfiguration::appleSignInValidationText() { return configuration.value(&Values::appleSignInValidationText); }
+QString ServiceConfiguration::anonymousMailDomain() { return configuration.value(&Values::anonymousMailDomain); }
 
 QUrl ServiceConfiguration::reportSite()
 {
-    const QUrl site = configuration().value(&Values::reportSite);
+    const QUrl site = configuration.value(&Values::reportSite);
     return isAcceptableEndpoint(site) ? site : QUrl();
 }
 
@@ -159,45 +128,45 @@ bool ServiceConfiguration::isAcceptableReplyURL(const QUrl &url)
 
 void ServiceConfiguration::setEndpoint(const QUrl &url)
 {
-    configuration().setValue(&Values::endpoint, url);
+    configuration.setValue(&Values::endpoint, url);
 }
 
 void ServiceConfiguration::setApplicationId(const QString &id)
 {
-    configuration().setValue(&Values::applicationId, id);
+    configuration.setValue(&Values::applicationId, id);
 }
 
 void ServiceConfiguration::setClientText(const QString &text)
 {
-    configuration().setValue(&Values::clientText, text);
+    configuration.setValue(&Values::clientText, text);
 }
 
 void ServiceConfiguration::setBundleIdentifier(const QString &identifier)
 {
-    configuration().setValue(&Values::bundleIdentifier, identifier);
+    configuration.setValue(&Values::bundleIdentifier, identifier);
 }
 
 void ServiceConfiguration::setFacebookValidationText(const QString &text)
 {
-    configuration().setValue(&Values::facebookValidationText, text);
+    configuration.setValue(&Values::facebookValidationText, text);
 }
 
 void ServiceConfiguration::setAppleSignInValidationText(const QString &text)
 {
-    configuration().setValue(&Values::appleSignInValidationText, text);
+    configuration.setValue(&Values::appleSignInValidationText, text);
 }
 
 void ServiceConfiguration::setAnonymousMailDomain(const QString &domain)
 {
-    configuration().setValue(&Values::anonymousMailDomain, domain);
+    configuration.setValue(&Values::anonymousMailDomain, domain);
 }
 
 void ServiceConfiguration::setReportSite(const QUrl &site)
 {
-    configuration().setValue(&Values::reportSite, site);
+    configuration.setValue(&Values::reportSite, site);
 }
 
 void ServiceConfiguration::reset()
 {
-    configuration().reset();
+    configuration.reset();
 }

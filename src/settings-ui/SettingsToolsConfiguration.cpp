@@ -33,47 +33,43 @@ ToolsConfigurationValues load()
     return values;
 }
 
-CachedConfiguration<ToolsConfigurationValues> &configuration()
-{
-    static CachedConfiguration<ToolsConfigurationValues> cached(load);
-    return cached;
-}
+constinit CachedConfiguration<ToolsConfigurationValues> configuration(load);
 
 } // namespace
 
 QString SettingsToolsConfiguration::importSiteURLString()
 {
-    return configuration().value(&ToolsConfigurationValues::importSite);
+    return configuration.value(&ToolsConfigurationValues::importSite);
 }
 
 QString SettingsToolsConfiguration::onlineCollectionBaseURLString()
 {
-    return configuration().value(&ToolsConfigurationValues::onlineCollectionBase);
+    return configuration.value(&ToolsConfigurationValues::onlineCollectionBase);
 }
 
 QString SettingsToolsConfiguration::traktSite()
 {
-    return configuration().value(&ToolsConfigurationValues::traktSite);
+    return configuration.value(&ToolsConfigurationValues::traktSite);
 }
 
 QString SettingsToolsConfiguration::traktClientId()
 {
-    return configuration().value(&ToolsConfigurationValues::traktClientId);
+    return configuration.value(&ToolsConfigurationValues::traktClientId);
 }
 
 void SettingsToolsConfiguration::setImportSiteURLString(const QString &address)
 {
-    configuration().setValue(&ToolsConfigurationValues::importSite, address);
+    configuration.setValue(&ToolsConfigurationValues::importSite, address);
 }
 
 void SettingsToolsConfiguration::setOnlineCollectionBaseURLString(const QString &address)
 {
-    configuration().setValue(&ToolsConfigurationValues::onlineCollectionBase, address);
+    configuration.setValue(&ToolsConfigurationValues::onlineCollectionBase, address);
 }
 
 void SettingsToolsConfiguration::setTrakt(const QString &site, const QString &clientId)
 {
-    configuration().change([&](ToolsConfigurationValues &current) {
+    configuration.change([&](ToolsConfigurationValues &current) {
         current.traktSite = site;
         current.traktClientId = clientId;
     });
@@ -81,5 +77,5 @@ void SettingsToolsConfiguration::setTrakt(const QString &site, const QString &cl
 
 void SettingsToolsConfiguration::reset()
 {
-    configuration().reset();
+    configuration.reset();
 }

@@ -6,13 +6,14 @@
 
 // The values of one configuration, read on first use (from the deployment configuration and the
 // environment, by `load`) and then handed out under a lock; tests and the demo change them, and
-// reset() has them read again. Any thread may ask.
+// reset() has them read again. Any thread may ask. Made constant-initialised (constinit), it is
+// there before any static constructor could ask for a value.
 template <typename Values>
 class CachedConfiguration {
 public:
     using Load = Values (*)();
 
-    explicit CachedConfiguration(Load load) : m_load(load) {}
+    constexpr explicit CachedConfiguration(Load load) : m_load(load) {}
     CachedConfiguration(const CachedConfiguration &) = delete;
     CachedConfiguration &operator=(const CachedConfiguration &) = delete;
 
