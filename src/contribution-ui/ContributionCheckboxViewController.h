@@ -1,9 +1,7 @@
 #pragma once
 
 #include "contribution-ui/BaseContributionViewController.h"
-#include "contribution-ui/ContributionScreenParts.h"
-#include "platform/views/TableViewDataSource.h"
-#include "platform/views/TableViewDelegate.h"
+#include "contribution-ui/ContributionHelpHeaderTable.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,8 +14,7 @@ class Switch;
 
 // One yes/no value in a one-row table; its help stands as the section header.
 class ContributionCheckboxViewController : public BaseContributionViewController,
-                                           public platform::TableViewDataSource,
-                                           public platform::TableViewDelegate {
+                                           public ContributionHelpHeaderTable<ContributionCheckboxViewController> {
     Q_OBJECT
 public:
     explicit ContributionCheckboxViewController(QObject *parent = nullptr);
@@ -35,14 +32,6 @@ public:
     int numberOfRowsInSection(platform::TableView *, int) override { return m_mainSwitch ? 1 : 0; }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
-    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override
-    {
-        return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
-    }
-    platform::View *viewForHeaderInSection(platform::TableView *tableView, int section) override
-    {
-        return ContributionScreenParts::makeHelpHeader(*this, tableView, titleForHeaderInSection(tableView, section));
-    }
 
 protected:
     void loadView() override;

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "contribution-ui/BaseContributionViewController.h"
-#include "contribution-ui/ContributionScreenParts.h"
+#include "contribution-ui/ContributionHelpHeaderTable.h"
 #include "contribution/model/InputTextDataType.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/views/TableViewDataSource.h"
-#include "platform/views/TableViewDelegate.h"
 #include "platform/views/TextField.h"
 
 #include <QList>
@@ -39,8 +37,7 @@ std::optional<qint64> contributionNumber(const QString &text);
 
 // One text field per key of the row; a number field takes a whole number.
 class ContributionInputTextViewController : public BaseContributionViewController,
-                                            public platform::TableViewDataSource,
-                                            public platform::TableViewDelegate,
+                                            public ContributionHelpHeaderTable<ContributionInputTextViewController>,
                                             public platform::TextFieldDelegate {
     Q_OBJECT
 public:
@@ -60,14 +57,6 @@ public:
     int numberOfRowsInSection(platform::TableView *, int) override { return int(m_valueTextFields.size()); }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
-    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override
-    {
-        return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
-    }
-    platform::View *viewForHeaderInSection(platform::TableView *tableView, int section) override
-    {
-        return ContributionScreenParts::makeHelpHeader(*this, tableView, titleForHeaderInSection(tableView, section));
-    }
 
 protected:
     void loadView() override;
@@ -83,8 +72,7 @@ private:
 
 // One text field and a switch below it; the switch on means "none", which empties the field.
 class ContributionInputTextViewWithCheckboxViewController : public BaseContributionViewController,
-                                                            public platform::TableViewDataSource,
-                                                            public platform::TableViewDelegate,
+                                                            public ContributionHelpHeaderTable<ContributionInputTextViewWithCheckboxViewController>,
                                                             public platform::TextFieldDelegate {
     Q_OBJECT
 public:
@@ -110,14 +98,6 @@ public:
     int numberOfRowsInSection(platform::TableView *, int) override { return m_valueTextField ? 1 : 0; }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *tableView, const platform::IndexPath &indexPath) override;
     QString titleForHeaderInSection(platform::TableView *tableView, int section) override;
-    std::optional<double> heightForHeaderInSection(platform::TableView *tableView, int section) override
-    {
-        return ContributionScreenParts::headerHeight(tableView, titleForHeaderInSection(tableView, section));
-    }
-    platform::View *viewForHeaderInSection(platform::TableView *tableView, int section) override
-    {
-        return ContributionScreenParts::makeHelpHeader(*this, tableView, titleForHeaderInSection(tableView, section));
-    }
 
 protected:
     void loadView() override;

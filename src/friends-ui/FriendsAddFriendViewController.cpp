@@ -1,7 +1,6 @@
 #include "friends-ui/FriendsAddFriendViewController.h"
 
 #include "friends-ui/FriendsAddFriendTableViewCell.h"
-#include "friends-ui/FriendsAvatarLoading.h"
 #include "friends-ui/FriendsRowLayout.h"
 #include "friends-ui/FriendsViewController.h"
 #include "platform/foundation/Localization.h"
@@ -14,17 +13,15 @@
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
 #include "settings/ErrorAlert.h"
-#include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/controls/SearchBarCustoms.h"
 #include "ui/services/AnalyticsHelper.h"
-#include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
 using platform::IndexPath;
 
-FriendsAddFriendViewController::FriendsAddFriendViewController(QObject *parent) : FVBaseViewController(parent) {}
+FriendsAddFriendViewController::FriendsAddFriendViewController(QObject *parent) : FriendsUserListViewController(parent) {}
 
 FriendsAddFriendViewController::~FriendsAddFriendViewController()
 {
@@ -58,7 +55,7 @@ void FriendsAddFriendViewController::loadView()
 
 void FriendsAddFriendViewController::viewDidLoad()
 {
-    FVBaseViewController::viewDidLoad();
+    FriendsUserListViewController::viewDidLoad();
     navigationItem()->setTitleView(m_searchBarContainerView);
     m_textLabel->setText(
         platform::localized(QStringLiteral("Find people you know by entering their name, Filvano username or email.")));
@@ -72,15 +69,14 @@ void FriendsAddFriendViewController::viewDidLoad()
 
 void FriendsAddFriendViewController::viewDidAppear(bool animated)
 {
-    FVBaseViewController::viewDidAppear(animated);
+    FriendsUserListViewController::viewDidAppear(animated);
     sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::addFriend);
 }
 
 void FriendsAddFriendViewController::viewDidLayoutSubviews()
 {
-    FVBaseViewController::viewDidLayoutSubviews();
+    FriendsUserListViewController::viewDidLayoutSubviews();
     const QRectF bounds = view()->bounds();
-    tableView()->setFrame(bounds);
     m_textLabel->setFrame(QRectF(24, 40, bounds.width() - 48, 80));
     const double width = std::max(200.0, bounds.width() - 16);
     m_searchBarContainerView->setFrame(QRectF(0, 0, width, 44));
@@ -88,17 +84,14 @@ void FriendsAddFriendViewController::viewDidLayoutSubviews()
     m_searchBarCancelButton->setFrame(QRectF(width - 72, 0, 72, 44));
 }
 
-void FriendsAddFriendViewController::applicationThemeDidChange()
+void FriendsAddFriendViewController::listThemeDidChange()
 {
-    FVBaseViewController::applicationThemeDidChange();
-    if (!isViewLoaded())
-        return;
-    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
-    view()->setBackgroundColor(background);
-    tableView()->setBackgroundColor(background);
-    tableView()->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
     m_textLabel->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
-    tableView()->reloadData();
+}
+
+std::shared_ptr<User> FriendsAddFriendViewController::userAtIndexPath(const IndexPath &path) const
+{
+    return path.row() >= 0 && path.row() < m_serverFriends.size() ? m_serverFriends.at(path.row()) : nullptr;
 }
 
 void FriendsAddFriendViewController::updateUI()
@@ -169,14 +162,10 @@ void FriendsAddFriendViewController::reloadRowOfUser(const FriendUserPtr &user)
 
 platform::TableViewCell *FriendsAddFriendViewController::cellForRowAtIndexPath(platform::TableView *table, const IndexPath &path)
 {
-    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme());
-    auto *cell = dynamic_cast<FriendsAddFriendTableViewCell *>(table->dequeueReusableCell(identifier));
-    if (!cell) {
-        cell = new FriendsAddFriendTableViewCell(identifier);
-        cell->addFriendButton()->addAction(platform::Control::TouchUpInside,
+    auto *cell = userCell<FriendsAddFriendTableViewCell>(table, [this](FriendsAddFriendTableViewCell *made) {
+        made->addFriendButton()->addAction(platform::Control::TouchUpInside,
                                            [this](platform::Control *sender) { sendInviteButtonDidPress(sender); });
-    }
-    cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+    });
     if (path.row() < 0 || path.row() >= m_serverFriends.size())
         return cell;
     const FriendUserPtr user = m_serverFriends.at(path.row());
@@ -189,23 +178,4 @@ platform::TableViewCell *FriendsAddFriendViewController::cellForRowAtIndexPath(p
         cell->activityView()->stopAnimating();
     cell->setNeedsLayout();
     return cell;
-}
-
-std::optional<double> FriendsAddFriendViewController::heightForRowAtIndexPath(platform::TableView *, const IndexPath &)
-{
-    return FVMoviesTableViewCell::cellHeight;
-}
-
-void FriendsAddFriendViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &path)
-{
-    auto *row = dynamic_cast<FriendsAddFriendTableViewCell *>(cell);
-    if (!row || path.row() < 0 || path.row() >= m_serverFriends.size())
-        return;
-    FriendsAvatarLoading::load(m_avatarUsers, cell, row->avatarImageView(), m_serverFriends.at(path.row()), this);
-}
-
-void FriendsAddFriendViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &)
-{
-    if (auto *row = dynamic_cast<FriendsAddFriendTableViewCell *>(cell))
-        FriendsAvatarLoading::cancel(m_avatarUsers, cell, row->avatarImageView());
 }

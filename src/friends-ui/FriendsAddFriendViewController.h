@@ -1,14 +1,11 @@
 #pragma once
 
-#include "friends-ui/FriendsAvatarLoading.h"
+#include "friends-ui/FriendsUserListViewController.h"
 #include "friends/FriendsNetworkManager.h"
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/SearchBar.h"
 #include "platform/views/StoryboardSegue.h"
-#include "platform/views/TableViewDataSource.h"
-#include "platform/views/TableViewDelegate.h"
-#include "ui/containers/FVBaseViewController.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,9 +19,7 @@ class Operation;
 // Searches the service's users by name, user name or e-mail and asks the users found to become
 // friends. A search replaces the one still running; the adds run on, each showing its own
 // outcome; leaving the screen cancels them all.
-class FriendsAddFriendViewController : public FVBaseViewController,
-                                       public platform::TableViewDataSource,
-                                       public platform::TableViewDelegate,
+class FriendsAddFriendViewController : public FriendsUserListViewController,
                                        public platform::SearchBarDelegate,
                                        public platform::SegueSource {
     Q_OBJECT
@@ -45,18 +40,14 @@ public:
     void searchBarSearchButtonClicked(platform::SearchBar *searchBar) override;
     int numberOfRowsInSection(platform::TableView *, int) override { return int(m_serverFriends.size()); }
     platform::TableViewCell *cellForRowAtIndexPath(platform::TableView *table, const platform::IndexPath &path) override;
-    std::optional<double> heightForRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override;
-    void willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
-    void didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const platform::IndexPath &path) override;
-    bool canEditRowAtIndexPath(platform::TableView *, const platform::IndexPath &) override { return false; }
-
-    void applicationThemeDidChange() override;
 
 protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    std::shared_ptr<User> userAtIndexPath(const platform::IndexPath &path) const override;
+    void listThemeDidChange() override;
 
 private:
     void reloadRowOfUser(const FriendUserPtr &user);
@@ -68,5 +59,4 @@ private:
     QList<FriendUserPtr> m_serverFriends;
     std::weak_ptr<platform::Operation> m_searchOperation;
     QList<std::weak_ptr<platform::Operation>> m_addOperations;
-    FriendsAvatarLoading::Requests m_avatarUsers;
 };

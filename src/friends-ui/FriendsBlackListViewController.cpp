@@ -12,16 +12,13 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
 #include "settings/ErrorAlert.h"
-#include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/services/AnalyticsHelper.h"
-#include "ui/theme/FVThemeManager.h"
-#include "ui/theme/ThemeKeys.h"
 
 #include <QPointer>
 
 using platform::IndexPath;
 
-FriendsBlackListViewController::FriendsBlackListViewController(QObject *parent) : FVBaseViewController(parent) {}
+FriendsBlackListViewController::FriendsBlackListViewController(QObject *parent) : FriendsUserListViewController(parent) {}
 
 void FriendsBlackListViewController::loadView()
 {
@@ -36,7 +33,7 @@ void FriendsBlackListViewController::loadView()
 
 void FriendsBlackListViewController::viewDidLoad()
 {
-    FVBaseViewController::viewDidLoad();
+    FriendsUserListViewController::viewDidLoad();
     navigationItem()->setTitle(platform::localized(QStringLiteral("Black List")));
     // The tablet's sheet leaves by its own button; the phone has the back button.
     if (platform::Device::isPad())
@@ -48,26 +45,14 @@ void FriendsBlackListViewController::viewDidLoad()
 
 void FriendsBlackListViewController::viewDidAppear(bool animated)
 {
-    FVBaseViewController::viewDidAppear(animated);
+    FriendsUserListViewController::viewDidAppear(animated);
     sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::friendsBlackList);
 }
 
-void FriendsBlackListViewController::viewDidLayoutSubviews()
+std::shared_ptr<User> FriendsBlackListViewController::userAtIndexPath(const IndexPath &path) const
 {
-    FVBaseViewController::viewDidLayoutSubviews();
-    tableView()->setFrame(view()->bounds());
-}
-
-void FriendsBlackListViewController::applicationThemeDidChange()
-{
-    FVBaseViewController::applicationThemeDidChange();
-    if (!isViewLoaded())
-        return;
-    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
-    view()->setBackgroundColor(background);
-    tableView()->setBackgroundColor(background);
-    tableView()->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
-    tableView()->reloadData();
+    return path.row() >= 0 && path.row() < m_blockedOrIgnoredRequests.size() ? m_blockedOrIgnoredRequests.at(path.row())
+                                                                            : nullptr;
 }
 
 void FriendsBlackListViewController::unblockFriendButtonDidPress(platform::Control *sender)
@@ -98,36 +83,14 @@ void FriendsBlackListViewController::unblockFriendButtonDidPress(platform::Contr
 
 platform::TableViewCell *FriendsBlackListViewController::cellForRowAtIndexPath(platform::TableView *table, const IndexPath &path)
 {
-    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme());
-    auto *cell = dynamic_cast<FriendsBlackListTableViewCell *>(table->dequeueReusableCell(identifier));
-    if (!cell) {
-        cell = new FriendsBlackListTableViewCell(identifier);
-        cell->unblockFriendButton()->addAction(platform::Control::ValueChanged,
+    auto *cell = userCell<FriendsBlackListTableViewCell>(table, [this](FriendsBlackListTableViewCell *made) {
+        made->unblockFriendButton()->addAction(platform::Control::ValueChanged,
                                                [this](platform::Control *sender) { unblockFriendButtonDidPress(sender); });
-    }
-    cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+    });
     if (path.row() < 0 || path.row() >= m_blockedOrIgnoredRequests.size())
         return cell;
     const RequestUserPtr request = m_blockedOrIgnoredRequests.at(path.row());
     FriendsRowLayout::showUser(request.get(), cell->facebookImageView(), cell->mainLabel(), cell->detailsLabel());
     cell->setNeedsLayout();
     return cell;
-}
-
-std::optional<double> FriendsBlackListViewController::heightForRowAtIndexPath(platform::TableView *, const IndexPath &)
-{
-    return FVMoviesTableViewCell::cellHeight;
-}
-
-void FriendsBlackListViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &path)
-{
-    auto *row = dynamic_cast<FriendsBlackListTableViewCell *>(cell);
-    if (row && path.row() >= 0 && path.row() < m_blockedOrIgnoredRequests.size())
-        FriendsAvatarLoading::load(m_avatarUsers, cell, row->avatarImageView(), m_blockedOrIgnoredRequests.at(path.row()), this);
-}
-
-void FriendsBlackListViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &)
-{
-    if (auto *row = dynamic_cast<FriendsBlackListTableViewCell *>(cell))
-        FriendsAvatarLoading::cancel(m_avatarUsers, cell, row->avatarImageView());
 }

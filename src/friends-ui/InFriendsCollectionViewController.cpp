@@ -11,17 +11,14 @@
 #include "platform/views/NavigationItem.h"
 #include "service/User.h"
 #include "settings/DateCustoms.h"
-#include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/FVMoviesTableView.h"
 #include "ui/services/AnalyticsHelper.h"
-#include "ui/theme/FVThemeManager.h"
-#include "ui/theme/ThemeKeys.h"
 
 #include <QDateTime>
 
 using platform::IndexPath;
 
-InFriendsCollectionViewController::InFriendsCollectionViewController(QObject *parent) : FVBaseViewController(parent) {}
+InFriendsCollectionViewController::InFriendsCollectionViewController(QObject *parent) : FriendsUserListViewController(parent) {}
 
 void InFriendsCollectionViewController::setInFriendCollectionContent(const QVariantMap &content)
 {
@@ -57,34 +54,20 @@ void InFriendsCollectionViewController::loadView()
 
 void InFriendsCollectionViewController::viewDidLoad()
 {
-    FVBaseViewController::viewDidLoad();
+    FriendsUserListViewController::viewDidLoad();
     navigationItem()->setTitle(platform::localized(QStringLiteral("In Friends Collections")));
     applicationThemeDidChange();
 }
 
 void InFriendsCollectionViewController::viewDidAppear(bool animated)
 {
-    FVBaseViewController::viewDidAppear(animated);
+    FriendsUserListViewController::viewDidAppear(animated);
     sendScreenPresentedAnalyticsEvent(AnalyticsHelper::Screen::inFriendsCollection);
 }
 
-void InFriendsCollectionViewController::viewDidLayoutSubviews()
+void InFriendsCollectionViewController::listThemeDidChange()
 {
-    FVBaseViewController::viewDidLayoutSubviews();
-    tableView()->setFrame(view()->bounds());
-}
-
-void InFriendsCollectionViewController::applicationThemeDidChange()
-{
-    FVBaseViewController::applicationThemeDidChange();
-    if (!isViewLoaded())
-        return;
-    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
-    view()->setBackgroundColor(background);
-    tableView()->setBackgroundColor(background);
-    tableView()->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
     static_cast<FVMoviesTableView *>(tableView())->clearSectionCache();
-    tableView()->reloadData();
 }
 
 int InFriendsCollectionViewController::numberOfRowsInSection(platform::TableView *, int section)
@@ -109,11 +92,7 @@ platform::View *InFriendsCollectionViewController::viewForHeaderInSection(platfo
 
 platform::TableViewCell *InFriendsCollectionViewController::cellForRowAtIndexPath(platform::TableView *table, const IndexPath &path)
 {
-    const QString identifier = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier, applicationTheme());
-    auto *cell = dynamic_cast<InFriendsCollectionTableViewCell *>(table->dequeueReusableCell(identifier));
-    if (!cell)
-        cell = new InFriendsCollectionTableViewCell(identifier);
-    cell->setBackgroundColor(screenThemeColor(ThemeKey::TableViewCellBackgroundColor));
+    auto *cell = userCell<InFriendsCollectionTableViewCell>(table);
     const CollectionItemPtr item = itemAtIndexPath(path);
     if (!item)
         return cell;
@@ -129,23 +108,10 @@ platform::TableViewCell *InFriendsCollectionViewController::cellForRowAtIndexPat
     return cell;
 }
 
-std::optional<double> InFriendsCollectionViewController::heightForRowAtIndexPath(platform::TableView *, const IndexPath &)
+std::shared_ptr<User> InFriendsCollectionViewController::userAtIndexPath(const IndexPath &path) const
 {
-    return FVMoviesTableViewCell::cellHeight;
-}
-
-void InFriendsCollectionViewController::willDisplayCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &path)
-{
-    auto *row = dynamic_cast<InFriendsCollectionTableViewCell *>(cell);
     const CollectionItemPtr item = itemAtIndexPath(path);
-    if (row && item)
-        FriendsAvatarLoading::load(m_avatarUsers, cell, row->avatarImageView(), item->user(), this);
-}
-
-void InFriendsCollectionViewController::didEndDisplayingCell(platform::TableView *, platform::TableViewCell *cell, const IndexPath &)
-{
-    if (auto *row = dynamic_cast<InFriendsCollectionTableViewCell *>(cell))
-        FriendsAvatarLoading::cancel(m_avatarUsers, cell, row->avatarImageView());
+    return item ? item->user() : nullptr;
 }
 
 void InFriendsCollectionViewController::didSelectRowAtIndexPath(platform::TableView *, const IndexPath &path)

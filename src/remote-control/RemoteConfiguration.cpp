@@ -2,11 +2,9 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "settings/CachedConfiguration.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QVariantMap>
-#include <optional>
 
 namespace {
 
@@ -16,18 +14,6 @@ struct Values {
     quint16 wakeOnLanPort = 9;
     quint16 dunePort = 80;
 };
-
-QMutex &mutex()
-{
-    static QMutex m;
-    return m;
-}
-
-std::optional<Values> &cached()
-{
-    static std::optional<Values> values;
-    return values;
-}
 
 QString setting(const QVariantMap &resource, const char *variable, const char *key, const QString &fallback)
 {
@@ -45,71 +31,49 @@ quint16 portSetting(const QVariantMap &resource, const char *variable, const cha
     return ok && port > 0 && port <= 65535 ? quint16(port) : fallback;
 }
 
-Values &values()
+Values load()
 {
-    if (!cached()) {
-        QVariantMap resource;
-        const auto read = platform::PropertyList::readResource(QStringLiteral("ServiceConfiguration"));
-        if (read.ok())
-            resource = read.value().toMap();
-        Values v;
-        v.clientText = setting(resource, RemoteConfiguration::clientTextVariable, "MediaCenterClientText", {});
-        v.wakeOnLanAddress = setting(resource, RemoteConfiguration::wakeOnLanAddressVariable, "WakeOnLanAddress",
-                                     QStringLiteral("255.255.255.255"));
-        v.wakeOnLanPort = portSetting(resource, RemoteConfiguration::wakeOnLanPortVariable, "WakeOnLanPort", 9);
-        v.dunePort = portSetting(resource, RemoteConfiguration::dunePortVariable, "DunePort", 80);
-        cached() = v;
-    }
-    return *cached();
+    QVariantMap resource;
+    const auto read = platform::PropertyList::readResource(QStringLiteral("ServiceConfiguration"));
+    if (read.ok())
+        resource = read.value().toMap();
+    Values v;
+    v.clientText = setting(resource, RemoteConfiguration::clientTextVariable, "MediaCenterClientText", {});
+    v.wakeOnLanAddress = setting(resource, RemoteConfiguration::wakeOnLanAddressVariable, "WakeOnLanAddress",
+                                 QStringLiteral("255.255.255.255"));
+    v.wakeOnLanPort = portSetting(resource, RemoteConfiguration::wakeOnLanPortVariable, "WakeOnLanPort", 9);
+    v.dunePort = portSetting(resource, RemoteConfiguration::dunePortVariable, "DunePort", 80);
+    return v;
 }
+
+constinit CachedConfiguration<Values> configuration(load);
 
 } // namespace
 
-QString RemoteConfiguration::mediaCenterClientText()
-{
-    QMutexLocker lock(&mutex());
-    return values().clientText;
-}
-
-QString RemoteConfiguration::wakeOnLanAddress()
-{
-    QMutexLocker lock(&mutex());
-    return values().wakeOnLanAddress;
-}
-
-quint16 RemoteConfiguration::wakeOnLanPort()
-{
-    QMutexLocker lock(&mutex());
-    return values().wakeOnLanPort;
-}
-
-quint16 RemoteConfiguration::dunePort()
-{
-    QMutexLocker lock(&mutex());
-    return values().dunePort;
-}
+QString RemoteConfiguration::mediaCenterClientText() { return configuration.value(&Values::clientText); }
+QString RemoteConfiguration::wakeOnLanAddress() { return configuration.value(&Values::wakeOnLanAddress); }
+quint16 RemoteConfiguration::wakeOnLanPort() { return configuration.value(&Values::wakeOnLanPort); }
+quint16 RemoteConfiguration::dunePort() { return configuration.value(&Values::dunePort); }
 
 void RemoteConfiguration::setMediaCenterClientText(const QString &text)
 {
-    QMutexLocker lock(&mutex());
-    values().clientText = text;
+    configuration.setValue(&Values::clientText, text);
 }
 
 void RemoteConfiguration::setWakeOnLanDestination(const QString &address, quint16 port)
 {
-    QMutexLocker lock(&mutex());
-    values().wakeOnLanAddress = address;
-    values().wakeOnLanPort = port;
+    configuration.change([&](Values &values) {
+        values.wakeOnLanAddress = address;
+        values.wakeOnLanPort = port;
+    });
 }
 
 void RemoteConfiguration::setDunePort(quint16 port)
 {
-    QMutexLocker lock(&mutex());
-    values().dunePort = port;
+    configuration.setValue(&Values::dunePort, port);
 }
 
 void RemoteConfiguration::reset()
 {
-    QMutexLocker lock(&mutex());
-    cached().reset();
+    configuration.reset();
 }

@@ -2,12 +2,10 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "settings/CachedConfiguration.h"
 
 #include <QHostAddress>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QVariantMap>
-#include <optional>
 
 namespace {
 
@@ -21,18 +19,6 @@ struct Values {
     QString anonymousMailDomain;
     QUrl reportSite;
 };
-
-QMutex &configurationMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-std::optional<Values> &cachedValues()
-{
-    static std::optional<Values> values;
-    return values;
-}
 
 QString fromEnvironment(const char *name, const QString &fallback)
 {
@@ -70,62 +56,21 @@ Values load()
     return values;
 }
 
-Values &values()
-{
-    auto &cached = cachedValues();
-    if (!cached)
-        cached = load();
-    return *cached;
-}
+constinit CachedConfiguration<Values> configuration(load);
 
 } // namespace
 
-QUrl ServiceConfiguration::endpoint()
-{
-    QMutexLocker lock(&configurationMutex());
-    return values().endpoint;
-}
-
-QString ServiceConfiguration::applicationId()
-{
-    QMutexLocker lock(&configurationMutex());
-    return values().applicationId;
-}
-
-QString ServiceConfiguration::clientText()
-{
-    QMutexLocker lock(&configurationMutex());
-    return values().clientText;
-}
-
-QString ServiceConfiguration::bundleIdentifier()
-{
-    QMutexLocker lock(&configurationMutex());
-    return values().bundleIdentifier;
-}
-
-QString ServiceConfiguration::facebookValidationText()
-{
-    QMutexLocker lock(&configurationMutex());
-    return values().facebookValidationText;
-}
-
-QString ServiceConfiguration::appleSignInValidationText()
-{
-    QMutexLocker lock(&configurationMutex());
-    return values().appleSignInValidationText;
-}
-
-QString ServiceConfiguration::anonymousMailDomain()
-{
-    QMutexLocker lock(&configurationMutex());
-    return values().anonymousMailDomain;
-}
+QUrl ServiceConfiguration::endpoint() { return configuration.value(&Values::endpoint); }
+QString ServiceConfiguration::applicationId() { return configuration.value(&Values::applicationId); }
+QString ServiceConfiguration::clientText() { return configuration.value(&Values::clientText); }
+QString ServiceConfiguration::bundleIdentifier() { return configuration.value(&Values::bundleIdentifier); }
+QString ServiceConfiguration::facebookValidationText() { return configuration.value(&Values::facebookValidationText); }
+QString ServiceConfiguration::appleSignInValidationText() { return configuration.value(&Values::appleSignInValidationText); }
+QString ServiceConfiguration::anonymousMailDomain() { return configuration.value(&Values::anonymousMailDomain); }
 
 QUrl ServiceConfiguration::reportSite()
 {
-    QMutexLocker lock(&configurationMutex());
-    const QUrl site = values().reportSite;
+    const QUrl site = configuration.value(&Values::reportSite);
     return isAcceptableEndpoint(site) ? site : QUrl();
 }
 
@@ -183,54 +128,45 @@ bool ServiceConfiguration::isAcceptableReplyURL(const QUrl &url)
 
 void ServiceConfiguration::setEndpoint(const QUrl &url)
 {
-    QMutexLocker lock(&configurationMutex());
-    values().endpoint = url;
+    configuration.setValue(&Values::endpoint, url);
 }
 
 void ServiceConfiguration::setApplicationId(const QString &id)
 {
-    QMutexLocker lock(&configurationMutex());
-    values().applicationId = id;
+    configuration.setValue(&Values::applicationId, id);
 }
 
 void ServiceConfiguration::setClientText(const QString &text)
 {
-    QMutexLocker lock(&configurationMutex());
-    values().clientText = text;
+    configuration.setValue(&Values::clientText, text);
 }
 
 void ServiceConfiguration::setBundleIdentifier(const QString &identifier)
 {
-    QMutexLocker lock(&configurationMutex());
-    values().bundleIdentifier = identifier;
+    configuration.setValue(&Values::bundleIdentifier, identifier);
 }
 
 void ServiceConfiguration::setFacebookValidationText(const QString &text)
 {
-    QMutexLocker lock(&configurationMutex());
-    values().facebookValidationText = text;
+    configuration.setValue(&Values::facebookValidationText, text);
 }
 
 void ServiceConfiguration::setAppleSignInValidationText(const QString &text)
 {
-    QMutexLocker lock(&configurationMutex());
-    values().appleSignInValidationText = text;
+    configuration.setValue(&Values::appleSignInValidationText, text);
 }
 
 void ServiceConfiguration::setAnonymousMailDomain(const QString &domain)
 {
-    QMutexLocker lock(&configurationMutex());
-    values().anonymousMailDomain = domain;
+    configuration.setValue(&Values::anonymousMailDomain, domain);
 }
 
 void ServiceConfiguration::setReportSite(const QUrl &site)
 {
-    QMutexLocker lock(&configurationMutex());
-    values().reportSite = site;
+    configuration.setValue(&Values::reportSite, site);
 }
 
 void ServiceConfiguration::reset()
 {
-    QMutexLocker lock(&configurationMutex());
-    cachedValues().reset();
+    configuration.reset();
 }

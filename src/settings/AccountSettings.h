@@ -1,22 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "settings/SettingsPart.h"
 
-class UserDefaultsManager;
+#include <QString>
 
 // The signed-in account: its credentials (kept in the keychain), how it signed in, the
 // device token, the throw-away account and the Trakt link.
 //
-// A part of the one settings store (UserDefaultsManager, which is made of its parts): shared()
-// is the shared store's, and callers that need nothing else of the settings include only this.
-class AccountSettings {
+// A part of the one settings store (see SettingsPart).
+class AccountSettings : public SettingsPart<AccountSettings> {
 public:
     static inline const QString keychainService = QStringLiteral("Filvano");
-
-    static AccountSettings &shared();
-
-    AccountSettings(const AccountSettings &) = delete;
-    AccountSettings &operator=(const AccountSettings &) = delete;
 
     // The keychain service under which the credentials are kept (account = the key name).
     QString deviceToken() const;
@@ -44,6 +38,4 @@ private:
     friend class UserDefaultsManager;
     AccountSettings() = default;
     ~AccountSettings() = default;
-    const UserDefaultsManager &store() const;
-    UserDefaultsManager &store();
 };

@@ -1,25 +1,18 @@
 #pragma once
 
 #include "settings/GroupConfiguration.h"
+#include "settings/SettingsPart.h"
 
 #include <QString>
 #include <QVariantMap>
 
-class UserDefaultsManager;
-
 // How the lists and browsers show the collection, a friend's collection, releases, trailers
 // and posters: view type, sort, feed, country; the saved filter and the group configurations.
 //
-// A part of the one settings store (UserDefaultsManager, which is made of its parts): shared()
-// is the shared store's, and callers that need nothing else of the settings include only this.
-class ListViewSettings {
+// A part of the one settings store (see SettingsPart).
+class ListViewSettings : public SettingsPart<ListViewSettings> {
 public:
     static inline const QString selectedFilterDidChangeNotification = QStringLiteral("SelectedFilterDidChange");
-
-    static ListViewSettings &shared();
-
-    ListViewSettings(const ListViewSettings &) = delete;
-    ListViewSettings &operator=(const ListViewSettings &) = delete;
 
     qint64 friendCollectionFeedType() const;
     void setFriendCollectionFeedType(qint64 type);
@@ -68,6 +61,4 @@ private:
     friend class UserDefaultsManager;
     ListViewSettings() = default;
     ~ListViewSettings() = default;
-    const UserDefaultsManager &store() const;
-    UserDefaultsManager &store();
 };

@@ -1,25 +1,20 @@
 #pragma once
 
+#include "settings/SettingsPart.h"
+
 #include <QList>
 #include <QString>
 
 class CollectionItem;
 using CollectionItemList = QList<std::shared_ptr<CollectionItem>>;
-class UserDefaultsManager;
 
 // The persons browser: its sort, role and kind of title, and how names are sorted and shown.
 //
-// A part of the one settings store (UserDefaultsManager, which is made of its parts): shared()
-// is the shared store's, and callers that need nothing else of the settings include only this.
-class PersonsSettings {
+// A part of the one settings store (see SettingsPart).
+class PersonsSettings : public SettingsPart<PersonsSettings> {
 public:
     static inline const QString personsSortSettingsDidChangeNotification = QStringLiteral("PersonsSortSettingsDidChange");
     static inline const QString personsDisplaySettingsDidChangeNotification = QStringLiteral("PersonsDisplaySettingsDidChange");
-
-    static PersonsSettings &shared();
-
-    PersonsSettings(const PersonsSettings &) = delete;
-    PersonsSettings &operator=(const PersonsSettings &) = delete;
 
     qint64 personsSortOption() const;
     void setPersonsSortOption(qint64 option);
@@ -40,6 +35,4 @@ private:
     friend class UserDefaultsManager;
     PersonsSettings() = default;
     ~PersonsSettings() = default;
-    const UserDefaultsManager &store() const;
-    UserDefaultsManager &store();
 };

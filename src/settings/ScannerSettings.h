@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsPart.h"
+
 #include <QList>
 #include <QVariantMap>
 #include <functional>
@@ -7,20 +9,13 @@
 
 class CollectionItem;
 using CollectionItemList = QList<std::shared_ptr<CollectionItem>>;
-class UserDefaultsManager;
 
 // The barcode scanner: sound, torch, the multiscan mode with its kept results, and the
 // scanner's country.
 //
-// A part of the one settings store (UserDefaultsManager, which is made of its parts): shared()
-// is the shared store's, and callers that need nothing else of the settings include only this.
-class ScannerSettings {
+// A part of the one settings store (see SettingsPart).
+class ScannerSettings : public SettingsPart<ScannerSettings> {
 public:
-    static ScannerSettings &shared();
-
-    ScannerSettings(const ScannerSettings &) = delete;
-    ScannerSettings &operator=(const ScannerSettings &) = delete;
-
     bool isBarcodeScannerMuteEnabled() const;
     void setIsBarcodeScannerMuteEnabled(bool enabled);
     bool isBarcodeScannerFlashEnabled() const;
@@ -48,6 +43,4 @@ private:
     friend class UserDefaultsManager;
     ScannerSettings() = default;
     ~ScannerSettings() = default;
-    const UserDefaultsManager &store() const;
-    UserDefaultsManager &store();
 };

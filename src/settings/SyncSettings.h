@@ -1,25 +1,19 @@
 #pragma once
 
+#include "settings/SettingsPart.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
-class UserDefaultsManager;
-
 // What the synchroniser keeps between runs: when it last ran, the service's timestamp, the
 // cover size it loads, the service messages already shown and the preference documents' bookkeeping.
 //
-// A part of the one settings store (UserDefaultsManager, which is made of its parts): shared()
-// is the shared store's, and callers that need nothing else of the settings include only this.
-class SyncSettings {
+// A part of the one settings store (see SettingsPart).
+class SyncSettings : public SettingsPart<SyncSettings> {
 public:
     static inline const QString lastSynchronizedDateDidChangeNotification = QStringLiteral("nLastSynchronizedDateDidChange");
-
-    static SyncSettings &shared();
-
-    SyncSettings(const SyncSettings &) = delete;
-    SyncSettings &operator=(const SyncSettings &) = delete;
 
     QDateTime lastSynchronizedDate() const;
     void setLastSynchronizedDate(const QDateTime &date);
@@ -47,6 +41,4 @@ private:
     friend class UserDefaultsManager;
     SyncSettings() = default;
     ~SyncSettings() = default;
-    const UserDefaultsManager &store() const;
-    UserDefaultsManager &store();
 };

@@ -1,24 +1,18 @@
 #pragma once
 
+#include "settings/SettingsPart.h"
+
 #include <QString>
 
-class UserDefaultsManager;
-
 // The appearance part of the settings store: which theme the screens draw with, and whether the
-// system's theme chooses it. The one instance is the shared store's own (shared()); callers that
-// need nothing else of the settings include only this header.
-class ThemeSettings {
+// system's theme chooses it. A part of the one settings store (see SettingsPart).
+class ThemeSettings : public SettingsPart<ThemeSettings> {
 public:
     // Posted synchronously on the setter's thread when the stored theme changes.
     static inline const QString applicationThemeDidChangeNotification = QStringLiteral("ApplicationThemeDidChange");
 
     static inline const QString blackTheme = QStringLiteral("kFVBlackTheme");
     static inline const QString whiteTheme = QStringLiteral("kFVWhiteTheme");
-
-    static ThemeSettings &shared();
-
-    ThemeSettings(const ThemeSettings &) = delete;
-    ThemeSettings &operator=(const ThemeSettings &) = delete;
 
     // A stored name of neither theme reads as the black theme.
     QString applicationTheme() const;
@@ -31,6 +25,4 @@ private:
     friend class UserDefaultsManager;
     ThemeSettings() = default;
     ~ThemeSettings() = default;
-    const UserDefaultsManager &store() const;
-    UserDefaultsManager &store();
 };

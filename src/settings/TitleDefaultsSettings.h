@@ -1,25 +1,19 @@
 #pragma once
 
+#include "settings/SettingsPart.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
 
-class UserDefaultsManager;
-
 // The country and language of the program and what new titles start with: countries,
 // personalization, default groups, store type, box sets, the personal-data editor's defaults, and
 // the help shown once while adding.
 //
-// A part of the one settings store (UserDefaultsManager, which is made of its parts): shared()
-// is the shared store's, and callers that need nothing else of the settings include only this.
-class TitleDefaultsSettings {
+// A part of the one settings store (see SettingsPart).
+class TitleDefaultsSettings : public SettingsPart<TitleDefaultsSettings> {
 public:
-    static TitleDefaultsSettings &shared();
-
-    TitleDefaultsSettings(const TitleDefaultsSettings &) = delete;
-    TitleDefaultsSettings &operator=(const TitleDefaultsSettings &) = delete;
-
     QVariantMap settingsCountry() const;
     void setSettingsCountry(const QVariantMap &country);
     QVariantMap settingsLanguage() const;
@@ -60,6 +54,4 @@ private:
     friend class UserDefaultsManager;
     TitleDefaultsSettings() = default;
     ~TitleDefaultsSettings() = default;
-    const UserDefaultsManager &store() const;
-    UserDefaultsManager &store();
 };

@@ -353,22 +353,33 @@ void UserDefaultsManager::setArchived(const QString &key, const QVariant &tree)
 
 // --- The parts: each is a base of the one store -------------------------------------------
 
-#define FV_SETTINGS_PART(part)                                                                   \
-    part &part::shared() { return UserDefaultsManager::sharedManager(); }                        \
-    const UserDefaultsManager &part::store() const { return static_cast<const UserDefaultsManager &>(*this); } \
-    UserDefaultsManager &part::store() { return static_cast<UserDefaultsManager &>(*this); }
+template <typename Part>
+Part &SettingsPart<Part>::shared()
+{
+    return UserDefaultsManager::sharedManager();
+}
 
-FV_SETTINGS_PART(AccountSettings)
-FV_SETTINGS_PART(ListViewSettings)
-FV_SETTINGS_PART(PersonsSettings)
-FV_SETTINGS_PART(RemoteControlSettings)
-FV_SETTINGS_PART(ScannerSettings)
-FV_SETTINGS_PART(SyncSettings)
-FV_SETTINGS_PART(ThemeSettings)
-FV_SETTINGS_PART(TitleDefaultsSettings)
-FV_SETTINGS_PART(WallSettings)
+template <typename Part>
+const UserDefaultsManager &SettingsPart<Part>::store() const
+{
+    return static_cast<const UserDefaultsManager &>(static_cast<const Part &>(*this));
+}
 
-#undef FV_SETTINGS_PART
+template <typename Part>
+UserDefaultsManager &SettingsPart<Part>::store()
+{
+    return static_cast<UserDefaultsManager &>(static_cast<Part &>(*this));
+}
+
+template class SettingsPart<AccountSettings>;
+template class SettingsPart<ListViewSettings>;
+template class SettingsPart<PersonsSettings>;
+template class SettingsPart<RemoteControlSettings>;
+template class SettingsPart<ScannerSettings>;
+template class SettingsPart<SyncSettings>;
+template class SettingsPart<ThemeSettings>;
+template class SettingsPart<TitleDefaultsSettings>;
+template class SettingsPart<WallSettings>;
 
 // --- Appearance, remote control, top-level screens ----------------------------------------
 

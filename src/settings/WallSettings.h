@@ -1,22 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "settings/SettingsPart.h"
 
-class UserDefaultsManager;
+#include <QString>
 
 // The wall and the titles flow: headers, titles, margins, covers per row, background and
 // the flow's rows.
 //
-// A part of the one settings store (UserDefaultsManager, which is made of its parts): shared()
-// is the shared store's, and callers that need nothing else of the settings include only this.
-class WallSettings {
+// A part of the one settings store (see SettingsPart).
+class WallSettings : public SettingsPart<WallSettings> {
 public:
     static inline const QString titlesFlowVerticalRowsCountDidChangeNotification = QStringLiteral("TitlesFlowVerticalRowsCountDidChange");
-
-    static WallSettings &shared();
-
-    WallSettings(const WallSettings &) = delete;
-    WallSettings &operator=(const WallSettings &) = delete;
 
     // Rewrites the five wall keys with their standard values.
     static void fillDefaultsWithWallSettingsStandartValuesIfNeeded();
@@ -43,6 +37,4 @@ private:
     friend class UserDefaultsManager;
     WallSettings() = default;
     ~WallSettings() = default;
-    const UserDefaultsManager &store() const;
-    UserDefaultsManager &store();
 };

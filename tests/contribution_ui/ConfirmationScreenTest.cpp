@@ -4,8 +4,7 @@
 #include "platform/views/Label.h"
 
 #include "PreparedImagePicker.h"
-#include "contribution/CreateTitleDocument.h"
-#include "adding/CreateTitleSend.h"
+#include "contribution_upload/UserCreatedTitle.h"
 #include "adding/SearchInIMDBWebBrowserViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionConfirmationViewController.h"
@@ -17,7 +16,6 @@
 #include "platform/views/LinkButton.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Switch.h"
-#include "service/RecordService.h"
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/controls/ProgressView.h"
 
@@ -52,29 +50,10 @@ protected:
     // A title the account made itself, on the service and in the catalogue.
     std::shared_ptr<DiscItem> storeUserCreatedTitle(const QString &barcode = QStringLiteral("4006680012346"))
     {
-        const QVariantMap values{{QStringLiteral("title"), QStringLiteral("Home Movies 1998")},
-                                 {QStringLiteral("type"), QVariantMap{{QStringLiteral("name"), QStringLiteral("DVD")}}},
-                                 {QStringLiteral("country"), QVariantMap{{QStringLiteral("name"), QStringLiteral("Denmark")}}}};
-        const auto created = offMain([&] {
-            return CreateTitleSend::sendData({{QStringLiteral("infoData"), CreateTitleDocument::xmlData(values)},
-                                              {QStringLiteral("sendInfo"), true}},
-                                             {});
+        return test::storeUserCreatedTitle([&](DiscItem &disc) {
+            disc.setDataValue(barcode, QStringLiteral("barcode"));
+            disc.setDataValue(QStringLiteral("Denmark"), QStringLiteral("country_name"));
         });
-        EXPECT_TRUE(created.ok());
-        if (!created.ok())
-            return nullptr;
-        settings().setSynchronizedTimestamp(created.value().synchronizedDate);
-        auto disc = DiscItem::discTitleWithServiceId(created.value().titleId);
-        const auto stored = offMain([&]() -> platform::Status {
-            const QVariantMap options{{RecordService::loadDataKey, true}, {RecordService::loadPersonalKey, true}};
-            if (auto loaded = disc->loadDataFromServer(options); !loaded.ok())
-                return loaded;
-            disc->setDataValue(barcode, QStringLiteral("barcode"));
-            disc->setDataValue(QStringLiteral("Denmark"), QStringLiteral("country_name"));
-            return disc->saveToDatabase();
-        });
-        EXPECT_TRUE(stored.ok()) << stored.error().toString().toStdString();
-        return disc;
     }
 
     // The screen as the details screen presents it, on a copy; the help is closed.

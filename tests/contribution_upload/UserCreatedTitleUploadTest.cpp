@@ -1,8 +1,7 @@
 #include "sync/SyncAlerts.h"
 #include "sync/SyncFixture.h"
+#include "contribution_upload/UserCreatedTitle.h"
 
-#include "contribution/CreateTitleDocument.h"
-#include "adding/CreateTitleSend.h"
 #include "contribution/TitleDocuments.h"
 #include "model/DiscItem.h"
 #include "model/SerieItem.h"
@@ -54,29 +53,13 @@ protected:
     // The user-made title on the service and in the catalogue, with both covers when asked.
     std::shared_ptr<DiscItem> storeUserCreatedTitle(bool covers)
     {
-        const QVariantMap values{{QStringLiteral("title"), QStringLiteral("Home Movies 1998")},
-                                 {QStringLiteral("type"), QVariantMap{{QStringLiteral("name"), QStringLiteral("DVD")}}},
-                                 {QStringLiteral("country"), QVariantMap{{QStringLiteral("name"), QStringLiteral("Denmark")}}}};
-        const auto created = offMain([&] {
-            return CreateTitleSend::sendData({{QStringLiteral("infoData"), CreateTitleDocument::xmlData(values)},
-                                              {QStringLiteral("sendInfo"), true}},
-                                             {});
+        auto disc = test::storeUserCreatedTitle([](DiscItem &stored) {
+            stored.setDataValue(QStringLiteral("4006680012345"), QStringLiteral("barcode"));
+            stored.setDataValue(double(1435707000), QStringLiteral("_purchase_date"));
+            stored.setDataValue(12.5, QStringLiteral("_purchase_price"));
         });
-        EXPECT_TRUE(created.ok());
-        if (!created.ok())
+        if (!disc)
             return nullptr;
-        settings().setSynchronizedTimestamp(created.value().synchronizedDate);
-        auto disc = DiscItem::discTitleWithServiceId(created.value().titleId);
-        const auto stored = offMain([&]() -> platform::Status {
-            const QVariantMap options{{RecordService::loadDataKey, true}, {RecordService::loadPersonalKey, true}};
-            if (auto loaded = disc->loadDataFromServer(options); !loaded.ok())
-                return loaded;
-            disc->setDataValue(QStringLiteral("4006680012345"), QStringLiteral("barcode"));
-            disc->setDataValue(double(1435707000), QStringLiteral("_purchase_date"));
-            disc->setDataValue(12.5, QStringLiteral("_purchase_price"));
-            return disc->saveToDatabase();
-        });
-        EXPECT_TRUE(stored.ok()) << stored.error().toString().toStdString();
         if (covers) {
             EXPECT_TRUE(disc->setFrontCover(picture(Qt::red)).ok());
             EXPECT_TRUE(disc->setBackCover(picture(Qt::blue)).ok());
