@@ -2,15 +2,12 @@
 
 #include "contribution-ui/BaseContributionViewController.h"
 #include "contribution-ui/ContributionHelpHeaderTable.h"
+#include "platform/views/Switch.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <optional>
-
-namespace platform {
-class Switch;
-}
 
 // One yes/no value in a one-row table; its help stands as the section header.
 class ContributionCheckboxViewController : public BaseContributionViewController,
