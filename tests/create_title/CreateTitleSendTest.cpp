@@ -98,7 +98,7 @@ TEST_F(CreateTitleSendTest, FailuresEndTheSendWithTheirErrorAndSendNothingAfterT
     const QStringList everything = uploadsOnly + QStringList{command};
     const QList<Case> cases{
         {"not synchronised",
-         [this] { settings().setSynchronizedTimestamp(QStringLiteral("1/1/2001 1:00:00 AM")); },
+         [] { settings().setSynchronizedTimestamp(QStringLiteral("1/1/2001 1:00:00 AM")); },
          QStringLiteral("Synchronization Required"),
          {}},
         {"the front cover's upload fails",
