@@ -85,7 +85,7 @@ TEST(PersonalDataFieldTypeTest, StoredListsDropWhatNamesNoField)
     const QVariantList stored{qint64(0), qint64(99), QStringLiteral("1"), qint64(17), qint64(-1), qint64(22)};
     EXPECT_EQ(PersonalDataFieldType::fromRawValues(stored),
               QList<PersonalDataFieldType>({Case::group, Case::excludeFromOnlineCollection, Case::estimatedValue}));
-    EXPECT_EQ(PersonalDataFieldType::rawValues({Case::excludeFromOnlineCollection}), QVariantList({qint64(17)}));
+    EXPECT_EQ(PersonalDataFieldType::rawValues({Case::excludeFromOnlineCollection}), QVariantList{QVariant(qint64(17))});
     // One field alone is stored as its raw value; decoding fails outside 0 to 22.
     EXPECT_EQ(PersonalDataFieldType(Case::excludeFromOnlineCollection).encode(), QVariant(qint64(17)));
     EXPECT_EQ(PersonalDataFieldType::decode(QVariant(qint64(17))).value(), Case::excludeFromOnlineCollection);
