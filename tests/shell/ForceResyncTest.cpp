@@ -94,7 +94,7 @@ TEST_F(ForceResyncTest, TheRebuildKeepsOfflineTitlesAndHoldsTheSharedSynchronise
     harness.show(screen);
     ASSERT_TRUE(drainUntil([&called] { return called; }));
     // Busy until the rebuild's own run has ended: no other synchronisation beside it.
-    ASSERT_TRUE(drainUntil([this, screen] {
+    ASSERT_TRUE(drainUntil([screen] {
         return !screen->databaseSync().runValues().isSyncing() && !manager().runValues().isSyncing();
     }));
     drain();
@@ -112,7 +112,7 @@ TEST_F(ForceResyncTest, AFailedRebuildKeepsTheFlag)
     auto *screen = new FVForceResyncViewController([&called] { called = true; });
     harness.show(screen);
     ASSERT_TRUE(drainUntil([&called] { return called; }));
-    ASSERT_TRUE(drainUntil([this, screen] { return !screen->databaseSync().runValues().isSyncing() && !manager().runValues().isSyncing(); }));
+    ASSERT_TRUE(drainUntil([screen] { return !screen->databaseSync().runValues().isSyncing() && !manager().runValues().isSyncing(); }));
     drain();
     EXPECT_EQ(settings().defs().value(flagKey), QVariant(true));
 }
