@@ -206,10 +206,10 @@ void ScrollIndicators::setOpacity(double opacity)
 
 void ScrollIndicators::fadeOut()
 {
-    if (m_stillScrolling && m_stillScrolling()) {
-        m_hideTimer->start(hideDelayMs);
+    // The host tells scrollingEnded() when it comes to rest; a timer kept going meanwhile would
+    // keep a settling clock from ever being idle.
+    if (m_stillScrolling && m_stillScrolling())
         return;
-    }
     if (!View::areAnimationsEnabled()) {
         hideBars();
         return;

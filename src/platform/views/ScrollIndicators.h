@@ -35,8 +35,8 @@ struct ScrollMetrics {
 class ScrollIndicators : public QObject {
     Q_OBJECT
 public:
-    // `stillScrolling` says whether the host is still being dragged or animated; the bars wait
-    // for it to be false before they fade.
+    // `stillScrolling` says whether the host is still being dragged or animated; the bars do
+    // not fade while it is true, and the host calls scrollingEnded() once it is false again.
     ScrollIndicators(View *host, std::function<bool()> stillScrolling);
     ~ScrollIndicators() override;
 

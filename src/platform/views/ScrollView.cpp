@@ -302,6 +302,7 @@ void ScrollView::stopScrolling()
     m_settleKind = Settle::None;
     m_decelerating = false;
     m_scrollingToTop = false;
+    indicatorsScrollingEnded();
 }
 
 void ScrollView::scrollRectToVisible(const QRectF &rect, bool animated)

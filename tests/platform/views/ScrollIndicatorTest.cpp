@@ -1,5 +1,6 @@
 // The bars that show a person where a scroll view stands, driven through the window on the
 // controlled clock and checked in the drawn pixels.
+#include "LayoutCheck.h"
 #include "ScreenHarness.h"
 #include "WindowInput.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QString>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,8 @@ struct IndicatorTableScreen {
     IndicatorRows rows;
 
     explicit IndicatorTableScreen(int count = 100, const QColor &background = Qt::white, std::function<void(TableView *)> setUp = {})
+        : harness(ScreenHarness::Device::Phone,
+                  background.lightnessF() < 0.5f ? ScreenHarness::Theme::Black : ScreenHarness::Theme::White)
     {
         rows.count = count;
         table->setFrame(QRectF(0, 0, 390, kPhoneHeight));
@@ -83,6 +87,15 @@ struct IndicatorTableScreen {
     // The bar in the visible part of the table (0 at its top edge).
     QRectF barOnScreen() const { return bar().translated(-table->contentOffset()); }
 };
+
+// The harness's screenshot waits for the screen to settle, by which time the bar has gone: this
+// one is taken as it is, after the same layout check.
+void saveWhileScrolling(ScreenHarness &harness, const QString &name)
+{
+    EXPECT_TRUE(filvano::test::layoutIsSound(harness.window())) << "on screenshot " << qPrintable(name);
+    const QString path = ScreenHarness::screenshotPath(name, harness.device(), harness.theme());
+    EXPECT_TRUE(harness.window().grab().save(path, "PNG")) << qPrintable(path);
+}
 
 // How far the drawn colour is from the background, in grey levels.
 int indicatorContrast(const QColor &drawn, const QColor &background)
@@ -121,7 +134,7 @@ TEST(ScrollIndicator, ALongTableShowsWhereItIsWhileDraggedThenFades)
     const QPointF spot = screen.onRow(screen.bar().center());
     const int full = indicatorContrast(screen.drawnAt(spot), Qt::white);
     EXPECT_GT(full, 40) << "a dark bar on the light list";
-    EXPECT_TRUE(screen.harness.layoutIsSound());
+    EXPECT_TRUE(filvano::test::layoutIsSound(screen.harness.window()));
 
     WindowInput::release(screen.screenView(), QPointF(200, 300));
     screen.harness.advance(ScrollView::scrollIndicatorHideDelayMs - 100);
@@ -215,6 +228,7 @@ TEST(ScrollIndicator, TheBarContrastsWithTheBackground)
         const QColor drawn = screen.drawnAt(screen.onRow(bar.center()));
         EXPECT_GT(indicatorContrast(drawn, background), 40);
         EXPECT_EQ(drawn.lightness() > background.lightness(), background == QColor(Qt::black));
+        saveWhileScrolling(screen.harness, QStringLiteral("scroll-indicator-table"));
         screen.harness.settle();
     }
 }
