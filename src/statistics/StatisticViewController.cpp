@@ -326,7 +326,11 @@ QList<platform::ScrollView *> StatisticViewController::draggableDetailsOverlayCo
 void StatisticViewController::setShouldPreventScrolling(bool prevents)
 {
     m_shouldPreventScrolling = prevents;
-    if (prevents && m_chartsScrollView)
+    if (!m_chartsScrollView)
+        return;
+    // The charts stand still while the panel moves: no bar may suggest they scroll.
+    m_chartsScrollView->setShowsVerticalScrollIndicator(!prevents);
+    if (prevents)
         m_currentContentScrollOffset = m_chartsScrollView->contentOffset();
 }
 

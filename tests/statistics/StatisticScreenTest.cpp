@@ -4,6 +4,7 @@
 #include "platform/devices/ShareService.h"
 #include "platform/foundation/Paths.h"
 #include "platform/views/PopoverPresentation.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/Window.h"
 #include "platform/views/TableView.h"
 #include "platform/views/View.h"
@@ -74,6 +75,16 @@ protected:
         harness = std::make_unique<ScreenHarness>();
         StatisticViewController *screen = StatisticViewController::instantiate({&db(), &FVThemeManager::sharedManager(), type});
         harness->show(screen);
+        return screen;
+    }
+
+    // Charts taller than a short panel, as the overlay shows it at first.
+    StatisticViewController *shortPanel()
+    {
+        fillForPictures();
+        StatisticViewController *screen = screenOf(StatisticType::discTitleFormats);
+        screen->view()->setFrame(QRectF(0, 0, 390, 300));
+        screen->view()->layoutIfNeeded();
         return screen;
     }
 
@@ -186,11 +197,7 @@ TEST(StatisticPictureNameTest, TheNameIsSafeAndKeepsTheTitle)
 
 TEST_F(StatisticScreenTest, TheChartsStandStillWhileThePanelIsDragged)
 {
-    fillForPictures();
-    StatisticViewController *screen = screenOf(StatisticType::discTitleFormats);
-    // A short panel, as the overlay shows it at first.
-    screen->view()->setFrame(QRectF(0, 0, 390, 300));
-    screen->view()->layoutIfNeeded();
+    StatisticViewController *screen = shortPanel();
     platform::ScrollView *scroll = screen->chartsScrollView();
     ASSERT_GT(scroll->contentSize().height(), scroll->bounds().height());
     scroll->setContentOffset(QPointF(0, 40));
@@ -205,6 +212,31 @@ TEST_F(StatisticScreenTest, TheChartsStandStillWhileThePanelIsDragged)
     scroll->setContentOffset(QPointF(0, 120));
     EXPECT_EQ(scroll->contentOffset(), QPointF(0, 120));
     EXPECT_EQ(screen->draggableDetailsOverlayContentScrollViews(nullptr), QList<platform::ScrollView *>{scroll});
+}
+
+// A drag on the locked charts shows no scroll bar, as nothing may scroll; unlocked, the same
+// drag scrolls and shows it.
+TEST_F(StatisticScreenTest, TheLockedChartsShowNoScrollBar)
+{
+    StatisticViewController *screen = shortPanel();
+    platform::ScrollView *scroll = screen->chartsScrollView();
+    ASSERT_GT(scroll->contentSize().height(), scroll->bounds().height());
+    const QRectF shown = scroll->bounds();
+    const QPointF from(shown.center().x(), shown.bottom() - 20);
+    const QPointF to(shown.center().x(), shown.top() + 20);
+
+    screen->draggableDetailsOverlayPreventsContentScrolling(nullptr, true);
+    harness->dragInWindow(scroll, from, to);
+    EXPECT_EQ(scroll->contentOffset(), shown.topLeft());
+    EXPECT_TRUE(scroll->verticalScrollIndicatorFrame().isEmpty());
+    harness->settle();
+
+    screen->draggableDetailsOverlayPreventsContentScrolling(nullptr, false);
+    harness->dragInWindow(scroll, from, to);
+    EXPECT_GT(scroll->contentOffset().y(), shown.top());
+    EXPECT_FALSE(scroll->verticalScrollIndicatorFrame().isEmpty());
+    harness->settle();
+    EXPECT_TRUE(scroll->verticalScrollIndicatorFrame().isEmpty());
 }
 
 TEST_F(StatisticScreenTest, TheKindMenuListsTheTwentyKindsThenCancel)

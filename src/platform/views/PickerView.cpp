@@ -23,6 +23,7 @@ public:
     {
         setDecelerationRate(0.99);
         setScrollsToTop(false);
+        setShowsVerticalScrollIndicator(false);
         setAlwaysBounceVertical(true);
         addGestureRecognizer(new TapGestureRecognizer([this](GestureRecognizer *tap) {
             const int row = rowAt(tap->locationInView(this).y());

@@ -3,13 +3,16 @@
 #include "platform/views/EventClock.h"
 #include "platform/views/GestureDispatcher.h"
 #include "platform/views/PanGestureRecognizer.h"
+#include "platform/views/ScrollIndicators.h"
 #include "platform/views/ViewAnimator.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QtMath>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -67,6 +70,7 @@ ScrollView::ScrollView(const QRectF &frame, QWidget *parent) : View(frame, paren
     setClipsToBounds(true);
     m_pan = new ScrollPanGestureRecognizer(this);
     addGestureRecognizer(m_pan);
+    m_indicators = new ScrollIndicators(this, [this] { return isScrollingNow(); });
 }
 
 ScrollView::~ScrollView()
@@ -76,17 +80,90 @@ ScrollView::~ScrollView()
     // A zoom still animating ends here, while this is still a scroll view: later its completion
     // would run as the zoom view goes, on a scroll view already gone and a delegate going.
     m_delegate = nullptr;
+    // The bars go with the view; nothing that moves on from here shows them.
+    delete std::exchange(m_indicators, nullptr);
     if (m_zoomView && isAncestorOf(m_zoomView))
         ViewAnimator::forget(m_zoomView);
     ViewAnimator::forget(this);
 }
+
+const int ScrollView::scrollIndicatorHideDelayMs = ScrollIndicators::hideDelayMs;
+const int ScrollView::scrollIndicatorFadeMs = ScrollIndicators::fadeMs;
 
 void ScrollView::setContentSize(const QSizeF &size)
 {
     if (size == m_contentSize)
         return;
     m_contentSize = size;
+    placeIndicators();
     Q_EMIT contentSizeChanged(size);
+}
+
+bool ScrollView::showsVerticalScrollIndicator() const
+{
+    return m_indicators->shows(Qt::Vertical);
+}
+
+void ScrollView::setShowsVerticalScrollIndicator(bool shows)
+{
+    m_indicators->setShows(Qt::Vertical, shows);
+}
+
+bool ScrollView::showsHorizontalScrollIndicator() const
+{
+    return m_indicators->shows(Qt::Horizontal);
+}
+
+void ScrollView::setShowsHorizontalScrollIndicator(bool shows)
+{
+    m_indicators->setShows(Qt::Horizontal, shows);
+}
+
+QRectF ScrollView::verticalScrollIndicatorFrame() const
+{
+    const QRectF drawn = m_indicators->frame(Qt::Vertical);
+    return drawn.isEmpty() ? QRectF() : drawn.translated(contentOffset());
+}
+
+QRectF ScrollView::horizontalScrollIndicatorFrame() const
+{
+    const QRectF drawn = m_indicators->frame(Qt::Horizontal);
+    return drawn.isEmpty() ? QRectF() : drawn.translated(contentOffset());
+}
+
+ScrollMetrics ScrollView::metrics() const
+{
+    return {bounds().size(), m_contentInset, m_contentSize, contentOffset(), minimumContentOffset(), maximumContentOffset()};
+}
+
+// A person's drag or wheel, or an animation: what shows the bars and keeps them from fading.
+bool ScrollView::isScrollingNow() const
+{
+    return m_tracking || m_dragging || m_wheelDragging || m_settle;
+}
+
+void ScrollView::revealIndicators()
+{
+    if (m_indicators)
+        m_indicators->reveal(metrics());
+}
+
+void ScrollView::indicatorsScrollingEnded()
+{
+    if (m_indicators)
+        m_indicators->scrollingEnded();
+}
+
+void ScrollView::placeIndicators()
+{
+    if (m_indicators)
+        m_indicators->place(metrics());
+}
+
+void ScrollView::resizeEvent(QResizeEvent *event)
+{
+    View::resizeEvent(event);
+    placeIndicators();
 }
 
 void ScrollView::setRefreshControl(RefreshControl *control)
@@ -100,6 +177,7 @@ void ScrollView::setRefreshControl(RefreshControl *control)
 void ScrollView::setContentInset(const QMarginsF &inset)
 {
     m_contentInset = inset;
+    placeIndicators();
 }
 
 QPointF ScrollView::minimumContentOffset() const
@@ -140,6 +218,11 @@ void ScrollView::applyOffset(const QPointF &offset)
     contentOffsetDidChange();
     if (m_delegate)
         m_delegate->scrollViewDidScroll(this);
+    // After the delegate, which may have put the offset somewhere else.
+    if (isScrollingNow())
+        revealIndicators();
+    else
+        placeIndicators();
     Q_EMIT didScroll();
 }
 
@@ -192,6 +275,7 @@ void ScrollView::settleTo(const QPointF &target, double duration, Settle kind)
 
 void ScrollView::finishSettle(Settle kind)
 {
+    indicatorsScrollingEnded();
     if (kind == Settle::Deceleration) {
         m_decelerating = false;
         if (m_delegate)
@@ -218,6 +302,7 @@ void ScrollView::stopScrolling()
     m_settleKind = Settle::None;
     m_decelerating = false;
     m_scrollingToTop = false;
+    indicatorsScrollingEnded();
 }
 
 void ScrollView::scrollRectToVisible(const QRectF &rect, bool animated)
@@ -345,6 +430,7 @@ void ScrollView::panTouchDown()
 void ScrollView::panTouchUp()
 {
     m_tracking = false;
+    indicatorsScrollingEnded();
     const QPointF offset = contentOffset();
     if (m_pressStoppedScroll && clampedContentOffset(offset) != offset)
         setContentOffset(clampedContentOffset(offset), true);
@@ -375,6 +461,7 @@ void ScrollView::panChanged()
         break;
     case GestureRecognizer::State::Cancelled:
         m_tracking = m_dragging = false;
+        indicatorsScrollingEnded();
         m_samples.clear();
         if (clampedContentOffset(contentOffset()) != contentOffset())
             setContentOffset(clampedContentOffset(contentOffset()), true);
@@ -401,6 +488,7 @@ void ScrollView::endDrag(const QPointF &position, qint64 time)
 {
     m_tracking = false;
     m_dragging = false;
+    indicatorsScrollingEnded();
     const QPointF offset = contentOffset();
     m_samples.push_back({position, time});
     const QPointF velocity = releaseVelocity();
@@ -499,6 +587,7 @@ void ScrollView::endWheelDrag()
     // A wheel has no release: its stillness ends the drag, and the delegate may still move
     // where the content comes to rest.
     m_wheelDragging = false;
+    indicatorsScrollingEnded();
     const QPointF offset = contentOffset();
     QPointF target = offset;
     if (m_delegate) {
@@ -537,6 +626,7 @@ void ScrollView::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     setContentOffset(clampedContentOffset(offset));
+    revealIndicators();
 }
 
 // ---- zooming

@@ -5,6 +5,7 @@
 
 #include <QMarginsF>
 #include <QPointer>
+#include <QRectF>
 #include <deque>
 
 class QVariantAnimation;
@@ -13,7 +14,9 @@ namespace platform {
 
 class ClockTimer;
 class PanGestureRecognizer;
+class ScrollIndicators;
 class ScrollView;
+struct ScrollMetrics;
 
 // What a scroll view tells its delegate. Velocities are in points per second, positive when
 // the content offset grows.
@@ -87,6 +90,19 @@ public:
     double decelerationRate() const { return m_decelerationRate; }
     void setDecelerationRate(double rate) { m_decelerationRate = qBound(0.5, rate, 0.9999); }
 
+    // The thin bars along the right and bottom edges that show, while the content scrolls,
+    // which part of it is visible; on by default. Off hides a bar at once.
+    bool showsVerticalScrollIndicator() const;
+    void setShowsVerticalScrollIndicator(bool shows);
+    bool showsHorizontalScrollIndicator() const;
+    void setShowsHorizontalScrollIndicator(bool shows);
+    // Where a bar is drawn now, in the bounds; empty while it is not on screen. A bar fades
+    // out scrollIndicatorHideDelayMs after the content comes to rest.
+    QRectF verticalScrollIndicatorFrame() const;
+    QRectF horizontalScrollIndicatorFrame() const;
+    static const int scrollIndicatorHideDelayMs;
+    static const int scrollIndicatorFadeMs;
+
     // The recogniser of the drag; others may require it to fail or be simultaneous with it.
     PanGestureRecognizer *panGestureRecognizer() const { return m_pan; }
     // Presses on the content reach it only after a short delay (or at release), so a drag
@@ -153,12 +169,18 @@ protected:
     bool pressStoppedScrolling() const { return m_pressStoppedScroll; }
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
 
 private:
     enum class Settle { None, Animation, Deceleration };
     void applyOffset(const QPointF &offset);
+    ScrollMetrics metrics() const;
+    bool isScrollingNow() const;
+    void revealIndicators();
+    void placeIndicators();
+    void indicatorsScrollingEnded();
     void settleTo(const QPointF &target, double duration, Settle kind);
     void finishSettle(Settle kind);
     QPointF rubberBanded(const QPointF &offset) const;
@@ -177,6 +199,7 @@ private:
     struct Sample { QPointF position; qint64 time; };
 
     ScrollViewDelegate *m_delegate = nullptr;
+    ScrollIndicators *m_indicators = nullptr;
     QPointer<RefreshControl> m_refreshControl;
     QSizeF m_contentSize;
     QMarginsF m_contentInset;

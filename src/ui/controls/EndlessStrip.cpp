@@ -8,6 +8,9 @@ EndlessStrip::EndlessStrip(const QRectF &frame, QWidget *parent) : platform::Scr
     setDelegate(this);
     setDecelerationRate(0.99);
     setScrollsToTop(false);
+    // Endless content has no place to show.
+    setShowsHorizontalScrollIndicator(false);
+    setShowsVerticalScrollIndicator(false);
 }
 
 double EndlessStrip::contentWidth() const
