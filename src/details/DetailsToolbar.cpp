@@ -18,7 +18,6 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Toolbar.h"
 #include "homeserver/DownloadsManager.h"
-#include "servers-ui/JobOverwriteQuestion.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
@@ -26,6 +25,7 @@
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/JobOverwriteQuestion.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
