@@ -3,6 +3,7 @@
 #include "collection/PersonsOrdering.h"
 #include "database/VOVovazuduZeridav.h"
 #include "persons-ui/FVPersonsTableViewCell.h"
+#include "persons-ui/PersonScreens.h"
 #include "persons-ui/PersonsDropdownMenuModel.h"
 #include "persons-ui/PersonDetails.h"
 #include "platform/foundation/Device.h"
@@ -93,7 +94,7 @@ Persons::Persons(QObject *parent)
         },
         main));
     m_tokens.append(center.addObserver(
-        onDiscSettingsDidChange, nullptr,
+        PersonScreens::onDiscSettingsDidChange, nullptr,
         [self](const platform::Notification &) {
             if (self)
                 self->loadMainContentWithFilter(std::nullopt, false);
