@@ -7,7 +7,6 @@
 #include "settings/TitleDefaultsSettings.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsTexts.h"
 #include "groups/GroupChooserScreen.h"
 #include "personal/PersonalScreens.h"
@@ -20,6 +19,7 @@
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/Storyboard.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QPointer>
 #include <optional>

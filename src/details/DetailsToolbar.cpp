@@ -3,7 +3,6 @@
 
 #include "details/DetailsToolbar.h"
 
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsTexts.h"
 #include "friends/SocialService.h"
@@ -26,6 +25,7 @@
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseViewController.h"
 #include "ui/containers/JobOverwriteQuestion.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 

@@ -4,7 +4,6 @@
 #include "details/FVCollectionItemDetailsViewController.h"
 
 #include "details/DetailsSheets.h"
-#include "adding/AddingEditorSetup.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
 #include "details/DetailsActionAnswers.h"

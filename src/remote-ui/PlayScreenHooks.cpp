@@ -1,7 +1,6 @@
 #include "remote-ui/PlayScreenHooks.h"
 
 #include "cast/FVChromecastsManager.h"
-#include "details/DetailsCollaborators.h"
 #include "platform/foundation/SettingsStore.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
 #include "remote-ui/FVPlayViewController.h"
@@ -9,6 +8,7 @@
 #include "remote-ui/RemoteSettings.h"
 #include "servers-ui/ServerScreens.h"
 #include "shell/RemoteScreens.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/DetailsPlayMenu.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "DetailsActionsFixture.h"
 
 #include "ui/services/CollectionActionsInteractor.h"
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsCollectionAdding.h"
 #include "model/DiscItem.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <gtest/gtest.h>
 #include <memory>
