@@ -133,7 +133,7 @@ void ScanResultsViewController::addDiscItemsDidPress()
             self->closeViewController();
             break;
         case 1: {
-            platform::ViewController *groups = AddToGroup::makeChooser(
+            platform::ViewController *groups = makeAddToGroupChooser(
                 self, items,
                 [self](const CollectionItemList &grouped) {
                     if (self)

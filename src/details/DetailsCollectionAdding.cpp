@@ -87,7 +87,7 @@ void DetailsCollectionAdding::addItemToCollection()
         break;
     }
     case 1: {
-        platform::ViewController *groups = AddToGroup::makeChooser(
+        platform::ViewController *groups = makeAddToGroupChooser(
             this, items,
             [guard](const CollectionItemList &grouped) {
                 if (guard)

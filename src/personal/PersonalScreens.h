@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+
 namespace platform {
 class ViewController;
 } // namespace platform
@@ -31,3 +33,10 @@ platform::ViewController *makeItemsEditor(const QVariantList &items, const std::
 // Gives newly added titles the stored personal-data defaults of their record kind, in memory
 // only; the caller adds or saves them afterwards.
 void fillWithPersonalDefaults(const CollectionItemList &items);
+
+// The "Add to Group" chooser of adding titles. When the user picks a group while `owner` lives,
+// the titles get the defaults of new titles and the group, `add` receives them after the group
+// alert, and `picked` runs right after the pick (the alert may still be up).
+platform::ViewController *makeAddToGroupChooser(QObject *owner, const CollectionItemList &items,
+                                                std::function<void(const CollectionItemList &)> add,
+                                                std::function<void()> picked = {}, bool showConfigureButton = true);
