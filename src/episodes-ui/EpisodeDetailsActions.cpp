@@ -12,7 +12,7 @@
 #include "model/EpisodeDetailsContent.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
-#include "personal/ItemsEditor.h"
+#include "personal/PersonalScreens.h"
 #include "ui/controls/RatingView.h"
 #include "personal/RatingViewController.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -187,14 +187,15 @@ void EpisodeDetailsActions::changeWatchedEventsInPersonalDataDidPress(platform::
             guard->storeAndUpload(events, RecordService::watchedEventsKey);
             return;
         }
-        auto *editor = new ItemsEditor(stored, shown->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
-                                       [guard, stored](const QVariantList &edited) {
-                                           if (!guard)
-                                               return;
-                                           if (edited != stored)
-                                               guard->storeAndUpload(edited, RecordService::watchedEventsKey);
-                                           guard->popScreen(true);
-                                       });
+        platform::ViewController *editor =
+            makeItemsEditor(stored, shown->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
+                            [guard, stored](const QVariantList &edited) {
+                                if (!guard)
+                                    return;
+                                if (edited != stored)
+                                    guard->storeAndUpload(edited, RecordService::watchedEventsKey);
+                                guard->popScreen(true);
+                            });
         if (!Toolbox::isIPad()) {
             guard->pushOrPresent(editor);
             return;
