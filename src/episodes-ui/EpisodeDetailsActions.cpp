@@ -13,8 +13,7 @@
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
 #include "personal/PersonalScreens.h"
-#include "ui/controls/RatingView.h"
-#include "personal/RatingViewController.h"
+#include "personal/RatingScreens.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -219,14 +218,8 @@ void EpisodeDetailsActions::changeRatingInPersonalDataDidPress(const QVariantMap
     const std::shared_ptr<EpisodeItem> shown = episode();
     if (!shown)
         return;
-    auto *rating = new RatingViewController;
-    rating->setTitle(localized("Rating"));
-    RatingView *stars = rating->ratingView();
-    stars->setRating(shown->value(ratingKey).toDouble());
-    stars->setIsEditable(true);
-    stars->setIsPersonal(true);
     QPointer<EpisodeDetailsActions> guard(this);
-    rating->setAction([guard](double value) {
+    platform::ViewController *rating = makeRatingScreen({shown->value(ratingKey).toDouble()}, [guard](double value) {
         if (guard)
             guard->changeRatingInPersonalDataCallback(value);
     });

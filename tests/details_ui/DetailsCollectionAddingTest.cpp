@@ -35,7 +35,6 @@ protected:
         host.closeChooser = [this] { calls << "close chooser"; };
         host.getBack = [this] { calls << "back"; };
         host.leaveEditor = [this] { calls << "leave editor"; };
-        host.editorDelegate = [] { return std::shared_ptr<PersonalDataEditorViewControllerDelegate>(); };
         host.interactorOutput = [] { return std::shared_ptr<CollectionActionsInteractorOutput>(); };
         return std::make_unique<DetailsCollectionAdding>(std::move(host));
     }

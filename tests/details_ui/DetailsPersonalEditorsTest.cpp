@@ -43,7 +43,6 @@ protected:
         host.showProgress = [this](const QString &) { calls << "progress"; };
         host.hideProgress = [this] { calls << "hide progress"; };
         host.reload = [this](bool covers) { calls << (covers ? "reload with covers" : "reload"); };
-        host.editorDelegate = [] { return std::shared_ptr<PersonalDataEditorViewControllerDelegate>(); };
         return std::make_unique<DetailsPersonalEditors>(&owner, std::move(host));
     }
 
