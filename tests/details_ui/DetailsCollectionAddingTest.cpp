@@ -75,6 +75,22 @@ TEST_F(DetailsCollectionAddingTest, ThePersonalizationChoiceDecidesHowTheTitleIs
     DetailsCollaborators::shared().internetConnectionAvailable = previous;
 }
 
+// Done in the personalization editor leaves it and the screen and adds the title.
+TEST_F(DetailsCollectionAddingTest, TheEditorsDoneAddsTheTitle)
+{
+    const auto previous = std::exchange(DetailsCollaborators::shared().internetConnectionAvailable, [] { return true; });
+    auto adding = makeAdding(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
+    UserDefaultsManager::sharedManager().setPersonalizationType(2);
+    adding->addToCollectionBarButtonDidPress();
+    auto *editor = dynamic_cast<PersonalDataEditorViewController *>(presented.get());
+    ASSERT_TRUE(editor);
+    editor->loadViewIfNeeded();
+    editor->doneButtonDidPress();
+    EXPECT_EQ(calls, (QStringList{"present", "leave editor", "back"}));
+    EXPECT_TRUE(added(QStringLiteral("D5002")));
+    DetailsCollaborators::shared().internetConnectionAvailable = previous;
+}
+
 // The editor finishing with nothing to add still closes it and the screen; an empty add hands
 // nothing to the interactor.
 TEST_F(DetailsCollectionAddingTest, FinishingWithoutItemsClosesAndAddsNothing)
