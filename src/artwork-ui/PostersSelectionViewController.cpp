@@ -6,7 +6,7 @@
 #include "artwork-ui/PosterSelectionRules.h"
 #include "settings/ListViewSettings.h"
 #include "ui/controls/RatingView.h"
-#include "personal/RatingViewController.h"
+#include "personal/RatingScreens.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -370,26 +370,15 @@ void PostersSelectionViewController::ratingViewDidTap(PostersSelectionTableViewC
         if (self)
             self->ratingViewControllerDidSelectRating(rating);
     };
+    const double rating = double(m_selectedPosterModel->userRating());
     if (Toolbox::isIPad()) {
-        platform::NavigationController *navigation = RatingViewController::makeForPopover();
-        auto *picker = static_cast<RatingViewController *>(navigation->topViewController());
-        picker->navigationItem()->setTitle(platform::localized(QStringLiteral("Rating")));
-        picker->ratingView()->setRating(double(m_selectedPosterModel->userRating()));
-        picker->ratingView()->setIsPersonal(true);
-        picker->setAction(answer);
-        presentAnchored(navigation, cell);
+        presentAnchored(makeRatingPopover(rating, answer), cell);
         return;
     }
     platform::NavigationController *navigation = navigationController();
     if (!navigation)
         return;
-    auto *picker = new RatingViewController(true);
-    picker->navigationItem()->setTitle(platform::localized(QStringLiteral("Rating")));
-    picker->ratingView()->setRating(double(m_selectedPosterModel->userRating()));
-    picker->ratingView()->setIsEditable(true);
-    picker->ratingView()->setIsPersonal(true);
-    picker->setAction(answer);
-    navigation->pushViewController(picker, true);
+    navigation->pushViewController(makeRatingScreen({rating, true}, answer), true);
 }
 
 void PostersSelectionViewController::ratingViewControllerDidSelectRating(double rating)
