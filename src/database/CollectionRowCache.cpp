@@ -220,68 +220,76 @@ bool CollectionRowCache::readMissing(VOVovazuduZeridav &manager, const TitleRows
     const auto onReader = [](Reader *reader) {
         return TitleRowsReader::StatementFor([reader](const QString &sql) { return reader->statements->statement(sql); });
     };
-    // Reads part of the titles on a reader, or on the catalogue's connection when the reader
-    // cannot (the file locked, a statement it cannot prepare).
-    const auto read = [&](Reader *reader, size_t from, size_t count, FetchedRows &part) {
-        CatalogueProcessSettings::adviseHugePagesForThisThread();
-        if (reader) {
-            if (rowsReader.read(onReader(reader), missing.data() + from, count, part, baseFor))
-                return true;
-            part.clear();
-        }
-        return rowsReader.read(onCatalogue, missing.data() + from, count, part, baseFor);
-    };
 
-    // Many rows (the first rebuild, or one after a change): another thread reads the second
-    // half. Should no worker be free, this thread reads it after the first, so the fetch never
-    // waits on a busy pool.
-    constexpr size_t kSplitFrom = 2000;
+    // Many rows (the first rebuild or search, or one after a change) are read in parts, taken in
+    // turn by this thread and a helper: a helper slowed by a busy machine, or not started at all
+    // because its worker is busy, takes fewer, and this thread never waits for one to start.
+    constexpr size_t kPart = 512;
+    const size_t parts = (missing.size() + kPart - 1) / kPart;
     Reader *first = readerFor(0);
-    Reader *second = first && missing.size() >= kSplitFrom ? readerFor(1) : nullptr;
-    const size_t half = second ? missing.size() / 2 : missing.size();
+    Reader *second = first && parts >= 2 ? readerFor(1) : nullptr;
+    std::vector<FetchedRows> partRows(parts);
+    std::vector<char> partRead(parts, 0);
 
-    struct Helper {
-        std::atomic<bool> taken{false};
+    struct Turns {
+        std::atomic<size_t> next{0};
         std::mutex mutex;
         std::condition_variable finished;
-        bool done = false;
-        bool ok = false;
-        FetchedRows rows;
+        bool closed = false; // every part taken: a helper starting now leaves at once
+        bool helping = false;
     };
-    const auto helper = std::make_shared<Helper>();
-    // Only the reader: the catalogue's connection belongs to the fetching thread, which falls
-    // back to it below.
-    const auto readSecondHalf = [&, helper] {
+    const auto turns = std::make_shared<Turns>();
+    // Reads parts on a reader until none is left; with `onCatalogueToo`, a part the reader
+    // cannot read (the file locked, a statement it cannot prepare) on the catalogue's
+    // connection, which belongs to the fetching thread.
+    const auto takeParts = [&](Reader *reader, bool onCatalogueToo) {
         CatalogueProcessSettings::adviseHugePagesForThisThread();
-        helper->ok = rowsReader.read(onReader(second), missing.data() + half, missing.size() - half, helper->rows, baseFor);
+        TitleRowsReader::Layouts layouts;
+        for (size_t part; (part = turns->next.fetch_add(1)) < parts;) {
+            const size_t from = part * kPart;
+            const size_t count = std::min(kPart, missing.size() - from);
+            FetchedRows &read = partRows[part];
+            bool ok = reader && rowsReader.read(onReader(reader), missing.data() + from, count, read, baseFor, &layouts);
+            if (!ok && onCatalogueToo) {
+                read.clear();
+                ok = rowsReader.read(onCatalogue, missing.data() + from, count, read, baseFor, &layouts);
+            }
+            partRead[part] = ok;
+        }
     };
     if (second) {
         if (!m_helperQueue)
             m_helperQueue = platform::DispatchQueue::createSerial(QStringLiteral("list rows"));
-        m_helperQueue->async([helper, readSecondHalf] {
-            if (helper->taken.exchange(true))
-                return;
-            readSecondHalf();
-            std::lock_guard lock(helper->mutex);
-            helper->done = true;
-            helper->finished.notify_all();
+        // What it refers to on this thread's stack lives until `closed`, which it checks first.
+        m_helperQueue->async([turns, &takeParts, second] {
+            {
+                std::lock_guard lock(turns->mutex);
+                if (turns->closed)
+                    return;
+                turns->helping = true;
+            }
+            takeParts(second, false);
+            std::lock_guard lock(turns->mutex);
+            turns->helping = false;
+            turns->finished.notify_all();
         });
     }
+    takeParts(first, true);
+    {
+        std::unique_lock lock(turns->mutex);
+        turns->closed = true;
+        turns->finished.wait(lock, [&] { return !turns->helping; });
+    }
 
-    bool ok = read(first, 0, half, rows);
-    if (second) {
-        if (!helper->taken.exchange(true)) {
-            readSecondHalf();
-        } else {
-            std::unique_lock lock(helper->mutex);
-            helper->finished.wait(lock, [&] { return helper->done; });
+    bool ok = true;
+    for (size_t part = 0; part < parts && ok; ++part) {
+        if (!partRead[part]) { // the helper's reader could not
+            const size_t from = part * kPart;
+            partRows[part].clear();
+            ok = rowsReader.read(onCatalogue, missing.data() + from, std::min(kPart, missing.size() - from),
+                                 partRows[part], baseFor);
         }
-        if (!helper->ok) {
-            helper->rows.clear();
-            helper->ok = read(nullptr, half, missing.size() - half, helper->rows);
-        }
-        ok = ok && helper->ok;
-        rows.insert(rows.end(), std::make_move_iterator(helper->rows.begin()), std::make_move_iterator(helper->rows.end()));
+        rows.insert(rows.end(), std::make_move_iterator(partRows[part].begin()), std::make_move_iterator(partRows[part].end()));
     }
     if (ok)
         m_rowsRead += qint64(rows.size());

@@ -6,8 +6,10 @@
 #include "model/CompletenessInfo.h"
 #include "model/CompletenessRules.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -46,8 +48,7 @@ struct Statement {
 
 // Runs one statement with its values; anything but completion is a failure. Only inside a
 // statement block.
-platform::Status runStatement(const CollectionItem &item, const QString &sql, const QVariantList &values,
-                              qint64 *insertedRowId = nullptr)
+platform::Status runStatement(const CollectionItem &item, const QString &sql, const QVariantList &values)
 {
     auto &manager = VOVovazuduZeridav::sharedManager();
     Statement s(manager, sql, true);
@@ -60,8 +61,6 @@ platform::Status runStatement(const CollectionItem &item, const QString &sql, co
         qWarning("sql error in %s (%s)", qPrintable(item.description()), sqlite3_errmsg(manager.sqliteDatabase()));
         return dbError(-1, manager.sqliteDatabase());
     }
-    if (insertedRowId)
-        *insertedRowId = sqlite3_last_insert_rowid(manager.sqliteDatabase());
     return {};
 }
 
@@ -74,6 +73,76 @@ platform::Status inBlock(const std::function<platform::Status()> &work)
 }
 
 } // namespace
+
+// Where each value of a written row comes from and the statements' texts, worked out from the
+// template once rather than from its maps for every row of every record saved.
+struct RecordPersistence::SaveStep {
+    struct Bound {
+        enum Source { RowValue, OwnerRowId, Position } source = RowValue;
+        QString name; // of the row's value
+    };
+    QVariantMap step; // as the template gives it
+    bool updateEpisodes = false;
+    bool mainRecord = false;
+    bool special = false;
+    std::optional<QVariantMap> clear;
+    QString dataKey;
+    QString updateSql; // its last value the rowid
+    QString insertSql;
+    std::vector<Bound> bound;
+
+    explicit SaveStep(const QVariantMap &templateStep);
+};
+
+struct RecordPersistence::SavePlan {
+    QVariantList steps; // the template's, to tell whether it is still the one in use
+    std::vector<SaveStep> compiled;
+};
+
+RecordPersistence::SaveStep::SaveStep(const QVariantMap &templateStep)
+    : step(templateStep),
+      updateEpisodes(templateStep.value(QStringLiteral("update-episode_items")).toBool()),
+      mainRecord(templateStep.value(QStringLiteral("main-record")).toBool()),
+      special(templateStep.contains(QStringLiteral("special-query"))),
+      dataKey(templateStep.value(QStringLiteral("data-key")).toString())
+{
+    if (templateStep.contains(QStringLiteral("clear")))
+        clear = templateStep.value(QStringLiteral("clear")).toMap();
+    if (updateEpisodes || special)
+        return;
+    const QString table = templateStep.value(QStringLiteral("table")).toString();
+    const QStringList fields = templateStep.value(QStringLiteral("fields")).toStringList();
+    const QVariantMap exceptions = templateStep.value(QStringLiteral("binding-exceptions")).toMap();
+    QStringList assignments, fragments;
+    for (const QString &field : fields) {
+        const QVariantMap exception = exceptions.value(field).toMap();
+        const QString q = exception.value(QStringLiteral("query-values-string")).toString();
+        if (q.isEmpty()) {
+            assignments.append(field + QStringLiteral(" = ?"));
+            fragments.append(QStringLiteral("?"));
+        } else {
+            assignments.append(QStringLiteral("%1 = (%2)").arg(field, q));
+            fragments.append(QStringLiteral("(%1)").arg(q));
+        }
+        if (exception.value(QStringLiteral("use-rowid")).toBool()) {
+            bound.push_back({Bound::OwnerRowId, {}});
+        } else if (exception.value(QStringLiteral("use-sort")).toBool()) {
+            bound.push_back({Bound::Position, {}});
+        } else if (exception.contains(QStringLiteral("keys")) || exception.contains(QStringLiteral("key"))) {
+            const QStringList names = exception.contains(QStringLiteral("keys"))
+                ? exception.value(QStringLiteral("keys")).toStringList()
+                : QStringList{exception.value(QStringLiteral("key")).toString()};
+            for (const QString &name : names)
+                bound.push_back(name == QLatin1String("%rowid") ? Bound{Bound::OwnerRowId, {}} : Bound{Bound::RowValue, name});
+        } else {
+            bound.push_back({Bound::RowValue, field});
+        }
+    }
+    // The rowid is bound too, so each kind's update is one cached statement.
+    updateSql = QStringLiteral("update %1 set %2 where rowid=?").arg(table, assignments.join(QLatin1Char(',')));
+    insertSql = QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(table, fields.join(QLatin1Char(',')), fragments.join(QLatin1Char(',')));
+}
 
 void RecordPersistence::bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
@@ -197,6 +266,24 @@ QVariantList RecordPersistence::templateSteps(const CollectionItem &item, const 
     return VOVovazuduZeridav::sharedManager().configValue(prefix + QLatin1String(suffix)).toList();
 }
 
+std::shared_ptr<const RecordPersistence::SavePlan> RecordPersistence::savePlan(const CollectionItem &item)
+{
+    const QVariantList steps = templateSteps(item, "-save-query");
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<const SavePlan>> plans;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<const SavePlan> &kept = plans[item.templateKey()];
+    // The same list as before compares at once: the configuration hands out one shared copy.
+    if (!kept || kept->steps != steps) {
+        auto plan = std::make_shared<SavePlan>();
+        plan->steps = steps;
+        for (const QVariant &step : steps)
+            plan->compiled.emplace_back(step.toMap());
+        kept = std::move(plan);
+    }
+    return kept;
+}
+
 platform::Status RecordPersistence::load(CollectionItem &item)
 {
     if (auto missing = item.requireServiceId(); !missing.ok())
@@ -308,7 +395,7 @@ platform::Status RecordPersistence::save(CollectionItem &item, bool useTransacti
 {
     if (auto missing = item.requireServiceId(); !missing.ok())
         return missing;
-    const QVariantList steps = templateSteps(item, "-save-query");
+    const std::shared_ptr<const SavePlan> plan = savePlan(item);
     std::optional<Transaction> transaction;
     if (useTransaction) {
         transaction.emplace(VOVovazuduZeridav::sharedManager());
@@ -320,20 +407,19 @@ platform::Status RecordPersistence::save(CollectionItem &item, bool useTransacti
         item.setCompletenessValue(item.generateCompletenessInfo().completenessValue);
     }
     if (item.rowId() < 1)
-        (void)lookUpRowId(item, steps);
-    if (auto status = runSteps(item, steps); !status)
+        (void)lookUpRowId(item, plan->steps);
+    if (auto status = runSteps(item, *plan); !status)
         return status; // the transaction guard rolls back
     if (transaction)
         return transaction->commit();
     return {};
 }
 
-platform::Status RecordPersistence::runSteps(CollectionItem &item, const QVariantList &steps)
+platform::Status RecordPersistence::runSteps(CollectionItem &item, const SavePlan &plan)
 {
-    for (const QVariant &entry : steps) {
-        const QVariantMap step = entry.toMap();
+    for (const SaveStep &step : plan.compiled) {
         const bool hasRow = item.value(QStringLiteral("rowid")).isValid();
-        if (step.value(QStringLiteral("update-episode_items")).toBool()) {
+        if (step.updateEpisodes) {
             if (hasRow)
                 if (auto status = saveEpisodes(item, false); !status)
                     return status;
@@ -341,13 +427,12 @@ platform::Status RecordPersistence::runSteps(CollectionItem &item, const QVarian
         }
         // One block per step: its clear and its rows belong together, and each trip to the
         // database queue costs more than a short insert.
-        const bool mainRecord = step.value(QStringLiteral("main-record")).toBool();
         const platform::Status status = inBlock([&]() -> platform::Status {
-            if (!mainRecord && step.contains(QStringLiteral("clear")) && hasRow)
-                if (auto cleared = runClear(item, step.value(QStringLiteral("clear")).toMap(), false); !cleared)
+            if (!step.mainRecord && step.clear && hasRow)
+                if (auto cleared = runClear(item, *step.clear, false); !cleared)
                     return cleared;
-            if (step.contains(QStringLiteral("special-query")))
-                return runSpecialQuery(item, step);
+            if (step.special)
+                return runSpecialQuery(item, step.step);
             return writeRows(item, step);
         });
         if (!status)
@@ -444,69 +529,51 @@ platform::Status RecordPersistence::runSpecialQuery(CollectionItem &item, const 
     return runStatement(item, text, values);
 }
 
-platform::Status RecordPersistence::writeRows(CollectionItem &item, const QVariantMap &step)
+platform::Status RecordPersistence::writeRows(CollectionItem &item, const SaveStep &step)
 {
-    const bool mainRecord = step.value(QStringLiteral("main-record")).toBool();
-    const QString table = step.value(QStringLiteral("table")).toString();
-    const QStringList fields = step.value(QStringLiteral("fields")).toStringList();
-    const QVariantMap exceptions = step.value(QStringLiteral("binding-exceptions")).toMap();
-
     QVariantList rows;
-    if (mainRecord)
+    if (step.mainRecord)
         rows.append(item.data());
     else
-        rows = item.value(step.value(QStringLiteral("data-key")).toString()).toList();
+        rows = item.value(step.dataKey).toList();
+    if (rows.isEmpty())
+        return {};
 
-    QStringList assignments, names, fragments;
-    for (const QString &field : fields) {
-        const QVariantMap exception = exceptions.value(field).toMap();
-        const QString q = exception.value(QStringLiteral("query-values-string")).toString();
-        names.append(field);
-        if (q.isEmpty()) {
-            assignments.append(field + QStringLiteral(" = ?"));
-            fragments.append(QStringLiteral("?"));
-        } else {
-            assignments.append(QStringLiteral("%1 = (%2)").arg(field, q));
-            fragments.append(QStringLiteral("(%1)").arg(q));
-        }
-    }
-    // The rowid is bound too, so each kind's update is one cached statement.
-    const QString updateSql = QStringLiteral("update %1 set %2 where rowid=?").arg(table, assignments.join(QLatin1Char(',')));
-    const QString insertSql = QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(table, names.join(QLatin1Char(',')), fragments.join(QLatin1Char(',')));
-
+    const qint64 ownerRowId = item.rowId();
+    const bool update = step.mainRecord && item.value(QStringLiteral("rowid")).isValid();
+    auto &manager = VOVovazuduZeridav::sharedManager();
+    // One statement for all the step's rows, each bound straight from its row.
+    Statement s(manager, update ? step.updateSql : step.insertSql, true);
     for (qsizetype position = 0; position < rows.size(); ++position) {
-        const QVariantMap row = rows[position].toMap();
-        const qint64 ownerRowId = item.rowId();
-        QVariantList values;
-        for (const QString &field : fields) {
-            const QVariantMap exception = exceptions.value(field).toMap();
-            if (exception.value(QStringLiteral("use-rowid")).toBool()) {
-                values.append(ownerRowId);
-            } else if (exception.value(QStringLiteral("use-sort")).toBool()) {
-                values.append(qint64(position));
-            } else if (exception.contains(QStringLiteral("keys")) || exception.contains(QStringLiteral("key"))) {
-                const QStringList names = exception.contains(QStringLiteral("keys"))
-                    ? exception.value(QStringLiteral("keys")).toStringList()
-                    : QStringList{exception.value(QStringLiteral("key")).toString()};
-                for (const QString &name : names)
-                    values.append(name == QLatin1String("%rowid") ? QVariant(ownerRowId) : row.value(name));
-            } else {
-                values.append(row.value(field));
+        int rc = SQLITE_ERROR;
+        if (s.stmt) {
+            const QVariantMap row = rows[position].toMap();
+            int index = 0;
+            for (const SaveStep::Bound &bound : step.bound) {
+                ++index;
+                switch (bound.source) {
+                case SaveStep::Bound::OwnerRowId:
+                    sqlite3_bind_int64(s.stmt, index, ownerRowId);
+                    break;
+                case SaveStep::Bound::Position:
+                    sqlite3_bind_int64(s.stmt, index, position);
+                    break;
+                case SaveStep::Bound::RowValue:
+                    bindValue(s.stmt, index, row.value(bound.name));
+                    break;
+                }
             }
+            if (update)
+                sqlite3_bind_int64(s.stmt, index + 1, ownerRowId);
+            rc = sqlite3_step(s.stmt);
         }
-        const bool update = mainRecord && item.value(QStringLiteral("rowid")).isValid();
-        if (update) {
-            values.append(ownerRowId);
-            if (auto status = runStatement(item, updateSql, values); !status)
-                return status;
-        } else {
-            qint64 inserted = -1;
-            if (auto status = runStatement(item, insertSql, values, &inserted); !status)
-                return status;
-            if (mainRecord)
-                item.setDataValue(inserted, QStringLiteral("rowid"));
+        if (rc != SQLITE_DONE) {
+            qWarning("sql error in %s (%s)", qPrintable(item.description()), sqlite3_errmsg(manager.sqliteDatabase()));
+            return dbError(-1, manager.sqliteDatabase());
         }
+        sqlite3_reset(s.stmt);
+        if (!update && step.mainRecord)
+            item.setDataValue(sqlite3_last_insert_rowid(manager.sqliteDatabase()), QStringLiteral("rowid"));
     }
     return {};
 }

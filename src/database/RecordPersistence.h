@@ -3,6 +3,8 @@
 #include "model/CollectionItem.h"
 #include "database/RecordRow.h"
 
+#include <memory>
+
 struct sqlite3_stmt;
 
 // The one engine through which every record kind loads, saves and removes itself: it interprets
@@ -36,12 +38,17 @@ public:
                                                           const std::shared_ptr<const RecordRow::Layout> &layout);
 
 private:
+    // A save template's step as worked out once per template (RecordPersistence.cpp).
+    struct SaveStep;
+    struct SavePlan;
+
     static QVariantList templateSteps(const CollectionItem &item, const char *suffix);
+    static std::shared_ptr<const SavePlan> savePlan(const CollectionItem &item);
     static platform::Status lookUpRowId(CollectionItem &item, const QVariantList &steps);
-    static platform::Status runSteps(CollectionItem &item, const QVariantList &steps);
+    static platform::Status runSteps(CollectionItem &item, const SavePlan &plan);
     // Statements of one step; only inside a statement block.
     static platform::Status runClear(CollectionItem &item, const QVariantMap &clear, bool removing);
     static platform::Status runSpecialQuery(CollectionItem &item, const QVariantMap &step);
-    static platform::Status writeRows(CollectionItem &item, const QVariantMap &step);
+    static platform::Status writeRows(CollectionItem &item, const SaveStep &step);
     static platform::Status saveEpisodes(CollectionItem &item, bool removeAll);
 };

@@ -31,11 +31,11 @@ struct ChildCursor {
     }
 };
 
-// A column's value as its statement gives it; each sqlite3_column_* call is asked once per
-// column, as they cost more than appending the value.
+// A column's value as its statement gives it. Each column is asked for once, as a value whose
+// type, text and number are then read without the statement calls' locking and error checks;
+// the value stays valid until its statement moves on, and only this thread uses the connection.
 struct Cell {
-    sqlite3_stmt *source = nullptr; // null: the column is null
-    int column = 0;
+    sqlite3_value *value = nullptr;
     int type = SQLITE_NULL;
     const char *text = nullptr;
     int bytes = 0;
@@ -82,7 +82,7 @@ QStringList TitleRowsReader::childSqls() const
 }
 
 bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows,
-                           const BaseFor &baseFor) const
+                           const BaseFor &baseFor, Layouts *layouts) const
 {
     sqlite3_stmt *titles = statementFor(m_titleSql);
     if (!titles)
@@ -107,12 +107,14 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             return false;
         childOf[size_t(column)] = &children[i];
     }
-    std::shared_ptr<const RecordRow::Layout> layout;
+    Layouts ownLayouts;
+    Layouts &kept = layouts ? *layouts : ownLayouts;
+    std::shared_ptr<const RecordRow::Layout> &layout = kept.own;
     int rowIdColumn = -1;
     // Rows on a held row keep the columns after the rowid, under the held row's names and
     // theirs: one layout per layout of the held rows.
     const int firstKept = baseFor ? 1 : 0;
-    std::vector<std::pair<const RecordRow::Layout *, std::shared_ptr<const RecordRow::Layout>>> onBase;
+    auto &onBase = kept.onBase;
     const auto layoutOnBase = [&](const RecordRow &base) {
         for (const auto &[baseLayout, joined] : onBase)
             if (baseLayout == base.layout().get())
@@ -145,10 +147,9 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             for (int c = 0; c < columns; ++c)
                 names << QString::fromUtf8(sqlite3_column_name(titles, c));
             layout = std::make_shared<const RecordRow::Layout>(names);
-            rowIdColumn = layout->indexOf(QStringLiteral("rowid"));
-            if (rowIdColumn < 0)
-                ok = false;
         }
+        if (rowIdColumn < 0 && (rowIdColumn = layout->indexOf(QStringLiteral("rowid"))) < 0)
+            ok = false;
         size_t wanted = first;
         int rc = SQLITE_DONE;
         while (ok && (rc = sqlite3_step(titles)) == SQLITE_ROW) {
@@ -165,21 +166,23 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
             qsizetype textBytes = 0;
             for (int c = 0; c < columns; ++c) {
                 Cell &cell = cells[size_t(c)];
-                cell = {titles, c};
+                cell = {};
                 if (ChildCursor *child = childOf[size_t(c)]) {
                     if (!child->seek(rowid, &ok))
                         continue; // null: no child rows
-                    cell = {child->statement, 1};
+                    cell.value = sqlite3_column_value(child->statement, 1);
+                } else {
+                    cell.value = sqlite3_column_value(titles, c);
                 }
-                cell.type = sqlite3_column_type(cell.source, cell.column);
+                cell.type = sqlite3_value_type(cell.value);
                 if (cell.type == SQLITE_BLOB)
                     cell.type = SQLITE_NULL; // rows keep no blobs
                 if (cell.type == SQLITE_NULL || c < firstKept)
                     continue;
                 ++values;
                 if (cell.type == SQLITE_TEXT) {
-                    cell.text = reinterpret_cast<const char *>(sqlite3_column_text(cell.source, cell.column));
-                    cell.bytes = sqlite3_column_bytes(cell.source, cell.column);
+                    cell.text = reinterpret_cast<const char *>(sqlite3_value_text(cell.value));
+                    cell.bytes = sqlite3_value_bytes(cell.value);
                     textBytes += cell.bytes;
                 }
             }
@@ -192,10 +195,10 @@ bool TitleRowsReader::read(const StatementFor &statementFor, const qint64 *ids, 
                     row->appendText(cell.text, cell.bytes);
                     break;
                 case SQLITE_FLOAT:
-                    row->appendReal(sqlite3_column_double(cell.source, cell.column));
+                    row->appendReal(sqlite3_value_double(cell.value));
                     break;
                 case SQLITE_INTEGER:
-                    row->appendInteger(sqlite3_column_int64(cell.source, cell.column));
+                    row->appendInteger(sqlite3_value_int64(cell.value));
                     break;
                 default:
                     row->appendNull();

@@ -30,12 +30,21 @@ public:
     // title out.
     using BaseFor = std::function<Row(qint64 rowid)>;
 
+    // The layouts of the rows one caller reads, kept across its calls so that rows read in
+    // parts share them.
+    struct Layouts {
+        std::shared_ptr<const RecordRow::Layout> own;
+        // Per layout of the held rows, that of the rows read through them.
+        std::vector<std::pair<const RecordRow::Layout *, std::shared_ptr<const RecordRow::Layout>>> onBase;
+    };
+
     // Appends the rows of the ascending `ids`; false when a statement failed. With `baseFor`,
     // each row reads through its title's held row and keeps its own columns after the first
     // (the rowid, which the held row has): a sort's extra fields become the rows the list uses
-    // as they are read, with no row of their own made and copied for each title.
+    // as they are read, with no row of their own made and copied for each title. `layouts`, when
+    // given, are used and filled instead of layouts of this call's own.
     bool read(const StatementFor &statementFor, const qint64 *ids, size_t count, Rows &rows,
-              const BaseFor &baseFor = {}) const;
+              const BaseFor &baseFor = {}, Layouts *layouts = nullptr) const;
 
     const QString &titleSql() const { return m_titleSql; }
     // The statements per aggregated field (for tests and benchmarks).

@@ -130,6 +130,7 @@ EpisodesTableContent tableContentForEpisodes(const EpisodeList &episodes, bool s
         for (const Entry &entry : group) {
             EpisodesRow row;
             row.episode = *entry.episode;
+            row.owned = entry.owned;
             section.rows.append(std::move(row));
         }
         content.append(std::move(section));
@@ -159,7 +160,7 @@ EpisodesTableContent ownedContentOf(const EpisodesTableContent &full, bool seaso
     for (const EpisodesSection &section : full) {
         EpisodesSection kept{section.title, section.sectionTitle, section.seasonNumber, {}};
         for (const EpisodesRow &row : section.rows)
-            if (row.episode && isOwned(*row.episode))
+            if (row.episode && row.owned)
                 kept.rows.append(row);
         if (!kept.rows.isEmpty())
             owned.append(std::move(kept));
@@ -213,7 +214,7 @@ OwnedToggleDifference ownedToggleDifference(const EpisodesTableContent &full, bo
         QList<platform::IndexPath> vanishing;
         for (int row = 0; row < rows.size(); ++row) {
             const EpisodesRow &entry = rows.at(row);
-            const bool vanishes = seasonsMode ? entry.ownedCount == 0 : !(entry.episode && isOwned(*entry.episode));
+            const bool vanishes = seasonsMode ? entry.ownedCount == 0 : !(entry.episode && entry.owned);
             if (vanishes)
                 vanishing.append(platform::IndexPath(section, row));
             else if (seasonsMode)

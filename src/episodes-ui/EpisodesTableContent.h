@@ -19,6 +19,9 @@ struct EpisodesRow {
     std::optional<qint64> number;        // the season; none for "All Seasons"
     std::optional<qint64> episodesCount; // none for "All Seasons"
     qint64 ownedCount = 0;
+    // An episode's row: whether the episode was owned when the content was made, so that what is
+    // derived from the content need not read every episode again.
+    bool owned = false;
 };
 
 // One section: a season's episodes with its header and index title, or one of the two

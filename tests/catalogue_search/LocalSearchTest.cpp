@@ -52,6 +52,58 @@ protected:
         platform::SettingsStore::standard().setValue(QStringLiteral("dMoviesOnDisc"), moviesOnDisc);
     }
 
+    // Compares each found row with the row the template's statement, aggregating per title,
+    // gives for its title: every column, in child row order. Returns the rows compared.
+    static int compareWithTemplateStatements(const QHash<QString, std::shared_ptr<const RecordRow>> &foundRows)
+    {
+        int compared = 0;
+        for (const QVariant &entry : db().configValue(QStringLiteral("search-by-string-query")).toList()) {
+            const QVariantMap map = entry.toMap();
+            const QString table = map.value(QStringLiteral("table")).toString();
+            SCOPED_TRACE(table.toStdString());
+            const QString sql = QStringLiteral("select %1 from %2 %3 group by %2.rowid")
+                                    .arg(map.value(QStringLiteral("fetch-fields")).toStringList().join(QLatin1Char(',')), table,
+                                         map.value(QStringLiteral("joins")).toStringList().join(QLatin1Char(' ')));
+            (void)db().executeSQLQuery([&] {
+                sqlite3_stmt *statement = nullptr;
+                ASSERT_EQ(sqlite3_prepare_v2(db().sqliteDatabase(), sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK);
+                int idColumn = -1;
+                for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                    if (qstrcmp(sqlite3_column_name(statement, c), "id_on_server") == 0)
+                        idColumn = c;
+                ASSERT_GE(idColumn, 0);
+                while (sqlite3_step(statement) == SQLITE_ROW) {
+                    const QString id = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, idColumn)));
+                    const auto row = foundRows.value(id);
+                    ASSERT_TRUE(row) << id.toStdString();
+                    ASSERT_EQ(row->layout()->columnCount(), sqlite3_column_count(statement));
+                    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                        const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+                        QVariant expected;
+                        switch (sqlite3_column_type(statement, c)) {
+                        case SQLITE_TEXT:
+                            expected = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
+                            break;
+                        case SQLITE_INTEGER:
+                            expected = qint64(sqlite3_column_int64(statement, c));
+                            break;
+                        case SQLITE_FLOAT:
+                            expected = sqlite3_column_double(statement, c);
+                            break;
+                        default:
+                            break;
+                        }
+                        EXPECT_EQ(row->layout()->names().at(c), name);
+                        EXPECT_EQ(row->value(name), expected) << id.toStdString() << " " << name.toStdString() << " found " << row->value(name).toString().toStdString() << " expected " << expected.toString().toStdString();
+                    }
+                    ++compared;
+                }
+                sqlite3_finalize(statement);
+            });
+        }
+        return compared;
+    }
+
     static QVariantMap category(const char *name)
     {
         return {{QStringLiteral("name"), QString::fromUtf8(name)}, {QStringLiteral("name_localized"), QString::fromUtf8(name)}};
@@ -192,54 +244,57 @@ insert into watched_events (date, disc_item_id, episode_item_id, movie_item_id) 
     for (const CollectionItemPtr &record : *records)
         foundRows.insert(record->serviceId(), record->row());
 
-    int compared = 0;
-    for (const QVariant &entry : db().configValue(QStringLiteral("search-by-string-query")).toList()) {
-        const QVariantMap map = entry.toMap();
-        const QString table = map.value(QStringLiteral("table")).toString();
-        SCOPED_TRACE(table.toStdString());
-        const QString sql = QStringLiteral("select %1 from %2 %3 group by %2.rowid")
-                                .arg(map.value(QStringLiteral("fetch-fields")).toStringList().join(QLatin1Char(',')), table,
-                                     map.value(QStringLiteral("joins")).toStringList().join(QLatin1Char(' ')));
-        (void)db().executeSQLQuery([&] {
-            sqlite3_stmt *statement = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db().sqliteDatabase(), sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK);
-            int idColumn = -1;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c)
-                if (qstrcmp(sqlite3_column_name(statement, c), "id_on_server") == 0)
-                    idColumn = c;
-            ASSERT_GE(idColumn, 0);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                const QString id = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, idColumn)));
-                const auto row = foundRows.value(id);
-                ASSERT_TRUE(row) << id.toStdString();
-                ASSERT_EQ(row->layout()->columnCount(), sqlite3_column_count(statement));
-                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                    const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
-                    QVariant expected;
-                    switch (sqlite3_column_type(statement, c)) {
-                    case SQLITE_TEXT:
-                        expected = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
-                        break;
-                    case SQLITE_INTEGER:
-                        expected = qint64(sqlite3_column_int64(statement, c));
-                        break;
-                    case SQLITE_FLOAT:
-                        expected = sqlite3_column_double(statement, c);
-                        break;
-                    default:
-                        break;
-                    }
-                    EXPECT_EQ(row->layout()->names().at(c), name);
-                    EXPECT_EQ(row->value(name), expected) << id.toStdString() << " " << name.toStdString() << " found " << row->value(name).toString().toStdString() << " expected " << expected.toString().toStdString();
-                }
-                ++compared;
-            }
-            sqlite3_finalize(statement);
-        });
-    }
+    const int compared = compareWithTemplateStatements(foundRows);
     EXPECT_EQ(compared, everyTitle.size() + 1);
     // The children's own order, as the statement gives it, not sorted.
     EXPECT_EQ(foundRows.value(QStringLiteral("D1"))->value(QStringLiteral("conc_watched_dates")).toString(), QStringLiteral("300,100"));
+}
+
+// Many titles are read in parts on two connections at once; the answer is still every title in
+// its table's rowid order, each with the fields the template's statement gives. Rowid gaps put
+// titles read as one range on both sides of a part's end.
+TEST_F(LocalSearchTest, TitlesReadInPartsKeepTheirOrderAndFields)
+{
+    ASSERT_TRUE(exec(QStringLiteral(R"sql(
+with recursive n(i) as (select 10 union all select i + 1 from n where i < 1400)
+insert into disc_items (rowid, id_on_server, title, _group_id, work_as_tvseries)
+    select i, 'P' || i, 'Title ' || i, 1, 0 from n where i % 9 != 0 and (i < 500 or i > 530);
+with recursive n(i) as (select 10 union all select i + 1 from n where i < 700)
+insert into serie_items (rowid, id_on_server, title, _only_on_disc_item) select i, 'Q' || i, 'Series ' || i, 0 from n;
+insert into genres (rowid, name) values (901, 'Drama'), (902, 'Action');
+insert into items_genres (genre_id, disc_item_id) select 901 + rowid % 2, rowid from disc_items where rowid % 3 = 0;
+insert into watched_events (date, disc_item_id) select 1000 + rowid, rowid from disc_items where rowid % 5 = 0;
+insert into categories (name, serie_item_id) select 'Box ' || rowid, rowid from serie_items where rowid % 4 = 0;
+)sql")).ok());
+
+    const qint64 readBefore = db().collectionList().rowsRead();
+    const auto records = db().search().getCollectionItemsForSearchString(QString(), false, false);
+    ASSERT_TRUE(records);
+    QStringList ids;
+    QHash<QString, std::shared_ptr<const RecordRow>> foundRows;
+    for (const CollectionItemPtr &record : *records) {
+        ids << record->serviceId();
+        foundRows.insert(record->serviceId(), record->row());
+    }
+    QStringList expected;
+    (void)db().executeSQLQuery([&] {
+        for (const char *table : {"disc_items", "serie_items", "movie_items"}) {
+            sqlite3_stmt *statement = nullptr;
+            const QByteArray sql = QByteArray("select id_on_server from ") + table + " order by rowid";
+            ASSERT_EQ(sqlite3_prepare_v2(db().sqliteDatabase(), sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                expected << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            sqlite3_finalize(statement);
+        }
+    });
+    ASSERT_GT(expected.size(), 1900);
+    EXPECT_EQ(ids, expected);
+    // Read as held rows, not by the whole statement a failed read falls back to.
+    EXPECT_EQ(db().collectionList().rowsRead() - readBefore, expected.size());
+    EXPECT_EQ(compareWithTemplateStatements(foundRows), expected.size());
+    ASSERT_TRUE(foundRows.value(QStringLiteral("P1390")) && foundRows.value(QStringLiteral("Q12")));
+    EXPECT_EQ(foundRows.value(QStringLiteral("P1390"))->value(QStringLiteral("conc_watched_dates")).toString(), QStringLiteral("2390"));
+    EXPECT_EQ(foundRows.value(QStringLiteral("Q12"))->value(QStringLiteral("conc_categories")).toString(), QStringLiteral("Box 12"));
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "support/CatalogueTestFixture.h"
 
+#include "generator/CatalogueGenerator.h"
+
 #include "model/DiscItem.h"
 #include "model/EpisodeItem.h"
 #include "model/MovieItem.h"
 #include "model/SerieItem.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -307,4 +311,37 @@ TEST_F(RecordPersistenceTest, SavesReuseTheirPreparedStatements)
         ASSERT_TRUE(richDisc(QString("W%1").arg(i))->saveToDatabase().ok());
     EXPECT_EQ(preparedOnConnection(), afterTwo);
     EXPECT_EQ(count("select count() from items_genres"), 30 * 3);
+}
+
+// Records saved one after another in a transaction reuse each step's statement for every row:
+// each title must load with its own values and child rows, in their order, none of another's.
+TEST_F(RecordPersistenceTest, TitlesSavedInBatchesLoadAsTheyWereSaved)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(12, 5));
+    EXPECT_EQ(count("select count(*) from disc_items"), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const QVariantMap saved = catalogue_generator::generatedDisc(i)->data();
+        auto loaded = DiscItem::discTitleWithServiceId(saved.value("id_on_server").toString());
+        ASSERT_TRUE(loaded->loadFromDatabase().ok());
+        const QVariantMap data = loaded->data();
+        for (const char *key : {"title", "description", "production_year", "running_time", "rating", "barcode",
+                                "_collection_num", "_notes", "_purchase_price", "disc_item_type_name", "group_name"}) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(data.value(key), saved.value(key));
+        }
+        for (const char *list : {"persons", "watched_events", "audiotracks", "subtitles"}) {
+            SCOPED_TRACE(list);
+            const QVariantList expected = saved.value(list).toList();
+            const QVariantList stored = data.value(list).toList();
+            ASSERT_EQ(stored.size(), expected.size());
+            for (qsizetype row = 0; row < expected.size(); ++row)
+                expectContains(stored.at(row).toMap(), expected.at(row).toMap());
+        }
+        QStringList genres;
+        for (const QVariant &genre : saved.value("genres").toList())
+            genres << genre.toMap().value("name").toString();
+        std::sort(genres.begin(), genres.end());
+        EXPECT_EQ(data.value("conc_genres").toString().split("{[<sep>]}"), genres);
+    }
 }
