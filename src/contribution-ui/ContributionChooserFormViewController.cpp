@@ -1,6 +1,7 @@
 #include "contribution-ui/ContributionChooserFormViewController.h"
 
 #include "contribution-ui/ContributionEditableList.h"
+#include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -33,18 +34,15 @@ void ContributionChooserFormViewController::performSegueWithIdentifier(const QSt
 
 void ContributionChooserFormViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *)
 {
-    if (segue->identifier() != ContributionChooserViewController::segueIdentifier)
-        return;
     const std::optional<Choice> choice = choiceForPickedRow();
     if (!choice)
         return;
-    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
+    ContributionChooserViewController *chooser = ContributionScreenParts::chooserOfSegue(segue, this);
     if (!chooser)
         return;
     chooser->setItems(choice->items);
     chooser->setMultiselection(false);
     chooser->setShowIcons(false);
-    chooser->setDelegate(this);
     ContributionSelectRowModels chosen;
     for (const ContributionSelectRowModelPtr &item : choice->items)
         if (choice->isChosen(item->value()))

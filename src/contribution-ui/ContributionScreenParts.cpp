@@ -1,5 +1,8 @@
 #include "contribution-ui/ContributionScreenParts.h"
 
+#include "contribution-ui/ContributionChooserViewController.h"
+#include "platform/views/StoryboardSegue.h"
+
 #include "settings/ThemeSettings.h"
 #include "ui/containers/FVBaseViewController.h"
 
@@ -163,6 +166,29 @@ platform::View *makePlainHeader(const FVBaseViewController &screen, platform::Ta
     label->setFrame(QRectF(15, 0, header->bounds().width() - 30, height));
     label->setAutoresizingMask(platform::View::FlexibleWidth);
     return header;
+}
+
+ContributionChooserViewController *chooserOfSegue(platform::StoryboardSegue *segue,
+                                                  ContributionChooserViewControllerDelegate *delegate)
+{
+    if (segue->identifier() != ContributionChooserViewController::segueIdentifier)
+        return nullptr;
+    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
+    if (chooser)
+        chooser->setDelegate(delegate);
+    return chooser;
+}
+
+ContributionChooserViewController *offerSelectionValues(platform::StoryboardSegue *segue,
+                                                        ContributionChooserViewControllerDelegate *delegate,
+                                                        const ContributionMainModel &model)
+{
+    ContributionChooserViewController *chooser = chooserOfSegue(segue, delegate);
+    if (chooser) {
+        chooser->setItems(model.selectionValues());
+        chooser->setMultiselection(model.isMultiselection());
+    }
+    return chooser;
 }
 
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row)

@@ -11,12 +11,15 @@
 #include <functional>
 #include <optional>
 
+class ContributionChooserViewController;
+class ContributionChooserViewControllerDelegate;
 class FVBaseViewController;
 class QObject;
 
 namespace platform {
 struct Notification;
 class NotificationToken;
+class StoryboardSegue;
 class TableView;
 class TableViewCell;
 class TableViewDataSource;
@@ -51,6 +54,13 @@ std::optional<double> headerHeight(platform::TableView *tableView, const QString
 // The help text over a table's first section, in its own letter case and the screen's theme; none
 // for no text.
 platform::View *makeHelpHeader(const FVBaseViewController &screen, platform::TableView *tableView, const QString &header);
+// The chooser the segue leads to, told to answer `delegate`; null for another segue.
+ContributionChooserViewController *chooserOfSegue(platform::StoryboardSegue *segue,
+                                                  ContributionChooserViewControllerDelegate *delegate);
+// The same, offering the row's selection values, one or several of them as the row takes.
+ContributionChooserViewController *offerSelectionValues(platform::StoryboardSegue *segue,
+                                                        ContributionChooserViewControllerDelegate *delegate,
+                                                        const ContributionMainModel &model);
 // The index of the first row titled like `row`; -1 when none.
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row);
 // "Include Message?", then after "Yes" the message prompt, in the current theme. `send` gets none
