@@ -17,6 +17,7 @@ class FVBaseViewController;
 class QObject;
 
 namespace platform {
+class IndexPath;
 struct Notification;
 class NotificationToken;
 class StoryboardSegue;
@@ -63,6 +64,13 @@ ContributionChooserViewController *offerSelectionValues(platform::StoryboardSegu
                                                         const ContributionMainModel &model);
 // The index of the first row titled like `row`; -1 when none.
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row);
+// A row of a single choice: its title, checked when it is the chosen one (rows match by title).
+void showChoice(platform::TableViewCell *cell, const ContributionSelectRowModelPtr &row,
+                const ContributionSelectRowModelPtr &chosen);
+// A tap on `row` of a single choice in `rows`: the chosen row is unchosen, another becomes the
+// chosen one. The rows that changed show it at once, without the tap's highlight.
+void toggleChoice(platform::TableView *tableView, const platform::IndexPath &tapped, const ContributionSelectRowModels &rows,
+                  const ContributionSelectRowModelPtr &row, ContributionSelectRowModelPtr &chosen);
 // "Include Message?", then after "Yes" the message prompt, in the current theme. `send` gets none
 // after "No" and the typed text (empty, never none) after "OK"; nothing after "Cancel", nor once
 // `screen` has gone.
