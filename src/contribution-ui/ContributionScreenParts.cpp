@@ -266,6 +266,15 @@ void askForMessage(QObject *screen, std::function<void(const std::optional<QStri
                             }}}));
 }
 
+void applyFoundRowColors(FVBaseTableViewCell *cell, platform::Label *title, std::initializer_list<platform::Label *> details)
+{
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::DetailsCellBackgroundColor, cell->applicationTheme()));
+    title->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
+    for (platform::Label *detail : details)
+        detail->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
+}
+
 void applyTableTheme(FVBaseViewController *screen)
 {
     if (!screen->isViewLoaded())

@@ -9,15 +9,18 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class ContributionChooserViewController;
 class ContributionChooserViewControllerDelegate;
+class FVBaseTableViewCell;
 class FVBaseViewController;
 class QObject;
 
 namespace platform {
 class IndexPath;
+class Label;
 struct Notification;
 class NotificationToken;
 class StoryboardSegue;
@@ -78,6 +81,9 @@ void askForMessage(QObject *screen, std::function<void(const std::optional<QStri
 // A plain table's section header in the screen's theme: the table's own keeps light colours.
 platform::View *makePlainHeader(const FVBaseViewController &screen, platform::TableView *tableView, const QString &title,
                                 double height);
+// A found title's row: the details background, the title in the main title colour and each
+// detail line in the detail colour.
+void applyFoundRowColors(FVBaseTableViewCell *cell, platform::Label *title, std::initializer_list<platform::Label *> details);
 // The screen's view and table in the theme's background and separator colours, then a reload.
 void applyTableTheme(FVBaseViewController *screen);
 
