@@ -35,7 +35,9 @@ private:
     std::function<void(const QString &)> m_didSelect;
 };
 
-platform::ViewController *makeIMDbIdBrowser(std::function<void(const QString &)> didSelect)
+} // namespace
+
+platform::ViewController *makeIMDbIdBrowser(std::function<void(const QString &imdbId)> didSelect)
 {
     auto *browser = new SearchInIMDBWebBrowserViewController;
     browser->setDelegate(new IMDbIdHandBack(std::move(didSelect), browser));
@@ -45,8 +47,6 @@ platform::ViewController *makeIMDbIdBrowser(std::function<void(const QString &)>
     browser->setCollectionItemType(CollectionItemType::DiscTitle);
     return browser;
 }
-
-} // namespace
 
 void registerAddingScreens()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <functional>
 #include <memory>
 
 class DiscItem;
@@ -18,3 +20,7 @@ void registerAddingScreens();
 // the form once it is sent.
 platform::ViewController *makeCreateTitleForm(const std::shared_ptr<DiscItem> &title, bool cancelButton,
                                               bool dismissAfterDone);
+
+// The IMDb browser in which the user walks to a title's page and hands its IMDb id back to
+// `didSelect`. The caller shows it.
+platform::ViewController *makeIMDbIdBrowser(std::function<void(const QString &imdbId)> didSelect);

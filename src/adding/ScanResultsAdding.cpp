@@ -2,12 +2,12 @@
 // catalogue, and the screen's answers to the add interactor, the editor and the synchroniser.
 #include "adding/ScanResultsViewController.h"
 
-#include "adding/AddingEditorSetup.h"
 #include "settings/TitleDefaultsSettings.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "adding/CollectionActionsPresenter.h"
 #include "adding/ResultMarks.h"
 #include "groups/GroupChooserScreen.h"
+#include "personal/PersonalDataEditorScreen.h"
 #include "personal/PersonalScreens.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
@@ -25,7 +25,6 @@
 #include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
-#include "ui/containers/Storyboard.h"
 #include "ui/services/NotificationObserving.h"
 
 #include <QSet>
@@ -56,14 +55,6 @@ void ScanResultsAnswers::addToCollectionDidFail(const QStringList &serviceIDs, c
         m_screen->addToCollectionDidFail(serviceIDs, error);
 }
 
-void ScanResultsAnswers::personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *,
-                                                                             const CollectionItemList &items,
-                                                                             const QList<PersonalDataFieldType> &)
-{
-    if (m_screen)
-        m_screen->personalDataEditorDidFinishEditingItems(items);
-}
-
 // ---- interactor, presenter, editor
 
 std::shared_ptr<CollectionActionsInteractor> ScanResultsViewController::instantiateInteractor()
@@ -76,12 +67,6 @@ std::shared_ptr<CollectionActionsInteractor> ScanResultsViewController::instanti
 std::shared_ptr<CollectionActionsPresenter> ScanResultsViewController::instantiatePresenter()
 {
     return std::make_shared<CollectionActionsPresenter>(this, m_interactor);
-}
-
-void ScanResultsViewController::setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                      const CollectionItemList &items)
-{
-    setupPersonalDataEditorForAdding(editor, items, std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_answers));
 }
 
 void ScanResultsViewController::personalDataEditorDidFinishEditingItems(const CollectionItemList &items)
@@ -133,7 +118,7 @@ void ScanResultsViewController::addDiscItemsDidPress()
             self->closeViewController();
             break;
         case 1: {
-            platform::ViewController *groups = AddToGroup::makeChooser(
+            platform::ViewController *groups = makeAddToGroupChooser(
                 self, items,
                 [self](const CollectionItemList &grouped) {
                     if (self)
@@ -145,9 +130,12 @@ void ScanResultsViewController::addDiscItemsDidPress()
             break;
         }
         case 2: {
-            auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(
-                PersonalDataEditorViewController::identifier);
-            self->setupPersonalDataEditorViewController(editor, items);
+            platform::ViewController *editor =
+                makeAddingPersonalDataEditor(items, [self](platform::ViewController *, const CollectionItemList &edited,
+                                                           const QList<PersonalDataFieldType> &) {
+                    if (self)
+                        self->personalDataEditorDidFinishEditingItems(edited);
+                });
             if (self->navigationController())
                 self->navigationController()->pushViewController(editor, true);
             break;

@@ -2,7 +2,6 @@
 
 #include "ui/services/CollectionActionsInteractorOutput.h"
 #include "adding/TitleResultsViewController.h"
-#include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/containers/StartupScreenRoles.h"
 
@@ -57,11 +56,10 @@ public:
     void settingsBarButtonItemDidPress();
     void closeButtonDidPress();
 
-    // The adding half: interactor and presenter, the editor's set-up and answer, the reports.
+    // The adding half: interactor and presenter, the editor's answer, the reports.
     std::shared_ptr<CollectionActionsInteractor> instantiateInteractor();
     std::shared_ptr<CollectionActionsPresenter> instantiatePresenter();
     const std::shared_ptr<CollectionActionsInteractor> &interactor() const { return m_interactor; }
-    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
     void personalDataEditorDidFinishEditingItems(const CollectionItemList &items);
     void addToCollectionDidStart();
     void addToCollectionDidFinish();
@@ -98,9 +96,9 @@ private:
     std::vector<platform::NotificationToken> m_observers;
 };
 
-// What the interactor and the editor hold of the screen: forwards while the screen exists, so an
-// add that outlives the closed screen reports to nobody.
-class ScanResultsAnswers : public CollectionActionsInteractorOutput, public PersonalDataEditorViewControllerDelegate {
+// What the interactor holds of the screen: forwards while the screen exists, so an add that
+// outlives the closed screen reports to nobody.
+class ScanResultsAnswers : public CollectionActionsInteractorOutput {
 public:
     explicit ScanResultsAnswers(ScanResultsViewController *screen) : m_screen(screen) {}
 
@@ -108,9 +106,6 @@ public:
     void addToCollectionDidFinish(const QStringList &) override;
     void addToCollectionDidSucceed(const QStringList &serviceIDs) override;
     void addToCollectionDidFail(const QStringList &serviceIDs, const platform::Error &error) override;
-    void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,
-                                                               const CollectionItemList &items,
-                                                               const QList<PersonalDataFieldType> &fieldTypes) override;
 
 private:
     QPointer<ScanResultsViewController> m_screen;

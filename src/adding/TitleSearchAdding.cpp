@@ -2,11 +2,10 @@
 // personalization setting asks for, and the checks following the synchroniser's queue.
 #include "adding/TitleSearchAdding.h"
 
-#include "adding/AddingEditorSetup.h"
 #include "adding/TitleSearchRules.h"
 #include "groups/GroupChooserScreen.h"
+#include "personal/PersonalDataEditorScreen.h"
 #include "personal/PersonalScreens.h"
-#include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localization.h"
@@ -24,7 +23,6 @@
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVBaseViewController.h"
-#include "ui/containers/Storyboard.h"
 
 #include <QPointer>
 #include <memory>
@@ -40,8 +38,8 @@ constexpr qint64 removeOperationType = 2;
 
 } // namespace
 
-// What the interactor and the personal-data editor hold of the screen: weak both ways.
-class TitleSearchAdding::Answers : public CollectionActionsInteractorOutput, public PersonalDataEditorViewControllerDelegate {
+// What the interactor holds of the screen: weak both ways.
+class TitleSearchAdding::Answers : public CollectionActionsInteractorOutput {
 public:
     Answers(TitleSearchAdding &adding, platform::ViewController &screen) : m_adding(adding), m_screen(&screen) {}
 
@@ -64,13 +62,6 @@ public:
     {
         if (m_screen)
             m_adding.addToCollectionDidFail(ids, error);
-    }
-    void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,
-                                                               const CollectionItemList &items,
-                                                               const QList<PersonalDataFieldType> &) override
-    {
-        if (m_screen)
-            m_adding.personalDataEditorDidFinishEditingItems(editor, items);
     }
 
 private:
@@ -201,8 +192,12 @@ void TitleSearchAdding::addWithPersonalizationType(const CollectionItemList &ite
         break;
     }
     case 2: {
-        auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(PersonalDataEditorViewController::identifier);
-        setupPersonalDataEditorViewController(editor, items);
+        platform::ViewController *editor =
+            makeAddingPersonalDataEditor(items, [this, guard](platform::ViewController *editor, const CollectionItemList &edited,
+                                                             const QList<PersonalDataFieldType> &) {
+                if (guard)
+                    personalDataEditorDidFinishEditingItems(editor, edited);
+            });
         if (navigation)
             navigation->pushViewController(editor, true);
         break;
@@ -329,14 +324,7 @@ void TitleSearchAdding::addToCollectionDidFail(const QStringList &serviceIDs, co
     ErrorAlert::showInAlertViewWithTitle(wrapped.error(), AppError::alertTitle(error), AppError::alertMessage(error));
 }
 
-void TitleSearchAdding::setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                              const CollectionItemList &items)
-{
-    setupPersonalDataEditorForAdding(editor, items, std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_answers));
-}
-
-void TitleSearchAdding::personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor,
-                                                                                const CollectionItemList &items)
+void TitleSearchAdding::personalDataEditorDidFinishEditingItems(platform::ViewController *editor, const CollectionItemList &items)
 {
     if (platform::NavigationController *navigation = m_screen.navigationController())
         if (editor && navigation->topViewController() == editor)

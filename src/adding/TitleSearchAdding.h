@@ -13,11 +13,11 @@
 #include <optional>
 
 class FVBaseViewController;
-class PersonalDataEditorViewController;
 
 namespace platform {
 class Error;
-}
+class ViewController;
+} // namespace platform
 
 // The title search's adding: the checked results go to the collection through the add
 // interactor, plainly, into a chosen group or through the personal-data editor, as the
@@ -54,8 +54,8 @@ public:
     void addCheckedItems();
     void addCollectionItems(const CollectionItemList &items);
     void resetCheckedStateForAllCollectionItems();
-    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
-    void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items);
+    // The editor of the titles to add finished: it closes and they are added.
+    void personalDataEditorDidFinishEditingItems(platform::ViewController *editor, const CollectionItemList &items);
 
     // Interactor output.
     void addToCollectionDidStart(const QStringList &serviceIDs);

@@ -1,10 +1,10 @@
 #include "app/CoverViewerHooks.h"
 
-#include "details/DetailsCollaborators.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "artwork-ui/CoverView.h"
 #include "artwork-ui/CoverView_iPhone.h"
 #include "artwork-ui/FVCoverViewDelegate.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/PlayerHooks.h"
 
-#include "details/DetailsCollaborators.h"
 #include "players-ui/CustomMoviePlayerViewController.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QList>
 #include <utility>

@@ -6,6 +6,7 @@
 #include "ui/services/CollectionActionsInteractor.h"
 #include "adding/ScannerScreens.h"
 #include "app/CoverViewerHooks.h"
+#include "app/DetailsHooks.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/PlayerHooks.h"
 #include "app/StartupScreens.h"
@@ -13,7 +14,6 @@
 #include "database/CatalogueServices.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/Updater.h"
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsContentConfigurator.h"
 #include "friends-ui/OAuthTwitterKit.h"
 #include "friends/SocialConfiguration.h"
@@ -43,6 +43,7 @@
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/UiPresenter.h"
 #include "ui/services/AnalyticsHelper.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/FVExternalLaunchManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
@@ -201,6 +202,7 @@ void StartupHooks::install()
         return episodes;
     };
     installCoverViewerHooks();
+    installDetailsHooks();
     installPlayerHooks();
     // The play menu, its screen and its remote and cast targets.
     PlayScreenHooks::install();

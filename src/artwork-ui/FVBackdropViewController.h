@@ -5,6 +5,7 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/ScrollView.h"
 #include "ui/containers/FVBaseViewController.h"
+#include "ui/transitions/FVTransitionToBackdrop.h"
 
 #include <QImage>
 #include <QPointer>
@@ -19,7 +20,8 @@
 // is its own answer.
 class FVBackdropViewController : public FVBaseViewController,
                                  public platform::NavigationControllerDelegate,
-                                 public platform::ScrollViewDelegate {
+                                 public platform::ScrollViewDelegate,
+                                 public BackdropTransitionTarget {
     Q_OBJECT
 public:
     explicit FVBackdropViewController(const QImage &backdrop, QObject *parent = nullptr);
@@ -35,7 +37,7 @@ public:
     static std::optional<Fit> fit(const QSizeF &image, const QSizeF &bounds);
 
     const QImage &backdrop() const { return m_backdrop; }
-    bool customTransitionEnabled() const { return m_customTransitionEnabled; }
+    bool customTransitionEnabled() const override { return m_customTransitionEnabled; }
     void setCustomTransitionEnabled(bool enabled) { m_customTransitionEnabled = enabled; }
     platform::ImageView *imageView() const { return m_imageView; }
     platform::ScrollView *scrollView() const { return m_scrollView; }

@@ -1,14 +1,12 @@
 #include "artwork-ui/PostersSelectionViewController.h"
 
-#include "contribution-ui/BaseContributionViewController.h"
-#include "contribution/model/ContributionMovieItemMainModel.h"
-#include "contribution/model/ContributionSerieItemMainModel.h"
+#include "contribution-ui/ContributionScreens.h"
 #include "artwork-ui/LanguageFilterDropdownMenuModel.h"
 #include "artwork-ui/PosterPreviewViewController.h"
 #include "artwork-ui/PosterSelectionRules.h"
 #include "settings/ListViewSettings.h"
 #include "ui/controls/RatingView.h"
-#include "personal/RatingViewController.h"
+#include "personal/RatingScreens.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -19,7 +17,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PopoverPresentation.h"
-#include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "service/PosterImageRequests.h"
 #include "settings/Toolbox.h"
@@ -373,26 +370,15 @@ void PostersSelectionViewController::ratingViewDidTap(PostersSelectionTableViewC
         if (self)
             self->ratingViewControllerDidSelectRating(rating);
     };
+    const double rating = double(m_selectedPosterModel->userRating());
     if (Toolbox::isIPad()) {
-        platform::NavigationController *navigation = RatingViewController::makeForPopover();
-        auto *picker = static_cast<RatingViewController *>(navigation->topViewController());
-        picker->navigationItem()->setTitle(platform::localized(QStringLiteral("Rating")));
-        picker->ratingView()->setRating(double(m_selectedPosterModel->userRating()));
-        picker->ratingView()->setIsPersonal(true);
-        picker->setAction(answer);
-        presentAnchored(navigation, cell);
+        presentAnchored(makeRatingPopover(rating, answer), cell);
         return;
     }
     platform::NavigationController *navigation = navigationController();
     if (!navigation)
         return;
-    auto *picker = new RatingViewController(true);
-    picker->navigationItem()->setTitle(platform::localized(QStringLiteral("Rating")));
-    picker->ratingView()->setRating(double(m_selectedPosterModel->userRating()));
-    picker->ratingView()->setIsEditable(true);
-    picker->ratingView()->setIsPersonal(true);
-    picker->setAction(answer);
-    navigation->pushViewController(picker, true);
+    navigation->pushViewController(makeRatingScreen({rating, true}, answer), true);
 }
 
 void PostersSelectionViewController::ratingViewControllerDidSelectRating(double rating)
@@ -537,26 +523,14 @@ void PostersSelectionViewController::menuRowSelected(const QString &row)
 
 void PostersSelectionViewController::uploadPosterBarButtonItemDidPress()
 {
-    const QString identifier = m_imageSelectionMode == 1 ? QStringLiteral("ContributionBackdropViewControllerStoryboardIdentifier")
-                                                         : QStringLiteral("ContributionPosterViewControllerStoryboardIdentifier");
-    const QString storyboard = Storyboard::contribution().name();
-    platform::Registry &registry = platform::Registry::shared();
-    // Until the contribution screens are registered the button does nothing.
-    if (!registry.hasController(identifier, storyboard) || !hasValidItemType())
+    if (!hasValidItemType())
         return;
-    auto *screen = registry.make<BaseContributionViewController>(identifier, storyboard);
+    const bool tablet = Toolbox::isIPad();
+    platform::ViewController *screen = makeImageContribution({m_collectionItem, m_imageSelectionMode == 1, isMovie(), tablet});
+    // Until the contribution screens are registered the button does nothing.
     if (!screen)
         return;
-    const bool backdrop = m_imageSelectionMode == 1;
-    const QString title = platform::localized(backdrop ? QStringLiteral("Backdrop") : QStringLiteral("Poster"));
-    const ContributionMainModelType type = backdrop ? ContributionMainModelType::backdrop : ContributionMainModelType::poster;
-    screen->setCollectionItem(m_collectionItem);
-    if (isMovie())
-        screen->setContributionMainModel(std::make_shared<ContributionMovieItemMainModel>(title, type));
-    else
-        screen->setContributionMainModel(std::make_shared<ContributionSerieItemMainModel>(title, type));
-    if (Toolbox::isIPad()) {
-        screen->setShowCancelButton(true);
+    if (tablet) {
         auto *navigation = new FVBaseNavigationController(screen);
         navigation->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
         present(navigation, true);

@@ -7,6 +7,7 @@
 #include "collection-ui/CollectionNumbering.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/SerieItem.h"
+#include "personal/PersonalDataEditorScreen.h"
 #include "personal/PersonalScreens.h"
 #include "model/PersonalDataFieldType.h"
 #include "platform/foundation/Device.h"
@@ -74,7 +75,7 @@ void upload(const QStringList &keys, const CollectionItemList &items)
 } // namespace
 
 CollectionMenuActions::CollectionMenuActions(platform::ViewController &screen, Host &host)
-    : m_screen(screen), m_host(host), m_asEditorDelegate(this, [](PersonalDataEditorViewControllerDelegate *) {})
+    : m_screen(screen), m_host(host)
 {
 }
 
@@ -223,9 +224,7 @@ void CollectionMenuActions::editPersonalDataOfCheckedCollectionItems()
                         deselect();
                         return;
                     }
-                    PersonalDataEditorViewController *editor = PersonalDataEditorViewController::make();
-                    setupPersonalDataEditorViewController(editor);
-                    m_host.pushOntoMenu(editor);
+                    m_host.pushOntoMenu(makeBatchEditor());
                 },
                 0);
         },
@@ -340,22 +339,19 @@ bool CollectionMenuActions::hasInvisibleItemsInInactiveGroup()
     return false;
 }
 
-void CollectionMenuActions::setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor)
+platform::ViewController *CollectionMenuActions::makeBatchEditor()
 {
-    editor->setOptions(PersonalDataEditorViewControllerOptions::batchEdit());
-    if (editor->isViewLoaded()) {
-        editor->setupBarButtonItems();
-        editor->updateBarButtonItemsState();
-    }
-    editor->setDelegate(m_asEditorDelegate);
-    editor->setPersonalDataFieldTypesUserDefaultsKey(batchEditFieldTypesKey);
-    const CollectionItemList checked = VOVovazuduZeridav::sharedManager().favourites().checkedItems();
-    if (!checked.isEmpty())
-        editor->setCollectionItems(checked);
+    // The part goes with the screen.
+    QPointer<platform::ViewController> self(&m_screen);
+    return makeBatchPersonalDataEditor(VOVovazuduZeridav::sharedManager().favourites().checkedItems(),
+                                       [this, self](platform::ViewController *, const CollectionItemList &items,
+                                                    const QList<PersonalDataFieldType> &fieldTypes) {
+                                           if (self)
+                                               batchEditDidFinish(items, fieldTypes);
+                                       });
 }
 
-void CollectionMenuActions::personalDataEditorViewControllerDidFinishEditingItems(
-    PersonalDataEditorViewController *, const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes)
+void CollectionMenuActions::batchEditDidFinish(const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes)
 {
     if (fieldTypes.isEmpty())
         return;

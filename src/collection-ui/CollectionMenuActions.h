@@ -1,8 +1,9 @@
 #pragma once
 
 #include "model/CollectionItem.h"
-#include "personal/PersonalDataEditorViewController.h"
+#include "model/PersonalDataFieldType.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,7 +20,7 @@ class ViewController;
 // What the rows of the collection menu do: actions on the checked titles (delete, lend, mark
 // watched, batch edit of personal data, report) and on the whole list (report, renumbering).
 // The screen owns it; the menu and the screen's kept action sheet are reached through Host.
-class CollectionMenuActions : public PersonalDataEditorViewControllerDelegate {
+class CollectionMenuActions {
 public:
     class Host {
     public:
@@ -39,10 +40,9 @@ public:
     };
 
     static inline const QString watchedOptionExtendedKey = QStringLiteral("WatchedOptionExtended");
-    static inline const QString batchEditFieldTypesKey = QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey");
 
     CollectionMenuActions(platform::ViewController &screen, Host &host);
-    ~CollectionMenuActions() override;
+    ~CollectionMenuActions();
     CollectionMenuActions(const CollectionMenuActions &) = delete;
     CollectionMenuActions &operator=(const CollectionMenuActions &) = delete;
 
@@ -54,11 +54,10 @@ public:
     void resetCollectionNumbers();
     bool hasInvisibleItemsInInactiveGroup();
 
-    // The batch editor of the checked titles.
-    void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor);
-    void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,
-                                                               const CollectionItemList &items,
-                                                               const QList<PersonalDataFieldType> &fieldTypes) override;
+    // The batch editor of the checked titles, and its answer: the edited fields are uploaded and
+    // the menu closes.
+    platform::ViewController *makeBatchEditor();
+    void batchEditDidFinish(const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes);
     // The report site's address, signed in with the stored account; none without one.
     std::optional<QString> urlStringForPDFReport() const;
     std::optional<QString> generatePDFReportPostDataRepresentationForCheckedItems(const CollectionItemList &items) const;
@@ -69,6 +68,4 @@ private:
 
     platform::ViewController &m_screen;
     Host &m_host;
-    // The editor holds its delegate weakly; this does not own the part and expires with it.
-    std::shared_ptr<PersonalDataEditorViewControllerDelegate> m_asEditorDelegate;
 };

@@ -31,7 +31,6 @@ using platform::IndexPath;
 
 namespace {
 
-const QString wallCellNib = QStringLiteral("WallCollectionViewCell");
 const QString panelCellNib = QStringLiteral("WallSettingsCollectionViewCell");
 
 QString panelIdentifier(const QString &theme)
@@ -66,7 +65,7 @@ bool FVCollectionItemsWallViewController::refreshesAfterOperationType(qint64 ope
 
 void FVCollectionItemsWallViewController::registerScreens(platform::Registry &registry)
 {
-    registry.registerView(wallCellNib, [] { return new WallCollectionViewCell; });
+    WallCollectionViewCell::registerNib(registry);
     registry.registerView(panelCellNib, [] { return new WallSettingsCollectionViewCell; });
     registry.registerController(storyboardIdentifier, [] { return new FVCollectionItemsWallViewController; },
                                 storyboardName);
@@ -75,7 +74,7 @@ void FVCollectionItemsWallViewController::registerScreens(platform::Registry &re
 FVCollectionItemsWallViewController::FVCollectionItemsWallViewController(QObject *parent) : FVBaseViewController(parent)
 {
     platform::Registry &registry = platform::Registry::shared();
-    if (!registry.hasView(wallCellNib) || !registry.hasView(panelCellNib))
+    if (!registry.hasView(WallCollectionViewCell::nibName) || !registry.hasView(panelCellNib))
         registerScreens(registry);
     QPointer<FVCollectionItemsWallViewController> self(this);
     m_itemsToken = observeWithName(platform::NotificationCenter::defaultCenter(), CollectionList::itemsDidChangeNotification,
@@ -151,7 +150,7 @@ void FVCollectionItemsWallViewController::registerCellsAndHeaders()
             return platform::Registry::shared().makeViewOf<WallSettingsCollectionViewCell>(panelCellNib);
         });
         m_collectionView->registerCell(themes.identifierForKey(ThemeKey::CellIdentifier, theme), [] {
-            return platform::Registry::shared().makeViewOf<WallCollectionViewCell>(wallCellNib);
+            return platform::Registry::shared().makeViewOf<WallCollectionViewCell>(WallCollectionViewCell::nibName);
         });
     }
     m_collectionView->registerSupplementaryView(

@@ -3,13 +3,13 @@
 #include "contribution-ui/ContributionAddEpisodeFieldModel.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionDatePickerTableViewCell.h"
-#include "contribution-ui/ContributionAddEpisodeViewControllerOptions.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
 #include "ui/cells/DetailsTextFieldTableViewCell.h"
 #include "ui/containers/FVBaseViewController.h"
+#include "ui/services/ContributionAddEpisodeViewControllerOptions.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "contribution-ui/ContributionConfirmationViewController.h"
 
-#include "settings/AddingConfiguration.h"
+#include "adding/AddingScreens.h"
 #include "contribution-ui/BaseContributionViewController.h"
 #include "contribution-ui/ContributionHelpViewController.h"
 #include "contribution-ui/ContributionScreenParts.h"
@@ -510,12 +510,11 @@ bool ContributionConfirmationViewController::detailsTextFieldTableViewCellTextFi
 
 void ContributionConfirmationViewController::confirmationTextFieldCellIMDBButtonDidTap(ContributionConfirmationTextFieldWithButtonCell *)
 {
-    auto *browser = new SearchInIMDBWebBrowserViewController;
-    browser->setUrlString(AddingConfiguration::imdbStartURLString());
-    browser->setShowInstructionsDialogAtStart(true);
-    browser->setCollectionItemType(CollectionItemType::DiscTitle);
-    browser->setOverlayButtonAction(SearchInIMDBWebBrowserViewController::handBack);
-    browser->setDelegate(this);
+    QPointer<ContributionConfirmationViewController> self(this);
+    auto *browser = makeIMDbIdBrowser([self](const QString &imdbId) {
+        if (self)
+            self->imdbIdWasChosen(imdbId);
+    });
     auto *navigation = new FVBaseNavigationController(browser);
     navigation->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
     present(navigation, true);
@@ -620,8 +619,7 @@ void ContributionConfirmationViewController::contributionChooserViewController(C
     refreshContributeButton();
 }
 
-void ContributionConfirmationViewController::searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *, const QString &imdbId,
-                                                                                  CollectionItemType)
+void ContributionConfirmationViewController::imdbIdWasChosen(const QString &imdbId)
 {
     const auto [section, index] = Content::position(m_tableContent, RowType::field(ConfirmationField::imdbId));
     if (imdbId.isEmpty() || section < 0)

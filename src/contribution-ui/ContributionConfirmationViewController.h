@@ -1,6 +1,5 @@
 #pragma once
 
-#include "adding/SearchInIMDBWebBrowserViewController.h"
 #include "contribution-ui/ContributionChooserViewController.h"
 #include "contribution-ui/ContributionConfirmationRows.h"
 #include "contribution-ui/ContributionConfirmationSwitchTableViewCell.h"
@@ -42,8 +41,7 @@ class ContributionConfirmationViewController : public FVBaseViewController,
                                                public ContributionConfirmationTextFieldWithButtonCellDelegate,
                                                public ContributionConfirmationSwitchTableViewCellDelegate,
                                                public ContributionCoversTableViewCellDelegate,
-                                               public ContributionChooserViewControllerDelegate,
-                                               public SearchInIMDBWebBrowserViewControllerDelegate {
+                                               public ContributionChooserViewControllerDelegate {
     Q_OBJECT
 public:
     using RowType = ContributionConfirmationRowType;
@@ -90,8 +88,8 @@ public:
     void confirmationSwitchCell(ContributionConfirmationSwitchTableViewCell *cell, platform::Switch *switchButton) override;
     void contributionCoversTableViewCell(ContributionCoversTableViewCell *cell, platform::Switch *acceptSwitch) override;
     void contributionChooserViewController(ContributionChooserViewController *chooser, const ContributionSelectRowModels &choosedItems) override;
-    void searchInIMDBWebBrowserViewController(SearchInIMDBWebBrowserViewController *browser, const QString &imdbId,
-                                              CollectionItemType collectionItemType) override;
+    // The IMDb browser handed back the id of the page the user walked to.
+    void imdbIdWasChosen(const QString &imdbId);
 
     void collectionItemSyncOperationDidStart(const platform::Notification &notification);
     void collectionItemSyncOperationDidStop(const platform::Notification &notification);

@@ -24,7 +24,12 @@
 #include "contribution-ui/ContributionStoryboard.h"
 #include "contribution-ui/ContributionTVEpisodesViewController.h"
 #include "contribution-ui/ContributionTVSeriesSearchViewController.h"
+#include "contribution/model/ContributionMovieItemMainModel.h"
+#include "contribution/model/ContributionSerieItemMainModel.h"
+#include "platform/foundation/Localization.h"
 #include "platform/views/Registry.h"
+
+#include <memory>
 
 void registerContributionScreens()
 {
@@ -79,4 +84,26 @@ void registerContributionScreens()
     registry.registerController(ContributionStoryboard::helpStoryboardIdentifier, [] { return new ContributionHelpViewController; },
                                 storyboard);
     registry.registerView(ContributionCoversTableViewCell::nibName, [] { return new ContributionCoversTableViewCell; });
+}
+
+platform::ViewController *makeImageContribution(const ImageContributionOpening &opening)
+{
+    const QString identifier = opening.backdrop ? ContributionBackdropViewController::storyboardIdentifier
+                                                : ContributionPosterViewController::storyboardIdentifier;
+    const QString storyboard = ContributionStoryboard::name();
+    platform::Registry &registry = platform::Registry::shared();
+    if (!registry.hasController(identifier, storyboard))
+        return nullptr;
+    auto *screen = registry.make<BaseContributionViewController>(identifier, storyboard);
+    if (!screen)
+        return nullptr;
+    const QString title = platform::localized(opening.backdrop ? QStringLiteral("Backdrop") : QStringLiteral("Poster"));
+    const ContributionMainModelType type = opening.backdrop ? ContributionMainModelType::backdrop : ContributionMainModelType::poster;
+    screen->setCollectionItem(opening.item);
+    if (opening.movie)
+        screen->setContributionMainModel(std::make_shared<ContributionMovieItemMainModel>(title, type));
+    else
+        screen->setContributionMainModel(std::make_shared<ContributionSerieItemMainModel>(title, type));
+    screen->setShowCancelButton(opening.cancelButton);
+    return screen;
 }

@@ -3,7 +3,7 @@
 #include "contribution-ui/ContributionScreenParts.h"
 #include "contribution-ui/ContributionStoryboard.h"
 #include "contribution-ui/ContributionSubstring.h"
-#include "episodes-ui/EpisodeDetails.h"
+#include "episodes-ui/EpisodeDetailsScreen.h"
 #include "model/DiscItem.h"
 #include "model/SerieItem.h"
 #include "platform/foundation/Device.h"
@@ -271,7 +271,5 @@ void ContributionTVEpisodesViewController::didSelectRowAtIndexPath(platform::Tab
     const auto episode = episodeAt(indexPath);
     if (!navigation || !episode)
         return;
-    auto *details = new EpisodeDetails;
-    details->setEpisode(episode);
-    navigation->pushViewController(details, true);
+    navigation->pushViewController(makeEpisodeDetails(episode), true);
 }

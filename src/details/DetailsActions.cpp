@@ -1,7 +1,6 @@
 #include "details/DetailsActions.h"
 
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsLinkedScreens.h"
 #include "details/DetailsMediaLoader.h"
 #include "details/DetailsSheets.h"
@@ -25,6 +24,7 @@
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QPointer>
 #include <QRandomGenerator>

@@ -5,8 +5,8 @@
 #include "platform/views/CollectionView.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "servers-ui/ServerScreens.h"
 #include "settings/Toolbox.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QMarginsF>
 #include <QPointF>
@@ -46,9 +46,10 @@ void DetailsCastBar::hide()
 
 void DetailsCastBar::addBar()
 {
-    if (Toolbox::isIPad() && m_host.embedded())
+    const auto &makeBar = DetailsCollaborators::shared().castBar;
+    if ((Toolbox::isIPad() && m_host.embedded()) || !makeBar)
         return;
-    m_controller = makeCastBar(m_screen);
+    m_controller = makeBar(m_screen);
     m_screen->addChildViewController(m_controller);
     m_container->addSubview(m_controller->view());
     m_controller->didMoveToParentViewController(m_screen);

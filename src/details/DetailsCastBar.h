@@ -30,7 +30,7 @@ public:
     // The container, hidden above its place, in the screen's view.
     void loadIn(platform::View *view);
     void hide();
-    // The bar itself, unless the screen is embedded on the tablet.
+    // The bar itself, unless the screen is embedded on the tablet or no cast bar is installed.
     void addBar();
     void layout(double top, double width);
     void update(bool animated);

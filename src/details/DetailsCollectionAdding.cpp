@@ -3,15 +3,13 @@
 #include "details/DetailsCollectionAdding.h"
 
 #include "account/LoginManager.h"
-#include "adding/AddingEditorSetup.h"
 #include "settings/TitleDefaultsSettings.h"
 #include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsTexts.h"
 #include "groups/GroupChooserScreen.h"
+#include "personal/PersonalDataEditorScreen.h"
 #include "personal/PersonalScreens.h"
-#include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/Log.h"
 #include "homeserver/DownloadsManager.h"
 #include "settings/AppError.h"
@@ -20,6 +18,7 @@
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/Storyboard.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QPointer>
 #include <optional>
@@ -81,13 +80,15 @@ void DetailsCollectionAdding::addItemToCollection()
     QPointer<DetailsCollectionAdding> guard(this);
     switch (TitleDefaultsSettings::shared().personalizationType()) {
     case 2: {
-        auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(PersonalDataEditorViewController::identifier);
-        setupAddItemPersonalDataEditorViewController(editor, items);
-        m_host.presentEditor(editor);
+        m_host.presentEditor(makeAddingPersonalDataEditor(
+            items, [guard](platform::ViewController *, const CollectionItemList &edited, const QList<PersonalDataFieldType> &) {
+                if (guard)
+                    guard->personalizationDidFinish(edited);
+            }));
         break;
     }
     case 1: {
-        platform::ViewController *groups = AddToGroup::makeChooser(
+        platform::ViewController *groups = makeAddToGroupChooser(
             this, items,
             [guard](const CollectionItemList &grouped) {
                 if (guard)
@@ -129,12 +130,6 @@ void DetailsCollectionAdding::addCollectionItems(const CollectionItemList &items
         m_interactor->addCollectionItems(toAdd);
     if (!toMakeStandard.isEmpty())
         FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(std::nullopt, toMakeStandard);
-}
-
-void DetailsCollectionAdding::setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                           const CollectionItemList &items)
-{
-    setupPersonalDataEditorForAdding(editor, items, m_host.editorDelegate());
 }
 
 void DetailsCollectionAdding::personalizationDidFinish(const CollectionItemList &items)

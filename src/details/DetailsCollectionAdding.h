@@ -9,9 +9,6 @@
 
 class CollectionActionsInteractor;
 class CollectionActionsInteractorOutput;
-class PersonalDataEditorViewController;
-class PersonalDataEditorViewControllerDelegate;
-class PersonalDataFieldType;
 
 namespace platform {
 class Error;
@@ -36,8 +33,7 @@ public:
         std::function<void()> getBack;
         // Leaves the personalization editor after adding.
         std::function<void()> leaveEditor;
-        // The listeners the editor and the interactor hold weakly.
-        std::function<std::shared_ptr<PersonalDataEditorViewControllerDelegate>()> editorDelegate;
+        // The listener the interactor holds weakly.
         std::function<std::shared_ptr<CollectionActionsInteractorOutput>()> interactorOutput;
     };
 
@@ -52,7 +48,6 @@ public:
     void addItemToCollection();
     // Titles only on a disc item become standard titles; the rest are added.
     void addCollectionItems(const CollectionItemList &items);
-    void setupAddItemPersonalDataEditorViewController(PersonalDataEditorViewController *editor, const CollectionItemList &items);
     // The editor of the personalization finished: the screen closes and the items are added.
     void personalizationDidFinish(const CollectionItemList &items);
     static void addToCollectionDidFail(const platform::Error &error);

@@ -3,7 +3,6 @@
 
 #include "details/DetailsOpeners.h"
 
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsLinkedScreens.h"
 #include "details/DetailsScreen.h"
 #include "details/DetailsTexts.h"
@@ -23,6 +22,7 @@
 #include "ui/containers/PopoverWithTextFieldContainerViewController.h"
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/TextEditor.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QPointer>
 #include <QStringList>

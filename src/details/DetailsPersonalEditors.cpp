@@ -7,8 +7,9 @@
 #include "details/DetailsTexts.h"
 #include "groups/GroupChooserScreen.h"
 #include "model/DiscItem.h"
+#include "model/PersonalDataFieldType.h"
+#include "personal/PersonalDataEditorScreen.h"
 #include "personal/PersonalScreens.h"
-#include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SettingsStore.h"
@@ -439,8 +440,12 @@ void DetailsPersonalEditors::changePurchaseData(const QRectF &rect)
     if (!item)
         return;
     m_host.removeCurrentSheets();
-    auto *editor = Storyboard::main().instantiateViewController<PersonalDataEditorViewController>(PersonalDataEditorViewController::identifier);
-    setupPurchasedAndValuePerPersonalDataEditorViewController(editor, item);
+    QPointer<DetailsPersonalEditors> guard(this);
+    platform::ViewController *editor = makePurchaseAndValueEditor(
+        item, [guard](platform::ViewController *, const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes) {
+            if (guard)
+                guard->purchaseDataDidFinish(items, fieldTypes);
+        });
     m_host.presentEditor(editor, rect, true, nullptr);
 }
 
@@ -463,11 +468,13 @@ void DetailsPersonalEditors::changeCategories(const QRectF &rect)
     m_host.presentEditor(editor, rect, true, nullptr);
 }
 
-void DetailsPersonalEditors::setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                                      const CollectionItemPtr &item)
+void DetailsPersonalEditors::purchaseDataDidFinish(const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes)
 {
-    editor->setOptions(PersonalDataEditorViewControllerOptions{});
-    editor->setDelegate(m_host.editorDelegate());
-    editor->setPersonalDataFieldsSubset(PersonalDataFieldsSubset::purchasedAndValuePer());
-    editor->setCollectionItems({item});
+    QStringList keys;
+    // The display-only fields have no data key to ask for.
+    for (const PersonalDataFieldType &type : fieldTypes)
+        if (type.value() != PersonalDataFieldType::Case::purchased && type.value() != PersonalDataFieldType::Case::estimatedValue)
+            keys << type.dataKey();
+    FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(keys, items);
+    m_host.closeEditor();
 }

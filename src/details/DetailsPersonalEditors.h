@@ -3,6 +3,7 @@
 #include "model/CollectionItem.h"
 #include "platform/views/IndexPath.h"
 
+#include <QList>
 #include <QObject>
 #include <QRectF>
 #include <QString>
@@ -13,8 +14,7 @@
 #include <optional>
 
 class FVActionSheetViewController;
-class PersonalDataEditorViewController;
-class PersonalDataEditorViewControllerDelegate;
+class PersonalDataFieldType;
 
 namespace platform {
 class BarButtonItem;
@@ -48,8 +48,6 @@ public:
         std::function<void()> hideProgress;
         // Loads the record anew; `covers` also loads its covers.
         std::function<void(bool covers)> reload;
-        // The listener the purchase editor holds weakly.
-        std::function<std::shared_ptr<PersonalDataEditorViewControllerDelegate>()> editorDelegate;
     };
 
     DetailsPersonalEditors(platform::ViewController *screen, Host host);
@@ -69,8 +67,8 @@ public:
     void changeBoolValue(const QString &key, const QString &title, const QRectF &rect);
     void changePurchaseData(const QRectF &rect);
     void changeCategories(const QRectF &rect);
-    void setupPurchasedAndValuePerPersonalDataEditorViewController(PersonalDataEditorViewController *editor,
-                                                                   const CollectionItemPtr &item);
+    // The purchase editor's Done: its fields are sent and it closes.
+    void purchaseDataDidFinish(const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes);
     // Whole decimal numbers only; empty text is no value.
     static std::optional<QVariant> numericValue(const QString &text);
 

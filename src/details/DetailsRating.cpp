@@ -4,16 +4,17 @@
 #include "details/DetailsTexts.h"
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
-#include "personal/RateCollectionItemViewController.h"
+#include "personal/RatingScreens.h"
+#include "platform/views/CollectionView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/ViewController.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <utility>
@@ -44,10 +45,7 @@ void DetailsRating::show(const QRectF &rect)
     const CollectionItemPtr item = m_host.item();
     if (!item)
         return;
-    RateCollectionItemViewController::Inputs inputs;
-    inputs.theme = &FVThemeManager::sharedManager();
-    inputs.userDefaults = &UserDefaultsManager::sharedManager();
-    inputs.delegate = m_host.delegate();
+    TitleRatingOptions inputs;
     inputs.firstRating = hasRating(*item) ? item->personalRating().toDouble() : -1;
     if (auto *disc = dynamic_cast<DiscItem *>(item.get()))
         if (const std::shared_ptr<MovieItem> movie = disc->connectedMovieItem()) {
@@ -58,9 +56,15 @@ void DetailsRating::show(const QRectF &rect)
                                  "liked the movie, but disliked the disc title release quality.");
             inputs.shouldSecondRatingFollowFirst = *inputs.firstRating == *inputs.secondRating;
         }
+    // The rating screen may outlive the details screen.
+    const QPointer<platform::ViewController> screen(m_screen);
+    const auto chosen = [this, screen](std::optional<double> firstRating, std::optional<double> secondRating) {
+        if (screen)
+            ratingsSelected(firstRating, secondRating);
+    };
     if (Toolbox::isIPad()) {
         m_sheets.removeCurrentSheets();
-        platform::NavigationController *navigation = RateCollectionItemViewController::makeForPopover(inputs);
+        platform::NavigationController *navigation = makeTitleRatingPopover(inputs, chosen);
         platform::PopoverPresentation *popover = navigation->popoverPresentationController();
         popover->setSourceView(m_host.collectionView());
         popover->setSourceRect(rect);
@@ -69,7 +73,7 @@ void DetailsRating::show(const QRectF &rect)
         return;
     }
     if (platform::NavigationController *navigation = m_host.navigationController())
-        navigation->pushViewController(RateCollectionItemViewController::make(inputs), true);
+        navigation->pushViewController(makeTitleRatingScreen(inputs, chosen), true);
 }
 
 void DetailsRating::ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating)

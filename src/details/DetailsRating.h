@@ -4,11 +4,9 @@
 
 #include <QRectF>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class DetailsSheets;
-class RateCollectionItemViewControllerDelegate;
 
 namespace platform {
 class CollectionView;
@@ -24,8 +22,6 @@ public:
         std::function<CollectionItemPtr()> item;
         std::function<platform::CollectionView *()> collectionView;
         std::function<platform::NavigationController *()> navigationController;
-        // The rating screen holds it weakly.
-        std::function<std::shared_ptr<RateCollectionItemViewControllerDelegate>()> delegate;
     };
 
     DetailsRating(platform::ViewController *screen, DetailsSheets &sheets, Host host);

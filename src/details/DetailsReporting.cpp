@@ -3,7 +3,6 @@
 #include "details/DetailsReporting.h"
 
 #include "details/DetailsBackgroundWork.h"
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsFooterCollectionViewCell.h"
 #include "details/DetailsLinkedScreens.h"
 #include "details/DetailsTexts.h"
@@ -20,6 +19,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"

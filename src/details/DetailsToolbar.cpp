@@ -3,7 +3,6 @@
 
 #include "details/DetailsToolbar.h"
 
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsScreenKinds.h"
 #include "details/DetailsTexts.h"
 #include "friends/SocialService.h"
@@ -18,7 +17,6 @@
 #include "platform/views/NavigationItem.h"
 #include "platform/views/Toolbar.h"
 #include "homeserver/DownloadsManager.h"
-#include "servers-ui/JobOverwriteQuestion.h"
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
@@ -26,6 +24,8 @@
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseViewController.h"
+#include "ui/containers/JobOverwriteQuestion.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 

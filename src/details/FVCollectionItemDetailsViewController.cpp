@@ -93,10 +93,6 @@ void FVCollectionItemDetailsViewController::initialSetup()
     rating.item = [this] { return itemObj(); };
     rating.collectionView = [this] { return collectionView(); };
     rating.navigationController = [this] { return navigationController(); };
-    rating.delegate = [this] {
-        actionAnswers();
-        return std::static_pointer_cast<RateCollectionItemViewControllerDelegate>(m_actionAnswers);
-    };
     m_rating = std::make_unique<DetailsRating>(this, *m_sheets, std::move(rating));
     m_openers = makeOpeners();
     m_content = makeCollectionContent();
@@ -312,10 +308,6 @@ std::unique_ptr<DetailsCollectionAdding> FVCollectionItemDetailsViewController::
             if (platform::NavigationController *navigation = navigationController())
                 navigation->popViewController(true);
     };
-    host.editorDelegate = [this] {
-        actionAnswers();
-        return std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers);
-    };
     host.interactorOutput = [this] {
         actionAnswers();
         return std::static_pointer_cast<CollectionActionsInteractorOutput>(m_actionAnswers);
@@ -364,10 +356,6 @@ std::unique_ptr<DetailsPersonalEditors> FVCollectionItemDetailsViewController::m
         m_record->load();
         if (covers)
             m_media->loadCoversData();
-    };
-    host.editorDelegate = [this] {
-        actionAnswers();
-        return std::static_pointer_cast<PersonalDataEditorViewControllerDelegate>(m_actionAnswers);
     };
     return std::make_unique<DetailsPersonalEditors>(this, std::move(host));
 }

@@ -39,8 +39,6 @@ class DetailsSheets;
 class DetailsOpeners;
 class DetailsToolbar;
 class FVActionSheetViewController;
-class PersonalDataEditorViewController;
-class PersonalDataFieldType;
 struct HelpItem;
 
 namespace platform {
@@ -150,9 +148,7 @@ public:
     DetailsOpeners &openers() const { return *m_openers; }
     void unwindToCollectionItemDetailsViewController() {}
 
-    // Editors, rating and adding answers.
-    void personalDataEditorDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items,
-                                                 const QList<PersonalDataFieldType> &fieldTypes);
+    // The rating screen's answer.
     void ratingsSelected(std::optional<double> firstRating, std::optional<double> secondRating);
     void sendScreenPresentedAnalyticsEvent();
 

@@ -3,7 +3,6 @@
 
 #include "details/FVCollectionItemDetailsViewController.h"
 
-#include "artwork-ui/FVBackdropViewController.h"
 #include "details/DetailsActions.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
@@ -44,7 +43,7 @@ void FVCollectionItemDetailsViewController::showCollapsePersonalDataHint()
 platform::ViewControllerAnimatedTransitioning *FVCollectionItemDetailsViewController::animationControllerForOperation(
     platform::NavigationController *, Operation, platform::ViewController *from, platform::ViewController *to)
 {
-    const auto *viewer = dynamic_cast<FVBackdropViewController *>(to);
+    const auto *viewer = dynamic_cast<BackdropTransitionTarget *>(to);
     if (from == this && viewer && viewer->customTransitionEnabled())
         return new FVTransitionToBackdrop;
     return nullptr;

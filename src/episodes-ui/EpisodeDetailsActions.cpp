@@ -4,7 +4,6 @@
 #include "ui/services/CollectionActionsInteractor.h"
 #include "ui/services/CollectionActionsInteractorOutput.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsLinkedScreens.h"
 #include "friends/SocialService.h"
 #include "episodes-ui/EpisodeDetails.h"
@@ -12,9 +11,8 @@
 #include "model/EpisodeDetailsContent.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
-#include "personal/ItemsEditor.h"
-#include "ui/controls/RatingView.h"
-#include "personal/RatingViewController.h"
+#include "personal/PersonalScreens.h"
+#include "personal/RatingScreens.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
@@ -30,6 +28,7 @@
 #include "service/ServiceCommands.h"
 #include "service/User.h"
 #include "homeserver/DownloadsManager.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/LockForEditing.h"
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
@@ -187,14 +186,15 @@ void EpisodeDetailsActions::changeWatchedEventsInPersonalDataDidPress(platform::
             guard->storeAndUpload(events, RecordService::watchedEventsKey);
             return;
         }
-        auto *editor = new ItemsEditor(stored, shown->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
-                                       [guard, stored](const QVariantList &edited) {
-                                           if (!guard)
-                                               return;
-                                           if (edited != stored)
-                                               guard->storeAndUpload(edited, RecordService::watchedEventsKey);
-                                           guard->popScreen(true);
-                                       });
+        platform::ViewController *editor =
+            makeItemsEditor(stored, shown->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
+                            [guard, stored](const QVariantList &edited) {
+                                if (!guard)
+                                    return;
+                                if (edited != stored)
+                                    guard->storeAndUpload(edited, RecordService::watchedEventsKey);
+                                guard->popScreen(true);
+                            });
         if (!Toolbox::isIPad()) {
             guard->pushOrPresent(editor);
             return;
@@ -218,14 +218,8 @@ void EpisodeDetailsActions::changeRatingInPersonalDataDidPress(const QVariantMap
     const std::shared_ptr<EpisodeItem> shown = episode();
     if (!shown)
         return;
-    auto *rating = new RatingViewController;
-    rating->setTitle(localized("Rating"));
-    RatingView *stars = rating->ratingView();
-    stars->setRating(shown->value(ratingKey).toDouble());
-    stars->setIsEditable(true);
-    stars->setIsPersonal(true);
     QPointer<EpisodeDetailsActions> guard(this);
-    rating->setAction([guard](double value) {
+    platform::ViewController *rating = makeRatingScreen({shown->value(ratingKey).toDouble()}, [guard](double value) {
         if (guard)
             guard->changeRatingInPersonalDataCallback(value);
     });

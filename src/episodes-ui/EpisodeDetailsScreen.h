@@ -5,6 +5,10 @@
 
 class EpisodeItem;
 
+namespace platform {
+class ViewController;
+} // namespace platform
+
 // How a list of episodes opens one of them: the episode details screen registers itself under
 // the identifier and answers the interface; the list serves the neighbours for stepping.
 namespace EpisodeScreens {
@@ -28,3 +32,6 @@ public:
     // Not owned; may be null, and then the screen does not step.
     virtual void setDelegate(EpisodeDetailsDelegate *delegate) = 0;
 };
+
+// The episode details of `episode` alone, without a list to step through; the caller shows it.
+platform::ViewController *makeEpisodeDetails(const std::shared_ptr<EpisodeItem> &episode);

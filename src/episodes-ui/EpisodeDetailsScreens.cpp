@@ -10,3 +10,10 @@ void registerEpisodeDetailsScreens()
     if (!registry.hasController(EpisodeScreens::episodeDetails))
         registry.registerController(EpisodeScreens::episodeDetails, [] { return new EpisodeDetails; });
 }
+
+platform::ViewController *makeEpisodeDetails(const std::shared_ptr<EpisodeItem> &episode)
+{
+    auto *details = new EpisodeDetails;
+    details->setEpisode(episode);
+    return details;
+}

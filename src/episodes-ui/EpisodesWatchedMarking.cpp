@@ -3,7 +3,7 @@
 #include "episodes-ui/EpisodesSynchroniser.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
-#include "personal/ItemsEditor.h"
+#include "personal/PersonalScreens.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/NavigationController.h"
@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 
 namespace {
 
@@ -121,21 +122,23 @@ void EpisodesWatchedMarking::showExtendedWatchedEditorForEpisode(const std::shar
     if (!episode || !navigation)
         return;
     QPointer<platform::ViewController> self(m_host.screen);
-    auto editorRef = std::make_shared<QPointer<ItemsEditor>>();
-    auto *editor = new ItemsEditor(episode->value(RecordService::watchedEventsKey).toList(), episode->serviceId(),
-                                   ItemsEditorMode::ItemsEditorModeWatchedEvents, [self, episode, editorRef](const QVariantList &items) {
-                                       if (!self)
-                                           return;
-                                       const QVariant previous = episode->value(RecordService::watchedEventsKey);
-                                       if (items != previous.toList()) {
-                                           episode->setDataValue(items, RecordService::watchedEventsKey);
-                                           uploadWatchedEvents(episode, previous);
-                                       }
-                                       if (platform::NavigationController *navigation = self->navigationController())
-                                           if (navigation->topViewController() == editorRef->data())
-                                               navigation->popViewController(true);
-                                   });
+    auto editorRef = std::make_shared<QPointer<platform::ViewController>>();
+    // Pushed, not in a popover: the editor keeps the navigation's size.
+    platform::ViewController *editor = makeItemsEditor(
+        episode->value(RecordService::watchedEventsKey).toList(), episode->serviceId(), ItemsEditorMode::ItemsEditorModeWatchedEvents,
+        [self, episode, editorRef](const QVariantList &items) {
+            if (!self)
+                return;
+            const QVariant previous = episode->value(RecordService::watchedEventsKey);
+            if (items != previous.toList()) {
+                episode->setDataValue(items, RecordService::watchedEventsKey);
+                uploadWatchedEvents(episode, previous);
+            }
+            if (platform::NavigationController *navigation = self->navigationController())
+                if (navigation->topViewController() == editorRef->data())
+                    navigation->popViewController(true);
+        },
+        false);
     *editorRef = editor;
-    editor->setShouldComputePreferredContentSize(false);
     navigation->pushViewController(editor, true);
 }

@@ -2,7 +2,6 @@
 // the add interactor's reports are in FVEpisodesViewControllerActions.cpp.
 #include "episodes-ui/FVEpisodesViewController.h"
 
-#include "contribution-ui/ContributionAddEpisodeViewControllerOptions.h"
 #include "episodes-ui/EpisodeIcons.h"
 #include "episodes-ui/EpisodesChangeCheck.h"
 #include "episodes-ui/EpisodesControllerCell.h"
@@ -35,6 +34,7 @@
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/services/AnalyticsHelper.h"
+#include "ui/services/ContributionAddEpisodeViewControllerOptions.h"
 #include "ui/services/NotificationObserving.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"

@@ -7,7 +7,6 @@
 #include "episodes-ui/EpisodesWatchedMarking.h"
 #include "model/EpisodeItem.h"
 #include "model/SerieItem.h"
-#include "personal/ItemsEditor.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Localization.h"

@@ -1,10 +1,11 @@
 #include "friends-ui/FriendsCollectionDropdownMenuModel.h"
 
-#include "settings/ListViewSettings.h"
-#include "ui/services/CollectionDropdownMenuModel.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "settings/CollectionViewType.h"
+#include "settings/ListViewSettings.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/services/CollectionDropdownMenuModel.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -34,9 +35,9 @@ QString FriendsCollectionDropdownMenuModel::titleByRow(const QString &row)
     const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
     if (row == Row::collectionViewType) {
         switch (defaults.friendCollectionViewType()) {
-        case 0:
+        case CollectionViewType::wall:
             return platform::localized(QStringLiteral("List Mode"));
-        case 2:
+        case CollectionViewType::smallList:
             return platform::localized(QStringLiteral("Wall Mode"));
         default:
             return {};
@@ -55,10 +56,10 @@ platform::Image FriendsCollectionDropdownMenuModel::iconByRow(const QString &row
     if (row == Row::collectionViewType) {
         // The mode the row switches to.
         switch (defaults.friendCollectionViewType()) {
-        case 0:
-            return OwnMenu::templateIcon(iconNameForCollectionViewType(2));
-        case 2:
-            return OwnMenu::templateIcon(iconNameForCollectionViewType(0));
+        case CollectionViewType::wall:
+            return OwnMenu::templateIcon(iconNameForCollectionViewType(CollectionViewType::smallList));
+        case CollectionViewType::smallList:
+            return OwnMenu::templateIcon(iconNameForCollectionViewType(CollectionViewType::wall));
         default:
             return {};
         }

@@ -1,6 +1,5 @@
 #include "friends-ui/FriendsWallViewController.h"
 
-#include "collection-ui/FVCollectionItemsWallViewController.h"
 #include "settings/ThemeSettings.h"
 #include "ui/cells/FVWallHeaderView.h"
 #include "ui/cells/WallCollectionViewCell.h"
@@ -20,8 +19,6 @@ using platform::IndexPath;
 
 namespace {
 
-const QString wallCellNib = QStringLiteral("WallCollectionViewCell");
-
 QString themedIdentifier(const QString &key, const QString &theme)
 {
     return FVThemeManager::sharedManager().identifierForKey(key, theme);
@@ -32,8 +29,8 @@ QString themedIdentifier(const QString &key, const QString &theme)
 FriendsWallViewController::FriendsWallViewController(QObject *parent) : FVBaseViewController(parent)
 {
     platform::Registry &registry = platform::Registry::shared();
-    if (!registry.hasView(wallCellNib))
-        FVCollectionItemsWallViewController::registerScreens(registry);
+    if (!registry.hasView(WallCollectionViewCell::nibName))
+        WallCollectionViewCell::registerNib(registry);
 }
 
 FriendsWallViewController::~FriendsWallViewController()
@@ -51,7 +48,7 @@ void FriendsWallViewController::loadView()
     const QString header = platform::CollectionViewFlowLayout::elementKindSectionHeader();
     for (const QString &theme : {ThemeSettings::whiteTheme, ThemeSettings::blackTheme})
         m_collectionView->registerCell(themedIdentifier(ThemeKey::CellIdentifier, theme), [] {
-            return platform::Registry::shared().makeViewOf<WallCollectionViewCell>(wallCellNib);
+            return platform::Registry::shared().makeViewOf<WallCollectionViewCell>(WallCollectionViewCell::nibName);
         });
     m_collectionView->registerSupplementaryView(header, themedIdentifier(ThemeKey::ReusableViewIdentifier,
                                                                          ThemeSettings::whiteTheme),

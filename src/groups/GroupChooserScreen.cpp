@@ -2,18 +2,14 @@
 
 #include "database/VOVovazuduZeridav.h"
 #include "groups/GroupsViewController.h"
-#include "personal/PersonalScreens.h"
-#include "platform/foundation/Localization.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/TitleDefaultsSettings.h"
-#include "settings/Toolbox.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/Storyboard.h"
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -59,32 +55,6 @@ void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()
         ->show();
 }
 
-platform::ViewController *makeChooser(QObject *owner, const CollectionItemList &items,
-                                      std::function<void(const CollectionItemList &)> add, std::function<void()> picked,
-                                      bool showConfigureButton)
-{
-    auto *groups = Storyboard::main().instantiateViewController<GroupsViewController>(GroupsViewController::storyboardIdentifier);
-    groups->setIsPopoverStyle(Toolbox::isIPad());
-    groups->setShowConfigureButton(showConfigureButton);
-    groups->navigationItem()->setTitle(platform::localized(QStringLiteral("Add to Group")));
-    const QPointer<QObject> guard(owner);
-    groups->setSelectionCallback([guard, items, add, picked](const GroupsViewController::GroupModelPtr &group) {
-        if (!guard || !group)
-            return;
-        const QString serviceName = group->serviceName();
-        showGroupsAlertIfNeededWithGroup(serviceName, [guard, items, add, serviceName] {
-            fillWithPersonalDefaults(items);
-            for (const CollectionItemPtr &item : items)
-                item->setGroupNameInternal(serviceName);
-            if (guard && add)
-                add(items);
-        });
-        if (picked)
-            picked();
-    });
-    return groups;
-}
-
 } // namespace AddToGroup
 
 platform::ViewController *makeGroupChooser(const GroupChooserOptions &options,
@@ -94,6 +64,8 @@ platform::ViewController *makeGroupChooser(const GroupChooserOptions &options,
     groups->setChoosedServiceName(options.chosenServiceName);
     groups->setIsPopoverStyle(options.popoverStyle);
     groups->setShowConfigureButton(options.showConfigureButton);
+    if (options.title)
+        groups->navigationItem()->setTitle(*options.title);
     groups->setSelectionCallback([chosen = std::move(chosen)](const GroupsViewController::GroupModelPtr &group) {
         if (group && chosen)
             chosen(GroupChoice{group->serviceName(), group->nameLocalized()});

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "model/CollectionItem.h"
-
 #include <QString>
 #include <functional>
 #include <optional>
-
-class QObject;
 
 namespace platform {
 class ViewController;
@@ -22,6 +18,7 @@ struct GroupChooserOptions {
     std::optional<QString> chosenServiceName; // the group shown as the current one
     bool popoverStyle = false;
     bool showConfigureButton = true;
+    std::optional<QString> title; // none: the list's own
 };
 
 // `chosen` runs on each pick of a group.
@@ -38,12 +35,5 @@ namespace AddToGroup {
 // "Do not show again", a group outside the shown ones first gets an alert saying where to find
 // them. `callback` runs once the alert is answered, at once without one.
 void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()> callback);
-
-// The "Add to Group" chooser of adding titles. When the user picks a group while `owner` lives,
-// the titles get the defaults of new titles and the group, `add` receives them after the group
-// alert, and `picked` runs right after the pick (the alert may still be up).
-platform::ViewController *makeChooser(QObject *owner, const CollectionItemList &items,
-                                      std::function<void(const CollectionItemList &)> add,
-                                      std::function<void()> picked = {}, bool showConfigureButton = true);
 
 } // namespace AddToGroup

@@ -1,5 +1,4 @@
 #pragma once
 
-// Registers the groups screen, the group row nibs and the persons browser (phone navigation
-// and tablet split view) under their identifiers.
+// Registers the groups screen and the group row nibs under their identifiers.
 void registerGroupsScreens();

@@ -13,6 +13,8 @@
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QPointer>
+
 namespace {
 
 const QString kPersonalizationType = QStringLiteral("personalizationType");
@@ -31,7 +33,7 @@ QString localizedText(const char *text)
 } // namespace
 
 FVPersonalizationSettingsViewController::FVPersonalizationSettingsViewController(QObject *parent)
-    : FVBaseTableViewController(platform::TableView::Style::Grouped, parent), m_asDelegate(this, [](PersonalDataEditorViewControllerDelegate *) {})
+    : FVBaseTableViewController(platform::TableView::Style::Grouped, parent)
 {
     m_tableContent = generateTableContent();
 }
@@ -196,7 +198,11 @@ void FVPersonalizationSettingsViewController::setupPersonalDataEditorViewControl
     editor->setOptions(TitleDefaultsSettings::shared().personalizationType() == 2
                            ? PersonalDataEditorViewControllerOptions::itemDefaultsWithFields()
                            : PersonalDataEditorViewControllerOptions::itemDefaults());
-    editor->setDelegate(m_asDelegate);
+    QPointer<FVPersonalizationSettingsViewController> self(this);
+    editor->setDone([self](platform::ViewController *, const CollectionItemList &, const QList<PersonalDataFieldType> &) {
+        if (self)
+            self->defaultsEditorDidFinish();
+    });
     switch (collectionItemType) {
     case CollectionItemType::DiscTitle:
         editor->setPersonalDataFieldTypesUserDefaultsKey(QStringLiteral("PersonalDataFieldTypesAddDiscItemDefaultsKey"));
@@ -214,9 +220,7 @@ void FVPersonalizationSettingsViewController::setupPersonalDataEditorViewControl
     editor->setCollectionItemTypes({collectionItemType});
 }
 
-void FVPersonalizationSettingsViewController::personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *,
-                                                                                                   const CollectionItemList &,
-                                                                                                   const QList<PersonalDataFieldType> &)
+void FVPersonalizationSettingsViewController::defaultsEditorDidFinish()
 {
     if (platform::NavigationController *navigation = navigationController())
         navigation->popViewController(true);

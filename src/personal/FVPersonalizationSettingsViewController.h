@@ -9,14 +9,12 @@
 #include <QList>
 #include <QVariantList>
 #include <QVariantMap>
-#include <memory>
 
 // The personalization settings: how titles get their personal data when added (disabled, group
 // only, through the editor) and, per record kind, the editor of the defaults new titles receive.
 class FVPersonalizationSettingsViewController : public FVBaseTableViewController,
                                                 public platform::TableViewDataSource,
-                                                public platform::TableViewDelegate,
-                                                public PersonalDataEditorViewControllerDelegate {
+                                                public platform::TableViewDelegate {
     Q_OBJECT
 public:
     explicit FVPersonalizationSettingsViewController(QObject *parent = nullptr);
@@ -30,8 +28,8 @@ public:
 
     // Prepares the defaults editor of one record kind before it is pushed.
     void setupPersonalDataEditorViewController(PersonalDataEditorViewController *editor, CollectionItemType collectionItemType);
-    void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor, const CollectionItemList &items,
-                                                               const QList<PersonalDataFieldType> &fieldTypes) override;
+    // The defaults were stored: the editor closes.
+    void defaultsEditorDidFinish();
 
     int numberOfSections(platform::TableView *tableView) override;
     int numberOfRowsInSection(platform::TableView *tableView, int section) override;
@@ -52,6 +50,4 @@ private:
 
     QVariantList m_tableContent;
     qint64 m_previousPersonalizationType = 0;
-    // The editor holds its owner weakly: a handle that lives exactly as long as this screen.
-    std::shared_ptr<PersonalDataEditorViewControllerDelegate> m_asDelegate;
 };

@@ -298,7 +298,10 @@ void ItemsEditor::savePressed()
 }
 
 platform::ViewController *makeItemsEditor(const QVariantList &items, const std::optional<QString> &titleId,
-                                          ItemsEditorMode mode, std::function<void(const QVariantList &items)> done)
+                                          ItemsEditorMode mode, std::function<void(const QVariantList &items)> done,
+                                          bool popoverSized)
 {
-    return new ItemsEditor(items, titleId, mode, std::move(done));
+    auto *editor = new ItemsEditor(items, titleId, mode, std::move(done));
+    editor->setShouldComputePreferredContentSize(popoverSized);
+    return editor;
 }

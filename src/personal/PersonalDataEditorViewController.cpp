@@ -283,8 +283,8 @@ void PersonalDataEditorViewController::doneButtonDidPress()
     edited.append(additional);
     m_personalDataEditorContentProvider->fillCollectionItems(
         collectionItems(), m_options.contains(PersonalDataEditorViewControllerOptions::forceNotEdited), additional);
-    if (std::shared_ptr<PersonalDataEditorViewControllerDelegate> delegate = m_delegate.lock())
-        delegate->personalDataEditorViewControllerDidFinishEditingItems(this, collectionItems(), edited);
+    if (m_done)
+        m_done(this, collectionItems(), edited);
 }
 
 void PersonalDataEditorViewController::editButtonDidPress()
@@ -306,9 +306,8 @@ void PersonalDataEditorViewController::doneEditingButtonDidPress()
         raw.append(type.rawValue());
     TitleDefaultsSettings::shared().savePersonalDataFieldTypes(raw, key);
     if (m_options.contains(PersonalDataEditorViewControllerOptions::configurationOnly)) {
-        if (std::shared_ptr<PersonalDataEditorViewControllerDelegate> delegate = m_delegate.lock())
-            delegate->personalDataEditorViewControllerDidFinishEditingItems(
-                this, collectionItems(), m_personalDataEditorContentProvider->editedPersonalDataFieldTypes(true));
+        if (m_done)
+            m_done(this, collectionItems(), m_personalDataEditorContentProvider->editedPersonalDataFieldTypes(true));
         return;
     }
     tableView()->setEditing(false, true);

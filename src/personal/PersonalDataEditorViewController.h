@@ -2,6 +2,7 @@
 
 #include "personal/PersonalDataEditorContentProvider.h"
 #include "personal/PersonalDataEditorItemContainer.h"
+#include "personal/PersonalDataEditorScreen.h"
 #include "model/PersonalDataFieldType.h"
 #include "platform/views/TableViewDataSource.h"
 #include "platform/views/TableViewDelegate.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class KeyboardHandler;
 class PersonalDataEditorViewController;
@@ -66,15 +68,6 @@ private:
     QList<PersonalDataFieldType> m_fieldTypes;
 };
 
-class PersonalDataEditorViewControllerDelegate {
-public:
-    virtual ~PersonalDataEditorViewControllerDelegate() = default;
-    // The owner removes the editor and adds, saves or uploads the records.
-    virtual void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *editor,
-                                                                       const CollectionItemList &items,
-                                                                       const QList<PersonalDataFieldType> &fieldTypes) = 0;
-};
-
 // Edits the personal data of one title, of many at once, of titles about to be added, or the
 // defaults new titles of a record kind receive. Normal mode edits values; configuration mode (the
 // table editing) edits the field list and the defaults. Done hands the records and the edited
@@ -98,7 +91,8 @@ public:
     void setPersonalDataFieldsSubset(const PersonalDataFieldsSubset &subset) { m_personalDataFieldsSubset = subset; }
     std::optional<QString> personalDataFieldTypesUserDefaultsKey() const { return m_personalDataFieldTypesUserDefaultsKey; }
     void setPersonalDataFieldTypesUserDefaultsKey(const std::optional<QString> &key) { m_personalDataFieldTypesUserDefaultsKey = key; }
-    void setDelegate(const std::weak_ptr<PersonalDataEditorViewControllerDelegate> &delegate) { m_delegate = delegate; }
+    // Runs on Done, and on Done of the table editing in configuration mode.
+    void setDone(PersonalDataEditorDone done) { m_done = std::move(done); }
     void setCollectionItems(const CollectionItemList &items);
     void setCollectionItemTypes(const QList<CollectionItemType> &types);
 
@@ -187,7 +181,7 @@ private:
     PersonalDataEditorViewControllerOptions m_options;
     PersonalDataFieldsSubset m_personalDataFieldsSubset = PersonalDataFieldsSubset::all();
     std::optional<QString> m_personalDataFieldTypesUserDefaultsKey;
-    std::weak_ptr<PersonalDataEditorViewControllerDelegate> m_delegate;
+    PersonalDataEditorDone m_done;
     std::unique_ptr<PersonalDataEditorContentProvider> m_personalDataEditorContentProvider;
     std::unique_ptr<KeyboardHandler> m_keyboardHandler;
     QList<PersonalDataEditorItemContainer> m_itemContainers;

@@ -3,7 +3,6 @@
 #include "personal/PersonalDataEditorViewController.h"
 
 #include "contribution/model/PlistValues.h"
-#include "groups/GroupChooserScreen.h"
 #include "personal/ItemsEditor.h"
 #include "personal/PersonalFieldEditors.h"
 #include "personal/PersonalLookups.h"

@@ -169,6 +169,6 @@ void RateCollectionItemViewController::doneDidPress()
 {
     const std::optional<double> first = changedRating(m_inputs.firstRating, m_firstRatingView);
     const std::optional<double> second = changedRating(m_inputs.secondRating, m_secondRatingView);
-    if (const auto delegate = m_inputs.delegate.lock())
-        delegate->didSelectRatings(first, second);
+    if (m_inputs.chosen)
+        m_inputs.chosen(first, second);
 }

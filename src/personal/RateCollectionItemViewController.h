@@ -3,11 +3,11 @@
 #include "ui/controls/RatingView.h"
 #include "platform/views/Label.h"
 #include "platform/views/StackView.h"
+#include "personal/RatingScreens.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
 #include <QString>
-#include <memory>
 #include <optional>
 
 class FVThemeManager;
@@ -17,13 +17,6 @@ namespace platform {
 class NavigationController;
 } // namespace platform
 
-class RateCollectionItemViewControllerDelegate {
-public:
-    virtual ~RateCollectionItemViewControllerDelegate() = default;
-    // Only the ratings the user changed; none for a rating not shown or left as it was.
-    virtual void didSelectRatings(std::optional<double> firstRating, std::optional<double> secondRating) = 0;
-};
-
 // Up to two personal ratings on one screen, each with an optional title, under an optional
 // subtitle. While following, a change of the first rating is copied to the second, until the
 // second is touched. It never closes itself.
@@ -32,16 +25,10 @@ class RateCollectionItemViewController : public FVBaseViewController, public Rat
 public:
     static inline const QString identifier = QStringLiteral("RateCollectionItemViewControllerID");
 
-    struct Inputs {
+    struct Inputs : TitleRatingOptions {
         FVThemeManager *theme = nullptr;
         UserDefaultsManager *userDefaults = nullptr;
-        std::weak_ptr<RateCollectionItemViewControllerDelegate> delegate;
-        std::optional<double> firstRating;
-        std::optional<double> secondRating;
-        std::optional<QString> firstTitle;
-        std::optional<QString> secondTitle;
-        std::optional<QString> subtitle;
-        bool shouldSecondRatingFollowFirst = false;
+        TitleRatingsChosen chosen;
     };
 
     explicit RateCollectionItemViewController(QObject *parent = nullptr);

@@ -1,5 +1,15 @@
 #pragma once
 
-// Enters the person screen in the screen registry under its storyboard identifier, so the
-// details screens' person rows open it. Called once at start-up (and by tests).
+#include <QString>
+
+// Enters the person screen and the persons browser (phone navigation and tablet split view) in
+// the screen registry under their storyboard identifiers, so the details screens' person rows
+// and the side menu open them. Called once at start-up (and by tests).
 void registerPersonScreens();
+
+namespace PersonScreens {
+
+// The settings of which titles count as on disc changed: the persons browser reloads its list.
+inline const QString onDiscSettingsDidChange = QStringLiteral("OnDiscSettingsDidChangeNotification");
+
+} // namespace PersonScreens

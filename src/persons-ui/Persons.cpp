@@ -3,6 +3,7 @@
 #include "collection/PersonsOrdering.h"
 #include "database/VOVovazuduZeridav.h"
 #include "persons-ui/FVPersonsTableViewCell.h"
+#include "persons-ui/PersonScreens.h"
 #include "persons-ui/PersonsDropdownMenuModel.h"
 #include "persons-ui/PersonDetails.h"
 #include "platform/foundation/Device.h"
@@ -88,7 +89,7 @@ Persons::Persons(QObject *parent)
         if (FVNetworkManager::sharedManager().runValues().activity().isEmpty())
             reload();
     }));
-    m_tokens.append(observeOnMainWhileAlive(onDiscSettingsDidChange, this, reload));
+    m_tokens.append(observeOnMainWhileAlive(PersonScreens::onDiscSettingsDidChange, this, reload));
     m_tokens.append(observeOnMainWhileAlive(PersonsSettings::personsSortSettingsDidChangeNotification, this, [this, reload] {
         m_sortPersonsByLastName = personsSettings().sortPersonsByLastName();
         reload();

@@ -48,7 +48,6 @@ class Persons : public FVBaseViewController,
     Q_OBJECT
 public:
     static inline const QString databaseSyncActivityChanged = QStringLiteral("DatabaseSyncActivityChanged");
-    static inline const QString onDiscSettingsDidChange = QStringLiteral("OnDiscSettingsDidChangeNotification");
     static constexpr double segmentsHeight = 44;
 
     explicit Persons(QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Localization.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/services/DropdownMenuItems.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -30,15 +31,6 @@ std::optional<qint64> personsMenuSetting(const QString &row)
 }
 
 } // namespace
-
-QVariant dropdownItemWithValue(const QVariantList &items, qint64 value)
-{
-    QVariant found;
-    for (const QVariant &entry : items)
-        if (entry.toMap().value(personsMenuValueKey).toLongLong() == value)
-            found = entry;
-    return found;
-}
 
 QStringList PersonsDropdownMenuModel::menuRows()
 {

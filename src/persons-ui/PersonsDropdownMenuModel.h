@@ -30,6 +30,3 @@ public:
     static QVariantList personTypeItems();
     static QVariantList colectionItemItems();
 };
-
-// The last item whose "value" equals `value`; an invalid variant when none does.
-QVariant dropdownItemWithValue(const QVariantList &items, qint64 value);

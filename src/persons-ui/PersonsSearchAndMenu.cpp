@@ -17,6 +17,7 @@
 #include "ui/containers/Storyboard.h"
 #include "ui/controls/Chooser.h"
 #include "ui/controls/SearchBarCustoms.h"
+#include "ui/services/DropdownMenuItems.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 

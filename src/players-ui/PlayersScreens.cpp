@@ -1,7 +1,10 @@
 #include "players-ui/PlayersScreens.h"
 
 #include "platform/views/Registry.h"
+#include "players-ui/CustomMoviePlayerViewController.h"
 #include "players-ui/TrailerPlayers.h"
+
+#include <QUrl>
 
 QString phoneTrailerPlayerIdentifier()
 {
@@ -33,4 +36,9 @@ bool startPhoneTrailerPlayer(platform::ViewController *player, const QString &yo
         youtube->setInitialRect(*initialRect);
     youtube->showInController(host);
     return true;
+}
+
+platform::ViewController *showMoviePlayer(platform::ViewController *from, const QUrl &videoURL)
+{
+    return CustomMoviePlayerViewController::showFromViewController(from, videoURL);
 }

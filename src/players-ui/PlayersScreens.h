@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class QUrl;
+
 namespace platform {
 class ViewController;
 } // namespace platform
@@ -21,3 +23,7 @@ platform::ViewController *makeTabletTrailerPlayer(const QString &youtubeID);
 // when `player` is not the phone's player.
 bool startPhoneTrailerPlayer(platform::ViewController *player, const QString &youtubeID, platform::ViewController *host,
                              const std::optional<QRectF> &initialRect = std::nullopt);
+
+// Presents the movie player for a file or stream address, animated, over `from`. Returns the
+// player's screen, or null when there is no screen to show it from or no media stack.
+platform::ViewController *showMoviePlayer(platform::ViewController *from, const QUrl &videoURL);

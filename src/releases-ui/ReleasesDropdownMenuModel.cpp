@@ -1,8 +1,8 @@
 #include "releases-ui/ReleasesDropdownMenuModel.h"
 
-#include "persons-ui/PersonsDropdownMenuModel.h"
 #include "platform/foundation/Localization.h"
 #include "settings/ListViewSettings.h"
+#include "ui/services/DropdownMenuItems.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 

@@ -1,46 +1,17 @@
 #include "remote-ui/PlayScreenHooks.h"
 
-#include "details/DetailsCollaborators.h"
-#include "ui/services/DetailsPlayMenu.h"
+#include "cast/FVChromecastsManager.h"
 #include "platform/foundation/SettingsStore.h"
-#include "platform/views/NavigationController.h"
-#include "platform/views/Registry.h"
-#include "platform/views/SlidingViewController.h"
-#include "remote-ui/FVPlayViewController.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
+#include "remote-ui/FVPlayViewController.h"
 #include "remote-ui/PlayMenuContent.h"
 #include "remote-ui/RemoteSettings.h"
-#include "servers-ui/FVChromecastControlViewController.h"
-#include "cast/FVChromecastsManager.h"
-#include "shell/FVMainMenuViewController.h"
+#include "servers-ui/ServerScreens.h"
 #include "shell/RemoteScreens.h"
-#include "ui/containers/SideMenu.h"
+#include "ui/services/DetailsCollaborators.h"
+#include "ui/services/DetailsPlayMenu.h"
 
 namespace {
-
-FVMainMenuViewController *mainMenu()
-{
-    platform::SlidingViewController *container = SideMenu::container();
-    return container ? qobject_cast<FVMainMenuViewController *>(container->underLeftViewController()) : nullptr;
-}
-
-// The remote targets' settings: through the settings tree when there is one, else on the
-// screen's own stack.
-void openRemoteConfiguration(platform::ViewController *screen)
-{
-    FVMainMenuViewController *menu = mainMenu();
-    auto *settingsNavigation = menu ? dynamic_cast<platform::NavigationController *>(menu->settingsNC()) : nullptr;
-    platform::ViewController *settingsRoot = settingsNavigation ? settingsNavigation->viewControllers().value(0) : nullptr;
-    if (dynamic_cast<RemoteSettingsOpening *>(settingsRoot)) {
-        menu->openRemoteConfiguration();
-        return;
-    }
-    platform::NavigationController *navigation = screen ? screen->navigationController() : nullptr;
-    if (!navigation)
-        return;
-    if (auto *page = platform::Registry::shared().make<RemoteSettings>(RemoteSettings::storyboardIdentifier))
-        navigation->pushViewController(page, true);
-}
 
 void makeTargetCurrent(const RemoteModel &server)
 {
@@ -49,10 +20,8 @@ void makeTargetCurrent(const RemoteModel &server)
     if (index == FVRemoteDevicesTracker::notFound)
         return;
     tracker.setCurrentServerIndex(index);
-    if (!platform::SettingsStore::standard().value(QStringLiteral("JumpToRemote")).toBool())
-        return;
-    if (FVMainMenuViewController *menu = mainMenu())
-        menu->selectRemoteTabBarItem();
+    if (platform::SettingsStore::standard().value(QStringLiteral("JumpToRemote")).toBool())
+        selectRemoteInMenu();
 }
 
 } // namespace
@@ -80,7 +49,7 @@ bool playTarget(platform::ViewController *screen, const FVPlayItem &item)
 {
     switch (item.playItemType) {
     case PlayItemTypeAddTarget:
-        openRemoteConfiguration(screen);
+        RemoteSettings::openFromScreen(screen);
         return true;
     case PlayItemTypeMediaCenterDisc:
     case PlayItemTypeMediaCenterMovie:
@@ -93,7 +62,7 @@ bool playTarget(platform::ViewController *screen, const FVPlayItem &item)
     case PlayItemTypeCastTrailer:
     case PlayItemTypeCastStream:
         // The device is connected; the control screen loads the item.
-        FVChromecastControlViewController::showFromViewController(screen, item);
+        showCastControl(screen, item);
         return true;
     default:
         return false;

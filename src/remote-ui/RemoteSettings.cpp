@@ -16,6 +16,7 @@
 #include "remote-ui/MediaCenterAddServer.h"
 #include "settings/RemoteControlSettings.h"
 #include "settings/Toolbox.h"
+#include "shell/RemoteScreens.h"
 #include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
@@ -69,6 +70,17 @@ void RemoteSettings::registerScreen()
     platform::Registry &registry = platform::Registry::shared();
     if (!registry.hasController(storyboardIdentifier))
         registry.registerController(storyboardIdentifier, [] { return new RemoteSettings; });
+}
+
+void RemoteSettings::openFromScreen(platform::ViewController *screen)
+{
+    if (openRemoteSettingsInMenu())
+        return;
+    platform::NavigationController *navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    if (auto *page = platform::Registry::shared().make<RemoteSettings>(storyboardIdentifier))
+        navigation->pushViewController(page, true);
 }
 
 QVariantList RemoteSettings::remoteOptions() const

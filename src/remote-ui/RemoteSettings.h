@@ -30,6 +30,9 @@ public:
     ~RemoteSettings() override;
 
     static void registerScreen();
+    // Through the side menu's settings tree when it can open this page, else pushed on
+    // `screen`'s own stack (nothing without one).
+    static void openFromScreen(platform::ViewController *screen);
 
     QStringList sections() const { return m_sections; }
     QVariantList remoteOptions() const;

@@ -3,17 +3,13 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/DelayedCalls.h"
 #include "platform/views/Image.h"
-#include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PanGestureRecognizer.h"
-#include "platform/views/Registry.h"
-#include "platform/views/SlidingViewController.h"
 #include "platform/views/View.h"
 #include "remote-ui/FVMouseViewController.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
 #include "remote-ui/Remote.h"
 #include "remote-ui/RemoteSettings.h"
-#include "shell/FVMainMenuViewController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
@@ -227,19 +223,7 @@ void Remote::openChooser()
                 FVRemoteDevicesTracker::sharedTracker().setCurrentServerIndex(index);
                 return;
             }
-            platform::SlidingViewController *container = SideMenu::container();
-            auto *menu = container ? qobject_cast<FVMainMenuViewController *>(container->underLeftViewController()) : nullptr;
-            auto *settingsNavigation = menu ? dynamic_cast<platform::NavigationController *>(menu->settingsNC()) : nullptr;
-            platform::ViewController *settingsRoot =
-                settingsNavigation ? settingsNavigation->viewControllers().value(0) : nullptr;
-            if (dynamic_cast<RemoteSettingsOpening *>(settingsRoot)) {
-                menu->openRemoteConfiguration();
-                return;
-            }
-            // Without a settings tree that can open it, the remote settings come on this stack.
-            if (self->navigationController())
-                if (auto *page = platform::Registry::shared().make<RemoteSettings>(RemoteSettings::storyboardIdentifier))
-                    self->navigationController()->pushViewController(page, true);
+            RemoteSettings::openFromScreen(self);
         });
     m_currentActionSheet = sheet;
     // Asked by the screen itself too, the chooser points at the connection item, which names

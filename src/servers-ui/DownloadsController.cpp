@@ -1,7 +1,7 @@
 #include "servers-ui/DownloadsController.h"
 
 #include "details/DetailsScreen.h"
-#include "players-ui/CustomMoviePlayerViewController.h"
+#include "players-ui/PlayersScreens.h"
 #include "model/DiscItem.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
@@ -230,7 +230,7 @@ void DownloadsController::didSelectRowAtIndexPath(platform::TableView *tableView
         return;
     }
     if (const std::optional<QUrl> url = queue().urlForItem(item))
-        CustomMoviePlayerViewController::showFromViewController(this, *url);
+        showMoviePlayer(this, *url);
 }
 
 void DownloadsController::accessoryButtonTappedForRowWithIndexPath(platform::TableView *, const platform::IndexPath &indexPath)

@@ -4,6 +4,7 @@
 #include "platform/views/SplitViewController.h"
 #include "servers-ui/DownloadsSettings.h"
 #include "servers-ui/FVChromecastBarController.h"
+#include "servers-ui/FVChromecastControlViewController.h"
 #include "servers-ui/FVWHSTableViewCell.h"
 #include "servers-ui/WHSSourceController.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -35,4 +36,9 @@ void registerServerScreens()
 platform::ViewController *makeCastBar(QObject *parent)
 {
     return new FVChromecastBarController(parent);
+}
+
+void showCastControl(platform::ViewController *from, const FVPlayItem &item)
+{
+    FVChromecastControlViewController::showFromViewController(from, item);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QObject;
+struct FVPlayItem;
 
 namespace platform {
 class ViewController;
@@ -12,3 +13,7 @@ void registerServerScreens();
 
 // The bar of the cast session a screen shows at its top; the screen adds it as a child.
 platform::ViewController *makeCastBar(QObject *parent);
+
+// The cast control screen for `item`, which the connected device plays, shown over `from`
+// (a popup on tablets, full screen on phones).
+void showCastControl(platform::ViewController *from, const FVPlayItem &item);

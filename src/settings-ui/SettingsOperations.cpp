@@ -15,7 +15,7 @@
 #include "database/CatalogueLookups.h"
 #include "database/ResourceLookups.h"
 #include "database/VOVovazuduZeridav.h"
-#include "persons-ui/Persons.h"
+#include "persons-ui/PersonScreens.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -231,7 +231,7 @@ void SettingsOperations::reloadTitles(const QVariantMap &)
 void SettingsOperations::onDiscSettingsDidChange(const QVariantMap &)
 {
     reloadCollectionList();
-    postFromSettings(Persons::onDiscSettingsDidChange, m_host.screen);
+    postFromSettings(PersonScreens::onDiscSettingsDidChange, m_host.screen);
 }
 
 void SettingsOperations::updateProfilesDidChange(const QVariantMap &)

@@ -18,3 +18,10 @@ public:
     virtual ~RemoteSettingsOpening() = default;
     virtual void openRemoteSettingsAnimated(bool animated) = 0;
 };
+
+// How the remote-control screens reach the side menu. The menu's settings screen opens its
+// remote-control page: true when it could, false when there is no such settings screen (the
+// caller opens the page itself then).
+bool openRemoteSettingsInMenu();
+// Shows the menu's Remote entry, when the menu has one.
+void selectRemoteInMenu();

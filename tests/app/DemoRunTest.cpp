@@ -8,7 +8,7 @@
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsCollaborators.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/DetailsPlayMenu.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "details/FVCollectionItemDetailsViewController.h"

@@ -1,14 +1,22 @@
 #include "AppFixture.h"
 #include "StartupHooksReset.h"
 
+#include "adding/CreateTitle.h"
 #include "app/StartupHooks.h"
 #include "model/DiscItem.h"
 #include "platform/views/Application.h"
 #include "remote-control/PlaybackHooks.h"
+#include "servers-ui/FVChromecastBarController.h"
 #include "settings/ErrorAlert.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/FVExternalLaunchManager.h"
+#include "ui/transitions/FVTransitionToBackdrop.h"
 
+#include <QImage>
+#include <QObject>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace filvano::test {
 namespace {
@@ -79,6 +87,36 @@ TEST_F(StartupHooksTest, AStartedTitleReturnsToTheCallingApplication)
     EXPECT_FALSE(launches.canReturnToCallerApp());
     FVExternalLaunchManager::setURLOpener({});
     FVExternalLaunchManager::resetForTesting();
+}
+
+// The details screen offers Edit, the backdrop pinch and the cast bar only while these hooks are
+// there; the start-up installs them now that the details folder no longer has them of its own.
+TEST_F(StartupHooksTest, TheDetailsScreenGetsItsTitleFormBackdropViewerAndCastBar)
+{
+    platform::Registry::shared().clear();
+    DetailsCollaborators::reset();
+    const auto resetCollaborators = qScopeGuard([] { DetailsCollaborators::reset(); });
+    StartupHooks::install();
+    const DetailsCollaborators &collaborators = DetailsCollaborators::shared();
+    ASSERT_TRUE(collaborators.titleForm && collaborators.backdropViewer && collaborators.castBar);
+
+    std::unique_ptr<platform::ViewController> form(collaborators.titleForm(DiscItem::discTitleWithServiceId(QString()), true, false));
+    auto *createTitle = qobject_cast<CreateTitle *>(form.get());
+    ASSERT_TRUE(createTitle);
+    EXPECT_TRUE(createTitle->cancelButton());
+    EXPECT_FALSE(createTitle->dismissAfterDone());
+
+    for (const bool pinch : {true, false}) {
+        std::unique_ptr<platform::ViewController> viewer(collaborators.backdropViewer(QImage(4, 3, QImage::Format_RGB32), pinch));
+        auto *target = dynamic_cast<BackdropTransitionTarget *>(viewer.get());
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->customTransitionEnabled(), pinch);
+    }
+
+    QObject parent;
+    platform::ViewController *bar = collaborators.castBar(&parent);
+    EXPECT_TRUE(qobject_cast<FVChromecastBarController *>(bar));
+    EXPECT_EQ(bar->parent(), &parent);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "collection-ui/CollectionChrome.h"
 #include "collection-ui/FVCollectionViewController.h"
-#include "details/DetailsCollaborators.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/DetailsPlayMenu.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/views/Label.h"

@@ -788,8 +788,8 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     ScreenHarness screen;
     FVCollectionViewController *c = showScreen(screen);
     check(db().collectionList().collectionItemsQueue());
-    auto *editor = new PersonalDataEditorViewController;
-    c->menuActions().setupPersonalDataEditorViewController(editor);
+    auto *editor = dynamic_cast<PersonalDataEditorViewController *>(c->menuActions().makeBatchEditor());
+    ASSERT_TRUE(editor);
     EXPECT_EQ(editor->options().rawValue, 14);
     EXPECT_EQ(editor->personalDataFieldTypesUserDefaultsKey(), std::optional<QString>(QStringLiteral("PersonalDataFieldTypesBatchEditDefaultsKey")));
     EXPECT_EQ(editor->collectionItems().size(), db().collectionList().collectionItemsQueue().size());
@@ -798,12 +798,11 @@ TEST_F(CollectionMenusTest, BatchEditSetUpAndFinish)
     screen.settle();
     const qsizetype from = logSize();
     const auto untouched = service->account(username).personal.value(QStringLiteral("D5002"));
-    c->menuActions().personalDataEditorViewControllerDidFinishEditingItems(editor, editor->collectionItems(), {});
+    c->menuActions().batchEditDidFinish(editor->collectionItems(), {});
     EXPECT_TRUE(c->menu().isMenuShown()) << "no field: nothing uploaded, the menu stays";
     // Display-only field types have no key and are left out.
-    c->menuActions().personalDataEditorViewControllerDidFinishEditingItems(
-        editor, {listed(QStringLiteral("D5001"))},
-        {PersonalDataFieldType::Case::notes, PersonalDataFieldType::Case::purchased});
+    c->menuActions().batchEditDidFinish({listed(QStringLiteral("D5001"))},
+                                        {PersonalDataFieldType::Case::notes, PersonalDataFieldType::Case::purchased});
     EXPECT_FALSE(c->menu().isMenuShown());
     finishUploads(screen);
     EXPECT_TRUE(service->account(username).personal.value(QStringLiteral("D5001")).contains(QStringLiteral("Notes")));

@@ -435,10 +435,11 @@ TEST_F(ConfirmationScreenTest, TheImdbSearchHandsBackItsId)
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->overlayButtonAction(), SearchInIMDBWebBrowserViewController::handBack);
     EXPECT_TRUE(browser->urlString().startsWith(QStringLiteral("http://127.0.0.1")));
+    ASSERT_TRUE(browser->delegate());
     const std::optional<QString> before = textValue(screen, Base::imdbId);
-    screen->searchInIMDBWebBrowserViewController(browser, QString(), CollectionItemType::DiscTitle);
+    browser->delegate()->searchInIMDBWebBrowserViewController(browser, QString(), CollectionItemType::DiscTitle);
     EXPECT_EQ(textValue(screen, Base::imdbId), before);
-    screen->searchInIMDBWebBrowserViewController(browser, QStringLiteral("tt0111161"), CollectionItemType::DiscTitle);
+    browser->delegate()->searchInIMDBWebBrowserViewController(browser, QStringLiteral("tt0111161"), CollectionItemType::DiscTitle);
     EXPECT_EQ(textValue(screen, Base::imdbId), std::optional<QString>(QStringLiteral("tt0111161")));
     browser->closePressed();
     harness().settle();

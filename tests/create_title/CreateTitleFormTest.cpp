@@ -2,11 +2,12 @@
 
 #include "adding/CreateTitleHeader.h"
 #include "adding/CreateTitleSend.h"
+#include "app/DetailsHooks.h"
 #include "database/VOVovazuduZeridav.h"
-#include "details/DetailsCollaborators.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "ui/controls/ProgressView.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QImage>
 
@@ -304,6 +305,7 @@ TEST_F(CreateTitleFormTest, AStoredPersonalTitleOpensWithItsValuesAndUpdateStays
 
     // The details screen's edit: on a tablet a form sheet with Cancel that dismisses itself.
     DetailsCollaborators::reset();
+    installDetailsHooks();
     const auto stored = DiscItem::discTitleWithServiceId(reply.value().titleId);
     auto *sheet = qobject_cast<CreateTitle *>(DetailsCollaborators::shared().titleForm(stored, true, true));
     ASSERT_TRUE(sheet);
@@ -335,6 +337,7 @@ TEST_F(CreateTitleFormTest, AStoredPersonalTitleOpensWithItsValuesAndUpdateStays
     EXPECT_FALSE(submitEnabled(form));
     form->imagePickerDidFinishPickingImage(photo(800, 600));
     EXPECT_TRUE(submitEnabled(form));
+    DetailsCollaborators::reset();
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 
 #include "DetailsScreenFixture.h"
 
-#include "details/DetailsCollaborators.h"
 #include "friends/SocialService.h"
 #include "groups/GroupsScreens.h"
 #include "personal/PersonalScreens.h"
 #include "platform/views/Registry.h"
 #include "support/ActionSheetAnswers.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/LockForEditing.h"
 
 namespace filvano::test {

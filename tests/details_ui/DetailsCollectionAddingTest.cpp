@@ -1,12 +1,12 @@
 #include "DetailsActionsFixture.h"
 
 #include "ui/services/CollectionActionsInteractor.h"
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsCollectionAdding.h"
 #include "model/DiscItem.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,7 +35,6 @@ protected:
         host.closeChooser = [this] { calls << "close chooser"; };
         host.getBack = [this] { calls << "back"; };
         host.leaveEditor = [this] { calls << "leave editor"; };
-        host.editorDelegate = [] { return std::shared_ptr<PersonalDataEditorViewControllerDelegate>(); };
         host.interactorOutput = [] { return std::shared_ptr<CollectionActionsInteractorOutput>(); };
         return std::make_unique<DetailsCollectionAdding>(std::move(host));
     }
@@ -72,6 +71,22 @@ TEST_F(DetailsCollectionAddingTest, ThePersonalizationChoiceDecidesHowTheTitleIs
     UserDefaultsManager::sharedManager().setPersonalizationType(0);
     adding->addToCollectionBarButtonDidPress();
     EXPECT_EQ(calls, QStringList{"back"});
+    EXPECT_TRUE(added(QStringLiteral("D5002")));
+    DetailsCollaborators::shared().internetConnectionAvailable = previous;
+}
+
+// Done in the personalization editor leaves it and the screen and adds the title.
+TEST_F(DetailsCollectionAddingTest, TheEditorsDoneAddsTheTitle)
+{
+    const auto previous = std::exchange(DetailsCollaborators::shared().internetConnectionAvailable, [] { return true; });
+    auto adding = makeAdding(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
+    UserDefaultsManager::sharedManager().setPersonalizationType(2);
+    adding->addToCollectionBarButtonDidPress();
+    auto *editor = dynamic_cast<PersonalDataEditorViewController *>(presented.get());
+    ASSERT_TRUE(editor);
+    editor->loadViewIfNeeded();
+    editor->doneButtonDidPress();
+    EXPECT_EQ(calls, (QStringList{"present", "leave editor", "back"}));
     EXPECT_TRUE(added(QStringLiteral("D5002")));
     DetailsCollaborators::shared().internetConnectionAvailable = previous;
 }

@@ -43,7 +43,6 @@ protected:
         host.showProgress = [this](const QString &) { calls << "progress"; };
         host.hideProgress = [this] { calls << "hide progress"; };
         host.reload = [this](bool covers) { calls << (covers ? "reload with covers" : "reload"); };
-        host.editorDelegate = [] { return std::shared_ptr<PersonalDataEditorViewControllerDelegate>(); };
         return std::make_unique<DetailsPersonalEditors>(&owner, std::move(host));
     }
 
@@ -95,6 +94,22 @@ TEST_F(DetailsPersonalEditorsTest, LendingWaitsForTheLockAndOpensTheLendScreen)
     editors->changeLentFromMenu();
     EXPECT_EQ(calls, (QStringList{"remove sheets", "present"}));
     EXPECT_TRUE(dynamic_cast<FVLentToViewController *>(presented.get()));
+}
+
+// The purchase editor shows the purchase and value fields of the shown record; its Done closes it.
+TEST_F(DetailsPersonalEditorsTest, ThePurchaseEditorShowsItsFieldsAndDoneClosesIt)
+{
+    auto editors = makeEditors(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
+    editors->changePurchaseData({});
+    auto *editor = dynamic_cast<PersonalDataEditorViewController *>(presented.get());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->personalDataFieldsSubset().fieldTypes(), PersonalDataFieldsSubset::purchasedAndValuePer().fieldTypes());
+    ASSERT_EQ(editor->collectionItems().size(), 1);
+    EXPECT_EQ(editor->collectionItems().first()->serviceId(), QStringLiteral("D5001"));
+    calls.clear();
+    editor->loadViewIfNeeded();
+    editor->doneButtonDidPress();
+    EXPECT_EQ(calls, QStringList{"close"});
 }
 
 // No shown record: the editors that need one open nothing.

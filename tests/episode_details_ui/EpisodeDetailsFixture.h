@@ -2,7 +2,6 @@
 
 #include "collection_ui/CollectionUiFixture.h"
 
-#include "details/DetailsCollaborators.h"
 #include "episodes-ui/EpisodeDetails.h"
 #include "episodes-ui/EpisodeDetailsActions.h"
 #include "episodes-ui/EpisodeDetailsTable.h"
@@ -20,6 +19,7 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SharedWidgetScreens.h"
 #include "ui/controls/ProgressView.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QMutex>
 #include <QPointer>

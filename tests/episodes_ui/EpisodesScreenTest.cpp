@@ -4,7 +4,6 @@
 
 #include "ui/services/CollectionActionsInteractor.h"
 #include "database/VOVovazuduZeridav.h"
-#include "contribution-ui/ContributionAddEpisodeViewControllerOptions.h"
 #include "episodes-ui/EpisodesControllerCell.h"
 #include "personal/ItemsEditor.h"
 #include "platform/foundation/SettingsStore.h"
@@ -18,6 +17,7 @@
 #include "service/User.h"
 #include "service/tasks/OperationCallback.h"
 #include "service/tasks/OperationWrapper.h"
+#include "ui/services/ContributionAddEpisodeViewControllerOptions.h"
 #include "ui/services/LockForEditing.h"
 #include "ui/containers/CustomAlertController.h"
 

@@ -5,6 +5,7 @@
 
 #include "groups/GroupsScreens.h"
 #include "groups/GroupsViewController.h"
+#include "persons-ui/PersonScreens.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/EventSimulator.h"
@@ -37,6 +38,7 @@ protected:
         platform::View::setAnimationsEnabled(false);
         registerSharedWidgetScreens(platform::Registry::shared());
         registerGroupsScreens();
+        registerPersonScreens();
         GroupConfigurationList list{std::make_shared<GroupConfiguration>(virtualName, epoch)};
         for (const QVariant &entry : VOVovazuduZeridav::sharedManager().groups().getAllGroupsWithCount(false, false, false)) {
             const QString name = entry.toMap().value(QStringLiteral("name")).toString();

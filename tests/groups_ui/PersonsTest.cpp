@@ -1,6 +1,7 @@
 #include "GroupsUiFixture.h"
 
 #include "persons-ui/FVPersonsTableViewCell.h"
+#include "persons-ui/PersonScreens.h"
 #include "persons-ui/Persons.h"
 #include "persons-ui/PersonsDropdownMenuModel.h"
 #include "ui/controls/Chooser.h"
@@ -199,7 +200,7 @@ TEST_F(PersonsTest, TabletShowsTheFirstPersonAndKeepsTheShownOne)
 
     tapRow(persons->tableView(), 3, 0);
     EXPECT_EQ(details->personName(), QStringLiteral("Rita Wilson"));
-    platform::NotificationCenter::defaultCenter().post(Persons::onDiscSettingsDidChange);
+    platform::NotificationCenter::defaultCenter().post(PersonScreens::onDiscSettingsDidChange);
     waitForLoads(2);
     EXPECT_EQ(details->personName(), QStringLiteral("Rita Wilson"));
     EXPECT_EQ(persons->tableView()->indexPathForSelectedRow(), platform::IndexPath(3, 0));
@@ -229,10 +230,10 @@ TEST_F(PersonsTest, ReloadTriggersAndTheirTiming)
 
     // A burst of five triggers applies one load.
     persons->queue().setSuspended(true);
-    platform::NotificationCenter::defaultCenter().post(Persons::onDiscSettingsDidChange);
+    platform::NotificationCenter::defaultCenter().post(PersonScreens::onDiscSettingsDidChange);
     platform::NotificationCenter::defaultCenter().post(UserDefaultsManager::personsSortSettingsDidChangeNotification);
     platform::NotificationCenter::defaultCenter().post(UserDefaultsManager::personsDisplaySettingsDidChangeNotification);
-    platform::NotificationCenter::defaultCenter().post(Persons::onDiscSettingsDidChange);
+    platform::NotificationCenter::defaultCenter().post(PersonScreens::onDiscSettingsDidChange);
     platform::NotificationCenter::defaultCenter().post(Persons::databaseSyncActivityChanged);
     // The observers run on the main queue: let all five ask while the queue still holds every
     // load, so no load can finish between two triggers.

@@ -1,9 +1,9 @@
 #include "DownloadsFixture.h"
 #include "app/StartupHooks.h"
 #include "app/StartupHooksReset.h"
-#include "details/DetailsCollaborators.h"
 #include "service/RecordService.h"
 #include "settings/SettingsServices.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <gtest/gtest.h>
 

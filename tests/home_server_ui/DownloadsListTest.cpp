@@ -4,7 +4,6 @@
 #include "home_server/DownloadsFixture.h"
 
 #include "app/StartupScreens.h"
-#include "details/DetailsCollaborators.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "players-ui/CustomMoviePlayerViewController.h"
 #include "platform/foundation/WorkerPool.h"
@@ -19,6 +18,7 @@
 #include "servers-ui/WHSSourceController.h"
 #include "settings/NumberFormats.h"
 #include "settings/SettingsServices.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/TabBarItemBadge.h"
 
 #include <QDir>

@@ -29,16 +29,18 @@ namespace {
 using FieldCase = PersonalDataFieldType::Case;
 using Options = PersonalDataEditorViewControllerOptions;
 
-class RecordingOwner : public PersonalDataEditorViewControllerDelegate {
+class RecordingOwner {
 public:
     struct Call {
         CollectionItemList items;
         QList<PersonalDataFieldType> fieldTypes;
     };
-    void personalDataEditorViewControllerDidFinishEditingItems(PersonalDataEditorViewController *, const CollectionItemList &items,
-                                                               const QList<PersonalDataFieldType> &fieldTypes) override
+    // What the editor's owner hands it.
+    PersonalDataEditorDone done()
     {
-        calls.append({items, fieldTypes});
+        return [this](platform::ViewController *, const CollectionItemList &items, const QList<PersonalDataFieldType> &fieldTypes) {
+            calls.append({items, fieldTypes});
+        };
     }
     QList<Call> calls;
 };
@@ -77,7 +79,7 @@ protected:
         PersonalDataEditorViewController *screen = PersonalDataEditorViewController::make();
         screen->setOptions(options);
         screen->setPersonalDataFieldTypesUserDefaultsKey(key);
-        screen->setDelegate(owner);
+        screen->setDone(owner->done());
         screen->setCollectionItems(items);
         return screen;
     }
@@ -427,7 +429,7 @@ TEST_F(PersonalDataEditorTest, ConfigurationOnlyDoneReportsNoRecordsAndStaysEdit
     PersonalDataEditorViewController *screen = PersonalDataEditorViewController::make();
     screen->setOptions(Options::itemDefaultsWithFields());
     screen->setPersonalDataFieldTypesUserDefaultsKey(QStringLiteral("PersonalDataFieldTypesAddDiscItemDefaultsKey"));
-    screen->setDelegate(owner);
+    screen->setDone(owner->done());
     screen->setCollectionItemTypes({CollectionItemType::DiscTitle});
     show(harness, screen);
     ASSERT_TRUE(screen->tableView()->isEditing());

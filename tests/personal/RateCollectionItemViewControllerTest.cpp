@@ -21,9 +21,9 @@ namespace {
 
 using Ratings = std::pair<std::optional<double>, std::optional<double>>;
 
-class RecordingRatings : public RateCollectionItemViewControllerDelegate {
+class RecordingRatings {
 public:
-    void didSelectRatings(std::optional<double> first, std::optional<double> second) override { heard.append({first, second}); }
+    void didSelectRatings(std::optional<double> first, std::optional<double> second) { heard.append({first, second}); }
     QList<Ratings> heard;
 };
 
@@ -44,7 +44,9 @@ protected:
     RateCollectionItemViewController::Inputs inputs(std::optional<double> first, std::optional<double> second, bool follow)
     {
         RateCollectionItemViewController::Inputs given;
-        given.delegate = delegate;
+        given.chosen = [heard = delegate](std::optional<double> first, std::optional<double> second) {
+            heard->didSelectRatings(first, second);
+        };
         given.firstRating = first;
         given.secondRating = second;
         given.shouldSecondRatingFollowFirst = follow;

@@ -1,6 +1,5 @@
 #include "details_ui/DetailsScreenFixture.h"
 
-#include "details/DetailsCollaborators.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DiscItem.h"
 #include "platform/views/BarButtonItem.h"
@@ -10,6 +9,7 @@
 #include "remote-ui/FVPlayViewController.h"
 #include "remote-ui/PlayScreenHooks.h"
 #include "settings/UserDefaultsManager.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QColor>
 #include <QImage>

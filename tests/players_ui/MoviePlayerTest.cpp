@@ -1,8 +1,8 @@
 #include "PlayersFixture.h"
 
 #include "app/PlayerHooks.h"
-#include "details/DetailsCollaborators.h"
 #include "players-ui/CustomMoviePlayerViewController.h"
+#include "ui/services/DetailsCollaborators.h"
 #include "ui/services/DetailsPlayMenu.h"
 #include "platform/devices/MediaEngine.h"
 #include "platform/views/ViewController.h"

@@ -1,7 +1,6 @@
 #include "ViewersFixture.h"
 
 #include "app/CoverViewerHooks.h"
-#include "details/DetailsCollaborators.h"
 #include "artwork-ui/CoverView.h"
 #include "artwork-ui/CoverView_iPhone.h"
 #include "artwork-ui/CoverViewerSupport.h"
@@ -11,6 +10,7 @@
 #include "platform/views/NavigationBar.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/ScrollView.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "details_ui/DetailsScreenFixture.h"
 
 #include "app/CoverViewerHooks.h"
-#include "details/DetailsCollaborators.h"
 #include "artwork-ui/CoverView.h"
 #include "artwork-ui/CoverView_iPhone.h"
 #include "ui/controls/ProgressView.h"
+#include "ui/services/DetailsCollaborators.h"
 
 #include <gtest/gtest.h>
 

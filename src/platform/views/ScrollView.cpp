@@ -133,7 +133,7 @@ QRectF ScrollView::horizontalScrollIndicatorFrame() const
 
 ScrollMetrics ScrollView::metrics() const
 {
-    return {bounds().size(), m_contentInset, m_contentSize, contentOffset(), minimumContentOffset(), maximumContentOffset()};
+    return {bounds().size(), m_contentInset + m_scrollIndicatorInsets, m_contentSize, contentOffset(), minimumContentOffset(), maximumContentOffset()};
 }
 
 // A person's drag or wheel, or an animation: what shows the bars and keeps them from fading.
@@ -177,6 +177,14 @@ void ScrollView::setRefreshControl(RefreshControl *control)
 void ScrollView::setContentInset(const QMarginsF &inset)
 {
     m_contentInset = inset;
+    placeIndicators();
+}
+
+void ScrollView::setScrollIndicatorInsets(const QMarginsF &insets)
+{
+    if (insets == m_scrollIndicatorInsets)
+        return;
+    m_scrollIndicatorInsets = insets;
     placeIndicators();
 }
 

@@ -67,6 +67,9 @@ public:
     void setContentOffset(const QPointF &offset, bool animated = false);
     QMarginsF contentInset() const { return m_contentInset; }
     void setContentInset(const QMarginsF &inset);
+    // Added to the content inset for the bars only: a table keeps its bar clear of its index.
+    QMarginsF scrollIndicatorInsets() const { return m_scrollIndicatorInsets; }
+    void setScrollIndicatorInsets(const QMarginsF &insets);
 
     // The offsets a resting scroll view may have: from minus the top-left insets to the end of
     // the content plus the bottom-right insets.
@@ -203,6 +206,7 @@ private:
     QPointer<RefreshControl> m_refreshControl;
     QSizeF m_contentSize;
     QMarginsF m_contentInset;
+    QMarginsF m_scrollIndicatorInsets;
     bool m_scrollEnabled = true;
     bool m_pagingEnabled = false;
     bool m_bounces = true;

@@ -5,6 +5,7 @@
 #include "platform/views/ViewAnimator.h"
 
 #include <QDebug>
+#include <QMarginsF>
 #include <algorithm>
 #include <limits>
 
@@ -467,6 +468,7 @@ void TableView::updateVisibleViews()
                                       qMax(0.0, visible.height() - inset.top() - inset.bottom())));
         m_indexStrip->raise();
     }
+    setScrollIndicatorInsets(QMarginsF(0, 0, m_indexStrip->isHidden() ? 0.0 : m_indexStrip->frame().width(), 0));
     m_updating = false;
 }
 

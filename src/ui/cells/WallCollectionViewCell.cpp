@@ -3,6 +3,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
+#include "platform/views/Registry.h"
 #include "platform/views/RoundedShape.h"
 #include "settings/ImageResize.h"
 #include "settings/ThemeSettings.h"
@@ -92,6 +93,11 @@ void drawImageView(QPainter &painter, const platform::ImageView &view, const QRe
 }
 
 } // namespace
+
+void WallCollectionViewCell::registerNib(platform::Registry &registry)
+{
+    registry.registerView(nibName, [] { return new WallCollectionViewCell; });
+}
 
 WallCollectionViewCell::WallCollectionViewCell(QWidget *parent) : platform::CollectionViewCell(parent)
 {

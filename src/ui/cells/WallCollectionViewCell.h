@@ -15,6 +15,7 @@ class QRectF;
 namespace platform {
 class ImageView;
 class Label;
+class Registry;
 class View;
 } // namespace platform
 
@@ -27,6 +28,10 @@ class View;
 class WallCollectionViewCell : public platform::CollectionViewCell {
     Q_OBJECT
 public:
+    // Both walls, the collection's and a friend's, make the cell by this nib name.
+    static inline const QString nibName = QStringLiteral("WallCollectionViewCell");
+    static void registerNib(platform::Registry &registry);
+
     explicit WallCollectionViewCell(QWidget *parent = nullptr);
 
     platform::Image placeholder() const { return m_placeholder; }

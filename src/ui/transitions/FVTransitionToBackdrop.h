@@ -17,6 +17,14 @@ public:
 // The bar of the tab-bar controller that holds the screen, when the screen sits in one.
 platform::View *tabBarOf(platform::ViewController *controller);
 
+// The full-screen backdrop viewer as the screen pushing it sees it: made for the pinch it comes
+// with the transition below, opened otherwise with the ordinary push.
+class BackdropTransitionTarget {
+public:
+    virtual ~BackdropTransitionTarget() = default;
+    virtual bool customTransitionEnabled() const = 0;
+};
+
 // From the title details into the full-screen backdrop viewer: the viewer fades in while the
 // details and their tab bar fade out. The tab bar is left transparent.
 class FVTransitionToBackdrop : public platform::ViewControllerAnimatedTransitioning {

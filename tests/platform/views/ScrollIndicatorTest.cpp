@@ -6,6 +6,7 @@
 
 #include "platform/views/Label.h"
 #include "platform/views/ScrollView.h"
+#include "platform/views/SectionIndexStrip.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/ViewController.h"
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,8 @@ struct IndicatorRows : TableViewDataSource, TableViewDelegate {
         return cell;
     }
     void didSelectRowAtIndexPath(TableView *, const IndexPath &path) override { selected << path.row(); }
+    QStringList indexTitles;
+    QStringList sectionIndexTitles(TableView *) override { return indexTitles; }
 };
 
 // A phone screen that is one table of `count` rows on `background`.
@@ -214,6 +218,23 @@ TEST(ScrollIndicator, AClickOnTheBarSelectsTheRowBelow)
     screen.harness.clickInWindow(table, spot);
     screen.harness.settle();
     EXPECT_EQ(screen.rows.selected, QList<int>{row});
+}
+
+// A list with an index strip keeps its bar left of the strip, so neither hides the other.
+TEST(ScrollIndicator, TheBarStaysClearOfTheSectionIndex)
+{
+    IndicatorTableScreen screen;
+    screen.rows.indexTitles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    screen.table->reloadData();
+    screen.harness.settle();
+    const SectionIndexStrip *strip = screen.table->sectionIndexStrip();
+    ASSERT_TRUE(strip && !strip->isHidden());
+    screen.harness.wheel(screen.screenView(), QPointF(200, 400), QPoint(0, -240));
+    const QRectF bar = screen.bar();
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_LE(bar.right(), strip->frame().left() + 0.5);
+    EXPECT_TRUE(filvano::test::layoutIsSound(screen.harness.window()));
+    screen.harness.settle();
 }
 
 // The bar contrasts with what it is drawn on: dark on a light list, light on a dark one.

@@ -1,8 +1,5 @@
-#include "details/DetailsCollaborators.h"
+#include "ui/services/DetailsCollaborators.h"
 
-#include "artwork-ui/FVBackdropViewController.h"
-#include "adding/AddingScreens.h"
-#include "model/DiscItem.h"
 #include "service/APIRequest.h"
 #include "settings/ShellConfiguration.h"
 #include "ui/services/FVExternalLaunchManager.h"
@@ -15,14 +12,6 @@ DetailsCollaborators defaults()
     collaborators.openApplicationURL = [](const QUrl &) { return false; };
     collaborators.openExternalURL = [](const QUrl &url) { return FVExternalLaunchManager::openURL(url); };
     collaborators.internetConnectionAvailable = [] { return APIRequest::internetConnectionAvailable(); };
-    collaborators.titleForm = [](const CollectionItemPtr &item, bool cancelButton, bool dismissAfterDone) -> platform::ViewController * {
-        return makeCreateTitleForm(std::dynamic_pointer_cast<DiscItem>(item), cancelButton, dismissAfterDone);
-    };
-    collaborators.backdropViewer = [](const QImage &backdrop, bool customTransition) -> platform::ViewController * {
-        auto *viewer = new FVBackdropViewController(backdrop);
-        viewer->setCustomTransitionEnabled(customTransition);
-        return viewer;
-    };
     return collaborators;
 }
 

@@ -1,4 +1,4 @@
-#include "servers-ui/JobOverwriteQuestion.h"
+#include "ui/containers/JobOverwriteQuestion.h"
 
 #include "platform/foundation/Localization.h"
 #include "homeserver/WHSRequest.h"

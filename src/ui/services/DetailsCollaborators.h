@@ -13,14 +13,17 @@
 #include <functional>
 #include <optional>
 
+class QObject;
+
 namespace platform {
 class ViewController;
 } // namespace platform
 
-// What the details screen reaches of subsystems that come later: the home server, the screens of
-// the media viewers, episodes, connected titles and the user-made title form, the play menu and
-// its targets. Each is a hook their subsystem installs at start-up; while one is missing, the
-// action that needs it is not offered (or a tap on it does nothing). Main thread only.
+// What the details and episode details screens reach of subsystems that come later: the home
+// server, the screens of the media viewers, episodes, connected titles and the user-made title
+// form, the cast bar, the play menu and its targets. Each is a hook the application installs at
+// start-up; while one is missing, the action that needs it is not offered (or a tap on it does
+// nothing). Main thread only.
 struct DetailsCollaborators {
     using ServerCompletion = std::function<void(const QVariant &result, const std::optional<platform::Error> &error)>;
     using ControllerMaker = std::function<platform::ViewController *()>;
@@ -41,6 +44,8 @@ struct DetailsCollaborators {
     std::function<platform::ViewController *(const CollectionItemPtr &item, bool frontOnScreen, int neededSize)> phoneCoverView;
     std::function<platform::ViewController *(const CollectionItemPtr &item, int mode)> connectedTitles;
     std::function<platform::ViewController *(const CollectionItemPtr &item)> episodes;
+    // The bar of the cast session, made as `parent`'s child.
+    std::function<platform::ViewController *(QObject *parent)> castBar;
 
     // The play menu: its content and the answer with the chosen target (none when closed).
     std::function<platform::ViewController *(const QList<PlayMenuSection> &content,
