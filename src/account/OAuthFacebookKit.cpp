@@ -6,12 +6,12 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NetworkAccess.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/ViewController.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -109,17 +109,8 @@ OAuthFacebookKit::~OAuthFacebookKit() = default;
 
 QNetworkAccessManager *OAuthFacebookKit::network()
 {
-    // Made on first use and gone before the application object: a kit installed at start-up
-    // outlives it.
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        if (QCoreApplication *application = QCoreApplication::instance())
-            connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-                delete m_network;
-                m_network = nullptr;
-            });
-    }
-    return m_network;
+    // A kit installed at start-up outlives the application object.
+    return platform::networkAccessUntilQuit(this, m_network);
 }
 
 std::optional<QString> OAuthFacebookKit::storedToken() const

@@ -85,22 +85,13 @@ platform::ViewController *CollectionMenu::menuOrScreen()
 
 bool CollectionMenu::isMenuShown() const
 {
-    if (!m_dropdownMenuViewController)
-        return false;
-    if (platform::Device::isPad())
-        return m_screen.presentedViewController()
-               && m_dropdownMenuViewController->navigationController() == m_screen.presentedViewController();
-    return m_dropdownMenuViewController->isShown();
+    return DropdownMenuPresentation::isShown(m_screen, m_dropdownMenuViewController);
 }
 
 void CollectionMenu::actionBarButtonDidPress(platform::BarButtonItem *sender)
 {
     // A closed menu is made anew, so it takes the model that fits the check marks now.
-    if (m_dropdownMenuViewController && !isMenuShown()) {
-        if (!platform::Device::isPad())
-            m_dropdownMenuViewController->deleteLater();
-        m_dropdownMenuViewController = nullptr;
-    }
+    DropdownMenuPresentation::dropIfClosed(m_screen, m_dropdownMenuViewController);
     if (!m_dropdownMenuViewController) {
         auto *menu = Storyboard::mainForDevice().instantiateViewController<DropdownMenuViewController>(
             DropdownMenuViewController::storyboardIdentifier);

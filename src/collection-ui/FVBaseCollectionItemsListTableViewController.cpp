@@ -2,7 +2,10 @@
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
+#include "platform/views/TableView.h"
 #include "platform/views/View.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
+#include "ui/controls/FVMoviesTableView.h"
 #include "ui/services/LockForEditing.h"
 #include "ui/containers/FVActionSheetViewController.h"
 
@@ -75,4 +78,20 @@ void FVBaseCollectionItemsListTableViewController::deleteSheetDidClose(qint64 bu
         if ((result == LockForEditing::Passed || result == LockForEditing::NotNeeded) && item)
             self->deleteCollectionItem(item);
     }, 0);
+}
+
+void FVBaseCollectionItemsListTableViewController::loadTitlesTable(platform::TableViewDataSource *dataSource,
+                                                                   platform::TableViewDelegate *delegate)
+{
+    auto *view = new platform::View;
+    auto *table = new FVMoviesTableView(platform::TableView::Style::Plain, view);
+    table->setFrame(view->bounds());
+    table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
+    table->setSectionHeaderHeight(20);
+    table->setRowHeight(FVMoviesTableViewCell::cellHeight);
+    table->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
+    setTableView(table);
+    table->setDelegate(delegate);
+    table->setDataSource(dataSource);
+    setView(view);
 }

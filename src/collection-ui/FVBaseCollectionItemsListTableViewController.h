@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/CollectionItem.h"
+#include "platform/views/TableViewDataSource.h"
+#include "platform/views/TableViewDelegate.h"
 #include "ui/containers/FVBaseViewController.h"
 
 #include <QPointer>
@@ -25,6 +27,12 @@ public:
     void showDeleteConfirmationWithItem(const CollectionItemPtr &item, platform::View *sourceView, const QRectF &sourceRect);
     // Carries the deletion out; nothing here.
     virtual void deleteCollectionItem(const CollectionItemPtr &item);
+
+protected:
+    // The view: a plain titles table filling it, rows of one height, cells drawing their own
+    // separators. The table is known before it has its data source, so a list that came while
+    // the view was not loaded is laid out as soon as the table has it.
+    void loadTitlesTable(platform::TableViewDataSource *dataSource, platform::TableViewDelegate *delegate);
 
 private:
     void deleteSheetDidClose(qint64 buttonIndex);

@@ -48,20 +48,7 @@ QSizeF FVCollectionItemsListTableViewController::coverSize() const
 
 void FVCollectionItemsListTableViewController::loadView()
 {
-    auto *view = new platform::View;
-    auto *table = new FVMoviesTableView(platform::TableView::Style::Plain, view);
-    table->setFrame(view->bounds());
-    table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    table->setSectionHeaderHeight(20);
-    table->setRowHeight(FVMoviesTableViewCell::cellHeight);
-    // The cells draw their own separators.
-    table->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
-    // Known before the data source is: a list that came while the view was not loaded is
-    // laid out as soon as the table has it.
-    setTableView(table);
-    table->setDelegate(this);
-    table->setDataSource(this);
-    setView(view);
+    loadTitlesTable(this, this);
 }
 
 void FVCollectionItemsListTableViewController::viewDidLoad()

@@ -89,17 +89,7 @@ void FVConnectedTitlesListTableViewController::reloadContent()
 
 void FVConnectedTitlesListTableViewController::loadView()
 {
-    auto *view = new platform::View;
-    auto *table = new FVMoviesTableView(platform::TableView::Style::Plain, view);
-    table->setFrame(view->bounds());
-    table->setAutoresizingMask(platform::View::FlexibleWidth | platform::View::FlexibleHeight);
-    table->setSectionHeaderHeight(20);
-    table->setRowHeight(FVMoviesTableViewCell::cellHeight);
-    table->setSeparatorStyle(platform::TableView::SeparatorStyle::None);
-    setTableView(table);
-    table->setDelegate(this);
-    table->setDataSource(this);
-    setView(view);
+    loadTitlesTable(this, this);
 }
 
 void FVConnectedTitlesListTableViewController::viewDidLoad()

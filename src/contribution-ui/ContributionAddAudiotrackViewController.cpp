@@ -1,7 +1,5 @@
 #include "contribution-ui/ContributionAddAudiotrackViewController.h"
 
-#include "contribution-ui/ContributionEditableList.h"
-#include "contribution-ui/ContributionStoryboard.h"
 #include "contribution/model/ContributionLookups.h"
 #include "contribution/model/ContributionRowModel.h"
 #include "settings/ThemeSettings.h"
@@ -9,8 +7,6 @@
 #include "platform/foundation/Localization.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/IndexPath.h"
-#include "platform/views/NavigationController.h"
-#include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "ui/services/ViewHelpers.h"
@@ -47,7 +43,7 @@ QStringList channelTexts(const std::optional<QString> &type)
 } // namespace
 
 ContributionAddAudiotrackViewController::ContributionAddAudiotrackViewController(QObject *parent)
-    : FVBaseViewController(parent),
+    : ContributionChooserFormViewController(parent),
       m_audiotrackFieldsModels{std::make_shared<ContributionAddAudiotrackFieldModel>(FieldType::language),
                                std::make_shared<ContributionAddAudiotrackFieldModel>(FieldType::type),
                                std::make_shared<ContributionAddAudiotrackFieldModel>(FieldType::channels)}
@@ -59,26 +55,14 @@ ContributionAddAudiotrackViewController::~ContributionAddAudiotrackViewControlle
 
 void ContributionAddAudiotrackViewController::loadView()
 {
-    platform::TableView *table = nullptr;
-    setView(ContributionEditableList::makeRootWithTable(table, this, this, DetailsTableViewCell::height, [](platform::TableView *made) {
+    loadTable(DetailsTableViewCell::height, [](platform::TableView *made) {
         made->registerCell(DetailsTableViewCell::reuseIdentifier, [] { return new DetailsTableViewCell; });
-    }));
-    table->setRowHeight(DetailsTableViewCell::height);
-    setTableView(table);
-}
-
-void ContributionAddAudiotrackViewController::viewDidLoad()
-{
-    FVBaseViewController::viewDidLoad();
-    m_doneBarButtonItem = new platform::BarButtonItem(platform::localized(QStringLiteral("Done")), platform::BarButtonItem::Style::Done,
-                                                      [this](platform::BarButtonItem *) { doneButtonDidPress(); }, this);
-    navigationItem()->setRightBarButtonItems({m_doneBarButtonItem});
-    applicationThemeDidChange();
+    });
 }
 
 void ContributionAddAudiotrackViewController::viewWillAppear(bool animated)
 {
-    FVBaseViewController::viewWillAppear(animated);
+    ContributionChooserFormViewController::viewWillAppear(animated);
     updateDoneButton();
 }
 
@@ -170,44 +154,24 @@ void ContributionAddAudiotrackViewController::didSelectRowAtIndexPath(platform::
     performSegueWithIdentifier(ContributionChooserViewController::segueIdentifier, this);
 }
 
-void ContributionAddAudiotrackViewController::performSegueWithIdentifier(const QString &identifier, QObject *sender)
+std::optional<ContributionChooserFormViewController::Choice> ContributionAddAudiotrackViewController::choiceForPickedRow() const
 {
-    ContributionStoryboard::performSegue(*this, identifier, sender);
+    if (!m_currentFieldModel)
+        return std::nullopt;
+    const std::optional<QString> current = m_currentFieldModel->value();
+    return Choice{chooserItems(m_currentFieldModel->type()), [current](const QVariant &value) {
+                      return current && value.typeId() == QMetaType::QString && value.toString() == *current;
+                  }};
 }
 
-void ContributionAddAudiotrackViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *)
+void ContributionAddAudiotrackViewController::pickedRowDidChoose(const QVariant &value)
 {
-    if (segue->identifier() != ContributionChooserViewController::segueIdentifier || !m_currentFieldModel)
-        return;
-    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
-    if (!chooser)
-        return;
-    const ContributionSelectRowModels items = chooserItems(m_currentFieldModel->type());
-    chooser->setItems(items);
-    chooser->setMultiselection(false);
-    chooser->setShowIcons(false);
-    chooser->setDelegate(this);
-    ContributionSelectRowModels chosen;
-    if (const std::optional<QString> &value = m_currentFieldModel->value())
-        for (const ContributionSelectRowModelPtr &item : items)
-            if (item->value().typeId() == QMetaType::QString && item->value().toString() == *value)
-                chosen.append(item);
-    chooser->setChoosedItems(chosen);
-}
-
-void ContributionAddAudiotrackViewController::contributionChooserViewController(ContributionChooserViewController *,
-                                                                                const ContributionSelectRowModels &choosedItems)
-{
-    if (platform::NavigationController *navigation = navigationController())
-        navigation->popViewController(true);
     if (m_currentFieldModel) {
-        const QVariant first = choosedItems.isEmpty() ? QVariant() : choosedItems.first()->value();
-        m_currentFieldModel->setValue(first.typeId() == QMetaType::QString ? std::optional<QString>(first.toString())
+        m_currentFieldModel->setValue(value.typeId() == QMetaType::QString ? std::optional<QString>(value.toString())
                                                                            : std::nullopt);
         if (m_currentFieldModel->type() == FieldType::type)
             audiotrackTypeDidChange(m_currentFieldModel->value());
     }
-    tableView()->reloadData();
     updateDoneButton();
 }
 
@@ -235,9 +199,9 @@ void ContributionAddAudiotrackViewController::audiotrackTypeDidChange(const std:
 
 void ContributionAddAudiotrackViewController::updateDoneButton()
 {
-    if (!m_doneBarButtonItem)
+    if (!doneBarButtonItem())
         return;
-    m_doneBarButtonItem->setEnabled(std::all_of(m_audiotrackFieldsModels.cbegin(), m_audiotrackFieldsModels.cend(),
+    doneBarButtonItem()->setEnabled(std::all_of(m_audiotrackFieldsModels.cbegin(), m_audiotrackFieldsModels.cend(),
                                                 [](const ContributionAddAudiotrackFieldModelPtr &model) { return model->value().has_value(); }));
 }
 

@@ -1,13 +1,9 @@
 #include "contribution-ui/ContributionAddDiscViewController.h"
 
 #include "contribution-ui/ContributionEditableList.h"
-#include "contribution-ui/ContributionStoryboard.h"
 #include "contribution/model/ContributionRowModel.h"
 #include "platform/foundation/Localization.h"
-#include "platform/views/BarButtonItem.h"
 #include "platform/views/IndexPath.h"
-#include "platform/views/NavigationController.h"
-#include "platform/views/NavigationItem.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
@@ -22,7 +18,7 @@ const QString ContributionAddDiscViewController::segueIdentifier =
     QStringLiteral("ContributionAddDiscViewControllerSegueIdentifier");
 
 ContributionAddDiscViewController::ContributionAddDiscViewController(QObject *parent)
-    : FVBaseViewController(parent),
+    : ContributionChooserFormViewController(parent),
       m_rowTypes{RowType::name, RowType::isDoubleSided, RowType::isBonus, RowType::isDigitalCopy},
       m_contributionDiscModel(std::make_shared<ContributionDiscModel>())
 {
@@ -40,26 +36,14 @@ std::optional<ContributionAddDiscViewController::RowType> ContributionAddDiscVie
 
 void ContributionAddDiscViewController::loadView()
 {
-    platform::TableView *table = nullptr;
-    setView(ContributionEditableList::makeRootWithTable(table, this, this, 44, [](platform::TableView *made) {
+    loadTable(44, [](platform::TableView *made) {
         ContributionEditableList::registerCellForBothThemes(made, [] { return new ContributionAddDiscCell; });
-    }));
-    table->setRowHeight(44);
-    setTableView(table);
-}
-
-void ContributionAddDiscViewController::viewDidLoad()
-{
-    FVBaseViewController::viewDidLoad();
-    m_doneBarButtonItem = new platform::BarButtonItem(platform::localized(QStringLiteral("Done")), platform::BarButtonItem::Style::Done,
-                                                      [this](platform::BarButtonItem *) { doneButtonDidPress(); }, this);
-    navigationItem()->setRightBarButtonItems({m_doneBarButtonItem});
-    applicationThemeDidChange();
+    });
 }
 
 void ContributionAddDiscViewController::viewWillAppear(bool animated)
 {
-    FVBaseViewController::viewWillAppear(animated);
+    ContributionChooserFormViewController::viewWillAppear(animated);
     const platform::IndexPath selected = tableView()->indexPathForSelectedRow();
     if (selected.isValid())
         tableView()->deselectRowAtIndexPath(selected, animated);
@@ -104,48 +88,27 @@ void ContributionAddDiscViewController::didSelectRowAtIndexPath(platform::TableV
     performSegueWithIdentifier(ContributionChooserViewController::segueIdentifier, this);
 }
 
-void ContributionAddDiscViewController::performSegueWithIdentifier(const QString &identifier, QObject *sender)
+std::optional<ContributionChooserFormViewController::Choice> ContributionAddDiscViewController::choiceForPickedRow() const
 {
-    ContributionStoryboard::performSegue(*this, identifier, sender);
-}
-
-void ContributionAddDiscViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *)
-{
-    if (segue->identifier() != ContributionChooserViewController::segueIdentifier || !m_selectedRowType)
-        return;
-    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
-    if (!chooser)
-        return;
-    const ContributionSelectRowModels items{ContributionRowModel::make(platform::localized(QStringLiteral("Yes")), QVariant(true)),
-                                            ContributionRowModel::make(platform::localized(QStringLiteral("No")), QVariant(false))};
-    chooser->setItems(items);
-    chooser->setMultiselection(false);
-    chooser->setShowIcons(false);
-    chooser->setDelegate(this);
+    if (!m_selectedRowType)
+        return std::nullopt;
     const bool current = flagValue(*m_selectedRowType);
-    ContributionSelectRowModels chosen;
-    for (const ContributionSelectRowModelPtr &item : items)
-        if (item->value().toBool() == current)
-            chosen.append(item);
-    chooser->setChoosedItems(chosen);
+    return Choice{{ContributionRowModel::make(platform::localized(QStringLiteral("Yes")), QVariant(true)),
+                   ContributionRowModel::make(platform::localized(QStringLiteral("No")), QVariant(false))},
+                  [current](const QVariant &value) { return value.toBool() == current; }};
 }
 
-void ContributionAddDiscViewController::contributionChooserViewController(ContributionChooserViewController *,
-                                                                          const ContributionSelectRowModels &choosedItems)
+void ContributionAddDiscViewController::pickedRowDidChoose(const QVariant &value)
 {
-    if (platform::NavigationController *navigation = navigationController())
-        navigation->popViewController(true);
     if (!m_selectedRowType)
         return;
-    const QVariant first = choosedItems.isEmpty() ? QVariant() : choosedItems.first()->value();
-    const bool value = first.typeId() == QMetaType::Bool && first.toBool();
+    const bool chosen = value.typeId() == QMetaType::Bool && value.toBool();
     switch (*m_selectedRowType) {
-    case RowType::isDoubleSided: m_contributionDiscModel->setIsDoubleSided(value); break;
-    case RowType::isBonus: m_contributionDiscModel->setIsBonus(value); break;
-    case RowType::isDigitalCopy: m_contributionDiscModel->setIsDigitalCopy(value); break;
+    case RowType::isDoubleSided: m_contributionDiscModel->setIsDoubleSided(chosen); break;
+    case RowType::isBonus: m_contributionDiscModel->setIsBonus(chosen); break;
+    case RowType::isDigitalCopy: m_contributionDiscModel->setIsDigitalCopy(chosen); break;
     case RowType::name: break;
     }
-    tableView()->reloadData();
 }
 
 void ContributionAddDiscViewController::detailTextFieldDidChange(platform::TextField *textField)

@@ -1,30 +1,16 @@
 #include "contribution-ui/ContributionAudiotracksViewController.h"
 
 #include "contribution-ui/ContributionScreenParts.h"
-#include "platform/views/StoryboardSegue.h"
 
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
-ContributionAudiotracksViewController::ContributionAudiotracksViewController(QObject *parent)
-    : ContributionEditableListViewController(parent)
+void ContributionAudiotracksViewController::prepareEditor(ContributionAddAudiotrackViewController *editor)
 {
-}
-
-ContributionAudiotracksViewController::~ContributionAudiotracksViewController() = default;
-
-void ContributionAudiotracksViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *sender)
-{
-    BaseContributionViewController::prepareForSegue(segue, sender);
-    if (segue->identifier() != ContributionAddAudiotrackViewController::segueIdentifier)
-        return;
-    auto *screen = dynamic_cast<ContributionAddAudiotrackViewController *>(segue->destinationViewController());
-    if (!screen)
-        return;
-    screen->setDelegate(this);
-    screen->setUpdatedAudiotrack(m_current);
-    screen->fillFieldModelsFromUpdatedAudiotrack();
+    editor->setDelegate(this);
+    editor->setUpdatedAudiotrack(m_current);
+    editor->fillFieldModelsFromUpdatedAudiotrack();
 }
 
 void ContributionAudiotracksViewController::addAudiotrackViewController(ContributionAddAudiotrackViewController *,

@@ -1,5 +1,6 @@
 #include "contribution-ui/ContributionCollectionItemSelectionTableViewCell.h"
 
+#include "contribution-ui/ContributionScreenParts.h"
 #include "model/CollectionItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/Control.h"
@@ -66,11 +67,8 @@ void ContributionCollectionItemSelectionTableViewCell::setupThemeColors()
     FVBaseTableViewCell::setupThemeColors();
     if (!m_mainLabel)
         return;
+    ContributionScreenParts::applyFoundRowColors(this, m_mainLabel, {m_subLabel1, m_subLabel2});
     const FVThemeManager &themes = FVThemeManager::sharedManager();
-    setBackgroundColor(themes.colorForKey(ThemeKey::DetailsCellBackgroundColor, applicationTheme()));
-    m_mainLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
-    m_subLabel1->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
-    m_subLabel2->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
     QList<QColor> colors;
     for (const QString &key : {ThemeKey::CoverBackgroundGradientFirst, ThemeKey::CoverBackgroundGradientSecond})
         if (const QColor color = themes.colorForKey(key); color.isValid())

@@ -221,9 +221,7 @@ void ContributionConfirmationViewController::prepareForSegue(platform::Storyboar
                               .join(QStringLiteral("\n\n")));
         return;
     }
-    if (segue->identifier() != ContributionChooserViewController::segueIdentifier)
-        return;
-    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
+    ContributionChooserViewController *chooser = ContributionScreenParts::chooserOfSegue(segue, this);
     if (!chooser)
         return;
     ContributionSelectRowModels countries;
@@ -249,7 +247,6 @@ void ContributionConfirmationViewController::prepareForSegue(platform::Storyboar
     chooser->setItems(countries);
     chooser->setMultiselection(false);
     chooser->setShowIcons(true);
-    chooser->setDelegate(this);
     chooser->setChoosedItems(chosen);
 }
 

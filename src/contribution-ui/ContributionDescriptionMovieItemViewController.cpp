@@ -86,11 +86,7 @@ platform::TableViewCell *ContributionDescriptionMovieItemViewController::cellFor
         }
         cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::Default);
     }
-    const ContributionSelectRowModelPtr row = m_items ? m_items->value(indexPath.row()) : nullptr;
-    cell->textLabel()->setText(row ? row->title() : QString());
-    const bool chosen = row && m_choosedItem && m_choosedItem->title() == row->title();
-    cell->setAccessoryType(chosen ? platform::TableViewCell::AccessoryType::Checkmark
-                                  : platform::TableViewCell::AccessoryType::None);
+    ContributionScreenParts::showChoice(cell, m_items ? m_items->value(indexPath.row()) : nullptr, m_choosedItem);
     return cell;
 }
 
@@ -136,20 +132,7 @@ void ContributionDescriptionMovieItemViewController::didSelectRowAtIndexPath(pla
             ->showWithAnimated(true, ThemeSettings::shared().applicationTheme());
         return;
     }
-    QList<platform::IndexPath> reload{indexPath};
-    if (m_choosedItem && m_choosedItem->title() == row->title()) {
-        m_choosedItem.reset();
-    } else {
-        const int previous = ContributionScreenParts::indexOfTitle(*m_items, m_choosedItem);
-        if (previous >= 0)
-            reload.append(platform::IndexPath(indexPath.section(), previous));
-        m_choosedItem = row;
-    }
-    tableView->beginUpdates();
-    tableView->reloadRowsAtIndexPaths(reload, platform::TableView::RowAnimation::Fade);
-    tableView->endUpdates();
-    // A reloaded row shows its checkmark, not the highlight of the tap.
-    tableView->deselectRowAtIndexPath(indexPath, true);
+    ContributionScreenParts::toggleChoice(tableView, indexPath, *m_items, row, m_choosedItem);
     updateContributeButtonState();
 }
 

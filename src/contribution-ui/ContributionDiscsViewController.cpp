@@ -2,7 +2,6 @@
 
 #include "contribution-ui/ContributionScreenParts.h"
 #include "model/DiscItem.h"
-#include "platform/views/StoryboardSegue.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -24,13 +23,6 @@ bool boolIn(const QVariantMap &entry, const QString &key)
 }
 } // namespace
 
-ContributionDiscsViewController::ContributionDiscsViewController(QObject *parent)
-    : ContributionEditableListViewController(parent)
-{
-}
-
-ContributionDiscsViewController::~ContributionDiscsViewController() = default;
-
 void ContributionDiscsViewController::loadModels()
 {
     m_models.clear();
@@ -49,18 +41,12 @@ void ContributionDiscsViewController::loadModels()
     }
 }
 
-void ContributionDiscsViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *sender)
+void ContributionDiscsViewController::prepareEditor(ContributionAddDiscViewController *editor)
 {
-    BaseContributionViewController::prepareForSegue(segue, sender);
-    if (segue->identifier() != ContributionAddDiscViewController::segueIdentifier)
-        return;
-    auto *screen = dynamic_cast<ContributionAddDiscViewController *>(segue->destinationViewController());
-    if (!screen)
-        return;
-    screen->setDelegate(this);
+    editor->setDelegate(this);
     if (m_current)
-        screen->setContributionDiscModel(m_current);
-    screen->setNumberOfDiscs(int(m_models.size()));
+        editor->setContributionDiscModel(m_current);
+    editor->setNumberOfDiscs(int(m_models.size()));
 }
 
 void ContributionDiscsViewController::contributionAddDiscViewController(ContributionAddDiscViewController *,

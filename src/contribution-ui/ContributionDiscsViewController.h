@@ -5,28 +5,22 @@
 #include "contribution-ui/ContributionDiscTableViewCell.h"
 #include "contribution-ui/ContributionEditableListViewController.h"
 
-#include <QList>
 #include <QObject>
-#include <QString>
 
 // The discs of a disc title, starting from the title's own list: add, open, delete, reorder or
 // clear them, then contribute the list. The table stays in editing mode.
 class ContributionDiscsViewController
-    : public ContributionEditableListViewController<ContributionDiscModelPtr, ContributionDiscTableViewCell>,
+    : public ContributionEditableListViewController<ContributionDiscModelPtr, ContributionDiscTableViewCell,
+                                                    ContributionAddDiscViewController>,
       public ContributionAddDiscViewControllerDelegate {
     Q_OBJECT
 public:
-    explicit ContributionDiscsViewController(QObject *parent = nullptr);
-    ~ContributionDiscsViewController() override;
-
-    const QList<ContributionDiscModelPtr> &discModels() const { return models(); }
-    const ContributionDiscModelPtr &currentDisc() const { return currentModel(); }
+    using ContributionEditableListViewController::ContributionEditableListViewController;
 
     void fillCollectionItem() override;
-    void prepareForSegue(platform::StoryboardSegue *segue, QObject *sender) override;
     void contributionAddDiscViewController(ContributionAddDiscViewController *screen, const ContributionDiscModelPtr &disc) override;
 
 protected:
-    QString editorSegueIdentifier() const override { return ContributionAddDiscViewController::segueIdentifier; }
+    void prepareEditor(ContributionAddDiscViewController *editor) override;
     void loadModels() override;
 };

@@ -6,6 +6,7 @@
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/IndexPath.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/StoryboardSegue.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
 #include "platform/views/TableViewDataSource.h"
@@ -20,10 +21,11 @@
 #include <functional>
 
 // A list editor of one kind of model (discs, audio tracks): the table stays in editing mode;
-// "Add" opens the editor screen empty, a tapped row opens it on that model; rows are deleted,
-// reordered or all cleared. `Cell` shows a model through `configure(const Model &)`. The screen
-// gives the editor's segue and fills the record; everything else is here.
-template <typename ModelPtr, typename Cell>
+// "Add" opens the `Editor` screen (through its `segueIdentifier`) empty, a tapped row opens it on
+// that model; rows are deleted, reordered or all cleared. `Cell` shows a model through
+// `configure(const Model &)`. The screen prepares the editor and fills the record; everything
+// else is here.
+template <typename ModelPtr, typename Cell, typename Editor>
 class ContributionEditableListViewController : public BaseContributionViewController,
                                                public platform::TableViewDataSource,
                                                public platform::TableViewDelegate {
@@ -38,7 +40,7 @@ public:
     void addDidTap()
     {
         m_current = {};
-        performSegueWithIdentifier(editorSegueIdentifier(), this);
+        performSegueWithIdentifier(Editor::segueIdentifier, this);
     }
 
     void resetToDefaultsDidTap()
@@ -80,11 +82,21 @@ public:
         if (indexPath.row() < 0 || indexPath.row() >= m_models.size())
             return;
         m_current = m_models.at(indexPath.row());
-        performSegueWithIdentifier(editorSegueIdentifier(), this);
+        performSegueWithIdentifier(Editor::segueIdentifier, this);
+    }
+
+    void prepareForSegue(platform::StoryboardSegue *segue, QObject *sender) override
+    {
+        BaseContributionViewController::prepareForSegue(segue, sender);
+        if (segue->identifier() != Editor::segueIdentifier)
+            return;
+        if (auto *editor = dynamic_cast<Editor *>(segue->destinationViewController()))
+            prepareEditor(editor);
     }
 
 protected:
-    virtual QString editorSegueIdentifier() const = 0;
+    // The editor opens on `m_current`, or empty when there is none.
+    virtual void prepareEditor(Editor *editor) = 0;
     // Runs in viewDidLoad before the toolbar is made.
     virtual void loadModels() {}
 

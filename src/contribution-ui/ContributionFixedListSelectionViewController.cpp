@@ -39,15 +39,9 @@ void ContributionFixedListSelectionViewController::viewDidLoad()
 void ContributionFixedListSelectionViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *sender)
 {
     BaseContributionViewController::prepareForSegue(segue, sender);
-    if (segue->identifier() != ContributionChooserViewController::segueIdentifier)
-        return;
-    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
-    if (!chooser)
-        return;
-    chooser->setItems(contributionMainModel()->selectionValues());
-    chooser->setMultiselection(contributionMainModel()->isMultiselection());
-    chooser->setDelegate(this);
-    m_chooser = chooser;
+    ContributionChooserViewController *chooser = ContributionScreenParts::offerSelectionValues(segue, this, *contributionMainModel());
+    if (chooser)
+        m_chooser = chooser;
 }
 
 bool ContributionFixedListSelectionViewController::isExclusive(const ContributionSelectRowModelPtr &row) const

@@ -18,6 +18,7 @@
 #include "settings/Toolbox.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
+#include "ui/services/ViewHelpers.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
@@ -172,10 +173,7 @@ platform::TableViewCell *ContributionImageViewController::cellForRowAtIndexPath(
 {
     const QString themed = FVThemeManager::sharedManager().identifierForKey(ThemeKey::CellIdentifier);
     if (isConfirmationSection(indexPath.section())) {
-        platform::TableViewCell *dequeued = tableView->dequeueReusableCell(themed);
-        auto *cell = dynamic_cast<ContributionCoversTableViewCell *>(dequeued);
-        if (dequeued && !cell)
-            qFatal("Can not init cell with cellIdentifier:  %s", qPrintable(themed));
+        auto *cell = ViewHelpers::dequeueReusableCellIfAny<ContributionCoversTableViewCell>(tableView, themed);
         if (!cell)
             cell = new ContributionCoversTableViewCell(themed);
         cell->setDelegate(this);

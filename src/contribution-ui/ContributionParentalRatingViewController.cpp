@@ -142,11 +142,7 @@ platform::TableViewCell *ContributionParentalRatingViewController::cellForRowAtI
             break;
         }
     }
-    const ContributionSelectRowModelPtr row = m_items ? m_items->value(indexPath.row()) : nullptr;
-    cell->textLabel()->setText(row ? row->title() : QString());
-    const bool chosen = row && m_choosedItem && m_choosedItem->title() == row->title();
-    cell->setAccessoryType(chosen ? platform::TableViewCell::AccessoryType::Checkmark
-                                  : platform::TableViewCell::AccessoryType::None);
+    ContributionScreenParts::showChoice(cell, m_items ? m_items->value(indexPath.row()) : nullptr, m_choosedItem);
     return cell;
 }
 
@@ -173,20 +169,7 @@ void ContributionParentalRatingViewController::didSelectRowAtIndexPath(platform:
     const ContributionSelectRowModelPtr row = m_items->value(indexPath.row());
     if (!row)
         return;
-    QList<platform::IndexPath> reload{indexPath};
-    if (m_choosedItem && m_choosedItem->title() == row->title()) {
-        m_choosedItem.reset();
-    } else {
-        const int previous = ContributionScreenParts::indexOfTitle(*m_items, m_choosedItem);
-        if (previous >= 0 && previous != indexPath.row())
-            reload.append(platform::IndexPath(indexPath.section(), previous));
-        m_choosedItem = row;
-    }
-    tableView->beginUpdates();
-    tableView->reloadRowsAtIndexPaths(reload, platform::TableView::RowAnimation::Fade);
-    tableView->endUpdates();
-    // A reloaded row shows its checkmark, not the highlight of the tap.
-    tableView->deselectRowAtIndexPath(indexPath, true);
+    ContributionScreenParts::toggleChoice(tableView, indexPath, *m_items, row, m_choosedItem);
     updateContributeButtonState();
 }
 

@@ -1,5 +1,8 @@
 #include "contribution-ui/ContributionScreenParts.h"
 
+#include "contribution-ui/ContributionChooserViewController.h"
+#include "platform/views/StoryboardSegue.h"
+
 #include "settings/ThemeSettings.h"
 #include "ui/containers/FVBaseViewController.h"
 
@@ -11,6 +14,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/views/IndexPath.h"
 #include "platform/views/Label.h"
 #include "platform/views/TextField.h"
 #include "platform/views/TableView.h"
@@ -165,6 +169,29 @@ platform::View *makePlainHeader(const FVBaseViewController &screen, platform::Ta
     return header;
 }
 
+ContributionChooserViewController *chooserOfSegue(platform::StoryboardSegue *segue,
+                                                  ContributionChooserViewControllerDelegate *delegate)
+{
+    if (segue->identifier() != ContributionChooserViewController::segueIdentifier)
+        return nullptr;
+    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
+    if (chooser)
+        chooser->setDelegate(delegate);
+    return chooser;
+}
+
+ContributionChooserViewController *offerSelectionValues(platform::StoryboardSegue *segue,
+                                                        ContributionChooserViewControllerDelegate *delegate,
+                                                        const ContributionMainModel &model)
+{
+    ContributionChooserViewController *chooser = chooserOfSegue(segue, delegate);
+    if (chooser) {
+        chooser->setItems(model.selectionValues());
+        chooser->setMultiselection(model.isMultiselection());
+    }
+    return chooser;
+}
+
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row)
 {
     if (!row)
@@ -173,6 +200,34 @@ int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSele
         if (rows.at(index) && rows.at(index)->title() == row->title())
             return index;
     return -1;
+}
+
+void showChoice(platform::TableViewCell *cell, const ContributionSelectRowModelPtr &row,
+                const ContributionSelectRowModelPtr &chosen)
+{
+    cell->textLabel()->setText(row ? row->title() : QString());
+    const bool isChosen = row && chosen && chosen->title() == row->title();
+    cell->setAccessoryType(isChosen ? platform::TableViewCell::AccessoryType::Checkmark
+                                    : platform::TableViewCell::AccessoryType::None);
+}
+
+void toggleChoice(platform::TableView *tableView, const platform::IndexPath &tapped, const ContributionSelectRowModels &rows,
+                  const ContributionSelectRowModelPtr &row, ContributionSelectRowModelPtr &chosen)
+{
+    QList<platform::IndexPath> reload{tapped};
+    if (chosen && chosen->title() == row->title()) {
+        chosen.reset();
+    } else {
+        const int previous = indexOfTitle(rows, chosen);
+        if (previous >= 0 && previous != tapped.row())
+            reload.append(platform::IndexPath(tapped.section(), previous));
+        chosen = row;
+    }
+    tableView->beginUpdates();
+    tableView->reloadRowsAtIndexPaths(reload, platform::TableView::RowAnimation::Fade);
+    tableView->endUpdates();
+    // A reloaded row shows its checkmark, not the highlight of the tap.
+    tableView->deselectRowAtIndexPath(tapped, true);
 }
 
 void askForMessage(QObject *screen, std::function<void(const std::optional<QString> &message)> send)
@@ -209,6 +264,15 @@ void askForMessage(QObject *screen, std::function<void(const std::optional<QStri
                                                    }});
                                 show(prompt);
                             }}}));
+}
+
+void applyFoundRowColors(FVBaseTableViewCell *cell, platform::Label *title, std::initializer_list<platform::Label *> details)
+{
+    const FVThemeManager &themes = FVThemeManager::sharedManager();
+    cell->setBackgroundColor(themes.colorForKey(ThemeKey::DetailsCellBackgroundColor, cell->applicationTheme()));
+    title->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
+    for (platform::Label *detail : details)
+        detail->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
 }
 
 void applyTableTheme(FVBaseViewController *screen)

@@ -9,14 +9,21 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
+class ContributionChooserViewController;
+class ContributionChooserViewControllerDelegate;
+class FVBaseTableViewCell;
 class FVBaseViewController;
 class QObject;
 
 namespace platform {
+class IndexPath;
+class Label;
 struct Notification;
 class NotificationToken;
+class StoryboardSegue;
 class TableView;
 class TableViewCell;
 class TableViewDataSource;
@@ -51,8 +58,22 @@ std::optional<double> headerHeight(platform::TableView *tableView, const QString
 // The help text over a table's first section, in its own letter case and the screen's theme; none
 // for no text.
 platform::View *makeHelpHeader(const FVBaseViewController &screen, platform::TableView *tableView, const QString &header);
+// The chooser the segue leads to, told to answer `delegate`; null for another segue.
+ContributionChooserViewController *chooserOfSegue(platform::StoryboardSegue *segue,
+                                                  ContributionChooserViewControllerDelegate *delegate);
+// The same, offering the row's selection values, one or several of them as the row takes.
+ContributionChooserViewController *offerSelectionValues(platform::StoryboardSegue *segue,
+                                                        ContributionChooserViewControllerDelegate *delegate,
+                                                        const ContributionMainModel &model);
 // The index of the first row titled like `row`; -1 when none.
 int indexOfTitle(const ContributionSelectRowModels &rows, const ContributionSelectRowModelPtr &row);
+// A row of a single choice: its title, checked when it is the chosen one (rows match by title).
+void showChoice(platform::TableViewCell *cell, const ContributionSelectRowModelPtr &row,
+                const ContributionSelectRowModelPtr &chosen);
+// A tap on `row` of a single choice in `rows`: the chosen row is unchosen, another becomes the
+// chosen one. The rows that changed show it at once, without the tap's highlight.
+void toggleChoice(platform::TableView *tableView, const platform::IndexPath &tapped, const ContributionSelectRowModels &rows,
+                  const ContributionSelectRowModelPtr &row, ContributionSelectRowModelPtr &chosen);
 // "Include Message?", then after "Yes" the message prompt, in the current theme. `send` gets none
 // after "No" and the typed text (empty, never none) after "OK"; nothing after "Cancel", nor once
 // `screen` has gone.
@@ -60,6 +81,9 @@ void askForMessage(QObject *screen, std::function<void(const std::optional<QStri
 // A plain table's section header in the screen's theme: the table's own keeps light colours.
 platform::View *makePlainHeader(const FVBaseViewController &screen, platform::TableView *tableView, const QString &title,
                                 double height);
+// A found title's row: the details background, the title in the main title colour and each
+// detail line in the detail colour.
+void applyFoundRowColors(FVBaseTableViewCell *cell, platform::Label *title, std::initializer_list<platform::Label *> details);
 // The screen's view and table in the theme's background and separator colours, then a reload.
 void applyTableTheme(FVBaseViewController *screen);
 

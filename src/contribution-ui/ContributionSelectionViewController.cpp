@@ -106,15 +106,9 @@ void ContributionSelectionViewController::applicationThemeDidChange()
 void ContributionSelectionViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *sender)
 {
     BaseContributionViewController::prepareForSegue(segue, sender);
-    if (segue->identifier() != ContributionChooserViewController::segueIdentifier)
-        return;
-    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
-    if (!chooser)
-        return;
-    chooser->setItems(contributionMainModel()->selectionValues());
-    chooser->setMultiselection(contributionMainModel()->isMultiselection());
-    chooser->setDelegate(this);
-    m_chooser = chooser;
+    ContributionChooserViewController *chooser = ContributionScreenParts::offerSelectionValues(segue, this, *contributionMainModel());
+    if (chooser)
+        m_chooser = chooser;
 }
 
 void ContributionSelectionViewController::contributionChooserViewController(ContributionChooserViewController *,

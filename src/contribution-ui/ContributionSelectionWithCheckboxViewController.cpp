@@ -98,15 +98,9 @@ void ContributionSelectionWithCheckboxViewController::applicationThemeDidChange(
 void ContributionSelectionWithCheckboxViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *sender)
 {
     BaseContributionViewController::prepareForSegue(segue, sender);
-    if (segue->identifier() != ContributionChooserViewController::segueIdentifier)
-        return;
-    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
-    if (!chooser)
-        return;
-    chooser->setItems(contributionMainModel()->selectionValues());
-    chooser->setMultiselection(contributionMainModel()->isMultiselection());
-    chooser->setDelegate(this);
-    chooser->setBottomInset(m_coverSlipView->frame().height());
+    ContributionChooserViewController *chooser = ContributionScreenParts::offerSelectionValues(segue, this, *contributionMainModel());
+    if (chooser)
+        chooser->setBottomInset(m_coverSlipView->frame().height());
 }
 
 void ContributionSelectionWithCheckboxViewController::contributionChooserViewController(ContributionChooserViewController *,

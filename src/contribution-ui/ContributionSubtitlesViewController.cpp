@@ -124,9 +124,7 @@ void ContributionSubtitlesViewController::updateContributeButtonState()
 void ContributionSubtitlesViewController::prepareForSegue(platform::StoryboardSegue *segue, QObject *sender)
 {
     BaseContributionViewController::prepareForSegue(segue, sender);
-    if (segue->identifier() != ContributionChooserViewController::segueIdentifier)
-        return;
-    auto *chooser = dynamic_cast<ContributionChooserViewController *>(segue->destinationViewController());
+    ContributionChooserViewController *chooser = ContributionScreenParts::chooserOfSegue(segue, this);
     if (!chooser)
         return;
     ContributionSelectRowModels items;
@@ -138,7 +136,6 @@ void ContributionSubtitlesViewController::prepareForSegue(platform::StoryboardSe
     chooser->setShowIcons(false);
     chooser->setShowDoneButton(true);
     chooser->setChoosedItems(m_choosedItems);
-    chooser->setDelegate(this);
 }
 
 void ContributionSubtitlesViewController::contributionChooserViewController(ContributionChooserViewController *,

@@ -1,5 +1,6 @@
 #include "contribution-ui/ContributionTVEpisodesTableViewCell.h"
 
+#include "contribution-ui/ContributionScreenParts.h"
 #include "model/EpisodeItem.h"
 #include "platform/foundation/Localization.h"
 #include "platform/views/Button.h"
@@ -106,11 +107,8 @@ void ContributionTVEpisodesTableViewCell::setupThemeColors()
     FVBaseTableViewCell::setupThemeColors();
     if (!m_mainLabel)
         return;
-    const FVThemeManager &themes = FVThemeManager::sharedManager();
-    setBackgroundColor(themes.colorForKey(ThemeKey::DetailsCellBackgroundColor, applicationTheme()));
-    m_mainLabel->setTextColor(themes.colorForKey(ThemeKey::MainTitleColor));
-    m_subtitleLabel->setTextColor(themes.colorForKey(ThemeKey::MainDetailColor));
-    m_checkButton->setTintColor(themes.colorForKey(ThemeKey::MainTintColor));
+    ContributionScreenParts::applyFoundRowColors(this, m_mainLabel, {m_subtitleLabel});
+    m_checkButton->setTintColor(FVThemeManager::sharedManager().colorForKey(ThemeKey::MainTintColor));
 }
 
 void ContributionTVEpisodesTableViewCell::prepareForReuse()

@@ -1,6 +1,7 @@
 #include "contribution/CreateTitleDocument.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/XmlDocumentWriter.h"
 #include "settings/Toolbox.h"
 
 #include <QDateTime>
@@ -132,52 +133,40 @@ XmlText xmlChar(const QString &text)
 
 QByteArray xmlData(const QVariantMap &dataToSend)
 {
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer)
-        return {};
-    xmlTextWriterPtr writer = xmlNewTextWriterMemory(buffer, 0);
-    if (!writer) {
-        xmlBufferFree(buffer);
-        return {};
-    }
-    xmlTextWriterStartDocument(writer, "1.0", "UTF-8", nullptr);
-    xmlTextWriterStartElement(writer, raw("Title"));
-    for (const auto &[element, value] : xmlTagsDict(dataToSend)) {
-        if (element == QLatin1String("Discs")) {
-            const int discs = value.toString().toInt();
-            if (discs <= 0)
-                continue;
-            xmlTextWriterStartElement(writer, raw("Discs"));
-            for (int disc = 1; disc <= discs; ++disc) {
-                xmlTextWriterStartElement(writer, raw("Disc"));
-                xmlTextWriterWriteFormatElement(writer, raw("Name"), "Disc %d", disc);
+    return platform::writeXmlDocument([&dataToSend](xmlTextWriterPtr writer) {
+        xmlTextWriterStartElement(writer, raw("Title"));
+        for (const auto &[element, value] : xmlTagsDict(dataToSend)) {
+            if (element == QLatin1String("Discs")) {
+                const int discs = value.toString().toInt();
+                if (discs <= 0)
+                    continue;
+                xmlTextWriterStartElement(writer, raw("Discs"));
+                for (int disc = 1; disc <= discs; ++disc) {
+                    xmlTextWriterStartElement(writer, raw("Disc"));
+                    xmlTextWriterWriteFormatElement(writer, raw("Name"), "Disc %d", disc);
+                    xmlTextWriterEndElement(writer);
+                }
                 xmlTextWriterEndElement(writer);
+            } else if (element == QLatin1String("ParentalRating")) {
+                xmlTextWriterStartElement(writer, raw("ParentalRating"));
+                xmlTextWriterWriteFormatElement(writer, raw("Value"), "%d", value.toInt());
+                xmlTextWriterEndElement(writer);
+            } else if (element == QLatin1String("Inherited")) {
+                xmlTextWriterStartElement(writer, raw("Persons"));
+                const XmlText name = xmlChar(element);
+                const XmlText flag = xmlChar(QString::number(int(value.toBool())));
+                if (name)
+                    xmlTextWriterWriteAttribute(writer, name.get(), orEmpty(flag));
+                xmlTextWriterEndElement(writer);
+            } else {
+                const XmlText name = xmlChar(element);
+                if (!name)
+                    continue;
+                xmlTextWriterWriteElement(writer, name.get(), orEmpty(xmlChar(value.toString())));
             }
-            xmlTextWriterEndElement(writer);
-        } else if (element == QLatin1String("ParentalRating")) {
-            xmlTextWriterStartElement(writer, raw("ParentalRating"));
-            xmlTextWriterWriteFormatElement(writer, raw("Value"), "%d", value.toInt());
-            xmlTextWriterEndElement(writer);
-        } else if (element == QLatin1String("Inherited")) {
-            xmlTextWriterStartElement(writer, raw("Persons"));
-            const XmlText name = xmlChar(element);
-            const XmlText flag = xmlChar(QString::number(int(value.toBool())));
-            if (name)
-                xmlTextWriterWriteAttribute(writer, name.get(), orEmpty(flag));
-            xmlTextWriterEndElement(writer);
-        } else {
-            const XmlText name = xmlChar(element);
-            if (!name)
-                continue;
-            xmlTextWriterWriteElement(writer, name.get(), orEmpty(xmlChar(value.toString())));
         }
-    }
-    xmlTextWriterEndElement(writer);
-    xmlTextWriterEndDocument(writer);
-    xmlFreeTextWriter(writer);
-    const QByteArray bytes(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return bytes;
+        xmlTextWriterEndElement(writer);
+    });
 }
 
 } // namespace CreateTitleDocument

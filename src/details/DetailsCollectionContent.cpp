@@ -72,10 +72,7 @@ T *dequeueCell(platform::CollectionView *collectionView, const platform::IndexPa
 {
     const QString identifier = DetailsCollectionContent::cellIdentifier(ViewHelpers::typeName<T>(),
                                                                                     FVThemeManager::currentTheme());
-    if (auto *cell = dynamic_cast<T *>(collectionView->dequeueReusableCell(identifier, indexPath)))
-        return cell;
-    qFatal("CollectionView - dequeueReusableCell(indexPath:reuseIdentifier:): can't dequeue reusable cell with reuse identifier: %s.",
-           qPrintable(identifier));
+    return ViewHelpers::dequeueReusableCell<T>(collectionView, indexPath, identifier);
 }
 
 bool isSection(const DetailsSectionType &type, std::initializer_list<Case> cases)
@@ -398,11 +395,7 @@ platform::ReusableView *DetailsCollectionContent::viewForSupplementaryElementOfK
                                                                                                 const platform::IndexPath &indexPath)
 {
     const QString identifier = headerIdentifier(FVThemeManager::currentTheme());
-    auto *header = dynamic_cast<DetailsSectionHeaderView *>(collection->dequeueReusableSupplementaryView(kind, identifier, indexPath));
-    if (!header)
-        qFatal("CollectionView - dequeueReusableSupplementaryView(elementKind:indexPath:reuseIdentifier:): can't dequeue reusable "
-               "supplementary view with reuse identifier: %s.",
-               qPrintable(identifier));
+    auto *header = ViewHelpers::dequeueReusableSupplementaryView<DetailsSectionHeaderView>(collection, kind, indexPath, identifier);
     header->titleLabel()->setText(sectionHeaderTitle(indexPath.section()));
     header->applyTheme();
     return header;

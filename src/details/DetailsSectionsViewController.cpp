@@ -129,10 +129,7 @@ platform::TableViewCell *DetailsSectionsViewController::cellForRowAtIndexPath(pl
                                                                               const platform::IndexPath &indexPath)
 {
     const QString identifier = cellIdentifier(FVThemeManager::currentTheme());
-    auto *cell = dynamic_cast<DetailsSectionCell *>(tableView->dequeueReusableCell(identifier, indexPath));
-    if (!cell)
-        qFatal("DetailsSectionsViewController - tableView(_:cellForRowAt:): can't dequeue DetailsSectionCell with reuse identifier: %s.",
-               qPrintable(identifier));
+    auto *cell = ViewHelpers::dequeueReusableCell<DetailsSectionCell>(tableView, indexPath, identifier);
     cell->titleLabel()->setText(m_detailsContentProvider.detailsSection(indexPath.row())->title());
     cell->setSelectionStyle(platform::TableViewCell::SelectionStyle::None);
     return cell;

@@ -181,21 +181,13 @@ void FriendsCollectionViewController::viewModeButtonDidPress()
 
 bool FriendsCollectionViewController::isMenuShown() const
 {
-    if (!m_dropdownMenuViewController)
-        return false;
-    if (platform::Device::isPad())
-        return presentedViewController() && m_dropdownMenuViewController->navigationController() == presentedViewController();
-    return m_dropdownMenuViewController->isShown();
+    return DropdownMenuPresentation::isShown(*this, m_dropdownMenuViewController);
 }
 
 void FriendsCollectionViewController::actionButtonPressed(platform::BarButtonItem *sender)
 {
     // A closed menu is made anew, so its rows follow the feed and sort chosen since.
-    if (m_dropdownMenuViewController && !isMenuShown()) {
-        if (!platform::Device::isPad())
-            m_dropdownMenuViewController->deleteLater();
-        m_dropdownMenuViewController = nullptr;
-    }
+    DropdownMenuPresentation::dropIfClosed(*this, m_dropdownMenuViewController);
     if (!m_dropdownMenuViewController) {
         auto *menu = new DropdownMenuViewController;
         menu->setDropdownMenuModel<FriendsCollectionDropdownMenuModel>();

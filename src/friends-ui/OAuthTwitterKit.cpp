@@ -5,11 +5,11 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NetworkAccess.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/ViewController.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QHttpMultiPart>
@@ -44,17 +44,8 @@ OAuthTwitterKit::~OAuthTwitterKit() = default;
 
 QNetworkAccessManager *OAuthTwitterKit::network()
 {
-    // Made on first use and gone before the application object: a kit installed at start-up
-    // outlives it.
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        if (QCoreApplication *application = QCoreApplication::instance())
-            connect(application, &QCoreApplication::aboutToQuit, this, [this] {
-                delete m_network;
-                m_network = nullptr;
-            });
-    }
-    return m_network;
+    // A kit installed at start-up outlives the application object.
+    return platform::networkAccessUntilQuit(this, m_network);
 }
 
 void OAuthTwitterKit::startWithConsumerKey(const QString &key, const QString &secret)

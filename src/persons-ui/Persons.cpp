@@ -33,6 +33,7 @@
 #include "ui/controls/ProgressView.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/ImageUtilities.h"
+#include "ui/services/NotificationObserving.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/FVViewControllerTransitionFade.h"
@@ -82,49 +83,23 @@ Persons::Persons(QObject *parent)
       m_displayPersonsFirstLastName(personsSettings().displayPersonsFirstLastName())
 {
     m_queue->setMaxConcurrentOperationCount(1);
-    QPointer<Persons> self(this);
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    platform::DispatchQueue *main = &platform::DispatchQueue::main();
-    m_tokens.append(center.addObserver(
-        databaseSyncActivityChanged, nullptr,
-        [self](const platform::Notification &) {
-            // Only once the synchroniser is idle again.
-            if (self && FVNetworkManager::sharedManager().runValues().activity().isEmpty())
-                self->loadMainContentWithFilter(std::nullopt, false);
-        },
-        main));
-    m_tokens.append(center.addObserver(
-        PersonScreens::onDiscSettingsDidChange, nullptr,
-        [self](const platform::Notification &) {
-            if (self)
-                self->loadMainContentWithFilter(std::nullopt, false);
-        },
-        main));
-    m_tokens.append(center.addObserver(
-        PersonsSettings::personsSortSettingsDidChangeNotification, nullptr,
-        [self](const platform::Notification &) {
-            if (!self)
-                return;
-            self->m_sortPersonsByLastName = personsSettings().sortPersonsByLastName();
-            self->loadMainContentWithFilter(std::nullopt, false);
-        },
-        main));
-    m_tokens.append(center.addObserver(
-        PersonsSettings::personsDisplaySettingsDidChangeNotification, nullptr,
-        [self](const platform::Notification &) {
-            if (!self)
-                return;
-            self->m_displayPersonsFirstLastName = personsSettings().displayPersonsFirstLastName();
-            self->loadMainContentWithFilter(std::nullopt, false);
-        },
-        main));
-    m_tokens.append(center.addObserver(
-        platform::Application::didReceiveMemoryWarningNotification, nullptr,
-        [self](const platform::Notification &) {
-            if (self)
-                self->didReceiveMemoryWarning();
-        },
-        main));
+    const auto reload = [this] { loadMainContentWithFilter(std::nullopt, false); };
+    m_tokens.append(observeOnMainWhileAlive(databaseSyncActivityChanged, this, [reload] {
+        // Only once the synchroniser is idle again.
+        if (FVNetworkManager::sharedManager().runValues().activity().isEmpty())
+            reload();
+    }));
+    m_tokens.append(observeOnMainWhileAlive(PersonScreens::onDiscSettingsDidChange, this, reload));
+    m_tokens.append(observeOnMainWhileAlive(PersonsSettings::personsSortSettingsDidChangeNotification, this, [this, reload] {
+        m_sortPersonsByLastName = personsSettings().sortPersonsByLastName();
+        reload();
+    }));
+    m_tokens.append(observeOnMainWhileAlive(PersonsSettings::personsDisplaySettingsDidChangeNotification, this, [this, reload] {
+        m_displayPersonsFirstLastName = personsSettings().displayPersonsFirstLastName();
+        reload();
+    }));
+    m_tokens.append(observeOnMainWhileAlive(platform::Application::didReceiveMemoryWarningNotification, this,
+                                            [this] { didReceiveMemoryWarning(); }));
 }
 
 Persons::~Persons()

@@ -29,6 +29,7 @@
 #include "ui/controls/FVMoviesTableView.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/controls/SearchBarCustoms.h"
+#include "ui/services/NotificationObserving.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/NamedFonts.h"
 #include "ui/theme/ThemeKeys.h"
@@ -59,26 +60,12 @@ ListScreenFrame::ListScreenFrame(QObject *parent)
       m_loadContentQueue(std::make_unique<platform::OperationQueue>(QStringLiteral("ListScreenFrame")))
 {
     m_loadContentQueue->setMaxConcurrentOperationCount(1);
-    QPointer<ListScreenFrame> self(this);
-    platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
-    platform::DispatchQueue *main = &platform::DispatchQueue::main();
     for (const QString &name :
          {FVChromecastsManager::mediaInformationDidChangeNotification, FVChromecastsManager::controlVisibleDidChangeNotification,
           FVChromecastsManager::devicesDidChangeNotification})
-        m_tokens.append(center.addObserver(
-            name, nullptr,
-            [self](const platform::Notification &) {
-                if (self)
-                    self->updateChromecastBarAnimated(true);
-            },
-            main));
-    m_tokens.append(center.addObserver(
-        platform::Application::didReceiveMemoryWarningNotification, nullptr,
-        [self](const platform::Notification &) {
-            if (self)
-                self->didReceiveMemoryWarning();
-        },
-        main));
+        m_tokens.append(observeOnMainWhileAlive(name, this, [this] { updateChromecastBarAnimated(true); }));
+    m_tokens.append(observeOnMainWhileAlive(platform::Application::didReceiveMemoryWarningNotification, this,
+                                            [this] { didReceiveMemoryWarning(); }));
 }
 
 ListScreenFrame::~ListScreenFrame()

@@ -28,7 +28,9 @@
 #include "ui/theme/ThemeKeys.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QVariant>
+#include <functional>
 
 namespace {
 
@@ -335,32 +337,26 @@ void DownloadsSettings::connectionAnswered(const std::optional<ServerModelList> 
             ->show();
         return;
     }
-    if (internal && !externalWasStored && !externalText.isEmpty() && !external) {
-        CustomAlertController::makeWithTitle(
-            settingsText("Connection Error"),
-            settingsText("Connection could be made to the server on the local network only. Would you like to continue with changing only the internal address, leaving the current external address?"),
-            QList<AlertAction>{no, {settingsText("Yes"), AlertAction::Style::Default,
-                                    [self, internal](const AlertAction &) {
-                                        if (!self)
-                                            return;
-                                        self->storeInternal(internal);
-                                        self->exit();
-                                    }}})
+    // Only one of the two addresses answered: the user may store that one alone.
+    const auto offerOnly = [self, no](const char *question, std::function<void(DownloadsSettings *)> store) {
+        CustomAlertController::makeWithTitle(settingsText("Connection Error"), settingsText(question),
+                                             QList<AlertAction>{no, {settingsText("Yes"), AlertAction::Style::Default,
+                                                                     [self, store](const AlertAction &) {
+                                                                         if (!self)
+                                                                             return;
+                                                                         store(self);
+                                                                         self->exit();
+                                                                     }}})
             ->show();
+    };
+    if (internal && !externalWasStored && !externalText.isEmpty() && !external) {
+        offerOnly("Connection could be made to the server on the local network only. Would you like to continue with changing only the internal address, leaving the current external address?",
+                  [internal](DownloadsSettings *screen) { screen->storeInternal(internal); });
         return;
     }
     if (external && !internalWasStored && !internalText.isEmpty() && !internal) {
-        CustomAlertController::makeWithTitle(
-            settingsText("Connection Error"),
-            settingsText("Connection could be made to the server on the external host address only. Would you like to continue with changing only the external address, leaving the current internal address?"),
-            QList<AlertAction>{no, {settingsText("Yes"), AlertAction::Style::Default,
-                                    [self, external](const AlertAction &) {
-                                        if (!self)
-                                            return;
-                                        self->storeExternal(external);
-                                        self->exit();
-                                    }}})
-            ->show();
+        offerOnly("Connection could be made to the server on the external host address only. Would you like to continue with changing only the external address, leaving the current internal address?",
+                  [external](DownloadsSettings *screen) { screen->storeExternal(external); });
         return;
     }
     if (!internal) {

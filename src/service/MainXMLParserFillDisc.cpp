@@ -216,8 +216,5 @@ platform::Status XMLDocument::fillDiscTitle(DiscItem &item, bool withTitleData, 
             f.set("covers_changed", title.dateForXPath("CoversChanged", false));
         }
     }
-    if (f.failed())
-        return f.error();
-    item.setData(f.data());
-    return {};
+    return f.finish(item);
 }

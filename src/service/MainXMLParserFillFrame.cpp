@@ -1,5 +1,6 @@
 #include "service/MainXMLParserFillFrame.h"
 
+#include "model/CollectionItem.h"
 #include "platform/foundation/Log.h"
 
 #include <QTextBoundaryFinder>
@@ -199,4 +200,20 @@ void MainXMLParserFillFrame::writePoster(const XMLNode &poster)
     set(coverKey(2, true), poster.stringForXPath(QStringLiteral("@MediumFile")));
     set(coverKey(3, true), poster.stringForXPath(QStringLiteral("@File")));
     set(QStringLiteral("_posterHash"), poster.stringForXPath(QStringLiteral("@Hash")));
+}
+
+void MainXMLParserFillFrame::writeFirstPoster(const XMLNode &context, const QString &sectionXPath, const QString &postersXPath)
+{
+    requiredSection(context, sectionXPath);
+    const XMLNode poster = firstNode(context, postersXPath % QStringLiteral("/Poster"));
+    if (!failed())
+        writePoster(poster);
+}
+
+platform::Status MainXMLParserFillFrame::finish(CollectionItem &item) const
+{
+    if (failed())
+        return error();
+    item.setData(m_data);
+    return {};
 }

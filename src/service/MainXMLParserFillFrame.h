@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Error.h"
 #include "xml/XMLNode.h"
 
 #include <QStringList>
@@ -10,6 +11,8 @@
 // The working state of one fill: a copy of the record's data, every write through set-or-remove,
 // and the first error met while locating a section or a list. Once an error is recorded every
 // further lookup answers nothing, so a fill can run its steps in order and test once at the end.
+class CollectionItem;
+
 class MainXMLParserFillFrame {
 public:
     static constexpr qint64 open = XMLNode::openBound;
@@ -19,6 +22,8 @@ public:
     const QVariantMap &data() const { return m_data; }
     bool failed() const { return !m_error.isNull(); }
     const platform::Error &error() const { return m_error; }
+    // The fill's answer: its error, or success once the record has taken the data.
+    platform::Status finish(CollectionItem &item) const;
 
     // Set-or-remove: an invalid value, an empty list or an empty map removes the key. A text
     // longer than its key's cap is cut at a character boundary (and logged), so a runaway
@@ -80,6 +85,8 @@ public:
 
     // Movies and series keep their first poster under the front cover keys.
     void writePoster(const XMLNode &poster);
+    // The first poster of the list at `postersXPath`, under the section at `sectionXPath`.
+    void writeFirstPoster(const XMLNode &context, const QString &sectionXPath, const QString &postersXPath);
 
     // The data key of a cover URL: size 0 thumb, 1 bigthumb, 2 medium, 3 fullsize.
     static QString coverKey(int size, bool front);

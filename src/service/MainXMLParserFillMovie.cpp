@@ -174,13 +174,7 @@ platform::Status XMLDocument::fillMovieItem(MovieItem &item, bool withTitleData,
             writeMoviePersonal(f, personal);
     }
     if (coversURLs && !f.failed()) {
-        f.requiredSection(*this, movieItemXPath());
-        const XMLNode poster = f.firstNode(*this, movieItemPostersXPath() % "/Poster");
-        if (!f.failed())
-            f.writePoster(poster);
+        f.writeFirstPoster(*this, movieItemXPath(), movieItemPostersXPath());
     }
-    if (f.failed())
-        return f.error();
-    item.setData(f.data());
-    return {};
+    return f.finish(item);
 }

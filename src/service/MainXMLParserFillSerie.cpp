@@ -209,15 +209,9 @@ platform::Status XMLDocument::fillSerie(SerieItem &item, bool withTitleData, boo
             writeSeriePersonal(f, personal, common);
     }
     if (coversURLs && !f.failed()) {
-        f.requiredSection(*this, serieXPath());
-        const XMLNode poster = f.firstNode(*this, seriePostersXPath() % "/Poster");
-        if (!f.failed())
-            f.writePoster(poster);
+        f.writeFirstPoster(*this, serieXPath(), seriePostersXPath());
     }
-    if (f.failed())
-        return f.error();
-    item.setData(f.data());
-    return {};
+    return f.finish(item);
 }
 
 platform::Status XMLDocument::fillEpisode(EpisodeItem &item, bool withTitleData, bool personalData,
@@ -242,8 +236,5 @@ platform::Status XMLDocument::fillEpisode(EpisodeItem &item, bool withTitleData,
             f.set("_imageHash", image.stringForXPath("@Hash"));
         }
     }
-    if (f.failed())
-        return f.error();
-    item.setData(f.data());
-    return {};
+    return f.finish(item);
 }

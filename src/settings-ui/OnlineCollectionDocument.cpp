@@ -1,6 +1,7 @@
 #include "settings-ui/OnlineCollectionDocument.h"
 
 #include "contribution/CreateTitleDocument.h"
+#include "platform/foundation/XmlDocumentWriter.h"
 #include "settings/Toolbox.h"
 
 #include <libxml/xmlmemory.h>
@@ -45,37 +46,25 @@ OnlineCollectionSettings OnlineCollectionSettings::fromReply(const QVariantMap &
 
 QByteArray OnlineCollectionSettings::xmlData(const QVariantList &dbGroups) const
 {
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer)
-        return {};
-    xmlTextWriterPtr writer = xmlNewTextWriterMemory(buffer, 0);
-    if (!writer) {
-        xmlBufferFree(buffer);
-        return {};
-    }
-    xmlTextWriterStartDocument(writer, "1.0", "UTF-8", nullptr);
-    xmlTextWriterStartElement(writer, pageRaw("Collection"));
-    writePageAttribute(writer, "Active", Toolbox::serviceStringWithBool(isEnabled));
-    writePageAttribute(writer, "Password", password.value_or(QString()));
-    writePageAttribute(writer, "SortBy", sortBy);
-    writePageAttribute(writer, "SortOrder", sortDir);
-    writePageAttribute(writer, "ShowGroups", Toolbox::serviceStringWithBool(!groups.isEmpty()));
-    writePageAttribute(writer, "ShowCategories", Toolbox::serviceStringWithBool(isShowCategories));
-    writePageAttribute(writer, "TVSeriesEpisodes", tvEpisodes);
-    writePageAttribute(writer, "TVSeriesOnDisc", tvOnDisc);
-    xmlTextWriterStartElement(writer, pageRaw("Groups"));
-    for (const QVariant &group : dbGroups) {
-        const QString name = group.toMap().value(QStringLiteral("name")).toString();
-        xmlTextWriterStartElement(writer, pageRaw("Group"));
-        writePageAttribute(writer, "Name", name);
-        writePageAttribute(writer, "Include", Toolbox::serviceStringWithBool(groups.contains(name)));
+    return platform::writeXmlDocument([&](xmlTextWriterPtr writer) {
+        xmlTextWriterStartElement(writer, pageRaw("Collection"));
+        writePageAttribute(writer, "Active", Toolbox::serviceStringWithBool(isEnabled));
+        writePageAttribute(writer, "Password", password.value_or(QString()));
+        writePageAttribute(writer, "SortBy", sortBy);
+        writePageAttribute(writer, "SortOrder", sortDir);
+        writePageAttribute(writer, "ShowGroups", Toolbox::serviceStringWithBool(!groups.isEmpty()));
+        writePageAttribute(writer, "ShowCategories", Toolbox::serviceStringWithBool(isShowCategories));
+        writePageAttribute(writer, "TVSeriesEpisodes", tvEpisodes);
+        writePageAttribute(writer, "TVSeriesOnDisc", tvOnDisc);
+        xmlTextWriterStartElement(writer, pageRaw("Groups"));
+        for (const QVariant &group : dbGroups) {
+            const QString name = group.toMap().value(QStringLiteral("name")).toString();
+            xmlTextWriterStartElement(writer, pageRaw("Group"));
+            writePageAttribute(writer, "Name", name);
+            writePageAttribute(writer, "Include", Toolbox::serviceStringWithBool(groups.contains(name)));
+            xmlTextWriterEndElement(writer);
+        }
         xmlTextWriterEndElement(writer);
-    }
-    xmlTextWriterEndElement(writer);
-    xmlTextWriterEndElement(writer);
-    xmlTextWriterEndDocument(writer);
-    xmlFreeTextWriter(writer);
-    const QByteArray bytes(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return bytes;
+        xmlTextWriterEndElement(writer);
+    });
 }

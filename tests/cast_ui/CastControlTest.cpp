@@ -1,5 +1,6 @@
 // The cast control screen against the fake receiver and the fake title service.
 #include "CastScreensFixture.h"
+#include "JpegBytes.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -12,7 +13,6 @@
 #include "platform/views/Window.h"
 #include "service/HTTPTransport.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -202,14 +202,8 @@ TEST_F(CastScreensTest, CoversFallBackFromTheRecordToTheCoverURLToTheBundledPict
 {
     const QImage bundled = bundledBackground();
     ASSERT_FALSE(bundled.isNull());
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "JPEG");
-    }
+    const QSize pictureSize(64, 48);
+    const QByteArray jpeg = plainJpeg(pictureSize, Qt::darkCyan);
     const QUrl served(service->addImage(QStringLiteral("cast-cover.jpg"), jpeg));
     const QUrl oversized(service->addImage(QStringLiteral("huge.jpg"), jpeg + QByteArray(HTTPTransport::maxImageReplySize, '\0')));
     const QUrl local = QUrl::fromLocalFile(platform::Bundle::pathForResource(QStringLiteral("login_bg_ipad_landscape"), QStringLiteral("jpg")));
@@ -235,7 +229,7 @@ TEST_F(CastScreensTest, CoversFallBackFromTheRecordToTheCoverURLToTheBundledPict
     } cases[] = {
         {"the record's front cover", QStringLiteral("D5002"), served, QSize()},
         {"an unknown title", QStringLiteral("D9999"), served, bundled.size()},
-        {"the cover URL of custom data", QString(), served, picture.size()},
+        {"the cover URL of custom data", QString(), served, pictureSize},
         {"a file URL is never read", QString(), local, bundled.size()},
         {"an oversized reply", QString(), oversized, bundled.size()},
         {"nothing", QString(), QUrl(), bundled.size()},

@@ -156,11 +156,11 @@ TEST_F(AudiotracksEditorTest, OpeningATrackFillsTheRowsAndAChannelLessTrackCanBe
     ASSERT_TRUE(choose(add, Field::language, QStringLiteral("French")));
     add->doneBarButtonItem()->trigger();
     harness().settle();
-    ASSERT_EQ(screen->audiotrackModels().size(), 1) << "changed in place";
-    EXPECT_EQ(screen->audiotrackModels().first()->language(), u"French");
+    ASSERT_EQ(screen->models().size(), 1) << "changed in place";
+    EXPECT_EQ(screen->models().first()->language(), u"French");
 
     // A track of a type with layouts but no channel still shows the empty row.
-    screen->audiotrackModels().first()->setType(QStringLiteral("DTS"));
+    screen->models().first()->setType(QStringLiteral("DTS"));
     ASSERT_TRUE(harness().tapRow(screen->tableView(), 0, 0));
     harness().settle();
     add = topAs<ContributionAddAudiotrackViewController>(screen);
@@ -170,7 +170,7 @@ TEST_F(AudiotracksEditorTest, OpeningATrackFillsTheRowsAndAChannelLessTrackCanBe
     // Back without Done changes nothing.
     screen->navigationController()->popViewController(false);
     harness().settle();
-    EXPECT_EQ(screen->audiotrackModels().first()->type(), u"DTS");
+    EXPECT_EQ(screen->models().first()->type(), u"DTS");
 }
 
 TEST_F(AudiotracksEditorTest, TheListStartsEmptyAndIsWrittenInItsOrder)
@@ -178,7 +178,7 @@ TEST_F(AudiotracksEditorTest, TheListStartsEmptyAndIsWrittenInItsOrder)
     auto disc = storedDisc();
     disc->setDataValue(QVariantList{QVariantMap{{"language", "Italian"}, {"type", "DTS"}}}, QStringLiteral("audiotracks"));
     auto *screen = openTracks(disc);
-    EXPECT_TRUE(screen->audiotrackModels().isEmpty()) << "the title's tracks are not read";
+    EXPECT_TRUE(screen->models().isEmpty()) << "the title's tracks are not read";
     EXPECT_FALSE(screen->resetAllValuesBarButtonItem()->isEnabled());
     screen->fillCollectionItem();
     EXPECT_EQ(disc->data().value(QStringLiteral("audiotracks")), QVariant(QVariantList{}));
@@ -207,7 +207,7 @@ TEST_F(AudiotracksEditorTest, TheListStartsEmptyAndIsWrittenInItsOrder)
     EXPECT_FALSE(screen->resetAllValuesBarButtonItem()->isEnabled());
     addTrack(screen, QStringLiteral("English"), QStringLiteral("Commentary"));
     ASSERT_TRUE(tapToolbarItem(screen, screen->resetAllValuesBarButtonItem()));
-    EXPECT_TRUE(screen->audiotrackModels().isEmpty());
+    EXPECT_TRUE(screen->models().isEmpty());
     EXPECT_FALSE(screen->resetAllValuesBarButtonItem()->isEnabled());
 }
 

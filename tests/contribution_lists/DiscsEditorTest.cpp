@@ -117,8 +117,8 @@ TEST_F(DiscsEditorTest, AddAppendsADiscNamedAfterTheListAndHidesTheToolbarMeanwh
     harness().settle();
     EXPECT_EQ(top(screen), screen);
     EXPECT_FALSE(screen->navigationController()->isToolbarHidden());
-    ASSERT_EQ(screen->discModels().size(), 4);
-    const ContributionDiscModelPtr added = screen->discModels().last();
+    ASSERT_EQ(screen->models().size(), 4);
+    const ContributionDiscModelPtr added = screen->models().last();
     EXPECT_EQ(added->name(), u"Disc 4");
     EXPECT_FALSE(added->isBonus() || added->isDoubleSided() || added->isDigitalCopy());
     EXPECT_EQ(discRows(screen).last(), u"Disc 4");
@@ -150,10 +150,10 @@ TEST_F(DiscsEditorTest, OpeningADiscChangesItInPlaceThroughTheYesNoChooser)
     harness().type(name->detailTextField()->editor(), QStringLiteral("   "));
     add->doneBarButtonItem()->trigger();
     harness().settle();
-    ASSERT_EQ(screen->discModels().size(), 3) << "an opened disc is not appended again";
-    EXPECT_EQ(screen->discModels().at(1)->name(), u"   ");
-    EXPECT_FALSE(screen->discModels().at(1)->isBonus());
-    EXPECT_TRUE(screen->discModels().at(1)->isDoubleSided());
+    ASSERT_EQ(screen->models().size(), 3) << "an opened disc is not appended again";
+    EXPECT_EQ(screen->models().at(1)->name(), u"   ");
+    EXPECT_FALSE(screen->models().at(1)->isBonus());
+    EXPECT_TRUE(screen->models().at(1)->isDoubleSided());
 }
 
 TEST_F(DiscsEditorTest, MovingDeletingAndResettingChangeWhatIsWritten)
@@ -166,7 +166,7 @@ TEST_F(DiscsEditorTest, MovingDeletingAndResettingChangeWhatIsWritten)
     for (int left = 3; left > 0; --left) {
         EXPECT_TRUE(screen->resetAllValuesBarButtonItem()->isEnabled());
         deleteRow(screen->tableView(), 0, 0);
-        EXPECT_EQ(screen->discModels().size(), left - 1);
+        EXPECT_EQ(screen->models().size(), left - 1);
     }
     EXPECT_FALSE(screen->resetAllValuesBarButtonItem()->isEnabled()) << "the last disc took the reset with it";
     screen->fillCollectionItem();
@@ -178,7 +178,7 @@ TEST_F(DiscsEditorTest, ResetEmptiesTheListWithoutAskingAndContributeStaysOn)
     ContributionDiscsViewController *screen = openDiscs();
     ASSERT_TRUE(tapToolbarItem(screen, screen->resetAllValuesBarButtonItem()));
     EXPECT_FALSE(harness().window().topOverlay()) << "nothing is asked";
-    EXPECT_TRUE(screen->discModels().isEmpty());
+    EXPECT_TRUE(screen->models().isEmpty());
     EXPECT_TRUE(discRows(screen).isEmpty());
     EXPECT_FALSE(screen->resetAllValuesBarButtonItem()->isEnabled());
     EXPECT_TRUE(isContributeEnabled(screen));

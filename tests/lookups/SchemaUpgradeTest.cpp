@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <initializer_list>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -45,6 +46,19 @@ protected:
         UserDefaultsManager::sharedManager().setPassword(QStringLiteral("secret"));
     }
     static QVariant flag(const char *key) { return platform::SettingsStore::standard().value(QLatin1String(key)); }
+    // The catalogue as an account that has synchronised once finds it, before the step marked by
+    // `stepFlag` has run; the upgrade runs to its end and leaves nothing more to do.
+    static void upgradeSynchronisedCatalogue(const char *stepFlag, std::shared_ptr<Updater> &updater)
+    {
+        signIn();
+        UserDefaultsManager::sharedManager().setSynchronizedTimestamp(QStringLiteral("1/2/2020 1:00:00 PM"));
+        ASSERT_TRUE(Updater::needUpdate());
+        EXPECT_FALSE(flag(stepFlag).toBool());
+        updater = std::make_shared<Updater>();
+        const platform::Status status = updater->updateSynchronously();
+        ASSERT_TRUE(status.ok()) << qPrintable(status.error().toString());
+        EXPECT_FALSE(Updater::needUpdate());
+    }
     static QStringList titles()
     {
         QStringList list;
@@ -181,15 +195,8 @@ TEST_F(SchemaUpgradeTest, CatalogueUpgradedFromThePreviousSchemaListsTheExclusiv
              "select rowid, 1, 7 from digital_copies where name_internal = 'UltraViolet'",
              "insert into disc_item_region_codes (region_code_id, sort, disc_item_id) "
              "select rowid, 1, 7 from region_codes where name_internal = 'B'"});
-    signIn();
-    UserDefaultsManager::sharedManager().setSynchronizedTimestamp(QStringLiteral("1/2/2020 1:00:00 PM"));
-    ASSERT_TRUE(Updater::needUpdate());
-    EXPECT_FALSE(flag("DATABASE_UPDATED_EXCLUSIVE_VALUES").toBool());
-
-    auto updater = std::make_shared<Updater>();
-    const platform::Status status = updater->updateSynchronously();
-    ASSERT_TRUE(status.ok()) << qPrintable(status.error().toString());
-    EXPECT_FALSE(Updater::needUpdate());
+    std::shared_ptr<Updater> updater;
+    ASSERT_NO_FATAL_FAILURE(upgradeSynchronisedCatalogue("DATABASE_UPDATED_EXCLUSIVE_VALUES", updater));
 
     auto &lookups = db().lookups();
     EXPECT_EQ(values(lookups.getAllDigitalCopies(), "name").first(), QStringLiteral("Not Included"));
@@ -224,14 +231,8 @@ TEST_F(SchemaUpgradeTest, CatalogueUpgradedTiesRegionCodesToTheirDiscKind)
              "insert into disc_items (rowid, id_on_server, title) values (7, 'd7', 'Alien')",
              "insert into disc_item_region_codes (region_code_id, sort, disc_item_id) "
              "select rowid, 1, 7 from region_codes where name_internal in ('2', 'B')"});
-    signIn();
-    UserDefaultsManager::sharedManager().setSynchronizedTimestamp(QStringLiteral("1/2/2020 1:00:00 PM"));
-    ASSERT_TRUE(Updater::needUpdate());
-    EXPECT_FALSE(flag("DATABASE_UPDATED_REGION_CODE_KINDS").toBool());
-    auto updater = std::make_shared<Updater>();
-    const platform::Status status = updater->updateSynchronously();
-    ASSERT_TRUE(status.ok()) << qPrintable(status.error().toString());
-    EXPECT_FALSE(Updater::needUpdate());
+    std::shared_ptr<Updater> updater;
+    ASSERT_NO_FATAL_FAILURE(upgradeSynchronisedCatalogue("DATABASE_UPDATED_REGION_CODE_KINDS", updater));
 
     auto &lookups = db().lookups();
     const QStringList dvd = values(lookups.getAllRegionCodesForDiscItemType(QStringLiteral("DVD")), "name");

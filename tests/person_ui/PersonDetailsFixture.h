@@ -36,11 +36,7 @@ protected:
         registerSharedWidgetScreens(platform::Registry::shared());
         registerGroupsScreens();
         registerPersonScreens();
-        service = std::make_unique<FakeTitleService>(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                                                     + QStringLiteral("/fixtures/persons.xml"));
-        service->addAccount(username, password);
-        service->connectClient(std::chrono::seconds(5));
-        markSynchronized();
+        startService(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/persons.xml"));
     }
     void TearDown() override
     {

@@ -1,8 +1,8 @@
 #include "persons-ui/PersonPhoto.h"
+#include "JpegBytes.h"
 
 #include "TestEnvironment.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -14,13 +14,7 @@ using PersonPhoto::Fit;
 
 QByteArray jpeg(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return plainJpeg(QSize(width, height), QColor(40, 120, 200));
 }
 
 // The examples of the person screen, and the edges of both boxes.

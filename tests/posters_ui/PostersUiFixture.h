@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection_ui/CollectionUiFixture.h"
+#include "JpegBytes.h"
 
 #include "database/CatalogueServices.h"
 #include "artwork-ui/PostersSelectionViewController.h"
@@ -15,7 +16,6 @@
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/ProgressView.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPointer>
 
@@ -66,11 +66,7 @@ protected:
         painter.setFont(QFont(QStringLiteral("Sans"), qMax(10, size.height() / 10), QFont::Bold));
         painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
         painter.end();
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG");
-        return bytes;
+        return jpegBytes(image);
     }
 
     // Gives the title the images, served by the fake: posters 400 x 600, backdrops 640 x 360.

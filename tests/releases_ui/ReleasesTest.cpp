@@ -1,4 +1,5 @@
 #include "ReleasesFixture.h"
+#include "JpegBytes.h"
 #include "TintedPixels.h"
 
 #include "database/CatalogueLookups.h"
@@ -21,7 +22,6 @@
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -38,13 +38,7 @@ namespace {
 
 QByteArray coverBytes(const QColor &color)
 {
-    QImage cover(94, 120, QImage::Format_RGB32);
-    cover.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    cover.save(&buffer, "JPEG");
-    return bytes;
+    return plainJpeg(QSize(94, 120), color);
 }
 
 // The first load asks for the week of the clock's day; around New Year the strip names the

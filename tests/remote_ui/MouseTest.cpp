@@ -1,6 +1,6 @@
 #include "ScreenHarness.h"
 #include "WindowInput.h"
-#include "remote/RemoteFixture.h"
+#include "RemoteScreensFixture.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/foundation/SettingsStore.h"
@@ -57,38 +57,24 @@ void touch(platform::View *pad, const QPointingDevice *device, QEvent::Type type
 
 } // namespace
 
-class MouseTest : public RemoteTest {
+class MouseTest : public RemoteScreensTest {
 protected:
-    using Harness = ScreenHarness;
-
     void SetUp() override
     {
-        RemoteTest::SetUp();
-        registerSharedWidgetScreens(platform::Registry::shared());
+        RemoteScreensTest::SetUp();
         for (const char *key : {"MouseSettingsTapDisabled", "MouseSettingsSecondaryTapDisabled",
                                 "MouseSettingsTapWithMoveDisabled", "MouseSettingsSensitivity"})
             platform::SettingsStore::standard().removeValue(QString::fromLatin1(key));
     }
-    void TearDown() override
-    {
-        screen.reset();
-        platform::EventSimulator::drainMainQueue();
-        platform::Device::resetIdiom();
-        RemoteTest::TearDown();
-    }
-
     FVMouseViewController *showMouse(FakePeerMediaCenterPC &pc, Harness::Theme theme = Harness::Theme::White)
     {
         tracker().setRemoteServers({target(RemoteType::RemoteTypeMediaCenterManual, pc.address(), 51408, 0, QStringLiteral("Den PC"))});
         tracker().setCurrentServerIndex(0);
         EXPECT_TRUE(pumpUntil([] { return tracker().status() == RemoteStatusReady; }));
         pc.clearRequests();
-        platform::Device::setIdiom(platform::Device::Idiom::Phone);
+        setIdiom(Harness::Device::Phone);
         auto *mouse = new FVMouseViewController;
-        screen.reset();
-        screen = std::make_unique<Harness>(Harness::Device::Phone, theme, true);
-        screen->show(new FVBaseNavigationController(mouse));
-        screen->settle();
+        showRoot(new FVBaseNavigationController(mouse), Harness::Device::Phone, theme, true);
         return mouse;
     }
 
@@ -108,8 +94,6 @@ protected:
         }
         return lines;
     }
-
-    std::unique_ptr<Harness> screen;
 };
 
 TEST_F(MouseTest, SensitivityBendsTheMovement)

@@ -1,6 +1,6 @@
 #include "ScreenHarness.h"
 #include "WindowInput.h"
-#include "remote/RemoteFixture.h"
+#include "RemoteScreensFixture.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/views/Button.h"
@@ -37,23 +37,8 @@ QVariantMap button(const QString &group, const QString &label, const QString &na
 
 } // namespace
 
-class RemoteScreenTest : public RemoteTest {
+class RemoteScreenTest : public RemoteScreensTest {
 protected:
-    using Harness = ScreenHarness;
-
-    void SetUp() override
-    {
-        RemoteTest::SetUp();
-        registerSharedWidgetScreens(platform::Registry::shared());
-        Remote::registerScreens();
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        platform::EventSimulator::drainMainQueue();
-        platform::Device::resetIdiom();
-        RemoteTest::TearDown();
-    }
 
     // Targets that answer nothing: their checks are cancelled and the status set by hand.
     static void setTargets(const RemoteModelList &servers, qint64 current, int status)
@@ -79,15 +64,11 @@ protected:
     Remote *showRemote(Harness::Device device = Harness::Device::Phone, Harness::Theme theme = Harness::Theme::White,
                        bool animated = false)
     {
-        platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
-                                                                      : platform::Device::Idiom::Phone);
+        setIdiom(device);
         platform::ViewController *root = platform::Registry::shared().makeController(Remote::navigationIdentifier);
         auto *navigation = dynamic_cast<platform::NavigationController *>(root);
         auto *remote = navigation ? dynamic_cast<Remote *>(navigation->topViewController()) : nullptr;
-        screen.reset();
-        screen = std::make_unique<Harness>(device, theme, animated);
-        screen->show(root);
-        screen->settle();
+        showRoot(root, device, theme, animated);
         return remote;
     }
 
@@ -99,8 +80,6 @@ protected:
                                                                                       : page->objectName());
         return names;
     }
-
-    std::unique_ptr<Harness> screen;
 };
 
 TEST_F(RemoteScreenTest, PagesFollowTheTargetKindLayoutAndDevice)

@@ -1,6 +1,6 @@
 #include "ScreenHarness.h"
 #include "WindowInput.h"
-#include "remote/RemoteFixture.h"
+#include "RemoteScreensFixture.h"
 
 #include "platform/foundation/Device.h"
 #include "platform/views/BarButtonItem.h"
@@ -30,35 +30,16 @@
 
 using namespace filvano::test;
 
-class RemoteSettingsTest : public RemoteTest {
+class RemoteSettingsTest : public RemoteScreensTest {
 protected:
-    using Harness = ScreenHarness;
-
-    void SetUp() override
-    {
-        RemoteTest::SetUp();
-        registerSharedWidgetScreens(platform::Registry::shared());
-        Remote::registerScreens();
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        platform::EventSimulator::drainMainQueue();
-        platform::Device::resetIdiom();
-        RemoteTest::TearDown();
-    }
 
     template <typename T>
     T *showInNavigation(T *controller, Harness::Theme theme = Harness::Theme::White, bool animated = false,
                         Harness::Device device = Harness::Device::Phone)
     {
-        platform::Device::setIdiom(device == Harness::Device::Tablet ? platform::Device::Idiom::Pad
-                                                                      : platform::Device::Idiom::Phone);
+        setIdiom(device);
         navigation = new FVBaseNavigationController(controller);
-        screen.reset();
-        screen = std::make_unique<Harness>(device, theme, animated);
-        screen->show(navigation);
-        screen->settle();
+        showRoot(navigation, device, theme, animated);
         return controller;
     }
 
@@ -74,7 +55,6 @@ protected:
         return cell ? cell->textLabel()->text() : QString();
     }
 
-    std::unique_ptr<Harness> screen;
     platform::NavigationController *navigation = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // The list thumbnail of a result row: one download at a time, resized, kept, tried again after
 // a failure; the callback always on the main queue.
 #include "FakeTitleService.h"
+#include "JpegBytes.h"
 #include "model/CollectionItem.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -8,7 +9,6 @@
 #include "service/ServiceConfiguration.h"
 #include "support/TestEnvironment.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QSemaphore>
 #include <chrono>
@@ -20,13 +20,7 @@ namespace {
 
 QByteArray jpeg(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return filvano::test::plainJpeg(QSize(width, height), Qt::darkCyan);
 }
 
 struct Delivery {

@@ -100,23 +100,8 @@ TEST_F(MultipleResultsTest, Screenshots)
     auto *picker = open({scanned("D1001", "The Long Night", false, false, true), scanned("D1002", "The Long Night", false, true),
                          scanned("D1005", "The Long Night", true)});
     const QList<QPair<const char *, const char *>> details{{"Blu-ray", "Steelbook"}, {"DVD", "Special Edition"}, {"4K Ultra HD", ""}};
-    for (qsizetype row = 0; row < picker->discItems().size(); ++row) {
-        const CollectionItemPtr &item = picker->discItems().at(row);
-        item->setDataValue(QString::fromLatin1(details[row].first), QStringLiteral("disc_item_type_name"));
-        item->setDataValue(QString::fromLatin1(details[row].second), QStringLiteral("edition"));
-        item->setDataValue(QStringLiteral("United Kingdom"), QStringLiteral("country_name"));
-        item->setDataValue(2008, QStringLiteral("production_year"));
-        item->setUserInfoValue(service->imageUrl(QStringLiteral("d5001-front-0.jpg")), QStringLiteral("FVCollectionItemUserInfoKeyImageURLSmall"));
-    }
-    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
-        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
-            harness->setDevice(device);
-            harness->setTheme(theme);
-            picker->tableView()->reloadData();
-            EXPECT_TRUE(waitForCovers(*harness, picker->tableView(), int(picker->discItems().size())));
-            EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("multiple-results")).isEmpty());
-        }
-    }
+    describeResults(picker->discItems(), details, QStringLiteral("United Kingdom"));
+    saveListScreenshots(picker->tableView(), int(picker->discItems().size()), QStringLiteral("multiple-results"));
 }
 
 } // namespace filvano::test

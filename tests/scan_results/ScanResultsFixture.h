@@ -12,6 +12,9 @@
 #include "platform/views/TableView.h"
 #include "platform/views/Window.h"
 
+#include <QList>
+#include <QPair>
+#include <QString>
 #include <memory>
 
 namespace filvano::test {
@@ -53,6 +56,34 @@ protected:
         item->setUserInfoValue(secondEdition, ResultMarks::isSecondEdition);
         item->setUserInfoValue(checked, ResultMarks::isChecked);
         return item;
+    }
+
+    // The details a result row shows: each row its kind and edition, all one country and year,
+    // and a cover the service serves.
+    void describeResults(const QList<CollectionItemPtr> &items, const QList<QPair<const char *, const char *>> &kindAndEdition,
+                         const QString &country) const
+    {
+        for (qsizetype row = 0; row < items.size(); ++row) {
+            const CollectionItemPtr &item = items.at(row);
+            item->setDataValue(QString::fromLatin1(kindAndEdition[row].first), QStringLiteral("disc_item_type_name"));
+            item->setDataValue(QString::fromLatin1(kindAndEdition[row].second), QStringLiteral("edition"));
+            item->setDataValue(country, QStringLiteral("country_name"));
+            item->setDataValue(2008, QStringLiteral("production_year"));
+            item->setUserInfoValue(service->imageUrl(QStringLiteral("d5001-front-0.jpg")), QStringLiteral("FVCollectionItemUserInfoKeyImageURLSmall"));
+        }
+    }
+    // Saves the list as `name` on each device in both themes, once its first `rows` show their covers.
+    void saveListScreenshots(platform::TableView *table, int rows, const QString &name)
+    {
+        for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+            for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+                harness->setDevice(device);
+                harness->setTheme(theme);
+                table->reloadData();
+                EXPECT_TRUE(waitForCovers(*harness, table, rows));
+                EXPECT_FALSE(harness->saveScreenshot(name).isEmpty());
+            }
+        }
     }
 
     // Taps the button of that title on the topmost overlay (an alert); false when none.

@@ -213,23 +213,8 @@ TEST_F(ScanResultsScreenTest, Screenshots)
                                    false);
     const QList<QPair<const char *, const char *>> details{{"Blu-ray", "Steelbook"}, {"DVD", "Special Edition"},
                                                            {"DVD", ""}, {"Blu-ray", ""}, {"", ""}};
-    for (qsizetype row = 0; row < screen->discItems().size(); ++row) {
-        const CollectionItemPtr &item = screen->discItems().at(row);
-        item->setDataValue(QString::fromLatin1(details[row].first), QStringLiteral("disc_item_type_name"));
-        item->setDataValue(QString::fromLatin1(details[row].second), QStringLiteral("edition"));
-        item->setDataValue(QStringLiteral("United States"), QStringLiteral("country_name"));
-        item->setDataValue(2008, QStringLiteral("production_year"));
-        item->setUserInfoValue(service->imageUrl(QStringLiteral("d5001-front-0.jpg")), QStringLiteral("FVCollectionItemUserInfoKeyImageURLSmall"));
-    }
-    for (const auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
-        for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
-            harness->setDevice(device);
-            harness->setTheme(theme);
-            screen->tableView()->reloadData();
-            EXPECT_TRUE(waitForCovers(*harness, screen->tableView(), int(screen->discItems().size())));
-            EXPECT_FALSE(harness->saveScreenshot(QStringLiteral("scan-results")).isEmpty());
-        }
-    }
+    describeResults(screen->discItems(), details, QStringLiteral("United States"));
+    saveListScreenshots(screen->tableView(), int(screen->discItems().size()), QStringLiteral("scan-results"));
 
     // The legend of the marks, over the list (opened on each device, as a person meets it); a
     // tap anywhere closes it.

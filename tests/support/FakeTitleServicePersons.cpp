@@ -1,6 +1,6 @@
 #include "FakeTitleService.h"
+#include "JpegBytes.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QMutexLocker>
@@ -34,13 +34,7 @@ const Node *personPart(const Node &node, const QString &name)
 
 QByteArray generatedPersonPhoto(const QString &name, int width, int height)
 {
-    QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(int(qHash(name) % 360), 120, 190));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return plainJpeg(QSize(qMax(1, width), qMax(1, height)), QColor::fromHsv(int(qHash(name) % 360), 120, 190));
 }
 
 } // namespace

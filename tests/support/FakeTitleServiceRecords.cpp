@@ -1,6 +1,6 @@
 #include "FakeTitleService.h"
+#include "JpegBytes.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -112,13 +112,7 @@ void replaceImages(Node &node, const std::function<QString(const QString &)> &ur
 
 QByteArray generatedJpeg(const QString &name)
 {
-    QImage image(40, 60, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(int(qHash(name) % 360), 200, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return plainJpeg(QSize(40, 60), QColor::fromHsv(int(qHash(name) % 360), 200, 200));
 }
 
 // The fields of an uploaded PersonalData document: element name to text; a list element

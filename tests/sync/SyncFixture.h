@@ -13,6 +13,8 @@
 
 #include <QMutex>
 #include <QTimeZone>
+#include <chrono>
+#include <memory>
 
 namespace filvano::test {
 
@@ -78,6 +80,16 @@ protected:
     }
 
     static FVNetworkManager &manager() { return FVNetworkManager::sharedManager(); }
+
+    // The service serving `catalogue` instead, with the same account, and the device synchronised
+    // with it.
+    void startService(const QString &catalogue)
+    {
+        service = std::make_unique<FakeTitleService>(catalogue);
+        service->addAccount(username, password);
+        service->connectClient(std::chrono::seconds(5));
+        markSynchronized();
+    }
 
     // The device holds the account's current time stamp.
     void markSynchronized()

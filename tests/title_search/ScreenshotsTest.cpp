@@ -1,4 +1,5 @@
 #include "TitleSearchFixture.h"
+#include "JpegBytes.h"
 
 #include "adding/AddCollectionItemHelpViewController.h"
 #include "adding/AddingScreens.h"
@@ -12,7 +13,6 @@
 #include "platform/views/TableView.h"
 #include "sync/FVNetworkOperation.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <latch>
@@ -57,13 +57,7 @@ protected:
     }
     static QByteArray coverJpeg(int index)
     {
-        QImage image(94, 120, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(index * 55 % 360, 160, 200));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG");
-        return bytes;
+        return plainJpeg(QSize(94, 120), QColor::fromHsv(index * 55 % 360, 160, 200));
     }
     // The covers load off the main thread; a picture of the list is taken once every shown row has its own.
     static bool coversShown(SearchCollectionItemViewController *screen)

@@ -53,13 +53,6 @@ protected:
         CollectionUiTest::TearDown();
     }
 
-    void startService(const QString &catalogue)
-    {
-        service = std::make_unique<FakeTitleService>(catalogue);
-        service->addAccount(username, password);
-        service->connectClient(std::chrono::seconds(5));
-        markSynchronized();
-    }
     static void setToday(const QDate &day)
     {
         const QDateTime noon(day, QTime(12, 0));

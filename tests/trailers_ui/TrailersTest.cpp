@@ -1,4 +1,5 @@
 #include "TrailersFixture.h"
+#include "JpegBytes.h"
 
 #include "database/CatalogueLookups.h"
 #include "database/VOVovazuduZeridav.h"
@@ -21,7 +22,6 @@
 #include "ui/controls/Chooser.h"
 #include "ui/controls/ProgressView.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
@@ -34,17 +34,6 @@
 
 namespace filvano::test {
 namespace {
-
-QByteArray trailerCoverBytes(const QColor &color)
-{
-    QImage cover(94, 120, QImage::Format_RGB32);
-    cover.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    cover.save(&buffer, "JPEG");
-    return bytes;
-}
 
 QStringList titlesOf(const std::optional<CollectionItemList> &items)
 {
@@ -423,9 +412,9 @@ TEST_F(TrailersTest, DemoSampleFillsBothFeeds)
 
 TEST_F(TrailersTest, Screenshots)
 {
-    service->addImage(QStringLiteral("m1s.jpg"), trailerCoverBytes(QColor(200, 120, 40)));
-    service->addImage(QStringLiteral("m1b.jpg"), trailerCoverBytes(QColor(200, 120, 40)));
-    service->addImage(QStringLiteral("m4s.jpg"), trailerCoverBytes(QColor(60, 110, 170)));
+    service->addImage(QStringLiteral("m1s.jpg"), plainJpeg(QSize(94, 120), QColor(200, 120, 40)));
+    service->addImage(QStringLiteral("m1b.jpg"), plainJpeg(QSize(94, 120), QColor(200, 120, 40)));
+    service->addImage(QStringLiteral("m4s.jpg"), plainJpeg(QSize(94, 120), QColor(60, 110, 170)));
     for (const Harness::Device device : {Harness::Device::Phone, Harness::Device::Tablet})
         for (const Harness::Theme theme : {Harness::Theme::White, Harness::Theme::Black}) {
             UserDefaultsManager::sharedManager().setTrailersFeedType(0);

@@ -52,6 +52,11 @@ using ContributionTexts::localized;
 
 } // namespace
 
+const ContributionEditors *ContributionDiscItemMainModel::editors() const
+{
+    return &discEditors();
+}
+
 ContributionSelectRowModels ContributionDiscItemMainModel::selectionValues() const
 {
     const ContributionLookups &lookups = ContributionLookups::shared();
@@ -73,16 +78,6 @@ ContributionSelectRowModels ContributionDiscItemMainModel::selectionValues() con
     case Type::genres: return rowModelsFromEntries(lookups.getAllGenres(), name, false);
     default: return {};
     }
-}
-
-QStringList ContributionDiscItemMainModel::dataKeys() const
-{
-    return editorDataKeys(discEditors());
-}
-
-QString ContributionDiscItemMainModel::segueIdentifier() const
-{
-    return editorSegue(discEditors());
 }
 
 bool ContributionDiscItemMainModel::isMultiselection() const

@@ -11,8 +11,6 @@ public:
     bool supportsSerieParentalRating() const override { return true; }
     bool supportsAdultParentalRating() const override { return true; }
     ContributionSelectRowModels selectionValues() const override;
-    QStringList dataKeys() const override;
-    QString segueIdentifier() const override;
     bool isMultiselection() const override;
     std::optional<QString> screenTitle() const override;
     bool isTopInputViewHidden() const override;
@@ -23,5 +21,6 @@ public:
     std::optional<QString> generateHelpTextForCollectionItem(const CollectionItem &collectionItem) const override;
 
 protected:
+    const ContributionEditors *editors() const override;
     QString className() const override { return QStringLiteral("ContributionDiscItemMainModel"); }
 };

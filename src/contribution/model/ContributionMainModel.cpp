@@ -17,10 +17,28 @@ using ContributionTexts::isText;
 } // namespace
 
 ContributionSelectRowModels ContributionMainModel::selectionValues() const { notImplemented(); }
-QStringList ContributionMainModel::dataKeys() const { notImplemented(); }
-QString ContributionMainModel::segueIdentifier() const { notImplemented(); }
+QStringList ContributionMainModel::dataKeys() const
+{
+    if (const ContributionEditors *table = editors())
+        return editorDataKeys(*table);
+    notImplemented();
+}
+
+QString ContributionMainModel::segueIdentifier() const
+{
+    if (const ContributionEditors *table = editors())
+        return editorSegue(*table);
+    notImplemented();
+}
+
 bool ContributionMainModel::isMultiselection() const { notImplemented(); }
-std::optional<QString> ContributionMainModel::screenTitle() const { notImplemented(); }
+std::optional<QString> ContributionMainModel::screenTitle() const
+{
+    if (const ContributionEditors *table = editors())
+        return editorScreenTitle(*table);
+    notImplemented();
+}
+
 bool ContributionMainModel::isTopInputViewHidden() const { notImplemented(); }
 std::optional<QString> ContributionMainModel::checkboxTitle() const { notImplemented(); }
 QList<InputTextDataType> ContributionMainModel::inputTextDataTypes() const { notImplemented(); }

@@ -73,6 +73,9 @@ public:
     QString description() const;
 
 protected:
+    // The record kind's editor table, which dataKeys, segueIdentifier and screenTitle read; none
+    // leaves them unanswered.
+    virtual const ContributionEditors *editors() const { return nullptr; }
     // The row kind's entry of a subclass's editor table. A kind without one has no keys and no
     // title, and asking its segue stops the program.
     QStringList editorDataKeys(const ContributionEditors &editors) const;

@@ -64,6 +64,12 @@ bool isListOfTextMaps(const QVariantList &entries)
 
 } // namespace
 
+const ContributionEditors *ContributionMovieItemMainModel::editors() const
+{
+    // Posters and backdrops are opened by the selection screen, never through a segue.
+    return &movieEditors();
+}
+
 ContributionSelectRowModels ContributionMovieItemMainModel::selectionValues() const
 {
     const ContributionLookups &lookups = ContributionLookups::shared();
@@ -82,17 +88,6 @@ ContributionSelectRowModels ContributionMovieItemMainModel::selectionValues() co
     }
 }
 
-QStringList ContributionMovieItemMainModel::dataKeys() const
-{
-    return editorDataKeys(movieEditors());
-}
-
-QString ContributionMovieItemMainModel::segueIdentifier() const
-{
-    // Posters and backdrops are opened by the selection screen, never through a segue.
-    return editorSegue(movieEditors());
-}
-
 bool ContributionMovieItemMainModel::isMultiselection() const
 {
     switch (modelType()) {
@@ -104,11 +99,6 @@ bool ContributionMovieItemMainModel::isMultiselection() const
     default:
         return false;
     }
-}
-
-std::optional<QString> ContributionMovieItemMainModel::screenTitle() const
-{
-    return editorScreenTitle(movieEditors());
 }
 
 bool ContributionMovieItemMainModel::isTopInputViewHidden() const

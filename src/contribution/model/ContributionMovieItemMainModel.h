@@ -10,10 +10,7 @@ public:
     using ContributionMainModel::ContributionMainModel;
 
     ContributionSelectRowModels selectionValues() const override;
-    QStringList dataKeys() const override;
-    QString segueIdentifier() const override;
     bool isMultiselection() const override;
-    std::optional<QString> screenTitle() const override;
     bool isTopInputViewHidden() const override;
     QList<InputTextDataType> inputTextDataTypes() const override;
     QList<std::optional<QString>> inputTextPlaceholders() const override;
@@ -29,5 +26,6 @@ public:
     static QString languageLabel(const CollectionItem &collectionItem);
 
 protected:
+    const ContributionEditors *editors() const override;
     QString className() const override { return QStringLiteral("ContributionMovieItemMainModel"); }
 };

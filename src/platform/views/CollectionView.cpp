@@ -155,12 +155,7 @@ void CollectionView::enqueue(ReusableView *view)
 
 void CollectionView::ensureCounts()
 {
-    if (!m_dataSource) {
-        m_counts.ensure({}, {});
-        return;
-    }
-    m_counts.ensure([this] { return m_dataSource->numberOfSections(this); },
-                    [this](int s) { return m_dataSource->numberOfItemsInSection(this, s); });
+    m_counts.ensureFrom(this, m_dataSource, &CollectionViewDataSource::numberOfItemsInSection);
 }
 
 int CollectionView::numberOfSections()

@@ -15,6 +15,17 @@ QList<BarButtonItem *> alive(const QList<QPointer<BarButtonItem>> &items)
     }
     return list;
 }
+
+BarButtonItem *firstAlive(const QList<QPointer<BarButtonItem>> &items)
+{
+    const QList<BarButtonItem *> list = alive(items);
+    return list.isEmpty() ? nullptr : list.first();
+}
+
+QList<BarButtonItem *> oneOrNone(BarButtonItem *item)
+{
+    return item ? QList<BarButtonItem *>{item} : QList<BarButtonItem *>{};
+}
 } // namespace
 
 NavigationItem::NavigationItem(QObject *parent) : QObject(parent) {}
@@ -41,15 +52,23 @@ void NavigationItem::setTitleView(View *view)
         delete old.data();
 }
 
-QList<BarButtonItem *> NavigationItem::adopt(const QList<BarButtonItem *> &items)
+void NavigationItem::adopt(BarButtonItem *item)
 {
+    if (!item)
+        return;
+    if (!item->parent())
+        item->setParent(this);
+    connect(item, &BarButtonItem::changed, this, &NavigationItem::changed, Qt::UniqueConnection);
+}
+
+void NavigationItem::setSide(QList<QPointer<BarButtonItem>> &side, const QList<BarButtonItem *> &items)
+{
+    side.clear();
     for (BarButtonItem *item : items) {
-        if (item && !item->parent())
-            item->setParent(this);
-        if (item)
-            connect(item, &BarButtonItem::changed, this, &NavigationItem::changed, Qt::UniqueConnection);
+        adopt(item);
+        side.append(item);
     }
-    return items;
+    Q_EMIT changed();
 }
 
 QList<BarButtonItem *> NavigationItem::leftBarButtonItems() const
@@ -59,21 +78,17 @@ QList<BarButtonItem *> NavigationItem::leftBarButtonItems() const
 
 void NavigationItem::setLeftBarButtonItems(const QList<BarButtonItem *> &items)
 {
-    m_left.clear();
-    for (BarButtonItem *item : adopt(items))
-        m_left.append(item);
-    Q_EMIT changed();
+    setSide(m_left, items);
 }
 
 void NavigationItem::setLeftBarButtonItem(BarButtonItem *item)
 {
-    setLeftBarButtonItems(item ? QList<BarButtonItem *>{item} : QList<BarButtonItem *>{});
+    setSide(m_left, oneOrNone(item));
 }
 
 BarButtonItem *NavigationItem::leftBarButtonItem() const
 {
-    const auto items = leftBarButtonItems();
-    return items.isEmpty() ? nullptr : items.first();
+    return firstAlive(m_left);
 }
 
 QList<BarButtonItem *> NavigationItem::rightBarButtonItems() const
@@ -83,26 +98,22 @@ QList<BarButtonItem *> NavigationItem::rightBarButtonItems() const
 
 void NavigationItem::setRightBarButtonItems(const QList<BarButtonItem *> &items)
 {
-    m_right.clear();
-    for (BarButtonItem *item : adopt(items))
-        m_right.append(item);
-    Q_EMIT changed();
+    setSide(m_right, items);
 }
 
 void NavigationItem::setRightBarButtonItem(BarButtonItem *item)
 {
-    setRightBarButtonItems(item ? QList<BarButtonItem *>{item} : QList<BarButtonItem *>{});
+    setSide(m_right, oneOrNone(item));
 }
 
 BarButtonItem *NavigationItem::rightBarButtonItem() const
 {
-    const auto items = rightBarButtonItems();
-    return items.isEmpty() ? nullptr : items.first();
+    return firstAlive(m_right);
 }
 
 void NavigationItem::setBackBarButtonItem(BarButtonItem *item)
 {
-    adopt({item});
+    adopt(item);
     m_back = item;
     Q_EMIT changed();
 }

@@ -44,7 +44,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QList<BarButtonItem *> adopt(const QList<BarButtonItem *> &items);
+    // Owns an item without a parent and passes its changes on.
+    void adopt(BarButtonItem *item);
+    void setSide(QList<QPointer<BarButtonItem>> &side, const QList<BarButtonItem *> &items);
 
     QString m_title;
     QPointer<View> m_titleView;

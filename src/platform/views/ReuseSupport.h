@@ -32,6 +32,18 @@ public:
         for (int s = 0; s < count; ++s)
             m_counts.append(qMax(0, itemsInSection(s)));
     }
+    // The same from a view's data source (none without one); `itemsInSection` is its count of
+    // rows or of items.
+    template <class ViewType, class DataSource>
+    void ensureFrom(ViewType *view, DataSource *dataSource, int (DataSource::*itemsInSection)(ViewType *, int))
+    {
+        if (!dataSource) {
+            ensure({}, {});
+            return;
+        }
+        ensure([view, dataSource] { return dataSource->numberOfSections(view); },
+               [view, dataSource, itemsInSection](int s) { return (dataSource->*itemsInSection)(view, s); });
+    }
     void invalidate() { m_valid = false; }
     bool isValid() const { return m_valid; }
     int sections() const { return int(m_counts.size()); }

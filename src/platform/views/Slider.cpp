@@ -13,28 +13,20 @@ Slider::Slider(QWidget *parent) : Control(parent)
 
 void Slider::setValue(double value, bool)
 {
-    if (std::isnan(value))
-        return;
-    m_value = qBound(m_minimum, value, m_maximum);
-    update();
+    if (m_range.setValue(value))
+        update();
 }
 
 void Slider::setMinimumValue(double minimum)
 {
-    if (!std::isfinite(minimum))
-        return;
-    m_minimum = minimum;
-    m_maximum = qMax(m_maximum, minimum);
-    setValue(m_value);
+    if (m_range.setMinimum(minimum))
+        update();
 }
 
 void Slider::setMaximumValue(double maximum)
 {
-    if (!std::isfinite(maximum))
-        return;
-    m_maximum = maximum;
-    m_minimum = qMin(m_minimum, maximum);
-    setValue(m_value);
+    if (m_range.setMaximum(maximum))
+        update();
 }
 
 void Slider::setMinimumTrackTintColor(const std::optional<QColor> &color)
@@ -65,8 +57,8 @@ QRectF Slider::trackRect() const
 QPointF Slider::thumbCenter() const
 {
     const QRectF track = trackRect();
-    const double span = m_maximum - m_minimum;
-    const double share = span > 0 ? (m_value - m_minimum) / span : 0;
+    const double span = m_range.maximum - m_range.minimum;
+    const double share = span > 0 ? (m_range.value - m_range.minimum) / span : 0;
     return QPointF(track.left() + share * track.width(), track.center().y());
 }
 
@@ -74,16 +66,16 @@ double Slider::valueAt(const QPointF &point) const
 {
     const QRectF track = trackRect();
     if (track.width() <= 0)
-        return m_minimum;
+        return m_range.minimum;
     const double share = qBound(0.0, (point.x() - track.left()) / track.width(), 1.0);
-    return m_minimum + share * (m_maximum - m_minimum);
+    return m_range.minimum + share * (m_range.maximum - m_range.minimum);
 }
 
 void Slider::dragTo(const QPointF &point)
 {
-    const double old = m_value;
+    const double old = m_range.value;
     setValue(valueAt(QPointF(point.x() - m_grabOffset, point.y())));
-    if (m_continuous && m_value != old)
+    if (m_continuous && m_range.value != old)
         sendActions(ValueChanged);
 }
 
@@ -94,7 +86,7 @@ void Slider::mousePressEvent(QMouseEvent *event)
         return;
     const QPointF point = event->position() + bounds().topLeft();
     m_dragging = true;
-    m_valueAtPress = m_value;
+    m_valueAtPress = m_range.value;
     // Grabbing the thumb keeps it under the same spot of the mouse; elsewhere it jumps there.
     const double offset = point.x() - thumbCenter().x();
     m_grabOffset = std::abs(offset) <= kThumb / 2 ? offset : 0;
@@ -116,7 +108,7 @@ void Slider::mouseReleaseEvent(QMouseEvent *event)
         dragTo(event->position() + bounds().topLeft());
     }
     Control::mouseReleaseEvent(event);
-    if (ending && !m_continuous && m_value != m_valueAtPress)
+    if (ending && !m_continuous && m_range.value != m_valueAtPress)
         sendActions(ValueChanged);
 }
 

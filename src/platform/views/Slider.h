@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/views/BoundedValue.h"
 #include "platform/views/Control.h"
 #include "platform/views/Image.h"
 
@@ -15,12 +16,12 @@ class Slider : public Control {
 public:
     explicit Slider(QWidget *parent = nullptr);
 
-    double value() const { return m_value; }
+    double value() const { return m_range.value; }
     // Clamped to the range.
     void setValue(double value, bool animated = false);
-    double minimumValue() const { return m_minimum; }
+    double minimumValue() const { return m_range.minimum; }
     void setMinimumValue(double minimum);
-    double maximumValue() const { return m_maximum; }
+    double maximumValue() const { return m_range.maximum; }
     void setMaximumValue(double maximum);
     bool isContinuous() const { return m_continuous; }
     void setContinuous(bool continuous) { m_continuous = continuous; }
@@ -55,9 +56,7 @@ private:
     void dragTo(const QPointF &point);
 
     Image m_thumbImage;
-    double m_value = 0;
-    double m_minimum = 0;
-    double m_maximum = 1;
+    BoundedValue m_range{0, 0, 1};
     bool m_continuous = true;
     std::optional<QColor> m_minimumTrack;
     QColor m_maximumTrack = QColor(229, 229, 234);

@@ -24,28 +24,20 @@ void Stepper::mousePressEvent(QMouseEvent *event)
 
 void Stepper::setValue(double value)
 {
-    if (std::isnan(value))
-        return;
-    m_value = qBound(m_minimum, value, m_maximum);
-    update();
+    if (m_range.setValue(value))
+        update();
 }
 
 void Stepper::setMinimumValue(double minimum)
 {
-    if (!std::isfinite(minimum))
-        return;
-    m_minimum = minimum;
-    m_maximum = qMax(m_maximum, minimum);
-    setValue(m_value);
+    if (m_range.setMinimum(minimum))
+        update();
 }
 
 void Stepper::setMaximumValue(double maximum)
 {
-    if (!std::isfinite(maximum))
-        return;
-    m_maximum = maximum;
-    m_minimum = qMin(m_minimum, maximum);
-    setValue(m_value);
+    if (m_range.setMaximum(maximum))
+        update();
 }
 
 void Stepper::setStepValue(double step)
@@ -72,14 +64,14 @@ bool Stepper::increment()
 
 bool Stepper::stepBy(double delta)
 {
-    const double old = m_value;
-    double next = m_value + delta;
-    if (next > m_maximum)
-        next = m_wraps ? m_minimum : m_maximum;
-    else if (next < m_minimum)
-        next = m_wraps ? m_maximum : m_minimum;
+    const double old = m_range.value;
+    double next = m_range.value + delta;
+    if (next > m_range.maximum)
+        next = m_wraps ? m_range.minimum : m_range.maximum;
+    else if (next < m_range.minimum)
+        next = m_wraps ? m_range.maximum : m_range.minimum;
     setValue(next);
-    return m_value != old;
+    return m_range.value != old;
 }
 
 void Stepper::draw(QPainter &painter, const QRectF &rect)
@@ -95,8 +87,8 @@ void Stepper::draw(QPainter &painter, const QRectF &rect)
     const double middle = frame.center().x();
     painter.drawLine(QPointF(middle, frame.top()), QPointF(middle, frame.bottom()));
 
-    const bool canDecrement = m_wraps || m_value > m_minimum;
-    const bool canIncrement = m_wraps || m_value < m_maximum;
+    const bool canDecrement = m_wraps || m_range.value > m_range.minimum;
+    const bool canIncrement = m_wraps || m_range.value < m_range.maximum;
     const double arm = 6;
     const QPointF minusCentre((frame.left() + middle) / 2, frame.center().y());
     const QPointF plusCentre((middle + frame.right()) / 2, frame.center().y());

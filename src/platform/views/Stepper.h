@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/views/BoundedValue.h"
 #include "platform/views/Control.h"
 
 namespace platform {
@@ -11,13 +12,13 @@ class Stepper : public Control {
 public:
     explicit Stepper(QWidget *parent = nullptr);
 
-    double value() const { return m_value; }
+    double value() const { return m_range.value; }
     // Clamped to the range.
     void setValue(double value);
-    double minimumValue() const { return m_minimum; }
+    double minimumValue() const { return m_range.minimum; }
     // Raises the maximum (and the value) when they would fall below the new minimum.
     void setMinimumValue(double minimum);
-    double maximumValue() const { return m_maximum; }
+    double maximumValue() const { return m_range.maximum; }
     // Lowers the minimum (and the value) when they would rise above the new maximum.
     void setMaximumValue(double maximum);
     double stepValue() const { return m_step; }
@@ -42,9 +43,7 @@ protected:
 private:
     bool stepBy(double delta);
 
-    double m_value = 0;
-    double m_minimum = 0;
-    double m_maximum = 100;
+    BoundedValue m_range{0, 0, 100};
     double m_step = 1;
     bool m_wraps = false;
     QPointF m_pressPoint;

@@ -177,12 +177,7 @@ void TableView::removeAllLiveViews()
 
 void TableView::ensureCounts()
 {
-    if (!m_dataSource) {
-        m_counts.ensure({}, {});
-        return;
-    }
-    m_counts.ensure([this] { return m_dataSource->numberOfSections(this); },
-                    [this](int s) { return m_dataSource->numberOfRowsInSection(this, s); });
+    m_counts.ensureFrom(this, m_dataSource, &TableViewDataSource::numberOfRowsInSection);
 }
 
 int TableView::numberOfSections()

@@ -29,6 +29,24 @@ void toggleOverScreen(platform::ViewController *screen, DropdownMenuViewControll
         menu->showInController(screen, true);
 }
 
+bool isShown(const platform::ViewController &screen, const DropdownMenuViewController *menu)
+{
+    if (!menu)
+        return false;
+    if (platform::Device::isPad())
+        return screen.presentedViewController() && menu->navigationController() == screen.presentedViewController();
+    return menu->isShown();
+}
+
+void dropIfClosed(const platform::ViewController &screen, QPointer<DropdownMenuViewController> &menu)
+{
+    if (!menu || isShown(screen, menu))
+        return;
+    if (!platform::Device::isPad())
+        menu->deleteLater();
+    menu = nullptr;
+}
+
 void pushChooser(platform::ViewController *screen, DropdownMenuViewController *menu, Chooser *chooser)
 {
     platform::NavigationController *navigation =

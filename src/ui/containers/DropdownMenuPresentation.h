@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 
 class Chooser;
 class DropdownMenuViewController;
@@ -19,6 +20,11 @@ void presentInPopover(platform::ViewController *screen, DropdownMenuViewControll
                       const QColor &background);
 // Opens the menu over the screen, or closes it when it is open.
 void toggleOverScreen(platform::ViewController *screen, DropdownMenuViewController *menu);
+// Whether the menu shows: on the tablet as the popover the screen presents, on the phone over it.
+bool isShown(const platform::ViewController &screen, const DropdownMenuViewController *menu);
+// A menu that does not show is let go (on the phone deleted), so the next press makes it anew
+// with the rows that fit then.
+void dropIfClosed(const platform::ViewController &screen, QPointer<DropdownMenuViewController> &menu);
 // A chooser of a menu row: on the tablet it goes on the menu's popover navigation, on the phone
 // on the screen's; without one it is dropped.
 void pushChooser(platform::ViewController *screen, DropdownMenuViewController *menu, Chooser *chooser);

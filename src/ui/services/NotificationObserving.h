@@ -2,6 +2,11 @@
 
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QString>
+#include <functional>
+
+class QObject;
+
 namespace platform {
 class DispatchQueue;
 }
@@ -12,3 +17,8 @@ class DispatchQueue;
 [[nodiscard]] platform::NotificationToken observeWithName(platform::NotificationCenter &center, const QString &name,
                                                           const void *object, platform::DispatchQueue *queue,
                                                           platform::NotificationCenter::Callback block);
+
+// `action` runs on the main queue for every `name` from any sender while `owner` lives (so it may
+// use the owner freely); keep the token in the owner.
+[[nodiscard]] platform::NotificationToken observeOnMainWhileAlive(const QString &name, QObject *owner,
+                                                                  std::function<void()> action);

@@ -41,9 +41,8 @@ void ViewHelpers::layoutTableHeaderView(platform::TableView *tableView)
     tableView->setTableHeaderView(header);
 }
 
-void ViewHelpers::failDequeue(const QString &identifier)
+void ViewHelpers::failDequeue(const QString &identifier, const char *view)
 {
     // Reuse identifiers are registered in code.
-    qFatal("TableView - dequeueReusableCell(indexPath:reuseIdentifier:): can't dequeue reusable cell with reuse identifier: %s.",
-           qPrintable(identifier));
+    qFatal("can't dequeue reusable %s with reuse identifier: %s.", view, qPrintable(identifier));
 }

@@ -47,10 +47,31 @@ public:
                                   const QString &reuseIdentifier = {})
     {
         const QString identifier = reuseIdentifier.isEmpty() ? typeName<T>() : reuseIdentifier;
-        if (auto *typed = dynamic_cast<T *>(tableView->dequeueReusableCell(identifier, indexPath)))
-            return typed;
-        failDequeue(identifier);
-        return nullptr;
+        return requireType<T>(tableView->dequeueReusableCell(identifier, indexPath), identifier);
+    }
+
+    // The same for a grid's cells and its supplementary views (headers, footers).
+    template <typename T>
+    static T *dequeueReusableCell(platform::CollectionView *collectionView, const platform::IndexPath &indexPath,
+                                  const QString &reuseIdentifier = {})
+    {
+        const QString identifier = reuseIdentifier.isEmpty() ? typeName<T>() : reuseIdentifier;
+        return requireType<T>(collectionView->dequeueReusableCell(identifier, indexPath), identifier);
+    }
+    template <typename T>
+    static T *dequeueReusableSupplementaryView(platform::CollectionView *collectionView, const QString &kind,
+                                               const platform::IndexPath &indexPath, const QString &reuseIdentifier)
+    {
+        return requireType<T>(collectionView->dequeueReusableSupplementaryView(kind, reuseIdentifier, indexPath),
+                              reuseIdentifier, "supplementary view");
+    }
+    // Without an index path a table may have no cell to hand out yet: null then, and the caller
+    // makes one. A cell of another class stops the program as above.
+    template <typename T>
+    static T *dequeueReusableCellIfAny(platform::TableView *tableView, const QString &reuseIdentifier)
+    {
+        platform::TableViewCell *dequeued = tableView->dequeueReusableCell(reuseIdentifier);
+        return dequeued ? requireType<T>(dequeued, reuseIdentifier) : nullptr;
     }
 
     // Batch updates while the view is in a window; otherwise only a reload, and neither block
@@ -62,5 +83,12 @@ public:
     static void layoutTableHeaderView(platform::TableView *tableView);
 
 private:
-    [[noreturn]] static void failDequeue(const QString &identifier);
+    template <typename T, typename Dequeued>
+    static T *requireType(Dequeued *dequeued, const QString &identifier, const char *view = "cell")
+    {
+        if (auto *typed = dynamic_cast<T *>(dequeued))
+            return typed;
+        failDequeue(identifier, view);
+    }
+    [[noreturn]] static void failDequeue(const QString &identifier, const char *view = "cell");
 };
