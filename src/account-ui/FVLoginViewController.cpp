@@ -17,7 +17,6 @@
 #include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVWebBrowserViewController.h"
@@ -66,7 +65,7 @@ std::atomic_bool notRememberedNoticeShown{false};
 // stored sign-in from the keychain by then, so the keychain knows.
 bool takeNotRememberedNotice()
 {
-    UserDefaultsManager::sharedManager();
+    AccountSettings::shared();
     return platform::Keychain::shared().isUsingMemoryFallback() && !notRememberedNoticeShown.exchange(true);
 }
 
@@ -401,7 +400,7 @@ void FVLoginViewController::anonumousLoginPressed()
 
 void FVLoginViewController::loginWithAnonimousUser()
 {
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const AccountSettings &settings = AccountSettings::shared();
     loginAnonymousUserWithUsername(settings.anonimousUsername(), settings.anonimousPassword());
 }
 

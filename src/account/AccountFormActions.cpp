@@ -8,7 +8,6 @@
 #include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 
 #include <QBuffer>
 
@@ -158,7 +157,7 @@ void AccountFormActions::uploadUserAvatarImage(const std::shared_ptr<User> &user
 void AccountFormActions::createUserFromAnonymous(const Registration &registration, const std::optional<QImage> &avatar,
                                                  bool storeAccount, Completion completion)
 {
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const AccountSettings &settings = AccountSettings::shared();
     const QVariantMap params{
         {QStringLiteral("username"), settings.anonimousUsername()},
         {QStringLiteral("password"), settings.anonimousPassword()},
@@ -194,7 +193,7 @@ void AccountFormActions::createUserFromAnonymous(const Registration &registratio
 
 void AccountFormActions::resetAnonymousUserSettings()
 {
-    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    AccountSettings &settings = AccountSettings::shared();
     settings.setAnonimousUserWasLogged(false);
     settings.setAnonimousUsername({});
     settings.setAnonimousPassword({});

@@ -7,7 +7,6 @@
 #include "service/APIRequest.h"
 #include "service/ReplyValidator.h"
 #include "settings/AccountSettings.h"
-#include "settings/UserDefaultsManager.h"
 
 #include <mutex>
 
@@ -106,7 +105,7 @@ void FVPasswordRequestManager::checkPassword(const QString &username, const QStr
             }
             // Only an accepted password replaces the stored one; any other reply keeps it.
             if (error.isNull()) {
-                UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+                AccountSettings &settings = AccountSettings::shared();
                 settings.setUsername(username);
                 settings.setPassword(password);
                 if (auto user = LoginManager::sharedManager().loggedInUser())

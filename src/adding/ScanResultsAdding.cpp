@@ -22,7 +22,7 @@
 #include "settings/AppError.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ScannerSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/services/NotificationObserving.h"
@@ -150,7 +150,7 @@ void ScanResultsViewController::saveScanResultsIfNeeded(const CollectionItemList
 {
     if (!m_shouldSaveScanResults)
         return;
-    UserDefaultsManager::sharedManager().updateCachedMultiscanResults([&items](CollectionItemList &cache) {
+    ScannerSettings::shared().updateCachedMultiscanResults([&items](CollectionItemList &cache) {
         QSet<QString> cached;
         for (const CollectionItemPtr &item : std::as_const(cache))
             cached.insert(item->serviceId());

@@ -17,7 +17,7 @@
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
 #include "service/ServiceCommands.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
 #include "ui/containers/CustomAlertController.h"
@@ -48,7 +48,7 @@ CollectionItemList recordsOf(const QVariant &result, const QString &key)
 
 TitleSearchResults::TitleSearchResults(platform::ViewController &screen, Host &host) : m_screen(screen), m_host(host)
 {
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const TitleDefaultsSettings &settings = TitleDefaultsSettings::shared();
     m_settingsCountry = settings.settingsCountry();
     m_settingsLanguage = settings.settingsLanguage();
     m_queue.setMaxConcurrentOperationCount(1);

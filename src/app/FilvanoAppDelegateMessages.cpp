@@ -6,7 +6,6 @@
 #include "service/ServiceCommands.h"
 #include "settings/SyncSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "players-ui/TrailerPlayers.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
@@ -94,7 +93,7 @@ void FilvanoAppDelegate::clearServiceMessagesLocalIDs()
             [id](const QVariant &, const platform::Error &error) {
                 if (!error.isNull())
                     return;
-                UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+                SyncSettings &settings = SyncSettings::shared();
                 QVariantList ids = settings.serviceMessagesIds();
                 ids.removeAll(id);
                 settings.setServiceMessagesIds(ids);

@@ -20,7 +20,6 @@
 #include "platform/views/TableView.h"
 #include "service/PosterImageRequests.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
@@ -504,7 +503,7 @@ void PostersSelectionViewController::languageFilterBarButtonItemDidPress()
 
 void PostersSelectionViewController::menuRowSelected(const QString &row)
 {
-    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    ListViewSettings &settings = ListViewSettings::shared();
     if (row == LanguageFilterDropdownMenuModel::defaultRow)
         settings.setPostersLanguageFilter(0);
     else if (row == LanguageFilterDropdownMenuModel::allRow)

@@ -19,7 +19,6 @@
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/ViewController.h"
 #include "ui/services/LockForEditing.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
@@ -188,7 +187,7 @@ void CollectionMenu::menuRowSelected(const QString &row)
 
 void CollectionMenu::showSortChooser(bool direction)
 {
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    ListViewSettings &defaults = ListViewSettings::shared();
     const QString key = direction ? QStringLiteral("sortDirection") : QStringLiteral("sortByType");
     const QVariantList items = direction ? CollectionDropdownMenuModel::sortDirectionsItems() : CollectionDropdownMenuModel::sortByItems();
     const qint64 stored = direction ? defaults.collectionSortDirection() : defaults.collectionSortByType();

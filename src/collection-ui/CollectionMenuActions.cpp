@@ -21,7 +21,8 @@
 #include "service/User.h"
 #include "ui/services/LockForEditing.h"
 #include "settings/ErrorAlert.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
+#include "settings/ListViewSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/SyncStateCheck.h"
 #include "ui/containers/AlertMessages.h"
@@ -371,7 +372,7 @@ void CollectionMenuActions::batchEditDidFinish(const CollectionItemList &items, 
 
 std::optional<QString> CollectionMenuActions::urlStringForPDFReport() const
 {
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const AccountSettings &defaults = AccountSettings::shared();
     const QString username = defaults.username();
     const QString password = defaults.password();
     if (username.isEmpty() || password.isEmpty())
@@ -400,7 +401,7 @@ std::optional<QString> CollectionMenuActions::generatePDFReportPostDataRepresent
     QStringList ids;
     for (const CollectionItemPtr &item : CollectionNumbering::distinctTitles(items))
         ids.append(item->serviceId());
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const ListViewSettings &defaults = ListViewSettings::shared();
     const qint64 direction = defaults.collectionSortDirection();
     const QString directionText = direction == 0   ? QStringLiteral("ASCENDING")
                                   : direction == 1 ? QStringLiteral("DESCENDING")

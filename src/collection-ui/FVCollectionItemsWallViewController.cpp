@@ -17,7 +17,6 @@
 #include "platform/views/TapGestureRecognizer.h"
 #include "platform/views/View.h"
 #include "settings/ImageBlur.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
@@ -270,7 +269,7 @@ platform::CollectionViewCell *FVCollectionItemsWallViewController::cellForItemAt
     if (path.section() == 0) {
         auto *panel = static_cast<WallSettingsCollectionViewCell *>(
             collectionView->dequeueReusableCell(panelIdentifier(theme), path));
-        const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+        const WallSettings &settings = WallSettings::shared();
         auto model = std::make_shared<WallSettingsModel>(WallSettingsModel::wallContent());
         model->setIsSectionsHeadersShown(settings.isWallSectionsHeadersShown());
         model->setFlatWallShowItemTitle(settings.flatWallShowItemTitle());

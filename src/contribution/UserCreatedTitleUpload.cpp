@@ -10,7 +10,7 @@
 #include "service/RecordService.h"
 #include "service/ServiceCommands.h"
 #include "settings/SyncSettings.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 
 #include <QVariantMap>
 
@@ -135,7 +135,7 @@ std::optional<ContributeUserCreatedItemResponseModel> contributeAsUserCreated(Di
     if (!coversFile)
         return failed(coversFile.error());
 
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const TitleDefaultsSettings &settings = TitleDefaultsSettings::shared();
     const auto storedText = [&item](const char *key) { return item.value(QLatin1String(key)).toString(); };
     const QString command = QStringLiteral("ContributeDiscTitleDataAndCovers");
     const QVariantMap params{

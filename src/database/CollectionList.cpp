@@ -10,7 +10,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/SettingsStore.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
+#include "settings/TitleDefaultsSettings.h"
 
 #include <QElapsedTimer>
 #include <sqlite3.h>
@@ -177,7 +178,7 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
                                 std::vector<CollectionItemPtr> &records,
                                 std::vector<CollectionRowCache::Row> &recordRows)
 {
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
     DatabaseManagerFetchOptions options(table);
     options.setSearchString(request.searchString);
     options.setGroups(m_manager.collectionList().collectionContentGroups());
@@ -224,7 +225,7 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
 std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
                                                          const std::weak_ptr<platform::Operation> &operation)
 {
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    ListViewSettings &defaults = ListViewSettings::shared();
     const QVariantList allSortings = m_manager.configValue(QStringLiteral("items-sorting")).toList();
     qint64 sortType = defaults.collectionSortByType();
     // A stored choice the bundled list does not hold (an older or damaged settings file) falls

@@ -9,7 +9,8 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
+#include "settings/SyncSettings.h"
 
 #include <QFile>
 #include <mutex>
@@ -300,7 +301,7 @@ void Updater::addMissingIndexes()
 
 platform::Status Updater::runStep(const Step &step)
 {
-    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    SyncSettings &settings = SyncSettings::shared();
     if (step.clearsSynchronizedTimestamp)
         settings.setSynchronizedTimestamp(QString());
     if (step.version == QLatin1String("3.03")) {
@@ -388,7 +389,7 @@ platform::Status Updater::runScript(sqlite3 *db, const QString &sql)
 
 bool Updater::clearDatabaseIfNeeded()
 {
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const AccountSettings &settings = AccountSettings::shared();
     if (!settings.username().isEmpty() && !settings.password().isEmpty())
         return false;
     VOVovazuduZeridav::sharedManager().clearDatabase();

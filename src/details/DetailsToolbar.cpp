@@ -20,7 +20,7 @@
 #include "service/User.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/containers/FVBaseViewController.h"
@@ -198,7 +198,7 @@ void DetailsToolbar::createButtons()
                                                  [this](platform::BarButtonItem *b) { m_host.perform(Action::done, b); }, this);
         m_madeItems << help << done;
         right << help << done;
-        UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+        TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
         if (!defaults.isDetailsFieldsConfigHelpShown()) {
             defaults.setIsDetailsFieldsConfigHelpShown(true);
             QPointer<platform::BarButtonItem> helpItem(help);

@@ -4,7 +4,6 @@
 #include "platform/foundation/Localization.h"
 #include "settings/CollectionViewType.h"
 #include "settings/ListViewSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/services/CollectionDropdownMenuModel.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
@@ -32,7 +31,7 @@ QStringList FriendsCollectionDropdownMenuModel::menuRows()
 
 QString FriendsCollectionDropdownMenuModel::titleByRow(const QString &row)
 {
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const ListViewSettings &defaults = ListViewSettings::shared();
     if (row == Row::collectionViewType) {
         switch (defaults.friendCollectionViewType()) {
         case CollectionViewType::wall:
@@ -52,7 +51,7 @@ QString FriendsCollectionDropdownMenuModel::titleByRow(const QString &row)
 
 platform::Image FriendsCollectionDropdownMenuModel::iconByRow(const QString &row)
 {
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const ListViewSettings &defaults = ListViewSettings::shared();
     if (row == Row::collectionViewType) {
         // The mode the row switches to.
         switch (defaults.friendCollectionViewType()) {

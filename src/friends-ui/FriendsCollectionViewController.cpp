@@ -15,7 +15,6 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "settings/ListViewSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/BaseSplitViewController.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/Storyboard.h"
@@ -120,7 +119,7 @@ void FriendsCollectionViewController::setServerFriend(const FriendUserPtr &serve
 
     if (m_dataProvider)
         m_dataProvider->setDelegate(nullptr);
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const ListViewSettings &defaults = ListViewSettings::shared();
     m_dataProvider = std::make_unique<FriendsCollectionDataProvider>(serverFriend, defaults.friendCollectionFeedType(),
                                                                      defaults.friendCollectionSortByType(),
                                                                      defaults.friendCollectionSortDirection());

@@ -16,7 +16,6 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "settings/ListViewSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/BaseSplitViewController.h"
 #include "ui/containers/DropdownMenuPresentation.h"
 #include "ui/containers/FVBaseNavigationController.h"
@@ -105,7 +104,7 @@ void FriendsCollectionViewController::updateUI()
 {
     if (!platform::Device::isPad() || !isViewLoaded())
         return;
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const ListViewSettings &defaults = ListViewSettings::shared();
     const QString icon = FriendsCollectionDropdownMenuModel::iconNameForCollectionViewType(quint64(defaults.friendCollectionViewType()));
     m_collectionViewTypeBarButton->setImage(templateImage(icon));
     m_dropdownMenuButton->setEnabled(defaults.friendCollectionFeedType() == 2);
@@ -230,7 +229,7 @@ void FriendsCollectionViewController::menuRowSelected(const QString &row)
 
 void FriendsCollectionViewController::showSortChooser(bool direction)
 {
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    ListViewSettings &defaults = ListViewSettings::shared();
     const QString key = direction ? QStringLiteral("sortDirection") : QStringLiteral("sortByType");
     const QVariantList items = direction ? FriendsCollectionDropdownMenuModel::sortDirectionsItems()
                                          : FriendsCollectionDropdownMenuModel::sortByItems();

@@ -4,7 +4,6 @@
 #include "groups/GroupsViewController.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/TitleDefaultsSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/containers/Storyboard.h"
@@ -22,7 +21,7 @@ void showGroupsAlertIfNeededWithGroup(const QString &group, std::function<void()
         if (callback)
             callback();
     };
-    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    TitleDefaultsSettings &settings = TitleDefaultsSettings::shared();
     if (settings.isGroupsAlertConfirmed()) {
         goOn();
         return;

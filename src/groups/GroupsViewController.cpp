@@ -13,7 +13,7 @@
 #include "settings/ConfConstants.h"
 #include "settings/GroupConfiguration.h"
 #include "settings/ListViewSettings.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/SyncSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
 #include "ui/services/ViewHelpers.h"
@@ -284,7 +284,7 @@ void GroupsViewController::groupsTableViewCellVisibilityButtonDidPress(GroupsTab
 
 void GroupsViewController::applyGroupsChanges()
 {
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    ListViewSettings &defaults = ListViewSettings::shared();
     // The stored objects are shared with the synchroniser's thread: change copies and store
     // them as a new list.
     GroupConfigurationList configurations;
@@ -318,7 +318,7 @@ void GroupsViewController::applyGroupsChanges()
         }
     }
     if (!m_groups.isEmpty() && changed)
-        defaults.saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::groupsType, true);
+        SyncSettings::shared().saveUnuploadedPreferencesFlagWithType(ConfServiceConstant::groupsType, true);
     defaults.setGroupsConfigurations(configurations);
     FVNetworkManager::sharedManager().preferenceDocuments().uploadGroupsPreferencesIfUnuploadedWithSilent(true);
 

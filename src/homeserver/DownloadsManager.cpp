@@ -13,7 +13,7 @@
 #include "homeserver/WHSRequest.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Presenter.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/RemoteControlSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -146,7 +146,7 @@ QDateTime DownloadsManager::now() const
 bool DownloadsManager::enabled() const
 {
     const auto configured = [](const QVariant &server) { return server.isValid() && !server.isNull(); };
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const RemoteControlSettings &settings = RemoteControlSettings::shared();
     return configured(settings.internalServer()) || configured(settings.externalServer());
 }
 

@@ -15,7 +15,8 @@
 #include "service/XMLDocument.h"
 #include "settings/ErrorAlert.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
+#include "settings/RemoteControlSettings.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -189,7 +190,7 @@ QString WHSRequest::hostFromAdress(const QString &adres)
 
 ServerModelList WHSRequest::storedServers()
 {
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const RemoteControlSettings &settings = RemoteControlSettings::shared();
     ServerModelList list;
     if (ServerModelPtr internal = ServerModel::fromArchive(settings.internalServer()))
         list.append(internal);
@@ -213,7 +214,7 @@ std::optional<QUrl> WHSRequest::URLWithCommand(int command, const QVariantMap &u
     params.insert(QStringLiteral("clientcheck"), platform::md5sum(RemoteConfiguration::mediaCenterClientText() + date));
     params.insert(QStringLiteral("command"), commandName(command));
     if (command != GetUserCredentials) {
-        const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+        const AccountSettings &settings = AccountSettings::shared();
         const QString username = settings.username();
         const QString password = settings.password();
         if (!username.isEmpty() && !password.isEmpty()) {

@@ -6,7 +6,6 @@
 #include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/TitleDefaultsSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/theme/FVThemeManager.h"
@@ -180,7 +179,7 @@ void FVPersonalizationSettingsViewController::didSelectRowAtIndexPath(platform::
             delete editor;
         return;
     }
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
     const qint64 type = row.value(kPersonalizationType).toLongLong();
     // Touching the current choice stores nothing.
     if (type != defaults.personalizationType()) {

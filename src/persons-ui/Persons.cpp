@@ -22,7 +22,6 @@
 #include "platform/views/TextField.h"
 #include "platform/views/View.h"
 #include "settings/PersonsSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/SideMenu.h"
@@ -47,9 +46,9 @@ namespace {
 const QString personsCellIdentifierKey = ThemeKey::CellIdentifier;
 constexpr double personsIndexWidth = 22;
 
-UserDefaultsManager &personsSettings()
+PersonsSettings &personsSettings()
 {
-    return UserDefaultsManager::sharedManager();
+    return PersonsSettings::shared();
 }
 
 QColor personsThemeColor(const QString &key)
@@ -259,7 +258,7 @@ void Persons::loadMainContentWithFilter(const std::optional<QString> &filter, bo
     QPointer<Persons> self(this);
     QPointer<platform::View> host(overlayHost);
     auto operation = platform::Operation::fromBlock([holder, byLastName, filter, self, host, animated] {
-        const UserDefaultsManager &settings = personsSettings();
+        const PersonsSettings &settings = personsSettings();
         const qint64 sortOption = settings.personsSortOption();
         const bool ascending = isCurrentSortAscending();
         PersonsContent content = VOVovazuduZeridav::sharedManager().persons().personsWithPersonsType(

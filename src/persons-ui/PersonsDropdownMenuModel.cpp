@@ -1,7 +1,7 @@
 #include "persons-ui/PersonsDropdownMenuModel.h"
 
 #include "platform/foundation/Localization.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/PersonsSettings.h"
 #include "ui/services/DropdownMenuItems.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
@@ -22,7 +22,7 @@ QVariantMap personsMenuItem(const QString &name, quint64 value)
 // The stored value behind a row; none for a row of another menu.
 std::optional<qint64> personsMenuSetting(const QString &row)
 {
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const PersonsSettings &defaults = PersonsSettings::shared();
     if (row == PersonsDropdownMenuModel::rowPersonsType)
         return defaults.personsPersonType();
     if (row == PersonsDropdownMenuModel::rowCollectionItemType)

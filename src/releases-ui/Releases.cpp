@@ -16,7 +16,8 @@
 #include "service/MainXMLParser.h"
 #include "service/ServiceCommands.h"
 #include "settings/DateCustoms.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/Chooser.h"
 #include "ui/controls/NoticeView.h"
@@ -42,9 +43,9 @@ Releases::Clock &clockSlot()
     return clock;
 }
 
-UserDefaultsManager &settings()
+ListViewSettings &settings()
 {
-    return UserDefaultsManager::sharedManager();
+    return ListViewSettings::shared();
 }
 
 // The display name of the default locale's territory in that locale, as ICU names it.
@@ -140,7 +141,8 @@ void Releases::initialSetup()
         // first country (Argentina) would show an empty week to nearly everyone.
         QVariantMap chosen = entryWhere("name_localized", localTerritoryDisplayName());
         if (chosen.isEmpty())
-            chosen = entryWhere("name", settings().settingsCountry().value(QStringLiteral("name")).toString());
+            chosen = entryWhere(
+                "name", TitleDefaultsSettings::shared().settingsCountry().value(QStringLiteral("name")).toString());
         if (chosen.isEmpty() && !countries.isEmpty())
             chosen = countries.first().toMap();
         if (!chosen.isEmpty())

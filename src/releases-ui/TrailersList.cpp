@@ -19,7 +19,7 @@
 #include "service/MainXMLParser.h"
 #include "service/ServiceCommands.h"
 #include "settings/DateCustoms.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/containers/FVPopupContainerController.h"
 #include "ui/containers/Storyboard.h"
@@ -52,9 +52,9 @@ TrailersList::Clock &trailersClockSlot()
     return clock;
 }
 
-UserDefaultsManager &trailersSettings()
+ListViewSettings &trailersSettings()
 {
-    return UserDefaultsManager::sharedManager();
+    return ListViewSettings::shared();
 }
 
 QColor trailersColor(const QString &key)

@@ -14,7 +14,7 @@
 #include "service/XMLDocument.h"
 #include "settings/StringCustoms.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -128,7 +128,7 @@ QUrl MediaCenterAPI::URLWithCommand(MediaCenterCommand command, const QVariantMa
     params.remove(QStringLiteral("username"));
     params.remove(QStringLiteral("password"));
     if (credentials == Credentials::Send) {
-        const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+        const AccountSettings &settings = AccountSettings::shared();
         const QString username = settings.username();
         const QString password = settings.password();
         if (!username.isEmpty() && !password.isEmpty()) {

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "remote-control/FVRemoteDevicesTracker.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/RemoteControlSettings.h"
 
 #include <QHostAddress>
 #include <chrono>
@@ -12,7 +12,7 @@ namespace {
 
 bool bonjourWanted()
 {
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const RemoteControlSettings &settings = RemoteControlSettings::shared();
     return settings.isRemoteEnabled() && settings.isBonjourEnabled();
 }
 
@@ -54,7 +54,7 @@ void RemoteBonjourDiscovery::stopBrowsers()
 
 void RemoteBonjourDiscovery::remoteEnabledDidChange()
 {
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const RemoteControlSettings &settings = RemoteControlSettings::shared();
     if (!settings.isBonjourEnabled())
         return;
     if (settings.isRemoteEnabled())

@@ -17,7 +17,6 @@
 #include "settings/RemoteControlSettings.h"
 #include "settings/Toolbox.h"
 #include "shell/RemoteScreens.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/services/AnalyticsHelper.h"
@@ -36,9 +35,9 @@ FVRemoteDevicesTracker &settingsPageTracker()
     return FVRemoteDevicesTracker::sharedTracker();
 }
 
-UserDefaultsManager &settingsPageDefaults()
+RemoteControlSettings &settingsPageDefaults()
 {
-    return UserDefaultsManager::sharedManager();
+    return RemoteControlSettings::shared();
 }
 
 RemoteModelList settingsPageRows()

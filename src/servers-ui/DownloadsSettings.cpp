@@ -17,7 +17,6 @@
 #include "homeserver/WHSRequest.h"
 #include "settings/ErrorAlert.h"
 #include "settings/RemoteControlSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
@@ -405,7 +404,7 @@ void DownloadsSettings::offerBridge(const ServerModelPtr &internal, const Server
                                     [self, bridge, external](const AlertAction &) {
                                         if (!self)
                                             return;
-                                        UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+                                        RemoteControlSettings &settings = RemoteControlSettings::shared();
                                         if (!settings.isRemoteEnabled())
                                             settings.setIsRemoteEnabled(true);
                                         FVRemoteDevicesTracker::sharedTracker().addServer(bridge, [](const platform::Error &error) {
@@ -439,7 +438,7 @@ void DownloadsSettings::storeExternal(const ServerModelPtr &server)
 void DownloadsSettings::disconectFromWHS()
 {
     const auto clearAndLeave = [self = QPointer<DownloadsSettings>(this)] {
-        UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+        RemoteControlSettings &settings = RemoteControlSettings::shared();
         settings.setInternalServer(QVariant());
         settings.setExternalServer(QVariant());
         if (self)

@@ -8,7 +8,7 @@
 #include "service/XMLDocument.h"
 #include "settings/SyncSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 
 namespace {
 
@@ -139,12 +139,12 @@ platform::Status DiscItem::loadDataFromServer(const QVariantMap &options, LoadDa
 platform::Status DiscItem::addToCollection()
 {
     RS::assertOffMainThread();
-    auto &settings = UserDefaultsManager::sharedManager();
+    auto &settings = SyncSettings::shared();
     QVariantMap params{{titleId, serviceId()}, {QStringLiteral("addmovies"), QStringLiteral("true")}};
     RS::addSettingsLanguageAndCountry(params);
     QVariantMap upload = personalDataToUpload(std::nullopt);
     // Disc titles take no default store type.
-    RS::addUploadDefaults(upload, settings.discItemDefaultGroup(), QString());
+    RS::addUploadDefaults(upload, TitleDefaultsSettings::shared().discItemDefaultGroup(), QString());
     const QByteArray document =
         PersonalDataUpload::personalDataXMLRepWithServiceId(upload, serviceId(), QStringLiteral("TitleID"));
 

@@ -9,7 +9,6 @@
 #include "service/XMLDocument.h"
 #include "settings/SyncSettings.h"
 #include "settings/TitleDefaultsSettings.h"
-#include "settings/UserDefaultsManager.h"
 
 namespace {
 
@@ -84,7 +83,7 @@ platform::Status MovieItem::loadDataFromServer(const QVariantMap &options, LoadD
 platform::Status MovieItem::addToCollection()
 {
     RS::assertOffMainThread();
-    auto &settings = UserDefaultsManager::sharedManager();
+    auto &settings = TitleDefaultsSettings::shared();
     if (!value(QStringLiteral("group_name_internal")).isValid() && !settings.movieItemDefaultGroup().isEmpty())
         setGroupNameInternal(settings.movieItemDefaultGroup());
     if (!value(QStringLiteral("_collection_num")).isValid())

@@ -15,7 +15,7 @@
 #include "settings/DateCustoms.h"
 #include "settings/SyncSettings.h"
 #include "settings/Toolbox.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 
 #include <QImage>
 #include <mutex>
@@ -205,7 +205,7 @@ void RecordService::storeSynchronizedDate(const QString &stamp)
 
 void RecordService::addSettingsLanguageAndCountry(QVariantMap &params)
 {
-    auto &settings = UserDefaultsManager::sharedManager();
+    auto &settings = TitleDefaultsSettings::shared();
     const QString language = settings.settingsLanguage().value(QStringLiteral("code")).toString();
     const QString country = settings.settingsCountry().value(QStringLiteral("name")).toString();
     if (!language.isEmpty())
@@ -216,7 +216,7 @@ void RecordService::addSettingsLanguageAndCountry(QVariantMap &params)
 
 void RecordService::applySettingsLanguageAndCountry(CollectionItem &item)
 {
-    auto &settings = UserDefaultsManager::sharedManager();
+    auto &settings = TitleDefaultsSettings::shared();
     const QString language = settings.settingsLanguage().value(QStringLiteral("code")).toString();
     const QString country = settings.settingsCountry().value(QStringLiteral("name")).toString();
     item.setDataValue(language.isEmpty() ? QVariant() : QVariant(language), QStringLiteral("language"));

@@ -4,7 +4,8 @@
 #include "service/RecordContribution.h"
 #include "service/RecordService.h"
 #include "service/XMLDocument.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/SyncSettings.h"
+#include "settings/TitleDefaultsSettings.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ platform::Status SerieItem::loadDataFromServer(const QVariantMap &options, LoadD
 platform::Status SerieItem::addToCollection()
 {
     RS::assertOffMainThread();
-    auto &settings = UserDefaultsManager::sharedManager();
+    auto &settings = TitleDefaultsSettings::shared();
     // The defaults go only into the upload; the record gets them back with the load.
     QVariantMap upload = personalDataToUpload(std::nullopt);
     RS::addUploadDefaults(upload, settings.serieItemDefaultGroup(), settings.addItemStoreType());
@@ -71,7 +72,7 @@ platform::Status SerieItem::addToCollection()
     const QVariantMap options{{RS::loadDataKey, true},
                               {RS::loadPersonalKey, true},
                               {RS::loadEpisodesKey, true},
-                              {RS::loadFrontCoverKey, settings.synchronizationCoverSize()}};
+                              {RS::loadFrontCoverKey, SyncSettings::shared().synchronizationCoverSize()}};
     if (auto status = RS::reloadAndSave(*this, options, LoadDataSource::AddTitle); !status)
         return status;
     RS::storeSynchronizedDate(RS::synchronizedDate(reply.value()));

@@ -15,7 +15,7 @@
 #include "ui/services/LockForEditing.h"
 #include "settings-ui/ParentalControlSettings.h"
 #include "settings-ui/SettingsOperations.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
 #include "ui/containers/AlertMessages.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/containers/FVWebBrowserViewController.h"
@@ -152,7 +152,7 @@ QString SettingsController::webAddressForTemplate(const QString &urlTemplate)
 {
     // Each value is percent-encoded: a password with "&", "#" or "?" must neither break the
     // address nor add parameters to it.
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    AccountSettings &defaults = AccountSettings::shared();
     const auto encoded = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
     QString address = urlTemplate;
     address.replace(QStringLiteral("<username>"), encoded(defaults.username()));

@@ -15,7 +15,6 @@
 #include "settings-ui/SettingsToolsConfiguration.h"
 #include "settings/AccountSettings.h"
 #include "settings/ErrorAlert.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/cells/FVBaseTableViewCell.h"
 #include "ui/containers/AlertAction.h"
 #include "ui/containers/CustomAlertController.h"
@@ -138,7 +137,7 @@ QList<QList<TraktSettingsType>> TraktTvIntegrationViewController::currentLayout(
 
 std::optional<QUrl> TraktTvIntegrationViewController::authorizationURL()
 {
-    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    AccountSettings &defaults = AccountSettings::shared();
     const QString username = defaults.username();
     const QString password = defaults.password();
     if (username.isEmpty() || password.isEmpty())

@@ -7,7 +7,7 @@
 #include "service/ReplyValidator.h"
 #include "service/RecordService.h"
 #include "settings/SyncSettings.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "sync/FVNetworkOperation.h"
 #include "sync/ItemOperationRun.h"
@@ -106,7 +106,7 @@ std::shared_ptr<FVNetworkOperation> DatabaseOperations::addToCollectionOperation
             const auto discItem = std::dynamic_pointer_cast<DiscItem>(disc);
             if (!movieItem || !discItem)
                 return platform::Error(FVNetworkManager::errorDomain, -1, QStringLiteral("A connected movie needs a movie and a disc title"));
-            const auto &settings = UserDefaultsManager::sharedManager();
+            const auto &settings = TitleDefaultsSettings::shared();
             movie->setDataValue(disc->value(QStringLiteral("group_name_internal")), QStringLiteral("group_name_internal"));
             movie->setDataValue(settings.settingsLanguage().value(QStringLiteral("code")), QStringLiteral("language"));
             movie->setDataValue(settings.settingsCountry().value(QStringLiteral("name")),

@@ -29,7 +29,7 @@
 #include "remote-control/FVRemoteDevicesTracker.h"
 #include "remote-ui/RemoteSettings.h"
 #include "servers-ui/DownloadsSettings.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/RemoteControlSettings.h"
 #include "shell/FVMainMenuViewController.h"
 #include "sync/FVNetworkOperationQueue.h"
 #include "ui/cells/FVMainMenuTableViewCell.h"
@@ -151,7 +151,7 @@ TEST_F(DemoRunTest, ASampleTitlesPlayButtonOpensThePlayScreenWithTheDemoPCAndThe
     ASSERT_FALSE(QHostAddress(serverAddress).isNull()) << printed.value(QStringLiteral("home server")).toStdString();
 
     // The demo's PC as a remote target, added as the target editor adds it (the PC is asked first).
-    UserDefaultsManager::sharedManager().setIsRemoteEnabled(true);
+    RemoteControlSettings::shared().setIsRemoteEnabled(true);
     RemoteModel pc;
     pc.setRemoteType(RemoteType::RemoteTypeMediaCenterManual);
     pc.setIpAdres(pcAddress);
@@ -166,7 +166,7 @@ TEST_F(DemoRunTest, ASampleTitlesPlayButtonOpensThePlayScreenWithTheDemoPCAndThe
     // The home server's internal address, as the connection screen stores it once it answered.
     const ServerModelList candidates = DownloadsSettings::candidates(serverAddress, {}, false, false);
     ASSERT_FALSE(candidates.isEmpty());
-    UserDefaultsManager::sharedManager().setInternalServer(candidates.first()->toArchive());
+    RemoteControlSettings::shared().setInternalServer(candidates.first()->toArchive());
 
     auto *main = qobject_cast<platform::NavigationController *>(container()->topViewController());
     ASSERT_TRUE(main);

@@ -1,7 +1,7 @@
 #include "CoversFixture.h"
 #include "ScreenHarness.h"
 
-#include "settings/UserDefaultsManager.h"
+#include "settings/WallSettings.h"
 
 #include <cmath>
 
@@ -74,7 +74,7 @@ TEST_F(BoxedCoverImageTest, ProportionsChooseTheCaseAndTheImageSize)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        UserDefaultsManager::sharedManager().setFlatWallAlwaysShowHDTitleGraphics(c.alwaysHD);
+        WallSettings::shared().setFlatWallAlwaysShowHDTitleGraphics(c.alwaysHD);
         const auto layout = BoxedCoverImage::layoutForCover(c.cover, 6, kWall, c.discType);
         EXPECT_EQ(layout.discType, c.expectedType);
         EXPECT_EQ(layout.bitmap, c.expectedBitmap);
@@ -99,7 +99,7 @@ TEST_F(BoxedCoverImageTest, ProportionsChooseTheCaseAndTheImageSize)
             EXPECT_FALSE(isCoverRed(pixels.pixel(middle.x(), int(window.top()) / 2)));
         }
     }
-    UserDefaultsManager::sharedManager().setFlatWallAlwaysShowHDTitleGraphics(false);
+    WallSettings::shared().setFlatWallAlwaysShowHDTitleGraphics(false);
 }
 
 TEST_F(BoxedCoverImageTest, WithoutACoverTheTitleIsDrawnOnThePlaceholder)

@@ -6,7 +6,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/GroupConfiguration.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 
 #include <functional>
 #include <variant>
@@ -168,7 +168,7 @@ TEST_F(DetailsRowBuildersTest, RowsOfTheServiceData)
 
 TEST_F(DetailsRowBuildersTest, RowsOfThePersonalData)
 {
-    UserDefaultsManager::sharedManager().setGroupsConfigurations([] {
+    ListViewSettings::shared().setGroupsConfigurations([] {
         auto custom = std::make_shared<GroupConfiguration>(QStringLiteral("Custom2"), QDateTime::currentDateTimeUtc());
         custom->setCustomName(QStringLiteral("Attic"));
         return GroupConfigurationList{custom};

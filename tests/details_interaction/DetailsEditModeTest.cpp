@@ -9,7 +9,7 @@
 #include "platform/views/Registry.h"
 #include "platform/views/TableView.h"
 #include "settings/NotificationName.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ TEST_F(DetailsEditModeTest, LeavingByTheBackButtonInEditModeStoresTheSame)
     navigation->setViewControllers({root, details});
     screen().settle();
     // The first edit mode opens its help by itself; seen before, it leaves the stack alone.
-    UserDefaultsManager::sharedManager().setIsDetailsFieldsConfigHelpShown(true);
+    TitleDefaultsSettings::shared().setIsDetailsFieldsConfigHelpShown(true);
     details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     hideGenresAndLiftBarcode(details);
@@ -129,7 +129,7 @@ TEST_F(DetailsEditModeTest, AChooserOpenedWhileTheFirstSlidesAwayStaysCurrent)
 {
     storeDisc(QStringLiteral("D5001"));
     auto *details = open(DiscItem::discTitleWithServiceId(QStringLiteral("D5001")));
-    UserDefaultsManager::sharedManager().setIsDetailsFieldsConfigHelpShown(true);
+    TitleDefaultsSettings::shared().setIsDetailsFieldsConfigHelpShown(true);
     details->fieldsEditMode().showDetailsFieldsEditMode();
     screen().settle();
     hideGenresAndLiftBarcode(details);

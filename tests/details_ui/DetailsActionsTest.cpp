@@ -12,7 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "service/User.h"
 #include "ui/containers/PasscodeChecker.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/controls/Chooser.h"
 #include "ui/controls/ChooserWithTextField.h"
@@ -509,7 +509,7 @@ TEST_F(DetailsActionsTest, DeleteAsksWithoutALockRemovesAtOnceAfterThePasscodeAn
 
 TEST_F(DetailsActionsTest, AddingHandsTheTitleOverOrMakesAVirtualPartStandard)
 {
-    UserDefaultsManager::sharedManager().setPersonalizationType(0);
+    TitleDefaultsSettings::shared().setPersonalizationType(0);
     DetailsCollaborators::shared().internetConnectionAvailable = [] { return false; };
     auto *details = openThird(DiscItem::discTitleWithServiceId(disc2));
     details->toolbar().addToCollectionBarButtonItem()->trigger();

@@ -5,7 +5,7 @@
 #include "model/DiscItem.h"
 #include "personal/PersonalDataEditorViewController.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/TitleDefaultsSettings.h"
 #include "ui/services/DetailsCollaborators.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +62,13 @@ TEST_F(DetailsCollectionAddingTest, ThePersonalizationChoiceDecidesHowTheTitleIs
     EXPECT_TRUE(calls.isEmpty());
 
     lockGranted = true;
-    UserDefaultsManager::sharedManager().setPersonalizationType(2);
+    TitleDefaultsSettings::shared().setPersonalizationType(2);
     adding->addToCollectionBarButtonDidPress();
     EXPECT_EQ(calls, QStringList{"present"});
     EXPECT_TRUE(dynamic_cast<PersonalDataEditorViewController *>(presented.get()));
 
     calls.clear();
-    UserDefaultsManager::sharedManager().setPersonalizationType(0);
+    TitleDefaultsSettings::shared().setPersonalizationType(0);
     adding->addToCollectionBarButtonDidPress();
     EXPECT_EQ(calls, QStringList{"back"});
     EXPECT_TRUE(added(QStringLiteral("D5002")));
@@ -80,7 +80,7 @@ TEST_F(DetailsCollectionAddingTest, TheEditorsDoneAddsTheTitle)
 {
     const auto previous = std::exchange(DetailsCollaborators::shared().internetConnectionAvailable, [] { return true; });
     auto adding = makeAdding(DiscItem::discTitleWithServiceId(QStringLiteral("D5002")));
-    UserDefaultsManager::sharedManager().setPersonalizationType(2);
+    TitleDefaultsSettings::shared().setPersonalizationType(2);
     adding->addToCollectionBarButtonDidPress();
     auto *editor = dynamic_cast<PersonalDataEditorViewController *>(presented.get());
     ASSERT_TRUE(editor);

@@ -8,7 +8,7 @@
 #include "platform/views/SegmentedControl.h"
 #include "remote-ui/FVPlayViewController.h"
 #include "remote-ui/PlayScreenHooks.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/RemoteControlSettings.h"
 #include "ui/services/DetailsCollaborators.h"
 
 #include <QColor>
@@ -26,12 +26,12 @@ protected:
         m_playMenu = DetailsCollaborators::shared().playMenu;
         PlayScreenHooks::install();
         // The remote section's "Add" is enough for the play menu.
-        UserDefaultsManager::sharedManager().setIsRemoteEnabled(true);
+        RemoteControlSettings::shared().setIsRemoteEnabled(true);
     }
     void TearDown() override
     {
         DetailsCollaborators::shared().playMenu = m_playMenu;
-        UserDefaultsManager::sharedManager().setIsRemoteEnabled(false);
+        RemoteControlSettings::shared().setIsRemoteEnabled(false);
         DetailsScreenTest::TearDown();
     }
 

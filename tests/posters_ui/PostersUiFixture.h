@@ -12,7 +12,7 @@
 #include "platform/views/NavigationController.h"
 #include "service/APIRequest.h"
 #include "settings/SettingsServices.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ListViewSettings.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/controls/ProgressView.h"
 
@@ -39,7 +39,7 @@ protected:
         CollectionUiTest::SetUp();
         // Language names come from the catalogue's lists.
         CatalogueServices::install();
-        UserDefaultsManager::sharedManager().setPostersLanguageFilter(0);
+        ListViewSettings::shared().setPostersLanguageFilter(0);
     }
     void TearDown() override
     {

@@ -2,7 +2,7 @@
 
 #include "platform/views/NavigationController.h"
 #include "remote-ui/Remote.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/RemoteControlSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ class SideMenuRemoteTest : public ShellTest {};
 TEST_F(SideMenuRemoteTest, TheRemoteRowOpensTheRemoteAndAPanOnItMovesTheSideMenu)
 {
     launchToMainView();
-    UserDefaultsManager::sharedManager().setIsRemoteEnabled(true);
+    RemoteControlSettings::shared().setIsRemoteEnabled(true);
     menu()->updateTableContent();
     menu()->tableView()->reloadData();
     ASSERT_NE(rowOfType(FVMainMenuViewController::Remote), -1);

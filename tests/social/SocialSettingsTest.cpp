@@ -14,7 +14,7 @@
 #include "platform/views/TableViewCell.h"
 #include "platform/views/Window.h"
 #include "settings-ui/SocialSettings.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/AccountSettings.h"
 #include "ui/containers/UiPresenter.h"
 #include "ui/controls/Chooser.h"
 #include "ui/theme/FVThemeManager.h"
@@ -36,7 +36,7 @@ protected:
         twitter->loggedIn = false;
         FacebookPostingSession::install(facebook);
         TwitterKit::install(twitter);
-        UserDefaultsManager::sharedManager().setLoginType(1);
+        AccountSettings::shared().setLoginType(1);
     }
     void TearDown() override
     {
@@ -113,11 +113,11 @@ TEST_F(SocialSettingsTest, AValueOutsideTheChoicesShowsAskMeAndIsRewritten)
 TEST_F(SocialSettingsTest, LogOutRowsFollowTheSessions)
 {
     // Signed in with Facebook: that session is the account's own and offers no log-out.
-    UserDefaultsManager::sharedManager().setLoginType(2);
+    AccountSettings::shared().setLoginType(2);
     show();
     EXPECT_EQ(screen->numberOfSections(screen->tableView()), 1);
 
-    UserDefaultsManager::sharedManager().setLoginType(1);
+    AccountSettings::shared().setLoginType(1);
     twitter->loggedIn = true;
     show();
     EXPECT_EQ(screen->sections().value(1), (QStringList{SocialSettings::rowFacebookLogout, SocialSettings::rowTwitterLogout}));

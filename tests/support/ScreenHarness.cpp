@@ -13,7 +13,7 @@
 #include "platform/views/TableViewCell.h"
 #include "platform/views/View.h"
 #include "platform/views/ViewController.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,7 +109,7 @@ void ScreenHarness::setDevice(Device device)
 void ScreenHarness::setTheme(Theme theme)
 {
     m_theme = theme;
-    UserDefaultsManager::sharedManager().setApplicationTheme(theme == Theme::Black ? FVThemeManager::blackTheme
+    ThemeSettings::shared().setApplicationTheme(theme == Theme::Black ? FVThemeManager::blackTheme
                                                                                    : FVThemeManager::whiteTheme);
 }
 

@@ -7,7 +7,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/ThemeSettings.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -105,13 +105,13 @@ TEST_F(WallCellTest, BadgeSizePerDeviceAndBoxSetArtPerTheme)
         return bitmap.pixelColor(bitmap.width() / 2, bitmap.height() / 2).lightness();
     };
     int white = 0;
-    for (const QString &theme : {UserDefaultsManager::whiteTheme, UserDefaultsManager::blackTheme}) {
-        UserDefaultsManager::sharedManager().setApplicationTheme(theme);
+    for (const QString &theme : {ThemeSettings::whiteTheme, ThemeSettings::blackTheme}) {
+        ThemeSettings::shared().setApplicationTheme(theme);
         WallCollectionViewCell cell;
         cell.updateBoxSetImageWithCoverSize(QSizeF(93, 130));
         ASSERT_FALSE(cell.boxSetImage().isNull());
         EXPECT_EQ(cell.boxSetImage().size().height(), 130) << "as high as the cover";
-        if (theme == UserDefaultsManager::whiteTheme)
+        if (theme == ThemeSettings::whiteTheme)
             white = middleLightness(cell.boxSetImage());
         else
             EXPECT_LT(middleLightness(cell.boxSetImage()), white) << "the black theme's backdrop is the dark one";
@@ -123,9 +123,9 @@ TEST_F(WallCellTest, HeadersTakeTheirThemesColours)
     const FVThemeManager &themes = FVThemeManager::sharedManager();
     FVWallFlatWhiteHeaderView white;
     FVWallFlatBlackHeaderView black;
-    EXPECT_EQ(white.backgroundColor(), themes.colorForKey(ThemeKey::HeaderViewBackgroundColor, UserDefaultsManager::whiteTheme));
-    EXPECT_EQ(black.backgroundColor(), themes.colorForKey(ThemeKey::HeaderViewBackgroundColor, UserDefaultsManager::blackTheme));
-    EXPECT_EQ(black.label()->textColor(), themes.colorForKey(ThemeKey::MainTintColor, UserDefaultsManager::blackTheme));
+    EXPECT_EQ(white.backgroundColor(), themes.colorForKey(ThemeKey::HeaderViewBackgroundColor, ThemeSettings::whiteTheme));
+    EXPECT_EQ(black.backgroundColor(), themes.colorForKey(ThemeKey::HeaderViewBackgroundColor, ThemeSettings::blackTheme));
+    EXPECT_EQ(black.label()->textColor(), themes.colorForKey(ThemeKey::MainTintColor, ThemeSettings::blackTheme));
     white.setFrame(QRectF(0, 0, 320, 20));
     white.layoutIfNeeded();
     EXPECT_EQ(white.label()->frame(), QRectF(2, 0, 316, 20));

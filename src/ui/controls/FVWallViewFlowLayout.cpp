@@ -1,7 +1,7 @@
 #include "ui/controls/FVWallViewFlowLayout.h"
 
 #include "platform/views/CollectionView.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/WallSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ QSizeF FVWallViewFlowLayout::wallCoverSizeWithCount(qint64 count, double margin,
 void FVWallViewFlowLayout::prepare()
 {
     ++m_preparations;
-    const UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    const WallSettings &settings = WallSettings::shared();
     const double margin = settings.flatWallCoverMargin();
     m_coversPerRowCount = settings.flatWallCoversPerRowCount();
     m_coversPerRowCountMax = settings.flatWallCoversPerRowCountDefault() + 2;

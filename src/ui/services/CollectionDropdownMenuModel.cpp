@@ -5,7 +5,6 @@
 #include "platform/foundation/Localization.h"
 #include "settings/CollectionViewType.h"
 #include "settings/ListViewSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -141,7 +140,7 @@ QString filtersIconName()
 
 QString collectionRowIconName(const QString &row)
 {
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const ListViewSettings &defaults = ListViewSettings::shared();
     if (row == Row::collectionViewType) {
         const std::optional<quint64> next = nextViewType(defaults.collectionViewType());
         return next ? CollectionDropdownMenuModel::iconNameForCollectionViewType(*next) : QString();
@@ -196,7 +195,7 @@ platform::Image CollectionDropdownMenuModel::iconByRow(const QString &row)
 
 QString CollectionDropdownMenuModel::titleByRow(const QString &row)
 {
-    const UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    const ListViewSettings &defaults = ListViewSettings::shared();
     if (row == Row::collectionViewType) {
         const std::optional<quint64> next = nextViewType(defaults.collectionViewType());
         return next ? platform::localized(viewModeTitle(*next)) : QString();

@@ -8,7 +8,7 @@
 #include "platform/foundation/Localization.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SettingsStore.h"
-#include "settings/UserDefaultsManager.h"
+#include "settings/WallSettings.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/CustomAlertController.h"
 
@@ -84,7 +84,7 @@ void SuggestCoverSizeHelper::keepCountsPerDevice()
     static const QString flowRowsKey = QStringLiteral("flowRows");
     const auto countsKey = [](const QString &device) -> QString { return QStringLiteral("CoverCounts-") + device; };
     platform::SettingsStore &store = platform::SettingsStore::standard();
-    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    WallSettings &settings = WallSettings::shared();
     const QString device = platform::Device::isPad() ? QStringLiteral("pad") : QStringLiteral("phone");
     const QString previous = store.value(deviceKey).toString();
     if (previous == device)
@@ -106,7 +106,7 @@ void SuggestCoverSizeHelper::keepCountsPerDevice()
 void SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(double rightOffset)
 {
     keepCountsPerDevice();
-    UserDefaultsManager &settings = UserDefaultsManager::sharedManager();
+    WallSettings &settings = WallSettings::shared();
     if (settings.flatWallCoversPerRowCount() != 0 && settings.flatWallCoversPerRowCountDefault() != 0)
         return;
     const bool pad = platform::Device::isPad();
@@ -134,6 +134,6 @@ void SuggestCoverSizeHelper::calculateCoversRowsCountsIfNeededWithRightOffset(do
     settings.setFlatWallCoversPerRowCount(count);
     settings.setFlatWallCoversPerRowCountDefault(count);
     settings.setCoverFlowVerticalRowsCount(getBestMatchCoversFlowRowsCountWithCoverSize(coverSize, 1, 5));
-    settings.setSynchronizationCoverSize(coverSize);
-    settings.setSynchronizationCoverSizeDefault(coverSize);
+    SyncSettings::shared().setSynchronizationCoverSize(coverSize);
+    SyncSettings::shared().setSynchronizationCoverSizeDefault(coverSize);
 }

@@ -7,7 +7,6 @@
 #include "settings/NotificationName.h"
 #include "settings/Presenter.h"
 #include "settings/ThemeSettings.h"
-#include "settings/UserDefaultsManager.h"
 #include "ui/services/ImageUtilities.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -215,7 +214,7 @@ QString FVThemeManager::themeParameterForStatistics() const
 
 void FVThemeManager::updateApplicationThemeIfNeeded()
 {
-    auto &defaults = UserDefaultsManager::sharedManager();
+    auto &defaults = ThemeSettings::shared();
     if (!defaults.useSystemApplicationTheme())
         return;
     // The settings store posts "ApplicationThemeDidChange" only for a different name.
