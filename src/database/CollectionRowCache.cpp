@@ -393,7 +393,8 @@ bool CollectionRowCache::titleIds(VOVovazuduZeridav &manager, const CatalogueQue
     return true;
 }
 
-bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows)
+bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
+                               std::vector<qint64> *fetchedIds)
 {
     if (query.idsSql.isEmpty() || query.rowsSql.isEmpty())
         return false;
@@ -439,5 +440,7 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
         }
     }
     rows.insert(rows.end(), std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
+    if (fetchedIds)
+        fetchedIds->insert(fetchedIds->end(), rowIds.begin(), rowIds.end());
     return true;
 }

@@ -40,8 +40,10 @@ public:
     CollectionRowCache &operator=(const CollectionRowCache &) = delete;
 
     // The rows of `query` in its order, or false when the query has no row form or a statement
-    // failed (the caller then runs the query itself). Only inside a statement block.
-    bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows);
+    // failed (the caller then runs the query itself). Only inside a statement block. `rowIds`,
+    // when given, gets each row's rowid beside it.
+    bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
+               std::vector<qint64> *rowIds = nullptr);
     void clear();
     // Title rows read from the catalogue since the cache was made.
     qint64 rowsRead() const { return m_rowsRead; }
