@@ -13,8 +13,11 @@
 #include "settings/UserDefaultsManager.h"
 
 #include <QElapsedTimer>
+#include <QVariantMap>
 #include <sqlite3.h>
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -249,8 +252,9 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
                 // the check mark: its check mark is set as a new record's would be.
                 const CollectionItemPtr *kept = j < before->rowIds.size() && before->rowIds[j] == id && before->rows[j] == row
                     ? &before->records[j] : nullptr;
-                if (kept && (*kept)->row() == row) {
-                    const QVariantMap info = (*kept)->userInfo();
+                const std::optional<QVariantMap> keptInfo = kept ? (*kept)->userInfoWhileRowIs(row.get()) : std::nullopt;
+                if (keptInfo) {
+                    const QVariantMap &info = *keptInfo;
                     if (info.isEmpty() || (info.size() == 1 && info.contains(checkedKey))) {
                         const bool mark = checked(**kept);
                         const bool marked = info.size() == 1 && info.value(checkedKey).typeId() == QMetaType::LongLong
@@ -365,11 +369,15 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
             next->titles[next->sorted[p]] = std::move(titles[p]);
     }
     next->tables = std::move(fetched);
-    if (!next->searched)
-        m_heldUnsearched.reset();
-    else if (m_held && !m_held->searched)
-        m_heldUnsearched = m_held;
-    m_held = std::move(next);
+    // Thousands of rows and records are let go with the lists no longer held: not here.
+    std::vector<std::shared_ptr<const Held>> released;
+    if (!next->searched) {
+        released.push_back(std::exchange(m_heldUnsearched, nullptr));
+    } else if (m_held && !m_held->searched) {
+        released.push_back(std::exchange(m_heldUnsearched, m_held));
+    }
+    released.push_back(std::exchange(m_held, std::move(next)));
+    platform::DispatchQueue::global().async([released = std::move(released)] {});
     return items;
 }
 
