@@ -222,7 +222,7 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
 }
 
 void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held, const Request &request,
-                                 std::vector<qint32> &heldIndex)
+                                 std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed)
 {
     heldIndex.assign(held ? held->count : 0, -1);
     const QString checkedKey = QStringLiteral("_checked");
@@ -250,8 +250,10 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
                     ++j;
                 // An unchanged row's record, unless a screen changed its data or marked it beyond
                 // the check mark: its check mark is set as a new record's would be.
-                const CollectionItemPtr *kept = j < before->rowIds.size() && before->rowIds[j] == id && before->rows[j] == row
-                    ? &before->records[j] : nullptr;
+                const bool listed = j < before->rowIds.size() && before->rowIds[j] == id;
+                if (listed && before->rows[j] != row && before->rows[j] && row)
+                    changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
+                const CollectionItemPtr *kept = listed && before->rows[j] == row ? &before->records[j] : nullptr;
                 const std::optional<QVariantMap> keptInfo = kept ? (*kept)->userInfoWhileRowIs(row.get()) : std::nullopt;
                 if (keptInfo) {
                     const QVariantMap &info = *keptInfo;
@@ -314,7 +316,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     // A list that grows again (a search ended) starts from the last one without a search.
     const Held *held = m_held && m_held->count < count && m_heldUnsearched ? m_heldUnsearched.get() : m_held.get();
     std::vector<qint32> heldIndex;
-    makeRecords(fetched, held, request, heldIndex);
+    std::vector<ChangedTitle> changed;
+    makeRecords(fetched, held, request, heldIndex, changed);
     // The records' rows beside them: the sort and the sections read them without asking each
     // record (under its lock) again.
     CollectionItemList records;
@@ -335,15 +338,26 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     CollectionListArrangement::Order heldOrder;
     CollectionListArrangement::SectionTitles titlesByIndex;
     if (sameArrangement) {
+        // A changed row whose columns the order and sections read are as they were (a genre
+        // renamed, under the title sort) keeps its place and titles too.
+        std::vector<qint32> placeIndex = heldIndex;
+        const QStringList columns = CollectionListArrangement::heldColumns(sorting);
+        for (const ChangedTitle &title : changed) {
+            const bool same = std::all_of(columns.cbegin(), columns.cend(), [&title](const QString &column) {
+                return title.before->value(column) == title.now->value(column);
+            });
+            if (same && !columns.isEmpty())
+                placeIndex[title.heldIndex] = qint32(title.index);
+        }
         heldOrder.reserve(count);
         for (const quint32 index : held->sorted)
-            if (heldIndex[index] >= 0)
-                heldOrder.push_back(quint32(heldIndex[index]));
+            if (placeIndex[index] >= 0)
+                heldOrder.push_back(quint32(placeIndex[index]));
         if (!held->titles.empty()) {
             titlesByIndex.resize(count);
-            for (size_t index = 0; index < heldIndex.size(); ++index)
-                if (heldIndex[index] >= 0)
-                    titlesByIndex[size_t(heldIndex[index])] = held->titles[index];
+            for (size_t index = 0; index < placeIndex.size(); ++index)
+                if (placeIndex[index] >= 0)
+                    titlesByIndex[size_t(placeIndex[index])] = held->titles[index];
         }
     }
     CollectionListArrangement::Order sorted;

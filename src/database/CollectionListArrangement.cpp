@@ -259,6 +259,23 @@ QString CollectionListArrangement::heldKey(const QVariantMap &sorting, bool asce
         + sectionRowContext(mode, sectionKey);
 }
 
+QStringList CollectionListArrangement::heldColumns(const QVariantMap &sorting)
+{
+    const QString key = sorting.value(QStringLiteral("sort-items-key")).toString();
+    const QString secondaryKey = sorting.value(QStringLiteral("secondary-sort-items-key")).toString();
+    const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
+    const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
+    if (key.isEmpty())
+        return {};
+    QStringList columns = columnsRead(key);
+    if (!secondaryKey.isEmpty())
+        columns += columnsRead(secondaryKey);
+    if (!sectionKey.isEmpty() && !sectionRowContext(mode, sectionKey).isEmpty())
+        columns += columnsRead(sectionKey);
+    columns.removeDuplicates();
+    return columns;
+}
+
 void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending,
                                             Rows *given, const Order *held, Order *sorted)
 {

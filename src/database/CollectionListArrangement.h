@@ -28,6 +28,9 @@ public:
     // What a list's order and sections depend on besides the rows, or empty when they read
     // more than the rows (then no order or sections can be carried to the next list).
     static QString heldKey(const QVariantMap &sorting, bool ascending);
+    // The row columns that order and sections under such a key read: a row whose columns are
+    // all as they were keeps its place and titles.
+    static QStringList heldColumns(const QVariantMap &sorting);
 
     // Files the sorted records into sections by "sections-distribution-mode" and
     // "section-title-key", orders the sections ("sort-sections", "sort-order") and appends the

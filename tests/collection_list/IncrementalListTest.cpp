@@ -38,6 +38,9 @@ protected:
                          "insert into disc_items (id_on_server, title, _collection_num, _rating) "
                          "select 'V' || i, char(65 + (i * 7) % 26) || 'title ' || i, (i * 13) % 50, i % 10 from n")
                         .ok());
+        ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where name = 'Drama'),"
+                         " rowid from disc_items where id_on_server like 'V%' and rowid % 3 = 0")
+                        .ok());
     }
 
     // The same list made by a list of its own over rows of its own: nothing carried over.
@@ -60,7 +63,8 @@ protected:
 
 // Each step's list, made from the last list's titles, order and sections, lists and files its
 // titles exactly as a list made afresh: edits that move a title to another section, to the first
-// or the last place, into or out of a search, titles added and removed, searches that grow from
+// or the last place, into or out of a search, a genre renamed (which changes rows but not every
+// sort's columns), titles added and removed, searches that grow from
 // an empty result, and direction and sort switches in between.
 TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
 {
@@ -76,6 +80,7 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"a title moves section", [](int round) { sql(QStringLiteral("update disc_items set title = 'Mid %1', _collection_num = %1 + 31 where id_on_server = 'V3'").arg(round)); }},
         {"a watched event", [](int round) { sql(QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V5'))").arg(1600000000 + round)); }},
         {"a rating", [](int round) { sql(QStringLiteral("update disc_items set _rating = %1 where id_on_server = 'V8'").arg(9 - round)); }},
+        {"a genre renamed", [](int round) { sql(QStringLiteral("update genres set name = 'Drama %1' where rowid = (select genre_id from items_genres limit 1)").arg(round)); }},
         {"a title added", [](int round) { sql(QStringLiteral("insert into disc_items (id_on_server, title, _collection_num) values ('N%1', 'Ktitle new %1', 7)").arg(round)); }},
         {"a title removed", [](int round) { sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(10 + round)); }},
         {"a search", [](int) { search(QStringLiteral("title 1")); }},
@@ -89,7 +94,7 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         {"the direction switched", [](int round) { UserDefaultsManager::sharedManager().setCollectionSortDirection(round % 2 ? 0 : 1); }},
         {"an edit in the other direction", [](int round) { sql(QStringLiteral("update disc_items set title = 'Btitle %1', _collection_num = %1 where id_on_server = 'V30'").arg(round)); }},
     };
-    const qint64 sortTypes[] = {0, 1, 2, 8, 11};
+    const qint64 sortTypes[] = {0, 1, 2, 8, 9, 11};
     int round = 0;
     for (const qint64 sortType : sortTypes) {
         defaults.setCollectionSortByType(sortType);
