@@ -227,6 +227,12 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
     heldIndex.assign(held ? held->count : 0, -1);
     const QString checkedKey = QStringLiteral("_checked");
     const QVariantMap checkedInfo{{checkedKey, qint64(1)}};
+    const auto checked = [&request](const CollectionItem &record) {
+        if (request.checkedServiceIds.isEmpty())
+            return false;
+        const QString serviceId = record.serviceId();
+        return !serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId);
+    };
     qint32 offset = 0;
     qint32 heldOffset = 0;
     for (size_t t = 0; t < fetched.size(); ++t) {
@@ -238,37 +244,29 @@ void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held
         size_t j = 0;
         for (size_t i = 0; i < table.rows.size(); ++i) {
             const CollectionRowCache::Row &row = table.rows[i];
-            const auto checked = [&](const CollectionItem &record) {
-                if (request.checkedServiceIds.isEmpty())
-                    return false;
-                const QString serviceId = record.serviceId();
-                return !serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId);
-            };
+            bool listed = false;
             if (matched) {
                 const qint64 id = table.rowIds[i];
                 while (j < before->rowIds.size() && before->rowIds[j] < id)
                     ++j;
-                // An unchanged row's record, unless a screen changed its data or marked it beyond
-                // the check mark: its check mark is set as a new record's would be.
-                const bool listed = j < before->rowIds.size() && before->rowIds[j] == id;
-                if (listed && before->rows[j] != row && before->rows[j] && row)
-                    changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
-                const CollectionItemPtr *kept = listed && before->rows[j] == row ? &before->records[j] : nullptr;
-                const std::optional<QVariantMap> keptInfo = kept ? (*kept)->userInfoWhileRowIs(row.get()) : std::nullopt;
-                if (keptInfo) {
-                    const QVariantMap &info = *keptInfo;
-                    if (info.isEmpty() || (info.size() == 1 && info.contains(checkedKey))) {
-                        const bool mark = checked(**kept);
-                        const bool marked = info.size() == 1 && info.value(checkedKey).typeId() == QMetaType::LongLong
-                            && info.value(checkedKey).toLongLong() == 1;
-                        if (mark != marked || (!mark && !info.isEmpty()))
-                            (*kept)->setUserInfo(mark ? checkedInfo : QVariantMap());
-                        table.records.push_back(*kept);
-                        heldIndex[size_t(heldOffset) + j] = offset + qint32(i);
-                        continue;
-                    }
-                }
+                listed = j < before->rowIds.size() && before->rowIds[j] == id && before->rows[j] && row;
             }
+            // An unchanged row's record, unless a screen changed its data or marked it beyond the
+            // check mark: its check mark is set as a new record's would be.
+            const CollectionItemPtr *kept = listed && before->rows[j] == row ? &before->records[j] : nullptr;
+            const std::optional<QVariantMap> info = kept ? (*kept)->userInfoWhileRowIs(row.get()) : std::nullopt;
+            if (info && (info->isEmpty() || (info->size() == 1 && info->contains(checkedKey)))) {
+                const bool mark = checked(**kept);
+                const QVariant current = info->value(checkedKey);
+                const bool marked = current.typeId() == QMetaType::LongLong && current.toLongLong() == 1;
+                if (mark != marked || (!mark && !info->isEmpty()))
+                    (*kept)->setUserInfo(mark ? checkedInfo : QVariantMap());
+                table.records.push_back(*kept);
+                heldIndex[size_t(heldOffset) + j] = offset + qint32(i);
+                continue;
+            }
+            if (listed)
+                changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
             CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
             record->setRow(row);
             if (checked(*record))

@@ -89,7 +89,8 @@ private:
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
-    // A held title whose row changed: its index in the held list and in the new one, both rows.
+    // A held title listed again without its record (its row changed, or a screen changed the
+    // record): its index in the held list and in the new one, both rows.
     struct ChangedTitle {
         quint32 heldIndex = 0;
         quint32 index = 0;
@@ -97,8 +98,8 @@ private:
         const RecordRow *now = nullptr;
     };
     // Makes the fetched rows' records, taking over those of `held` whose rows are unchanged;
-    // `heldIndex` gets, per held title, its index in the new list or -1, and `changed` the
-    // titles listed by both whose rows changed.
+    // `heldIndex` gets, per held title taken over, its index in the new list or -1, and
+    // `changed` the other titles listed by both.
     static void makeRecords(std::vector<Fetched> &tables, const Held *held, const Request &request,
                             std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed);
     static void postItemsDidChange();
