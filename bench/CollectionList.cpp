@@ -81,6 +81,12 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+void printPeakMemory(double residentBefore)
+{
+    std::printf("peak resident memory from the first list on: %.0f MB (%.0f MB before it, with the catalogue made)\n",
+                statusMegabytes("VmHWM"), residentBefore);
+}
+
 // From the request to the list in place on the main thread.
 double timedRebuild(VOVovazuduZeridav &db, qsizetype *count = nullptr, double *cpu = nullptr)
 {
@@ -342,6 +348,7 @@ int main(int argc, char *argv[])
         const QString from = stamp();
         const double ms = medianRebuild(db, 40, nullptr, &cpu);
         std::printf("steady %.2f ms (cpu %.2f) from %s to %s\n", ms, cpu, qPrintable(from), qPrintable(stamp()));
+        printPeakMemory(residentBefore);
         return 0;
     }
     if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0) {
@@ -561,8 +568,7 @@ int main(int argc, char *argv[])
     db.counts().getItemsCount(&items, &persons);
     std::printf("getItemsCount:                        %7.1f ms (%lld titles, %lld credits)\n", millisecondsSince(start), items,
                 persons);
-    std::printf("peak resident memory from the first list on: %.0f MB (%.0f MB before it, with the catalogue made)\n",
-                statusMegabytes("VmHWM"), residentBefore);
+    printPeakMemory(residentBefore);
     platform::setLogSink({});
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <sqlite3.h>
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -322,10 +323,12 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     CollectionListArrangement::Rows rows;
     records.reserve(qsizetype(count));
     rows.reserve(count);
-    for (const Fetched &table : fetched) {
-        for (const CollectionItemPtr &record : table.records)
-            records.append(record);
-        rows.insert(rows.end(), table.rows.begin(), table.rows.end());
+    // Moved, not copied, and moved back to the held tables below: each copy of thousands of
+    // shared pointers is a pass of atomic counts over as many scattered blocks.
+    for (Fetched &table : fetched) {
+        for (CollectionItemPtr &record : table.records)
+            records.append(std::move(record));
+        std::move(table.rows.begin(), table.rows.end(), std::back_inserter(rows));
     }
     if (isCancelled(operation))
         return nullptr;
@@ -369,6 +372,24 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
                                                        m_manager.collectionList().notSpecifiedSectionTitle(), &rows, &titles);
     if (isCancelled(operation))
         return nullptr;
+
+    if (sorted.size() != count) { // no order to hold: the next rebuild starts afresh
+        m_dropHeld = true;
+        return items;
+    }
+    std::vector<CollectionItemPtr> recordsByIndex(count);
+    CollectionListArrangement::Rows rowsByIndex(count);
+    for (size_t p = 0; p < sorted.size(); ++p) {
+        recordsByIndex[sorted[p]] = std::move(records[qsizetype(p)]);
+        rowsByIndex[sorted[p]] = std::move(rows[p]);
+    }
+    size_t offset = 0;
+    for (Fetched &table : fetched) {
+        const size_t size = table.rows.size();
+        std::move(recordsByIndex.begin() + qsizetype(offset), recordsByIndex.begin() + qsizetype(offset + size), table.records.begin());
+        std::move(rowsByIndex.begin() + qsizetype(offset), rowsByIndex.begin() + qsizetype(offset + size), table.rows.begin());
+        offset += size;
+    }
 
     auto next = std::make_shared<Held>();
     next->key = key;
