@@ -20,6 +20,7 @@
 #include "settings/UserDefaultsManager.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <malloc.h>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -55,6 +57,34 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// A line of /proc/self/status ("VmHWM", "VmRSS") in megabytes, or -1.
+double statusMegabytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field) && line.size() > qsizetype(std::strlen(field)) && line.at(qsizetype(std::strlen(field))) == ':')
+            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// Starts the peak resident size afresh, so that it tells what the list needs beyond the making of
+// the catalogue.
+void resetPeakMemory()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void printPeakMemory(double residentBefore)
+{
+    std::printf("peak resident memory from the first list on: %.0f MB (%.0f MB before it, with the catalogue made)\n",
+                statusMegabytes("VmHWM"), residentBefore);
 }
 
 // From the request to the list in place on the main thread.
@@ -244,6 +274,8 @@ int main(int argc, char *argv[])
         return 1;
     VOVovazuduZeridav &db = VOVovazuduZeridav::sharedManager();
     UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    resetPeakMemory();
+    const double residentBefore = statusMegabytes("VmRSS");
     timedRebuild(db); // warm the statement cache and the file pages
     // "fresh" as the second argument: only the first switches of fresh processes.
     if (argc > 2 && std::strcmp(argv[2], "fresh") == 0) {
@@ -316,6 +348,7 @@ int main(int argc, char *argv[])
         const QString from = stamp();
         const double ms = medianRebuild(db, 40, nullptr, &cpu);
         std::printf("steady %.2f ms (cpu %.2f) from %s to %s\n", ms, cpu, qPrintable(from), qPrintable(stamp()));
+        printPeakMemory(residentBefore);
         return 0;
     }
     if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0) {
@@ -535,6 +568,7 @@ int main(int argc, char *argv[])
     db.counts().getItemsCount(&items, &persons);
     std::printf("getItemsCount:                        %7.1f ms (%lld titles, %lld credits)\n", millisecondsSince(start), items,
                 persons);
+    printPeakMemory(residentBefore);
     platform::setLogSink({});
     return 0;
 }

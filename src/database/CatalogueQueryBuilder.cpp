@@ -391,10 +391,10 @@ std::optional<CatalogueQuery> CatalogueQueryBuilder::build(const QVariant &query
         if (options.searchString() && !searchValues.empty()) {
             query.searchText = options.searchString();
             query.searchValues = std::move(searchValues);
-            // The rowids' condition last, so that its marker is the statement's last.
-            query.idsWithinSql = idsSql(whereConditions
-                                        + QStringList{table + QStringLiteral(".rowid in (select value from json_each(?))")});
         }
+        // The rowids' condition last, so that its marker is the statement's last.
+        query.idsWithinSql = idsSql(whereConditions
+                                    + QStringList{table + QStringLiteral(".rowid in (select value from json_each(?))")});
         const auto rowsSql = [&](const QStringList &fields) -> QString {
             return QStringLiteral("select\n") + fields.join(QLatin1Char(',')) + from + QStringLiteral("\nwhere ") + table
                 + QStringLiteral(".rowid between ?1 and ?2");

@@ -29,10 +29,11 @@ struct CatalogueQuery {
     QStringList rowsFields;
     qsizetype rowsBaseFields = 0;
     QString rowsFrom;
-    // With `idsSql`, for a text search: the search text, the positions in `values` that hold it,
-    // and `idsSql` limited to the rowids of a JSON array bound to its last parameter. A search
-    // whose text contains the previous one's keeps a subset of its titles (the search is a plain
-    // "contains"), so it can test just those.
+    // With `idsSql`: the same limited to the rowids of a JSON array bound to its last parameter,
+    // so that a list can test again just the titles a change touched. For a text search, the
+    // search text and the positions in `values` that hold it: a search whose text contains the
+    // previous one's keeps a subset of its titles (the search is a plain "contains"), so it can
+    // test just those.
     std::optional<QString> searchText;
     std::vector<qsizetype> searchValues;
     QString idsWithinSql;

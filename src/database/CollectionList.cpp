@@ -14,8 +14,12 @@
 #include "settings/TitleDefaultsSettings.h"
 
 #include <QElapsedTimer>
+#include <QVariantMap>
 #include <sqlite3.h>
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -97,6 +101,7 @@ void CollectionList::clearItems()
         std::lock_guard lock(m_mutex);
         m_items.reset();
     }
+    m_dropHeld = true;
     m_rowCache.clear();
     postItemsDidChange();
 }
@@ -174,9 +179,18 @@ void CollectionList::reload(std::function<void()> completion)
     queue.addOperation(runner);
 }
 
-void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting,
-                                std::vector<CollectionItemPtr> &records,
-                                std::vector<CollectionRowCache::Row> &recordRows)
+struct CollectionList::Held {
+    QString key; // CollectionListArrangement::heldKey of its sorting
+    bool searched = false;
+    std::vector<Fetched> tables;
+    size_t count = 0;
+    // The titles by their index in the tables one after another: in the list's order, and each
+    // one's section titles (none when they read more than the rows).
+    CollectionListArrangement::Order sorted;
+    CollectionListArrangement::SectionTitles titles;
+};
+
+void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched)
 {
     TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
     DatabaseManagerFetchOptions options(table);
@@ -193,32 +207,76 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
     const auto query = m_manager.queries().getQueryForOptions(options);
     if (!query)
         return;
-    const QString recordClass = recordClassForTable(table);
-    std::vector<CollectionRowCache::Row> rows;
     m_manager.executeSQLQuery([&] {
-        if (m_rowCache.fetch(m_manager, *query, rows))
+        if (m_rowCache.fetch(m_manager, *query, fetched.rows, &fetched.rowIds))
             return;
+        fetched.rows.clear();
+        fetched.rowIds.clear();
         sqlite3_stmt *statement = m_manager.cachedStatement(query->sql);
         if (!statement)
             return;
         RecordPersistence::bindValues(statement, query->values);
         const auto layout = RecordPersistence::rowLayout(statement);
         while (sqlite3_step(statement) == SQLITE_ROW)
-            rows.push_back(RecordPersistence::readRecordRow(statement, layout));
+            fetched.rows.push_back(RecordPersistence::readRecordRow(statement, layout));
         sqlite3_reset(statement);
     });
-    records.reserve(records.size() + rows.size());
-    recordRows.reserve(recordRows.size() + rows.size());
-    for (CollectionRowCache::Row &row : rows) {
-        CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
-        record->setRow(row);
-        recordRows.push_back(std::move(row));
-        if (!request.checkedServiceIds.isEmpty()) {
-            const QString serviceId = record->serviceId();
-            if (!serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId))
+}
+
+void CollectionList::makeRecords(std::vector<Fetched> &fetched, const Held *held, const Request &request,
+                                 std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed)
+{
+    heldIndex.assign(held ? held->count : 0, -1);
+    const QString checkedKey = QStringLiteral("_checked");
+    const QVariantMap checkedInfo{{checkedKey, qint64(1)}};
+    const auto checked = [&request](const CollectionItem &record) {
+        if (request.checkedServiceIds.isEmpty())
+            return false;
+        const QString serviceId = record.serviceId();
+        return !serviceId.isEmpty() && request.checkedServiceIds.contains(serviceId);
+    };
+    qint32 offset = 0;
+    qint32 heldOffset = 0;
+    for (size_t t = 0; t < fetched.size(); ++t) {
+        Fetched &table = fetched[t];
+        const Fetched *before = held && t < held->tables.size() ? &held->tables[t] : nullptr;
+        const bool matched = before && !table.rowIds.empty() && !before->rowIds.empty();
+        const QString recordClass = recordClassForTable(tables.at(qsizetype(t)));
+        table.records.reserve(table.rows.size());
+        size_t j = 0;
+        for (size_t i = 0; i < table.rows.size(); ++i) {
+            const CollectionRowCache::Row &row = table.rows[i];
+            bool listed = false;
+            if (matched) {
+                const qint64 id = table.rowIds[i];
+                while (j < before->rowIds.size() && before->rowIds[j] < id)
+                    ++j;
+                listed = j < before->rowIds.size() && before->rowIds[j] == id && before->rows[j] && row;
+            }
+            // An unchanged row's record, unless a screen changed its data or marked it beyond the
+            // check mark: its check mark is set as a new record's would be.
+            const CollectionItemPtr *kept = listed && before->rows[j] == row ? &before->records[j] : nullptr;
+            const std::optional<QVariantMap> info = kept ? (*kept)->userInfoWhileRowIs(row.get()) : std::nullopt;
+            if (info && (info->isEmpty() || (info->size() == 1 && info->contains(checkedKey)))) {
+                const bool mark = checked(**kept);
+                const QVariant current = info->value(checkedKey);
+                const bool marked = current.typeId() == QMetaType::LongLong && current.toLongLong() == 1;
+                if (mark != marked || (!mark && !info->isEmpty()))
+                    (*kept)->setUserInfo(mark ? checkedInfo : QVariantMap());
+                table.records.push_back(*kept);
+                heldIndex[size_t(heldOffset) + j] = offset + qint32(i);
+                continue;
+            }
+            if (listed)
+                changed.push_back({quint32(heldOffset) + quint32(j), quint32(offset) + quint32(i), before->rows[j].get(), row.get()});
+            CollectionItemPtr record = CollectionItem::makeRecordOfClass(recordClass);
+            record->setRow(row);
+            if (checked(*record))
                 record->switchChecked();
+            table.records.push_back(std::move(record));
         }
-        records.push_back(std::move(record));
+        offset += qint32(table.rows.size());
+        heldOffset += before ? qint32(before->records.size()) : 0;
     }
 }
 
@@ -242,30 +300,118 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     const QVariantList groupsInfo = mode == QLatin1String("groups") ? m_manager.groups().getAllGroupsWithCount(false, false, false)
                                                                     : QVariantList();
 
-    std::vector<CollectionItemPtr> fetched;
-    // The records' rows beside them: the sort and the sections read them without asking each
-    // record (under its lock) again.
-    CollectionListArrangement::Rows rows;
-    for (const QString &table : tables) {
+    std::vector<Fetched> fetched(size_t(tables.size()));
+    for (size_t t = 0; t < fetched.size(); ++t) {
         if (isCancelled(operation))
             return nullptr;
-        fetchTable(table, request, sorting, fetched, rows);
+        fetchTable(tables.at(qsizetype(t)), request, sorting, fetched[t]);
     }
+    if (m_dropHeld.exchange(false)) {
+        m_held.reset();
+        m_heldUnsearched.reset();
+    }
+    size_t count = 0;
+    for (const Fetched &table : fetched)
+        count += table.rows.size();
+    // A list that grows again (a search ended) starts from the last one without a search.
+    const Held *held = m_held && m_held->count < count && m_heldUnsearched ? m_heldUnsearched.get() : m_held.get();
+    std::vector<qint32> heldIndex;
+    std::vector<ChangedTitle> changed;
+    makeRecords(fetched, held, request, heldIndex, changed);
+    // The records' rows beside them: the sort and the sections read them without asking each
+    // record (under its lock) again.
     CollectionItemList records;
-    records.reserve(qsizetype(fetched.size()));
-    for (CollectionItemPtr &record : fetched)
-        records.append(std::move(record));
+    CollectionListArrangement::Rows rows;
+    records.reserve(qsizetype(count));
+    rows.reserve(count);
+    // Moved, not copied, and moved back to the held tables below: each copy of thousands of
+    // shared pointers is a pass of atomic counts over as many scattered blocks.
+    for (Fetched &table : fetched) {
+        for (CollectionItemPtr &record : table.records)
+            records.append(std::move(record));
+        std::move(table.rows.begin(), table.rows.end(), std::back_inserter(rows));
+    }
     if (isCancelled(operation))
         return nullptr;
 
     const bool ascending = defaults.collectionSortDirection() == 0;
-    CollectionListArrangement::sortRecords(records, sorting, ascending, &rows);
+    const QString key = CollectionListArrangement::heldKey(sorting, ascending);
+    const bool sameArrangement = held && !key.isEmpty() && held->key == key;
+    CollectionListArrangement::Order heldOrder;
+    CollectionListArrangement::SectionTitles titlesByIndex;
+    if (sameArrangement) {
+        // A changed row whose columns the order and sections read are as they were (a genre
+        // renamed, under the title sort) keeps its place and titles too.
+        std::vector<qint32> placeIndex = heldIndex;
+        const QStringList columns = CollectionListArrangement::heldColumns(sorting);
+        for (const ChangedTitle &title : changed) {
+            const bool same = std::all_of(columns.cbegin(), columns.cend(), [&title](const QString &column) {
+                return title.before->value(column) == title.now->value(column);
+            });
+            if (same && !columns.isEmpty())
+                placeIndex[title.heldIndex] = qint32(title.index);
+        }
+        heldOrder.reserve(count);
+        for (const quint32 index : held->sorted)
+            if (placeIndex[index] >= 0)
+                heldOrder.push_back(quint32(placeIndex[index]));
+        if (!held->titles.empty()) {
+            titlesByIndex.resize(count);
+            for (size_t index = 0; index < placeIndex.size(); ++index)
+                if (placeIndex[index] >= 0)
+                    titlesByIndex[size_t(placeIndex[index])] = held->titles[index];
+        }
+    }
+    CollectionListArrangement::Order sorted;
+    CollectionListArrangement::sortRecords(records, sorting, ascending, &rows, sameArrangement ? &heldOrder : nullptr, &sorted);
     if (isCancelled(operation))
         return nullptr;
+    CollectionListArrangement::SectionTitles titles(count);
+    for (size_t p = 0; p < sorted.size() && !titlesByIndex.empty(); ++p)
+        titles[p] = titlesByIndex[sorted[p]];
     auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
-                                                       m_manager.collectionList().notSpecifiedSectionTitle(), &rows);
+                                                       m_manager.collectionList().notSpecifiedSectionTitle(), &rows, &titles);
     if (isCancelled(operation))
         return nullptr;
+
+    if (sorted.size() != count) { // no order to hold: the next rebuild starts afresh
+        m_dropHeld = true;
+        return items;
+    }
+    std::vector<CollectionItemPtr> recordsByIndex(count);
+    CollectionListArrangement::Rows rowsByIndex(count);
+    for (size_t p = 0; p < sorted.size(); ++p) {
+        recordsByIndex[sorted[p]] = std::move(records[qsizetype(p)]);
+        rowsByIndex[sorted[p]] = std::move(rows[p]);
+    }
+    size_t offset = 0;
+    for (Fetched &table : fetched) {
+        const size_t size = table.rows.size();
+        std::move(recordsByIndex.begin() + qsizetype(offset), recordsByIndex.begin() + qsizetype(offset + size), table.records.begin());
+        std::move(rowsByIndex.begin() + qsizetype(offset), rowsByIndex.begin() + qsizetype(offset + size), table.rows.begin());
+        offset += size;
+    }
+
+    auto next = std::make_shared<Held>();
+    next->key = key;
+    next->searched = request.searchString.has_value();
+    next->count = count;
+    next->sorted = std::move(sorted);
+    if (!titles.empty()) {
+        next->titles.resize(count);
+        for (size_t p = 0; p < next->sorted.size(); ++p)
+            next->titles[next->sorted[p]] = std::move(titles[p]);
+    }
+    next->tables = std::move(fetched);
+    // Thousands of rows and records are let go with the lists no longer held: not here.
+    std::vector<std::shared_ptr<const Held>> released;
+    if (!next->searched) {
+        released.push_back(std::exchange(m_heldUnsearched, nullptr));
+    } else if (m_held && !m_held->searched) {
+        released.push_back(std::exchange(m_heldUnsearched, m_held));
+    }
+    released.push_back(std::exchange(m_held, std::move(next)));
+    platform::DispatchQueue::global().async([released = std::move(released)] {});
     return items;
 }
 

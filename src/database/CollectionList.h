@@ -75,11 +75,33 @@ private:
         std::function<void()> completion;
         quint64 number = 0;
     };
+    // The rows of one title table as a rebuild fetched them, ascending by rowid, and the records
+    // made of them.
+    struct Fetched {
+        std::vector<CollectionRowCache::Row> rows;
+        std::vector<qint64> rowIds; // beside the rows, or empty when the held rows did not serve
+        std::vector<CollectionItemPtr> records;
+    };
+    // The titles of a rebuilt list with their order and sections, which the next rebuild starts
+    // from: it takes over the records of unchanged rows and, under the same order and sections,
+    // those rows' places and titles.
+    struct Held;
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
-    // Appends the table's records to `records` and their rows to `rows`.
-    void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting,
-                    std::vector<CollectionItemPtr> &records, std::vector<CollectionRowCache::Row> &rows);
+    void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
+    // A held title listed again without its record (its row changed, or a screen changed the
+    // record): its index in the held list and in the new one, both rows.
+    struct ChangedTitle {
+        quint32 heldIndex = 0;
+        quint32 index = 0;
+        const RecordRow *before = nullptr;
+        const RecordRow *now = nullptr;
+    };
+    // Makes the fetched rows' records, taking over those of `held` whose rows are unchanged;
+    // `heldIndex` gets, per held title taken over, its index in the new list or -1, and
+    // `changed` the other titles listed by both.
+    static void makeRecords(std::vector<Fetched> &tables, const Held *held, const Request &request,
+                            std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed);
     static void postItemsDidChange();
     void publish(const std::shared_ptr<CollectionItems> &items, const Request &request,
                  const std::shared_ptr<platform::Operation> &operation);
@@ -93,4 +115,10 @@ private:
     // The number of the newest reload asked for; only its list is published.
     std::atomic<quint64> m_latestRequest{0};
     CollectionRowCache &m_rowCache;
+    // Used by the rebuilds alone, one at a time: the last list, and while it is a search's the
+    // last list without one (which the search's end finds again).
+    std::shared_ptr<const Held> m_held;
+    std::shared_ptr<const Held> m_heldUnsearched;
+    // Set when the catalogue is cleared: the next rebuild starts afresh.
+    std::atomic<bool> m_dropHeld{false};
 };

@@ -166,13 +166,32 @@ std::optional<KeptPlaces> keptPlaces(const std::vector<std::shared_ptr<const Rec
     return kept;
 }
 
-// The records in the order of the comparison `before`, stable: the placed ones by their places,
-// each unplaced one (a few changed rows) put in between its neighbours by a binary search. The
-// unplaced ones get no place: the list may be a search's part of the rows, and a place between
-// two of its neighbours need not lie right among the rows it hides. They are placed again by the
-// next full sort, which follows once too many rows lack a place.
+// The records in the order of the comparison `before`, stable: `placed` already in that order,
+// each of `unplaced` (a few changed rows) put in between its neighbours by a binary search.
 template <typename Before>
-std::vector<quint32> splice(const KeptPlaces &kept, size_t count, Before before)
+std::vector<quint32> splice(const std::vector<quint32> &placed, std::vector<quint32> unplaced, Before before)
+{
+    // Equal records keep their input order, as in the stable sort: order by (value, index).
+    const auto after = [&before](quint32 a, quint32 b) { return before(b, a) || (!before(a, b) && a > b); };
+    std::stable_sort(unplaced.begin(), unplaced.end(), before);
+    std::vector<quint32> order;
+    order.reserve(placed.size() + unplaced.size());
+    auto cursor = placed.cbegin();
+    for (const quint32 record : unplaced) {
+        const auto at = std::partition_point(cursor, placed.cend(), [&](quint32 e) { return !after(e, record); });
+        order.insert(order.end(), cursor, at);
+        order.push_back(record);
+        cursor = at;
+    }
+    order.insert(order.end(), cursor, placed.cend());
+    return order;
+}
+
+// The placed records of `kept` by their places. The unplaced ones get no place: the list may be a
+// search's part of the rows, and a place between two of its neighbours need not lie right among
+// the rows it hides. They are placed again by the next full sort, which follows once too many
+// rows lack a place.
+std::vector<quint32> byPlaces(const KeptPlaces &kept, size_t count)
 {
     std::vector<char> isUnplaced(count, 0);
     for (const quint32 i : kept.unplaced)
@@ -184,22 +203,7 @@ std::vector<quint32> splice(const KeptPlaces &kept, size_t count, Before before)
             placed.push_back(i);
     std::stable_sort(placed.begin(), placed.end(),
                      [&kept](quint32 a, quint32 b) { return kept.places[a] < kept.places[b]; });
-    // Equal records keep their input order, as in the stable sort: order by (value, index).
-    const auto after = [&before](quint32 a, quint32 b) { return before(b, a) || (!before(a, b) && a > b); };
-    std::vector<quint32> unplaced = kept.unplaced;
-    std::stable_sort(unplaced.begin(), unplaced.end(), before);
-
-    std::vector<quint32> order;
-    order.reserve(count);
-    auto cursor = placed.cbegin();
-    for (const quint32 record : unplaced) {
-        const auto at = std::partition_point(cursor, placed.cend(), [&](quint32 e) { return !after(e, record); });
-        order.insert(order.end(), cursor, at);
-        order.push_back(record);
-        cursor = at;
-    }
-    order.insert(order.end(), cursor, placed.cend());
-    return order;
+    return placed;
 }
 
 template <typename Before>
@@ -224,14 +228,66 @@ void keepPlaces(const std::vector<std::shared_ptr<const RecordRow>> &rows, const
     }
 }
 
-} // namespace
-
-void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending,
-                                            Rows *given)
+// The name of the places one sort gives, or empty when its values read more than the row.
+QString placeText(const QVariantMap &sorting, bool ascending)
 {
     const QString key = sorting.value(QStringLiteral("sort-items-key")).toString();
+    const QString selector = sorting.value(QStringLiteral("sort-selector-key")).toString();
+    const QString secondaryKey = sorting.value(QStringLiteral("secondary-sort-items-key")).toString();
+    const QString primaryText = rowContext("sort", key, selector);
+    const QString secondaryText = secondaryKey.isEmpty() ? QString() : rowContext("sort", secondaryKey, selector);
+    if (primaryText.isEmpty() || (!secondaryKey.isEmpty() && secondaryText.isEmpty()))
+        return {};
+    return QStringLiteral("place|") + primaryText + QLatin1Char('|') + secondaryText
+        + (ascending ? QLatin1String("|ascending") : QLatin1String("|descending"))
+        + (sorting.value(QStringLiteral("zero/negative-values-last")).toBool() ? QLatin1String("|last")
+                                                                                : QLatin1String("|first"));
+}
+
+} // namespace
+
+QString CollectionListArrangement::heldKey(const QVariantMap &sorting, bool ascending)
+{
+    if (sorting.value(QStringLiteral("sort-items-key")).toString().isEmpty())
+        return {};
+    const QString places = placeText(sorting, ascending);
+    if (places.isEmpty())
+        return {};
+    const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
+    const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
+    return places + QStringLiteral("|sections|") + mode + QLatin1Char('|') + sectionKey + QLatin1Char('|')
+        + sectionRowContext(mode, sectionKey);
+}
+
+QStringList CollectionListArrangement::heldColumns(const QVariantMap &sorting)
+{
+    const QString key = sorting.value(QStringLiteral("sort-items-key")).toString();
+    const QString secondaryKey = sorting.value(QStringLiteral("secondary-sort-items-key")).toString();
+    const QString mode = sorting.value(QStringLiteral("sections-distribution-mode")).toString();
+    const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     if (key.isEmpty())
+        return {};
+    QStringList columns = columnsRead(key);
+    if (!secondaryKey.isEmpty())
+        columns += columnsRead(secondaryKey);
+    if (!sectionKey.isEmpty() && !sectionRowContext(mode, sectionKey).isEmpty())
+        columns += columnsRead(sectionKey);
+    columns.removeDuplicates();
+    return columns;
+}
+
+void CollectionListArrangement::sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending,
+                                            Rows *given, const Order *held, Order *sorted)
+{
+    const QString key = sorting.value(QStringLiteral("sort-items-key")).toString();
+    if (key.isEmpty()) {
+        if (sorted) {
+            sorted->resize(size_t(records.size()));
+            for (size_t i = 0; i < sorted->size(); ++i)
+                (*sorted)[i] = quint32(i);
+        }
         return;
+    }
     const QString selector = sorting.value(QStringLiteral("sort-selector-key")).toString();
     FVCustomSortDescriptor primary(key, ascending, selector);
     primary.setZeroAndNegativeValueLast(sorting.value(QStringLiteral("zero/negative-values-last")).toBool());
@@ -243,17 +299,14 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
     using SortValue = FVCustomSortDescriptor::SortValue;
     const QString primaryText = rowContext("sort", key, selector);
     const QString secondaryText = secondary ? rowContext("sort", secondaryKey, selector) : QString();
-    const bool placesKept = !primaryText.isEmpty() && (!secondary || !secondaryText.isEmpty());
+    const QString places = placeText(sorting, ascending);
+    const bool placesKept = !places.isEmpty();
     // A property's values are worked out again when its places are not enough (the other
     // direction, a changed row), as they are quick to make: keeping them too would cost the first
     // rebuild of each such sort a block per row.
     const RecordRow::Context primaryContext(rowProperties().contains(key) ? QString() : primaryText);
     const RecordRow::Context secondaryContext(secondaryText);
-    const RecordRow::Context placeContext(
-        placesKept ? QStringLiteral("place|") + primaryText + QLatin1Char('|') + secondaryText
-                + (ascending ? QLatin1String("|ascending") : QLatin1String("|descending"))
-                + (primary.zeroAndNegativeValueLast() ? QLatin1String("|last") : QLatin1String("|first"))
-                   : QString());
+    const RecordRow::Context placeContext(places);
 
     RowKeeper primaryKeeper(primaryContext.isEmpty() ? QStringList() : columnsRead(key));
     RowKeeper secondaryKeeper(secondaryContext.isEmpty() ? QStringList() : columnsRead(secondaryKey));
@@ -270,13 +323,15 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         for (const CollectionItemPtr &record : std::as_const(records))
             rows.push_back(record->row());
     }
-    const auto reorder = [&records, &rows, rowsGiven](const std::vector<quint32> &order) {
-        CollectionItemList sorted;
-        sorted.reserve(records.size());
+    const auto reorder = [&records, &rows, rowsGiven, sorted](const std::vector<quint32> &order) {
+        if (sorted)
+            *sorted = order;
+        CollectionItemList inOrder;
+        inOrder.reserve(records.size());
         CollectionItemPtr *unsorted = records.data();
         for (const quint32 i : order)
-            sorted.append(std::move(unsorted[i]));
-        records = std::move(sorted);
+            inOrder.append(std::move(unsorted[i]));
+        records = std::move(inOrder);
         if (rowsGiven) {
             Rows sortedRows;
             sortedRows.reserve(rows.size());
@@ -317,6 +372,39 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
         return secondary->compareSortValues(a.secondary, b.secondary) < 0;
     };
 
+    // Only the records a splice meets are made entries.
+    const auto spliced = [&](const std::vector<quint32> &placed, std::vector<quint32> unplaced) {
+        std::unordered_map<quint32, SortEntry> made; // its entries stay in place as it grows
+        const auto entryOf = [&](quint32 i) -> const SortEntry & {
+            auto it = made.find(i);
+            if (it == made.end())
+                it = made.emplace(i, makeEntry(qsizetype(i))).first;
+            return it->second;
+        };
+        const auto spliceBefore = [&](quint32 a, quint32 b) {
+            const SortEntry &ea = entryOf(a);
+            return compareEntries(ea, entryOf(b));
+        };
+        reorder(splice(placed, std::move(unplaced), spliceBefore));
+    };
+
+    // The records the last list of this sort held, in its order: they keep it, and the few
+    // others (new or changed rows) are put in among them. No row is asked for its place.
+    if (held && placesKept && held->size() <= order.size() && order.size() - held->size() <= order.size() / 8) {
+        std::vector<char> isHeld(order.size(), 0);
+        for (const quint32 i : *held)
+            isHeld[i] = 1;
+        std::vector<quint32> unplaced;
+        for (quint32 i = 0; i < quint32(order.size()); ++i)
+            if (!isHeld[i])
+                unplaced.push_back(i);
+        if (unplaced.empty())
+            reorder(*held);
+        else
+            spliced(*held, std::move(unplaced));
+        return;
+    }
+
     // A search or a filter lists some of the rows the last sort placed: ordering by those places
     // (stable) gives the comparison's order without comparing texts again. A few rows without a
     // place (an edit) are put in among the others, which are not compared again.
@@ -329,19 +417,7 @@ void CollectionListArrangement::sortRecords(CollectionItemList &records, const Q
                 return;
             }
             if (kept->sorting && kept->unplaced.size() <= order.size() / 8) {
-                // Only the records a search meets are made entries.
-                std::unordered_map<quint32, SortEntry> made; // its entries stay in place as it grows
-                const auto entryOf = [&](quint32 i) -> const SortEntry & {
-                    auto it = made.find(i);
-                    if (it == made.end())
-                        it = made.emplace(i, makeEntry(qsizetype(i))).first;
-                    return it->second;
-                };
-                const auto spliceBefore = [&](quint32 a, quint32 b) {
-                    const SortEntry &ea = entryOf(a);
-                    return compareEntries(ea, entryOf(b));
-                };
-                reorder(splice(*kept, order.size(), spliceBefore));
+                spliced(byPlaces(*kept, order.size()), kept->unplaced);
                 return;
             }
         }
@@ -399,7 +475,8 @@ void CollectionListArrangement::orderSections(QStringList &sequence, const QVari
 std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const CollectionItemList &records,
                                                                        const QVariantMap &sorting, bool ascending,
                                                                        const QVariantList &groupsInfo,
-                                                                       const QString &notSpecifiedTitle, const Rows *rows)
+                                                                       const QString &notSpecifiedTitle, const Rows *rows,
+                                                                       SectionTitles *held)
 {
     const bool rowsGiven = rows && rows->size() == size_t(records.size());
     auto items = std::make_shared<CollectionItems>();
@@ -408,6 +485,13 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     const QString sectionKey = sorting.value(QStringLiteral("section-title-key")).toString();
     CollectionSections::Titler titler(mode, groupsInfo, QDateTime::currentDateTimeUtc());
     const RecordRow::Context sectionContext(sectionRowContext(mode, sectionKey));
+    // Titles that hang on the row alone: those of the last list for its unchanged rows, and
+    // handed back for the next one.
+    const bool titlesHeld = held && !sectionContext.isEmpty();
+    if (titlesHeld)
+        held->resize(size_t(records.size()));
+    else if (held)
+        held->clear();
     RowKeeper sectionKeeper(sectionContext.isEmpty() ? QStringList() : columnsRead(sectionKey));
     const CollectionItem::KeyReader readSection(sectionKey);
     // Each record's sections first (its titles kept with its row as the titler's shared list,
@@ -419,6 +503,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
     std::vector<qsizetype> placed(size_t(records.size())); // per record, or 0 for none
     placements.reserve(size_t(records.size()));
     qsizetype notSpecifiedCount = 0;
+    qsizetype lastSection = -1;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const CollectionItem &record = *records.at(i);
         std::shared_ptr<const RecordRow> asked;
@@ -435,8 +520,9 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
             const QVariant value = sectionKey.isEmpty() ? QVariant() : readSection(record);
             return titler.sharedTitlesFor(record, value);
         };
-        CollectionSections::Titler::Titles titles;
-        if (!row) {
+        CollectionSections::Titler::Titles titles = titlesHeld ? (*held)[size_t(i)] : nullptr;
+        if (titles) {
+        } else if (!row) {
             titles = title();
         } else {
             const RecordRow *kept = sectionKeeper.of(row);
@@ -446,19 +532,25 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
                 kept->keepDerived(sectionContext, titles);
             }
         }
+        if (titlesHeld)
+            (*held)[size_t(i)] = titles;
         if (!*titles || (*titles)->isEmpty()) {
             ++notSpecifiedCount;
             continue;
         }
         for (const QString &sectionTitle : **titles) {
-            auto it = sectionIndex.constFind(sectionTitle);
-            if (it == sectionIndex.constEnd()) {
-                it = sectionIndex.insert(sectionTitle, qsizetype(sectionSizes.size()));
-                items->sectionSequence.append(sectionTitle);
-                sectionSizes.push_back(0);
+            // Sorted records come in runs of one section: the last one found is asked first.
+            if (lastSection < 0 || sectionTitle != items->sectionSequence.at(lastSection)) {
+                auto it = sectionIndex.constFind(sectionTitle);
+                if (it == sectionIndex.constEnd()) {
+                    it = sectionIndex.insert(sectionTitle, qsizetype(sectionSizes.size()));
+                    items->sectionSequence.append(sectionTitle);
+                    sectionSizes.push_back(0);
+                }
+                lastSection = *it;
             }
-            ++sectionSizes[size_t(*it)];
-            placements.push_back(*it);
+            ++sectionSizes[size_t(lastSection)];
+            placements.push_back(lastSection);
         }
         placed[size_t(i)] = (*titles)->size();
     }

@@ -2,7 +2,10 @@
 
 #include "database/CollectionList.h"
 
+#include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class RecordRow;
@@ -15,15 +18,32 @@ public:
     // "secondary-sort-items-key"); without a sort key the order stays. Stable.
     // `rows`, when given, holds each record's row (as fetched) and is put in the records' new
     // order, so the records are not asked for them again.
+    // `held`, when given, names the records the last list of the same heldKey() listed, in its
+    // order: they keep it, and the others are put in among them. `sorted`, when given, gets the
+    // records' new order (their indices before the sort).
     using Rows = std::vector<std::shared_ptr<const RecordRow>>;
-    static void sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending, Rows *rows = nullptr);
+    using Order = std::vector<quint32>;
+    static void sortRecords(CollectionItemList &records, const QVariantMap &sorting, bool ascending, Rows *rows = nullptr,
+                            const Order *held = nullptr, Order *sorted = nullptr);
+    // What a list's order and sections depend on besides the rows, or empty when they read
+    // more than the rows (then no order or sections can be carried to the next list).
+    static QString heldKey(const QVariantMap &sorting, bool ascending);
+    // The row columns that order and sections under such a key read: a row whose columns are
+    // all as they were keeps its place and titles.
+    static QStringList heldColumns(const QVariantMap &sorting);
 
     // Files the sorted records into sections by "sections-distribution-mode" and
     // "section-title-key", orders the sections ("sort-sections", "sort-order") and appends the
-    // records without a section under `notSpecifiedTitle`, last in either direction.
+    // records without a section under `notSpecifiedTitle`, last in either direction. `titles`,
+    // when given, holds each record's section titles as the last list of the same heldKey() made
+    // them (null for the records it did not list) and gets every record's titles back; it is
+    // emptied when the titles read more than the rows.
+    using Titles = std::shared_ptr<const std::optional<QStringList>>;
+    using SectionTitles = std::vector<Titles>;
     static std::shared_ptr<CollectionItems> distribute(const CollectionItemList &records, const QVariantMap &sorting,
                                                        bool ascending, const QVariantList &groupsInfo,
-                                                       const QString &notSpecifiedTitle, const Rows *rows = nullptr);
+                                                       const QString &notSpecifiedTitle, const Rows *rows = nullptr,
+                                                       SectionTitles *titles = nullptr);
 
     static void orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending);
 };

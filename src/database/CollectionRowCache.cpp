@@ -91,6 +91,21 @@ void CollectionRowCache::follow(const Stamp &stamp)
         && stamp.totalChanges - m_stamp.totalChanges == changes.count && !changes.others && !changes.overflow;
     m_stamp = stamp;
     m_previous.clear();
+    // Held ids follow the titles each change touched; the log keeps a bounded number of them.
+    constexpr size_t kLoggedRows = 20000;
+    if (attributed && changes.titleRows.size() <= kLoggedRows) {
+        m_loggedRows += changes.titleRows.size();
+        m_changeLog.push_back({m_generation, changes.titleRows});
+        while (m_loggedRows > kLoggedRows) {
+            m_loggedRows -= m_changeLog.front().titleRows.size();
+            m_loggedSince = m_changeLog.front().generation;
+            m_changeLog.erase(m_changeLog.begin());
+        }
+    } else {
+        m_changeLog.clear();
+        m_loggedRows = 0;
+        m_loggedSince = m_generation;
+    }
     if (!attributed) {
         for (Entry &entry : m_entries)
             keepAsPrevious(std::move(entry));
@@ -181,7 +196,11 @@ void CollectionRowCache::clear()
     m_entries.clear();
     m_previous.clear();
     m_searched.clear();
+    m_heldIds.clear();
+    m_changeLog.clear();
+    m_loggedRows = 0;
     ++m_generation;
+    m_loggedSince = m_generation;
     m_stamp = {};
     // The catalogue file may be replaced.
     for (auto &reader : m_readers)
@@ -338,19 +357,100 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
     return true;
 }
 
+bool CollectionRowCache::runIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, const QString &sql,
+                                const QByteArray &within, std::vector<qint64> &rowIds)
+{
+    sqlite3_stmt *ids = manager.cachedStatement(sql);
+    if (!ids)
+        return false;
+    RecordPersistence::bindValues(ids, query.values);
+    if (!within.isNull())
+        sqlite3_bind_text(ids, sqlite3_bind_parameter_count(ids), within.constData(), int(within.size()), SQLITE_STATIC);
+    const bool ok = stepAll(ids, [&] { rowIds.push_back(sqlite3_column_int64(ids, 0)); });
+    sqlite3_clear_bindings(ids);
+    return ok;
+}
+
+namespace {
+
+// Rowids as one JSON array: a statement then tests those titles alone.
+QByteArray jsonArray(const std::vector<qint64> &rowIds)
+{
+    QByteArray array;
+    array.reserve(qsizetype(rowIds.size()) * 8 + 2);
+    array += '[';
+    for (size_t i = 0; i < rowIds.size(); ++i) {
+        if (i > 0)
+            array += ',';
+        array += QByteArray::number(rowIds[i]);
+    }
+    array += ']';
+    return array;
+}
+
+} // namespace
+
+bool CollectionRowCache::followIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, HeldIds &held)
+{
+    if (held.generation == m_generation)
+        return true;
+    if (held.generation < m_loggedSince || held.titleTable < 0 || query.idsWithinSql.isEmpty())
+        return false;
+    std::vector<qint64> touched;
+    for (const LoggedChange &change : m_changeLog) {
+        if (change.generation <= held.generation)
+            continue;
+        for (const auto &[table, rowid] : change.titleRows)
+            if (table == held.titleTable)
+                touched.push_back(rowid);
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    if (!touched.empty()) {
+        std::vector<qint64> kept;
+        if (!runIds(manager, query, query.idsWithinSql, jsonArray(touched), kept))
+            return false;
+        std::sort(kept.begin(), kept.end());
+        std::vector<qint64> merged;
+        merged.reserve(held.rowIds.size() + kept.size());
+        for (const qint64 id : held.rowIds)
+            if (!std::binary_search(touched.begin(), touched.end(), id))
+                merged.push_back(id);
+        const auto middle = merged.size();
+        merged.insert(merged.end(), kept.begin(), kept.end());
+        std::inplace_merge(merged.begin(), merged.begin() + qsizetype(middle), merged.end());
+        held.rowIds = std::move(merged);
+    }
+    held.generation = m_generation;
+    return true;
+}
+
 bool CollectionRowCache::titleIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds)
 {
-    const auto run = [&](const QString &sql, const QByteArray &within) {
-        sqlite3_stmt *ids = manager.cachedStatement(sql);
-        if (!ids)
-            return false;
-        RecordPersistence::bindValues(ids, query.values);
-        if (!within.isNull())
-            sqlite3_bind_text(ids, sqlite3_bind_parameter_count(ids), within.constData(), int(within.size()), SQLITE_STATIC);
-        const bool ok = stepAll(ids, [&] { rowIds.push_back(sqlite3_column_int64(ids, 0)); });
-        sqlite3_clear_bindings(ids);
-        return ok;
-    };
+    // The same statement with the same values as a recent run: its titles, with those changed
+    // since tested again.
+    auto held = std::find_if(m_heldIds.begin(), m_heldIds.end(), [&query](const HeldIds &ids) {
+        return ids.idsSql == query.idsSql && ids.values == query.values;
+    });
+    if (held != m_heldIds.end()) {
+        m_heldIds.splice(m_heldIds.begin(), m_heldIds, held);
+        if (followIds(manager, query, m_heldIds.front())) {
+            rowIds = m_heldIds.front().rowIds;
+            return true;
+        }
+        m_heldIds.pop_front();
+    }
+    if (!searchedIds(manager, query, rowIds))
+        return false;
+    if (m_heldIds.size() >= kEntries)
+        m_heldIds.pop_back();
+    m_heldIds.push_front({query.idsSql, query.values, rowLocalTable(query.idsSql), m_generation, rowIds});
+    return true;
+}
+
+bool CollectionRowCache::searchedIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds)
+{
+    const auto run = [&](const QString &sql, const QByteArray &within) { return runIds(manager, query, sql, within, rowIds); };
     if (!query.searchText || query.idsWithinSql.isEmpty())
         return run(query.idsSql, {});
 
@@ -363,17 +463,7 @@ bool CollectionRowCache::titleIds(VOVovazuduZeridav &manager, const CatalogueQue
     bool ok = false;
     if (last != m_searched.end() && last->generation == m_generation && last->otherValues == otherValues
         && query.searchText->contains(last->searchText)) {
-        // The ids go over as one JSON array: the statement then tests those titles alone.
-        QByteArray within;
-        within.reserve(qsizetype(last->rowIds.size()) * 8 + 2);
-        within += '[';
-        for (size_t i = 0; i < last->rowIds.size(); ++i) {
-            if (i > 0)
-                within += ',';
-            within += QByteArray::number(last->rowIds[i]);
-        }
-        within += ']';
-        ok = run(query.idsWithinSql, within);
+        ok = run(query.idsWithinSql, jsonArray(last->rowIds));
         if (!ok) { // SQLite without its JSON functions: the whole statement
             rowIds.clear();
             ok = run(query.idsSql, {});
@@ -401,7 +491,8 @@ bool CollectionRowCache::titleIds(VOVovazuduZeridav &manager, const CatalogueQue
     return true;
 }
 
-bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows)
+bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
+                               std::vector<qint64> *fetchedIds)
 {
     if (query.idsSql.isEmpty() || query.rowsSql.isEmpty())
         return false;
@@ -447,5 +538,7 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
         }
     }
     rows.insert(rows.end(), std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
+    if (fetchedIds)
+        fetchedIds->insert(fetchedIds->end(), rowIds.begin(), rowIds.end());
     return true;
 }

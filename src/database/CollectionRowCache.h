@@ -2,6 +2,7 @@
 
 #include "database/RecordRow.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -40,8 +41,10 @@ public:
     CollectionRowCache &operator=(const CollectionRowCache &) = delete;
 
     // The rows of `query` in its order, or false when the query has no row form or a statement
-    // failed (the caller then runs the query itself). Only inside a statement block.
-    bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows);
+    // failed (the caller then runs the query itself). Only inside a statement block. `rowIds`,
+    // when given, gets each row's rowid beside it.
+    bool fetch(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<Row> &rows,
+               std::vector<qint64> *rowIds = nullptr);
     void clear();
     // Title rows read from the catalogue since the cache was made.
     qint64 rowsRead() const { return m_rowsRead; }
@@ -78,10 +81,33 @@ private:
         std::vector<qint64> rowIds;
     };
 
+    // The titles the last run of an ids statement with these values kept, as of a generation.
+    struct HeldIds {
+        QString idsSql;
+        QVariantList values;
+        int titleTable = -1; // the one title table it reads, or -1
+        quint64 generation = 0;
+        std::vector<qint64> rowIds;
+    };
+    // The title rows each attributed change touched, by the generation it moved to.
+    struct LoggedChange {
+        quint64 generation = 0;
+        std::vector<std::pair<int, qint64>> titleRows;
+    };
+
     static Stamp stampOf(VOVovazuduZeridav &manager);
+    // Runs `sql` with the query's values (and `within` on its last marker when not null),
+    // appending the rowids; false when a statement failed.
+    static bool runIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, const QString &sql,
+                       const QByteArray &within, std::vector<qint64> &rowIds);
+    // Brings held ids up to date by testing again just the titles changed since; false when the
+    // changes are not known or a statement failed.
+    bool followIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, HeldIds &held);
     // The rowids `query.idsSql` keeps, ascending: for a search that narrows the last one, found
     // among that one's titles; false when a statement failed.
     bool titleIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds);
+    // The same run again, or for a search that narrows the last one among that one's titles.
+    bool searchedIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds);
     // Brings kept rows up to date with `stamp`: drops the changed title rows, or everything.
     void follow(const Stamp &stamp);
     // The entry of `rowsSql`, made with a reader of `fields` when there is none.
@@ -114,6 +140,11 @@ private:
     // Moves on with every change follow() sees, so searched ids know they are stale.
     quint64 m_generation = 0;
     std::list<SearchedIds> m_searched; // most recently used first; one per title table's statement
+    std::list<HeldIds> m_heldIds;      // most recently used first
+    // Changes attributed since generation m_loggedSince, a bounded number of rows.
+    std::vector<LoggedChange> m_changeLog;
+    quint64 m_loggedSince = 0;
+    size_t m_loggedRows = 0;
     std::unique_ptr<Reader> m_readers[2];
     // Its own worker for the second half: the shared pool may be busy freeing the old list.
     std::shared_ptr<platform::DispatchQueue> m_helperQueue;

@@ -154,6 +154,14 @@ std::shared_ptr<const RecordRow> CollectionItem::row() const
     return m_row;
 }
 
+std::optional<QVariantMap> CollectionItem::userInfoWhileRowIs(const RecordRow *row) const
+{
+    QMutexLocker lock(&m_lock);
+    if (!row || m_row.get() != row)
+        return std::nullopt;
+    return m_userInfo;
+}
+
 void CollectionItem::materializeRow() const
 {
     if (!m_row)

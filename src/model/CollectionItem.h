@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ContributionResponseModel;
 class XMLElementWrapper;
@@ -77,6 +78,9 @@ public:
     void setRow(std::shared_ptr<const RecordRow> row);
     // The row the data still is, or null once a map was made of it.
     std::shared_ptr<const RecordRow> row() const;
+    // The user info while the data still is `row`, under one lock: a list asks this of every
+    // record it takes over.
+    std::optional<QVariantMap> userInfoWhileRowIs(const RecordRow *row) const;
     QVariantMap userInfo() const;
     void setUserInfo(const QVariantMap &userInfo);
     // An invalid value removes the key; an empty key changes nothing.

@@ -1,0 +1,141 @@
+#include "CollectionListFixture.h"
+
+#include "database/CollectionRowCache.h"
+#include "settings/UserDefaultsManager.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A list as a person sees it: each section's titles in order, and the count.
+QStringList described(const std::shared_ptr<const CollectionItems> &items)
+{
+    if (!items)
+        return {QStringLiteral("no list")};
+    QStringList lines{QStringLiteral("count %1").arg(items->count)};
+    for (const QString &title : items->sectionSequence) {
+        QStringList line{title + QLatin1Char(':')};
+        for (const auto &record : items->sections.value(title))
+            line.append(record->className() + QLatin1Char('/') + record->serviceId());
+        lines.append(line.join(QLatin1Char(' ')));
+    }
+    return lines;
+}
+
+} // namespace
+
+class IncrementalListTest : public CollectionListFixture {
+protected:
+    void SetUp() override
+    {
+        CollectionListFixture::SetUp();
+        // Enough titles that a few edits are put in among the held ones rather than sorted anew.
+        ASSERT_TRUE(exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 60) "
+                         "insert into disc_items (id_on_server, title, _collection_num, _rating) "
+                         "select 'V' || i, char(65 + (i * 7) % 26) || 'title ' || i, (i * 13) % 50, i % 10 from n")
+                        .ok());
+        ASSERT_TRUE(exec("insert into items_genres (genre_id, disc_item_id) select (select rowid from genres where name = 'Drama'),"
+                         " rowid from disc_items where id_on_server like 'V%' and rowid % 3 = 0")
+                        .ok());
+    }
+
+    // The same list made by a list of its own over rows of its own: nothing carried over.
+    static std::shared_ptr<const CollectionItems> freshList()
+    {
+        CollectionRowCache rows;
+        const auto list = std::make_shared<CollectionList>(db(), rows);
+        list->setSearchString(db().collectionList().searchString());
+        bool done = false;
+        list->reload([&done] { done = true; });
+        EXPECT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(10), [&done] { return done; }));
+        const auto items = list->items();
+        list->shutdown();
+        return items;
+    }
+
+    static void search(const std::optional<QString> &text) { db().collectionList().storeSearchString(text); }
+    static void sql(const QString &statement) { ASSERT_TRUE(exec(statement).ok()) << statement.toStdString(); }
+};
+
+// Each step's list, made from the last list's titles, order and sections, lists and files its
+// titles exactly as a list made afresh: edits that move a title to another section, to the first
+// or the last place, into or out of a search, a genre renamed (which changes rows but not every
+// sort's columns), titles added and removed, searches that grow from
+// an empty result, and direction and sort switches in between.
+TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
+{
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    struct Step {
+        const char *what;
+        std::function<void(int round)> apply;
+    };
+    const Step steps[] = {
+        {"nothing changed", [](int) {}},
+        {"the first title moves last", [](int round) { sql(QStringLiteral("update disc_items set title = 'Zz %1' where id_on_server = 'D1'").arg(round)); }},
+        {"the last title moves first", [](int round) { sql(QStringLiteral("update disc_items set title = '0 %1' where id_on_server = 'D1'").arg(round)); }},
+        {"a title moves section", [](int round) { sql(QStringLiteral("update disc_items set title = 'Mid %1', _collection_num = %1 + 31 where id_on_server = 'V3'").arg(round)); }},
+        {"a watched event", [](int round) { sql(QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V5'))").arg(1600000000 + round)); }},
+        {"a rating", [](int round) { sql(QStringLiteral("update disc_items set _rating = %1 where id_on_server = 'V8'").arg(9 - round)); }},
+        {"a genre renamed", [](int round) { sql(QStringLiteral("update genres set name = 'Drama %1' where rowid = (select genre_id from items_genres limit 1)").arg(round)); }},
+        {"a title added", [](int round) { sql(QStringLiteral("insert into disc_items (id_on_server, title, _collection_num) values ('N%1', 'Ktitle new %1', 7)").arg(round)); }},
+        {"a title removed", [](int round) { sql(QStringLiteral("delete from disc_items where id_on_server = 'V%1'").arg(10 + round)); }},
+        {"a search", [](int) { search(QStringLiteral("title 1")); }},
+        {"the search grows", [](int) { search(QStringLiteral("title 2")); }},
+        {"an edit leaves the search", [](int round) { sql(QStringLiteral("update disc_items set title = 'Gone' where id_on_server = 'V%1'").arg(20 + round)); }},
+        {"an edit enters the search", [](int round) { sql(QStringLiteral("update disc_items set title = 'Atitle 2x' where id_on_server = 'V%1'").arg(40 + round)); }},
+        {"a search without results", [](int) { search(QStringLiteral("title 2zz")); }},
+        {"the empty result grows", [](int) { search(QStringLiteral("title 2zzz")); }},
+        {"an edit enters the empty result", [](int round) { sql(QStringLiteral("update disc_items set title = 'Title 2zzz %1' where id_on_server = 'V%1'").arg(50 + round)); }},
+        {"the search ended", [](int) { search(std::nullopt); }},
+        {"the direction switched", [](int round) { UserDefaultsManager::sharedManager().setCollectionSortDirection(round % 2 ? 0 : 1); }},
+        {"an edit in the other direction", [](int round) { sql(QStringLiteral("update disc_items set title = 'Btitle %1', _collection_num = %1 where id_on_server = 'V30'").arg(round)); }},
+    };
+    const qint64 sortTypes[] = {0, 1, 2, 8, 9, 11};
+    int round = 0;
+    for (const qint64 sortType : sortTypes) {
+        defaults.setCollectionSortByType(sortType);
+        defaults.setCollectionSortDirection(0);
+        for (const Step &step : steps) {
+            SCOPED_TRACE(QStringLiteral("sort %1, %2").arg(sortType).arg(QLatin1String(step.what)).toStdString());
+            step.apply(round);
+            ASSERT_EQ(described(rebuild()), described(freshList()));
+        }
+        ++round;
+    }
+    search(std::nullopt);
+}
+
+// Titles a list takes over from the last one get their check marks as new ones would: a mark
+// set on the shown list survives, one cleared is gone, whether the title stayed unchanged or not.
+TEST_F(IncrementalListTest, TakenOverTitlesKeepTheirCheckMarks)
+{
+    const auto marked = [](const std::shared_ptr<const CollectionItems> &items) {
+        QStringList ids;
+        for (const auto &record : items->queue)
+            if (record->userInfo().value(QStringLiteral("_checked")).toLongLong() == 1)
+                ids.append(record->serviceId());
+        ids.sort();
+        return ids;
+    };
+    auto items = rebuild();
+    for (const auto &record : items->queue)
+        if (record->serviceId() == QLatin1String("V1") || record->serviceId() == QLatin1String("V2"))
+            record->switchChecked();
+    sql(QStringLiteral("update disc_items set _rating = 3 where id_on_server = 'V2'"));
+    items = rebuild();
+    EXPECT_EQ(marked(items), (QStringList{"V1", "V2"}));
+    for (const auto &record : items->queue)
+        if (record->serviceId() == QLatin1String("V1"))
+            record->switchChecked();
+    items = rebuild();
+    EXPECT_EQ(marked(items), QStringList{"V2"});
+    for (const auto &record : items->queue) {
+        if (record->serviceId() == QLatin1String("V1")) {
+            EXPECT_FALSE(record->userInfo().contains(QStringLiteral("_checked")));
+        }
+    }
+}
