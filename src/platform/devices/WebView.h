@@ -54,6 +54,10 @@ public:
     // frame (the theme's background, so a dark screen never flashes white); clear by default.
     QColor underPageBackgroundColor() const { return m_underPageBackground; }
     void setUnderPageBackgroundColor(const QColor &color);
+    // The colour scheme of the screen the view is shown in, which the pages loaded from now on
+    // are told (light by default).
+    bool prefersDarkColorScheme() const { return m_prefersDark; }
+    void setPrefersDarkColorScheme(bool dark);
 
     static bool isAllowedUrl(const QUrl &url);
     static inline const char *trustedFingerprintsVariable = "FILVANO_TRUSTED_CERTIFICATE_FINGERPRINTS";
@@ -109,6 +113,7 @@ private:
 
     bool m_opaque = true;
     QColor m_underPageBackground;
+    bool m_prefersDark = false;
     bool m_loading = false;
     bool m_requiresUserAction = true;
     bool m_playsInVideoWindow = false;
