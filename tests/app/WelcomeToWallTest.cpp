@@ -21,6 +21,7 @@
 #include "ui/cells/WallCollectionViewCell.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
 
+#include <QList>
 #include <QSizeF>
 #include <QStringList>
 #include <chrono>
@@ -44,13 +45,15 @@ protected:
         auto *collection = navigation ? qobject_cast<FVCollectionViewController *>(navigation->viewControllers().value(0)) : nullptr;
         return collection ? qobject_cast<FVCollectionItemsWallViewController *>(collection->currentMovieController()) : nullptr;
     }
+    void getStartedAndWatchTheFirstFrames(bool listFirst);
     FVWelcomeViewController *guide() const
     {
         auto *navigation = qobject_cast<platform::NavigationController *>(window()->rootViewController());
         return navigation ? qobject_cast<FVWelcomeViewController *>(navigation->topViewController()) : nullptr;
     }
     // What every cell on screen draws now that its title or the wall does not say; empty when all
-    // agree: its cover at the wall's cover size, the lent-out badge and the check mark.
+    // agree: its cover at the wall's cover size, the lent-out badge and the check mark, and no
+    // cell drawn that stands for no title (a cell let go of, fading where an older layout had it).
     QStringList wrongCells() const
     {
         QStringList wrong;
@@ -59,7 +62,12 @@ protected:
             return wrong;
         platform::CollectionView *grid = shown->wallCollectionView();
         const QSizeF cover = shown->wallLayout()->wallCoverSize();
-        for (platform::CollectionViewCell *cell : grid->visibleCells()) {
+        const QList<platform::CollectionViewCell *> live = grid->visibleCells();
+        for (auto *cell : grid->findChildren<WallCollectionViewCell *>(Qt::FindDirectChildrenOnly))
+            if (!live.contains(cell) && !cell->isHidden() && cell->presentationAlpha() > 0
+                && cell->presentationFrame().intersects(grid->bounds()))
+                wrong << QStringLiteral("a cell let go of drawn at %1,%2").arg(cell->presentationFrame().x()).arg(cell->presentationFrame().y());
+        for (platform::CollectionViewCell *cell : live) {
             auto *wallCell = qobject_cast<WallCollectionViewCell *>(cell);
             const platform::IndexPath path = grid->indexPathForCell(cell);
             if (!wallCell || path.section() < 1 || !cell->frame().intersects(grid->bounds()))
@@ -80,7 +88,9 @@ protected:
     }
 };
 
-TEST_F(WelcomeToWallTest, TheWallsFirstFramesAfterGetStartedDrawEachCoverAtItsSizeWithItsOwnMarks)
+// Goes through the guide's pages to its last and taps Get Started; the list is published before
+// the tap when `listFirst`, else once the main view shows (as after the first synchronisation).
+void WelcomeToWallTest::getStartedAndWatchTheFirstFrames(bool listFirst)
 {
     ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(30));
     // Two titles of the first rows lent out, the others not.
@@ -99,10 +109,11 @@ TEST_F(WelcomeToWallTest, TheWallsFirstFramesAfterGetStartedDrawEachCoverAtItsSi
         if (auto *page = qobject_cast<FVWelcomePage5ViewController *>(child))
             last = page;
     ASSERT_TRUE(last);
-    // The first synchronisation after signing in published the list before the guide ends.
-    bool published = false;
-    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&published] { published = true; });
-    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&published] { return published; }));
+    if (listFirst) {
+        bool published = false;
+        VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&published] { published = true; });
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&published] { return published; }));
+    }
     harness.clickInWindow(last->getStartedButton());
 
     // Frame by frame from the dissolve's first picture (the wall as the tap left it) through the
@@ -120,6 +131,19 @@ TEST_F(WelcomeToWallTest, TheWallsFirstFramesAfterGetStartedDrawEachCoverAtItsSi
     EXPECT_EQ(framesWithCells, 40);
     EXPECT_TRUE(wrongCells().isEmpty());
     EXPECT_TRUE(layoutIsSound(*window()));
+}
+
+TEST_F(WelcomeToWallTest, AfterGetStartedTheFirstFramesDrawEachCoverOnceAtItsSizeWithItsOwnMarks)
+{
+    // The first synchronisation after signing in published the list before the guide ends.
+    getStartedAndWatchTheFirstFrames(true);
+}
+
+// The list published under the shown wall brings the index strip, which makes the covers
+// narrower: the covers on screen were faded out where the old layout had them, drawn twice.
+TEST_F(WelcomeToWallTest, AListPublishedUnderTheShownWallDrawsEachCoverOnce)
+{
+    getStartedAndWatchTheFirstFrames(false);
 }
 
 } // namespace
