@@ -42,7 +42,8 @@ public:
     virtual void goBack() = 0;
     virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> completion) = 0;
     virtual void setBackgroundColor(const QColor &color) = 0;
-    // Every request of the page names this scheme in the "Sec-CH-Prefers-Color-Scheme" hint.
+    // From now on every request of the page names this scheme in the "Sec-CH-Prefers-Color-Scheme"
+    // hint (none before).
     virtual void setPrefersDarkColorScheme(bool dark) = 0;
     // Moves the page to a profile kept in memory only, apart from the other pages.
     virtual void usePrivateProfile() = 0;

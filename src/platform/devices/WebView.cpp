@@ -95,7 +95,6 @@ void WebView::setUnderPageBackgroundColor(const QColor &color)
 
 void WebView::setPrefersDarkColorScheme(bool dark)
 {
-    m_prefersDark = dark;
     if (m_engine)
         m_engine->setPrefersDarkColorScheme(dark);
 }

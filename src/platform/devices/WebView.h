@@ -55,8 +55,7 @@ public:
     QColor underPageBackgroundColor() const { return m_underPageBackground; }
     void setUnderPageBackgroundColor(const QColor &color);
     // The colour scheme of the screen the view is shown in, which the pages loaded from now on
-    // are told (light by default).
-    bool prefersDarkColorScheme() const { return m_prefersDark; }
+    // are told; until it is set they are told none.
     void setPrefersDarkColorScheme(bool dark);
 
     static bool isAllowedUrl(const QUrl &url);
@@ -113,7 +112,6 @@ private:
 
     bool m_opaque = true;
     QColor m_underPageBackground;
-    bool m_prefersDark = false;
     bool m_loading = false;
     bool m_requiresUserAction = true;
     bool m_playsInVideoWindow = false;

@@ -16,6 +16,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <optional>
 
 namespace {
 
@@ -65,12 +66,14 @@ public:
     void setDark(bool dark) { m_dark = dark; }
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        info.setHttpHeader(QByteArrayLiteral("Sec-CH-Prefers-Color-Scheme"),
-                           m_dark ? QByteArrayLiteral("\"dark\"") : QByteArrayLiteral("\"light\""));
+        // A view never told its screen's scheme (a video player) sends nothing.
+        if (m_dark)
+            info.setHttpHeader(QByteArrayLiteral("Sec-CH-Prefers-Color-Scheme"),
+                               *m_dark ? QByteArrayLiteral("\"dark\"") : QByteArrayLiteral("\"light\""));
     }
 
 private:
-    bool m_dark = false;
+    std::optional<bool> m_dark;
 };
 
 QWebEngineProfile *sharedProfile(const QString &storageRoot)
