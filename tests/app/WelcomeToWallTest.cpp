@@ -21,6 +21,7 @@
 #include "ui/cells/WallCollectionViewCell.h"
 #include "ui/controls/FVWallViewFlowLayout.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QSizeF>
 #include <QStringList>
@@ -118,10 +119,14 @@ void WelcomeToWallTest::getStartedAndWatchTheFirstFrames(bool listFirst)
 
     // Frame by frame from the dissolve's first picture (the wall as the tap left it) through the
     // first covers. The list is built on a worker: the main queue takes its result when it comes.
+    // The deadline only keeps a broken run from hanging.
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
     int framesWithCells = 0;
-    for (int frame = 0; frame < 1000 && framesWithCells < 40; ++frame) {
+    for (int frame = 0; framesWithCells < 40 && !deadline.hasExpired(); ++frame) {
         if (wall() && !wall()->wallCollectionView()->visibleCells().isEmpty())
             ++framesWithCells;
+        // As a frame is drawn: after the layout passes asked for so far.
+        window()->layoutIfNeeded();
         const QStringList wrong = wrongCells();
         EXPECT_TRUE(wrong.isEmpty()) << "frame " << frame << ": " << qPrintable(wrong.join(QStringLiteral(", ")));
         harness.advance(16);
