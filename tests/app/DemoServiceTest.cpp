@@ -225,19 +225,18 @@ TEST_F(DemoServiceTest, EachRequestToAFakeDeviceIsLoggedOnce)
               QStringLiteral("request: media center PC %1:51414 GET / command=Ping").arg(pc));
 }
 
-// The help pages were black on black in the dark theme: the in-app browser lies over the theme's
-// background, so each page sets its own text and background colours.
-TEST_F(DemoServiceTest, TheHelpPagesSetTheirOwnColours)
+// The demo's pages were white in the dark theme: each follows the colour scheme it is asked for,
+// and, asked for none, the browser's own preference.
+TEST_F(DemoServiceTest, TheHelpPagesFollowTheColourScheme)
 {
     startService({QStringLiteral("--reset")});
-    static const QRegularExpression coloured(
-        QStringLiteral("<body style=\"(?=[^\"]*(?<!-)color:)(?=[^\"]*background-color:)[^\"]*\">"));
     for (const char *page : {"help", "guide"}) {
         SCOPED_TRACE(page);
         const QUrl url(printed.value(QLatin1String(page)).replace(QStringLiteral("%@"), QStringLiteral("1033")));
         const auto body = HTTPTransport::sendSynchronousRequestWithURL(url);
         ASSERT_TRUE(body) << body.error().toString().toStdString();
-        EXPECT_TRUE(coloured.match(QString::fromUtf8(body.value())).hasMatch()) << body.value().toStdString();
+        EXPECT_TRUE(body.value().contains("@media (prefers-color-scheme: dark)")) << body.value().toStdString();
+        EXPECT_TRUE(body.value().contains("<meta name=\"color-scheme\" content=\"light dark\">"));
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
+#include "collection-ui/CollectionAddPanel.h"
 #include "collection-ui/CollectionChrome.h"
+#include "collection-ui/FVAddToCollectionView.h"
 #include "collection-ui/FVCollectionViewController.h"
 #include "collection-ui/FVCoverFlowViewController.h"
 #include "ui/services/DetailsPlayMenu.h"
@@ -20,7 +22,9 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TapGestureRecognizer.h"
+#include "platform/views/TableViewCell.h"
 #include "platform/views/ViewControllerTransitioning.h"
+#include "settings/CollectionViewType.h"
 #include "sync/FVNetworkManager.h"
 #include "ui/containers/FVBaseNavigationController.h"
 #include "ui/transitions/FVViewControllerTransitionFade.h"
@@ -276,6 +280,48 @@ TEST_F(CollectionChromeTest, BottomInsetCoversSafeAreaAndKeyboard)
     m_collection->currentControllerViewWillEndDragging(main, QPointF(0, -1.0), nullptr);
     screen.settle();
     EXPECT_EQ(main->contentInset().bottom(), std::max(34.0, panel));
+}
+
+TEST_F(CollectionChromeTest, ScrolledToTheEndTheLastRowsAndCoversStandClearOfTheAddButton)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(40));
+    rebuildList();
+    for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        for (qint64 viewType : {qint64(CollectionViewType::wall), qint64(CollectionViewType::list),
+                                qint64(CollectionViewType::smallList)}) {
+            SCOPED_TRACE(testing::Message() << (device == ScreenHarness::Device::Tablet ? "tablet" : "phone") << " view type "
+                                            << viewType);
+            ScreenHarness screen(device);
+            showScreen(screen, viewType);
+            screen.settle();
+            platform::ScrollView *main = m_collection->currentBrowseController()->mainView();
+            ASSERT_TRUE(main);
+            main->setContentOffset(main->clampedContentOffset(QPointF(0, main->contentSize().height())));
+            screen.settle();
+            platform::View *plus = m_collection->addPanel().addToCollectionView()->addToCollectionButton();
+            const QRectF button = plus->convertRectTo(plus->bounds(), &screen.window());
+            // The last row or the last covers' captions, where a person reads and clicks them.
+            QList<platform::View *> last;
+            if (auto *table = qobject_cast<platform::TableView *>(main)) {
+                const int section = table->numberOfSections() - 1;
+                last << ScreenHarness::cellAt(table, section, table->numberOfRowsInSection(section) - 1);
+            } else if (auto *grid = qobject_cast<platform::CollectionView *>(main)) {
+                const int section = grid->numberOfSections() - 1;
+                // The last row's covers, of those the section holds.
+                for (int item = grid->numberOfItemsInSection(section) - 1; item >= 0; --item)
+                    if (platform::View *cell = grid->cellForItemAtIndexPath(platform::IndexPath(section, item)))
+                        last << cell;
+            }
+            ASSERT_FALSE(last.isEmpty());
+            ASSERT_TRUE(last.first());
+            for (platform::View *cell : last) {
+                const QRectF drawn = cell->convertRectTo(cell->bounds(), &screen.window());
+                EXPECT_LE(drawn.intersected(button).height(), 0.5)
+                    << "cell " << drawn.top() << "-" << drawn.bottom() << " under the button from " << button.top();
+            }
+            screen.close();
+        }
+    }
 }
 
 TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollowsTheSync)

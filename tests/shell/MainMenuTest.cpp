@@ -1,8 +1,14 @@
 #include "ShellFixture.h"
 
+#include "ActionSheetAnswers.h"
+#include "FakePeer.h"
+#include "FakePeerPage.h"
+#include "WebEngineWait.h"
+
 #include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "model/DiscItem.h"
+#include "platform/devices/WebView.h"
 #include "platform/foundation/Device.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/ProgressBar.h"
@@ -13,6 +19,7 @@
 #include "ui/containers/PasscodeChecker.h"
 #include "ui/containers/FVActionSheetViewController.h"
 #include "ui/cells/FVMainMenuTableViewCell.h"
+#include "ui/containers/FVWebBrowserViewController.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 #include "homeserver/ServerModel.h"
@@ -312,6 +319,61 @@ TEST_F(MainMenuTest, HelpAddressesTakeTheLanguageAndTheTheme)
     drain();
     EXPECT_EQ(selectedRow(), before);
     EXPECT_FALSE(menu()->currentActionSheet());
+}
+
+// Support Topics showed a white box the first time it opened: from the first frame of its sliding
+// in to the loaded page, the browser's screen shows no blank white, in either theme.
+TEST_F(MainMenuTest, SupportTopicsOpensWithoutABlankBoxInEitherTheme)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    platform::WebView::setOffTheRecord(true);
+    FakePeer site;
+    site.route("GET", "/help/1033/topics", [](const RecordedRequest &request) {
+        return htmlPage(request, QStringLiteral("Support Topics"), QStringLiteral("<h2>Synchronizing</h2><p>The sync button.</p>"));
+    });
+    qputenv("FILVANO_HELP_URL", (site.baseUrl() + QStringLiteral("/help/%@/topics")).toUtf8());
+    // The share of pure white pixels where the browser's page is drawn.
+    const auto whiteShare = [this](FVWebBrowserViewController *browser) {
+        platform::WebView *page = browser->webView();
+        const QRect area = page->convertRectTo(page->bounds(), window()).toRect() & QRect(QPoint(), window()->size());
+        const QImage shot = window()->grab(area).toImage();
+        qint64 white = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                white += shot.pixelColor(x, y) == QColor(Qt::white);
+        return shot.isNull() ? 0.0 : double(white) / (qint64(shot.width()) * shot.height());
+    };
+    for (const auto theme : {ScreenHarness::Theme::White, ScreenHarness::Theme::Black}) {
+        SCOPED_TRACE(theme == ScreenHarness::Theme::Black ? "black" : "white");
+        harness.setTheme(theme);
+        drain();
+        selectRowOfType(FVMainMenuViewController::HelpAndSupport);
+        FVActionSheetViewController *sheet = menu()->currentActionSheet();
+        ASSERT_TRUE(sheet);
+        chooseSheetEntry(harness, sheet, QStringLiteral("Support Topics"));
+        platform::ViewController *shown = menu()->presentedViewController();
+        if (!shown && container())
+            shown = container()->presentedViewController();
+        auto *navigation = qobject_cast<platform::NavigationController *>(shown);
+        auto *browser = navigation ? qobject_cast<FVWebBrowserViewController *>(navigation->topViewController()) : nullptr;
+        ASSERT_TRUE(browser);
+        // Frame by frame while the screen slides in.
+        for (int elapsed = 0; elapsed <= 400; elapsed += 50) {
+            EXPECT_LT(whiteShare(browser), 0.05) << "at " << elapsed << " ms";
+            harness.advance(50);
+        }
+        ASSERT_TRUE(waitForWebEngine([&] { return !browser->webView()->isLoading() && browser->loadingThreads() == 0; }));
+        harness.settle();
+        ASSERT_TRUE(waitForPagePainted(browser->webView()->engineView()));
+        EXPECT_LT(whiteShare(browser), 0.05);
+        // The screen under the full-screen browser (the collection beside the open menu) is not seen.
+        EXPECT_TRUE(layoutIsSound(*navigation->view()));
+        EXPECT_TRUE(window()->grab().toImage().save(ScreenHarness::screenshotPath(QStringLiteral("support-topics"), harness.device(), theme)));
+        navigation->dismiss(false);
+        drain();
+    }
+    qunsetenv("FILVANO_HELP_URL");
 }
 
 TEST_F(MainMenuTest, TheStatisticsRowOpensTheKindMenu)

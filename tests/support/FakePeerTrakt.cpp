@@ -1,4 +1,5 @@
 #include "FakePeerTrakt.h"
+#include "FakePeerPage.h"
 #include "FakePeerServer.h"
 
 #include <QCryptographicHash>
@@ -66,6 +67,12 @@ FakePeerTrakt::FakePeerTrakt(const QString &clientId) : d(std::make_unique<Priva
     d->server->set_keep_alive_max_count(1);
     d->server->Get("/oauth/authorize", [this](const httplib::Request &in, httplib::Response &out) {
         const auto value = [&in](const char *name) { return QString::fromStdString(in.get_param_value(name)); };
+        const auto page = [&in](const char *text) {
+            const PageScheme scheme =
+                pageSchemeFromHint(QString::fromStdString(in.get_header_value("Sec-CH-Prefers-Color-Scheme")));
+            return htmlDocument(scheme, QStringLiteral("Trakt.tv"), QStringLiteral("<p>%1</p>").arg(QLatin1String(text)))
+                .toStdString();
+        };
         {
             QMutexLocker lock(&m_mutex);
             ++m_requests;
@@ -74,7 +81,7 @@ FakePeerTrakt::FakePeerTrakt(const QString &clientId) : d(std::make_unique<Priva
         if (value("response_type") != QLatin1String("code") || value("client_id") != m_clientId || !redirect.isValid()
             || redirect.scheme().isEmpty()) {
             out.status = 400;
-            out.set_content("<html><body>Invalid authorization request</body></html>", "text/html; charset=utf-8");
+            out.set_content(page("Invalid authorization request"), "text/html; charset=utf-8");
             return;
         }
         QString code;
@@ -89,7 +96,7 @@ FakePeerTrakt::FakePeerTrakt(const QString &clientId) : d(std::make_unique<Priva
         back.setQuery(query);
         out.status = 302;
         out.set_header("Location", back.toString(QUrl::FullyEncoded).toStdString());
-        out.set_content("<html><body>Authorized</body></html>", "text/html; charset=utf-8");
+        out.set_content(page("Authorized"), "text/html; charset=utf-8");
     });
     d->port = d->server->bind_to_any_port(loopback.toStdString());
     if (d->port <= 0)

@@ -1,5 +1,7 @@
 #include "FakeTitleService.h"
 
+#include "FakePeerPage.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -26,23 +28,6 @@ QString titleOf(const FakeTitleService::Node &title)
         if (const QString text = title.attribute(QString::fromLatin1(key)); !text.isEmpty())
             return text;
     return {};
-}
-
-FakeResponse htmlReply(int status, const QByteArray &body)
-{
-    FakeResponse response;
-    response.status = status;
-    response.body = body;
-    response.contentType = QStringLiteral("text/html; charset=utf-8");
-    return response;
-}
-
-QByteArray page(const QString &title, const QString &body)
-{
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                          "<body style=\"background:#fff;color:#000\"><h1>%1</h1>%2</body></html>")
-        .arg(title.toHtmlEscaped(), body)
-        .toUtf8();
 }
 
 } // namespace
@@ -156,7 +141,7 @@ void FakeTitleService::serveImdbSite()
                 if (const QString id = imdbIdOf(title); !id.isEmpty())
                     links += QStringLiteral("<p><a id=\"%1\" href=\"/title/%1/\">%2</a></p>").arg(id, titleOf(title).toHtmlEscaped());
         links += QStringLiteral("<p><a id=\"chart\" href=\"/chart/top/\">Top titles</a></p>");
-        return htmlReply(200, page(QStringLiteral("IMDb"), links));
+        return htmlPage(request, QStringLiteral("IMDb"), links);
     });
     // Trakt.tv's authorize page, for a demo or test that points the Trakt site at this peer: a
     // person allows or denies, and either link goes back to the redirect, with a code when allowed.
@@ -164,7 +149,7 @@ void FakeTitleService::serveImdbSite()
         const QUrl redirect(request.query.value(QStringLiteral("redirect_uri")), QUrl::StrictMode);
         if (request.query.value(QStringLiteral("response_type")) != QLatin1String("code")
             || request.query.value(QStringLiteral("client_id")).isEmpty() || !redirect.isValid() || redirect.scheme().isEmpty())
-            return htmlReply(400, page(QStringLiteral("Trakt.tv"), QStringLiteral("<p>Invalid authorization request</p>")));
+            return htmlPage(request, QStringLiteral("Trakt.tv"), QStringLiteral("<p>Invalid authorization request</p>"), 400);
         QUrl allowed = redirect;
         QUrlQuery query(allowed);
         query.addQueryItem(QStringLiteral("code"), QStringLiteral("demo-code"));
@@ -173,25 +158,25 @@ void FakeTitleService::serveImdbSite()
             return QStringLiteral("<p><a id=\"%1\" href=\"%2\">%3</a></p>")
                 .arg(QLatin1String(id), to.toString(QUrl::FullyEncoded).toHtmlEscaped(), QLatin1String(text));
         };
-        return htmlReply(200, page(QStringLiteral("Trakt.tv"),
-                                   QStringLiteral("<p>Filvano would like to reach your Trakt.tv account.</p>")
-                                       + link("allow", allowed, "Yes") + link("deny", redirect, "No")));
+        return htmlPage(request, QStringLiteral("Trakt.tv"),
+                        QStringLiteral("<p>Filvano would like to reach your Trakt.tv account.</p>")
+                            + link("allow", allowed, "Yes") + link("deny", redirect, "No"));
     });
-    m_peer.route(QStringLiteral("GET"), QStringLiteral("/chart/top/"), [](const RecordedRequest &) {
-        return htmlReply(200, page(QStringLiteral("Top titles"), QStringLiteral("<p>Nothing here has an id.</p>")));
+    m_peer.route(QStringLiteral("GET"), QStringLiteral("/chart/top/"), [](const RecordedRequest &request) {
+        return htmlPage(request, QStringLiteral("Top titles"), QStringLiteral("<p>Nothing here has an id.</p>"));
     });
     m_peer.setFallback([this](const RecordedRequest &request) {
         static const QRegularExpression titlePath(QStringLiteral("^/title/(tt\\d+)/?$"));
         const auto match = titlePath.match(request.path);
         if (!match.hasMatch())
-            return htmlReply(404, page(QStringLiteral("Not found"), {}));
+            return htmlPage(request, QStringLiteral("Not found"), {}, 404);
         QMutexLocker lock(&m_mutex);
         QString name = QStringLiteral("Unknown title");
         for (const QList<Node> *pool : {&m_movies, &m_series})
             for (const Node &title : *pool)
                 if (imdbIdOf(title) == match.captured(1))
                     name = titleOf(title);
-        return htmlReply(200, page(name, QStringLiteral("<p>%1</p>").arg(match.captured(1))));
+        return htmlPage(request, name, QStringLiteral("<p>%1</p>").arg(match.captured(1)));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "FakeTitleService.h"
 
+#include "FakePeerPage.h"
+
 // The settings' collection tools, answered from the account's state and the catalogue:
 // - "GetCollectionSettings" / "SetCollectionSettings": the page's "Collection" document, uploaded
 //   before with "UploadFileV2" and named by "filename", is kept and answered back as sent;
@@ -180,14 +182,10 @@ FakeResponse FakeTitleService::traktAuthenticationPage(const RecordedRequest &re
         status = QStringLiteral("True");
         message = QStringLiteral("Your Trakt.tv account is connected.");
     }
-    FakeResponse page;
-    page.contentType = QStringLiteral("text/html; charset=utf-8");
-    page.body = QStringLiteral("<!DOCTYPE html><html><head><meta name=\"traktauthstatus\" content=\"%1\">"
-                               "<meta name=\"traktauthmessage\" content=\"%2\"><title>Trakt.tv</title></head>"
-                               "<body><p>%2</p></body></html>")
-                    .arg(status, message.toHtmlEscaped())
-                    .toUtf8();
-    return page;
+    // The program reads the outcome from the two meta tags; a person reads the message.
+    return htmlPage(request, QStringLiteral("Trakt.tv"), QStringLiteral("<p>%1</p>").arg(message.toHtmlEscaped()), 200,
+                    QStringLiteral("<meta name=\"traktauthstatus\" content=\"%1\"><meta name=\"traktauthmessage\" content=\"%2\">")
+                        .arg(status, message.toHtmlEscaped()));
 }
 
 } // namespace filvano::test

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <QWidget>
 #include <functional>
 
 namespace filvano::test {
@@ -18,6 +20,20 @@ inline bool waitForWebEngine(const std::function<bool()> &condition)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     return true;
+}
+
+// A page paints some frames after loading: until the top of the engine's view shows more than
+// its blank background.
+inline bool waitForPagePainted(QWidget *engineView)
+{
+    return waitForWebEngine([engineView] {
+        const QImage shown = engineView->grab().toImage();
+        for (int y = 0; y < qMin(80, shown.height()); ++y)
+            for (int x = 0; x < qMin(200, shown.width()); ++x)
+                if (shown.pixelColor(x, y) != shown.pixelColor(0, 0))
+                    return true;
+        return false;
+    });
 }
 
 } // namespace filvano::test

@@ -1,5 +1,6 @@
 #include "TitleSearchFixture.h"
 #include "JpegBytes.h"
+#include "WebEngineWait.h"
 
 #include "adding/AddCollectionItemHelpViewController.h"
 #include "adding/AddingScreens.h"
@@ -150,15 +151,7 @@ TEST_F(ScreenshotsTest, ReportFormsAndTheIMDbBrowser)
         browser->setCollectionItemType(CollectionItemType::Movie);
         present(browser);
         ASSERT_TRUE(waitFor([&] { return browser->loadingThreads() == 0 && browser->imdbId().has_value(); }));
-        // The page paints some frames after loading.
-        waitFor([&] {
-            const QImage shown = browser->webView()->engineView()->grab().toImage();
-            for (int y = 0; y < qMin(80, shown.height()); ++y)
-                for (int x = 0; x < qMin(200, shown.width()); ++x)
-                    if (shown.pixelColor(x, y) != shown.pixelColor(0, 0))
-                        return true;
-            return false;
-        });
+        waitForPagePainted(browser->webView()->engineView());
         harness->saveScreenshot(QStringLiteral("imdb-browser"));
         root->dismiss(false);
         harness->settle();

@@ -1,4 +1,5 @@
 #include "FakePeer.h"
+#include "FakePeerPage.h"
 #include "ScreenHarness.h"
 #include "UiTestFixture.h"
 #include "WebEngineWait.h"
@@ -122,10 +123,11 @@ struct WebBrowserTest : UiTest, FVWebBrowserViewControllerDelegate {
         UiTest::TearDown();
     }
     FVWebBrowserViewController *open(const QString &url, const std::optional<QString> &body = std::nullopt,
-                                      ScreenHarness::Device device = ScreenHarness::Device::Phone)
+                                      ScreenHarness::Device device = ScreenHarness::Device::Phone,
+                                      ScreenHarness::Theme theme = ScreenHarness::Theme::White)
     {
         screen.reset();
-        screen = std::make_unique<ScreenHarness>(device);
+        screen = std::make_unique<ScreenHarness>(device, theme);
         auto *browser = new FVWebBrowserViewController();
         browser->setUrlString(url);
         browser->setPostDataString(body);
@@ -259,6 +261,40 @@ TEST_F(WebBrowserTest, AReplacedLoadIsSilentAndAClosedPortIsAlerted)
     EXPECT_TRUE(finished.isEmpty()); // failures never reach the delegate
 }
 
+// The demo's pages stayed white in the dark theme: a page learns the scheme of the screen that
+// shows it and is drawn in it.
+TEST_F(WebBrowserTest, APageIsToldTheThemesColourSchemeAndFollowsIt)
+{
+    PageServer site;
+    site.peer().route("GET", "/themed", [](const RecordedRequest &request) {
+        return filvano::test::htmlPage(request, QStringLiteral("Support Topics"), QStringLiteral("<p>Help</p>"));
+    });
+    struct Case {
+        ScreenHarness::Theme theme;
+        const char *hint;
+        bool dark;
+    };
+    for (const Case &c : {Case{ScreenHarness::Theme::White, "\"light\"", false}, Case{ScreenHarness::Theme::Black, "\"dark\"", true}}) {
+        SCOPED_TRACE(c.hint);
+        finished.clear();
+        FVWebBrowserViewController *browser = open(site.url("/themed"), std::nullopt, ScreenHarness::Device::Phone, c.theme);
+        ASSERT_TRUE(loaded(browser));
+        RecordedRequest page;
+        for (const RecordedRequest &request : site.peer().requests())
+            if (request.path == u"/themed")
+                page = request;
+        EXPECT_EQ(page.header(QStringLiteral("Sec-CH-Prefers-Color-Scheme")), QLatin1String(c.hint));
+        QVariant background;
+        browser->webView()->evaluateJavaScript(QStringLiteral("getComputedStyle(document.body).backgroundColor"),
+                                               [&](const QVariant &value) { background = value; });
+        ASSERT_TRUE(waitFor([&] { return background.isValid(); }));
+        // "rgb(r, g, b)": dark when its channels are low.
+        const QStringList channels = background.toString().remove(QStringLiteral("rgb(")).remove(u')').split(u',');
+        ASSERT_EQ(channels.size(), 3) << background.toString().toStdString();
+        EXPECT_EQ(channels.first().trimmed().toInt() < 128, c.dark) << background.toString().toStdString();
+    }
+}
+
 TEST_F(WebBrowserTest, Screenshots)
 {
     PageServer site;
@@ -266,18 +302,7 @@ TEST_F(WebBrowserTest, Screenshots)
         finished.clear();
         FVWebBrowserViewController *browser = open(site.url("/page"), std::nullopt, device);
         ASSERT_TRUE(loaded(browser));
-        // The page paints some frames after loading: wait until the top of the view shows more
-        // than its blank background.
-        EXPECT_TRUE(waitFor([&] {
-            const QImage shown = browser->webView()->engineView()->grab().toImage();
-            for (int y = 0; y < qMin(80, shown.height()); ++y) {
-                for (int x = 0; x < qMin(200, shown.width()); ++x) {
-                    if (shown.pixelColor(x, y) != shown.pixelColor(0, 0))
-                        return true;
-                }
-            }
-            return false;
-        }));
+        EXPECT_TRUE(filvano::test::waitForPagePainted(browser->webView()->engineView()));
         screen->saveScreenshot(QStringLiteral("browser"));
     }
 }

@@ -5,6 +5,7 @@
 
 #include "CoverArt.h"
 #include "FakeCastReceiver.h"
+#include "FakePeerPage.h"
 #include "FakePeerHomeServer.h"
 #include "FakePeerRemoteDevices.h"
 #include "FakeTitleService.h"
@@ -164,32 +165,19 @@ void logDeviceRequest(const char *device, const QString &address, quint16 port, 
     std::fflush(stderr);
 }
 
-// Every demo page sets its own colours, as real pages do: the in-app browser lies over the
-// theme's background, which is black in the dark theme.
-const char pageStyle[] = "font-family:sans-serif;margin:24px;color:#1c1c1e;background-color:#ffffff";
-
 // Small help pages for the menu's Help and Support, by language number ("1033").
 void serveHelpPages(FakeTitleService &service)
 {
-    const auto page = [](const QString &title, const QString &body) {
-        FakeResponse response;
-        response.contentType = QStringLiteral("text/html; charset=utf-8");
-        response.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                                       "<body style=\"%3\"><h1>%1</h1>%2</body></html>")
-                            .arg(title, body, QLatin1String(pageStyle))
-                            .toUtf8();
-        return response;
-    };
-    service.peer().route(QStringLiteral("GET"), QStringLiteral("/help/1033/topics"), [page](const RecordedRequest &) {
-        return page(QStringLiteral("Support Topics"),
-                    QStringLiteral("<h2>Synchronizing</h2><p>The sync button in the menu brings your collection in "
-                                   "step with your account.</p><h2>Adding titles</h2><p>Search by title or scan "
-                                   "the barcode.</p>"));
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/help/1033/topics"), [](const RecordedRequest &request) {
+        return htmlPage(request, QStringLiteral("Support Topics"),
+                        QStringLiteral("<h2>Synchronizing</h2><p>The sync button in the menu brings your collection in "
+                                       "step with your account.</p><h2>Adding titles</h2><p>Search by title or scan "
+                                       "the barcode.</p>"));
     });
-    service.peer().route(QStringLiteral("GET"), QStringLiteral("/help/1033/guide"), [page](const RecordedRequest &) {
-        return page(QStringLiteral("Beginners Guide"),
-                    QStringLiteral("<ol><li>Sign in with your account.</li><li>Synchronize from the menu.</li>"
-                                   "<li>Browse your collection.</li></ol>"));
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/help/1033/guide"), [](const RecordedRequest &request) {
+        return htmlPage(request, QStringLiteral("Beginners Guide"),
+                        QStringLiteral("<ol><li>Sign in with your account.</li><li>Synchronize from the menu.</li>"
+                                       "<li>Browse your collection.</li></ol>"));
     });
     // The online collection site ("FILVANO_ONLINE_COLLECTION_URL" = the service's address with
     // "/collection/"): one page per account that signs in, and the import site.
@@ -198,22 +186,22 @@ void serveHelpPages(FakeTitleService &service)
         if (account.name != QLatin1String("Account") || account.attribute(QStringLiteral("password")).isEmpty())
             continue;
         service.peer().route(QStringLiteral("GET"), QStringLiteral("/collection/") + QString::fromLatin1(QUrl::toPercentEncoding(username)),
-                             [page, username](const RecordedRequest &) {
-                                 return page(QStringLiteral("Online Collection of %1").arg(username.toHtmlEscaped()),
-                                             QStringLiteral("<p>The demo's online collection page. The titles shown here "
-                                                            "follow the settings saved in the program.</p>"));
+                             [username](const RecordedRequest &request) {
+                                 return htmlPage(request, QStringLiteral("Online Collection of %1").arg(username),
+                                                 QStringLiteral("<p>The demo's online collection page. The titles shown here "
+                                                                "follow the settings saved in the program.</p>"));
                              });
     }
-    service.peer().route(QStringLiteral("GET"), QStringLiteral("/import/"), [page](const RecordedRequest &) {
-        return page(QStringLiteral("Import"),
-                    QStringLiteral("<p>The demo's import site: a collection file exported elsewhere is read in here.</p>"));
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/import/"), [](const RecordedRequest &request) {
+        return htmlPage(request, QStringLiteral("Import"),
+                        QStringLiteral("<p>The demo's import site: a collection file exported elsewhere is read in here.</p>"));
     });
     // The contribution guide of user-created titles ("FILVANO_CONTRIBUTION_GUIDELINES_URL" = the
     // service's address with "/contribute/guidelines/").
-    service.peer().route(QStringLiteral("GET"), QStringLiteral("/contribute/guidelines/1033.aspx"), [page](const RecordedRequest &) {
-        return page(QStringLiteral("Contribution Guidelines"),
-                    QStringLiteral("<p>Contribute retail titles only.</p><p>Give the barcode as printed on the "
-                                   "cover, or twelve zeros when there is none.</p><p>Covers are scans, not photos.</p>"));
+    service.peer().route(QStringLiteral("GET"), QStringLiteral("/contribute/guidelines/1033.aspx"), [](const RecordedRequest &request) {
+        return htmlPage(request, QStringLiteral("Contribution Guidelines"),
+                        QStringLiteral("<p>Contribute retail titles only.</p><p>Give the barcode as printed on the "
+                                       "cover, or twelve zeros when there is none.</p><p>Covers are scans, not photos.</p>"));
     });
 }
 
@@ -222,17 +210,11 @@ void serveHelpPages(FakeTitleService &service)
 void serveReportPage(FakeTitleService &service)
 {
     service.peer().route(QStringLiteral("POST"), QStringLiteral("/users/login"), [&service](const RecordedRequest &request) {
-        FakeResponse response;
-        response.contentType = QStringLiteral("text/html; charset=utf-8");
         const QString username = request.query.value(QStringLiteral("username"));
         // An unknown user has no password.
         const QString password = service.account(username).password;
-        if (password.isEmpty() || password != request.query.value(QStringLiteral("password"))) {
-            response.status = 403;
-            response.body = QByteArray("<!DOCTYPE html><html><body style=\"") + pageStyle
-                + "\"><h1>Report</h1><p>The user name or password is wrong.</p></body></html>";
-            return response;
-        }
+        if (password.isEmpty() || password != request.query.value(QStringLiteral("password")))
+            return htmlPage(request, QStringLiteral("Report"), QStringLiteral("<p>The user name or password is wrong.</p>"), 403);
         const auto names = [&](const QList<Node> &pool, const QString &key) {
             QMap<QString, QString> byId;
             for (const Node &title : pool)
@@ -249,15 +231,10 @@ void serveReportPage(FakeTitleService &service)
             rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
                         .arg(++number)
                         .arg(titles.value(id, id).toHtmlEscaped());
-        response.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Collection Report</title></head>"
-                                       "<body style=\"%5\"><h1>Collection Report</h1>"
-                                       "<p>%1 &middot; sorted by %2, %3</p><table cellpadding=\"4\">%4</table></body></html>")
-                            .arg(username.toHtmlEscaped(),
-                                 request.form.value(QStringLiteral("SortBy")).toHtmlEscaped(),
-                                 request.form.value(QStringLiteral("SortDirection")).toLower().toHtmlEscaped(), rows,
-                                 QLatin1String(pageStyle))
-                            .toUtf8();
-        return response;
+        return htmlPage(request, QStringLiteral("Collection Report"),
+                        QStringLiteral("<p>%1 &middot; sorted by %2, %3</p><table cellpadding=\"4\">%4</table>")
+                            .arg(username.toHtmlEscaped(), request.form.value(QStringLiteral("SortBy")).toHtmlEscaped(),
+                                 request.form.value(QStringLiteral("SortDirection")).toLower().toHtmlEscaped(), rows));
     });
 }
 

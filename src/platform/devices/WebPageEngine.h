@@ -42,6 +42,9 @@ public:
     virtual void goBack() = 0;
     virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> completion) = 0;
     virtual void setBackgroundColor(const QColor &color) = 0;
+    // From now on every request of the page names this scheme in the "Sec-CH-Prefers-Color-Scheme"
+    // hint (none before).
+    virtual void setPrefersDarkColorScheme(bool dark) = 0;
     // Moves the page to a profile kept in memory only, apart from the other pages.
     virtual void usePrivateProfile() = 0;
     virtual bool usesPrivateProfile() const = 0;

@@ -93,6 +93,12 @@ void WebView::setUnderPageBackgroundColor(const QColor &color)
     applyPageBackground();
 }
 
+void WebView::setPrefersDarkColorScheme(bool dark)
+{
+    if (m_engine)
+        m_engine->setPrefersDarkColorScheme(dark);
+}
+
 void WebView::applyPageBackground()
 {
     if (!m_engine)

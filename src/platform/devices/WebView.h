@@ -54,6 +54,9 @@ public:
     // frame (the theme's background, so a dark screen never flashes white); clear by default.
     QColor underPageBackgroundColor() const { return m_underPageBackground; }
     void setUnderPageBackgroundColor(const QColor &color);
+    // The colour scheme of the screen the view is shown in, which the pages loaded from now on
+    // are told; until it is set they are told none.
+    void setPrefersDarkColorScheme(bool dark);
 
     static bool isAllowedUrl(const QUrl &url);
     static inline const char *trustedFingerprintsVariable = "FILVANO_TRUSTED_CERTIFICATE_FINGERPRINTS";

@@ -14,7 +14,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <optional>
 
 namespace {
 
@@ -54,6 +56,24 @@ protected:
 
 private:
     std::function<bool(const QUrl &)> m_allows;
+};
+
+// This engine gives every page the same colour scheme, whatever screen shows it: a page learns
+// the scheme of its screen from the client hint that servers read.
+class ColorSchemeHint : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void setDark(bool dark) { m_dark = dark; }
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        // A view never told its screen's scheme (a video player) sends nothing.
+        if (m_dark)
+            info.setHttpHeader(QByteArrayLiteral("Sec-CH-Prefers-Color-Scheme"),
+                               *m_dark ? QByteArrayLiteral("\"dark\"") : QByteArrayLiteral("\"light\""));
+    }
+
+private:
+    std::optional<bool> m_dark;
 };
 
 QWebEngineProfile *sharedProfile(const QString &storageRoot)
@@ -127,6 +147,8 @@ public:
 
     void setBackgroundColor(const QColor &color) override { m_page->setBackgroundColor(color); }
 
+    void setPrefersDarkColorScheme(bool dark) override { m_colorScheme.setDark(dark); }
+
     void usePrivateProfile() override
     {
         // One in-memory profile for such pages: nothing they receive outlives the program.
@@ -149,6 +171,7 @@ private:
         auto *page = new GuardedPage(profile, m_callbacks.allowsUrl, m_callbacks.acceptsCertificate, m_view);
         page->setBackgroundColor(background);
         page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !m_autoplay);
+        page->setUrlRequestInterceptor(&m_colorScheme);
         m_page = page;
         m_view->setPage(page);
         delete old.data();
@@ -194,6 +217,8 @@ private:
     }
 
     Callbacks m_callbacks;
+    // Declared before the view: it outlives every page the view shows.
+    ColorSchemeHint m_colorScheme;
     bool m_autoplay = false;
     QUrl m_signalStarted;
     QPointer<QWebEngineView> m_view;

@@ -199,6 +199,10 @@ void CollectionView::ensureLayout()
 
 QRectF CollectionView::liveArea() const
 {
+    // A grid with no size yet shows nothing: cells made then would be configured for a layout
+    // that has no width (a wall's covers a dot) and stay so once it has one.
+    if (bounds().isEmpty())
+        return {};
     return bounds().adjusted(-kLiveMargin, -kLiveMargin, kLiveMargin, kLiveMargin);
 }
 

@@ -236,7 +236,11 @@ void ViewAnimator::run(double duration, double delay, View::AnimationCurve curve
                        const std::function<void()> &changes, std::function<void(bool)> completion)
 {
     State &s = state();
-    const bool animated = ViewAnimator::isEnabled() && duration + delay > 0;
+    // A block inside one of no duration takes that duration, as its changes do: a batch update
+    // run in an instant block (a reload after the covers changed size) happens at once instead of
+    // fading its cells out where the old layout had them.
+    const bool insideInstant = !s.stack.isEmpty() && !s.stack.last().animated;
+    const bool animated = ViewAnimator::isEnabled() && duration + delay > 0 && !insideInstant;
     s.stack.append(Transaction{animated, {}});
     if (changes)
         changes();

@@ -5,6 +5,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/NavigationItem.h"
 #include "settings/ErrorAlert.h"
+#include "settings/ThemeSettings.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -49,6 +50,7 @@ void FVWebBrowserViewController::applicationThemeDidChange()
         return;
     // Pages are transparent over the theme's background, from their first frame on.
     m_webView->setUnderPageBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
+    m_webView->setPrefersDarkColorScheme(applicationTheme() == ThemeSettings::blackTheme);
     m_errorLabel->setBackgroundColor(screenThemeColor(ThemeKey::MainBackgroundColor));
     m_errorLabel->setTextColor(screenThemeColor(ThemeKey::MainTitleColor));
 }

@@ -158,6 +158,24 @@ TEST_F(AnimationTest, AnimateInsidePerformWithoutAnimationAppliesAtOnce)
     EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.5);
 }
 
+// A block nested in one of no duration takes its duration: a collection's batch update run in an
+// instant block faded its cells for its own 0.3 s. Nested in a timed block it keeps its own.
+TEST_F(AnimationTest, AnimateInsideAnInstantBlockAppliesAtOnce)
+{
+    View view(QRectF(0, 0, 10, 10));
+    bool finished = false;
+    View::animate(0, [&] {
+        View::animate(5.0, [&] { view.setAlpha(0.5); }, [&](bool f) { finished = f; });
+    });
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(ViewAnimator::isAnimating(&view));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.5);
+
+    View::animate(5.0, [&] { View::animate(5.0, [&] { view.setAlpha(1.0); }); });
+    EXPECT_TRUE(ViewAnimator::isAnimating(&view));
+    EXPECT_DOUBLE_EQ(view.presentationAlpha(), 0.5);
+}
+
 TEST_F(AnimationTest, CrossDissolveCoversTheViewUntilItEnds)
 {
     View view(QRectF(0, 0, 50, 50));
