@@ -1,6 +1,7 @@
 #include "platform/views/TextMeasure.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHashFunctions>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QTextLayout>
+#include <QThread>
 #include <QTransform>
 #include <QtMath>
 #include <cmath>
@@ -158,9 +160,9 @@ size_t qHash(const KeptTextKey &key, size_t seed = 0)
 }
 
 // The bitmaps of texts drawn more than once, shared by every view that keeps its drawn text, so
-// a caption scrolled out and back in is copied, not drawn glyph by glyph. Painting happens on
-// the main thread only. A text gets its bitmap the second time it is drawn: a screen of new
-// captions costs no more than drawing them.
+// a caption scrolled out and back in is copied, not drawn glyph by glyph. Used on the main
+// thread only. A text gets its bitmap the second time it is drawn: a screen of new captions
+// costs no more than drawing them.
 class KeptTexts {
 public:
     static KeptTexts &shared()
@@ -244,8 +246,10 @@ void TextDrawCache::draw(QPainter &painter, const QRectF &rect, const Attributed
         m_state->width = rect.width();
         m_state->lines = lines;
     };
-    // Formatted runs and a scaling or turning painter draw glyphs.
-    if (!m_keepsDrawn || !text.formats().isEmpty() || painter.worldTransform().type() > QTransform::TxTranslate) {
+    // Formatted runs, a scaling or turning painter and drawing off the main thread (the kept
+    // bitmaps are the main thread's) draw glyphs.
+    if (!m_keepsDrawn || !text.formats().isEmpty() || painter.worldTransform().type() > QTransform::TxTranslate
+        || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
         layOutOnce();
         drawLines(painter, rect, color, alignment);
         return;
