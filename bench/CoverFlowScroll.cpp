@@ -13,6 +13,7 @@
 #include "database/CollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
+#include "model/ImageMemoryCache.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/views/CollectionView.h"
@@ -64,6 +65,7 @@ void scrollFlow(bool tablet, qint64 rows)
             CollectionItem::clearCoversCache();
         std::vector<double> samples;
         qsizetype mostLive = 0;
+        int missed = 0;
         for (double x = 0; x <= maxOffset; x += screenSize.width()) {
             if (!made) {
                 band->setContentOffset(QPointF(x, 0));
@@ -81,8 +83,14 @@ void scrollFlow(bool tablet, qint64 rows)
             mostLive = std::max(mostLive, liveCells());
             if (made)
                 platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
+            else
+                missed += flow->pendingCoverRequests();
         }
         print(name, label, samples);
+        if (!made)
+            std::printf("%-26s   covers missing the cache while timed %d; the cache holds %d covers, %.1f MB\n", name,
+                        missed, CollectionItem::coversCache().count(),
+                        double(CollectionItem::coversCache().totalCost()) / (1024 * 1024));
         std::printf("%-26s   live cells at most %lld\n", name, static_cast<long long>(mostLive));
         drainCovers();
     };

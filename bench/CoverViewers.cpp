@@ -1,7 +1,8 @@
 // The cover viewers' two costly steps, each with a target of at most 30 ms:
 // - one swipe across 1,000 neighbours without a front cover in a list of 10,000 titles: the
 //   walk to the next title with one, and its medium cover placed at tablet size;
-// - placing a full-size cover (size 3, about 190 kB) at tablet size, decoded at that size.
+// - placing a full-size cover (size 3, about 190 kB) at tablet size, decoded at the nearest fast
+//   reduction that covers it and scaled.
 // Run by hand:
 //   build/bench/bench_CoverViewers [count]
 #include "database/CatalogueCollectionList.h"

@@ -12,6 +12,7 @@
 #include "ui/cells/WallCollectionViewCell.h"
 #include "database/VOVovazuduZeridav.h"
 #include "model/CollectionItem.h"
+#include "model/ImageMemoryCache.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -94,6 +95,7 @@ void scrollWall(bool tablet, qint64 perRow)
         const int preparedBefore = layout->preparationCount();
         std::vector<double> samples, cpu;
         qsizetype mostLive = 0, mostVisible = 0;
+        int missed = 0;
         for (double y = 308; y <= maxOffset; y += screenSize.height()) {
             if (!made) {
                 // The cache holds only a few screens of covers: the step's own and those of the
@@ -118,8 +120,14 @@ void scrollWall(bool tablet, qint64 perRow)
             // While covers are made they come back between frames.
             if (made)
                 platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
+            else
+                missed += wall->pendingCoverRequests();
         }
         print(name, label, samples, cpu);
+        if (!made)
+            std::printf("%-26s   covers missing the cache while timed %d; the cache holds %d covers, %.1f MB\n", name,
+                        missed, CollectionItem::coversCache().count(),
+                        double(CollectionItem::coversCache().totalCost()) / (1024 * 1024));
         std::printf("%-26s   live cells at most %lld, visible items at most %lld, preparations while scrolling %d\n",
                     name, static_cast<long long>(mostLive), static_cast<long long>(mostVisible),
                     layout->preparationCount() - preparedBefore);

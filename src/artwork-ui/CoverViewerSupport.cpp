@@ -5,8 +5,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/views/ImageDecoding.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -97,20 +97,19 @@ QImage decodeToFit(const QByteArray &data, const QSizeF &size)
 {
     if (data.isEmpty() || size.width() <= 0 || size.height() <= 0)
         return {};
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize natural = reader.size();
-    if (!natural.isValid() || natural.isEmpty())
-        return reader.read();
-    const QSize fitted = natural.scaled(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())), Qt::KeepAspectRatio);
-    // The decoder scales while decoding, so a full-size cover never exists whole in memory; a
-    // smaller cover is scaled up afterwards.
-    if (fitted.width() < natural.width())
-        reader.setScaledSize(fitted);
-    QImage image = reader.read();
-    if (!image.isNull() && image.size() != fitted)
+    const QSize box(qMax(1, qRound(size.width())), qMax(1, qRound(size.height())));
+    QSize fitted;
+    // libjpeg's in-between reductions (5/8 to 7/8 of a full-size cover for a tablet) decode
+    // slower than the whole file: the decoder takes the next fast one, and the rest is scaled.
+    QImage image = platform::ImageDecoding::decodeCovering(data, [&](const QSize &natural) {
+        fitted = natural.scaled(box, Qt::KeepAspectRatio);
+        return fitted;
+    });
+    if (image.isNull())
+        return image;
+    if (fitted.isEmpty())
+        fitted = image.size().scaled(box, Qt::KeepAspectRatio);
+    if (image.size() != fitted)
         image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }

@@ -48,8 +48,9 @@ bool hasStoredFrontCover(const CollectionItem &item);
 CollectionItemPtr neighbour(const QList<CollectionItemPtr> &queue, const QString &serviceId, bool forward,
                             bool frontShown);
 
-// The encoded cover decoded straight at the size that fits `size` keeping its proportions
-// (larger or smaller than it is); a null image for no data or no picture.
+// The encoded cover at the size that fits `size` keeping its proportions (larger or smaller
+// than it is), decoded at the nearest of libjpeg's fast reductions and scaled the rest of the
+// way; a null image for no data or no picture.
 QImage decodeToFit(const QByteArray &data, const QSizeF &size);
 
 } // namespace CoverViewerSupport

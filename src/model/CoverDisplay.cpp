@@ -12,12 +12,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/views/ImageDecoding.h"
 #include "settings/ImageResize.h"
 #include "settings/Presenter.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -195,8 +195,9 @@ platform::Image CoverDisplay::imageFromCover(const CollectionItem &item, const Q
 
 namespace {
 
-// How large a cover of `original` pixels is drawn for the display form: decoding it at that
-// size spares a full-size decode for a thumbnail. Invalid when the display needs it whole.
+// How large a cover of `original` pixels is drawn for the display form, covering the whole
+// target with its proportions kept: the decoder stops at the reduction that still covers it.
+// Invalid when the display needs it whole.
 QSize drawnCoverSize(const CollectionItem &item, const QSize &original, CoverImageType type, const QSizeF &size)
 {
     if (original.isEmpty())
@@ -216,10 +217,7 @@ QSize drawnCoverSize(const CollectionItem &item, const QSize &original, CoverIma
     }
     if (target.isEmpty())
         return {};
-    // Cover the whole target, keeping the proportions; never enlarge while decoding.
     const double factor = std::max(target.width() / original.width(), target.height() / original.height());
-    if (factor >= 1.0)
-        return {};
     return QSize(int(std::ceil(original.width() * factor)), int(std::ceil(original.height() * factor)));
 }
 
@@ -261,8 +259,8 @@ std::function<void()> &decodeObserver()
     return observer;
 }
 
-// The reader scales while decoding (a JPEG decodes straight at the smaller size), so a cover
-// never exists at full size in memory.
+// A JPEG decodes at the smallest of libjpeg's reductions that still covers the drawn size, so a
+// cover for a thumbnail never exists at full size in memory.
 QImage decodeCoverAtSize(const CollectionItem &item, QIODevice *device, CoverImageType type, const QSizeF &size)
 {
     {
@@ -270,11 +268,8 @@ QImage decodeCoverAtSize(const CollectionItem &item, QIODevice *device, CoverIma
         if (decodeObserver())
             decodeObserver()();
     }
-    QImageReader reader(device);
-    const QSize scaled = drawnCoverSize(item, reader.size(), type, size);
-    if (scaled.isValid())
-        reader.setScaledSize(scaled);
-    return reader.read();
+    return platform::ImageDecoding::decodeCovering(
+        device, [&](const QSize &original) { return drawnCoverSize(item, original, type, size); });
 }
 
 } // namespace

@@ -82,8 +82,10 @@ struct WorkerPool::State {
 void WorkerPool::State::workerLoop(const std::shared_ptr<State> &state)
 {
     std::unique_lock lock(state->mutex);
+    // The lowest nice value: on a busy machine a nice-10 worker still took a tenth of the core
+    // it shared with the drawing thread.
     if (state->background)
-        (void)setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+        (void)setpriority(PRIO_PROCESS, id_t(gettid()), 19);
     for (;;) {
         if (state->tasks.empty()) {
             if (state->stopping)

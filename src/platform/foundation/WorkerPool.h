@@ -26,8 +26,8 @@ public:
 
     int maxThreads() const;
     void setMaxThreads(int maxThreads);
-    // Threads started from now on yield to the rest of the process (a higher nice value), so
-    // work for later never slows what the main thread draws now.
+    // Threads started from now on yield to the rest of the process (nice 19, Linux's lowest
+    // priority of ordinary threads), so work for later never slows what the main thread draws now.
     void setBackground(bool background);
 
     // Waits until every task submitted to any pool has finished; false on timeout.

@@ -32,6 +32,8 @@ public:
     void setAdjustsFontSizeToFitWidth(bool adjusts, double minimumScaleFactor = 0.5);
     // The width intrinsicContentSize wraps at; 0 means no wrapping.
     void setPreferredMaxLayoutWidth(double width);
+    // For the labels of scrolled cells: see TextDrawCache.
+    void setKeepsDrawnText(bool keeps) { m_drawn.setKeepsDrawnText(keeps); }
 
     QSizeF sizeThatFits(const QSizeF &size) const override;
     QSizeF intrinsicContentSize() const override;

@@ -9,8 +9,8 @@ namespace platform {
 
 namespace {
 
-constexpr double kUpdateDuration = 0.3;
-constexpr double kUnmeasured = std::numeric_limits<double>::quiet_NaN();
+constexpr double kUpdatesAnimationDuration = 0.3;
+constexpr double kUpdatesUnmeasured = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
@@ -109,7 +109,7 @@ void TableView::remapRows(const std::function<std::optional<IndexPath>(const Ind
     // Measured heights follow their rows; new and reloaded rows are measured again.
     std::vector<std::vector<double>> measured(size_t(m_counts.sections()));
     for (int s = 0; s < m_counts.sections(); ++s)
-        measured[size_t(s)].assign(size_t(m_counts[s]), kUnmeasured);
+        measured[size_t(s)].assign(size_t(m_counts[s]), kUpdatesUnmeasured);
     for (size_t s = 0; s < m_measuredHeights.size(); ++s) {
         for (size_t r = 0; r < m_measuredHeights[s].size(); ++r) {
             const IndexPath old{int(s), int(r)};
@@ -145,7 +145,7 @@ void TableView::applyUpdate(std::function<void(bool)> completion)
     const bool animated = m_pendingAnimated && View::areAnimationsEnabled();
     m_appliedUpdate = animated ? &update : nullptr;
     if (animated)
-        View::animate(kUpdateDuration, [this] { updateVisibleViews(); }, std::move(completion));
+        View::animate(kUpdatesAnimationDuration, [this] { updateVisibleViews(); }, std::move(completion));
     else {
         updateVisibleViews();
         if (completion)

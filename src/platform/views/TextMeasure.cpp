@@ -1,8 +1,18 @@
 #include "platform/views/TextMeasure.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHashFunctions>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QSet>
+#include <QTextLayout>
+#include <QThread>
+#include <QTransform>
 #include <QtMath>
+#include <cmath>
 
 namespace platform {
 
@@ -118,6 +128,81 @@ struct TextDrawCache::State {
     int lines = 0;
 };
 
+struct KeptText {
+    QImage image;
+    QPointF offset; // of the bitmap's corner from the box's, in points
+};
+
+namespace {
+
+// What a kept bitmap of text was drawn for.
+struct KeptTextKey {
+    QString text;
+    QString font;
+    QSizeF box;
+    int lines = 0;
+    QRgb color = 0;
+    int alignment = 0;
+    double ratio = 1;
+    QPointF phase;
+
+    bool operator==(const KeptTextKey &other) const
+    {
+        return text == other.text && font == other.font && box == other.box && lines == other.lines
+            && color == other.color && alignment == other.alignment && ratio == other.ratio && phase == other.phase;
+    }
+};
+
+size_t qHash(const KeptTextKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.box.width(), key.box.height(), key.lines, key.color, key.alignment,
+                      key.ratio, key.phase.x(), key.phase.y());
+}
+
+// The bitmaps of texts drawn more than once, shared by every view that keeps its drawn text, so
+// a caption scrolled out and back in is copied, not drawn glyph by glyph. Used on the main
+// thread only. A text gets its bitmap the second time it is drawn: a screen of new captions
+// costs no more than drawing them.
+class KeptTexts {
+public:
+    static KeptTexts &shared()
+    {
+        static auto *texts = new KeptTexts;
+        return *texts;
+    }
+
+    const KeptText *find(const KeptTextKey &key) { return m_images.object(key); }
+    // True the first time `key` is asked about.
+    bool firstSight(const KeptTextKey &key)
+    {
+        if (m_seen.size() > kSeenLimit)
+            m_seen.clear();
+        const size_t hash = qHash(key);
+        if (m_seen.contains(hash))
+            return false;
+        m_seen.insert(hash);
+        return true;
+    }
+    const KeptText *insert(const KeptTextKey &key, KeptText text)
+    {
+        const auto kilobytes = qsizetype(text.image.sizeInBytes() / 1024 + 1);
+        m_images.insert(key, new KeptText(std::move(text)), kilobytes);
+        return m_images.object(key);
+    }
+
+private:
+    // About ten screens of a wall's captions.
+    static constexpr qsizetype kKilobytes = 16 * 1024;
+    static constexpr qsizetype kSeenLimit = 50000;
+
+    KeptTexts() : m_images(kKilobytes) {}
+
+    QCache<KeptTextKey, KeptText> m_images;
+    QSet<size_t> m_seen;
+};
+
+} // namespace
+
 QFont TextMeasure::fontFittingWidth(const AttributedString &text, const QFont &font, double width, double minimumScale)
 {
     QFont fitted = font;
@@ -140,12 +225,19 @@ void TextDrawCache::invalidate()
     m_state.reset();
 }
 
+void TextDrawCache::setKeepsDrawnText(bool keeps)
+{
+    m_keepsDrawn = keeps;
+}
+
 void TextDrawCache::draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
                          const QColor &color, Qt::Alignment alignment, int lines)
 {
     if (text.isEmpty())
         return;
-    if (!m_state || m_state->width != rect.width() || m_state->lines != lines || m_state->font != font) {
+    const auto layOutOnce = [&] {
+        if (m_state && m_state->width == rect.width() && m_state->lines == lines && m_state->font == font)
+            return;
         m_state = std::make_unique<State>();
         // Kept shaped, so each paint draws the glyphs instead of shaping the text again.
         m_state->layout.setCacheEnabled(true);
@@ -153,11 +245,45 @@ void TextDrawCache::draw(QPainter &painter, const QRectF &rect, const Attributed
         m_state->font = font;
         m_state->width = rect.width();
         m_state->lines = lines;
+    };
+    // Formatted runs, a scaling or turning painter and drawing off the main thread (the kept
+    // bitmaps are the main thread's) draw glyphs.
+    if (!m_keepsDrawn || !text.formats().isEmpty() || painter.worldTransform().type() > QTransform::TxTranslate
+        || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        layOutOnce();
+        drawLines(painter, rect, color, alignment);
+        return;
     }
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The box's corner in device pixels: the bitmap is drawn at whole pixels and carries the
+    // fraction inside, so the glyphs land where drawing them would have put them.
+    const QPointF device = painter.worldTransform().map(rect.topLeft()) * ratio;
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    const KeptTextKey key{text.text(), font.key(), rect.size(), lines, color.rgba(), int(alignment), ratio,
+                          device - whole};
+    KeptTexts &kept = KeptTexts::shared();
+    const KeptText *found = kept.find(key);
+    if (!found) {
+        layOutOnce();
+        if (kept.firstSight(key)) {
+            drawLines(painter, rect, color, alignment);
+            return;
+        }
+        found = kept.insert(key, drawnText(rect.size(), color, alignment, ratio, key.phase));
+        if (!found) {
+            drawLines(painter, rect, color, alignment);
+            return;
+        }
+    }
+    painter.drawImage(painter.worldTransform().inverted().map(whole / ratio) + found->offset, found->image);
+}
+
+void TextDrawCache::drawLines(QPainter &painter, const QRectF &rect, const QColor &color, Qt::Alignment alignment) const
+{
     const Laid &laid = m_state->laid;
     painter.save();
     painter.setPen(color);
-    painter.setFont(font);
+    painter.setFont(m_state->font);
     double y = rect.top() + qMax(0.0, (rect.height() - laid.height) / 2);
     for (int i = 0; i < laid.lines.size(); ++i) {
         const QTextLine &line = laid.lines[i];
@@ -175,6 +301,29 @@ void TextDrawCache::draw(QPainter &painter, const QRectF &rect, const Attributed
         y += line.height();
     }
     painter.restore();
+}
+
+KeptText TextDrawCache::drawnText(const QSizeF &box, const QColor &color, Qt::Alignment alignment, double ratio,
+                                  const QPointF &phase) const
+{
+    // Glyphs reach a little past their lines (accents, italics, descenders of a cut block);
+    // whole device pixels, so the bitmap's corner stays on one.
+    const Laid &laid = m_state->laid;
+    const double lineHeight = laid.lines.isEmpty() ? 0 : laid.lines.first().height();
+    const double margin = std::ceil((2 + lineHeight / 4) * ratio) / ratio;
+    const QRectF area(-margin, -margin, box.width() + 2 * margin, qMax(box.height(), laid.height) + 2 * margin);
+    KeptText text;
+    text.offset = area.topLeft();
+    text.image = QImage(qCeil(area.width() * ratio) + 1, qCeil(area.height() * ratio) + 1,
+                        QImage::Format_ARGB32_Premultiplied);
+    if (text.image.isNull())
+        return text;
+    text.image.setDevicePixelRatio(ratio);
+    text.image.fill(Qt::transparent);
+    QPainter painter(&text.image);
+    painter.translate(phase / ratio - area.topLeft());
+    drawLines(painter, QRectF(QPointF(), box), color, alignment);
+    return text;
 }
 
 } // namespace platform

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace platform {
 
+struct KeptText;
+
 // Lays text out the way labels show it: wrapped at word boundaries within a width, at most
 // `lines` lines (0 = any number), the last shown line ending in "…" when text is left over.
 class TextMeasure {
@@ -29,18 +31,28 @@ public:
 
 // The laid-out text of one view, kept between paints: laid out again only when the font, the
 // width or the line limit differ from the last paint, or after invalidate() for new text.
+// One that keeps its drawn text copies a bitmap of it, shared by every such view and made the
+// second time the same text is drawn in the same font, box, colour and pixel phase (a caption
+// scrolled on, or back into view); formatted text and a painter that scales or turns draw glyphs.
 class TextDrawCache {
 public:
     TextDrawCache();
     ~TextDrawCache();
     void invalidate();
+    void setKeepsDrawnText(bool keeps);
+    bool keepsDrawnText() const { return m_keepsDrawn; }
     // As TextMeasure::draw.
     void draw(QPainter &painter, const QRectF &rect, const AttributedString &text, const QFont &font,
               const QColor &color, Qt::Alignment alignment, int lines);
 
 private:
     struct State;
+    void drawLines(QPainter &painter, const QRectF &rect, const QColor &color, Qt::Alignment alignment) const;
+    KeptText drawnText(const QSizeF &box, const QColor &color, Qt::Alignment alignment, double ratio,
+                       const QPointF &phase) const;
+
     std::unique_ptr<State> m_state;
+    bool m_keepsDrawn = false;
 };
 
 } // namespace platform

@@ -74,6 +74,9 @@ FVMoviesTableViewCell::FVMoviesTableViewCell(bool doubleSize, QWidget *parent)
     const double iconHeight = doubleSize ? 18 : 14;
     const double upperY = doubleSize ? 25 : 5.5;
     m_typeLabel->setFrame(QRectF(0, upperY, 60, iconHeight));
+    // Rows scroll by with the same text: their text is copied, not drawn glyph by glyph.
+    for (platform::Label *label : {m_mainLabel, m_subLabel1, m_subLabel2, m_typeLabel})
+        label->setKeepsDrawnText(true);
     m_typeImageView = new platform::ImageView(content);
     m_typeImageView->setFrame(QRectF(0, upperY, doubleSize ? 54 : 40, iconHeight));
     m_typeImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);

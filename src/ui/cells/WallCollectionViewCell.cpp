@@ -117,6 +117,8 @@ WallCollectionViewCell::WallCollectionViewCell(QWidget *parent) : platform::Coll
     m_checkedImageView = new platform::ImageView(platform::Image::named(QStringLiteral("WallCheckMark")), content);
     m_checkedImageView->setContentMode(platform::ImageView::ContentMode::AspectFit);
     m_parts->setHidden(true);
+    // Drawing a caption's glyphs was about half of painting a cell.
+    m_caption.setKeepsDrawnText(true);
     for (platform::View *part : m_parts->subviews())
         part->installEventFilter(this);
     for (platform::ImageView *view : {m_boxSetImageView, m_imageView, m_lentOutView, m_checkedImageView})

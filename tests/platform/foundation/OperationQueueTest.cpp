@@ -9,6 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using platform::DispatchQueue;
 using platform::Operation;
 using platform::OperationQueue;
@@ -412,4 +415,18 @@ TEST(OperationQueue, MainQueueFinishesACancelledOperationLaterOnTheMainThread)
     EXPECT_TRUE(waitFor([&] { return operation->isFinished() && first->isFinished(); }));
     EXPECT_FALSE(ran.load());
     EXPECT_EQ(completedOnMain.load(), 1);
+}
+
+// Cover creation at nice 10 still took a tenth of the core it shared with the drawing thread.
+TEST(OperationQueue, ABackgroundQueueRunsAtTheLowestPriorityAndAnOrdinaryOneAtTheProcesss)
+{
+    const int own = getpriority(PRIO_PROCESS, 0);
+    for (const bool background : {true, false}) {
+        OperationQueue queue(background ? QStringLiteral("background") : QStringLiteral("ordinary"));
+        queue.setBackground(background);
+        std::atomic<int> seen{-100};
+        queue.addOperation([&seen] { seen = getpriority(PRIO_PROCESS, id_t(gettid())); });
+        queue.waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(seen.load(), background ? 19 : own) << (background ? "background" : "ordinary");
+    }
 }
