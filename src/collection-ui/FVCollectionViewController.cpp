@@ -382,6 +382,8 @@ void FVCollectionViewController::selectNextViewControllerAnimated(bool animated)
     platform::SettingsStore::standard().synchronize();
     showCurrentViewControllerAnimated(animated);
     m_addPanel->updateAddToCollectionViewOrigin();
+    // The new mode's list gets its room for the add button now, not at the next layout.
+    updateCurrentMovieControllerMainViewInset();
 }
 
 void FVCollectionViewController::setCurrentControllerVisible(bool visible)

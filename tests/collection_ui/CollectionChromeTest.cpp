@@ -1,6 +1,7 @@
 // The collection screen's chrome: the landscape titles flow on phones, shake to open, the
 // insets handed to the list, the cast and progress bars, the pan gate and the fade animators.
 #include "CollectionUiFixture.h"
+#include "LayoutCheck.h"
 
 #include "collection-ui/FVCollectionItemsListTableViewController.h"
 #include "collection-ui/FVCollectionItemsWallViewController.h"
@@ -12,6 +13,7 @@
 #include "ui/services/DetailsPlayMenu.h"
 #include "details/FVCollectionItemDetailsViewController.h"
 #include "generator/CatalogueGenerator.h"
+#include "platform/foundation/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/CollectionView.h"
@@ -70,6 +72,9 @@ protected:
     {
         return dynamic_cast<FVCollectionItemDetailsViewController *>(m_navigation->topViewController());
     }
+
+    // Scrolled to the end, the last row or the last covers' captions stand clear of the "+".
+    void checkLastCellsClearOfTheAddButton(ScreenHarness &screen);
 
     FVCollectionViewController *m_collection = nullptr;
     platform::NavigationController *m_navigation = nullptr;
@@ -294,34 +299,64 @@ TEST_F(CollectionChromeTest, ScrolledToTheEndTheLastRowsAndCoversStandClearOfThe
             ScreenHarness screen(device);
             showScreen(screen, viewType);
             screen.settle();
-            platform::ScrollView *main = m_collection->currentBrowseController()->mainView();
-            ASSERT_TRUE(main);
-            main->setContentOffset(main->clampedContentOffset(QPointF(0, main->contentSize().height())));
-            screen.settle();
-            platform::View *plus = m_collection->addPanel().addToCollectionView()->addToCollectionButton();
-            const QRectF button = plus->convertRectTo(plus->bounds(), &screen.window());
-            // The last row or the last covers' captions, where a person reads and clicks them.
-            QList<platform::View *> last;
-            if (auto *table = qobject_cast<platform::TableView *>(main)) {
-                const int section = table->numberOfSections() - 1;
-                last << ScreenHarness::cellAt(table, section, table->numberOfRowsInSection(section) - 1);
-            } else if (auto *grid = qobject_cast<platform::CollectionView *>(main)) {
-                const int section = grid->numberOfSections() - 1;
-                // The last row's covers, of those the section holds.
-                for (int item = grid->numberOfItemsInSection(section) - 1; item >= 0; --item)
-                    if (platform::View *cell = grid->cellForItemAtIndexPath(platform::IndexPath(section, item)))
-                        last << cell;
-            }
-            ASSERT_FALSE(last.isEmpty());
-            ASSERT_TRUE(last.first());
-            for (platform::View *cell : last) {
-                const QRectF drawn = cell->convertRectTo(cell->bounds(), &screen.window());
-                EXPECT_LE(drawn.intersected(button).height(), 0.5)
-                    << "cell " << drawn.top() << "-" << drawn.bottom() << " under the button from " << button.top();
-            }
+            checkLastCellsClearOfTheAddButton(screen);
             screen.close();
         }
     }
+}
+
+// The mode chosen from the menu, as a person does: its list has the room at once, not only
+// after the next layout of the screen.
+TEST_F(CollectionChromeTest, AModeChosenFromTheMenuLeavesTheLastRowsClearOfTheAddButton)
+{
+    ASSERT_TRUE(catalogue_generator::saveGeneratedCatalogue(40));
+    rebuildList();
+    for (auto device : {ScreenHarness::Device::Phone, ScreenHarness::Device::Tablet}) {
+        SCOPED_TRACE(device == ScreenHarness::Device::Tablet ? "tablet" : "phone");
+        ScreenHarness screen(device);
+        showScreen(screen, CollectionViewType::wall);
+        screen.settle();
+        const int modes = platform::Device::isPad() ? 4 : 2;
+        for (int i = 1; i < modes; ++i) {
+            m_collection->selectNextViewControllerAnimated(true);
+            screen.settle();
+            if (settings().collectionViewType() == CollectionViewType::titlesFlow)
+                continue;
+            SCOPED_TRACE(testing::Message() << "view type " << settings().collectionViewType());
+            checkLastCellsClearOfTheAddButton(screen);
+        }
+        screen.close();
+    }
+}
+
+void CollectionChromeTest::checkLastCellsClearOfTheAddButton(ScreenHarness &screen)
+{
+    platform::ScrollView *main = m_collection->currentBrowseController()->mainView();
+    ASSERT_TRUE(main);
+    main->setContentOffset(main->clampedContentOffset(QPointF(0, main->contentSize().height())));
+    screen.settle();
+    platform::View *plus = m_collection->addPanel().addToCollectionView()->addToCollectionButton();
+    const QRectF button = plus->convertRectTo(plus->bounds(), &screen.window());
+    // The last row or the last covers' captions, where a person reads and clicks them.
+    QList<platform::View *> last;
+    if (auto *table = qobject_cast<platform::TableView *>(main)) {
+        const int section = table->numberOfSections() - 1;
+        last << ScreenHarness::cellAt(table, section, table->numberOfRowsInSection(section) - 1);
+    } else if (auto *grid = qobject_cast<platform::CollectionView *>(main)) {
+        const int section = grid->numberOfSections() - 1;
+        // The last row's covers, of those the section holds.
+        for (int item = grid->numberOfItemsInSection(section) - 1; item >= 0; --item)
+            if (platform::View *cell = grid->cellForItemAtIndexPath(platform::IndexPath(section, item)))
+                last << cell;
+    }
+    ASSERT_FALSE(last.isEmpty());
+    ASSERT_TRUE(last.first());
+    for (platform::View *cell : last) {
+        const QRectF drawn = cell->convertRectTo(cell->bounds(), &screen.window());
+        EXPECT_LE(drawn.intersected(button).height(), 0.5)
+            << "cell " << drawn.top() << "-" << drawn.bottom() << " under the button from " << button.top();
+    }
+    EXPECT_TRUE(filvano::test::layoutIsSound(screen.window()));
 }
 
 TEST_F(CollectionChromeTest, CastBarHidesWhileTheWallPanelIsOpenAndProgressFollowsTheSync)
