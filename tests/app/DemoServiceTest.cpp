@@ -3,11 +3,14 @@
 #include "account/LoginManagerModel.h"
 #include "service/MainXMLParser.h"
 #include "platform/foundation/Error.h"
+#include "releases-ui/ReleaseWeeks.h"
 #include "service/APIRequest.h"
 #include "service/HTTPTransport.h"
+#include "service/ServiceCommands.h"
 #include "sync/FVNetworkOperationQueue.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QByteArray>
@@ -237,6 +240,22 @@ TEST_F(DemoServiceTest, TheHelpPagesFollowTheColourScheme)
         ASSERT_TRUE(body) << body.error().toString().toStdString();
         EXPECT_TRUE(body.value().contains("@media (prefers-color-scheme: dark)")) << body.value().toStdString();
         EXPECT_TRUE(body.value().contains("<meta name=\"color-scheme\" content=\"light dark\">"));
+    }
+}
+
+// The sample's releases lay in one week of December 2026, so Releases' "This Week" was empty on
+// any later day: the demo moves them to lie around the day it runs.
+TEST_F(DemoServiceTest, ThisWeeksReleasesHaveRowsWhicheverDayTheDemoRuns)
+{
+    startService({QStringLiteral("--reset")});
+    const ReleaseWeeks::Week week = ReleaseWeeks::weekOfDate(QDate::currentDate());
+    for (const char *country : {"United States", "United Kingdom"}) {
+        SCOPED_TRACE(country);
+        const auto reply = ServiceCommands::listDiscTitlesByPeriod(QString::fromLatin1(country), QString(),
+                                                                   ReleaseWeeks::firstDayOfWeek(week),
+                                                                   ReleaseWeeks::lastDayOfWeek(week));
+        ASSERT_TRUE(reply) << reply.error().toString().toStdString();
+        EXPECT_FALSE(reply.value().toMap().value(MainXMLParser::discItemsKey).toList().isEmpty());
     }
 }
 

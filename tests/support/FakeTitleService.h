@@ -337,6 +337,10 @@ public:
     // already pointing at the fake.
     QList<Node> persons() const;
 
+    // Moves every disc title's and movie's "releasedate" by `days` (a demo keeps its weekly
+    // releases around the current week); dates that do not read stay as they are.
+    void shiftReleaseDates(int days);
+
     const QList<Node> &discTitles() const { return m_discTitles; }
     const QList<Node> &movies() const { return m_movies; }
     const QList<Node> &series() const { return m_series; }

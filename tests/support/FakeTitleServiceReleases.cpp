@@ -15,6 +15,18 @@
 
 namespace filvano::test {
 
+void FakeTitleService::shiftReleaseDates(int days)
+{
+    const QString key = QStringLiteral("releasedate");
+    const QString format = QStringLiteral("MM-dd-yyyy");
+    for (QList<Node> *titles : {&m_discTitles, &m_movies})
+        for (Node &title : *titles) {
+            const QDate released = QDate::fromString(title.attribute(key), format);
+            if (released.isValid())
+                title.setAttribute(key, released.addDays(days).toString(format));
+        }
+}
+
 std::optional<FakeResponse> FakeTitleService::dispatchReleasesCommand(const QString &command, const RecordedRequest &request)
 {
     if (command != QLatin1String("ListDiscTitlesByPeriod") && command != QLatin1String("ListMoviesByPeriod"))

@@ -13,6 +13,7 @@
 #include "homeserver/HomeServerTransport.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -296,6 +297,9 @@ int main(int argc, char *argv[])
         }
         service->setHttpReply(parts.first(), status, FakeTitleService::emptyListReply());
     }
+    // The sample's release dates lie around 16 December 2026; moved to lie around today,
+    // Releases' "This Week" has rows whenever the demo runs, whichever day a week starts on.
+    service->shiftReleaseDates(int(QDate(2026, 12, 16).daysTo(QDate::currentDate())));
     drawCovers(*service);
     drawPortraits(*service);
     // One friend owns enough titles for several pages of a friend's collection, spread over
