@@ -1,5 +1,6 @@
 #include "ReleasesFixture.h"
 #include "JpegBytes.h"
+#include "LayoutCheck.h"
 #include "TintedPixels.h"
 
 #include "database/CatalogueLookups.h"
@@ -11,6 +12,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/NavigationBar.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/NavigationItem.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/SearchBar.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMarginsF>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimeZone>
@@ -246,6 +250,25 @@ TEST_F(ReleasesTest, SearchFiltersLoadedRows)
     EXPECT_EQ(ListScreenFrame::generateFilteredContentWithSearchFilter(loaded, QStringLiteral("  ")).size(), 1);
     EXPECT_EQ(ListScreenFrame::generateFilteredContentWithSearchFilter(loaded, QString()).size(), 2);
     EXPECT_EQ(ListScreenFrame::generateFilteredContentWithSearchFilter(loaded, std::nullopt).size(), 2);
+}
+
+// The search field opened in the narrow room the bar's buttons had left, and kept it once
+// they were gone: it spans the bar, its Cancel button inside.
+TEST_F(ReleasesTest, TheSearchFieldSpansTheNavigationBar)
+{
+    for (auto device : {Harness::Device::Phone, Harness::Device::Tablet}) {
+        SCOPED_TRACE(device == Harness::Device::Tablet ? "tablet" : "phone");
+        Releases *releases = showReleases(device);
+        releases->searchButtonDidPress();
+        screen->settle();
+        ASSERT_TRUE(releases->searchBar());
+        const platform::NavigationBar *bar = releases->navigationController()->navigationBar();
+        const QRectF field = releases->searchBar()->convertRectTo(releases->searchBar()->bounds(), bar);
+        EXPECT_GE(field.width(), bar->bounds().width() - 32);
+        EXPECT_TRUE(bar->bounds().contains(field));
+        EXPECT_TRUE(filvano::test::layoutIsSound(screen->window()));
+        screen->close();
+    }
 }
 
 // The search field was white on the dark theme: it takes the theme's text-field colour.

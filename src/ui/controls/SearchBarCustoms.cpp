@@ -62,9 +62,11 @@ void SearchBarCustoms::applyTheme(platform::SearchBar *bar)
 void SearchBarCustoms::showTitleSearchBar(platform::NavigationItem *item, platform::SearchBar *bar, platform::View *container)
 {
     bar->layoutIfNeeded();
-    item->setTitleView(container);
-    bar->textField()->becomeFirstResponder();
+    // The buttons go first: the bar fits a title view into the room between them, and the
+    // field kept that narrow place once they were gone.
     item->setTitle({});
     item->setRightBarButtonItems({});
     item->setLeftBarButtonItems({});
+    item->setTitleView(container);
+    bar->textField()->becomeFirstResponder();
 }
