@@ -7,14 +7,7 @@
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
-#include <cstdint>
-#include <iterator>
-#include <list>
 #include <mutex>
-#include <set>
-#include <unordered_map>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -34,22 +27,7 @@ thread_local const void *t_currentQueue = nullptr;
 struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Private> {
     struct Entry {
         std::shared_ptr<Operation> operation;
-        std::uint64_t order = 0; // when it was added
-        int priority = 0;        // as read when it joined `ready`
         bool dispatched = false;
-        bool inReady = false;
-        bool held = false;
-    };
-    using Entries = std::list<Entry>;
-    // Best first: higher priority, then the earliest added.
-    struct ReadyKey {
-        int priority;
-        std::uint64_t order;
-        Entries::iterator entry;
-        bool operator<(const ReadyKey &other) const
-        {
-            return priority != other.priority ? priority > other.priority : order < other.order;
-        }
     };
 
     mutable std::mutex mutex;
@@ -59,17 +37,9 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     bool suspended = false;
     bool onMainThread = false;
     int executing = 0;
-    // Scheduling runs on the workers too, which may run at the lowest priority: holding the
-    // lock over every queued entry there would stall the main thread adding or cancelling.
-    Entries entries; // in the order added
-    std::unordered_map<const Operation *, Entries::iterator> index;
-    // Not dispatched and ready when last looked at; checked again when picked.
-    std::set<ReadyKey> ready;
-    // Cancelled while suspended or of width 0: they leave once the queue could start them.
-    std::vector<const Operation *> held;
-    std::uint64_t nextOrder = 0;
+    std::vector<Entry> entries; // in the order added
     // Cancelled before they started: out of the queue, finishing elsewhere without a slot.
-    std::unordered_set<const Operation *> leaving;
+    std::vector<const Operation *> leaving;
     std::unique_ptr<WorkerPool> pool;
     // Leaving operations not yet finished: one task finishes all that gather while it waits.
     std::mutex releaseMutex;
@@ -84,62 +54,16 @@ struct OperationQueue::Private : std::enable_shared_from_this<OperationQueue::Pr
     void finishReleased();
     void run(const std::shared_ptr<Operation> &operation);
     void operationFinished(const Operation *operation);
-
-    // The helpers below expect the lock held.
-    void append(std::shared_ptr<Operation> operation);
-    void forget(Entries::iterator entry);
-    void makeReady(Entries::iterator entry);
-    // Files an undispatched entry by what it is now: leaving (into `cancelled`), held, ready
-    // or waiting.
-    void review(Entries::iterator entry, std::vector<std::shared_ptr<Operation>> &cancelled);
+    Entry *find(const Operation *operation);
 };
 
-void OperationQueue::Private::append(std::shared_ptr<Operation> operation)
+OperationQueue::Private::Entry *OperationQueue::Private::find(const Operation *operation)
 {
-    const auto *raw = operation.get();
-    entries.push_back({std::move(operation), nextOrder++});
-    index[raw] = std::prev(entries.end());
-}
-
-void OperationQueue::Private::forget(Entries::iterator entry)
-{
-    if (entry->inReady)
-        ready.erase({entry->priority, entry->order, entry});
-    index.erase(entry->operation.get());
-    entries.erase(entry);
-}
-
-void OperationQueue::Private::makeReady(Entries::iterator entry)
-{
-    entry->priority = static_cast<int>(entry->operation->queuePriority());
-    entry->inReady = true;
-    ready.insert({entry->priority, entry->order, entry});
-}
-
-void OperationQueue::Private::review(Entries::iterator entry,
-                                     std::vector<std::shared_ptr<Operation>> &cancelled)
-{
-    if (entry->dispatched)
-        return;
-    const auto &operation = entry->operation;
-    const bool isReady = operation->isReady();
-    if (isReady && operation->isCancelled()) {
-        if (releasesCancelled()) {
-            leaving.insert(operation.get());
-            cancelled.push_back(operation);
-            forget(entry);
-        } else if (!entry->held) {
-            entry->held = true;
-            held.push_back(operation.get());
-        }
-        return;
+    for (auto &entry : entries) {
+        if (entry.operation.get() == operation)
+            return &entry;
     }
-    if (isReady && !entry->inReady) {
-        makeReady(entry);
-    } else if (!isReady && entry->inReady) {
-        ready.erase({entry->priority, entry->order, entry});
-        entry->inReady = false;
-    }
+    return nullptr;
 }
 
 void OperationQueue::Private::schedule()
@@ -151,30 +75,33 @@ void OperationQueue::Private::schedule()
         if (suspended)
             return;
         if (releasesCancelled()) {
-            for (const auto *operation : std::exchange(held, {})) {
-                const auto found = index.find(operation);
-                if (found == index.end() || !found->second->held)
+            std::size_t kept = 0;
+            for (auto &entry : entries) {
+                if (!entry.dispatched && entry.operation->isCancelled() && entry.operation->isReady()) {
+                    leaving.push_back(entry.operation.get());
+                    cancelled.push_back(std::move(entry.operation));
                     continue;
-                found->second->held = false;
-                review(found->second, cancelled);
+                }
+                if (&entries[kept] != &entry)
+                    entries[kept] = std::move(entry);
+                ++kept;
             }
+            entries.resize(kept);
         }
-        while (executing < effectiveWidth() && !ready.empty()) {
-            const auto entry = ready.begin()->entry;
-            ready.erase(ready.begin());
-            entry->inReady = false;
-            const auto &operation = entry->operation;
-            // A dependency added since it joined: its finishing brings the entry back.
-            if (!operation->isReady())
-                continue;
-            if (operation->isCancelled() ||
-                static_cast<int>(operation->queuePriority()) != entry->priority) {
-                review(entry, cancelled);
-                continue;
+        while (executing < effectiveWidth()) {
+            Entry *best = nullptr;
+            for (auto &entry : entries) {
+                if (entry.dispatched || !entry.operation->isReady())
+                    continue;
+                // Strictly greater, so the earliest added wins among equal priorities.
+                if (!best || entry.operation->queuePriority() > best->operation->queuePriority())
+                    best = &entry;
             }
-            entry->dispatched = true;
+            if (!best)
+                break;
+            best->dispatched = true;
             ++executing;
-            toStart.push_back(operation);
+            toStart.push_back(best->operation);
         }
     }
     for (auto &operation : toStart) {
@@ -195,14 +122,22 @@ void OperationQueue::Private::readinessChanged(const Operation *operation)
         // slot: a long fling cancels thousands of requests behind the few that run. Leaving
         // frees no slot and readies nothing yet, so nothing else needs scheduling.
         std::lock_guard lock(mutex);
-        if (const auto found = index.find(operation); found != index.end())
-            review(found->second, cancelled);
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
+            return entry.operation.get() == operation;
+        });
+        if (it != entries.end() && !it->dispatched && releasesCancelled() && operation->isCancelled()
+            && operation->isReady()) {
+            cancelled.push_back(std::move(it->operation));
+            entries.erase(it);
+            leaving.push_back(operation);
+        }
     }
     if (cancelled.empty())
         schedule();
     else
         release(std::move(cancelled));
 }
+
 // Finishes operations cancelled before they started off the calling thread: the canceller may
 // hold locks their completion blocks take. A fling cancels hundreds one by one; they share one
 // task rather than waking a thread each.
@@ -252,21 +187,16 @@ void OperationQueue::Private::run(const std::shared_ptr<Operation> &operation)
     // start() declined (a dependency was added after the operation was picked, or a subclass
     // is not ready though cancelled): give the slot back, or take a leaving operation back in,
     // and let readiness bring it round again.
-    std::vector<std::shared_ptr<Operation>> cancelled;
     {
         std::lock_guard lock(mutex);
-        if (const auto found = index.find(operation.get());
-            found != index.end() && found->second->dispatched) {
-            found->second->dispatched = false;
+        if (auto *entry = find(operation.get()); entry && entry->dispatched) {
+            entry->dispatched = false;
             --executing;
-            review(found->second, cancelled);
-        } else if (leaving.erase(operation.get()) > 0) {
-            append(operation);
-            review(std::prev(entries.end()), cancelled);
+        } else if (std::erase(leaving, operation.get()) > 0) {
+            entries.push_back({operation, false});
         }
     }
     schedule();
-    release(std::move(cancelled));
 }
 
 void OperationQueue::Private::operationFinished(const Operation *operation)
@@ -274,16 +204,18 @@ void OperationQueue::Private::operationFinished(const Operation *operation)
     std::shared_ptr<Operation> forgotten; // released outside the lock
     {
         std::lock_guard lock(mutex);
-        const auto found = index.find(operation);
-        if (found == index.end()) {
-            if (leaving.erase(operation) > 0 && entries.empty() && leaving.empty())
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
+            return entry.operation.get() == operation;
+        });
+        if (it == entries.end()) {
+            if (std::erase(leaving, operation) > 0 && entries.empty() && leaving.empty())
                 emptied.notify_all();
             return;
         }
-        if (found->second->dispatched)
+        if (it->dispatched)
             --executing;
-        forgotten = found->second->operation;
-        forget(found->second);
+        forgotten = std::move(it->operation);
+        entries.erase(it);
         if (entries.empty() && leaving.empty())
             emptied.notify_all();
     }
@@ -396,13 +328,13 @@ bool OperationQueue::addOperation(const std::shared_ptr<Operation> &operation)
     });
     {
         std::lock_guard lock(d->mutex);
-        d->append(operation);
+        d->entries.push_back({operation, false});
     }
     operation->addFinishedObserver([weakQueue, raw = operation.get()] {
         if (const auto queue = weakQueue.lock())
             queue->operationFinished(raw);
     });
-    d->readinessChanged(operation.get());
+    d->schedule();
     return true;
 }
 

@@ -14,9 +14,7 @@ namespace platform {
 // maxConcurrentOperationCount() at a time. Finished operations are forgotten, and so, at once,
 // is an operation cancelled before it started: it finishes (without running) on another thread
 // of the process (the main queue's: later on the main thread), needing no slot. A suspended
-// queue, or one of width 0, keeps its cancelled operations until it could start them. An
-// operation waits by the priority it had when it became ready: lowered later, it gives way
-// when that turn comes; raised later, it does not move up.
+// queue, or one of width 0, keeps its cancelled operations until it could start them.
 class OperationQueue {
 public:
     // The default width: as many operations as the machine has cores (at least 2).

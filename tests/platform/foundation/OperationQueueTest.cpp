@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
-#include <functional>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -191,59 +189,6 @@ TEST(OperationQueue, ReadyOperationsStartByPriorityThenInOrder)
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(log.entries(), QStringList({"veryHigh", "high", "normal1", "normal2", "low",
                                           "veryLow", "waiting"}));
-}
-
-// Ready operations wait apart from the rest, filed when they became ready: what changed about
-// a waiting operation after it was filed must still decide when, and whether, it runs.
-TEST(OperationQueue, OrderAndCancellationFollowWhatChangedWhileWaiting)
-{
-    using Operations = std::map<QString, std::shared_ptr<Operation>>;
-    struct Case {
-        const char *name;
-        QStringList added; // in this order, at normal priority but for `high`
-        QString high;
-        std::function<void(Operations &)> afterAdding;
-        QStringList expectedRun;
-        int expectedCountWhileSuspended;
-    };
-    const Case cases[] = {
-        {"a dependency added after it was ready holds it back", {"a", "b"}, {},
-         [](Operations &ops) { ops["a"]->addDependency(ops["b"]); }, {"b", "a"}, 2},
-        {"readied late, it keeps its place in the order added", {"x", "y", "z", "d"}, "d",
-         [](Operations &ops) { ops["x"]->addDependency(ops["d"]); },
-         {"d", "x", "y", "z"}, 4},
-        {"a priority lowered while waiting", {"a", "b"}, {},
-         [](Operations &ops) { ops["a"]->setQueuePriority(Priority::Low); }, {"b", "a"}, 2},
-        {"cancelled while suspended: kept, then gone without running", {"a", "b", "c"}, {},
-         [](Operations &ops) { ops["b"]->cancel(); }, {"a", "c"}, 3},
-        {"cancelled after a dependency was added", {"a", "b", "c"}, {},
-         [](Operations &ops) {
-             ops["a"]->addDependency(ops["c"]);
-             ops["a"]->cancel();
-         },
-         {"b", "c"}, 3},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        OperationQueue queue(QStringLiteral("test.waiting"));
-        queue.setMaxConcurrentOperationCount(1);
-        queue.setSuspended(true);
-        EventLog log;
-        Operations operations;
-        for (const auto &name : c.added) {
-            operations[name] = Operation::fromBlock([&log, name] { log.add(name); });
-            if (name == c.high)
-                operations[name]->setQueuePriority(Priority::High);
-            queue.addOperation(operations[name]);
-        }
-        c.afterAdding(operations);
-        EXPECT_EQ(queue.operationCount(), c.expectedCountWhileSuspended);
-        queue.setSuspended(false);
-        queue.waitUntilAllOperationsAreFinished();
-        EXPECT_EQ(log.entries(), c.expectedRun);
-        for (const auto &[name, operation] : operations)
-            EXPECT_TRUE(operation->isFinished()) << name.toStdString();
-    }
 }
 
 TEST(OperationQueue, AsynchronousOperationHoldsItsSlotUntilItFinishes)
@@ -485,4 +430,3 @@ TEST(OperationQueue, ABackgroundQueueRunsAtTheLowestPriorityAndAnOrdinaryOneAtTh
         EXPECT_EQ(seen.load(), background ? 19 : own) << (background ? "background" : "ordinary");
     }
 }
-
