@@ -95,7 +95,7 @@ void scrollWall(bool tablet, qint64 perRow)
         const int preparedBefore = layout->preparationCount();
         std::vector<double> samples, cpu;
         qsizetype mostLive = 0, mostVisible = 0;
-        int missed = 0;
+        int missed = 0, mostQueued = 0;
         for (double y = 308; y <= maxOffset; y += screenSize.height()) {
             if (!made) {
                 // The cache holds only a few screens of covers: the step's own and those of the
@@ -117,6 +117,8 @@ void scrollWall(bool tablet, qint64 perRow)
             cpu.push_back(threadCpuMs() - cpuStart);
             mostLive = std::max(mostLive, liveCells());
             mostVisible = std::max(mostVisible, visibleCovers());
+            // Every queued creation is an entry the queue's scheduling keeps under its lock.
+            mostQueued = std::max(mostQueued, CollectionItem::coversCreateOperationQueue().operationCount());
             // While covers are made they come back between frames.
             if (made)
                 platform::DispatchQueue::drainMain(std::chrono::milliseconds(2));
@@ -128,9 +130,10 @@ void scrollWall(bool tablet, qint64 perRow)
             std::printf("%-26s   covers missing the cache while timed %d; the cache holds %d covers, %.1f MB\n", name,
                         missed, CollectionItem::coversCache().count(),
                         double(CollectionItem::coversCache().totalCost()) / (1024 * 1024));
-        std::printf("%-26s   live cells at most %lld, visible items at most %lld, preparations while scrolling %d\n",
+        std::printf("%-26s   live cells at most %lld, visible items at most %lld, preparations while scrolling %d, "
+                    "queued operations at most %d\n",
                     name, static_cast<long long>(mostLive), static_cast<long long>(mostVisible),
-                    layout->preparationCount() - preparedBefore);
+                    layout->preparationCount() - preparedBefore, mostQueued);
         drainCovers();
     };
     pass("layout+paint, covers being made", true);
