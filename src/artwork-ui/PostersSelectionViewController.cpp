@@ -177,9 +177,7 @@ void PostersSelectionViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
-    view()->setBackgroundColor(background);
-    tableView()->setBackgroundColor(background);
+    applyScreenBackground();
     recolourFilterButton();
     tableView()->reloadData();
 }

@@ -21,9 +21,7 @@ void FriendsUserListViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
-    view()->setBackgroundColor(background);
-    tableView()->setBackgroundColor(background);
+    applyScreenBackground();
     tableView()->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
     listThemeDidChange();
     tableView()->reloadData();

@@ -177,9 +177,7 @@ void FriendsViewController::applicationThemeDidChange()
         if (auto *navigation = dynamic_cast<FVBaseNavigationController *>(navigationController()))
             navigation->removeShadowLine();
     }
-    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
-    view()->setBackgroundColor(background);
-    tableView()->setBackgroundColor(background);
+    applyScreenBackground();
     tableView()->setSeparatorColor(screenThemeColor(ThemeKey::LineSeparatorColor));
     if (m_refreshControl)
         m_refreshControl->setTintColor(screenThemeColor(ThemeKey::MainDetailColor));

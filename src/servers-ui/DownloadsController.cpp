@@ -143,9 +143,7 @@ void DownloadsController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
-    view()->setBackgroundColor(background);
-    tableView()->setBackgroundColor(background);
+    applyScreenBackground();
     if (m_freeLabel)
         m_freeLabel->setTextColor(screenThemeColor(ThemeKey::MainDetailColor));
     tableView()->reloadData();

@@ -232,9 +232,7 @@ void TraktTvIntegrationViewController::applicationThemeDidChange()
     FVBaseViewController::applicationThemeDidChange();
     if (!isViewLoaded())
         return;
-    const QColor background = FVThemeManager::sharedManager().colorForKey(ThemeKey::MainBackgroundColor, applicationTheme());
-    view()->setBackgroundColor(background);
-    tableView()->setBackgroundColor(background);
+    applyScreenBackground();
     tableView()->reloadData();
 }
 

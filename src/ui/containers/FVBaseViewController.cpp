@@ -27,6 +27,14 @@ QColor FVBaseViewController::screenThemeColor(const QString &key) const
     return FVThemeManager::sharedManager().colorForKey(key, applicationTheme());
 }
 
+void FVBaseViewController::applyScreenBackground()
+{
+    const QColor background = screenThemeColor(ThemeKey::MainBackgroundColor);
+    view()->setBackgroundColor(background);
+    if (m_tableView)
+        m_tableView->setBackgroundColor(background);
+}
+
 FVThemeManager::StatusBarStyle FVBaseViewController::preferredStatusBarStyle() const
 {
     return FVThemeManager::sharedManager().statusBarStyleForTheme(applicationTheme());

@@ -44,6 +44,8 @@ protected:
     void viewDidLoad() override;
     // The colour of `key` in this screen's theme.
     QColor screenThemeColor(const QString &key) const;
+    // The view and its table take this screen's theme background.
+    void applyScreenBackground();
 
 private:
     QString m_theme;
