@@ -1,18 +1,27 @@
 #include "DetailsScreenFixture.h"
 
+#include "collection-ui/FVCollectionItemsListTableViewController.h"
+#include "collection-ui/FVCollectionViewController.h"
 #include "details/DetailsRecordLoader.h"
 #include "details/DetailsSection.h"
 #include "details/DetailsTopViewCollectionViewCell.h"
 #include "model/DetailsRow.h"
 #include "model/SerieItem.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/SettingsStore.h"
 #include "platform/views/BarButtonItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/CollectionViewFlowLayout.h"
 #include "platform/views/Image.h"
+#include "platform/views/IndexPath.h"
+#include "platform/views/Label.h"
+#include "platform/views/NavigationController.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
+#include "platform/views/TableView.h"
 #include "service/User.h"
+#include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/ProgressView.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -96,6 +105,68 @@ TEST_F(DetailsScreenTest, ASearchResultAndAFriendsCopyLoadFromTheServiceWithoutP
     EXPECT_FALSE(details->detailsContentProvider().sectionIndex(DetailsSectionType::Case::personalData));
     EXPECT_EQ(details->itemObj()->serviceRating().toDouble(), 9.5);
     EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items where id_on_server = 'D5001' and rating = 9.5")), 0);
+}
+
+// Opening the details asks the service for the title's current rating and stores it: a rating
+// the service still gives stays in the list row, a changed or withdrawn one replaces it. The
+// demo's titles used to lose theirs, the service answering as if it had none.
+TEST_F(DetailsScreenTest, TheListRowKeepsTheServiceRatingOfATitleWhoseDetailsWereOpened)
+{
+    service->changeTitle(QStringLiteral("D5002"), [](FakeTitleService::Node &title) {
+        for (FakeTitleService::Node &part : title.children)
+            if (part.name == QLatin1String("Load"))
+                part.children.append({QStringLiteral("Rating"), {{QStringLiteral("Decimal"), QStringLiteral("6.1")}}, {}, {}});
+    });
+    storeDisc(QStringLiteral("D5002"));
+    rebuildList();
+    platform::SettingsStore::standard().setValue(QStringLiteral("DiscItemUpperRow1"), QString());
+    platform::SettingsStore::standard().setValue(QStringLiteral("DiscItemUpperRow2"), QStringLiteral("conclusiveRating"));
+    settings().setCollectionViewType(2);
+    ScreenHarness screen;
+    auto *navigation = new FVBaseNavigationController(new FVCollectionViewController);
+    screen.show(navigation);
+    auto *collection = dynamic_cast<FVCollectionViewController *>(navigation->topViewController());
+    ASSERT_TRUE(collection);
+    const auto row = [collection]() -> FVMoviesTableViewCell * {
+        auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(collection->currentMovieController());
+        if (!list)
+            return nullptr;
+        for (const platform::IndexPath &path : list->tableView()->indexPathsForVisibleRows())
+            if (list->itemAtIndexPath(path)->serviceId() == QLatin1String("D5002"))
+                return dynamic_cast<FVMoviesTableViewCell *>(ScreenHarness::cellAt(list->tableView(), path.section(), path.row()));
+        return nullptr;
+    };
+    ASSERT_TRUE(row());
+    EXPECT_EQ(row()->subLabel1()->text(), QStringLiteral("6.1"));
+
+    struct Case {
+        const char *name;
+        const char *onService; // what the service says now; null: the title's own rating
+        const char *shown;
+    };
+    const Case cases[] = {{"unchanged", nullptr, "6.1"}, {"rated anew", "7.4", "7.4"}, {"no longer rated", "0", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onService)
+            service->setElementRating(username, QStringLiteral("D5002"), QString::fromLatin1(c.onService));
+        ASSERT_TRUE(row());
+        screen.clickInWindow(row());
+        auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(navigation->topViewController());
+        ASSERT_TRUE(details);
+        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
+            return details->mediaLoader().queue().operationCount() == 0;
+        }));
+        screen.settle();
+        navigation->popViewController(false);
+        screen.settle();
+        EXPECT_TRUE(screen.layoutIsSound());
+
+        // The list as the next start reads it from the catalogue.
+        rebuildList();
+        screen.settle();
+        ASSERT_TRUE(row());
+        EXPECT_EQ(row()->subLabel1()->text(), QString::fromLatin1(c.shown));
+    }
 }
 
 TEST_F(DetailsScreenTest, FlagsSetAfterTheRecordBeforeTheViewLoadsApply)

@@ -92,6 +92,14 @@ QString FakeTitleService::Node::attribute(const QString &key) const
     return {};
 }
 
+const FakeTitleService::Node *FakeTitleService::Node::child(const QString &childName) const
+{
+    for (const Node &node : children)
+        if (node.name == childName)
+            return &node;
+    return nullptr;
+}
+
 void FakeTitleService::Node::setAttribute(const QString &key, const QString &value)
 {
     for (auto &attribute : attributes) {

@@ -39,6 +39,8 @@ public:
 
         QString attribute(const QString &key) const;
         void setAttribute(const QString &key, const QString &value);
+        // The first child of that name, or null.
+        const Node *child(const QString &childName) const;
     };
 
     // A contribution an account sent (FakeTitleServiceContribution.cpp): the command, the title
@@ -105,8 +107,8 @@ public:
         QStringList userEvents;
         QList<QMap<QString, QString>> crashReports;
         // Details commands (FakeTitleServiceDetails.cpp): the trailer id "LoadDiscTitleMobileTrailer"
-        // gives per disc title, and the rating "LoadElementRating" gives per element id; an id
-        // not here answers an empty reply.
+        // gives per disc title (an id not here answers an empty reply), and the rating
+        // "LoadElementRating" gives per element id in place of the title's own.
         QMap<QString, QString> trailerIds;
         QMap<QString, QString> elementRatings;
         // Reports of incorrect data ("Report...IncorrectData"): the command and its parameters
@@ -259,7 +261,9 @@ public:
     // pending one of the same "ID".
     void addMessage(const QString &username, const QList<QPair<QString, QString>> &attributes, const QString &text);
 
-    // What the details commands answer for a title (an empty text removes the entry).
+    // What the details commands answer for a title (an empty text removes the entry). Without
+    // an entry "LoadElementRating" answers the rating of the title's own load reply, as the
+    // service does; "0" stands for a title the service has no rating for.
     void setTrailerId(const QString &username, const QString &titleId, const QString &trailerId);
     void setElementRating(const QString &username, const QString &elementId, const QString &rating);
 

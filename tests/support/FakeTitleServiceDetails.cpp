@@ -5,6 +5,29 @@
 
 namespace filvano::test {
 
+namespace {
+
+using Node = FakeTitleService::Node;
+
+// The rating a title's load reply carries, where its kind keeps it.
+QString loadedRating(const Node &title, const QString &type)
+{
+    const Node *load = title.child(QStringLiteral("Load"));
+    if (!load)
+        return {};
+    if (type == QLatin1String("TVSeries"))
+        return load->attribute(QStringLiteral("Rating"));
+    if (type == QLatin1String("Movie")) {
+        const Node *global = load->child(QStringLiteral("Global"));
+        const Node *rating = global ? global->child(QStringLiteral("Rating")) : nullptr;
+        return rating ? rating->text : QString();
+    }
+    const Node *rating = load->child(QStringLiteral("Rating"));
+    return rating ? rating->attribute(QStringLiteral("Decimal")) : QString();
+}
+
+} // namespace
+
 void FakeTitleService::setTrailerId(const QString &username, const QString &titleId, const QString &trailerId)
 {
     QMutexLocker lock(&m_mutex);
@@ -63,7 +86,15 @@ std::optional<FakeResponse> FakeTitleService::dispatchDetailsCommand(const QStri
     const QString type = request.query.value(QStringLiteral("elementtype"));
     if (id.isEmpty() || !QStringList{QStringLiteral("DiscTitle"), QStringLiteral("TVSeries"), QStringLiteral("Movie")}.contains(type))
         return failed(QStringLiteral("Unknown element"));
-    const QString rating = account ? account->elementRatings.value(id) : QString();
+    // The service knows every title's rating: without a set one, the title's own data answers.
+    QString rating = account ? account->elementRatings.value(id) : QString();
+    if (rating.isEmpty()) {
+        const QList<Node> &pool = type == QLatin1String("DiscTitle") ? m_discTitles
+            : type == QLatin1String("Movie")                         ? m_movies
+                                                                     : m_series;
+        if (const Node *title = find(pool, id))
+            rating = loadedRating(*title, type);
+    }
     if (rating.isEmpty())
         return ok();
     return ok({Node{QStringLiteral("Element"), {}, {}, {Node{QStringLiteral("Rating"), {{QStringLiteral("Decimal"), rating}}, {}, {}}}}});
