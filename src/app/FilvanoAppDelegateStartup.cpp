@@ -94,11 +94,8 @@ void FilvanoAppDelegate::nextStartupAction()
         showLoginViewAnimated(true);
     else if (action == wellcomeAction)
         showWellcomeControllerAnimated(true);
-    else if (action == mainAction) {
+    else if (action == mainAction)
         showMainViewAnimated(true);
-        // The rest of the catalogue's check, once the window is up.
-        platform::DispatchQueue::global().async([] { (void)CatalogueCheck::checkWholeFile(); });
-    }
     else if (action == forceResyncAction)
         showForceResyncController();
     else if (action == copyDatabaseAction)
@@ -284,6 +281,9 @@ void FilvanoAppDelegate::showMainViewAnimated(bool animated)
         if (!self)
             return;
         VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([self] {
+            // The rest of the catalogue's check holds the database queue for as long as the list
+            // takes to read: only once the list is on screen.
+            platform::DispatchQueue::global().async([] { (void)CatalogueCheck::checkWholeFile(); });
             if (self)
                 self->afterMainViewShown();
         });
