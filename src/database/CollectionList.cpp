@@ -438,7 +438,11 @@ void CollectionList::publish(const std::shared_ptr<CollectionItems> &items, cons
             if (stored && list->m_items)
                 return;
             previous = std::exchange(list->m_items, items);
+            if (stored)
+                list->m_storedItems = items;
         }
+        if (!stored && previous && previous == list->m_storedItems.lock())
+            carryCheckMarks(*previous, *items);
         // Thousands of records are freed with the old list: not on the main thread.
         platform::DispatchQueue::global().async([previous = std::move(previous)] {});
         postItemsDidChange();

@@ -108,6 +108,8 @@ private:
     // ahead of the full rebuild, which still runs and replaces it.
     void addStoredListOperation(platform::OperationQueue &queue, const Request &request);
     std::shared_ptr<CollectionItems> storedList(const Request &request, const std::weak_ptr<platform::Operation> &operation);
+    // Marks set on the stored list's records while the rebuild ran, set on the rebuilt list's.
+    static void carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt);
     // What a rebuild of `request` is built from, taken before it reads; none for a search.
     StoredCollectionArrangement::Stamp storedStamp(const Request &request) const;
     // Stores a rebuilt list, when nothing it was built from changed while it was built.
@@ -135,4 +137,6 @@ private:
     std::atomic<bool> m_dropHeld{false};
     // Only a process's first list may come from the stored arrangement.
     std::atomic<bool> m_storedListTried{false};
+    // The list shown from the stored arrangement, while it is the list (under the mutex).
+    std::weak_ptr<const CollectionItems> m_storedItems;
 };

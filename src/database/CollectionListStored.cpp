@@ -82,6 +82,21 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
     return items;
 }
 
+void CollectionList::carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt)
+{
+    // Both lists hold the same titles in the same places; a place that differs is left alone.
+    if (stored.queue.size() != rebuilt.queue.size())
+        return;
+    const QString checkedKey = QStringLiteral("_checked");
+    for (qsizetype i = 0; i < stored.queue.size(); ++i) {
+        const CollectionItemPtr &before = stored.queue.at(i);
+        const CollectionItemPtr &now = rebuilt.queue.at(i);
+        const QVariant mark = before->userInfo().value(checkedKey);
+        if (mark != now->userInfo().value(checkedKey) && before->serviceId() == now->serviceId())
+            now->setUserInfoValue(mark, checkedKey);
+    }
+}
+
 StoredCollectionArrangement::Stamp CollectionList::storedStamp(const Request &request) const
 {
     if (request.searchString)

@@ -47,6 +47,9 @@ struct PendingSave {
 
 std::mutex pendingMutex;
 std::optional<PendingSave> pending;
+// What the file was last written or read under: a list rebuilt under the same stamp is the same
+// list.
+std::optional<std::pair<QString, StoredCollectionArrangement::Stamp>> lastSaved;
 
 platform::DispatchQueue &saveQueue()
 {
@@ -188,9 +191,13 @@ void StoredCollectionArrangement::saveInBackground(const QString &path, const St
         {
             std::lock_guard lock(pendingMutex);
             next = std::exchange(pending, std::nullopt);
+            if (!next || (lastSaved == std::pair(next->path, next->stamp) && QFile::exists(next->path)))
+                return;
         }
-        if (next)
-            (void)save(next->path, next->stamp, *next->items);
+        if (save(next->path, next->stamp, *next->items)) {
+            std::lock_guard lock(pendingMutex);
+            lastSaved = std::pair(next->path, next->stamp);
+        }
     });
 }
 
@@ -202,6 +209,11 @@ void StoredCollectionArrangement::waitForSaves()
 std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangement::load(const QString &path,
                                                                                            const Stamp &stamp)
 {
+    {
+        // Until it is read whole, the file is not known to hold anything.
+        std::lock_guard lock(pendingMutex);
+        lastSaved.reset();
+    }
     if (!stamp.isValid())
         return std::nullopt;
     QFile file(path);
@@ -233,6 +245,10 @@ std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangem
         for (const quint32 index : section)
             if (index >= quint32(arrangement.keys.size()))
                 return std::nullopt;
+    {
+        std::lock_guard lock(pendingMutex);
+        lastSaved = std::pair(path, stamp);
+    }
     return arrangement;
 }
 

@@ -48,14 +48,17 @@ protected:
 
     // The lists a start publishes until the list has loaded: the stored one first, when it
     // was trusted, then the rebuilt one.
-    static std::vector<std::shared_ptr<const CollectionItems>> start()
+    // `onFirst` runs on the first list published, as a person would act on it at once.
+    static std::vector<std::shared_ptr<const CollectionItems>> start(const std::function<void(const CollectionItems &)> &onFirst = {})
     {
         std::vector<std::shared_ptr<const CollectionItems>> published;
         platform::NotificationCenter &center = platform::NotificationCenter::defaultCenter();
         auto token = center.addObserver(CollectionList::itemsDidChangeNotification, nullptr,
-                                              [&published](const platform::Notification &) {
-                                                  published.push_back(db().collectionList().collectionItems());
-                                              });
+                                        [&published, &onFirst](const platform::Notification &) {
+                                            published.push_back(db().collectionList().collectionItems());
+                                            if (published.size() == 1 && published.front() && onFirst)
+                                                onFirst(*published.front());
+                                        });
         rebuild();
         token.reset();
         StoredCollectionArrangement::waitForSaves();
@@ -94,7 +97,8 @@ TEST_F(StoredArrangementTest, ALaterStartShowsTheStoredListAsTheRebuildMakesIt)
         ASSERT_TRUE(QFile::exists(storedPath()));
 
         restart();
-        const auto later = start();
+        // A title checked on the stored list stays checked on the list that replaces it.
+        const auto later = start([](const CollectionItems &stored) { stored.queue.at(3)->switchChecked(); });
         ASSERT_EQ(later.size(), 2u);
         ASSERT_TRUE(later.front() && later.back());
         EXPECT_EQ(shown(*later.front()), shown(*first.front()));
@@ -108,6 +112,7 @@ TEST_F(StoredArrangementTest, ALaterStartShowsTheStoredListAsTheRebuildMakesIt)
             ASSERT_EQ(stored.data(), rebuilt.data()) << stored.serviceId().toStdString();
             ASSERT_EQ(stored.userInfo(), rebuilt.userInfo()) << stored.serviceId().toStdString();
         }
+        EXPECT_EQ(later.back()->queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
     }
 }
 
