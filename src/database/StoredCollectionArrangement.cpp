@@ -6,6 +6,7 @@
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/Collation.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
 #include "platform/foundation/SettingsStore.h"
 #include "settings/ListViewSettings.h"
 #include "settings/TitleDefaultsSettings.h"
@@ -100,10 +101,11 @@ StoredCollectionArrangement::Stamp StoredCollectionArrangement::currentStamp(VOV
         return {};
     const QVariantMap sorting = allSortings.at(sortType).toMap();
     const bool ascending = view.collectionSortDirection() == 0;
-    // An order the rebuilds themselves do not hold from the rows alone, and sections that move
-    // with the clock, are never stored.
-    if (CollectionListArrangement::heldKey(sorting, ascending).isEmpty()
-        || sorting.value(QStringLiteral("sections-distribution-mode")).toString() == QLatin1String("watched"))
+    // Only an order and sections the rebuilds themselves hold from the rows alone are stored:
+    // the held key names every setting they are made under, and ends in an empty section part
+    // when the sections read more (groups, the clock, the parental lookups).
+    const QString heldKey = CollectionListArrangement::heldKey(sorting, ascending);
+    if (heldKey.isEmpty() || heldKey.endsWith(QLatin1Char('|')))
         return {};
 
     CatalogueCollectionList &list = manager.collectionList();
@@ -111,13 +113,13 @@ StoredCollectionArrangement::Stamp StoredCollectionArrangement::currentStamp(VOV
     const platform::SettingsStore &store = platform::SettingsStore::standard();
     QByteArray settings;
     QDataStream out(&settings, QIODevice::WriteOnly);
-    out << kFormat << sorting << ascending << parentalActive << defaults.isNestDiscTitleBoxSets()
+    out << kFormat << heldKey << sorting << ascending << parentalActive << defaults.isNestDiscTitleBoxSets()
         << defaults.isDisplayBoxSetContainer() << store.value(QStringLiteral("dTVSeriesOnDisc"))
         << store.value(QStringLiteral("dMoviesOnDisc"));
     writeOptional(out, list.collectionContentGroups());
     writeOptional(out, list.collectionContentFilters());
     // Section titles are translated and dates formatted; titles are compared by the collation.
-    out << list.notSpecifiedSectionTitle() << QLocale().name() << QLocale().uiLanguages()
+    out << list.notSpecifiedSectionTitle() << QLocale().name() << QLocale().uiLanguages() << platform::preferredLanguage()
         << platform::Collation::locale().name() << QCoreApplication::applicationVersion();
 
     if (sortingOut)

@@ -40,8 +40,8 @@ public:
     // beside it), which nothing stored can be known to match.
     static QByteArray fileStamp(const QString &cataloguePath);
     // The stamp of the list a rebuild would build now (no search), or an empty one when its
-    // arrangement hangs on more than the catalogue and the settings (sections by how long ago
-    // a title was watched, a sorting the bundled list lacks).
+    // order or sections hang on more than the rows and the settings (sections by group or by
+    // how long ago a title was watched, a sorting the bundled list lacks).
     // `sorting`, when given, gets the sorting the stamp covers.
     static Stamp currentStamp(VOVovazuduZeridav &manager, bool parentalActive, QVariantMap *sorting = nullptr);
 

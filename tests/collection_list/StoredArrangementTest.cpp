@@ -83,9 +83,9 @@ protected:
 
 TEST_F(StoredArrangementTest, ALaterStartShowsTheStoredListAsTheRebuildMakesIt)
 {
-    // Title both ways, collection number, parental rating (named by the bundled lookups), genres
-    // (a title in several sections, a sorted sequence) and groups (read from the catalogue).
-    const qint64 sortings[][2] = {{0, 0}, {0, 1}, {1, 0}, {5, 0}, {9, 1}, {13, 0}};
+    // Title both ways, collection number, running time, genres (a title in several sections, a
+    // sorted sequence) and countries (localised section titles).
+    const qint64 sortings[][2] = {{0, 0}, {0, 1}, {1, 0}, {4, 0}, {9, 1}, {14, 0}};
     for (const auto &sorting : sortings) {
         SCOPED_TRACE(QStringLiteral("sort type %1 direction %2").arg(sorting[0]).arg(sorting[1]).toStdString());
         restart();
@@ -141,7 +141,7 @@ TEST_F(StoredArrangementTest, AStaleOrDamagedStoredListIsPassedOver)
              db().parental().setParentalPincode("1234");
              db().parental().setParentalMaxAllowed(5);
          }},
-        {"sections by when last watched", [] { sortBy(8, 0); }},
+        {"original titles preferred", [] { UserDefaultsManager::sharedManager().defs().setValue(QStringLiteral("kPreferOriginalTitle"), true); }},
         {"file missing", [] { QFile::remove(storedPath()); }, false},
         {"file cut short", [] { QFile::resize(storedPath(), QFile(storedPath()).size() / 2); }, false},
         {"file damaged",
@@ -168,6 +168,7 @@ TEST_F(StoredArrangementTest, AStaleOrDamagedStoredListIsPassedOver)
         db().collectionList().setCollectionContentFilters(std::nullopt);
         db().collectionList().setCollectionContentGroups(std::nullopt);
         db().parental().setParentalPincode(QString());
+        UserDefaultsManager::sharedManager().defs().removeValue(QStringLiteral("kPreferOriginalTitle"));
         QFile::remove(storedPath());
         ASSERT_EQ(start().size(), 1u);
         ASSERT_TRUE(QFile::exists(storedPath()));
@@ -194,5 +195,19 @@ TEST_F(StoredArrangementTest, AStaleOrDamagedStoredListIsPassedOver)
         const auto fresh = start();
         ASSERT_FALSE(fresh.empty());
         EXPECT_EQ(shown(*later.front()), shown(*fresh.back()));
+    }
+}
+
+// Sections by how long ago a title was watched move with the clock; group and parental sections
+// read the groups and the bundled lookups: none of them is stored to be taken on trust.
+TEST_F(StoredArrangementTest, SectionsThatReadMoreThanTheRowsAreNeverStored)
+{
+    for (const qint64 type : {8, 13, 5}) {
+        SCOPED_TRACE(type);
+        restart();
+        sortBy(type, 0);
+        QFile::remove(storedPath());
+        ASSERT_EQ(start().size(), 1u);
+        EXPECT_FALSE(QFile::exists(storedPath()));
     }
 }
