@@ -5,8 +5,8 @@
 // mapped when the window shows (this program also links the fake title service). Each figure is
 // a fresh process; run under a display, by hand:
 //   xvfb-run -a build/bench/bench_Startup [count] [runs]
-// FILVANO_BENCH_ROOT keeps the generated catalogue there for the next run (and for profiling one
-// launch: FILVANO_DATA_ROOT=<root> FILVANO_TESTING=1 bench_Startup --launch).
+// FILVANO_BENCH_ROOT keeps the generated catalogue there for the next run of the same count (and
+// for profiling one launch: FILVANO_DATA_ROOT=<root> FILVANO_TESTING=1 bench_Startup --launch).
 #include "FakeTitleService.h"
 #include "account/LoginManager.h"
 #include "account/LoginManagerModel.h"

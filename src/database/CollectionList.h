@@ -137,6 +137,6 @@ private:
     std::atomic<bool> m_dropHeld{false};
     // Only a process's first list may come from the stored arrangement.
     std::atomic<bool> m_storedListTried{false};
-    // The list shown from the stored arrangement, while it is the list (under the mutex).
+    // The list shown from the stored arrangement; set and read on the main thread.
     std::weak_ptr<const CollectionItems> m_storedItems;
 };
