@@ -71,6 +71,8 @@ protected:
         platform::DispatchQueue::drainMain(std::chrono::seconds(10),
                                            [] { return platform::WorkerPool::waitForAllTasks(std::chrono::milliseconds(0)); });
         VOVovazuduZeridav::resetSharedManager();
+        // The last process's lists are all written before the next one starts.
+        StoredCollectionArrangement::waitForSaves();
         UserDefaultsManager::resetSharedManager();
     }
 
