@@ -4,11 +4,14 @@
 #include "database/CollectionList.h"
 
 #include "database/VOVovazuduZeridav.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 
 #include <QElapsedTimer>
+#include <future>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,9 +58,15 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
     elapsed.start();
     QVariantMap sorting;
     const auto stamp = StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive, &sorting);
-    const auto arrangement = StoredCollectionArrangement::load(stored_list::path(), stamp);
-    if (!arrangement)
+    if (!stamp.isValid())
         return nullptr;
+    // The file is read while the rows are: rows read for nothing are held for the rebuild next.
+    using Loaded = std::optional<StoredCollectionArrangement::Arrangement>;
+    auto loading = std::make_shared<std::promise<Loaded>>();
+    std::future<Loaded> loaded = loading->get_future();
+    platform::DispatchQueue::global().async([loading, stamp] {
+        loading->set_value(StoredCollectionArrangement::load(stored_list::path(), stamp));
+    });
     // The rows are read as the rebuild reads them (and kept for it): the records are real ones.
     std::vector<Fetched> fetched(size_t(stored_list::titleTables.size()));
     for (size_t t = 0; t < fetched.size(); ++t) {
@@ -65,6 +74,9 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
             return nullptr;
         fetchTable(stored_list::titleTables.at(qsizetype(t)), request, sorting, fetched[t]);
     }
+    const Loaded arrangement = loaded.get();
+    if (!arrangement)
+        return nullptr;
     std::vector<qint32> heldIndex;
     std::vector<ChangedTitle> changed;
     makeRecords(fetched, nullptr, request, heldIndex, changed);
