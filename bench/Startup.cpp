@@ -1,15 +1,21 @@
 // Start-up of the application over a signed-in catalogue of 10,000 titles: from process start to
-// `main`, to the side-menu container on screen, and to "CollectionItemsLoadingDidStop", with the
-// title service answering and with it stalled, and the shared libraries mapped when the window
-// shows (this program also links the fake title service). Each figure is a fresh process; run
-// under a display, by hand:
+// `main`, to the side-menu container on screen, to the first collection list on screen and to
+// "CollectionItemsLoadingDidStop", with the title service answering and with it stalled, each
+// without the list's stored arrangement (the first start) and with it, and the shared libraries
+// mapped when the window shows (this program also links the fake title service). Each figure is
+// a fresh process; run under a display, by hand:
 //   xvfb-run -a build/bench/bench_Startup [count] [runs]
+// FILVANO_BENCH_ROOT keeps the generated catalogue there for the next run of the same count (and
+// for profiling one launch: FILVANO_DATA_ROOT=<root> FILVANO_TESTING=1 bench_Startup --launch).
 #include "FakeTitleService.h"
 #include "account/LoginManager.h"
 #include "account/LoginManagerModel.h"
 #include "app/FilvanoAppDelegate.h"
 #include "app/StartupHooks.h"
 #include "database/CatalogueProcessSettings.h"
+#include "database/CollectionList.h"
+#include "database/StoredCollectionArrangement.h"
+#include "database/VOVovazuduZeridav.h"
 #include "generator/CatalogueGenerator.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -23,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTimer>
@@ -64,7 +71,8 @@ int mappedLibraries()
     return int(libraries.size());
 }
 
-// One launch in this process: prints "<main ms> <container ms> <list ms> <libraries at the window>".
+// One launch in this process: prints "<main ms> <container ms> <list shown ms> <list loaded ms>
+// <libraries at the window>".
 int launch(int argc, char *argv[], bool stalled, double mainAt)
 {
     std::fprintf(stderr, "%8.0f launch\n", sinceProcessStart());
@@ -89,12 +97,19 @@ int launch(int argc, char *argv[], bool stalled, double mainAt)
     settings.setWellcomeControllerAppearanceType(2);
 
     double container = -1;
+    double shown = -1;
     double list = -1;
     int libraries = -1;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("CollectionItemsLoadingDidStop"), nullptr, [&list](const platform::Notification &) {
+        CollectionList::loadingDidStopNotification, nullptr, [&list](const platform::Notification &) {
             if (list < 0)
                 list = sinceProcessStart();
+        });
+    const auto changed = platform::NotificationCenter::defaultCenter().addObserver(
+        CollectionList::itemsDidChangeNotification, nullptr, [&shown](const platform::Notification &) {
+            const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
+            if (shown < 0 && items && items->count > 0)
+                shown = sinceProcessStart();
         });
     StartupHooks::install();
     std::fprintf(stderr, "%8.0f hooks\n", sinceProcessStart());
@@ -108,8 +123,8 @@ int launch(int argc, char *argv[], bool stalled, double mainAt)
     delegate.didFinishLaunchingWithOptions({});
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWindow *shown = delegate.window() ? delegate.window()->windowHandle() : nullptr;
-        if (container < 0 && shown && shown->isExposed()
+        QWindow *window = delegate.window() ? delegate.window()->windowHandle() : nullptr;
+        if (container < 0 && window && window->isExposed()
             && qobject_cast<platform::SlidingViewController *>(delegate.window()->rootViewController())) {
             container = sinceProcessStart();
             libraries = mappedLibraries();
@@ -120,7 +135,9 @@ int launch(int argc, char *argv[], bool stalled, double mainAt)
     poll.start(0);
     QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     app.exec();
-    std::printf("%.0f %.0f %.0f %d\n", mainAt, container, list, libraries);
+    // The next launch starts from the arrangement this one stored.
+    StoredCollectionArrangement::waitForSaves();
+    std::printf("%.0f %.0f %.0f %.0f %d\n", mainAt, container, shown, list, libraries);
     std::fflush(stdout);
     std::_Exit(0); // the stalled service would hold the exit for its stall
 }
@@ -142,46 +159,56 @@ int main(int argc, char *argv[])
 
     const int count = catalogue_generator::countArgument(argc, argv, 10000);
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    QString root;
-    {
+    // FILVANO_BENCH_ROOT keeps the generated root for the next run (and for profiling one launch).
+    const QString keptRoot = qEnvironmentVariable("FILVANO_BENCH_ROOT");
+    QString root = keptRoot;
+    if (root.isEmpty() || !QFileInfo::exists(root)) {
         QCoreApplication app(argc, argv);
         catalogue_generator::TemporaryDataRoot temporary;
         if (!catalogue_generator::saveGeneratedCatalogue(count))
             return 1;
         root = platform::Paths::dataRoot();
         // The generated root goes with `temporary`: copy it where the launches can read it.
-        const QString kept = QDir::tempPath() + QStringLiteral("/filvano-bench-startup");
+        const QString kept = keptRoot.isEmpty() ? QDir::tempPath() + QStringLiteral("/filvano-bench-startup") : keptRoot;
         QDir(kept).removeRecursively();
         QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), root, kept});
         root = kept;
     }
     std::printf("start-up over %d titles, %d runs each (median ms from process start)\n", count, runs);
+    const QString stored = StoredCollectionArrangement::pathFor(root + QStringLiteral("/Documents/.Database/movies.sqlite"));
     for (const char *mode : {"--launch", "--launch-stalled"}) {
-        std::vector<double> mains, containers, lists, libraries;
-        for (int i = 0; i < runs; ++i) {
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("FILVANO_DATA_ROOT"), root);
-            environment.insert(QStringLiteral("FILVANO_TESTING"), QStringLiteral("1"));
-            child.setProcessEnvironment(environment);
-            child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(mode)});
-            child.waitForFinished(120000);
-            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-            mains.push_back(figures.value(0).toDouble());
-            containers.push_back(figures.value(1).toDouble());
-            lists.push_back(figures.value(2).toDouble());
-            libraries.push_back(figures.value(3).toDouble());
+        const char *service = qstrcmp(mode, "--launch") == 0 ? "service" : "stalled";
+        // The first start of a catalogue, then the starts after it.
+        for (const bool first : {true, false}) {
+            std::vector<double> mains, containers, shown, lists, libraries;
+            for (int i = 0; i < runs; ++i) {
+                if (first)
+                    QFile::remove(stored);
+                QProcess child;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("FILVANO_DATA_ROOT"), root);
+                environment.insert(QStringLiteral("FILVANO_TESTING"), QStringLiteral("1"));
+                child.setProcessEnvironment(environment);
+                child.start(QString::fromLocal8Bit(argv[0]), {QString::fromLatin1(mode)});
+                child.waitForFinished(120000);
+                const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+                mains.push_back(figures.value(0).toDouble());
+                containers.push_back(figures.value(1).toDouble());
+                shown.push_back(figures.value(2).toDouble());
+                lists.push_back(figures.value(3).toDouble());
+                libraries.push_back(figures.value(4).toDouble());
+            }
+            const char *start = first ? "first" : "stored";
+            std::printf("%-7s %-6s main %5.0f   container on screen %6.0f   list shown %6.0f   list loaded %6.0f   "
+                        "libraries at the window %3.0f\n",
+                        service, start, median(mains), median(containers), median(shown), median(lists), median(libraries));
+            // The list a person waits for at start, against its goal.
+            constexpr double kListGoalMs = 1000;
+            std::printf("GOAL %-7s %-6s list shown %6.0f ms  %s %.0f ms\n", service, start, median(shown),
+                        median(shown) <= kListGoalMs ? "meets" : "MISSES", kListGoalMs);
         }
-        std::printf("%-9s main %5.0f   container on screen %6.0f   collection list loaded %6.0f   "
-                    "libraries at the window %3.0f\n",
-                    qstrcmp(mode, "--launch") == 0 ? "service" : "stalled", median(mains), median(containers),
-                    median(lists), median(libraries));
-        // The list a person waits for at start, against its goal.
-        constexpr double kListGoalMs = 1000;
-        std::printf("GOAL %-9s collection list loaded %6.0f ms  %s %.0f ms\n",
-                    qstrcmp(mode, "--launch") == 0 ? "service" : "stalled", median(lists),
-                    median(lists) <= kListGoalMs ? "meets" : "MISSES", kListGoalMs);
     }
-    QDir(root).removeRecursively();
+    if (keptRoot.isEmpty())
+        QDir(root).removeRecursively();
     return 0;
 }

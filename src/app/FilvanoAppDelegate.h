@@ -134,4 +134,6 @@ private:
     std::function<void(const QString &)> m_launchStep;
     QList<QMetaObject::Connection> m_connections;
     platform::NotificationToken m_logoutObserver;
+    // Starts the catalogue's whole-file check once the main view's first list has loaded.
+    platform::NotificationToken m_firstListObserver;
 };

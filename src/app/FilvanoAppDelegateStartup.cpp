@@ -6,6 +6,7 @@
 #include "account/LoginManager.h"
 #include "app/StartupCatalogueCheck.h"
 #include "database/CatalogueCheck.h"
+#include "database/CollectionList.h"
 #include "app/StartupScreens.h"
 #include "app/StartupSynchronizationCheck.h"
 #include "app/UpdateController.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SettingsStore.h"
 #include "platform/views/Label.h"
@@ -40,6 +42,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimeZone>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -94,11 +98,8 @@ void FilvanoAppDelegate::nextStartupAction()
         showLoginViewAnimated(true);
     else if (action == wellcomeAction)
         showWellcomeControllerAnimated(true);
-    else if (action == mainAction) {
+    else if (action == mainAction)
         showMainViewAnimated(true);
-        // The rest of the catalogue's check, once the window is up.
-        platform::DispatchQueue::global().async([] { (void)CatalogueCheck::checkWholeFile(); });
-    }
     else if (action == forceResyncAction)
         showForceResyncController();
     else if (action == copyDatabaseAction)
@@ -278,6 +279,16 @@ void FilvanoAppDelegate::showMainViewAnimated(bool animated)
         container);
     container->setCustomAnchoredGestures({pan});
     m_slidingViewController = container;
+
+    // The rest of the catalogue's check holds the database queue for as long as it reads the
+    // file, which the first list waits on: it runs once a list has loaded, whichever rebuild
+    // brought it.
+    auto checkPending = std::make_shared<std::atomic<bool>>(true);
+    m_firstListObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        CollectionList::loadingDidStopNotification, nullptr, [checkPending](const platform::Notification &) {
+            if (checkPending->exchange(false))
+                platform::DispatchQueue::global().async([] { (void)CatalogueCheck::checkWholeFile(); });
+        });
 
     QPointer<FilvanoAppDelegate> self(this);
     const auto reloadThenGoOn = [self] {

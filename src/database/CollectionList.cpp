@@ -163,15 +163,21 @@ void CollectionList::reload(std::function<void()> completion)
 
     platform::OperationQueue &queue = reloadQueue();
     queue.cancelAllOperations();
+    if (!request.searchString && !m_storedListTried.exchange(true))
+        addStoredListOperation(queue, request);
     auto holder = std::make_shared<std::weak_ptr<platform::Operation>>();
     const std::weak_ptr<CollectionList> weakList = weak_from_this();
     auto runner = platform::Operation::fromBlock([weakList, request, holder] {
         const auto list = weakList.lock();
         if (!list)
             return;
+        const auto stamp = list->storedStamp(request);
         const auto items = list->rebuild(request, *holder);
         if (!items || isCancelled(*holder))
             return;
+        // Asked for before the list is announced, so that whoever waits for the list can wait
+        // for the file too.
+        list->keepArrangement(items, request, stamp);
         list->publish(items, request, holder->lock());
     });
     *holder = runner;
@@ -416,10 +422,10 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
 }
 
 void CollectionList::publish(const std::shared_ptr<CollectionItems> &items, const Request &request,
-                             const std::shared_ptr<platform::Operation> &operation)
+                             const std::shared_ptr<platform::Operation> &operation, bool stored)
 {
     const std::weak_ptr<CollectionList> weakList = weak_from_this();
-    platform::DispatchQueue::main().async([weakList, items, request, operation] {
+    platform::DispatchQueue::main().async([weakList, items, request, operation, stored] {
         const auto list = weakList.lock();
         // A rebuild that ended before a newer one was asked for could not be cancelled, but its
         // list is already stale.
@@ -428,11 +434,20 @@ void CollectionList::publish(const std::shared_ptr<CollectionItems> &items, cons
         std::shared_ptr<const CollectionItems> previous;
         {
             std::lock_guard lock(list->m_mutex);
+            // The stored list only ever stands in for no list; the rebuild after it still loads.
+            if (stored && list->m_items)
+                return;
             previous = std::exchange(list->m_items, items);
+            if (stored)
+                list->m_storedItems = items;
         }
+        if (!stored && previous && previous == list->m_storedItems.lock())
+            carryCheckMarks(*previous, *items);
         // Thousands of records are freed with the old list: not on the main thread.
         platform::DispatchQueue::global().async([previous = std::move(previous)] {});
         postItemsDidChange();
+        if (stored)
+            return;
         if (request.completion)
             request.completion();
         platform::NotificationCenter::defaultCenter().post(loadingDidStopNotification);

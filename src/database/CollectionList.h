@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CollectionRowCache.h"
+#include "database/StoredCollectionArrangement.h"
 #include "model/CollectionItem.h"
 
 #include <QDateTime>
@@ -103,8 +104,21 @@ private:
     static void makeRecords(std::vector<Fetched> &tables, const Held *held, const Request &request,
                             std::vector<qint32> &heldIndex, std::vector<ChangedTitle> &changed);
     static void postItemsDidChange();
+    // The first list of a process from the stored arrangement (CollectionListStored.cpp): queued
+    // ahead of the full rebuild, which still runs and replaces it.
+    void addStoredListOperation(platform::OperationQueue &queue, const Request &request);
+    std::shared_ptr<CollectionItems> storedList(const Request &request, const std::weak_ptr<platform::Operation> &operation);
+    // Marks set on the stored list's records while the rebuild ran, set on the rebuilt list's.
+    static void carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt);
+    // What a rebuild of `request` is built from, taken before it reads; none for a search.
+    StoredCollectionArrangement::Stamp storedStamp(const Request &request) const;
+    // Stores a rebuilt list, when nothing it was built from changed while it was built.
+    void keepArrangement(const std::shared_ptr<CollectionItems> &items, const Request &request,
+                         const StoredCollectionArrangement::Stamp &stamp) const;
+    // `stored`: the list shown from the stored arrangement, which neither ends the loading nor
+    // calls the completion.
     void publish(const std::shared_ptr<CollectionItems> &items, const Request &request,
-                 const std::shared_ptr<platform::Operation> &operation);
+                 const std::shared_ptr<platform::Operation> &operation, bool stored = false);
 
     VOVovazuduZeridav &m_manager;
     mutable std::mutex m_mutex;
@@ -121,4 +135,8 @@ private:
     std::shared_ptr<const Held> m_heldUnsearched;
     // Set when the catalogue is cleared: the next rebuild starts afresh.
     std::atomic<bool> m_dropHeld{false};
+    // Only a process's first list may come from the stored arrangement.
+    std::atomic<bool> m_storedListTried{false};
+    // The list shown from the stored arrangement; set and read on the main thread.
+    std::weak_ptr<const CollectionItems> m_storedItems;
 };

@@ -1,0 +1,291 @@
+#include "database/StoredCollectionArrangement.h"
+
+#include "database/CatalogueCollectionList.h"
+#include "database/CollectionList.h"
+#include "database/CollectionListArrangement.h"
+#include "database/VOVovazuduZeridav.h"
+#include "platform/foundation/Collation.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Localization.h"
+#include "platform/foundation/SettingsStore.h"
+#include "settings/ListViewSettings.h"
+#include "settings/TitleDefaultsSettings.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QFile>
+#include <QHash>
+#include <QIODevice>
+#include <QLocale>
+#include <QSaveFile>
+#include <QSet>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr quint32 kMagic = 0x46564c41; // "FVLA"
+// Raised whenever what is stored, or what the stamp covers, changes meaning.
+constexpr quint32 kFormat = 1;
+
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+struct PendingSave {
+    QString path;
+    StoredCollectionArrangement::Stamp stamp;
+    std::shared_ptr<const CollectionItems> items;
+};
+
+std::mutex pendingMutex;
+std::optional<PendingSave> pending;
+// What the file was last written or read under: a list rebuilt under the same stamp is the same
+// list.
+std::optional<std::pair<QString, StoredCollectionArrangement::Stamp>> lastSaved;
+
+platform::DispatchQueue &saveQueue()
+{
+    static const std::shared_ptr<platform::DispatchQueue> queue =
+        platform::DispatchQueue::createSerial(QStringLiteral("com.filvano.storedCollectionArrangement"));
+    return *queue;
+}
+
+template <typename T>
+void writeOptional(QDataStream &out, const std::optional<T> &value)
+{
+    out << value.has_value();
+    if (value)
+        out << *value;
+}
+
+} // namespace
+
+QString StoredCollectionArrangement::pathFor(const QString &cataloguePath)
+{
+    return cataloguePath + QStringLiteral(".list");
+}
+
+QByteArray StoredCollectionArrangement::fileStamp(const QString &cataloguePath)
+{
+    // A journal beside the file is a write under way or one to be rolled back.
+    for (const char *suffix : {"-journal", "-wal"})
+        if (QFile::exists(cataloguePath + QLatin1String(suffix)))
+            return {};
+    struct stat info {};
+    if (::stat(QFile::encodeName(cataloguePath).constData(), &info) != 0)
+        return {};
+    QByteArray stamp;
+    QDataStream out(&stamp, QIODevice::WriteOnly);
+    // A file put in place of another (a restored backup, a fresh catalogue) is another inode.
+    out << quint64(info.st_dev) << quint64(info.st_ino) << qint64(info.st_size) << qint64(info.st_mtim.tv_sec)
+        << qint64(info.st_mtim.tv_nsec) << qint64(info.st_ctim.tv_sec) << qint64(info.st_ctim.tv_nsec);
+    return stamp;
+}
+
+StoredCollectionArrangement::Stamp StoredCollectionArrangement::currentStamp(VOVovazuduZeridav &manager, bool parentalActive,
+                                                                             QVariantMap *sortingOut)
+{
+    ListViewSettings &view = ListViewSettings::shared();
+    const QVariantList allSortings = manager.configValue(QStringLiteral("items-sorting")).toList();
+    const qint64 sortType = view.collectionSortByType();
+    if (sortType < 0 || sortType >= allSortings.size())
+        return {};
+    const QVariantMap sorting = allSortings.at(sortType).toMap();
+    const bool ascending = view.collectionSortDirection() == 0;
+    // Only an order and sections the rebuilds themselves hold from the rows alone are stored:
+    // the held key names every setting they are made under, and ends in an empty section part
+    // when the sections read more (groups, the clock, the parental lookups).
+    const QString heldKey = CollectionListArrangement::heldKey(sorting, ascending);
+    if (heldKey.isEmpty() || heldKey.endsWith(QLatin1Char('|')))
+        return {};
+
+    CatalogueCollectionList &list = manager.collectionList();
+    TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
+    const platform::SettingsStore &store = platform::SettingsStore::standard();
+    QByteArray settings;
+    QDataStream out(&settings, QIODevice::WriteOnly);
+    out << kFormat << heldKey << sorting << ascending << parentalActive << defaults.isNestDiscTitleBoxSets()
+        << defaults.isDisplayBoxSetContainer() << store.value(QStringLiteral("dTVSeriesOnDisc"))
+        << store.value(QStringLiteral("dMoviesOnDisc"));
+    writeOptional(out, list.collectionContentGroups());
+    writeOptional(out, list.collectionContentFilters());
+    // Section titles are translated and dates formatted; titles are compared by the collation.
+    out << list.notSpecifiedSectionTitle() << QLocale().name() << QLocale().uiLanguages() << platform::preferredLanguage()
+        << platform::Collation::locale().name() << QCoreApplication::applicationVersion();
+
+    if (sortingOut)
+        *sortingOut = sorting;
+    Stamp stamp;
+    stamp.settings = digest(settings);
+    stamp.file = fileStamp(VOVovazuduZeridav::databaseFilePath());
+    return stamp;
+}
+
+QString StoredCollectionArrangement::recordKey(const CollectionItem &record)
+{
+    const QString serviceId = record.serviceId();
+    return serviceId.isEmpty() ? QString() : record.className() + QLatin1Char(':') + serviceId;
+}
+
+bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, const CollectionItems &items)
+{
+    if (!stamp.isValid())
+        return false;
+    Arrangement arrangement;
+    arrangement.count = items.count;
+    arrangement.sectionSequence = items.sectionSequence;
+    QHash<const CollectionItem *, quint32> indexOf;
+    QSet<QString> seen;
+    for (const QString &title : items.sectionSequence) {
+        QList<quint32> section;
+        const CollectionItemList records = items.sections.value(title);
+        section.reserve(records.size());
+        for (const CollectionItemPtr &record : records) {
+            auto found = indexOf.constFind(record.get());
+            if (found == indexOf.cend()) {
+                const QString key = recordKey(*record);
+                // A record that cannot be named apart from the others cannot be found again.
+                if (key.isEmpty() || seen.contains(key))
+                    return false;
+                seen.insert(key);
+                found = indexOf.insert(record.get(), quint32(arrangement.keys.size()));
+                arrangement.keys.append(key);
+            }
+            section.append(*found);
+        }
+        arrangement.sections.append(section);
+    }
+    if (arrangement.keys.size() != items.count)
+        return false;
+
+    QByteArray payload;
+    QDataStream body(&payload, QIODevice::WriteOnly);
+    body << stamp.file << stamp.settings << arrangement.count << arrangement.keys << arrangement.sectionSequence
+         << arrangement.sections;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out << kMagic << kFormat << payload << digest(payload);
+    return out.status() == QDataStream::Ok && file.commit();
+}
+
+void StoredCollectionArrangement::saveInBackground(const QString &path, const Stamp &stamp,
+                                                   std::shared_ptr<const CollectionItems> items)
+{
+    if (!stamp.isValid() || !items)
+        return;
+    {
+        std::lock_guard lock(pendingMutex);
+        pending = PendingSave{path, stamp, std::move(items)};
+    }
+    saveQueue().async([] {
+        std::optional<PendingSave> next;
+        {
+            std::lock_guard lock(pendingMutex);
+            next = std::exchange(pending, std::nullopt);
+            if (!next || (lastSaved == std::pair(next->path, next->stamp) && QFile::exists(next->path)))
+                return;
+        }
+        if (save(next->path, next->stamp, *next->items)) {
+            std::lock_guard lock(pendingMutex);
+            lastSaved = std::pair(next->path, next->stamp);
+        }
+    });
+}
+
+void StoredCollectionArrangement::waitForSaves()
+{
+    saveQueue().sync([] {});
+}
+
+std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangement::load(const QString &path,
+                                                                                           const Stamp &stamp)
+{
+    {
+        // Until it is read whole, the file is not known to hold anything.
+        std::lock_guard lock(pendingMutex);
+        lastSaved.reset();
+    }
+    if (!stamp.isValid())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDataStream in(&file);
+    quint32 magic = 0;
+    quint32 format = 0;
+    QByteArray payload;
+    QByteArray sum;
+    in >> magic >> format;
+    if (in.status() != QDataStream::Ok || magic != kMagic || format != kFormat)
+        return std::nullopt;
+    in >> payload >> sum;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || sum != digest(payload))
+        return std::nullopt;
+
+    QDataStream body(payload);
+    Stamp stored;
+    Arrangement arrangement;
+    body >> stored.file >> stored.settings;
+    if (body.status() != QDataStream::Ok || !(stored == stamp))
+        return std::nullopt;
+    body >> arrangement.count >> arrangement.keys >> arrangement.sectionSequence >> arrangement.sections;
+    if (body.status() != QDataStream::Ok || !body.atEnd() || arrangement.sections.size() != arrangement.sectionSequence.size()
+        || arrangement.keys.size() != arrangement.count)
+        return std::nullopt;
+    for (const QList<quint32> &section : std::as_const(arrangement.sections))
+        for (const quint32 index : section)
+            if (index >= quint32(arrangement.keys.size()))
+                return std::nullopt;
+    {
+        std::lock_guard lock(pendingMutex);
+        lastSaved = std::pair(path, stamp);
+    }
+    return arrangement;
+}
+
+std::shared_ptr<CollectionItems> StoredCollectionArrangement::arrange(const Arrangement &arrangement,
+                                                                      const CollectionItemList &records)
+{
+    if (records.size() != arrangement.keys.size())
+        return nullptr;
+    QHash<QString, qsizetype> recordIndex;
+    recordIndex.reserve(records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QString key = recordKey(*records.at(i));
+        if (key.isEmpty() || recordIndex.contains(key))
+            return nullptr;
+        recordIndex.insert(key, i);
+    }
+    std::vector<CollectionItemPtr> byKey;
+    byKey.reserve(size_t(arrangement.keys.size()));
+    for (const QString &key : arrangement.keys) {
+        const auto found = recordIndex.constFind(key);
+        if (found == recordIndex.cend())
+            return nullptr;
+        byKey.push_back(records.at(*found));
+    }
+
+    auto items = std::make_shared<CollectionItems>();
+    items->count = arrangement.count;
+    items->sectionSequence = arrangement.sectionSequence;
+    for (qsizetype s = 0; s < arrangement.sections.size(); ++s) {
+        CollectionItemList section;
+        section.reserve(arrangement.sections.at(s).size());
+        for (const quint32 index : arrangement.sections.at(s))
+            section.append(byKey[index]);
+        items->queue.append(section);
+        items->sections.insert(arrangement.sectionSequence.at(s), std::move(section));
+    }
+    return items;
+}

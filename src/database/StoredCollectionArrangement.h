@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/CollectionItem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+struct CollectionItems;
+class VOVovazuduZeridav;
+
+// The last full collection list's order and sections, kept in a file beside the catalogue so
+// that a start can show the list from freshly read records without sorting and dividing them
+// again. It is trusted only while the catalogue file and every setting the list reads are as
+// they were when the list was built, and only for the records it names, every one of them; a
+// damaged, stale or foreign file is passed over and the list is built as always.
+class StoredCollectionArrangement {
+public:
+    // What a list was built from. Empty parts mean nothing may be stored or trusted.
+    struct Stamp {
+        QByteArray file;     // the catalogue file's identity, size and modification time
+        QByteArray settings; // a digest of the settings the list's titles, order and sections read
+        bool isValid() const { return !file.isEmpty() && !settings.isEmpty(); }
+        bool operator==(const Stamp &) const = default;
+    };
+    struct Arrangement {
+        qint64 count = 0;
+        QStringList keys;            // recordKey() of each listed record, once
+        QStringList sectionSequence; // section titles in display order
+        QList<QList<quint32>> sections; // per section in sequence, its records as indexes into `keys`
+    };
+
+    // The file kept beside the catalogue at `cataloguePath`.
+    static QString pathFor(const QString &cataloguePath);
+    // The catalogue file as it is now; empty when it is missing or mid-transaction (a journal
+    // beside it), which nothing stored can be known to match.
+    static QByteArray fileStamp(const QString &cataloguePath);
+    // The stamp of the list a rebuild would build now (no search), or an empty one when its
+    // order or sections hang on more than the rows and the settings (sections by group or by
+    // how long ago a title was watched, a sorting the bundled list lacks).
+    // `sorting`, when given, gets the sorting the stamp covers.
+    static Stamp currentStamp(VOVovazuduZeridav &manager, bool parentalActive, QVariantMap *sorting = nullptr);
+
+    // Writes `items` under `stamp`: a temporary file renamed over the last one. False when the
+    // list cannot be named record by record, or the file could not be written.
+    static bool save(const QString &path, const Stamp &stamp, const CollectionItems &items);
+    // The same on a background queue, where a newer list passes over one still waiting.
+    static void saveInBackground(const QString &path, const Stamp &stamp, std::shared_ptr<const CollectionItems> items);
+    // Waits until the saves asked for so far have ended.
+    static void waitForSaves();
+    // The arrangement stored under `stamp`, or none when the file is missing, damaged or made
+    // under another stamp.
+    static std::optional<Arrangement> load(const QString &path, const Stamp &stamp);
+    // The list `arrangement` makes of `records`, or none unless the records are exactly the
+    // ones it names.
+    static std::shared_ptr<CollectionItems> arrange(const Arrangement &arrangement, const CollectionItemList &records);
+
+    // The kind and service id that name a listed record; empty when it has no service id.
+    static QString recordKey(const CollectionItem &record);
+};
