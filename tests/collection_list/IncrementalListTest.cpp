@@ -109,6 +109,46 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
     search(std::nullopt);
 }
 
+// A renamed named value shows in every title that holds it, as in a list made afresh: a genre (read
+// by its own field, so only that field is read again, over and over), a group (joined into the
+// title rows, which are read again whole), and both under a sort whose extra fields read through
+// the title rows.
+TEST_F(IncrementalListTest, RenamedValuesShowInTheTakenOverTitles)
+{
+    const auto values = [](const std::shared_ptr<const CollectionItems> &items) {
+        QStringList lines;
+        if (!items)
+            return lines;
+        for (const auto &record : items->queue)
+            lines.append(record->serviceId() + QLatin1Char(' ') + record->value(QStringLiteral("conc_genres")).toString()
+                         + QLatin1Char(' ') + record->value(QStringLiteral("group_name")).toString());
+        lines.sort();
+        return lines;
+    };
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    int round = 0;
+    for (const qint64 sortType : {qint64(0), qint64(9), qint64(11)}) {
+        defaults.setCollectionSortByType(sortType);
+        rebuild();
+        const QString renames[] = {
+            QStringLiteral("update genres set name = 'Drama r%1x' where rowid = (select genre_id from items_genres limit 1)"),
+            QStringLiteral("update genres set name = 'Horror r%1x' where rowid = (select genre_id from items_genres where disc_item_id = "
+                           "(select rowid from disc_items where id_on_server = 'D1'))"),
+            QStringLiteral("update genres set name = 'Drama again r%1x' where rowid = (select genre_id from items_genres limit 1)"),
+            QStringLiteral("update groups set name = 'Owned r%1x' where name_internal = 'Owned'"),
+        };
+        for (const QString &rename : renames) {
+            SCOPED_TRACE(QStringLiteral("sort %1, %2").arg(sortType).arg(rename).toStdString());
+            sql(rename.arg(round++));
+            const auto items = rebuild();
+            const auto fresh = freshList();
+            EXPECT_EQ(described(items), described(fresh));
+            EXPECT_EQ(values(items), values(fresh));
+            EXPECT_TRUE(values(items).join(QLatin1Char('\n')).contains(QStringLiteral("r%1x").arg(round - 1)));
+        }
+    }
+}
+
 // Titles a list takes over from the last one get their check marks as new ones would: a mark
 // set on the shown list survives, one cleared is gone, whether the title stayed unchanged or not.
 TEST_F(IncrementalListTest, TakenOverTitlesKeepTheirCheckMarks)
