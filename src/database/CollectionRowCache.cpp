@@ -412,8 +412,13 @@ bool CollectionRowCache::fetchRows(VOVovazuduZeridav &manager, const std::vector
     for (const qint64 id : missing)
         (entry.stale.contains(id) ? stale : whole).push_back(id);
     if (!stale.empty()) {
-        const TitleRowsReader reader(entry.rowsTable, QStringList{entry.rowsTable + QStringLiteral(".rowid as rowid")} + entry.staleFields,
-                                     entry.from);
+        const QStringList fields = QStringList{entry.rowsTable + QStringLiteral(".rowid as rowid")} + entry.staleFields;
+        // Fields that each walk a child table of their own read nothing the joins add (each adds at
+        // most one row): the title statement then steps the title table alone.
+        const TitleRowsReader bare(entry.rowsTable, fields, entry.rowsTable);
+        const TitleRowsReader reader = bare.childSqls().size() == entry.staleFields.size()
+            ? bare
+            : TitleRowsReader(entry.rowsTable, fields, entry.from);
         QStringList names;
         for (const QString &field : std::as_const(entry.staleFields))
             names << aliasOf(field);
