@@ -11,18 +11,22 @@
 
 namespace {
 
-// A list as a person sees it: each section's titles in order, and the count.
+// A list as a person sees it: each section's titles in order, the count, and the queue the
+// screens walk (which a list may take over from the last one).
 QStringList described(const std::shared_ptr<const CollectionItems> &items)
 {
     if (!items)
         return {QStringLiteral("no list")};
-    QStringList lines{QStringLiteral("count %1").arg(items->count)};
-    for (const QString &title : items->sectionSequence) {
-        QStringList line{title + QLatin1Char(':')};
-        for (const auto &record : items->sections.value(title))
+    const auto named = [](const CollectionItemList &records, const QString &first) {
+        QStringList line{first};
+        for (const auto &record : records)
             line.append(record->className() + QLatin1Char('/') + record->serviceId());
-        lines.append(line.join(QLatin1Char(' ')));
-    }
+        return line.join(QLatin1Char(' '));
+    };
+    QStringList lines{QStringLiteral("count %1").arg(items->count)};
+    for (const QString &title : items->sectionSequence)
+        lines.append(named(items->sections.value(title), title + QLatin1Char(':')));
+    lines.append(named(items->queue, QStringLiteral("queue:")));
     return lines;
 }
 
