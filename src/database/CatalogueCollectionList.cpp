@@ -69,12 +69,22 @@ void CatalogueCollectionList::storeSearchString(const std::optional<QString> &te
     CollectionList &current = list();
     current.setSearchString(text);
     QSet<QString> carried = current.previousSearchCheckedItemsServiceIDs().value_or(QSet<QString>());
+    // The marks cleared and those set in one walk: each keystroke waits for it, over every title.
+    QSet<QString> checked;
     for (const auto &record : collectionItemsQueue()) {
         const QVariant mark = record->userInfo().value(QStringLiteral("_checked"));
-        if (mark.isValid() && mark.toLongLong() == 0)
+        if (!mark.isValid())
+            continue;
+        const qint64 value = mark.toLongLong();
+        if (value == 0) {
             carried.remove(record->serviceId());
+        } else if (value == 1 && !mark.isNull()) {
+            const QString id = record->serviceId();
+            if (!id.isEmpty())
+                checked.insert(id);
+        }
     }
-    carried.unite(getCurrentCheckedItemsServiceIDs());
+    carried.unite(checked);
     current.setPreviousSearchCheckedItemsServiceIDs(carried);
 }
 
