@@ -1,6 +1,7 @@
 #include "CollectionListFixture.h"
 
 #include "database/CollectionRowCache.h"
+#include "database/RecordRow.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QString>
@@ -151,6 +152,33 @@ TEST_F(IncrementalListTest, RenamedValuesShowInTheTakenOverTitles)
             EXPECT_TRUE(values(items).join(QLatin1Char('\n')).contains(QStringLiteral("r%1x").arg(round - 1)));
         }
     }
+}
+
+// A renamed genre reads only the genre column of its titles again: the rest of such a title's row
+// is the row held before, and a title without the genre keeps its row.
+TEST_F(IncrementalListTest, ARenamedGenreReadsOnlyItsColumnAgain)
+{
+    const auto rowOf = [](const std::shared_ptr<const CollectionItems> &items, const QString &id) {
+        for (const auto &record : items->queue)
+            if (record->serviceId() == id)
+                return record->row();
+        return std::shared_ptr<const RecordRow>();
+    };
+    const auto before = rebuild();
+    QString holder;
+    QString other;
+    for (const auto &record : before->queue) {
+        const bool drama = record->value(QStringLiteral("conc_genres")).toString().contains(QLatin1String("Drama"));
+        (drama ? holder : other) = record->serviceId();
+    }
+    ASSERT_FALSE(holder.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    sql(QStringLiteral("update genres set name = 'Drama 2' where name = 'Drama'"));
+    const auto after = rebuild();
+    ASSERT_TRUE(rowOf(after, holder));
+    EXPECT_EQ(rowOf(after, holder)->value(QStringLiteral("conc_genres")), QStringLiteral("Drama 2"));
+    EXPECT_EQ(rowOf(after, holder)->base(), rowOf(before, holder));
+    EXPECT_EQ(rowOf(after, other), rowOf(before, other));
 }
 
 // Titles a list takes over from the last one get their check marks as new ones would: a mark
