@@ -71,7 +71,9 @@ void CatalogueCollectionList::storeSearchString(const std::optional<QString> &te
     QSet<QString> carried = current.previousSearchCheckedItemsServiceIDs().value_or(QSet<QString>());
     // The marks cleared and those set in one walk: each keystroke waits for it, over every title.
     QSet<QString> checked;
-    for (const auto &record : collectionItemsQueue()) {
+    // Held const: a walk over the temporary list would detach it, copying every record's pointer.
+    const CollectionItemList queue = collectionItemsQueue();
+    for (const auto &record : queue) {
         const QVariant mark = record->userInfo().value(QStringLiteral("_checked"));
         if (!mark.isValid())
             continue;
