@@ -331,7 +331,7 @@ int main(int argc, char *argv[])
     }
 
     // "profile-steady" and a sort type: repeated rebuilds of that sort with every row held;
-    // "profile-title-change": rebuilds by title after a change to one title row; "profile-search":
+    // "profile-title-change" and "profile-genre-rename" (below); "profile-search":
     // the typing below, over and over. For a profiler or an instruction count to look at.
     // The monotonic clock's seconds, as "perf record -k CLOCK_MONOTONIC" stamps samples, so that
     // "perf report --time" can look at the loop alone.
@@ -351,23 +351,27 @@ int main(int argc, char *argv[])
         printPeakMemory(residentBefore);
         return 0;
     }
-    if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0) {
+    // "profile-title-change" and "profile-genre-rename": rebuilds by title after a change to one
+    // title row, or to a genre's name.
+    const auto profileChanges = [&](const char *what, const QString &sql) {
         timedRebuild(db);
         std::vector<double> times, cpus;
         const QString from = stamp();
         for (int i = 0; i < 40; ++i) {
-            db.executeSQLQuery([&] {
-                sqlite3_exec(db.sqliteDatabase(),
-                             qPrintable(QStringLiteral("update disc_items set _rating = %1 where rowid = 1").arg(i)),
-                             nullptr, nullptr, nullptr);
-            });
+            db.executeSQLQuery([&] { sqlite3_exec(db.sqliteDatabase(), qPrintable(sql.arg(i)), nullptr, nullptr, nullptr); });
             double cpu = 0;
             times.push_back(timedRebuild(db, nullptr, &cpu));
             cpus.push_back(cpu);
         }
-        std::printf("title change %.2f ms (cpu %.2f) from %s to %s\n", median(times), median(cpus), qPrintable(from),
+        std::printf("%s %.2f ms (cpu %.2f) from %s to %s\n", what, median(times), median(cpus), qPrintable(from),
                     qPrintable(stamp()));
         return 0;
+    };
+    if (argc > 2 && std::strcmp(argv[2], "profile-title-change") == 0)
+        return profileChanges("title change", QStringLiteral("update disc_items set _rating = %1 where rowid = 1"));
+    if (argc > 2 && std::strcmp(argv[2], "profile-genre-rename") == 0) {
+        return profileChanges("genre rename", QStringLiteral("update genres set name = 'Genre %1' where rowid = "
+                                                             "(select genre_id from items_genres limit 1)"));
     }
     if (argc > 2 && std::strcmp(argv[2], "profile-search") == 0) {
         std::vector<double> times, cpus;

@@ -69,12 +69,24 @@ void CatalogueCollectionList::storeSearchString(const std::optional<QString> &te
     CollectionList &current = list();
     current.setSearchString(text);
     QSet<QString> carried = current.previousSearchCheckedItemsServiceIDs().value_or(QSet<QString>());
-    for (const auto &record : collectionItemsQueue()) {
+    // The marks cleared and those set in one walk: each keystroke waits for it, over every title.
+    QSet<QString> checked;
+    // Held const: a walk over the temporary list would detach it, copying every record's pointer.
+    const CollectionItemList queue = collectionItemsQueue();
+    for (const auto &record : queue) {
         const QVariant mark = record->userInfo().value(QStringLiteral("_checked"));
-        if (mark.isValid() && mark.toLongLong() == 0)
+        if (!mark.isValid())
+            continue;
+        const qint64 value = mark.toLongLong();
+        if (value == 0) {
             carried.remove(record->serviceId());
+        } else if (value == 1 && !mark.isNull()) {
+            const QString id = record->serviceId();
+            if (!id.isEmpty())
+                checked.insert(id);
+        }
     }
-    carried.unite(getCurrentCheckedItemsServiceIDs());
+    carried.unite(checked);
     current.setPreviousSearchCheckedItemsServiceIDs(carried);
 }
 

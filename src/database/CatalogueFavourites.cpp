@@ -10,6 +10,13 @@ namespace {
 
 const QString checkedKey = QStringLiteral("_checked");
 
+// The shown list's queue, held const: walking a temporary list would copy all of its records
+// (it shares them with the shown list, and a non-const walk detaches).
+const CollectionItemList shownQueue(VOVovazuduZeridav &catalogue)
+{
+    return catalogue.collectionList().collectionItemsQueue();
+}
+
 bool markIsOne(const QVariant &v) { return v.isValid() && !v.isNull() && v.toLongLong() == 1; }
 
 // The records once each, in the order of their first occurrence.
@@ -31,7 +38,7 @@ QList<std::shared_ptr<CollectionItem>> withoutRepeats(const QList<std::shared_pt
 QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::checkedItems()
 {
     QList<std::shared_ptr<CollectionItem>> checked;
-    for (const auto &record : m_catalogue.collectionList().collectionItemsQueue()) {
+    for (const auto &record : shownQueue(m_catalogue)) {
         if (markIsOne(record->userInfo().value(checkedKey)))
             checked.append(record);
     }
@@ -41,7 +48,7 @@ QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::checkedItems()
 QList<std::shared_ptr<CollectionItem>> CatalogueFavourites::favouriteItems()
 {
     QList<std::shared_ptr<CollectionItem>> favourites;
-    for (const auto &record : m_catalogue.collectionList().collectionItemsQueue()) {
+    for (const auto &record : shownQueue(m_catalogue)) {
         if (markIsOne(record->value(checkedKey)))
             favourites.append(record);
     }
@@ -101,12 +108,12 @@ void CatalogueFavourites::updateCheckedItemsWithFavouritesValue(bool favourite)
 
 void CatalogueFavourites::checkAllItems()
 {
-    for (const auto &record : m_catalogue.collectionList().collectionItemsQueue())
+    for (const auto &record : shownQueue(m_catalogue))
         record->setUserInfoValue(true, checkedKey);
 }
 
 void CatalogueFavourites::uncheckAllItems()
 {
-    for (const auto &record : m_catalogue.collectionList().collectionItemsQueue())
+    for (const auto &record : shownQueue(m_catalogue))
         record->setUserInfoValue({}, checkedKey);
 }

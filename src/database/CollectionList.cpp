@@ -194,6 +194,7 @@ struct CollectionList::Held {
     // one's section titles (none when they read more than the rows).
     CollectionListArrangement::Order sorted;
     CollectionListArrangement::SectionTitles titles;
+    std::shared_ptr<const CollectionItems> items; // the list made of them
 };
 
 void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched)
@@ -376,7 +377,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     for (size_t p = 0; p < sorted.size() && !titlesByIndex.empty(); ++p)
         titles[p] = titlesByIndex[sorted[p]];
     auto items = CollectionListArrangement::distribute(records, sorting, ascending, groupsInfo,
-                                                       m_manager.collectionList().notSpecifiedSectionTitle(), &rows, &titles);
+                                                       m_manager.collectionList().notSpecifiedSectionTitle(), &rows, &titles,
+                                                       held ? held->items.get() : nullptr);
     if (isCancelled(operation))
         return nullptr;
 
@@ -409,6 +411,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
             next->titles[next->sorted[p]] = std::move(titles[p]);
     }
     next->tables = std::move(fetched);
+    next->items = items;
     // Thousands of rows and records are let go with the lists no longer held: not here.
     std::vector<std::shared_ptr<const Held>> released;
     if (!next->searched) {

@@ -476,7 +476,7 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
                                                                        const QVariantMap &sorting, bool ascending,
                                                                        const QVariantList &groupsInfo,
                                                                        const QString &notSpecifiedTitle, const Rows *rows,
-                                                                       SectionTitles *held)
+                                                                       SectionTitles *held, const CollectionItems *previous)
 {
     const bool rowsGiven = rows && rows->size() == size_t(records.size());
     auto items = std::make_shared<CollectionItems>();
@@ -555,25 +555,75 @@ std::shared_ptr<CollectionItems> CollectionListArrangement::distribute(const Col
         placed[size_t(i)] = (*titles)->size();
     }
     std::vector<CollectionItemList> sections(sectionSizes.size());
-    for (size_t s = 0; s < sections.size(); ++s)
-        sections[s].reserve(sectionSizes[s]);
+    // The last list's sections of the same titles and sizes, while they list the same records in
+    // the same order: taken over whole, as filling them would count a reference to each record.
+    std::vector<const CollectionItemPtr *> kept(sections.size() + 1, nullptr);
+    const size_t notSpecifiedIndex = sections.size();
     CollectionItemList notSpecified;
-    notSpecified.reserve(notSpecifiedCount);
+    if (previous) {
+        const auto take = [&previous](const QString &title, qsizetype size, CollectionItemList &section) {
+            const auto found = previous->sections.constFind(title);
+            if (found == previous->sections.constEnd() || found->size() != size)
+                return static_cast<const CollectionItemPtr *>(nullptr);
+            section = *found;
+            return section.constData();
+        };
+        for (size_t s = 0; s < sections.size(); ++s)
+            kept[s] = take(items->sectionSequence.at(qsizetype(s)), sectionSizes[s], sections[s]);
+        // Unless a section of its own has its title, the records without one are a section alone.
+        if (notSpecifiedCount > 0 && !sectionIndex.contains(notSpecifiedTitle))
+            kept[notSpecifiedIndex] = take(notSpecifiedTitle, notSpecifiedCount, notSpecified);
+        std::vector<qsizetype> at(kept.size(), 0);
+        const auto compare = [&](size_t s, const CollectionItemPtr &record) {
+            const qsizetype k = at[s]++;
+            if (kept[s] && kept[s][k].get() != record.get())
+                kept[s] = nullptr;
+        };
+        const qsizetype *placement = placements.data();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (placed[size_t(i)] == 0)
+                compare(notSpecifiedIndex, records.at(i));
+            for (qsizetype t = 0; t < placed[size_t(i)]; ++t)
+                compare(size_t(*placement++), records.at(i));
+        }
+    }
+    const auto fill = [&kept](size_t s, CollectionItemList &section, qsizetype size) {
+        if (kept[s])
+            return false;
+        section.clear();
+        section.reserve(size);
+        return true;
+    };
+    std::vector<char> filled(kept.size());
+    for (size_t s = 0; s < sections.size(); ++s)
+        filled[s] = fill(s, sections[s], sectionSizes[s]);
+    filled[notSpecifiedIndex] = notSpecifiedCount > 0 && fill(notSpecifiedIndex, notSpecified, notSpecifiedCount);
     const qsizetype *placement = placements.data();
     for (qsizetype i = 0; i < records.size(); ++i) {
-        if (placed[size_t(i)] == 0)
+        if (placed[size_t(i)] == 0 && filled[notSpecifiedIndex])
             notSpecified.append(records.at(i));
-        for (qsizetype t = 0; t < placed[size_t(i)]; ++t)
-            sections[size_t(*placement++)].append(records.at(i));
+        for (qsizetype t = 0; t < placed[size_t(i)]; ++t, ++placement)
+            if (filled[size_t(*placement)])
+                sections[size_t(*placement)].append(records.at(i));
     }
+    const bool allKept = previous && std::none_of(filled.cbegin(), filled.cend(), [](char f) { return f; });
     items->sections.reserve(qsizetype(sections.size()) + 1);
     for (qsizetype s = 0; s < items->sectionSequence.size(); ++s)
         items->sections.emplace(items->sectionSequence.at(s), std::move(sections[size_t(s)]));
     orderSections(items->sectionSequence, sorting, ascending);
     if (!notSpecified.isEmpty()) {
-        items->sections[notSpecifiedTitle] += notSpecified;
+        const auto section = items->sections.find(notSpecifiedTitle);
+        if (section == items->sections.end())
+            items->sections.insert(notSpecifiedTitle, notSpecified);
+        else
+            *section += notSpecified;
         items->sectionSequence.removeOne(notSpecifiedTitle);
         items->sectionSequence.append(notSpecifiedTitle);
+    }
+    // Every section as it was, in the same sequence: the queue is the last one.
+    if (allKept && items->sectionSequence == previous->sectionSequence) {
+        items->queue = previous->queue;
+        return items;
     }
     qsizetype listed = 0;
     for (const CollectionItemList &section : std::as_const(items->sections))

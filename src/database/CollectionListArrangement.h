@@ -37,13 +37,15 @@ public:
     // records without a section under `notSpecifiedTitle`, last in either direction. `titles`,
     // when given, holds each record's section titles as the last list of the same heldKey() made
     // them (null for the records it did not list) and gets every record's titles back; it is
-    // emptied when the titles read more than the rows.
+    // emptied when the titles read more than the rows. `previous`, when given, is the last list:
+    // a section that lists what its section of that title listed is that section, shared.
     using Titles = std::shared_ptr<const std::optional<QStringList>>;
     using SectionTitles = std::vector<Titles>;
     static std::shared_ptr<CollectionItems> distribute(const CollectionItemList &records, const QVariantMap &sorting,
                                                        bool ascending, const QVariantList &groupsInfo,
                                                        const QString &notSpecifiedTitle, const Rows *rows = nullptr,
-                                                       SectionTitles *titles = nullptr);
+                                                       SectionTitles *titles = nullptr,
+                                                       const CollectionItems *previous = nullptr);
 
     static void orderSections(QStringList &sequence, const QVariantMap &sorting, bool ascending);
 };

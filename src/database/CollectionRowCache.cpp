@@ -93,9 +93,12 @@ void CollectionRowCache::follow(const Stamp &stamp)
     m_previous.clear();
     // Held ids follow the titles each change touched; the log keeps a bounded number of them.
     constexpr size_t kLoggedRows = 20000;
-    if (attributed && changes.titleRows.size() <= kLoggedRows) {
-        m_loggedRows += changes.titleRows.size();
-        m_changeLog.push_back({m_generation, changes.titleRows});
+    // A named value's titles too: a condition may test the value.
+    if (attributed && changes.titleRows.size() + changes.namedTitleRows.size() <= kLoggedRows) {
+        std::vector<std::pair<int, qint64>> touched = changes.titleRows;
+        touched.insert(touched.end(), changes.namedTitleRows.begin(), changes.namedTitleRows.end());
+        m_loggedRows += touched.size();
+        m_changeLog.push_back({m_generation, std::move(touched)});
         while (m_loggedRows > kLoggedRows) {
             m_loggedRows -= m_changeLog.front().titleRows.size();
             m_loggedSince = m_changeLog.front().generation;
@@ -114,14 +117,79 @@ void CollectionRowCache::follow(const Stamp &stamp)
     }
     for (Entry &entry : m_entries) {
         if (entry.titleTable < 0) {
-            keepAsPrevious(Entry{entry.rowsSql, entry.titleTable, entry.reader, std::move(entry.rows)});
+            Entry previous;
+            previous.rowsSql = entry.rowsSql;
+            previous.titleTable = entry.titleTable;
+            previous.reader = entry.reader;
+            previous.rows = std::move(entry.rows);
+            keepAsPrevious(std::move(previous));
             entry.rows.clear();
+            entry.stale.clear();
             continue;
         }
-        for (const auto &[table, rowid] : changes.titleRows)
-            if (table == entry.titleTable)
+        for (const auto &[table, rowid] : changes.titleRows) {
+            if (table == entry.titleTable) {
                 entry.rows.remove(rowid);
+                entry.stale.remove(rowid);
+            }
+        }
+        markStale(entry, changes.namedTitleRows, changes.namedTables);
     }
+}
+
+namespace {
+
+// Whether SQL text names one of the tables, as a word ("items_genres" does not name "genres"); a
+// column of that name counts too, which only reads more again.
+bool namesTable(const QString &sql, const std::vector<QByteArray> &tables)
+{
+    return std::any_of(tables.cbegin(), tables.cend(), [&sql](const QByteArray &table) {
+        const QRegularExpression name(QStringLiteral(R"(\b%1\b)").arg(QRegularExpression::escape(QString::fromUtf8(table))),
+                                      QRegularExpression::CaseInsensitiveOption);
+        return sql.contains(name);
+    });
+}
+
+// The name a field gives its column ("... as conc_genres"), or empty.
+QString aliasOf(const QString &field)
+{
+    static const QRegularExpression alias(QStringLiteral(R"(\bas\s+(\w+)\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    return alias.match(field).captured(1);
+}
+
+} // namespace
+
+void CollectionRowCache::markStale(Entry &entry, const std::vector<std::pair<int, qint64>> &titleRows,
+                                   const std::vector<QByteArray> &namedTables)
+{
+    if (titleRows.empty() || entry.rows.isEmpty())
+        return;
+    QStringList reading;
+    for (const QString &field : std::as_const(entry.fields))
+        if (namesTable(field, namedTables))
+            reading << field;
+    // A join may read the value under another name, and rows read through other rows would keep
+    // reading the old ones: those titles are read again whole.
+    const bool inPart = !entry.onHeldRows && !namesTable(entry.from, namedTables);
+    if (inPart && reading.isEmpty())
+        return;
+    for (const auto &[table, rowid] : titleRows) {
+        if (table != entry.titleTable)
+            continue;
+        const auto found = entry.rows.find(rowid);
+        if (found == entry.rows.end())
+            continue;
+        if (inPart && !entry.stale.contains(rowid))
+            entry.stale.insert(rowid, *found);
+        entry.rows.erase(found);
+    }
+    if (!inPart)
+        return;
+    QStringList fields;
+    for (const QString &field : std::as_const(entry.fields))
+        if (reading.contains(field) || entry.staleFields.contains(field))
+            fields << field;
+    entry.staleFields = fields;
 }
 
 CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql, const CatalogueQuery &query,
@@ -135,8 +203,14 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql, 
     }
     if (m_entries.size() >= kEntries)
         m_entries.pop_back();
-    m_entries.push_front({rowsSql, rowLocalTable(rowsSql), std::make_shared<const TitleRowsReader>(query.rowsTable, fields, query.rowsFrom), {}});
-    return m_entries.front();
+    Entry &entry = m_entries.emplace_front();
+    entry.rowsSql = rowsSql;
+    entry.titleTable = rowLocalTable(rowsSql);
+    entry.reader = std::make_shared<const TitleRowsReader>(query.rowsTable, fields, query.rowsFrom);
+    entry.rowsTable = query.rowsTable;
+    entry.fields = fields;
+    entry.from = query.rowsFrom;
+    return entry;
 }
 
 void CollectionRowCache::keepAsPrevious(Entry &&entry)
@@ -331,6 +405,63 @@ bool CollectionRowCache::fetchMissing(VOVovazuduZeridav &manager, const std::vec
     return true;
 }
 
+bool CollectionRowCache::fetchRows(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry)
+{
+    std::vector<qint64> stale;
+    std::vector<qint64> whole;
+    for (const qint64 id : missing)
+        (entry.stale.contains(id) ? stale : whole).push_back(id);
+    if (!stale.empty()) {
+        const QStringList fields = QStringList{entry.rowsTable + QStringLiteral(".rowid as rowid")} + entry.staleFields;
+        // Fields that each walk a child table of their own read nothing the joins add (each adds at
+        // most one row): the title statement then steps the title table alone.
+        const TitleRowsReader bare(entry.rowsTable, fields, entry.rowsTable);
+        const TitleRowsReader reader = bare.childSqls().size() == entry.staleFields.size()
+            ? bare
+            : TitleRowsReader(entry.rowsTable, fields, entry.from);
+        QStringList names;
+        for (const QString &field : std::as_const(entry.staleFields))
+            names << aliasOf(field);
+        // A row read in part before reads through the row it was read from, so that renames do
+        // not pile up rows; one read in part twice over other fields is read again whole. Decided
+        // here, once per layout: both reading threads then only look up.
+        std::vector<std::pair<const RecordRow::Layout *, bool>> flattened;
+        std::vector<Row> bases;
+        bases.reserve(stale.size());
+        for (const qint64 id : stale) {
+            const Row row = entry.stale.value(id);
+            if (!row->base()) {
+                bases.push_back(row);
+                continue;
+            }
+            auto known = std::find_if(flattened.begin(), flattened.end(),
+                                      [&row](const auto &layout) { return layout.first == row->layout().get(); });
+            if (known == flattened.end()) {
+                const int own = row->base()->layout()->columnCount();
+                known = flattened.insert(flattened.end(), {row->layout().get(), row->layout()->names().mid(own) == names});
+            }
+            bases.push_back(known->second ? row->base() : row->base()->base() ? Row() : row);
+        }
+        const auto through = [&stale, &bases](qint64 rowid) {
+            const auto at = std::lower_bound(stale.cbegin(), stale.cend(), rowid);
+            return at != stale.cend() && *at == rowid ? bases[size_t(at - stale.cbegin())] : Row();
+        };
+        FetchedRows read;
+        if (!readMissing(manager, reader, stale, read, through))
+            return false;
+        for (const auto &[rowid, row] : read)
+            entry.stale.remove(rowid);
+        keep(read, entry);
+        // Titles the part did not read (left out above) are read whole.
+        for (const qint64 id : stale) {
+            if (entry.stale.remove(id))
+                whole.push_back(id);
+        }
+        std::sort(whole.begin(), whole.end());
+    }
+    return whole.empty() || fetchMissing(manager, whole, entry);
+}
+
 bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base,
                                      Entry &entry)
 {
@@ -338,7 +469,7 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
     for (const qint64 id : missing)
         if (!base.rows.contains(id))
             baseMissing.push_back(id);
-    if (!baseMissing.empty() && !fetchMissing(manager, baseMissing, base))
+    if (!baseMissing.empty() && !fetchRows(manager, baseMissing, base))
         return false;
     // The held row's columns, then the extra ones after the extras' own rowid: the columns the
     // whole statement gives. The held row's columns are read through it, not copied: a sort
@@ -509,6 +640,7 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     Entry *base = merged ? &entryFor(query.rowsBaseSql, query, query.rowsFields.mid(0, query.rowsBaseFields)) : nullptr;
     Entry &entry = merged ? entryFor(query.rowsSql, query, QStringList{rowId} + query.rowsFields.mid(query.rowsBaseFields))
                           : entryFor(query.rowsSql, query, query.rowsFields);
+    entry.onHeldRows = merged;
     std::vector<qint64> rowIds;
     if (!titleIds(manager, query, rowIds))
         return false;
@@ -526,7 +658,7 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
         }
     }
     if (!missing.empty()) {
-        if (!(base ? fetchMerged(manager, missing, *base, entry) : fetchMissing(manager, missing, entry)))
+        if (!(base ? fetchMerged(manager, missing, *base, entry) : fetchRows(manager, missing, entry)))
             return false;
         for (size_t i = 0; i < ordered.size(); ++i) {
             if (ordered[i])

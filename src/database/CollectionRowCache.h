@@ -66,6 +66,15 @@ private:
         // those.
         std::shared_ptr<const TitleRowsReader> reader;
         QHash<qint64, Row> rows;
+        // The statement's parts, which rows read again in part need.
+        QString rowsTable;
+        QStringList fields;
+        QString from;
+        bool onHeldRows = false; // its rows read through those of another entry (a sort's extras)
+        // Rows that show a named value which changed since (a genre renamed): until fetched, when
+        // only `staleFields` are read again and the rest is read through the row.
+        QHash<qint64, Row> stale;
+        QStringList staleFields;
     };
     // Read-only connections of the cache's own that read missing rows, two threads at a time
     // when there are many; each serves one thread at a time, without SQLite's locking per call.
@@ -117,6 +126,13 @@ private:
     bool readMissing(VOVovazuduZeridav &manager, const TitleRowsReader &rowsReader, const std::vector<qint64> &missing,
                      FetchedRows &rows, const std::function<Row(qint64)> &baseFor = {});
     void keep(FetchedRows &rows, Entry &entry);
+    // Marks the entry's rows of titles that show a changed named value, or drops those whose
+    // columns cannot be told apart.
+    static void markStale(Entry &entry, const std::vector<std::pair<int, qint64>> &titleRows,
+                          const std::vector<QByteArray> &namedTables);
+    // Fetches the rows of `missing` titles (ascending) into the entry: of stale rows only the
+    // stale fields, read through the stale row; false when a statement failed.
+    bool fetchRows(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
     // Fetches the fields of `missing` titles into the entry; false when a statement failed.
     bool fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
     // Fetches the rows of `missing` titles into an entry of extra fields: the rows of `base`

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -17,6 +18,8 @@ namespace {
 
 // Past this many title rows a change drops everything: reading all is then about as quick.
 constexpr size_t kFollowedRows = 65536;
+// Titles of a named value read a column or two again, not their whole rows: many more are followed.
+constexpr size_t kFollowedNamedRows = 1 << 20;
 const char *const kTitleTables[] = {"disc_items", "movie_items", "serie_items"};
 // The columns by which child rows name their title, in title table order.
 const char *const kOwnerColumns[] = {"disc_item_id", "movie_item_id", "serie_item_id"};
@@ -59,6 +62,14 @@ void noteTitle(TitleChanges::Report &report, int table, qint64 rowid)
         report.titleRows.emplace_back(table, rowid);
 }
 
+void noteNamedTitle(TitleChanges::Report &report, int table, qint64 rowid)
+{
+    if (report.namedTitleRows.size() >= kFollowedNamedRows)
+        report.overflow = true;
+    else
+        report.namedTitleRows.emplace_back(table, rowid);
+}
+
 void noteRowChange(void *connection, int, const char *database, const char *table, sqlite3_int64 rowid)
 {
     std::lock_guard lock(followedMutex);
@@ -84,6 +95,24 @@ void titleChanged(sqlite3_context *context, int argc, sqlite3_value **argv)
     for (int i = 0; i + 1 < argc; i += 2)
         if (sqlite3_value_type(argv[i + 1]) != SQLITE_NULL)
             noteTitle(report, sqlite3_value_int(argv[i]), sqlite3_value_int64(argv[i + 1]));
+}
+
+// filvano_named_changed(named table, table, rowid, table, rowid, ...): the titles that show a
+// changed named value.
+void namedChanged(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    std::lock_guard lock(followedMutex);
+    TitleChanges::Report &report = followedConnections()[sqlite3_context_db_handle(context)].report;
+    if (argc < 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        report.others = true;
+        return;
+    }
+    const QByteArray named = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(argv[0]))).toLower();
+    if (std::find(report.namedTables.cbegin(), report.namedTables.cend(), named) == report.namedTables.cend())
+        report.namedTables.push_back(named);
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (sqlite3_value_type(argv[i + 1]) != SQLITE_NULL)
+            noteNamedTitle(report, sqlite3_value_int(argv[i]), sqlite3_value_int64(argv[i + 1]));
 }
 
 // Emptying a table in one step reports no rows to the hook; this makes SQLite delete row by row.
@@ -144,7 +173,8 @@ QString reportOwners(const QList<QByteArray> &columns, const QString &row)
 QSet<QByteArray> makeTriggers(sqlite3 *db)
 {
     QSet<QByteArray> attributed;
-    if (sqlite3_create_function(db, "filvano_title_changed", -1, SQLITE_UTF8, nullptr, titleChanged, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_create_function(db, "filvano_title_changed", -1, SQLITE_UTF8, nullptr, titleChanged, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_create_function(db, "filvano_named_changed", -1, SQLITE_UTF8, nullptr, namedChanged, nullptr, nullptr) != SQLITE_OK)
         return attributed;
     QString sql;
     for (const QByteArray &name : namesFrom(db, "select name from temp.sqlite_schema where type = 'trigger' and name like 'filvano_title_%'"))
@@ -180,8 +210,9 @@ QSet<QByteArray> makeTriggers(sqlite3 *db)
         }
         const int title = TitleChanges::titleTableIndex(reference.table);
         const QString arguments = title >= 0 ? QStringLiteral("%1, rowid").arg(title) : ownerArguments(referring, QLatin1String(reference.table));
-        referrers[reference.named] << QStringLiteral("select filvano_title_changed(%1) from main.%2 where %3 in (%4)")
-                                          .arg(arguments, quoted(reference.table), QLatin1String(reference.column));
+        referrers[reference.named] << QStringLiteral("select filvano_named_changed('%1', %2) from main.%3 where %4 in (%5)")
+                                          .arg(QLatin1String(reference.named), arguments, quoted(reference.table),
+                                               QLatin1String(reference.column));
     }
     for (auto it = referrers.constBegin(); it != referrers.constEnd(); ++it) {
         if (incomplete.contains(it.key()))

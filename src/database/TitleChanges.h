@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ struct Report {
     bool others = false;   // a row no title could be found for
     bool overflow = false; // too many title rows to follow one by one
     std::vector<std::pair<int, qint64>> titleRows; // title table, rowid
+    // Titles that show a named value which changed (a genre renamed), apart from titleRows: their
+    // own rows may be as they were but for the columns that read those named tables.
+    std::vector<std::pair<int, qint64>> namedTitleRows;
+    std::vector<QByteArray> namedTables; // lower case, each once
 };
 
 // The changes on `db` since the last call. `followed` is false when the report cannot cover the

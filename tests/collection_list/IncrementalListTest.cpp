@@ -1,6 +1,7 @@
 #include "CollectionListFixture.h"
 
 #include "database/CollectionRowCache.h"
+#include "database/RecordRow.h"
 #include "settings/UserDefaultsManager.h"
 
 #include <QString>
@@ -11,18 +12,22 @@
 
 namespace {
 
-// A list as a person sees it: each section's titles in order, and the count.
+// A list as a person sees it: each section's titles in order, the count, and the queue the
+// screens walk (which a list may take over from the last one).
 QStringList described(const std::shared_ptr<const CollectionItems> &items)
 {
     if (!items)
         return {QStringLiteral("no list")};
-    QStringList lines{QStringLiteral("count %1").arg(items->count)};
-    for (const QString &title : items->sectionSequence) {
-        QStringList line{title + QLatin1Char(':')};
-        for (const auto &record : items->sections.value(title))
+    const auto named = [](const CollectionItemList &records, const QString &first) {
+        QStringList line{first};
+        for (const auto &record : records)
             line.append(record->className() + QLatin1Char('/') + record->serviceId());
-        lines.append(line.join(QLatin1Char(' ')));
-    }
+        return line.join(QLatin1Char(' '));
+    };
+    QStringList lines{QStringLiteral("count %1").arg(items->count)};
+    for (const QString &title : items->sectionSequence)
+        lines.append(named(items->sections.value(title), title + QLatin1Char(':')));
+    lines.append(named(items->queue, QStringLiteral("queue:")));
     return lines;
 }
 
@@ -107,6 +112,73 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         ++round;
     }
     search(std::nullopt);
+}
+
+// A renamed named value shows in every title that holds it, as in a list made afresh: a genre (read
+// by its own field, so only that field is read again, over and over), a group (joined into the
+// title rows, which are read again whole), and both under a sort whose extra fields read through
+// the title rows.
+TEST_F(IncrementalListTest, RenamedValuesShowInTheTakenOverTitles)
+{
+    const auto values = [](const std::shared_ptr<const CollectionItems> &items) {
+        QStringList lines;
+        if (!items)
+            return lines;
+        for (const auto &record : items->queue)
+            lines.append(record->serviceId() + QLatin1Char(' ') + record->value(QStringLiteral("conc_genres")).toString()
+                         + QLatin1Char(' ') + record->value(QStringLiteral("group_name")).toString());
+        lines.sort();
+        return lines;
+    };
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    int round = 0;
+    for (const qint64 sortType : {qint64(0), qint64(9), qint64(11)}) {
+        defaults.setCollectionSortByType(sortType);
+        rebuild();
+        const QString renames[] = {
+            QStringLiteral("update genres set name = 'Drama r%1x' where rowid = (select genre_id from items_genres limit 1)"),
+            QStringLiteral("update genres set name = 'Horror r%1x' where rowid = (select genre_id from items_genres where disc_item_id = "
+                           "(select rowid from disc_items where id_on_server = 'D1'))"),
+            QStringLiteral("update genres set name = 'Drama again r%1x' where rowid = (select genre_id from items_genres limit 1)"),
+            QStringLiteral("update groups set name = 'Owned r%1x' where name_internal = 'Owned'"),
+        };
+        for (const QString &rename : renames) {
+            SCOPED_TRACE(QStringLiteral("sort %1, %2").arg(sortType).arg(rename).toStdString());
+            sql(rename.arg(round++));
+            const auto items = rebuild();
+            const auto fresh = freshList();
+            EXPECT_EQ(described(items), described(fresh));
+            EXPECT_EQ(values(items), values(fresh));
+            EXPECT_TRUE(values(items).join(QLatin1Char('\n')).contains(QStringLiteral("r%1x").arg(round - 1)));
+        }
+    }
+}
+
+// A renamed genre reads only the genre column of its titles again: the rest of such a title's row
+// is the row held before, and a title without the genre keeps its row.
+TEST_F(IncrementalListTest, ARenamedGenreReadsOnlyItsColumnAgain)
+{
+    const auto rowOf = [](const std::shared_ptr<const CollectionItems> &items, const QString &id) {
+        for (const auto &record : items->queue)
+            if (record->serviceId() == id)
+                return record->row();
+        return std::shared_ptr<const RecordRow>();
+    };
+    const auto before = rebuild();
+    QString holder;
+    QString other;
+    for (const auto &record : before->queue) {
+        const bool drama = record->value(QStringLiteral("conc_genres")).toString().contains(QLatin1String("Drama"));
+        (drama ? holder : other) = record->serviceId();
+    }
+    ASSERT_FALSE(holder.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+    sql(QStringLiteral("update genres set name = 'Drama 2' where name = 'Drama'"));
+    const auto after = rebuild();
+    ASSERT_TRUE(rowOf(after, holder));
+    EXPECT_EQ(rowOf(after, holder)->value(QStringLiteral("conc_genres")), QStringLiteral("Drama 2"));
+    EXPECT_EQ(rowOf(after, holder)->base(), rowOf(before, holder));
+    EXPECT_EQ(rowOf(after, other), rowOf(before, other));
 }
 
 // Titles a list takes over from the last one get their check marks as new ones would: a mark
