@@ -292,7 +292,8 @@ void CollectionMenuActions::resetCollectionNumbers()
                     if (!self || !destructive)
                         return;
                     CollectionItemList copies;
-                    for (const CollectionItemPtr &record : VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue())
+                    const CollectionItemList queue = VOVovazuduZeridav::sharedManager().collectionList().collectionItemsQueue();
+                    for (const CollectionItemPtr &record : queue)
                         copies.append(record->copy());
                     m_host.closeMenuAnimated(true);
                     numberCopies(copies);
