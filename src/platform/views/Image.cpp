@@ -1,6 +1,7 @@
 #include "platform/views/Image.h"
 
 #include "platform/foundation/Paths.h"
+#include "platform/views/ImageBlit.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -87,9 +88,8 @@ void Image::draw(QPainter &painter, const QRectF &target, const QColor &tint) co
         return;
     const QImage source = m_mode == RenderingMode::AlwaysTemplate && tint.isValid() ? tinted(m_image, tint) : m_image;
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!isResizable()) {
-        painter.drawImage(target, source, QRectF(source.rect()));
+        drawImageSmoothedWhenScaled(painter, target, source, QRectF(source.rect()));
         painter.restore();
         return;
     }
@@ -105,7 +105,7 @@ void Image::draw(QPainter &painter, const QRectF &target, const QColor &tint) co
             const QRectF from(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1]));
             const QRectF to(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1]));
             if (from.width() > 0 && from.height() > 0 && to.width() > 0 && to.height() > 0)
-                painter.drawImage(to, source, from);
+                drawImageSmoothedWhenScaled(painter, to, source, from);
         }
     }
     painter.restore();

@@ -1,0 +1,20 @@
+#pragma once
+
+class QImage;
+class QPainter;
+class QRectF;
+class QSizeF;
+
+namespace platform {
+
+// Whether `target` covers exactly `pixels` device pixels, unrotated: the picture is then copied
+// pixel for pixel and smoothing has nothing to do.
+bool drawnAtOwnSize(const QPainter &painter, const QRectF &target, const QSizeF &pixels);
+
+// Draws the `from` part of `image` into `target`, smoothed only when the device scales it. Qt
+// hands every smoothed blend of more than 95 rows to its global thread pool and waits for it:
+// on a busy machine the drawing thread then waits for those threads to get a core. The
+// painter's other hints are left as they were.
+void drawImageSmoothedWhenScaled(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &from);
+
+} // namespace platform
