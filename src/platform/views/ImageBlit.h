@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QImage;
 class QPainter;
 class QRectF;
@@ -16,5 +18,12 @@ bool drawnAtOwnSize(const QPainter &painter, const QRectF &target, const QSizeF 
 // on a busy machine the drawing thread then waits for those threads to get a core. The
 // painter's other hints are left as they were.
 void drawImageSmoothedWhenScaled(QPainter &painter, const QRectF &target, const QImage &image, const QRectF &from);
+
+// Runs `paint` once for each band of a few dozen device rows of `area`, clipped to that band, so
+// that none of its blends is large enough for Qt to split across its pool: for drawing on a
+// background thread, whose work would otherwise run on those normal-priority threads and queue
+// ahead of the drawing thread's own. The pixels are those of one unclipped pass. A rotated
+// painter paints once.
+void paintInBands(QPainter &painter, const QRectF &area, const std::function<void()> &paint);
 
 } // namespace platform

@@ -3,11 +3,16 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -82,6 +87,64 @@ TEST(ImageBlitTest, RotatedIsNotOwnSize)
     QPainter painter(&canvas);
     painter.rotate(30);
     EXPECT_FALSE(platform::drawnAtOwnSize(painter, QRectF(0, 0, 8, 8), QSizeF(8, 8)));
+}
+
+} // namespace
+
+namespace {
+
+// A cover's drawing: a rounded cut, a translucent fill, a scaled and smoothed picture and a
+// thin line, into an area whose height is no whole number of bands.
+QImage paintedScene(double ratio, bool inBands)
+{
+    const QRectF area(0, 0, 70, 131);
+    QImage canvas((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    const QImage board = checkerboard(QSize(33, 57));
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath cut;
+    cut.addRoundedRect(area, 3, 3);
+    painter.setClipPath(cut);
+    const auto paint = [&] {
+        painter.fillRect(area, QColor(20, 40, 200, 180));
+        painter.drawImage(QRectF(3.5, 10, 60, 110.25), board);
+        painter.setPen(QPen(Qt::white, 0.5));
+        painter.drawLine(QPointF(0, 47.5), QPointF(70, 49));
+    };
+    if (inBands)
+        platform::paintInBands(painter, area, paint);
+    else
+        paint();
+    painter.end();
+    return canvas;
+}
+
+// Greatest difference of any channel of any pixel.
+int difference(const QImage &a, const QImage &b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
+TEST(ImageBlitTest, PaintingInBandsGivesThePixelsOfOnePass)
+{
+    // At a fractional pixel ratio an antialiased line's edge may round one level apart.
+    for (const auto &[ratio, tolerance] : {std::pair(1.0, 0), std::pair(2.0, 0), std::pair(1.5, 1)}) {
+        SCOPED_TRACE(ratio);
+        const QImage whole = paintedScene(ratio, false);
+        const QImage banded = paintedScene(ratio, true);
+        ASSERT_EQ(whole.size(), banded.size());
+        EXPECT_LE(difference(whole, banded), tolerance);
+    }
 }
 
 } // namespace
