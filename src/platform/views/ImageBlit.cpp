@@ -29,7 +29,10 @@ void drawImageSmoothedWhenScaled(QPainter &painter, const QRectF &target, const 
     const bool scaled = !drawnAtOwnSize(painter, target, from.size());
     if (scaled != smoothed)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
-    painter.drawImage(target, image, from);
+    if (scaled)
+        paintInBands(painter, target, [&] { painter.drawImage(target, image, from); });
+    else
+        painter.drawImage(target, image, from);
     if (scaled != smoothed)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothed);
 }
@@ -40,7 +43,7 @@ void paintInBands(QPainter &painter, const QRectF &area, const std::function<voi
     // corners stay below that.
     constexpr int kBandRows = 48;
     const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+    if (device.type() > QTransform::TxScale || device.m11() == 0 || device.m22() == 0) {
         paint();
         return;
     }

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -94,8 +93,9 @@ TEST(ImageBlitTest, RotatedIsNotOwnSize)
 namespace {
 
 // A cover's drawing: a rounded cut, a translucent fill, a scaled and smoothed picture and a
-// thin line, into an area whose height is no whole number of bands.
-QImage paintedScene(double ratio, bool inBands)
+// thin line, into an area whose height is no whole number of bands; `flipped` draws it in a
+// y-up space as the resizing of covers does.
+QImage paintedScene(double ratio, bool flipped, bool inBands)
 {
     const QRectF area(0, 0, 70, 131);
     QImage canvas((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -104,6 +104,10 @@ QImage paintedScene(double ratio, bool inBands)
     const QImage board = checkerboard(QSize(33, 57));
     QPainter painter(&canvas);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (flipped) {
+        painter.translate(0, area.height());
+        painter.scale(1, -1);
+    }
     QPainterPath cut;
     cut.addRoundedRect(area, 3, 3);
     painter.setClipPath(cut);
@@ -137,13 +141,18 @@ int difference(const QImage &a, const QImage &b)
 
 TEST(ImageBlitTest, PaintingInBandsGivesThePixelsOfOnePass)
 {
-    // At a fractional pixel ratio an antialiased line's edge may round one level apart.
-    for (const auto &[ratio, tolerance] : {std::pair(1.0, 0), std::pair(2.0, 0), std::pair(1.5, 1)}) {
-        SCOPED_TRACE(ratio);
-        const QImage whole = paintedScene(ratio, false);
-        const QImage banded = paintedScene(ratio, true);
+    struct Case {
+        double ratio;
+        bool flipped;
+        // At a fractional pixel ratio an antialiased line's edge may round one level apart.
+        int tolerance;
+    };
+    for (const Case &c : {Case{1, false, 0}, Case{2, false, 0}, Case{1.5, false, 1}, Case{1, true, 0}, Case{2, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << (c.flipped ? ", flipped" : ""));
+        const QImage whole = paintedScene(c.ratio, c.flipped, false);
+        const QImage banded = paintedScene(c.ratio, c.flipped, true);
         ASSERT_EQ(whole.size(), banded.size());
-        EXPECT_LE(difference(whole, banded), tolerance);
+        EXPECT_LE(difference(whole, banded), c.tolerance);
     }
 }
 
