@@ -16,6 +16,10 @@ Image Image::fromFile(const QString &path)
     QImage image(path);
     if (image.isNull())
         return {};
+    // Qt copies only these two formats on the painting thread: a tall picture of another (plain
+    // alpha, a palette) is split across its pool at every paint.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const QString base = QFileInfo(path).completeBaseName();
     double scale = 1.0;
     if (base.endsWith(QLatin1String("@2x")))
