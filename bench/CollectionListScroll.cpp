@@ -3,6 +3,8 @@
 // percentile) with covers cold and cached, the cells alive, the cover requests still pending
 // after a fast fling, and the redraw after a rebuild. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_CollectionListScroll [titles]
+#include "CoverScrollSupport.h"
+
 #include "database/CatalogueProcessSettings.h"
 #include "generator/CatalogueGenerator.h"
 
@@ -27,27 +29,15 @@
 
 namespace {
 
-void print(const char *what, std::vector<double> samples, qsizetype live)
+using namespace cover_scroll;
+
+// Wall and main-thread processor time of the same steps: a step that waits for a core or
+// another thread shows as wall time beyond its processor time.
+void print(const char *what, const std::vector<double> &wall, const std::vector<double> &cpu, qsizetype live)
 {
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
-    const double p95 = samples[size_t(double(samples.size()) * 0.95)];
-    std::printf("%-40s steps %5zu  median %.3f ms  p95 %.3f ms  live cells %lld\n", what, samples.size(), median, p95,
+    std::printf("%-40s steps %5zu  median %.3f ms  p95 %.3f ms  (cpu median %.3f  p95 %.3f)  live cells %lld\n", what,
+                wall.size(), percentile(wall, 0.5), percentile(wall, 0.95), percentile(cpu, 0.5), percentile(cpu, 0.95),
                 static_cast<long long>(live));
-}
-
-void drainCovers()
-{
-    CollectionItem::coversCreateOperationQueue().waitUntilAllOperationsAreFinished();
-    platform::DispatchQueue::drainMain(std::chrono::seconds(5));
-}
-
-std::shared_ptr<const CollectionItems> rebuild()
-{
-    bool done = false;
-    VOVovazuduZeridav::sharedManager().collectionList().reloadCollectionItemsWithCompletion([&done] { done = true; });
-    platform::DispatchQueue::drainMain(std::chrono::seconds(60), [&done] { return done; });
-    return VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
 }
 
 void scrollList(bool tablet, qint64 tableType, const char *name)
@@ -68,20 +58,22 @@ void scrollList(bool tablet, qint64 tableType, const char *name)
     const auto liveCells = [&] { return table->findChildren<FVMoviesTableViewCell *>().size(); };
 
     const auto pass = [&](const char *label) {
-        std::vector<double> samples;
+        std::vector<double> samples, cpu;
         QElapsedTimer timer;
         for (double y = 0; y <= maxOffset; y += screenSize.height()) {
             timer.start();
+            const double cpuStart = threadCpuMs();
             table->setContentOffset(QPointF(0, y));
             table->layoutIfNeeded();
             screen.repaint();
-            samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+            samples.push_back(msSince(timer));
+            cpu.push_back(threadCpuMs() - cpuStart);
             // Covers are made off the main thread; their answers come between frames.
             drainCovers();
         }
         char line[96];
         std::snprintf(line, sizeof line, "%s, covers %s", name, label);
-        print(line, samples, liveCells());
+        print(line, samples, cpu, liveCells());
     };
     CollectionItem::coversCache().removeAllObjects();
     pass("cold");
@@ -99,19 +91,21 @@ void scrollList(bool tablet, qint64 tableType, const char *name)
     CollectionItem::coversCreateOperationQueue().setSuspended(false);
     drainCovers();
 
-    std::vector<double> redraws;
+    std::vector<double> redraws, redrawsCpu;
     for (int i = 0; i < 5; ++i) {
         rebuild();
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuMs();
         list->refreshMovies();
         table->layoutIfNeeded();
         screen.repaint();
-        redraws.push_back(double(timer.nsecsElapsed()) / 1e6);
+        redraws.push_back(msSince(timer));
+        redrawsCpu.push_back(threadCpuMs() - cpuStart);
     }
     char line[96];
     std::snprintf(line, sizeof line, "%s, redraw after a rebuild", name);
-    print(line, redraws, liveCells());
+    print(line, redraws, redrawsCpu, liveCells());
     view->removeFromSuperview();
     delete list;
     drainCovers();

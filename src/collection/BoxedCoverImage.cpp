@@ -2,10 +2,12 @@
 
 #include "model/ImageMemoryCache.h"
 #include "platform/foundation/Device.h"
+#include "platform/views/ImageBlit.h"
 #include "platform/views/TextMeasure.h"
 #include "settings/Presenter.h"
 #include "settings/WallSettings.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,7 +99,8 @@ QImage BoxedCoverImage::scaledBoxImageWithSize(const QSize &pixels, int discType
     scaled.fill(Qt::transparent);
     QPainter painter(&scaled);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(pixels)), box.image());
+    const QRectF whole(QPointF(0, 0), QSizeF(pixels));
+    platform::paintInBands(painter, whole, [&] { painter.drawImage(whole, box.image()); });
     return scaled;
 }
 
@@ -184,21 +187,12 @@ platform::Image BoxedCoverImage::boxedCoverImageWithCover(const QImage &cover, i
     QColor placeholder = Presenter::themeColor(QStringLiteral("kFVBoxesPlaceholderColor"));
     if (!placeholder.isValid())
         placeholder = QColor(Qt::darkGray);
-    painter.fillRect(QRectF(0, 0, width, height), placeholder);
-
-    if (!box.isNull()) {
-        painter.drawImage(QRectF(0, 0, width, height), box);
-        // A thin line just inside the cover's top edge; a drawn cover paints over it, under a
-        // title it marks where the band ends.
-        painter.setPen(QPen(Qt::white, 1.0 / s));
-        const double y = coverRect.top() + 1;
-        painter.drawLine(QPointF(0, y), QPointF(width, y));
-    }
-
-    if (!cover.isNull()) {
-        painter.drawImage(coverRect, cover);
-    } else {
-        QFont font = Presenter::namedFont(QStringLiteral("noticeLabelFont"));
+    // Without a cover the title is written in the cover's place.
+    QFont font;
+    QRectF textRect;
+    int lines = 1;
+    if (cover.isNull()) {
+        font = Presenter::namedFont(QStringLiteral("noticeLabelFont"));
         // The view layer's fonts count points as pixels at scale 1.
         const double points = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
         font.setPixelSize(qMax(1, qRound(s * points)));
@@ -209,15 +203,33 @@ platform::Image BoxedCoverImage::boxedCoverImageWithCover(const QImage &cover, i
                           coverRect.height() - 100);
         if (area.width() > 0 && area.height() > 0) {
             const double lineHeight = QFontMetricsF(font).lineSpacing();
-            const int lines = qMax(1, int(area.height() / lineHeight));
+            lines = qMax(1, int(area.height() / lineHeight));
             const QSizeF measured = platform::TextMeasure::size(title, font, area.width(), lines);
-            const QRectF textRect(area.left() + std::floor((area.width() - measured.width()) / 2),
-                                  area.top() + std::floor((area.height() - measured.height()) / 2),
-                                  measured.width(), measured.height());
+            textRect = QRectF(area.left() + std::floor((area.width() - measured.width()) / 2),
+                              area.top() + std::floor((area.height() - measured.height()) / 2), measured.width(),
+                              measured.height());
+        }
+    }
+    // Made on the cover workers: no blend may run on Qt's pool threads, above their priority.
+    platform::paintInBands(painter, QRectF(0, 0, width, height), [&] {
+        painter.fillRect(QRectF(0, 0, width, height), placeholder);
+
+        if (!box.isNull()) {
+            platform::drawImageSmoothedWhenScaled(painter, QRectF(0, 0, width, height), box, QRectF(box.rect()));
+            // A thin line just inside the cover's top edge; a drawn cover paints over it, under a
+            // title it marks where the band ends.
+            painter.setPen(QPen(Qt::white, 1.0 / s));
+            const double y = coverRect.top() + 1;
+            painter.drawLine(QPointF(0, y), QPointF(width, y));
+        }
+
+        if (!cover.isNull()) {
+            painter.drawImage(coverRect, cover);
+        } else if (!textRect.isEmpty()) {
             platform::TextMeasure::draw(painter, textRect, title, font, QColor::fromRgbF(0.9f, 0.9f, 0.9f, 1.0f),
                                         Qt::AlignHCenter, lines);
         }
-    }
+    });
     painter.end();
     return platform::Image(bitmap, s).withCornerRadius(radius);
 }

@@ -1,5 +1,7 @@
 #include "settings/ImageResize.h"
 
+#include "platform/views/ImageBlit.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -137,7 +139,9 @@ QImage ImageResize::resizedImage(const QImage &image, const QSize &size, const Q
     const QRectF rect = drawTransposed ? QRectF(0, 0, size.height(), size.width()) : QRectF(0, 0, size.width(), size.height());
     QImage source = image;
     source.setDevicePixelRatio(1.0);
-    painter.drawImage(rect, source.mirrored(false, true));
+    const QImage upright = source.mirrored(false, true);
+    // Covers are resized on background threads: no blend goes to Qt's pool threads.
+    platform::paintInBands(painter, rect, [&] { painter.drawImage(rect, upright); });
     painter.end();
     result.setDevicePixelRatio(scale);
     return result;

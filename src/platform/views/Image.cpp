@@ -1,6 +1,7 @@
 #include "platform/views/Image.h"
 
 #include "platform/foundation/Paths.h"
+#include "platform/views/ImageBlit.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -15,6 +16,10 @@ Image Image::fromFile(const QString &path)
     QImage image(path);
     if (image.isNull())
         return {};
+    // Qt copies only these two formats on the painting thread: a tall picture of another (plain
+    // alpha, a palette) is split across its pool at every paint.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const QString base = QFileInfo(path).completeBaseName();
     double scale = 1.0;
     if (base.endsWith(QLatin1String("@2x")))
@@ -87,9 +92,8 @@ void Image::draw(QPainter &painter, const QRectF &target, const QColor &tint) co
         return;
     const QImage source = m_mode == RenderingMode::AlwaysTemplate && tint.isValid() ? tinted(m_image, tint) : m_image;
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!isResizable()) {
-        painter.drawImage(target, source, QRectF(source.rect()));
+        drawImageSmoothedWhenScaled(painter, target, source, QRectF(source.rect()));
         painter.restore();
         return;
     }
@@ -105,7 +109,7 @@ void Image::draw(QPainter &painter, const QRectF &target, const QColor &tint) co
             const QRectF from(QPointF(sx[col], sy[row]), QPointF(sx[col + 1], sy[row + 1]));
             const QRectF to(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1]));
             if (from.width() > 0 && from.height() > 0 && to.width() > 0 && to.height() > 0)
-                painter.drawImage(to, source, from);
+                drawImageSmoothedWhenScaled(painter, to, source, from);
         }
     }
     painter.restore();

@@ -1,5 +1,7 @@
 #include "platform/views/RoundedShape.h"
 
+#include "platform/views/ImageBlit.h"
+
 #include <QCache>
 #include <QColor>
 #include <QHashFunctions>
@@ -81,7 +83,8 @@ void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, doub
 {
     const QImage shape = roundedShape(area.size(), ratio, radius, colour, lineWidth);
     if (!shape.isNull())
-        painter.drawImage(area.topLeft(), shape);
+        drawImageSmoothedWhenScaled(painter, QRectF(area.topLeft(), QSizeF(shape.size()) / ratio), shape,
+                                    QRectF(shape.rect()));
     else
         drawRoundedShape(painter, area, radius, colour, lineWidth);
 }
