@@ -1,11 +1,14 @@
 #include "database/RecordRow.h"
 
 #include <QMutexLocker>
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <type_traits>
 
 RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size())), m_names(columnNames)
 {
@@ -74,7 +77,7 @@ void RecordRow::makeRoom(int moreValues, qsizetype moreText)
         return needed <= capacity ? capacity : std::max(needed, capacity + capacity / 2);
     };
     const int valueCapacity = int(grown(m_valueCapacity, m_valueCount + moreValues));
-    const qsizetype textCapacity = grown(m_textCapacity, m_textBytes + moreText);
+    const int textCapacity = int(grown(m_textCapacity, m_textBytes + moreText));
     const qsizetype words = kindWords + valueCapacity + (textCapacity + qsizetype(sizeof(quint64)) - 1) / qsizetype(sizeof(quint64));
     std::unique_ptr<quint64[]> block(new quint64[size_t(words)]);
     std::fill_n(block.get(), kindWords, 0);
@@ -217,51 +220,128 @@ QVariantMap RecordRow::toMap() const
 
 RecordRow::Context::Context(const QString &text)
 {
+    if (text.isEmpty())
+        return;
     static std::mutex mutex;
-    static auto *const known = new QSet<QString>; // a few texts per sort and setting, kept until exit
+    static auto *const known = new QHash<QString, quint32>; // a few texts per sort and setting, kept until exit
     std::lock_guard lock(mutex);
     auto found = known->constFind(text);
     if (found == known->constEnd())
-        found = known->insert(text);
-    m_text = *found;
+        found = known->insert(text, quint32(known->size()) + 1);
+    m_text = found.key();
+    m_id = found.value();
 }
+
+struct RecordRow::Kept {
+    quint32 context = 0;
+    quint32 used = 0; // the row's use count when last asked for
+    std::shared_ptr<const void> value;
+};
+
+struct RecordRow::KeptNumber {
+    quint32 context = 0;
+    quint32 used = 0;
+    quint64 number = 0;
+};
 
 namespace {
 // A few contexts at a time of each kind (sort values and a section title; places in both
 // directions); the least recently used goes. The title's sort value, which most sorts use
 // second, so stays while sort types come and go.
-constexpr size_t kKept = 8;
+constexpr int kKept = 8;
+// Room for this many of a kind when the first comes, then twice as much up to kKept.
+constexpr int kFirstRoom = 2;
+} // namespace
+
+// The numbers, then the values, right after this header in one allocation.
+struct RecordRow::Derived {
+    // Per kind (numbers, values): entries held and room for them.
+    quint8 count[2] = {};
+    quint8 capacity[2] = {};
+
+    template <typename Entry>
+    static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
+    static constexpr size_t kHeader = 8; // keeps the entries 8-aligned
+
+    template <typename Entry>
+    Entry *entries()
+    {
+        char *numbers = reinterpret_cast<char *>(this) + kHeader;
+        if constexpr (kind<Entry> == 0)
+            return reinterpret_cast<Entry *>(numbers);
+        else
+            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * capacity[0]);
+    }
+
+    // A block with room for as many, holding what `from` held (which is freed), or empty.
+    static Derived *make(int numbers, int values, Derived *from)
+    {
+        static_assert(kHeader >= sizeof(Derived) && kHeader % alignof(Kept) == 0 && kHeader % alignof(KeptNumber) == 0
+                      && sizeof(KeptNumber) % alignof(Kept) == 0);
+        void *memory = ::operator new(kHeader + sizeof(KeptNumber) * size_t(numbers) + sizeof(Kept) * size_t(values));
+        auto *made = new (memory) Derived{{0, 0}, {quint8(numbers), quint8(values)}};
+        if (from) {
+            std::uninitialized_copy_n(from->entries<KeptNumber>(), from->count[0], made->entries<KeptNumber>());
+            std::uninitialized_move_n(from->entries<Kept>(), from->count[1], made->entries<Kept>());
+            std::copy_n(from->count, 2, made->count);
+            destroy(from);
+        }
+        return made;
+    }
+    static void destroy(Derived *derived)
+    {
+        if (!derived)
+            return;
+        std::destroy_n(derived->entries<Kept>(), derived->count[1]);
+        derived->~Derived();
+        ::operator delete(static_cast<void *>(derived));
+    }
+};
+
+RecordRow::~RecordRow()
+{
+    Derived::destroy(m_derived);
 }
 
 template <typename Entry>
-Entry *RecordRow::findKept(std::vector<Entry> &entries, const Context &context) const
+Entry *RecordRow::findKept(Entry *entries, int count, const Context &context) const
 {
-    for (Entry &kept : entries) {
-        if (kept.context == context.id()) {
+    for (Entry *kept = entries; kept != entries + count; ++kept) {
+        if (kept->context == context.id()) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
-            kept.used = ++m_uses;
-            return &kept;
+            kept->used = ++m_uses;
+            return kept;
         }
     }
     return nullptr;
 }
 
 template <typename Entry>
-Entry &RecordRow::keptEntry(std::vector<Entry> &entries, const Context &context) const
+Entry &RecordRow::keptEntry(const Context &context) const
 {
-    if (Entry *kept = findKept(entries, context))
-        return *kept;
-    if (entries.size() < kKept) {
-        if (entries.empty())
-            entries.reserve(kKept); // one block for the row's life, not one per growth
-        Entry &added = entries.emplace_back();
-        added.context = context.id();
-        added.used = ++m_uses;
-        return added;
+    constexpr int kind = Derived::kind<Entry>;
+    if (m_derived) {
+        if (Entry *kept = findKept(m_derived->entries<Entry>(), m_derived->count[kind], context))
+            return *kept;
+    }
+    const int capacity = m_derived ? m_derived->capacity[kind] : 0;
+    if (!m_derived || (m_derived->count[kind] == capacity && capacity < kKept)) {
+        int room[2] = {m_derived ? m_derived->capacity[0] : 0, m_derived ? m_derived->capacity[1] : 0};
+        room[kind] = capacity == 0 ? kFirstRoom : std::min(2 * capacity, kKept);
+        m_derived = Derived::make(room[0], room[1], m_derived);
+    }
+    Entry *entries = m_derived->entries<Entry>();
+    quint8 &count = m_derived->count[kind];
+    if (count < m_derived->capacity[kind]) {
+        Entry *added = new (entries + count) Entry{};
+        ++count;
+        added->context = context.id();
+        added->used = ++m_uses;
+        return *added;
     }
     // What is there stays for the caller to replace, and so to release after the lock.
-    Entry &oldest = *std::min_element(entries.begin(), entries.end(),
+    Entry &oldest = *std::min_element(entries, entries + count,
                                       [](const Entry &a, const Entry &b) { return a.used < b.used; });
     oldest.context = context.id();
     oldest.used = ++m_uses;
@@ -271,27 +351,31 @@ Entry &RecordRow::keptEntry(std::vector<Entry> &entries, const Context &context)
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    const Kept *kept = findKept(m_derived, context);
+    if (!m_derived)
+        return nullptr;
+    const Kept *kept = findKept(m_derived->entries<Kept>(), m_derived->count[1], context);
     return kept ? kept->value : nullptr;
 }
 
 void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    keptEntry(m_derived, context).value.swap(value); // the value replaced is released after the lock
+    keptEntry<Kept>(context).value.swap(value); // the value replaced is released after the lock
 }
 
 std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    const KeptNumber *kept = findKept(m_numbers, context);
+    if (!m_derived)
+        return std::nullopt;
+    const KeptNumber *kept = findKept(m_derived->entries<KeptNumber>(), m_derived->count[0], context);
     return kept ? std::optional<quint64>(kept->number) : std::nullopt;
 }
 
 void RecordRow::keepDerivedNumber(const Context &context, quint64 number) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    keptEntry(m_numbers, context).number = number;
+    keptEntry<KeptNumber>(context).number = number;
 }
 
 bool RecordRow::baseAnswers(const QStringList &names) const
