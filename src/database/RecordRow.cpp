@@ -249,7 +249,9 @@ namespace {
 // directions); the least recently used goes. The title's sort value, which most sorts use
 // second, so stays while sort types come and go.
 constexpr int kKept = 8;
-// Room for this many of a kind when the first comes, then twice as much up to kKept.
+// Room for what one sort keeps when the first of a kind comes (its places in both directions;
+// its value and section titles), then for kKept at once: every growth moves the block, and a
+// rebuild that grows every row pays for thousands of them.
 constexpr int kFirstRoom = 2;
 } // namespace
 
@@ -328,7 +330,7 @@ Entry &RecordRow::keptEntry(const Context &context) const
     const int capacity = m_derived ? m_derived->capacity[kind] : 0;
     if (!m_derived || (m_derived->count[kind] == capacity && capacity < kKept)) {
         int room[2] = {m_derived ? m_derived->capacity[0] : 0, m_derived ? m_derived->capacity[1] : 0};
-        room[kind] = capacity == 0 ? kFirstRoom : std::min(2 * capacity, kKept);
+        room[kind] = capacity == 0 ? kFirstRoom : kKept;
         m_derived = Derived::make(room[0], room[1], m_derived);
     }
     Entry *entries = m_derived->entries<Entry>();
