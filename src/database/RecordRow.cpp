@@ -87,7 +87,7 @@ void RecordRow::makeRoom(int moreValues, qsizetype moreText)
         std::memcpy(reinterpret_cast<char *>(block.get() + kindWords + valueCapacity), texts(), size_t(m_textBytes));
     }
     m_block = std::move(block);
-    m_kindWordCapacity = kindWords;
+    m_kindWordCapacity = quint16(kindWords);
     m_valueCapacity = valueCapacity;
     m_textCapacity = textCapacity;
 }
@@ -255,54 +255,53 @@ constexpr int kKept = 8;
 constexpr int kFirstRoom = 2;
 } // namespace
 
-// The numbers, then the values, right after this header in one allocation.
+// The blocks of kept entries: numbers, then values.
 struct RecordRow::Derived {
-    // Per kind (numbers, values): entries held and room for them.
-    quint8 count[2] = {};
-    quint8 capacity[2] = {};
-
     template <typename Entry>
     static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
-    static constexpr size_t kHeader = 8; // keeps the entries 8-aligned
+    static int count(quint8 kept) { return kept & 0xf; }
+    static int room(quint8 kept) { return kept >> 4; }
+    static quint8 packed(int count, int room) { return quint8(count | room << 4); }
+    static_assert(kKept < 16);
 
     template <typename Entry>
-    Entry *entries()
+    static Entry *entries(void *block, const quint8 (&kept)[2])
     {
-        char *numbers = reinterpret_cast<char *>(this) + kHeader;
+        char *numbers = static_cast<char *>(block);
         if constexpr (kind<Entry> == 0)
             return reinterpret_cast<Entry *>(numbers);
         else
-            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * capacity[0]);
+            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * size_t(room(kept[0])));
     }
 
-    // A block with room for as many, holding what `from` held (which is freed), or empty.
-    static Derived *make(int numbers, int values, Derived *from)
+    // A block with room for `rooms`, holding what `from` held (which is freed); `kept` then
+    // tells the new block.
+    static void *make(const int (&rooms)[2], void *from, quint8 (&kept)[2])
     {
-        static_assert(kHeader >= sizeof(Derived) && kHeader % alignof(Kept) == 0 && kHeader % alignof(KeptNumber) == 0
-                      && sizeof(KeptNumber) % alignof(Kept) == 0);
-        void *memory = ::operator new(kHeader + sizeof(KeptNumber) * size_t(numbers) + sizeof(Kept) * size_t(values));
-        auto *made = new (memory) Derived{{0, 0}, {quint8(numbers), quint8(values)}};
+        static_assert(sizeof(KeptNumber) % alignof(Kept) == 0);
+        void *block = ::operator new(sizeof(KeptNumber) * size_t(rooms[0]) + sizeof(Kept) * size_t(rooms[1]));
+        const quint8 made[2] = {packed(0, rooms[0]), packed(0, rooms[1])};
         if (from) {
-            std::uninitialized_copy_n(from->entries<KeptNumber>(), from->count[0], made->entries<KeptNumber>());
-            std::uninitialized_move_n(from->entries<Kept>(), from->count[1], made->entries<Kept>());
-            std::copy_n(from->count, 2, made->count);
-            destroy(from);
+            std::uninitialized_copy_n(entries<KeptNumber>(from, kept), count(kept[0]), entries<KeptNumber>(block, made));
+            std::uninitialized_move_n(entries<Kept>(from, kept), count(kept[1]), entries<Kept>(block, made));
+            destroy(from, kept);
         }
-        return made;
+        for (int k = 0; k < 2; ++k)
+            kept[k] = packed(count(kept[k]), rooms[k]);
+        return block;
     }
-    static void destroy(Derived *derived)
+    static void destroy(void *block, const quint8 (&kept)[2])
     {
-        if (!derived)
+        if (!block)
             return;
-        std::destroy_n(derived->entries<Kept>(), derived->count[1]);
-        derived->~Derived();
-        ::operator delete(static_cast<void *>(derived));
+        std::destroy_n(entries<Kept>(block, kept), count(kept[1]));
+        ::operator delete(block);
     }
 };
 
 RecordRow::~RecordRow()
 {
-    Derived::destroy(m_derived);
+    Derived::destroy(m_derived, m_kept);
 }
 
 template <typename Entry>
@@ -323,21 +322,19 @@ template <typename Entry>
 Entry &RecordRow::keptEntry(const Context &context) const
 {
     constexpr int kind = Derived::kind<Entry>;
-    if (m_derived) {
-        if (Entry *kept = findKept(m_derived->entries<Entry>(), m_derived->count[kind], context))
-            return *kept;
+    const int count = Derived::count(m_kept[kind]);
+    if (Entry *kept = findKept(Derived::entries<Entry>(m_derived, m_kept), count, context))
+        return *kept;
+    const int room = Derived::room(m_kept[kind]);
+    if (!m_derived || (count == room && room < kKept)) {
+        int rooms[2] = {Derived::room(m_kept[0]), Derived::room(m_kept[1])};
+        rooms[kind] = room == 0 ? kFirstRoom : kKept;
+        m_derived = Derived::make(rooms, m_derived, m_kept);
     }
-    const int capacity = m_derived ? m_derived->capacity[kind] : 0;
-    if (!m_derived || (m_derived->count[kind] == capacity && capacity < kKept)) {
-        int room[2] = {m_derived ? m_derived->capacity[0] : 0, m_derived ? m_derived->capacity[1] : 0};
-        room[kind] = capacity == 0 ? kFirstRoom : kKept;
-        m_derived = Derived::make(room[0], room[1], m_derived);
-    }
-    Entry *entries = m_derived->entries<Entry>();
-    quint8 &count = m_derived->count[kind];
-    if (count < m_derived->capacity[kind]) {
+    Entry *entries = Derived::entries<Entry>(m_derived, m_kept);
+    if (count < Derived::room(m_kept[kind])) {
         Entry *added = new (entries + count) Entry{};
-        ++count;
+        m_kept[kind] = Derived::packed(count + 1, Derived::room(m_kept[kind]));
         added->context = context.id();
         added->used = ++m_uses;
         return *added;
@@ -353,9 +350,7 @@ Entry &RecordRow::keptEntry(const Context &context) const
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    if (!m_derived)
-        return nullptr;
-    const Kept *kept = findKept(m_derived->entries<Kept>(), m_derived->count[1], context);
+    const Kept *kept = findKept(Derived::entries<Kept>(m_derived, m_kept), Derived::count(m_kept[1]), context);
     return kept ? kept->value : nullptr;
 }
 
@@ -368,9 +363,8 @@ void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> 
 std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    if (!m_derived)
-        return std::nullopt;
-    const KeptNumber *kept = findKept(m_derived->entries<KeptNumber>(), m_derived->count[0], context);
+    const KeptNumber *kept =
+        findKept(Derived::entries<KeptNumber>(m_derived, m_kept), Derived::count(m_kept[0]), context);
     return kept ? std::optional<quint64>(kept->number) : std::nullopt;
 }
 
