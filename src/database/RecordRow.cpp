@@ -249,9 +249,9 @@ namespace {
 // directions); the least recently used goes. The title's sort value, which most sorts use
 // second, so stays while sort types come and go.
 constexpr int kKept = 8;
-// Room for what one sort keeps when the first of a kind comes (its places in both directions;
-// its value and section titles), then for kKept at once: every growth moves the block, and a
-// rebuild that grows every row pays for thousands of them.
+// Room for what one sort keeps (its places in both directions; its value and section titles),
+// then for kKept at once: every growth moves the block, and a rebuild that grows every row pays
+// for thousands of them.
 constexpr int kFirstRoom = 2;
 } // namespace
 
@@ -327,8 +327,12 @@ Entry &RecordRow::keptEntry(const Context &context) const
         return *kept;
     const int room = Derived::room(m_kept[kind]);
     if (!m_derived || (count == room && room < kKept)) {
-        int rooms[2] = {Derived::room(m_kept[0]), Derived::room(m_kept[1])};
-        rooms[kind] = room == 0 ? kFirstRoom : kKept;
+        // The first block has room for both kinds, as a sort keeps places and values alike.
+        int rooms[2] = {kFirstRoom, kFirstRoom};
+        if (m_derived) {
+            rooms[1 - kind] = Derived::room(m_kept[1 - kind]);
+            rooms[kind] = kKept;
+        }
         m_derived = Derived::make(rooms, m_derived, m_kept);
     }
     Entry *entries = Derived::entries<Entry>(m_derived, m_kept);
