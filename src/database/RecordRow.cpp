@@ -249,59 +249,41 @@ namespace {
 // directions); the least recently used goes. The title's sort value, which most sorts use
 // second, so stays while sort types come and go.
 constexpr int kKept = 8;
-// Room for what one sort keeps (its places in both directions; its value and section titles),
-// then for kKept at once: every growth moves the block, and a rebuild that grows every row pays
-// for thousands of them.
-constexpr int kFirstRoom = 2;
 } // namespace
 
-// The blocks of kept entries: numbers, then values.
+// The block of kept entries, made whole when the first comes: kKept numbers, then kKept values.
+// Made in one go, the blocks of a list's rows lie together in the order the rows were first
+// sorted, which later passes over every row read far faster than blocks moved as they grew.
 struct RecordRow::Derived {
     template <typename Entry>
     static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
-    static int count(quint8 kept) { return kept & 0xf; }
-    static int room(quint8 kept) { return kept >> 4; }
-    static quint8 packed(int count, int room) { return quint8(count | room << 4); }
-    static_assert(kKept < 16);
 
     template <typename Entry>
-    static Entry *entries(void *block, const quint8 (&kept)[2])
+    static Entry *entries(void *block)
     {
         char *numbers = static_cast<char *>(block);
         if constexpr (kind<Entry> == 0)
             return reinterpret_cast<Entry *>(numbers);
         else
-            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * size_t(room(kept[0])));
+            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * kKept);
     }
-
-    // A block with room for `rooms`, holding what `from` held (which is freed); `kept` then
-    // tells the new block.
-    static void *make(const int (&rooms)[2], void *from, quint8 (&kept)[2])
+    static void *make()
     {
         static_assert(sizeof(KeptNumber) % alignof(Kept) == 0);
-        void *block = ::operator new(sizeof(KeptNumber) * size_t(rooms[0]) + sizeof(Kept) * size_t(rooms[1]));
-        const quint8 made[2] = {packed(0, rooms[0]), packed(0, rooms[1])};
-        if (from) {
-            std::uninitialized_copy_n(entries<KeptNumber>(from, kept), count(kept[0]), entries<KeptNumber>(block, made));
-            std::uninitialized_move_n(entries<Kept>(from, kept), count(kept[1]), entries<Kept>(block, made));
-            destroy(from, kept);
-        }
-        for (int k = 0; k < 2; ++k)
-            kept[k] = packed(count(kept[k]), rooms[k]);
-        return block;
+        return ::operator new(sizeof(KeptNumber) * kKept + sizeof(Kept) * kKept);
     }
-    static void destroy(void *block, const quint8 (&kept)[2])
+    static void destroy(void *block, int values)
     {
         if (!block)
             return;
-        std::destroy_n(entries<Kept>(block, kept), count(kept[1]));
+        std::destroy_n(entries<Kept>(block), values);
         ::operator delete(block);
     }
 };
 
 RecordRow::~RecordRow()
 {
-    Derived::destroy(m_derived, m_kept);
+    Derived::destroy(m_derived, m_kept[1]);
 }
 
 template <typename Entry>
@@ -322,23 +304,15 @@ template <typename Entry>
 Entry &RecordRow::keptEntry(const Context &context) const
 {
     constexpr int kind = Derived::kind<Entry>;
-    const int count = Derived::count(m_kept[kind]);
-    if (Entry *kept = findKept(Derived::entries<Entry>(m_derived, m_kept), count, context))
+    const int count = m_kept[kind];
+    if (!m_derived)
+        m_derived = Derived::make();
+    Entry *entries = Derived::entries<Entry>(m_derived);
+    if (Entry *kept = findKept(entries, count, context))
         return *kept;
-    const int room = Derived::room(m_kept[kind]);
-    if (!m_derived || (count == room && room < kKept)) {
-        // The first block has room for both kinds, as a sort keeps places and values alike.
-        int rooms[2] = {kFirstRoom, kFirstRoom};
-        if (m_derived) {
-            rooms[1 - kind] = Derived::room(m_kept[1 - kind]);
-            rooms[kind] = kKept;
-        }
-        m_derived = Derived::make(rooms, m_derived, m_kept);
-    }
-    Entry *entries = Derived::entries<Entry>(m_derived, m_kept);
-    if (count < Derived::room(m_kept[kind])) {
+    if (count < kKept) {
         Entry *added = new (entries + count) Entry{};
-        m_kept[kind] = Derived::packed(count + 1, Derived::room(m_kept[kind]));
+        m_kept[kind] = quint8(count + 1);
         added->context = context.id();
         added->used = ++m_uses;
         return *added;
@@ -354,7 +328,9 @@ Entry &RecordRow::keptEntry(const Context &context) const
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    const Kept *kept = findKept(Derived::entries<Kept>(m_derived, m_kept), Derived::count(m_kept[1]), context);
+    if (!m_derived)
+        return nullptr;
+    const Kept *kept = findKept(Derived::entries<Kept>(m_derived), m_kept[1], context);
     return kept ? kept->value : nullptr;
 }
 
@@ -367,8 +343,9 @@ void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> 
 std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    const KeptNumber *kept =
-        findKept(Derived::entries<KeptNumber>(m_derived, m_kept), Derived::count(m_kept[0]), context);
+    if (!m_derived)
+        return std::nullopt;
+    const KeptNumber *kept = findKept(Derived::entries<KeptNumber>(m_derived), m_kept[0], context);
     return kept ? std::optional<quint64>(kept->number) : std::nullopt;
 }
 

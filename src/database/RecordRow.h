@@ -122,8 +122,8 @@ private:
     int m_columns = 0; // own columns appended
     int m_valueCount = 0;
     quint16 m_kindWordCapacity = 0;
-    // Per kind of kept entries (numbers, values): how many are held (the low four bits) and
-    // room for how many (the high four), kept here so that a look-up reads only the entries.
+    // Per kind of kept entries (numbers, values): how many are held, kept here so that a
+    // look-up reads only the entries.
     mutable quint8 m_kept[2] = {};
     int m_valueCapacity = 0;
     // Text offsets are 32 bits in the values.
@@ -131,9 +131,8 @@ private:
     int m_textCapacity = 0;
     mutable quint32 m_uses = 0; // of kept values, which ages them
     std::unique_ptr<quint64[]> m_block;
-    // What is kept from the row: one block of numbers then values, grown as they come (most rows
-    // are only ever asked for the few values of the sorts in use), null until the first, all of
-    // it under the lock.
+    // What is kept from the row: one block of numbers then values, null until the first, all
+    // of it under the lock.
     struct Kept;
     struct KeptNumber;
     struct Derived;

@@ -196,7 +196,7 @@ TEST_F(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
     EXPECT_EQ(row.derivedNumber(contexts[2]), quint64(0));
     EXPECT_EQ(row.derivedNumber(contexts[3]), std::nullopt);
 
-    // Room grows as entries come: numbers kept first stay while values move in after them.
+    // A fresh row keeps nothing; numbers kept first stay while values come after them.
     RecordRow fresh(layout);
     EXPECT_EQ(fresh.derived(contexts[0]), nullptr);
     EXPECT_EQ(fresh.derivedNumber(contexts[0]), std::nullopt);
