@@ -81,10 +81,37 @@ void resetPeakMemory()
         clear.write("5");
 }
 
-void printPeakMemory(double residentBefore)
+// The peak resident size as each stage of the run ends, so that the stage that raised it shows.
+std::vector<std::pair<const char *, double>> &peakStages()
+{
+    static std::vector<std::pair<const char *, double>> stages;
+    return stages;
+}
+
+void notePeak(const char *stage)
+{
+    peakStages().emplace_back(stage, statusMegabytes("VmHWM"));
+}
+
+// The peak, by stage, and what the heap holds at the end: in use, and freed but kept by the
+// allocator (which the peak counts too).
+void printPeakMemory(double residentBefore, VOVovazuduZeridav &db)
 {
     std::printf("peak resident memory from the first list on: %.0f MB (%.0f MB before it, with the catalogue made)\n",
                 statusMegabytes("VmHWM"), residentBefore);
+    for (const auto &[stage, megabytes] : peakStages())
+        std::printf("  peak by the end of %-22s %5.0f MB\n", stage, megabytes);
+    int cacheBytes = 0;
+    db.executeSQLQuery([&] {
+        int highest = 0;
+        sqlite3_db_status(db.sqliteDatabase(), SQLITE_DBSTATUS_CACHE_USED, &cacheBytes, &highest, 0);
+    });
+    const struct mallinfo2 heap = mallinfo2();
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    std::printf("at the end: resident %.0f MB; heap in use %.0f MB, freed and kept %.0f MB; the catalogue connection's "
+                "page cache %.1f MB\n",
+                statusMegabytes("VmRSS"), double(heap.uordblks + heap.hblkhd) / kMegabyte, double(heap.fordblks) / kMegabyte,
+                double(cacheBytes) / kMegabyte);
 }
 
 // From the request to the list in place on the main thread.
@@ -277,6 +304,7 @@ int main(int argc, char *argv[])
     resetPeakMemory();
     const double residentBefore = statusMegabytes("VmRSS");
     timedRebuild(db); // warm the statement cache and the file pages
+    notePeak("the first list:");
     // "fresh" as the second argument: only the first switches of fresh processes.
     if (argc > 2 && std::strcmp(argv[2], "fresh") == 0) {
         printFreshSwitches(argv[0], 5);
@@ -348,7 +376,7 @@ int main(int argc, char *argv[])
         const QString from = stamp();
         const double ms = medianRebuild(db, 40, nullptr, &cpu);
         std::printf("steady %.2f ms (cpu %.2f) from %s to %s\n", ms, cpu, qPrintable(from), qPrintable(stamp()));
-        printPeakMemory(residentBefore);
+        printPeakMemory(residentBefore, db);
         return 0;
     }
     // "profile-title-change" and "profile-genre-rename": rebuilds by title after a change to one
@@ -430,6 +458,7 @@ int main(int argc, char *argv[])
         std::printf("rebuild, sort %2lld %-18s asc %6.1f ms (first %6.1f, cpu %6.1f)  desc %6.1f ms (first %6.1f)  (%lld listed)\n",
                     type, names[type], ms[0], first[0], firstCpu[0], ms[1], first[1], qint64(listed));
     }
+    notePeak("every sort:");
     // A switch to a sort with extra fields after the rows of the title sort were read: medians of
     // 5, each after every row was read again.
     for (const qint64 type : {qint64(11), qint64(13)}) {
@@ -451,6 +480,7 @@ int main(int argc, char *argv[])
         std::printf("switch from title to %-17s %7.1f ms (cpu %6.1f)\n", names[type], median(times), median(cpus));
         goals.emplace_back(QStringLiteral("sort switch to %1").arg(QLatin1String(names[type])), median(times));
     }
+    notePeak("the switches:");
     defaults.setCollectionSortByType(0);
     defaults.setCollectionSortDirection(0);
     double titleCpu = 0;
@@ -501,6 +531,7 @@ int main(int argc, char *argv[])
         return QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(i);
     });
     print("cold rebuild (every row read again):", cold);
+    notePeak("the changes:");
 
     // The first keystroke after a change, as a user types right after an edit.
     {
@@ -550,6 +581,7 @@ int main(int argc, char *argv[])
     }
     std::printf("search keystroke (median of 7):       %7.1f ms (cpu %6.1f)\n", median(keystrokes), median(keystrokesCpu));
     std::printf("search ended:                         %7.1f ms\n", median(ended));
+    notePeak("the search:");
     goals.emplace_back(QStringLiteral("search keystroke (median of 7)"), median(keystrokes));
     goals.emplace_back(QStringLiteral("search keystroke (slowest)"), *std::max_element(keystrokes.begin(), keystrokes.end()));
     goals.emplace_back(QStringLiteral("search ended"), median(ended));
@@ -572,7 +604,7 @@ int main(int argc, char *argv[])
     db.counts().getItemsCount(&items, &persons);
     std::printf("getItemsCount:                        %7.1f ms (%lld titles, %lld credits)\n", millisecondsSince(start), items,
                 persons);
-    printPeakMemory(residentBefore);
+    printPeakMemory(residentBefore, db);
     platform::setLogSink({});
     return 0;
 }

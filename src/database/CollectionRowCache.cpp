@@ -296,11 +296,12 @@ CollectionRowCache::Reader *CollectionRowCache::readerFor(size_t index)
         return nullptr;
     }
     sqlite3_busy_timeout(reader->db, 1000);
-    // A change by the catalogue's connection empties a reader's page cache. Its pages are read
-    // again into buffers the heap keeps; a memory map would be dropped with the cache and every
-    // page faulted in again, which cost three times as much. The cache holds the pages a full
-    // read touches.
-    sqlite3_exec(reader->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // A change by the catalogue's connection empties a reader's page cache, and a read steps
+    // each title page once, so only the pages every title reaches (indexes, the small lookup
+    // tables) are found in it again: a few megabytes hold those. Its pages are heap buffers; a
+    // memory map would be dropped with the cache and every page faulted in again, which cost
+    // three times as much.
+    sqlite3_exec(reader->db, "PRAGMA cache_size = -2048", nullptr, nullptr, nullptr);
     reader->statements = std::make_unique<StatementCache>(reader->db);
     return reader;
 }

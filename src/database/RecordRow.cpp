@@ -1,11 +1,14 @@
 #include "database/RecordRow.h"
 
 #include <QMutexLocker>
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <type_traits>
 
 RecordRow::Layout::Layout(const QStringList &columnNames) : m_columnCount(int(columnNames.size())), m_names(columnNames)
 {
@@ -74,7 +77,7 @@ void RecordRow::makeRoom(int moreValues, qsizetype moreText)
         return needed <= capacity ? capacity : std::max(needed, capacity + capacity / 2);
     };
     const int valueCapacity = int(grown(m_valueCapacity, m_valueCount + moreValues));
-    const qsizetype textCapacity = grown(m_textCapacity, m_textBytes + moreText);
+    const int textCapacity = int(grown(m_textCapacity, m_textBytes + moreText));
     const qsizetype words = kindWords + valueCapacity + (textCapacity + qsizetype(sizeof(quint64)) - 1) / qsizetype(sizeof(quint64));
     std::unique_ptr<quint64[]> block(new quint64[size_t(words)]);
     std::fill_n(block.get(), kindWords, 0);
@@ -84,7 +87,7 @@ void RecordRow::makeRoom(int moreValues, qsizetype moreText)
         std::memcpy(reinterpret_cast<char *>(block.get() + kindWords + valueCapacity), texts(), size_t(m_textBytes));
     }
     m_block = std::move(block);
-    m_kindWordCapacity = kindWords;
+    m_kindWordCapacity = quint16(kindWords);
     m_valueCapacity = valueCapacity;
     m_textCapacity = textCapacity;
 }
@@ -217,51 +220,105 @@ QVariantMap RecordRow::toMap() const
 
 RecordRow::Context::Context(const QString &text)
 {
+    if (text.isEmpty())
+        return;
     static std::mutex mutex;
-    static auto *const known = new QSet<QString>; // a few texts per sort and setting, kept until exit
+    static auto *const known = new QHash<QString, quint32>; // a few texts per sort and setting, kept until exit
     std::lock_guard lock(mutex);
     auto found = known->constFind(text);
     if (found == known->constEnd())
-        found = known->insert(text);
-    m_text = *found;
+        found = known->insert(text, quint32(known->size()) + 1);
+    m_text = found.key();
+    m_id = found.value();
 }
+
+struct RecordRow::Kept {
+    quint32 context = 0;
+    quint32 used = 0; // the row's use count when last asked for
+    std::shared_ptr<const void> value;
+};
+
+struct RecordRow::KeptNumber {
+    quint32 context = 0;
+    quint32 used = 0;
+    quint64 number = 0;
+};
 
 namespace {
 // A few contexts at a time of each kind (sort values and a section title; places in both
 // directions); the least recently used goes. The title's sort value, which most sorts use
 // second, so stays while sort types come and go.
-constexpr size_t kKept = 8;
+constexpr int kKept = 8;
+} // namespace
+
+// The block of kept entries, made whole when the first comes: kKept numbers, then kKept values.
+// Made in one go, the blocks of a list's rows lie together in the order the rows were first
+// sorted, which later passes over every row read far faster than blocks moved as they grew.
+struct RecordRow::Derived {
+    template <typename Entry>
+    static constexpr int kind = std::is_same_v<Entry, KeptNumber> ? 0 : 1;
+
+    template <typename Entry>
+    static Entry *entries(void *block)
+    {
+        char *numbers = static_cast<char *>(block);
+        if constexpr (kind<Entry> == 0)
+            return reinterpret_cast<Entry *>(numbers);
+        else
+            return reinterpret_cast<Entry *>(numbers + sizeof(KeptNumber) * kKept);
+    }
+    static void *make()
+    {
+        static_assert(sizeof(KeptNumber) % alignof(Kept) == 0);
+        return ::operator new(sizeof(KeptNumber) * kKept + sizeof(Kept) * kKept);
+    }
+    static void destroy(void *block, int values)
+    {
+        if (!block)
+            return;
+        std::destroy_n(entries<Kept>(block), values);
+        ::operator delete(block);
+    }
+};
+
+RecordRow::~RecordRow()
+{
+    Derived::destroy(m_derived, m_kept[1]);
 }
 
 template <typename Entry>
-Entry *RecordRow::findKept(std::vector<Entry> &entries, const Context &context) const
+Entry *RecordRow::findKept(Entry *entries, int count, const Context &context) const
 {
-    for (Entry &kept : entries) {
-        if (kept.context == context.id()) {
+    for (Entry *kept = entries; kept != entries + count; ++kept) {
+        if (kept->context == context.id()) {
             // Marked as used rather than moved: a list asks every row for a few values on each
             // rebuild, and moving entries cost more than the look-up.
-            kept.used = ++m_uses;
-            return &kept;
+            kept->used = ++m_uses;
+            return kept;
         }
     }
     return nullptr;
 }
 
 template <typename Entry>
-Entry &RecordRow::keptEntry(std::vector<Entry> &entries, const Context &context) const
+Entry &RecordRow::keptEntry(const Context &context) const
 {
-    if (Entry *kept = findKept(entries, context))
+    constexpr int kind = Derived::kind<Entry>;
+    const int count = m_kept[kind];
+    if (!m_derived)
+        m_derived = Derived::make();
+    Entry *entries = Derived::entries<Entry>(m_derived);
+    if (Entry *kept = findKept(entries, count, context))
         return *kept;
-    if (entries.size() < kKept) {
-        if (entries.empty())
-            entries.reserve(kKept); // one block for the row's life, not one per growth
-        Entry &added = entries.emplace_back();
-        added.context = context.id();
-        added.used = ++m_uses;
-        return added;
+    if (count < kKept) {
+        Entry *added = new (entries + count) Entry{};
+        m_kept[kind] = quint8(count + 1);
+        added->context = context.id();
+        added->used = ++m_uses;
+        return *added;
     }
     // What is there stays for the caller to replace, and so to release after the lock.
-    Entry &oldest = *std::min_element(entries.begin(), entries.end(),
+    Entry &oldest = *std::min_element(entries, entries + count,
                                       [](const Entry &a, const Entry &b) { return a.used < b.used; });
     oldest.context = context.id();
     oldest.used = ++m_uses;
@@ -271,27 +328,31 @@ Entry &RecordRow::keptEntry(std::vector<Entry> &entries, const Context &context)
 std::shared_ptr<const void> RecordRow::derived(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    const Kept *kept = findKept(m_derived, context);
+    if (!m_derived)
+        return nullptr;
+    const Kept *kept = findKept(Derived::entries<Kept>(m_derived), m_kept[1], context);
     return kept ? kept->value : nullptr;
 }
 
 void RecordRow::keepDerived(const Context &context, std::shared_ptr<const void> value) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    keptEntry(m_derived, context).value.swap(value); // the value replaced is released after the lock
+    keptEntry<Kept>(context).value.swap(value); // the value replaced is released after the lock
 }
 
 std::optional<quint64> RecordRow::derivedNumber(const Context &context) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    const KeptNumber *kept = findKept(m_numbers, context);
+    if (!m_derived)
+        return std::nullopt;
+    const KeptNumber *kept = findKept(Derived::entries<KeptNumber>(m_derived), m_kept[0], context);
     return kept ? std::optional<quint64>(kept->number) : std::nullopt;
 }
 
 void RecordRow::keepDerivedNumber(const Context &context, quint64 number) const
 {
     QMutexLocker lock(&m_derivedMutex);
-    keptEntry(m_numbers, context).number = number;
+    keptEntry<KeptNumber>(context).number = number;
 }
 
 bool RecordRow::baseAnswers(const QStringList &names) const

@@ -47,15 +47,20 @@ public:
         Context() = default;
         explicit Context(const QString &text);
         bool isEmpty() const { return m_text.isEmpty(); }
-        bool operator==(const Context &other) const { return id() == other.id(); }
-        // The shared copy's address: known texts are kept until exit, so it names the text alone.
-        const void *id() const { return m_text.constData(); }
+        bool operator==(const Context &other) const { return m_id == other.m_id; }
+        // The number of the shared copy: known texts are kept until exit, so it names the text
+        // alone. 0 for the empty text.
+        quint32 id() const { return m_id; }
 
     private:
         QString m_text;
+        quint32 m_id = 0;
     };
 
     explicit RecordRow(std::shared_ptr<const Layout> layout);
+    ~RecordRow();
+    RecordRow(const RecordRow &) = delete;
+    RecordRow &operator=(const RecordRow &) = delete;
     // A row whose first columns are `base`'s, read through it rather than copied; the rest are
     // appended. A sort's extra fields join the held row of a title this way.
     RecordRow(std::shared_ptr<const Layout> layout, std::shared_ptr<const RecordRow> base);
@@ -116,35 +121,29 @@ private:
     int m_baseColumns = 0;
     int m_columns = 0; // own columns appended
     int m_valueCount = 0;
-    int m_kindWordCapacity = 0;
+    quint16 m_kindWordCapacity = 0;
+    // Per kind of kept entries (numbers, values): how many are held, kept here so that a
+    // look-up reads only the entries.
+    mutable quint8 m_kept[2] = {};
     int m_valueCapacity = 0;
-    qsizetype m_textBytes = 0;
-    qsizetype m_textCapacity = 0;
+    // Text offsets are 32 bits in the values.
+    int m_textBytes = 0;
+    int m_textCapacity = 0;
+    mutable quint32 m_uses = 0; // of kept values, which ages them
     std::unique_ptr<quint64[]> m_block;
-    // Small, as every row of a list is looked up on each rebuild: the context by its id, and
-    // the use stamp in 32 bits (wrapping only reorders which entry goes first).
-    struct Kept {
-        const void *context = nullptr;
-        std::shared_ptr<const void> value;
-        quint32 used = 0; // the row's use count when last asked for
-    };
-    struct KeptNumber {
-        const void *context = nullptr;
-        quint64 number = 0;
-        quint32 used = 0;
-    };
-    // The entry of `context`, marked as used, or null; the lock held.
+    // What is kept from the row: one block of numbers then values, null until the first, all
+    // of it under the lock.
+    struct Kept;
+    struct KeptNumber;
+    struct Derived;
+    // The entry of `context` among `count` entries, marked as used, or null; the lock held.
     template <typename Entry>
-    Entry *findKept(std::vector<Entry> &entries, const Context &context) const;
+    Entry *findKept(Entry *entries, int count, const Context &context) const;
     // The entry for `context`: its own, a new one, or the least recently used one, marked as
     // used and still holding what it held; the lock held.
     template <typename Entry>
-    Entry &keptEntry(std::vector<Entry> &entries, const Context &context) const;
+    Entry &keptEntry(const Context &context) const;
     // Small and locked inline when free, as every row of a list is asked on each rebuild.
     mutable QMutex m_derivedMutex;
-    // Numbers apart from values: a sort keeps its places in every row the first time it is
-    // used, and had they pushed values out, each row would have freed a few blocks then.
-    mutable std::vector<Kept> m_derived;
-    mutable std::vector<KeptNumber> m_numbers;
-    mutable quint32 m_uses = 0;
+    mutable void *m_derived = nullptr;
 };

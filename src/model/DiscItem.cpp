@@ -8,6 +8,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include <QHash>
+#include <mutex>
 
 std::shared_ptr<DiscItem> DiscItem::create()
 {
@@ -93,11 +94,22 @@ void DiscItem::prepareConnected(CollectionItem &connected) const
     connected.setDataValue(country.isEmpty() ? QVariant() : QVariant(country), QStringLiteral("country_country_name"));
 }
 
+template <typename Kind>
+std::shared_ptr<Kind> &DiscItem::connectedCache(std::shared_ptr<Kind> Connected::*member)
+{
+    if (!m_connected)
+        m_connected = std::make_unique<Connected>();
+    return (*m_connected).*member;
+}
+
 // The cache follows the stored id: dropped when the id changes or goes, made anew on demand.
 template <typename Kind, typename Make>
-std::shared_ptr<Kind> DiscItem::connected(std::shared_ptr<Kind> &cache, const QString &id, Make make)
+std::shared_ptr<Kind> DiscItem::connected(std::shared_ptr<Kind> Connected::*member, const QString &id, Make make)
 {
     std::lock_guard lock(m_cacheMutex);
+    if (id.isEmpty() && !m_connected)
+        return nullptr;
+    std::shared_ptr<Kind> &cache = connectedCache(member);
     if (cache && (id.isEmpty() || cache->serviceId() != id))
         cache.reset();
     if (!id.isEmpty() && !cache) {
@@ -110,7 +122,7 @@ std::shared_ptr<Kind> DiscItem::connected(std::shared_ptr<Kind> &cache, const QS
 std::shared_ptr<SerieItem> DiscItem::connectedTvSerie()
 {
     const QString id = tvSerieId();
-    return connected(m_connectedSerie, id, [&] {
+    return connected(&Connected::serie, id, [&] {
         return SerieItem::initWithServiceId(id, std::static_pointer_cast<DiscItem>(shared_from_this()));
     });
 }
@@ -118,16 +130,19 @@ std::shared_ptr<SerieItem> DiscItem::connectedTvSerie()
 std::shared_ptr<MovieItem> DiscItem::connectedMovieItem()
 {
     const QString id = movieItemId();
-    return connected(m_connectedMovie, id, [&] { return MovieItem::initWithServiceId(id); });
+    return connected(&Connected::movie, id, [&] { return MovieItem::initWithServiceId(id); });
 }
 
 std::shared_ptr<DiscItem> DiscItem::parentTitle()
 {
     const QString id = boxSetParentServiceId();
     std::lock_guard lock(m_cacheMutex);
-    if (!id.isEmpty() && !m_parentTitle)
-        m_parentTitle = initWithServiceId(id);
-    return m_parentTitle;
+    if (id.isEmpty() && !m_connected)
+        return nullptr;
+    std::shared_ptr<DiscItem> &parent = connectedCache(&Connected::parentTitle);
+    if (!id.isEmpty() && !parent)
+        parent = initWithServiceId(id);
+    return parent;
 }
 
 CollectionItemList DiscItem::connectedDiscTitles() const
@@ -255,8 +270,10 @@ void DiscItem::turnIntoFaultHard(bool hard)
         return;
     CollectionItem::turnIntoFaultHard(hard);
     std::lock_guard lock(m_cacheMutex);
-    m_connectedSerie.reset();
-    m_connectedMovie.reset();
+    if (m_connected) {
+        m_connected->serie.reset();
+        m_connected->movie.reset();
+    }
 }
 
 CompletenessInfo DiscItem::generateCompletenessInfo()

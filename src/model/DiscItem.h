@@ -2,6 +2,9 @@
 
 #include "model/CollectionItem.h"
 
+#include <QMutex>
+#include <memory>
+
 class MovieItem;
 class SerieItem;
 
@@ -130,13 +133,21 @@ protected:
 
 private:
     void prepareConnected(CollectionItem &connected) const;
+    // The records a disc title leads to, made when first asked for: a list holds thousands of
+    // disc titles that are never asked.
+    struct Connected {
+        std::shared_ptr<SerieItem> serie;
+        std::shared_ptr<MovieItem> movie;
+        std::shared_ptr<DiscItem> parentTitle;
+    };
+    // The connected record cached under `member`; the lock held.
+    template <typename Kind>
+    std::shared_ptr<Kind> &connectedCache(std::shared_ptr<Kind> Connected::*member);
     template <typename Kind, typename Make>
-    std::shared_ptr<Kind> connected(std::shared_ptr<Kind> &cache, const QString &id, Make make);
+    std::shared_ptr<Kind> connected(std::shared_ptr<Kind> Connected::*member, const QString &id, Make make);
 
     bool m_canImproveFront = false;
     bool m_canImproveBack = false;
-    mutable std::mutex m_cacheMutex;
-    std::shared_ptr<SerieItem> m_connectedSerie;
-    std::shared_ptr<MovieItem> m_connectedMovie;
-    std::shared_ptr<DiscItem> m_parentTitle;
+    QMutex m_cacheMutex;
+    std::unique_ptr<Connected> m_connected;
 };

@@ -111,6 +111,21 @@ TEST_F(RecordMembersTest, ConnectedTitlesTakeTheOwnerAndTheSettingsCountryAndLan
         EXPECT_EQ(connected->frontCoverSize(), -1);
     }
     EXPECT_EQ(disc->connectedTvSerie()->creationDiscTitle(), disc);
+
+    // The connected record is kept while its id stays, made anew for another id, and gone with it.
+    const auto serie = disc->connectedTvSerie();
+    EXPECT_EQ(disc->connectedTvSerie(), serie);
+    disc->setDataValue(QStringLiteral("S2"), QStringLiteral("serie_item_id_on_server"));
+    ASSERT_TRUE(disc->connectedTvSerie());
+    EXPECT_NE(disc->connectedTvSerie(), serie);
+    EXPECT_EQ(disc->connectedTvSerie()->serviceId(), QString("S2"));
+    disc->setDataValue({}, QStringLiteral("serie_item_id_on_server"));
+    EXPECT_EQ(disc->connectedTvSerie(), nullptr);
+    EXPECT_EQ(disc->connectedMovieItem()->serviceId(), QString("M1"));
+    const auto plain = DiscItem::discTitleWithServiceId("D3");
+    EXPECT_EQ(plain->connectedTvSerie(), nullptr);
+    EXPECT_EQ(plain->connectedMovieItem(), nullptr);
+    EXPECT_EQ(plain->parentTitle(), nullptr);
 }
 
 TEST_F(RecordMembersTest, MovieContributionTables)

@@ -195,6 +195,19 @@ TEST_F(RecordRowTest, KeptValuesDropTheLeastRecentlyUsed)
     row.keepDerivedNumber(contexts[0], 1);
     EXPECT_EQ(row.derivedNumber(contexts[2]), quint64(0));
     EXPECT_EQ(row.derivedNumber(contexts[3]), std::nullopt);
+
+    // A fresh row keeps nothing; numbers kept first stay while values come after them.
+    RecordRow fresh(layout);
+    EXPECT_EQ(fresh.derived(contexts[0]), nullptr);
+    EXPECT_EQ(fresh.derivedNumber(contexts[0]), std::nullopt);
+    for (int i = 0; i < 3; ++i)
+        fresh.keepDerivedNumber(contexts[size_t(i)], quint64(i));
+    for (int i = 0; i < 5; ++i)
+        fresh.keepDerived(contexts[size_t(i)], std::make_shared<const int>(i * 10));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fresh.derivedNumber(contexts[size_t(i)]), quint64(i)) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(*static_cast<const int *>(fresh.derived(contexts[size_t(i)]).get()), i * 10) << i;
 }
 
 // Rows wider than a word of kinds, filled with and without a reservation, read every column
