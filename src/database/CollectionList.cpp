@@ -70,6 +70,9 @@ void CollectionList::shutdown()
         queue->cancelAllOperations();
         queue->waitUntilAllOperationsAreFinished();
     }
+    // A list still being written beside the catalogue must not outlive it: the folder may be
+    // removed or replaced next.
+    StoredCollectionArrangement::waitForSaves();
 }
 
 void CollectionList::installHooks()

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "database/StoredCollectionArrangement.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/KeychainBackendMemory.h"
 #include "platform/foundation/Paths.h"
@@ -71,6 +72,9 @@ void TestEnvironment::TearDown()
     // The store writes itself out on reset, so it goes while its folder still exists.
     platform::SettingsStore::resetStandard();
     platform::Keychain::setBackendForTesting(std::make_unique<platform::KeychainBackendMemory>());
+    // The collection list is kept beside the catalogue in the background: written before its
+    // folder goes.
+    StoredCollectionArrangement::waitForSaves();
     platform::Paths::closeDataRoot();
     if (m_root) {
         endedRoots().append(m_root->path());
