@@ -12,7 +12,9 @@
 // A choosable row of the contribution choosers and choice lists.
 class ContributionRowModel : public ContributionSelectRowModelProtocol {
 public:
-    ContributionRowModel(QString title, QVariant value, std::optional<QString> iconName = std::nullopt)
+    // Two constructors, not a defaulted optional: gcc 12 warns on moving a defaulted empty optional.
+    ContributionRowModel(QString title, QVariant value) : m_title(std::move(title)), m_value(std::move(value)) {}
+    ContributionRowModel(QString title, QVariant value, std::optional<QString> iconName)
         : m_title(std::move(title)), m_value(std::move(value)), m_iconName(std::move(iconName))
     {
     }
