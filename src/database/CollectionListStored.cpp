@@ -19,6 +19,7 @@ namespace stored_list {
 
 // The title tables in the order the rebuild reads them, which the records' order follows.
 const QStringList titleTables{QStringLiteral("disc_items"), QStringLiteral("serie_items"), QStringLiteral("movie_items")};
+const QStringList recordClasses{QStringLiteral("DiscItem"), QStringLiteral("SerieItem"), QStringLiteral("MovieItem")};
 
 bool cancelled(const std::weak_ptr<platform::Operation> &operation)
 {
@@ -81,14 +82,28 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
     std::vector<ChangedTitle> changed;
     makeRecords(fetched, nullptr, request, heldIndex, changed);
     CollectionItemList records;
+    QList<qint64> keys;
     records.reserve(arrangement->count);
-    for (Fetched &table : fetched)
-        for (CollectionItemPtr &record : table.records)
-            records.append(std::move(record));
+    keys.reserve(arrangement->count);
+    for (size_t t = 0; t < fetched.size(); ++t) {
+        Fetched &table = fetched[t];
+        const int kind = StoredCollectionArrangement::kindOfClass(stored_list::recordClasses.at(qsizetype(t)));
+        for (size_t i = 0; i < table.records.size(); ++i) {
+            if (table.rowIds.size() == table.records.size()) {
+                keys.append(StoredCollectionArrangement::rowKey(kind, table.rowIds[i]));
+            } else {
+                const auto key = StoredCollectionArrangement::recordKey(*table.records[i]);
+                if (!key)
+                    return nullptr;
+                keys.append(*key);
+            }
+            records.append(std::move(table.records[i]));
+        }
+    }
     // A write that landed while the rows were read may have moved any of them.
     if (stored_list::cancelled(operation) || !(StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive) == stamp))
         return nullptr;
-    auto items = StoredCollectionArrangement::arrange(*arrangement, records);
+    auto items = StoredCollectionArrangement::arrange(*arrangement, records, keys);
     if (items)
         platform::logLine(QStringLiteral("collection list arranged as stored in %1 ms").arg(elapsed.elapsed()));
     return items;

@@ -29,7 +29,7 @@ public:
     };
     struct Arrangement {
         qint64 count = 0;
-        QStringList keys;            // recordKey() of each listed record, once
+        QList<qint64> keys;          // recordKey() of each listed record, once
         QStringList sectionSequence; // section titles in display order
         QList<QList<quint32>> sections; // per section in sequence, its records as indexes into `keys`
     };
@@ -55,10 +55,14 @@ public:
     // The arrangement stored under `stamp`, or none when the file is missing, damaged or made
     // under another stamp.
     static std::optional<Arrangement> load(const QString &path, const Stamp &stamp);
-    // The list `arrangement` makes of `records`, or none unless the records are exactly the
-    // ones it names.
-    static std::shared_ptr<CollectionItems> arrange(const Arrangement &arrangement, const CollectionItemList &records);
-
-    // The kind and service id that name a listed record; empty when it has no service id.
-    static QString recordKey(const CollectionItem &record);
+    // The list `arrangement` makes of `records` (named by `keys`, one each), or none unless the
+    // records are exactly the ones it names.
+    static std::shared_ptr<CollectionItems> arrange(const Arrangement &arrangement, const CollectionItemList &records,
+                                                    const QList<qint64> &keys);
+    // The record kind stored for a record class, or -1 for one that is never listed.
+    static int kindOfClass(const QString &className);
+    // What names a listed record: its kind and rowid, which hold as long as the catalogue file
+    // is unchanged (the stamp).
+    static qint64 rowKey(int kind, qint64 rowid) { return rowid * 4 + kind; }
+    static std::optional<qint64> recordKey(const CollectionItem &record);
 };
