@@ -335,3 +335,31 @@ std::shared_ptr<CollectionItems> StoredCollectionArrangement::arrange(const Arra
     const auto byIndex = recordsByIndex(arrangement, records, keys, true);
     return byIndex ? arranged(arrangement, *byIndex) : nullptr;
 }
+
+QList<qint64> StoredCollectionArrangement::headKeys(const Arrangement &arrangement, qsizetype count)
+{
+    QList<qint64> keys;
+    QSet<quint32> taken;
+    for (const QList<quint32> &section : arrangement.sections) {
+        for (const quint32 index : section) {
+            if (keys.size() >= count)
+                return keys;
+            if (!taken.contains(index)) {
+                taken.insert(index);
+                keys.append(arrangement.keys.at(index));
+            }
+        }
+    }
+    return keys;
+}
+
+std::shared_ptr<CollectionItems> StoredCollectionArrangement::arrangeHead(const Arrangement &arrangement,
+                                                                          const CollectionItemList &records,
+                                                                          const QList<qint64> &keys)
+{
+    const QList<qint64> head = headKeys(arrangement, records.size());
+    if (head.size() != keys.size() || QSet<qint64>(head.cbegin(), head.cend()) != QSet<qint64>(keys.cbegin(), keys.cend()))
+        return nullptr;
+    const auto byIndex = recordsByIndex(arrangement, records, keys, false);
+    return byIndex ? arranged(arrangement, *byIndex) : nullptr;
+}

@@ -59,10 +59,20 @@ public:
     // records are exactly the ones it names.
     static std::shared_ptr<CollectionItems> arrange(const Arrangement &arrangement, const CollectionItemList &records,
                                                     const QList<qint64> &keys);
+    // The keys of the first `count` records the list shows (each once), in the order shown.
+    static QList<qint64> headKeys(const Arrangement &arrangement, qsizetype count);
+    // The start of the list made of the records of headKeys() (in any order): those in their sections and
+    // places, every section title and the whole list's count, so that what shows first is what
+    // the whole list shows there. None unless the records are exactly the head's.
+    static std::shared_ptr<CollectionItems> arrangeHead(const Arrangement &arrangement, const CollectionItemList &records,
+                                                        const QList<qint64> &keys);
+
     // The record kind stored for a record class, or -1 for one that is never listed.
     static int kindOfClass(const QString &className);
     // What names a listed record: its kind and rowid, which hold as long as the catalogue file
     // is unchanged (the stamp).
     static qint64 rowKey(int kind, qint64 rowid) { return rowid * 4 + kind; }
+    static int kindOfKey(qint64 key) { return int(key & 3); }
+    static qint64 rowidOfKey(qint64 key) { return key >> 2; }
     static std::optional<qint64> recordKey(const CollectionItem &record);
 };
