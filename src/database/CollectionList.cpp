@@ -152,17 +152,23 @@ platform::OperationQueue &CollectionList::reloadQueue()
     return *m_reloadQueue;
 }
 
-void CollectionList::reload(std::function<void()> completion)
+CollectionList::Request CollectionList::newRequest()
 {
     Request request;
     request.askedAt = QDateTime::currentDateTimeUtc();
-    platform::NotificationCenter::defaultCenter().post(loadingDidStartNotification);
     request.parentalActive = !m_manager.parental().parentalDeactivated();
     const auto carried = previousSearchCheckedItemsServiceIDs();
     request.checkedServiceIds = carried ? *carried : m_manager.collectionList().getCurrentCheckedItemsServiceIDs();
     request.searchString = searchString();
-    request.completion = std::move(completion);
     request.number = ++m_latestRequest;
+    return request;
+}
+
+void CollectionList::reload(std::function<void()> completion)
+{
+    platform::NotificationCenter::defaultCenter().post(loadingDidStartNotification);
+    Request request = newRequest();
+    request.completion = std::move(completion);
 
     platform::OperationQueue &queue = reloadQueue();
     queue.cancelAllOperations();

@@ -67,6 +67,9 @@ public:
     void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
 
     void reload(std::function<void()> completion);
+    // The list rebuilt, unpublished, and stored for the next start when the stored one is
+    // stale; returns once it is written. For the quit: the list shown is left as it is.
+    void storeForNextStart();
     platform::OperationQueue &reloadQueue();
 
 private:
@@ -78,6 +81,8 @@ private:
         std::function<void()> completion;
         quint64 number = 0;
     };
+    // A request for the list as the settings and check marks are now, numbered as the newest.
+    Request newRequest();
     // The rows of one title table as a rebuild fetched them, ascending by rowid, and the records
     // made of them.
     struct Fetched {

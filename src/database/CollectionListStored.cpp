@@ -184,6 +184,32 @@ StoredCollectionArrangement::Stamp CollectionList::storedStamp(const Request &re
     return StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive);
 }
 
+void CollectionList::storeForNextStart()
+{
+    StoredCollectionArrangement::waitForSaves();
+    if (searchString())
+        return; // the list a rebuild makes now is the search's
+    const Request request = newRequest();
+    const auto stamp = storedStamp(request);
+    if (!stamp.isValid() || StoredCollectionArrangement::isStoredUnder(stored_list::path(), stamp))
+        return;
+    auto holder = std::make_shared<std::weak_ptr<platform::Operation>>();
+    const std::weak_ptr<CollectionList> weakList = weak_from_this();
+    auto runner = platform::Operation::fromBlock([weakList, request, holder, stamp] {
+        const auto list = weakList.lock();
+        if (!list)
+            return;
+        if (const auto items = list->rebuild(request, *holder); items && !stored_list::cancelled(*holder))
+            list->keepArrangement(items, request, stamp);
+    });
+    *holder = runner;
+    runner->setName(QStringLiteral("collection list kept for the next start"));
+    platform::OperationQueue &queue = reloadQueue();
+    queue.addOperation(runner);
+    queue.waitUntilAllOperationsAreFinished();
+    StoredCollectionArrangement::waitForSaves();
+}
+
 void CollectionList::keepArrangement(const std::shared_ptr<CollectionItems> &items, const Request &request,
                                      const StoredCollectionArrangement::Stamp &stamp) const
 {

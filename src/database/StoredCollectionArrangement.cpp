@@ -218,6 +218,12 @@ void StoredCollectionArrangement::waitForSaves()
     saveQueue().sync([] {});
 }
 
+bool StoredCollectionArrangement::isStoredUnder(const QString &path, const Stamp &stamp)
+{
+    std::lock_guard lock(pendingMutex);
+    return lastSaved == std::pair(path, stamp) && QFile::exists(path);
+}
+
 std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangement::load(const QString &path,
                                                                                            const Stamp &stamp)
 {

@@ -52,6 +52,8 @@ public:
     static void saveInBackground(const QString &path, const Stamp &stamp, std::shared_ptr<const CollectionItems> items);
     // Waits until the saves asked for so far have ended.
     static void waitForSaves();
+    // Whether the file at `path` was last written or read under `stamp` by this process.
+    static bool isStoredUnder(const QString &path, const Stamp &stamp);
     // The arrangement stored under `stamp`, or none when the file is missing, damaged or made
     // under another stamp.
     static std::optional<Arrangement> load(const QString &path, const Stamp &stamp);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -166,6 +167,29 @@ TEST_F(StoredArrangementTest, ALongListShowsItsStartFirstAsTheWholeListShowsIt)
         EXPECT_EQ(later.at(1)->queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
         EXPECT_EQ(whole.queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
     }
+}
+
+// A write no rebuild followed used to leave the stored list stale, so that the next start read
+// and sorted every row.
+TEST_F(StoredArrangementTest, AListMadeStaleByAWriteIsStoredAtQuit)
+{
+    restart();
+    sortBy(0, 0);
+    QFile::remove(storedPath());
+    ASSERT_EQ(start().size(), 1u);
+    ASSERT_TRUE(exec(QStringLiteral("update disc_items set title = 'Aardvark' where id_on_server = 'B9'")).ok());
+    db().collectionList().storeListForNextStart();
+
+    restart();
+    const auto later = start();
+    ASSERT_EQ(later.size(), 2u) << "the start did not show the stored list";
+    ASSERT_TRUE(later.front() && later.back());
+    EXPECT_EQ(shown(*later.front()), shown(*later.back()));
+    const CollectionItemList &shownFirst = later.front()->queue;
+    const auto renamed = std::find_if(shownFirst.cbegin(), shownFirst.cend(),
+                                      [](const CollectionItemPtr &record) { return record->serviceId() == QLatin1String("B9"); });
+    ASSERT_NE(renamed, shownFirst.cend());
+    EXPECT_EQ((*renamed)->mainTitle(), QStringLiteral("Aardvark"));
 }
 
 // Whatever made the stored list stale, the start shows only the list built afresh.
