@@ -1,5 +1,6 @@
 // Start-up of the application over a signed-in catalogue of 10,000 titles: from process start to
-// `main`, to the side-menu container on screen, to the first collection list on screen and to
+// `main`, to the side-menu container on screen, to the first collection list on screen (from a
+// stored list, its first screenful), to the whole list on screen and to
 // "CollectionItemsLoadingDidStop", with the title service answering and with it stalled, each
 // without the list's stored arrangement (the first start) and with it, and the shared libraries
 // mapped when the window shows (this program also links the fake title service). Each figure is
@@ -72,7 +73,8 @@ int mappedLibraries()
 }
 
 // One launch in this process: prints "<main ms> <container ms> <list shown ms> <list loaded ms>
-// <libraries at the window>".
+// <libraries at the window> <whole list shown ms>". The list shown first may be its first
+// screenful; the whole list is every title.
 int launch(int argc, char *argv[], bool stalled, double mainAt)
 {
     std::fprintf(stderr, "%8.0f launch\n", sinceProcessStart());
@@ -98,6 +100,7 @@ int launch(int argc, char *argv[], bool stalled, double mainAt)
 
     double container = -1;
     double shown = -1;
+    double whole = -1;
     double list = -1;
     int libraries = -1;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
@@ -106,10 +109,12 @@ int launch(int argc, char *argv[], bool stalled, double mainAt)
                 list = sinceProcessStart();
         });
     const auto changed = platform::NotificationCenter::defaultCenter().addObserver(
-        CollectionList::itemsDidChangeNotification, nullptr, [&shown](const platform::Notification &) {
+        CollectionList::itemsDidChangeNotification, nullptr, [&shown, &whole](const platform::Notification &) {
             const auto items = VOVovazuduZeridav::sharedManager().collectionList().collectionItems();
             if (shown < 0 && items && items->count > 0)
                 shown = sinceProcessStart();
+            if (whole < 0 && items && items->count > 0 && items->queue.size() >= items->count)
+                whole = sinceProcessStart();
         });
     StartupHooks::install();
     std::fprintf(stderr, "%8.0f hooks\n", sinceProcessStart());
@@ -137,7 +142,7 @@ int launch(int argc, char *argv[], bool stalled, double mainAt)
     app.exec();
     // The next launch starts from the arrangement this one stored.
     StoredCollectionArrangement::waitForSaves();
-    std::printf("%.0f %.0f %.0f %.0f %d\n", mainAt, container, shown, list, libraries);
+    std::printf("%.0f %.0f %.0f %.0f %d %.0f\n", mainAt, container, shown, list, libraries, whole);
     std::fflush(stdout);
     std::_Exit(0); // the stalled service would hold the exit for its stall
 }
@@ -180,7 +185,7 @@ int main(int argc, char *argv[])
         const char *service = qstrcmp(mode, "--launch") == 0 ? "service" : "stalled";
         // The first start of a catalogue, then the starts after it.
         for (const bool first : {true, false}) {
-            std::vector<double> mains, containers, shown, lists, libraries;
+            std::vector<double> mains, containers, shown, wholes, lists, libraries;
             for (int i = 0; i < runs; ++i) {
                 if (first)
                     QFile::remove(stored);
@@ -197,11 +202,13 @@ int main(int argc, char *argv[])
                 shown.push_back(figures.value(2).toDouble());
                 lists.push_back(figures.value(3).toDouble());
                 libraries.push_back(figures.value(4).toDouble());
+                wholes.push_back(figures.value(5).toDouble());
             }
             const char *start = first ? "first" : "stored";
-            std::printf("%-7s %-6s main %5.0f   container on screen %6.0f   list shown %6.0f   list loaded %6.0f   "
-                        "libraries at the window %3.0f\n",
-                        service, start, median(mains), median(containers), median(shown), median(lists), median(libraries));
+            std::printf("%-7s %-6s main %5.0f   container on screen %6.0f   list shown %6.0f   whole list %6.0f   "
+                        "list loaded %6.0f   libraries at the window %3.0f\n",
+                        service, start, median(mains), median(containers), median(shown), median(wholes), median(lists),
+                        median(libraries));
             // The list a person waits for at start, against its goal.
             constexpr double kListGoalMs = 1000;
             std::printf("GOAL %-7s %-6s list shown %6.0f ms  %s %.0f ms\n", service, start, median(shown),

@@ -5,6 +5,8 @@
 #include "app/CrashReporter.h"
 #include "app/StartupCatalogueCheck.h"
 #include "platform/devices/TwitterKit.h"
+#include "database/CatalogueCheck.h"
+#include "database/CatalogueCollectionList.h"
 #include "database/VOVovazuduZeridav.h"
 #include "platform/foundation/BundleInfo.h"
 #include "platform/views/Application.h"
@@ -187,6 +189,9 @@ void FilvanoAppDelegate::applicationWillTerminate()
     const QDeadlineTimer deadline(quitWaitMilliseconds);
     while ((network.runValues().isSyncing() || network.queue().observedOperationCount() > 0) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The next start shows the stored list at once only if it is the one the catalogue makes.
+    if (!CatalogueCheck::isDamaged())
+        VOVovazuduZeridav::sharedManager().collectionList().storeListForNextStart();
     VOVovazuduZeridav::sharedManager().closeSQLiteConnection();
     FacebookSessionManager::sharedManager().closeSession();
 }

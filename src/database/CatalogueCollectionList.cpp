@@ -46,6 +46,17 @@ void CatalogueCollectionList::reloadCollectionItemsWithCompletion(std::function<
     list().reload(std::move(completion));
 }
 
+void CatalogueCollectionList::storeListForNextStart()
+{
+    std::shared_ptr<CollectionList> made;
+    {
+        std::lock_guard lock(m_mutex);
+        made = m_list;
+    }
+    if (made) // no list was ever shown: nothing to keep
+        made->storeForNextStart();
+}
+
 std::shared_ptr<const CollectionItems> CatalogueCollectionList::collectionItems() { return list().items(); }
 
 QList<std::shared_ptr<CollectionItem>> CatalogueCollectionList::collectionItemsQueue()

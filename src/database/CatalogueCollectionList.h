@@ -62,6 +62,10 @@ public:
     // The localised "Not Specified", or "Not Watched" while the list is sorted by watching.
     QString notSpecifiedSectionTitle();
     platform::OperationQueue &reloadQueue();
+    // At quit: when the list stored beside the catalogue is no longer the one the catalogue
+    // makes (a write no rebuild followed), rebuilds it and stores it for the next start, and
+    // waits for that.
+    void storeListForNextStart();
     // Title rows read from the catalogue so far for the collection list and the local search
     // (tests and benchmarks see what a change costs).
     qint64 rowsRead();

@@ -152,17 +152,23 @@ platform::OperationQueue &CollectionList::reloadQueue()
     return *m_reloadQueue;
 }
 
-void CollectionList::reload(std::function<void()> completion)
+CollectionList::Request CollectionList::newRequest()
 {
     Request request;
     request.askedAt = QDateTime::currentDateTimeUtc();
-    platform::NotificationCenter::defaultCenter().post(loadingDidStartNotification);
     request.parentalActive = !m_manager.parental().parentalDeactivated();
     const auto carried = previousSearchCheckedItemsServiceIDs();
     request.checkedServiceIds = carried ? *carried : m_manager.collectionList().getCurrentCheckedItemsServiceIDs();
     request.searchString = searchString();
-    request.completion = std::move(completion);
     request.number = ++m_latestRequest;
+    return request;
+}
+
+void CollectionList::reload(std::function<void()> completion)
+{
+    platform::NotificationCenter::defaultCenter().post(loadingDidStartNotification);
+    Request request = newRequest();
+    request.completion = std::move(completion);
 
     platform::OperationQueue &queue = reloadQueue();
     queue.cancelAllOperations();
@@ -200,7 +206,7 @@ struct CollectionList::Held {
     std::shared_ptr<const CollectionItems> items; // the list made of them
 };
 
-void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched)
+std::optional<CatalogueQuery> CollectionList::listQuery(const QString &table, const Request &request, const QVariantMap &sorting)
 {
     TitleDefaultsSettings &defaults = TitleDefaultsSettings::shared();
     DatabaseManagerFetchOptions options(table);
@@ -213,8 +219,12 @@ void CollectionList::fetchTable(const QString &table, const Request &request, co
     options.setDisplayBoxSetContainer(defaults.isDisplayBoxSetContainer());
     options.setTvSeriesOnDiscOption(static_cast<TVSeriesOnDisc>(onDiscSetting(QStringLiteral("dTVSeriesOnDisc"))));
     options.setMoviesOnDiscOption(static_cast<MoviesOnDisc>(onDiscSetting(QStringLiteral("dMoviesOnDisc"))));
+    return m_manager.queries().getQueryForOptions(options);
+}
 
-    const auto query = m_manager.queries().getQueryForOptions(options);
+void CollectionList::fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched)
+{
+    const auto query = listQuery(table, request, sorting);
     if (!query)
         return;
     m_manager.executeSQLQuery([&] {
@@ -438,16 +448,18 @@ void CollectionList::publish(const std::shared_ptr<CollectionItems> &items, cons
         if (!list || !operation || operation->isCancelled() || request.number != list->m_latestRequest.load())
             return;
         std::shared_ptr<const CollectionItems> previous;
+        const std::shared_ptr<const CollectionItems> storedBefore = list->m_storedItems.lock();
         {
             std::lock_guard lock(list->m_mutex);
-            // The stored list only ever stands in for no list; the rebuild after it still loads.
-            if (stored && list->m_items)
+            // The stored list only ever stands in for no list or for its own start; the rebuild
+            // after it still loads.
+            if (stored && list->m_items && list->m_items != storedBefore)
                 return;
             previous = std::exchange(list->m_items, items);
             if (stored)
                 list->m_storedItems = items;
         }
-        if (!stored && previous && previous == list->m_storedItems.lock())
+        if (previous && previous == storedBefore)
             carryCheckMarks(*previous, *items);
         // Thousands of records are freed with the old list: not on the main thread.
         platform::DispatchQueue::global().async([previous = std::move(previous)] {});

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+struct CatalogueQuery;
 class VOVovazuduZeridav;
 namespace platform {
 class Operation;
@@ -65,6 +67,9 @@ public:
     void setPreviousSearchCheckedItemsServiceIDs(const std::optional<QSet<QString>> &ids);
 
     void reload(std::function<void()> completion);
+    // The list rebuilt, unpublished, and stored for the next start when the stored one is
+    // stale; returns once it is written. For the quit: the list shown is left as it is.
+    void storeForNextStart();
     platform::OperationQueue &reloadQueue();
 
 private:
@@ -76,6 +81,8 @@ private:
         std::function<void()> completion;
         quint64 number = 0;
     };
+    // A request for the list as the settings and check marks are now, numbered as the newest.
+    Request newRequest();
     // The rows of one title table as a rebuild fetched them, ascending by rowid, and the records
     // made of them.
     struct Fetched {
@@ -89,6 +96,7 @@ private:
     struct Held;
     // The rebuilt list, or none when the operation was cancelled on the way.
     std::shared_ptr<CollectionItems> rebuild(const Request &request, const std::weak_ptr<platform::Operation> &operation);
+    std::optional<CatalogueQuery> listQuery(const QString &table, const Request &request, const QVariantMap &sorting);
     void fetchTable(const QString &table, const Request &request, const QVariantMap &sorting, Fetched &fetched);
     // A held title listed again without its record (its row changed, or a screen changed the
     // record): its index in the held list and in the new one, both rows.
@@ -107,8 +115,17 @@ private:
     // The first list of a process from the stored arrangement (CollectionListStored.cpp): queued
     // ahead of the full rebuild, which still runs and replaces it.
     void addStoredListOperation(platform::OperationQueue &queue, const Request &request);
+    // Publishes the list's first screenful from the stored arrangement as soon as its rows are
+    // read, then returns the whole list arranged as stored.
     std::shared_ptr<CollectionItems> storedList(const Request &request, const std::weak_ptr<platform::Operation> &operation);
-    // Marks set on the stored list's records while the rebuild ran, set on the rebuilt list's.
+    // Moves the fetched tables' records to `records`, with the keys that name them in the stored
+    // arrangement beside; false when one cannot be named.
+    static bool takeRecords(std::vector<Fetched> &fetched, CollectionItemList &records, QList<qint64> &keys);
+    // The start of the stored list: the rows of its first records, read by rowid.
+    std::shared_ptr<CollectionItems> storedHead(const Request &request, const QVariantMap &sorting,
+                                                const StoredCollectionArrangement::Arrangement &arrangement);
+    // Marks set on the stored list's records while the rebuild ran, set on the rebuilt list's
+    // (over the places both show: the stored list's start shows fewer).
     static void carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt);
     // What a rebuild of `request` is built from, taken before it reads; none for a search.
     StoredCollectionArrangement::Stamp storedStamp(const Request &request) const;
@@ -137,6 +154,7 @@ private:
     std::atomic<bool> m_dropHeld{false};
     // Only a process's first list may come from the stored arrangement.
     std::atomic<bool> m_storedListTried{false};
-    // The list shown from the stored arrangement; set and read on the main thread.
+    // The list shown from the stored arrangement (its start, then the whole of it); set and read
+    // on the main thread.
     std::weak_ptr<const CollectionItems> m_storedItems;
 };

@@ -3,13 +3,14 @@
 
 #include "database/CollectionList.h"
 
+#include "database/CatalogueQueryBuilder.h"
+#include "database/TitleRowsReader.h"
 #include "database/VOVovazuduZeridav.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/OperationQueue.h"
 
 #include <QElapsedTimer>
-#include <future>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,6 +20,9 @@ namespace stored_list {
 
 // The title tables in the order the rebuild reads them, which the records' order follows.
 const QStringList titleTables{QStringLiteral("disc_items"), QStringLiteral("serie_items"), QStringLiteral("movie_items")};
+const QStringList recordClasses{QStringLiteral("DiscItem"), QStringLiteral("SerieItem"), QStringLiteral("MovieItem")};
+// More than any screen shows at once, so that the start shows no gap where the rest will be.
+constexpr qsizetype kHeadRecords = 400;
 
 bool cancelled(const std::weak_ptr<platform::Operation> &operation)
 {
@@ -32,6 +36,25 @@ QString path()
 }
 
 } // namespace stored_list
+
+bool CollectionList::takeRecords(std::vector<Fetched> &fetched, CollectionItemList &records, QList<qint64> &keys)
+{
+    for (size_t t = 0; t < fetched.size(); ++t) {
+        Fetched &table = fetched[t];
+        const int kind = StoredCollectionArrangement::kindOfClass(stored_list::recordClasses.at(qsizetype(t)));
+        for (size_t i = 0; i < table.records.size(); ++i) {
+            // Rows the held rows did not serve came without their rowids beside them.
+            const std::optional<qint64> key = table.rowIds.size() == table.records.size()
+                                                  ? StoredCollectionArrangement::rowKey(kind, table.rowIds[i])
+                                                  : StoredCollectionArrangement::recordKey(*table.records[i]);
+            if (!key)
+                return false;
+            keys.append(*key);
+            records.append(std::move(table.records[i]));
+        }
+    }
+    return true;
+}
 
 void CollectionList::addStoredListOperation(platform::OperationQueue &queue, const Request &request)
 {
@@ -60,13 +83,17 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
     const auto stamp = StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive, &sorting);
     if (!stamp.isValid())
         return nullptr;
-    // The file is read while the rows are: rows read for nothing are held for the rebuild next.
-    using Loaded = std::optional<StoredCollectionArrangement::Arrangement>;
-    auto loading = std::make_shared<std::promise<Loaded>>();
-    std::future<Loaded> loaded = loading->get_future();
-    platform::DispatchQueue::global().async([loading, stamp] {
-        loading->set_value(StoredCollectionArrangement::load(stored_list::path(), stamp));
-    });
+    const auto arrangement = StoredCollectionArrangement::load(stored_list::path(), stamp);
+    if (!arrangement || stored_list::cancelled(operation))
+        return nullptr;
+    if (auto head = storedHead(request, sorting, *arrangement)) {
+        // A write that landed while the rows were read may have moved any of them.
+        if (!(StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive) == stamp))
+            return nullptr;
+        if (arrangement->keys.size() <= stored_list::kHeadRecords)
+            return head; // the whole list
+        publish(head, request, operation.lock(), true);
+    }
     // The rows are read as the rebuild reads them (and kept for it): the records are real ones.
     std::vector<Fetched> fetched(size_t(stored_list::titleTables.size()));
     for (size_t t = 0; t < fetched.size(); ++t) {
@@ -74,33 +101,74 @@ std::shared_ptr<CollectionItems> CollectionList::storedList(const Request &reque
             return nullptr;
         fetchTable(stored_list::titleTables.at(qsizetype(t)), request, sorting, fetched[t]);
     }
-    const Loaded arrangement = loaded.get();
-    if (!arrangement)
-        return nullptr;
     std::vector<qint32> heldIndex;
     std::vector<ChangedTitle> changed;
     makeRecords(fetched, nullptr, request, heldIndex, changed);
     CollectionItemList records;
+    QList<qint64> keys;
     records.reserve(arrangement->count);
-    for (Fetched &table : fetched)
-        for (CollectionItemPtr &record : table.records)
-            records.append(std::move(record));
-    // A write that landed while the rows were read may have moved any of them.
+    keys.reserve(arrangement->count);
+    if (!takeRecords(fetched, records, keys))
+        return nullptr;
     if (stored_list::cancelled(operation) || !(StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive) == stamp))
         return nullptr;
-    auto items = StoredCollectionArrangement::arrange(*arrangement, records);
+    auto items = StoredCollectionArrangement::arrange(*arrangement, records, keys);
     if (items)
         platform::logLine(QStringLiteral("collection list arranged as stored in %1 ms").arg(elapsed.elapsed()));
     return items;
 }
 
+std::shared_ptr<CollectionItems> CollectionList::storedHead(const Request &request, const QVariantMap &sorting,
+                                                            const StoredCollectionArrangement::Arrangement &arrangement)
+{
+    const QList<qint64> head = StoredCollectionArrangement::headKeys(arrangement, stored_list::kHeadRecords);
+    std::vector<Fetched> fetched(size_t(stored_list::titleTables.size()));
+    std::vector<std::vector<qint64>> ids(fetched.size());
+    for (const qint64 key : head) {
+        const int kind = StoredCollectionArrangement::kindOfKey(key);
+        if (kind >= int(ids.size()))
+            return nullptr;
+        ids[size_t(kind)].push_back(StoredCollectionArrangement::rowidOfKey(key));
+    }
+    bool ok = true;
+    for (size_t t = 0; t < fetched.size() && ok; ++t) {
+        if (ids[t].empty())
+            continue;
+        std::sort(ids[t].begin(), ids[t].end());
+        const auto query = listQuery(stored_list::titleTables.at(qsizetype(t)), request, sorting);
+        if (!query || query->rowsSql.isEmpty())
+            return nullptr;
+        const TitleRowsReader reader(query->rowsTable, query->rowsFields, query->rowsFrom);
+        TitleRowsReader::Rows rows;
+        m_manager.executeSQLQuery([&] {
+            ok = reader.read([this](const QString &sql) { return m_manager.cachedStatement(sql); }, ids[t].data(),
+                             ids[t].size(), rows);
+        });
+        // Each title the arrangement names is in the unchanged catalogue: one missing means the
+        // head cannot be trusted.
+        ok = ok && rows.size() == ids[t].size();
+        for (auto &[rowid, row] : rows) {
+            fetched[t].rowIds.push_back(rowid);
+            fetched[t].rows.push_back(std::move(row));
+        }
+    }
+    if (!ok)
+        return nullptr;
+    std::vector<qint32> heldIndex;
+    std::vector<ChangedTitle> changed;
+    makeRecords(fetched, nullptr, request, heldIndex, changed);
+    CollectionItemList records;
+    QList<qint64> keys;
+    if (!takeRecords(fetched, records, keys))
+        return nullptr;
+    return StoredCollectionArrangement::arrangeHead(arrangement, records, keys);
+}
+
 void CollectionList::carryCheckMarks(const CollectionItems &stored, const CollectionItems &rebuilt)
 {
     // Both lists hold the same titles in the same places; a place that differs is left alone.
-    if (stored.queue.size() != rebuilt.queue.size())
-        return;
     const QString checkedKey = QStringLiteral("_checked");
-    for (qsizetype i = 0; i < stored.queue.size(); ++i) {
+    for (qsizetype i = 0; i < std::min(stored.queue.size(), rebuilt.queue.size()); ++i) {
         const CollectionItemPtr &before = stored.queue.at(i);
         const CollectionItemPtr &now = rebuilt.queue.at(i);
         const QVariant mark = before->userInfo().value(checkedKey);
@@ -114,6 +182,32 @@ StoredCollectionArrangement::Stamp CollectionList::storedStamp(const Request &re
     if (request.searchString)
         return {};
     return StoredCollectionArrangement::currentStamp(m_manager, request.parentalActive);
+}
+
+void CollectionList::storeForNextStart()
+{
+    StoredCollectionArrangement::waitForSaves();
+    if (searchString())
+        return; // the list a rebuild makes now is the search's
+    const Request request = newRequest();
+    const auto stamp = storedStamp(request);
+    if (!stamp.isValid() || StoredCollectionArrangement::isStoredUnder(stored_list::path(), stamp))
+        return;
+    auto holder = std::make_shared<std::weak_ptr<platform::Operation>>();
+    const std::weak_ptr<CollectionList> weakList = weak_from_this();
+    auto runner = platform::Operation::fromBlock([weakList, request, holder, stamp] {
+        const auto list = weakList.lock();
+        if (!list)
+            return;
+        if (const auto items = list->rebuild(request, *holder); items && !stored_list::cancelled(*holder))
+            list->keepArrangement(items, request, stamp);
+    });
+    *holder = runner;
+    runner->setName(QStringLiteral("collection list kept for the next start"));
+    platform::OperationQueue &queue = reloadQueue();
+    queue.addOperation(runner);
+    queue.waitUntilAllOperationsAreFinished();
+    StoredCollectionArrangement::waitForSaves();
 }
 
 void CollectionList::keepArrangement(const std::shared_ptr<CollectionItems> &items, const Request &request,

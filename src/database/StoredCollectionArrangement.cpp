@@ -33,7 +33,7 @@ namespace {
 
 constexpr quint32 kMagic = 0x46564c41; // "FVLA"
 // Raised whenever what is stored, or what the stamp covers, changes meaning.
-constexpr quint32 kFormat = 1;
+constexpr quint32 kFormat = 2;
 
 QByteArray digest(const QByteArray &bytes)
 {
@@ -131,10 +131,20 @@ StoredCollectionArrangement::Stamp StoredCollectionArrangement::currentStamp(VOV
     return stamp;
 }
 
-QString StoredCollectionArrangement::recordKey(const CollectionItem &record)
+int StoredCollectionArrangement::kindOfClass(const QString &className)
 {
-    const QString serviceId = record.serviceId();
-    return serviceId.isEmpty() ? QString() : record.className() + QLatin1Char(':') + serviceId;
+    static const QStringList kinds{QStringLiteral("DiscItem"), QStringLiteral("SerieItem"), QStringLiteral("MovieItem")};
+    return int(kinds.indexOf(className));
+}
+
+std::optional<qint64> StoredCollectionArrangement::recordKey(const CollectionItem &record)
+{
+    const int kind = kindOfClass(record.className());
+    bool ok = false;
+    const qint64 rowid = record.value(QStringLiteral("rowid")).toLongLong(&ok);
+    if (kind < 0 || !ok)
+        return std::nullopt;
+    return rowKey(kind, rowid);
 }
 
 bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, const CollectionItems &items)
@@ -145,7 +155,7 @@ bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, 
     arrangement.count = items.count;
     arrangement.sectionSequence = items.sectionSequence;
     QHash<const CollectionItem *, quint32> indexOf;
-    QSet<QString> seen;
+    QSet<qint64> seen;
     for (const QString &title : items.sectionSequence) {
         QList<quint32> section;
         const CollectionItemList records = items.sections.value(title);
@@ -153,13 +163,13 @@ bool StoredCollectionArrangement::save(const QString &path, const Stamp &stamp, 
         for (const CollectionItemPtr &record : records) {
             auto found = indexOf.constFind(record.get());
             if (found == indexOf.cend()) {
-                const QString key = recordKey(*record);
+                const std::optional<qint64> key = recordKey(*record);
                 // A record that cannot be named apart from the others cannot be found again.
-                if (key.isEmpty() || seen.contains(key))
+                if (!key || seen.contains(*key))
                     return false;
-                seen.insert(key);
+                seen.insert(*key);
                 found = indexOf.insert(record.get(), quint32(arrangement.keys.size()));
-                arrangement.keys.append(key);
+                arrangement.keys.append(*key);
             }
             section.append(*found);
         }
@@ -209,6 +219,12 @@ void StoredCollectionArrangement::waitForSaves()
     saveQueue().sync([] {});
 }
 
+bool StoredCollectionArrangement::isStoredUnder(const QString &path, const Stamp &stamp)
+{
+    std::lock_guard lock(pendingMutex);
+    return lastSaved == std::pair(path, stamp) && QFile::exists(path);
+}
+
 std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangement::load(const QString &path,
                                                                                            const Stamp &stamp)
 {
@@ -255,38 +271,102 @@ std::optional<StoredCollectionArrangement::Arrangement> StoredCollectionArrangem
     return arrangement;
 }
 
-std::shared_ptr<CollectionItems> StoredCollectionArrangement::arrange(const Arrangement &arrangement,
-                                                                      const CollectionItemList &records)
+namespace {
+
+// Per index into the arrangement's keys, its record among `records`; none unless each record is
+// named by one key there and, with `whole`, every key names one.
+std::optional<std::vector<CollectionItemPtr>> recordsByIndex(const StoredCollectionArrangement::Arrangement &arrangement,
+                                                             const CollectionItemList &records, const QList<qint64> &keys,
+                                                             bool whole)
 {
-    if (records.size() != arrangement.keys.size())
-        return nullptr;
-    QHash<QString, qsizetype> recordIndex;
+    if (records.size() != keys.size() || (whole && records.size() != arrangement.keys.size()))
+        return std::nullopt;
+    QHash<qint64, qsizetype> recordIndex;
     recordIndex.reserve(records.size());
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const QString key = recordKey(*records.at(i));
-        if (key.isEmpty() || recordIndex.contains(key))
-            return nullptr;
-        recordIndex.insert(key, i);
+        if (recordIndex.contains(keys.at(i)))
+            return std::nullopt;
+        recordIndex.insert(keys.at(i), i);
     }
-    std::vector<CollectionItemPtr> byKey;
-    byKey.reserve(size_t(arrangement.keys.size()));
-    for (const QString &key : arrangement.keys) {
-        const auto found = recordIndex.constFind(key);
-        if (found == recordIndex.cend())
-            return nullptr;
-        byKey.push_back(records.at(*found));
+    std::vector<CollectionItemPtr> byIndex(size_t(arrangement.keys.size()));
+    qsizetype found = 0;
+    for (qsizetype k = 0; k < arrangement.keys.size(); ++k) {
+        const auto record = recordIndex.constFind(arrangement.keys.at(k));
+        if (record == recordIndex.cend()) {
+            if (whole)
+                return std::nullopt;
+            continue;
+        }
+        byIndex[size_t(k)] = records.at(*record);
+        ++found;
     }
+    if (found != records.size())
+        return std::nullopt;
+    return byIndex;
+}
 
+// The sections in sequence up to the first record missing from `byIndex`.
+std::shared_ptr<CollectionItems> arranged(const StoredCollectionArrangement::Arrangement &arrangement,
+                                          const std::vector<CollectionItemPtr> &byIndex)
+{
     auto items = std::make_shared<CollectionItems>();
     items->count = arrangement.count;
     items->sectionSequence = arrangement.sectionSequence;
     for (qsizetype s = 0; s < arrangement.sections.size(); ++s) {
         CollectionItemList section;
         section.reserve(arrangement.sections.at(s).size());
-        for (const quint32 index : arrangement.sections.at(s))
-            section.append(byKey[index]);
-        items->queue.append(section);
-        items->sections.insert(arrangement.sectionSequence.at(s), std::move(section));
+        bool complete = true;
+        for (const quint32 index : arrangement.sections.at(s)) {
+            if (!byIndex[index]) {
+                complete = false;
+                break;
+            }
+            section.append(byIndex[index]);
+        }
+        if (!section.isEmpty()) {
+            items->queue.append(section);
+            items->sections.insert(arrangement.sectionSequence.at(s), std::move(section));
+        }
+        if (!complete)
+            break;
     }
     return items;
+}
+
+} // namespace
+
+std::shared_ptr<CollectionItems> StoredCollectionArrangement::arrange(const Arrangement &arrangement,
+                                                                      const CollectionItemList &records,
+                                                                      const QList<qint64> &keys)
+{
+    const auto byIndex = recordsByIndex(arrangement, records, keys, true);
+    return byIndex ? arranged(arrangement, *byIndex) : nullptr;
+}
+
+QList<qint64> StoredCollectionArrangement::headKeys(const Arrangement &arrangement, qsizetype count)
+{
+    QList<qint64> keys;
+    QSet<quint32> taken;
+    for (const QList<quint32> &section : arrangement.sections) {
+        for (const quint32 index : section) {
+            if (keys.size() >= count)
+                return keys;
+            if (!taken.contains(index)) {
+                taken.insert(index);
+                keys.append(arrangement.keys.at(index));
+            }
+        }
+    }
+    return keys;
+}
+
+std::shared_ptr<CollectionItems> StoredCollectionArrangement::arrangeHead(const Arrangement &arrangement,
+                                                                          const CollectionItemList &records,
+                                                                          const QList<qint64> &keys)
+{
+    const QList<qint64> head = headKeys(arrangement, records.size());
+    if (head.size() != keys.size() || QSet<qint64>(head.cbegin(), head.cend()) != QSet<qint64>(keys.cbegin(), keys.cend()))
+        return nullptr;
+    const auto byIndex = recordsByIndex(arrangement, records, keys, false);
+    return byIndex ? arranged(arrangement, *byIndex) : nullptr;
 }

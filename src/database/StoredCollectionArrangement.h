@@ -29,7 +29,7 @@ public:
     };
     struct Arrangement {
         qint64 count = 0;
-        QStringList keys;            // recordKey() of each listed record, once
+        QList<qint64> keys;          // recordKey() of each listed record, once
         QStringList sectionSequence; // section titles in display order
         QList<QList<quint32>> sections; // per section in sequence, its records as indexes into `keys`
     };
@@ -52,13 +52,29 @@ public:
     static void saveInBackground(const QString &path, const Stamp &stamp, std::shared_ptr<const CollectionItems> items);
     // Waits until the saves asked for so far have ended.
     static void waitForSaves();
+    // Whether the file at `path` was last written or read under `stamp` by this process.
+    static bool isStoredUnder(const QString &path, const Stamp &stamp);
     // The arrangement stored under `stamp`, or none when the file is missing, damaged or made
     // under another stamp.
     static std::optional<Arrangement> load(const QString &path, const Stamp &stamp);
-    // The list `arrangement` makes of `records`, or none unless the records are exactly the
-    // ones it names.
-    static std::shared_ptr<CollectionItems> arrange(const Arrangement &arrangement, const CollectionItemList &records);
+    // The list `arrangement` makes of `records` (named by `keys`, one each), or none unless the
+    // records are exactly the ones it names.
+    static std::shared_ptr<CollectionItems> arrange(const Arrangement &arrangement, const CollectionItemList &records,
+                                                    const QList<qint64> &keys);
+    // The keys of the first `count` records the list shows (each once), in the order shown.
+    static QList<qint64> headKeys(const Arrangement &arrangement, qsizetype count);
+    // The start of the list made of the records of headKeys() (in any order): those in their sections and
+    // places, every section title and the whole list's count, so that what shows first is what
+    // the whole list shows there. None unless the records are exactly the head's.
+    static std::shared_ptr<CollectionItems> arrangeHead(const Arrangement &arrangement, const CollectionItemList &records,
+                                                        const QList<qint64> &keys);
 
-    // The kind and service id that name a listed record; empty when it has no service id.
-    static QString recordKey(const CollectionItem &record);
+    // The record kind stored for a record class, or -1 for one that is never listed.
+    static int kindOfClass(const QString &className);
+    // What names a listed record: its kind and rowid, which hold as long as the catalogue file
+    // is unchanged (the stamp).
+    static qint64 rowKey(int kind, qint64 rowid) { return rowid * 4 + kind; }
+    static int kindOfKey(qint64 key) { return int(key & 3); }
+    static qint64 rowidOfKey(qint64 key) { return key >> 2; }
+    static std::optional<qint64> recordKey(const CollectionItem &record);
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QVariantMap>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,16 +15,20 @@
 
 namespace {
 
+QStringList serviceIds(const CollectionItemList &records)
+{
+    QStringList ids;
+    for (const CollectionItemPtr &record : records)
+        ids.append(record->serviceId());
+    return ids;
+}
+
 // Sections in order, each with its titles in order, and the count: what a screen shows.
 QString shown(const CollectionItems &items)
 {
     QStringList lines{QString::number(items.count)};
-    for (const QString &title : items.sectionSequence) {
-        QStringList ids;
-        for (const CollectionItemPtr &record : items.sections.value(title))
-            ids.append(record->serviceId());
-        lines.append(title + QStringLiteral(": ") + ids.join(QLatin1Char(' ')));
-    }
+    for (const QString &title : items.sectionSequence)
+        lines.append(title + QStringLiteral(": ") + serviceIds(items.sections.value(title)).join(QLatin1Char(' ')));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -116,6 +121,75 @@ TEST_F(StoredArrangementTest, ALaterStartShowsTheStoredListAsTheRebuildMakesIt)
         }
         EXPECT_EQ(later.back()->queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
     }
+}
+
+TEST_F(StoredArrangementTest, ALongListShowsItsStartFirstAsTheWholeListShowsIt)
+{
+    // More titles than any screen shows, over many sections.
+    ASSERT_TRUE(exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 700) "
+                                    "insert into disc_items (id_on_server, title, running_time) "
+                                    "select 'L' || i, char(65 + (i * 7) % 26) || ' long ' || i, (i * 11) % 97 from n"))
+                    .ok());
+    // A tablet's wall at 15 titles a row shows about ten rows.
+    constexpr qsizetype kScreenful = 150;
+    const qint64 sortings[][2] = {{0, 0}, {0, 1}, {4, 0}, {9, 1}};
+    for (const auto &sorting : sortings) {
+        SCOPED_TRACE(QStringLiteral("sort type %1 direction %2").arg(sorting[0]).arg(sorting[1]).toStdString());
+        restart();
+        sortBy(sorting[0], sorting[1]);
+        QFile::remove(storedPath());
+        ASSERT_EQ(start().size(), 1u);
+
+        restart();
+        // A title checked on the first list shown stays checked on the lists that replace it.
+        const auto later = start([](const CollectionItems &head) { head.queue.at(3)->switchChecked(); });
+        ASSERT_EQ(later.size(), 3u);
+        ASSERT_TRUE(later.at(0) && later.at(1) && later.at(2));
+        const CollectionItems &head = *later.at(0);
+        const CollectionItems &whole = *later.at(2);
+        EXPECT_EQ(shown(*later.at(1)), shown(whole));
+        // The count and every section title are the whole list's from the start.
+        EXPECT_EQ(head.count, whole.count);
+        EXPECT_EQ(head.sectionSequence, whole.sectionSequence);
+        EXPECT_GT(head.queue.size(), kScreenful);
+        EXPECT_LT(head.queue.size(), whole.queue.size());
+        // Each section holds the start of the whole list's section, up to the first one cut short.
+        bool cut = false;
+        for (const QString &title : whole.sectionSequence) {
+            const QStringList shownFirst = serviceIds(head.sections.value(title));
+            const QStringList shownLater = serviceIds(whole.sections.value(title));
+            EXPECT_TRUE(!cut || shownFirst.isEmpty()) << title.toStdString();
+            EXPECT_EQ(shownFirst, shownLater.mid(0, shownFirst.size())) << title.toStdString();
+            cut = cut || shownFirst.size() < shownLater.size();
+        }
+        for (qsizetype i = 0; i < head.queue.size(); ++i)
+            ASSERT_EQ(head.queue.at(i)->data(), whole.queue.at(i)->data()) << head.queue.at(i)->serviceId().toStdString();
+        EXPECT_EQ(later.at(1)->queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
+        EXPECT_EQ(whole.queue.at(3)->userInfo().value(QStringLiteral("_checked")), QVariant(qint64(1)));
+    }
+}
+
+// A write no rebuild followed used to leave the stored list stale, so that the next start read
+// and sorted every row.
+TEST_F(StoredArrangementTest, AListMadeStaleByAWriteIsStoredAtQuit)
+{
+    restart();
+    sortBy(0, 0);
+    QFile::remove(storedPath());
+    ASSERT_EQ(start().size(), 1u);
+    ASSERT_TRUE(exec(QStringLiteral("update disc_items set title = 'Aardvark' where id_on_server = 'B9'")).ok());
+    db().collectionList().storeListForNextStart();
+
+    restart();
+    const auto later = start();
+    ASSERT_EQ(later.size(), 2u) << "the start did not show the stored list";
+    ASSERT_TRUE(later.front() && later.back());
+    EXPECT_EQ(shown(*later.front()), shown(*later.back()));
+    const CollectionItemList &shownFirst = later.front()->queue;
+    const auto renamed = std::find_if(shownFirst.cbegin(), shownFirst.cend(),
+                                      [](const CollectionItemPtr &record) { return record->serviceId() == QLatin1String("B9"); });
+    ASSERT_NE(renamed, shownFirst.cend());
+    EXPECT_EQ((*renamed)->mainTitle(), QStringLiteral("Aardvark"));
 }
 
 // Whatever made the stored list stale, the start shows only the list built afresh.
