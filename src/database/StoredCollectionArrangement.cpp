@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -54,9 +55,10 @@ std::optional<std::pair<QString, StoredCollectionArrangement::Stamp>> lastSaved;
 
 platform::DispatchQueue &saveQueue()
 {
-    static const std::shared_ptr<platform::DispatchQueue> queue =
-        platform::DispatchQueue::createSerial(QStringLiteral("com.filvano.storedCollectionArrangement"));
-    return *queue;
+    // Never destroyed: the shared catalogue waits on it from its own static destructor.
+    static const auto *queue =
+        new std::shared_ptr<platform::DispatchQueue>(platform::DispatchQueue::createSerial(QStringLiteral("com.filvano.storedCollectionArrangement")));
+    return **queue;
 }
 
 template <typename T>
