@@ -79,6 +79,9 @@ void noteRowChange(void *connection, int, const char *database, const char *tabl
         followed.report.others = true;
         return;
     }
+    std::vector<QByteArray> &tables = followed.report.tables;
+    if (std::none_of(tables.cbegin(), tables.cend(), [table](const QByteArray &known) { return qstricmp(known.constData(), table) == 0; }))
+        tables.push_back(QByteArray(table).toLower());
     const int title = TitleChanges::titleTableIndex(table);
     if (title >= 0)
         noteTitle(followed.report, title, rowid);
