@@ -541,37 +541,52 @@ bool CollectionRowCache::namesView(const Entry &entry) const
     return m_viewsSchema < 0 || readsAny(entry, m_views);
 }
 
-bool CollectionRowCache::followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry)
+bool CollectionRowCache::followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry,
+                                    std::vector<Row> &ordered, std::vector<qint64> &missing)
 {
-    std::vector<qint64> baseMissing;
-    for (const qint64 id : rowIds)
-        if (!base.rows.contains(id))
-            baseMissing.push_back(id);
-    if (!baseMissing.empty() && !fetchRows(manager, baseMissing, base))
-        return false;
+    // The held rows first, found once: a fetch of missing ones moves those found.
+    std::vector<const Row *> held(rowIds.size(), nullptr);
+    const auto findHeld = [&] {
+        std::vector<qint64> lacking;
+        for (size_t i = 0; i < rowIds.size(); ++i) {
+            const auto found = base.rows.constFind(rowIds[i]);
+            held[i] = found == base.rows.constEnd() ? nullptr : &*found;
+            if (!held[i])
+                lacking.push_back(rowIds[i]);
+        }
+        return lacking;
+    };
+    const std::vector<qint64> baseMissing = findHeld();
+    if (!baseMissing.empty()) {
+        if (!fetchRows(manager, baseMissing, base))
+            return false;
+        findHeld();
+    }
     // Rows made again over a held row of one layout share one layout.
     std::vector<std::pair<std::pair<const void *, const void *>, std::shared_ptr<const RecordRow::Layout>>> layouts;
-    for (const qint64 id : rowIds) {
-        const auto found = entry.rows.find(id);
-        if (found == entry.rows.end())
+    for (size_t i = 0; i < rowIds.size(); ++i) {
+        const auto found = entry.rows.find(rowIds[i]);
+        if (found == entry.rows.end() || !held[i] || !(*found)->base()) {
+            if (found != entry.rows.end())
+                entry.rows.erase(found);
+            missing.push_back(rowIds[i]);
+            ordered.emplace_back();
             continue;
+        }
         const Row &row = *found;
-        const auto held = base.rows.constFind(id);
-        if (held == base.rows.constEnd() || !row->base()) {
-            entry.rows.erase(found);
-            continue;
+        const Row &heldRow = *held[i];
+        if (row->base() != heldRow) {
+            const std::pair<const void *, const void *> key{heldRow->layout().get(), row->layout().get()};
+            auto layout = std::find_if(layouts.begin(), layouts.end(), [&key](const auto &known) { return known.first == key; });
+            if (layout == layouts.end()) {
+                const QStringList own = row->layout()->names().mid(row->base()->layout()->columnCount());
+                layout = layouts.insert(layouts.end(), {key, std::make_shared<const RecordRow::Layout>(heldRow->layout()->names() + own)});
+            }
+            auto fresh = std::make_shared<RecordRow>(layout->second, heldRow);
+            fresh->appendColumnsOf(*row, 0);
+            *found = std::move(fresh);
         }
-        if (row->base() == *held)
-            continue;
-        const std::pair<const void *, const void *> key{(*held)->layout().get(), row->layout().get()};
-        auto layout = std::find_if(layouts.begin(), layouts.end(), [&key](const auto &known) { return known.first == key; });
-        if (layout == layouts.end()) {
-            const QStringList own = row->layout()->names().mid(row->base()->layout()->columnCount());
-            layout = layouts.insert(layouts.end(), {key, std::make_shared<const RecordRow::Layout>((*held)->layout()->names() + own)});
-        }
-        auto fresh = std::make_shared<RecordRow>(layout->second, *held);
-        fresh->appendColumnsOf(*row, 0);
-        *found = std::move(fresh);
+        ordered.push_back(*found);
     }
     return true;
 }
@@ -734,19 +749,22 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     std::vector<qint64> rowIds;
     if (!titleIds(manager, query, rowIds))
         return false;
-    if (base && !followBase(manager, rowIds, *base, entry))
-        return false;
     // The held rows in place, a gap for each missing one: one look-up per title when all are held.
     std::vector<Row> ordered;
     ordered.reserve(rowIds.size());
     std::vector<qint64> missing;
-    for (const qint64 id : rowIds) {
-        const auto found = entry.rows.constFind(id);
-        if (found == entry.rows.constEnd()) {
-            missing.push_back(id);
-            ordered.emplace_back();
-        } else {
-            ordered.push_back(*found);
+    if (base) {
+        if (!followBase(manager, rowIds, *base, entry, ordered, missing))
+            return false;
+    } else {
+        for (const qint64 id : rowIds) {
+            const auto found = entry.rows.constFind(id);
+            if (found == entry.rows.constEnd()) {
+                missing.push_back(id);
+                ordered.emplace_back();
+            } else {
+                ordered.push_back(*found);
+            }
         }
     }
     if (!missing.empty()) {

@@ -131,10 +131,12 @@ private:
     // The views of the catalogue's schema, read again when it changes.
     void readViews(VOVovazuduZeridav &manager);
     bool namesView(const Entry &entry) const;
-    // Of an entry of extra fields, the rows of `rowIds` whose held row is no longer the one they
-    // read through: made again over the held row, with their own columns as they were. The held
-    // rows of every title are fetched first; false when a statement failed.
-    bool followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry);
+    // The rows of `rowIds` of an entry of extra fields in `ordered`, a gap for each of `missing`:
+    // a row whose held row is no longer the one it reads through is made again over the held
+    // row, with its own columns as they were. The held rows of every title are fetched first;
+    // false when a statement failed.
+    bool followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry,
+                    std::vector<Row> &ordered, std::vector<qint64> &missing);
     // The entry of `rowsSql`, made with a reader of `fields` when there is none.
     Entry &entryFor(const QString &rowsSql, const CatalogueQuery &query, const QStringList &fields);
     // Reads the rows of `missing` titles (ascending), on two threads when there are many; false
