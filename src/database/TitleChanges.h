@@ -23,8 +23,8 @@ struct Report {
     // own rows may be as they were but for the columns that read those named tables.
     std::vector<std::pair<int, qint64>> namedTitleRows;
     std::vector<QByteArray> namedTables; // lower case, each once
-    // Every table of the main database a row changed in, lower case, each once: what reads none
-    // of them is as it was.
+    // Every table a row changed in (of any database), lower case, each once: what reads none of
+    // them is as it was.
     std::vector<QByteArray> tables;
 };
 
