@@ -76,7 +76,8 @@ private:
         // only `staleFields` are read again and the rest is read through the row.
         QHash<qint64, Row> stale;
         QStringList staleFields;
-        // The words of what it reads (its fields and joins), lower case: the tables it reads are among them.
+        // The words of what it reads (its fields and joins), lower case: the tables it reads are
+        // among them.
         QSet<QByteArray> words;
         bool readsView = false;      // names a view, whose tables do not show
         bool ownTableJoined = false; // the fields or joins read its title table beyond the title's row
