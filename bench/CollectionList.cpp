@@ -460,25 +460,34 @@ int main(int argc, char *argv[])
     }
     notePeak("every sort:");
     // A switch to a sort with extra fields after the rows of the title sort were read: medians of
-    // 5, each after every row was read again.
+    // 5, each after a change that no title can be found for (every title row is read again, the
+    // extra fields, which do not read that table, are kept), then after an edit to one title (as a
+    // person edits, then switches), and the switch back to the title sort after each.
     for (const qint64 type : {qint64(11), qint64(13)}) {
-        std::vector<double> times, cpus;
+        std::vector<double> times[3], cpus[3];
         defaults.setCollectionSortDirection(0);
-        for (int i = 0; i < 5; ++i) {
+        const auto switchAfter = [&](const QString &change, int kind) {
             defaults.setCollectionSortByType(0);
-            db.executeSQLQuery([&] {
-                sqlite3_exec(db.sqliteDatabase(),
-                             qPrintable(QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(type * 10 + i)),
-                             nullptr, nullptr, nullptr);
-            });
+            db.executeSQLQuery([&] { sqlite3_exec(db.sqliteDatabase(), qPrintable(change), nullptr, nullptr, nullptr); });
             timedRebuild(db);
             defaults.setCollectionSortByType(type);
             double cpu = 0;
-            times.push_back(timedRebuild(db, nullptr, &cpu));
-            cpus.push_back(cpu);
+            times[kind].push_back(timedRebuild(db, nullptr, &cpu));
+            cpus[kind].push_back(cpu);
+            defaults.setCollectionSortByType(0);
+            times[2].push_back(timedRebuild(db, nullptr, &cpu));
+            cpus[2].push_back(cpu);
+        };
+        for (int i = 0; i < 5; ++i) {
+            switchAfter(QStringLiteral("update region_codes set name = name || '%1' where rowid = 1").arg(type * 10 + i), 0);
+            switchAfter(QStringLiteral("update disc_items set _rating = %1 where rowid = %2").arg(i).arg(type * 10 + i), 1);
         }
-        std::printf("switch from title to %-17s %7.1f ms (cpu %6.1f)\n", names[type], median(times), median(cpus));
-        goals.emplace_back(QStringLiteral("sort switch to %1").arg(QLatin1String(names[type])), median(times));
+        std::printf("switch from title to %-17s %7.1f ms (cpu %6.1f)\n", names[type], median(times[0]), median(cpus[0]));
+        std::printf("  the same after an edit to a title:  %7.1f ms (cpu %6.1f)\n", median(times[1]), median(cpus[1]));
+        std::printf("  back to title (median of 10):       %7.1f ms (cpu %6.1f)\n", median(times[2]), median(cpus[2]));
+        goals.emplace_back(QStringLiteral("sort switch to %1").arg(QLatin1String(names[type])), median(times[0]));
+        goals.emplace_back(QStringLiteral("switch to %1 after an edit").arg(QLatin1String(names[type])), median(times[1]));
+        goals.emplace_back(QStringLiteral("switch from %1 to Title").arg(QLatin1String(names[type])), median(times[2]));
     }
     notePeak("the switches:");
     defaults.setCollectionSortByType(0);

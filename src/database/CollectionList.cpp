@@ -5,6 +5,8 @@
 #include "database/CollectionListArrangement.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
+#include "database/RecordRow.h"
+#include "database/RowKeeper.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -14,6 +16,7 @@
 #include "settings/TitleDefaultsSettings.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QVariantMap>
 #include <sqlite3.h>
 #include <algorithm>
@@ -46,6 +49,14 @@ qint64 onDiscSetting(const QString &key)
 }
 
 const QString idKey = QStringLiteral("id_on_server");
+
+// A sorting's order without its sections.
+QVariantMap orderOnly(QVariantMap sorting)
+{
+    sorting.remove(QStringLiteral("sections-distribution-mode"));
+    sorting.remove(QStringLiteral("section-title-key"));
+    return sorting;
+}
 
 bool isCancelled(const std::weak_ptr<platform::Operation> &operation)
 {
@@ -195,7 +206,8 @@ void CollectionList::reload(std::function<void()> completion)
 }
 
 struct CollectionList::Held {
-    QString key; // CollectionListArrangement::heldKey of its sorting
+    QString key;      // CollectionListArrangement::heldKey of its sorting
+    QString orderKey; // the same of its order alone
     bool searched = false;
     std::vector<Fetched> tables;
     size_t count = 0;
@@ -357,17 +369,28 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
     const bool ascending = defaults.collectionSortDirection() == 0;
     const QString key = CollectionListArrangement::heldKey(sorting, ascending);
     const bool sameArrangement = held && !key.isEmpty() && held->key == key;
+    // A switch to a sort that orders alike, with other sections (by title, into directors): the
+    // titles whose order is read from the same title row keep their places.
+    const QVariantMap ordering = orderOnly(sorting);
+    const QString orderKey = key.isEmpty() ? QString() : CollectionListArrangement::heldKey(ordering, ascending);
+    const bool sameOrder = !sameArrangement && held && !orderKey.isEmpty() && held->orderKey == orderKey;
     CollectionListArrangement::Order heldOrder;
     CollectionListArrangement::SectionTitles titlesByIndex;
-    if (sameArrangement) {
+    if (sameArrangement || sameOrder) {
         // A changed row whose columns the order and sections read are as they were (a genre
         // renamed, under the title sort) keeps its place and titles too.
         std::vector<qint32> placeIndex = heldIndex;
-        const QStringList columns = CollectionListArrangement::heldColumns(sorting);
-        for (const ChangedTitle &title : changed) {
-            const bool same = std::all_of(columns.cbegin(), columns.cend(), [&title](const QString &column) {
+        const QStringList columns = CollectionListArrangement::heldColumns(sameArrangement ? sorting : ordering);
+        // Under the other sort nearly every row is another (its extra fields are others): one
+        // that reads its order from the held one's row keeps its place, unread.
+        RowKeeper source(columns);
+        const auto sameColumns = [&columns](const ChangedTitle &title) {
+            return std::all_of(columns.cbegin(), columns.cend(), [&title](const QString &column) {
                 return title.before->value(column) == title.now->value(column);
             });
+        };
+        for (const ChangedTitle &title : changed) {
+            const bool same = sameArrangement ? sameColumns(title) : source.of(title.before) == source.of(title.now);
             if (same && !columns.isEmpty())
                 placeIndex[title.heldIndex] = qint32(title.index);
         }
@@ -375,7 +398,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         for (const quint32 index : held->sorted)
             if (placeIndex[index] >= 0)
                 heldOrder.push_back(quint32(placeIndex[index]));
-        if (!held->titles.empty()) {
+        if (sameArrangement && !held->titles.empty()) {
             titlesByIndex.resize(count);
             for (size_t index = 0; index < placeIndex.size(); ++index)
                 if (placeIndex[index] >= 0)
@@ -383,7 +406,8 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         }
     }
     CollectionListArrangement::Order sorted;
-    CollectionListArrangement::sortRecords(records, sorting, ascending, &rows, sameArrangement ? &heldOrder : nullptr, &sorted);
+    CollectionListArrangement::sortRecords(records, sorting, ascending, &rows,
+                                           sameArrangement || sameOrder ? &heldOrder : nullptr, &sorted);
     if (isCancelled(operation))
         return nullptr;
     CollectionListArrangement::SectionTitles titles(count);
@@ -415,6 +439,7 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
 
     auto next = std::make_shared<Held>();
     next->key = key;
+    next->orderKey = orderKey;
     next->searched = request.searchString.has_value();
     next->count = count;
     next->sorted = std::move(sorted);

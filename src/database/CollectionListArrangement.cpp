@@ -3,6 +3,7 @@
 #include "collection/FVCustomSortDescriptor.h"
 #include "database/CollectionSections.h"
 #include "database/RecordRow.h"
+#include "database/RowKeeper.h"
 #include "model/CollectionItem.h"
 #include "model/RecordSettings.h"
 #include "platform/foundation/Collation.h"
@@ -88,35 +89,6 @@ QStringList columnsRead(const QString &key)
         return *property;
     return {key.mid(int(std::strlen("data.")))};
 }
-
-// The row that keeps what is made from some columns: a row that joins a sort's extra fields to
-// a held row leaves it to the held row when the columns are the held row's own, so a sort switch
-// finds what the last sort made. Decided once per layout (a statement's rows share theirs).
-class RowKeeper {
-public:
-    explicit RowKeeper(QStringList columns) : m_columns(std::move(columns)) {}
-
-    const RecordRow *of(const RecordRow *row)
-    {
-        while (row && row->base() && baseAnswers(*row))
-            row = row->base().get();
-        return row;
-    }
-
-private:
-    bool baseAnswers(const RecordRow &row)
-    {
-        for (const auto &[layout, answers] : m_known)
-            if (layout == row.layout().get())
-                return answers;
-        const bool answers = row.baseAnswers(m_columns);
-        m_known.emplace_back(row.layout().get(), answers);
-        return answers;
-    }
-
-    QStringList m_columns;
-    std::vector<std::pair<const RecordRow::Layout *, bool>> m_known;
-};
 
 // The value kept with a record's row under `context`, made by `make` when there is none (or
 // no context, or no row: a record whose data changed).

@@ -85,10 +85,11 @@ void CollectionRowCache::follow(const Stamp &stamp)
     if (stamp == m_stamp && followed)
         return;
     ++m_generation;
-    // Every change on the list's connection was attributed to the titles it touched.
-    const bool attributed = followed && m_stamp.connection == stamp.connection
-        && m_stamp.dataVersion == stamp.dataVersion && m_stamp.schemaVersion == stamp.schemaVersion
-        && stamp.totalChanges - m_stamp.totalChanges == changes.count && !changes.others && !changes.overflow;
+    // Every change on the list's connection was reported, with the tables it was made in...
+    const bool reported = followed && m_stamp.connection == stamp.connection && m_stamp.dataVersion == stamp.dataVersion
+        && m_stamp.schemaVersion == stamp.schemaVersion && stamp.totalChanges - m_stamp.totalChanges == changes.count;
+    // ...and attributed to the titles it touched.
+    const bool attributed = reported && !changes.others && !changes.overflow;
     m_stamp = stamp;
     m_previous.clear();
     // Held ids follow the titles each change touched; the log keeps a bounded number of them.
@@ -109,14 +110,21 @@ void CollectionRowCache::follow(const Stamp &stamp)
         m_loggedRows = 0;
         m_loggedSince = m_generation;
     }
-    if (!attributed) {
-        for (Entry &entry : m_entries)
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        Entry &entry = *it;
+        // A sort's extra fields that read none of the changed tables are as they were; the held
+        // rows they read through are checked as they are fetched.
+        if (reported && entry.onHeldRows && !entry.readsView && !readsAny(entry, changes.tables)) {
+            ++it;
+            continue;
+        }
+        if (!attributed) {
             keepAsPrevious(std::move(entry));
-        m_entries.clear();
-        return;
-    }
-    for (Entry &entry : m_entries) {
-        if (entry.titleTable < 0) {
+            it = m_entries.erase(it);
+            continue;
+        }
+        const int titleTable = followedTable(entry, changes.tables);
+        if (titleTable < 0) {
             Entry previous;
             previous.rowsSql = entry.rowsSql;
             previous.titleTable = entry.titleTable;
@@ -125,16 +133,37 @@ void CollectionRowCache::follow(const Stamp &stamp)
             keepAsPrevious(std::move(previous));
             entry.rows.clear();
             entry.stale.clear();
+            ++it;
             continue;
         }
         for (const auto &[table, rowid] : changes.titleRows) {
-            if (table == entry.titleTable) {
+            if (table == titleTable) {
                 entry.rows.remove(rowid);
                 entry.stale.remove(rowid);
             }
         }
         markStale(entry, changes.namedTitleRows, changes.namedTables);
+        ++it;
     }
+}
+
+bool CollectionRowCache::readsAny(const Entry &entry, const std::vector<QByteArray> &tables)
+{
+    return std::any_of(tables.cbegin(), tables.cend(), [&entry](const QByteArray &table) { return entry.words.contains(table); });
+}
+
+int CollectionRowCache::followedTable(const Entry &entry, const std::vector<QByteArray> &tables)
+{
+    if (entry.titleTable >= 0)
+        return entry.titleTable;
+    // Extra fields that read other title tables, but their own table only through the title's
+    // row: a change to that table alone changes just the rows of the titles it touched.
+    if (!entry.onHeldRows || entry.ownTableJoined)
+        return -1;
+    const QByteArray own = entry.rowsTable.toLatin1();
+    const bool ownOnly = std::all_of(tables.cbegin(), tables.cend(),
+                                     [&entry, &own](const QByteArray &table) { return table == own || !entry.words.contains(table); });
+    return ownOnly ? TitleChanges::titleTableIndex(own.constData()) : -1;
 }
 
 namespace {
@@ -206,6 +235,17 @@ CollectionRowCache::Entry &CollectionRowCache::entryFor(const QString &rowsSql, 
     Entry &entry = m_entries.emplace_front();
     entry.rowsSql = rowsSql;
     entry.titleTable = rowLocalTable(rowsSql);
+    static const QRegularExpression word(QStringLiteral(R"(\w+)"));
+    // Those of what it reads: an entry of extra fields is keyed by the whole statement.
+    for (auto it = word.globalMatch(fields.join(QLatin1Char('\n')) + QLatin1Char('\n') + query.rowsFrom); it.hasNext();)
+        entry.words.insert(it.next().captured().toLower().toLatin1());
+    entry.readsView = namesView(entry);
+    // The outer statement reads its table once; the fields and joins must not read it again.
+    const QRegularExpression ownRead(QStringLiteral(R"(\b(?:from|join)\s+%1\b)").arg(QRegularExpression::escape(query.rowsTable)),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const qsizetype fromStart = query.rowsFrom.indexOf(query.rowsTable);
+    entry.ownTableJoined = fields.join(QLatin1Char('\n')).contains(ownRead)
+        || (fromStart >= 0 ? query.rowsFrom.mid(fromStart + query.rowsTable.size()) : query.rowsFrom).contains(ownRead);
     entry.reader = std::make_shared<const TitleRowsReader>(query.rowsTable, fields, query.rowsFrom);
     entry.rowsTable = query.rowsTable;
     entry.fields = fields;
@@ -466,12 +506,6 @@ bool CollectionRowCache::fetchRows(VOVovazuduZeridav &manager, const std::vector
 bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base,
                                      Entry &entry)
 {
-    std::vector<qint64> baseMissing;
-    for (const qint64 id : missing)
-        if (!base.rows.contains(id))
-            baseMissing.push_back(id);
-    if (!baseMissing.empty() && !fetchRows(manager, baseMissing, base))
-        return false;
     // The held row's columns, then the extra ones after the extras' own rowid: the columns the
     // whole statement gives. The held row's columns are read through it, not copied: a sort
     // switch then costs the extra fields alone, and what was made from the held row (sort
@@ -486,6 +520,74 @@ bool CollectionRowCache::fetchMerged(VOVovazuduZeridav &manager, const std::vect
     if (!readMissing(manager, *entry.reader, missing, rows, heldRow))
         return false;
     keep(rows, entry);
+    return true;
+}
+
+void CollectionRowCache::readViews(VOVovazuduZeridav &manager)
+{
+    m_views.clear();
+    m_viewsSchema = m_stamp.schemaVersion;
+    sqlite3_stmt *views = manager.cachedStatement(QStringLiteral("select name from sqlite_schema where type = 'view'"));
+    if (!views || !stepAll(views, [&] { m_views.push_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(views, 0))).toLower()); })) {
+        m_viewsSchema = -1; // read again next time; until then every entry counts as reading a view
+        m_views.clear();
+    }
+    for (Entry &entry : m_entries)
+        entry.readsView = namesView(entry);
+}
+
+bool CollectionRowCache::namesView(const Entry &entry) const
+{
+    return m_viewsSchema < 0 || readsAny(entry, m_views);
+}
+
+bool CollectionRowCache::followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry,
+                                    std::vector<Row> &ordered, std::vector<qint64> &missing)
+{
+    // The held rows first, found once: a fetch of missing ones moves those found.
+    std::vector<const Row *> held(rowIds.size(), nullptr);
+    const auto findHeld = [&] {
+        std::vector<qint64> lacking;
+        for (size_t i = 0; i < rowIds.size(); ++i) {
+            const auto found = base.rows.constFind(rowIds[i]);
+            held[i] = found == base.rows.constEnd() ? nullptr : &*found;
+            if (!held[i])
+                lacking.push_back(rowIds[i]);
+        }
+        return lacking;
+    };
+    const std::vector<qint64> baseMissing = findHeld();
+    if (!baseMissing.empty()) {
+        if (!fetchRows(manager, baseMissing, base))
+            return false;
+        findHeld();
+    }
+    // Rows made again over a held row of one layout share one layout.
+    std::vector<std::pair<std::pair<const void *, const void *>, std::shared_ptr<const RecordRow::Layout>>> layouts;
+    for (size_t i = 0; i < rowIds.size(); ++i) {
+        const auto found = entry.rows.find(rowIds[i]);
+        if (found == entry.rows.end() || !held[i] || !(*found)->base()) {
+            if (found != entry.rows.end())
+                entry.rows.erase(found);
+            missing.push_back(rowIds[i]);
+            ordered.emplace_back();
+            continue;
+        }
+        const Row &row = *found;
+        const Row &heldRow = *held[i];
+        if (row->base() != heldRow) {
+            const std::pair<const void *, const void *> key{heldRow->layout().get(), row->layout().get()};
+            auto layout = std::find_if(layouts.begin(), layouts.end(), [&key](const auto &known) { return known.first == key; });
+            if (layout == layouts.end()) {
+                const QStringList own = row->layout()->names().mid(row->base()->layout()->columnCount());
+                layout = layouts.insert(layouts.end(), {key, std::make_shared<const RecordRow::Layout>(heldRow->layout()->names() + own)});
+            }
+            auto fresh = std::make_shared<RecordRow>(layout->second, heldRow);
+            fresh->appendColumnsOf(*row, 0);
+            *found = std::move(fresh);
+        }
+        ordered.push_back(*found);
+    }
     return true;
 }
 
@@ -633,6 +735,8 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     if (stamp.dataVersion < 0)
         return false;
     follow(stamp);
+    if (stamp.schemaVersion != m_viewsSchema)
+        readViews(manager);
 
     // With extra fields (a sort's), the rows are the held rows of the template's fields with the
     // extras read on their own; the base entry first, so that making the other keeps it.
@@ -649,13 +753,18 @@ bool CollectionRowCache::fetch(VOVovazuduZeridav &manager, const CatalogueQuery 
     std::vector<Row> ordered;
     ordered.reserve(rowIds.size());
     std::vector<qint64> missing;
-    for (const qint64 id : rowIds) {
-        const auto found = entry.rows.constFind(id);
-        if (found == entry.rows.constEnd()) {
-            missing.push_back(id);
-            ordered.emplace_back();
-        } else {
-            ordered.push_back(*found);
+    if (base) {
+        if (!followBase(manager, rowIds, *base, entry, ordered, missing))
+            return false;
+    } else {
+        for (const qint64 id : rowIds) {
+            const auto found = entry.rows.constFind(id);
+            if (found == entry.rows.constEnd()) {
+                missing.push_back(id);
+                ordered.emplace_back();
+            } else {
+                ordered.push_back(*found);
+            }
         }
     }
     if (!missing.empty()) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -75,6 +76,11 @@ private:
         // only `staleFields` are read again and the rest is read through the row.
         QHash<qint64, Row> stale;
         QStringList staleFields;
+        // The words of what it reads (its fields and joins), lower case: the tables it reads are
+        // among them.
+        QSet<QByteArray> words;
+        bool readsView = false;      // names a view, whose tables do not show
+        bool ownTableJoined = false; // the fields or joins read its title table beyond the title's row
     };
     // Read-only connections of the cache's own that read missing rows, two threads at a time
     // when there are many; each serves one thread at a time, without SQLite's locking per call.
@@ -119,6 +125,19 @@ private:
     bool searchedIds(VOVovazuduZeridav &manager, const CatalogueQuery &query, std::vector<qint64> &rowIds);
     // Brings kept rows up to date with `stamp`: drops the changed title rows, or everything.
     void follow(const Stamp &stamp);
+    static bool readsAny(const Entry &entry, const std::vector<QByteArray> &tables);
+    // The title table whose changed rows alone an entry drops when `tables` changed, or -1 when
+    // it drops every row.
+    static int followedTable(const Entry &entry, const std::vector<QByteArray> &tables);
+    // The views of the catalogue's schema, read again when it changes.
+    void readViews(VOVovazuduZeridav &manager);
+    bool namesView(const Entry &entry) const;
+    // The rows of `rowIds` of an entry of extra fields in `ordered`, a gap for each of `missing`:
+    // a row whose held row is no longer the one it reads through is made again over the held
+    // row, with its own columns as they were. The held rows of every title are fetched first;
+    // false when a statement failed.
+    bool followBase(VOVovazuduZeridav &manager, const std::vector<qint64> &rowIds, Entry &base, Entry &entry,
+                    std::vector<Row> &ordered, std::vector<qint64> &missing);
     // The entry of `rowsSql`, made with a reader of `fields` when there is none.
     Entry &entryFor(const QString &rowsSql, const CatalogueQuery &query, const QStringList &fields);
     // Reads the rows of `missing` titles (ascending), on two threads when there are many; false
@@ -135,8 +154,8 @@ private:
     bool fetchRows(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
     // Fetches the fields of `missing` titles into the entry; false when a statement failed.
     bool fetchMissing(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &entry);
-    // Fetches the rows of `missing` titles into an entry of extra fields: the rows of `base`
-    // (fetched where it lacks them) with the extra fields read alone.
+    // Fetches the rows of `missing` titles into an entry of extra fields: the rows of `base`,
+    // which holds them, with the extra fields read alone.
     bool fetchMerged(VOVovazuduZeridav &manager, const std::vector<qint64> &missing, Entry &base, Entry &entry);
     Reader *readerFor(size_t index);
     void keepAsPrevious(Entry &&entry);
@@ -149,6 +168,8 @@ private:
     std::mutex m_mutex;
     std::atomic<qint64> m_rowsRead{0};
     Stamp m_stamp;
+    std::vector<QByteArray> m_views; // lower case
+    qint64 m_viewsSchema = -1;
     std::list<Entry> m_entries; // most recently used first
     // Rows dropped by the last change, per field list, until fetched again: a row fetched again
     // with the same values is the one kept before, with the sort values and sections made for it.

@@ -75,6 +75,10 @@ void noteRowChange(void *connection, int, const char *database, const char *tabl
     std::lock_guard lock(followedMutex);
     Followed &followed = followedConnections()[static_cast<const sqlite3 *>(connection)];
     ++followed.report.count;
+    // By name alone, whichever database holds it: a statement may name it without one.
+    std::vector<QByteArray> &tables = followed.report.tables;
+    if (std::none_of(tables.cbegin(), tables.cend(), [table](const QByteArray &known) { return qstricmp(known.constData(), table) == 0; }))
+        tables.push_back(QByteArray(table).toLower());
     if (std::strcmp(database, "main") != 0) {
         followed.report.others = true;
         return;

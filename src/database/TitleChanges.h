@@ -23,6 +23,9 @@ struct Report {
     // own rows may be as they were but for the columns that read those named tables.
     std::vector<std::pair<int, qint64>> namedTitleRows;
     std::vector<QByteArray> namedTables; // lower case, each once
+    // Every table a row changed in (of any database), lower case, each once: what reads none of
+    // them is as it was.
+    std::vector<QByteArray> tables;
 };
 
 // The changes on `db` since the last call. `followed` is false when the report cannot cover the

@@ -5,6 +5,7 @@
 #include "settings/UserDefaultsManager.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -28,6 +29,22 @@ QStringList described(const std::shared_ptr<const CollectionItems> &items)
     for (const QString &title : items->sectionSequence)
         lines.append(named(items->sections.value(title), title + QLatin1Char(':')));
     lines.append(named(items->queue, QStringLiteral("queue:")));
+    return lines;
+}
+
+// Every listed record's values, as a cell shows them.
+QStringList recordValues(const std::shared_ptr<const CollectionItems> &items)
+{
+    QStringList lines;
+    if (!items)
+        return lines;
+    for (const auto &record : items->queue) {
+        const QVariantMap data = record->data();
+        QStringList line{record->serviceId()};
+        for (auto it = data.cbegin(); it != data.cend(); ++it)
+            line.append(it.key() + QLatin1Char('=') + it.value().toString());
+        lines.append(line.join(QLatin1Char(' ')));
+    }
     return lines;
 }
 
@@ -107,11 +124,104 @@ TEST_F(IncrementalListTest, EveryStepListsWhatAFreshListLists)
         for (const Step &step : steps) {
             SCOPED_TRACE(QStringLiteral("sort %1, %2").arg(sortType).arg(QLatin1String(step.what)).toStdString());
             step.apply(round);
-            ASSERT_EQ(described(rebuild()), described(freshList()));
+            // The list under test first: the fresh list would take the connection's report of
+            // the changes, and this one would start afresh.
+            const auto items = rebuild();
+            ASSERT_EQ(described(items), described(freshList()));
         }
         ++round;
     }
     search(std::nullopt);
+}
+
+// After each edit, switches between the title sort and the sorts whose sections read extra fields
+// (a title's directors, the groups of the movie or series a disc holds) list what a fresh list
+// lists, whichever of them the edit was made under: the extra fields held across an edit must
+// follow what it touched, among them the discs of an edited movie.
+TEST_F(IncrementalListTest, SortSwitchesAfterEditsListWhatAFreshListLists)
+{
+    sql(QStringLiteral("insert into persons (name, type, disc_item_id) select 'Director ' || (rowid % 4), 2, rowid from disc_items "
+                       "where id_on_server like 'V%' and rowid % 2 = 0"));
+    sql(QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server in ('V7', 'V9')"));
+    sql(QStringLiteral("update disc_items set serie_item_id_on_server = 'S1' where id_on_server = 'V11'"));
+    const QString groupNamed = QStringLiteral("(select rowid from groups where name_internal = '%1')");
+    struct Step {
+        const char *what;
+        QString sql;
+    };
+    const Step steps[] = {
+        {"nothing changed", {}},
+        {"a director renamed", QStringLiteral("update persons set name = 'Renamed %1' where rowid = (select min(rowid) from persons where type = 2)")},
+        {"a director added", QStringLiteral("insert into persons (name, type, disc_item_id) values ('Added %1', 2, (select rowid from disc_items where id_on_server = 'V13'))")},
+        {"a director removed", QStringLiteral("delete from persons where rowid = (select max(rowid) from persons where type = 2 and name not like 'Added%')")},
+        {"a cast member added", QStringLiteral("insert into persons (name, type, disc_item_id) values ('Cast %1', 1, (select rowid from disc_items where id_on_server = 'V4'))")},
+        {"a disc's group changed", QStringLiteral("update disc_items set _group_id = %1 where id_on_server = 'V%2'").arg(groupNamed.arg(QStringLiteral("Ordered")), QStringLiteral("%1"))},
+        {"a movie's group changed", QStringLiteral("update movie_items set _group_id = %1 where id_on_server = 'M1'").arg(groupNamed.arg(QStringLiteral("WishList")))},
+        {"a series' group cleared", QStringLiteral("update serie_items set _group_id = null where id_on_server = 'S1'")},
+        {"a disc connected to the movie", QStringLiteral("update disc_items set movie_item_id_on_server = 'M1' where id_on_server = 'V%1'")},
+        {"a disc's movie let go", QStringLiteral("update disc_items set movie_item_id_on_server = null where id_on_server = 'V7'")},
+        {"a group renamed", QStringLiteral("update groups set name = 'Wished %1' where name_internal = 'WishList'")},
+        {"a title renamed", QStringLiteral("update disc_items set title = 'Qtitle %1' where id_on_server = 'V6'")},
+        {"a watched event", QStringLiteral("insert into watched_events (date, disc_item_id) values (%1, (select rowid from disc_items where id_on_server = 'V8'))").arg(QStringLiteral("1600000%1"))},
+        {"a lookup value changed", QStringLiteral("update region_codes set name = 'Region %1' where rowid = 1")},
+        {"a genre renamed", QStringLiteral("update genres set name = 'Drama %1' where rowid = (select genre_id from items_genres limit 1)")},
+        {"a title added", QStringLiteral("insert into disc_items (id_on_server, title, movie_item_id_on_server) values ('N%1', 'Ntitle %1', 'M1')")},
+        {"a title removed", QStringLiteral("delete from disc_items where id_on_server = 'V%1'")},
+    };
+    const qint64 sortTypes[] = {11, 13, 0};
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    defaults.setCollectionSortByType(0);
+    rebuild();
+    int round = 0;
+    for (const Step &step : steps) {
+        ++round;
+        if (!step.sql.isEmpty())
+            sql(step.sql.contains(QLatin1String("%1")) ? step.sql.arg(20 + round) : step.sql);
+        for (int s = 0; s < 3; ++s) {
+            const qint64 sortType = sortTypes[(round + s) % 3];
+            SCOPED_TRACE(QStringLiteral("%1, then sort %2").arg(QLatin1String(step.what)).arg(sortType).toStdString());
+            defaults.setCollectionSortByType(sortType);
+            const auto items = rebuild();
+            const auto fresh = freshList();
+            ASSERT_EQ(described(items), described(fresh));
+            ASSERT_EQ(recordValues(items), recordValues(fresh));
+        }
+    }
+}
+
+// A sort's extra fields are kept across changes to what they do not read: after a watched event or
+// a changed lookup value a switch reads no title again, after an edit to a title only that title.
+TEST_F(IncrementalListTest, ASwitchAfterAnEditReadsOnlyTheEditedTitles)
+{
+    sql(QStringLiteral("insert into persons (name, type, disc_item_id) select 'Director ' || (rowid % 4), 2, rowid from disc_items"));
+    struct Case {
+        const char *change;
+        qint64 sortType;
+        qint64 rowsRead;
+    };
+    const Case cases[] = {
+        {"insert into watched_events (date, disc_item_id) values (1600000000, (select rowid from disc_items where id_on_server = 'V8'))", 11, 0},
+        {"insert into watched_events (date, disc_item_id) values (1600000001, (select rowid from disc_items where id_on_server = 'V8'))", 13, 0},
+        {"update region_codes set name = 'Region X' where rowid = 1", 11, 0},
+        {"update region_codes set name = 'Region Y' where rowid = 1", 13, 0},
+        {"update disc_items set _rating = 4 where id_on_server = 'V8'", 11, 1},
+        {"update persons set name = 'Renamed' where rowid = (select min(rowid) from persons)", 11, 1},
+    };
+    UserDefaultsManager &defaults = UserDefaultsManager::sharedManager();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        defaults.setCollectionSortByType(c.sortType);
+        rebuild();
+        defaults.setCollectionSortByType(0);
+        rebuild();
+        sql(QString::fromUtf8(c.change));
+        rebuild();
+        const qint64 before = db().collectionList().rowsRead();
+        defaults.setCollectionSortByType(c.sortType);
+        const auto items = rebuild();
+        EXPECT_EQ(db().collectionList().rowsRead() - before, c.rowsRead);
+        EXPECT_EQ(described(items), described(freshList()));
+    }
 }
 
 // A renamed named value shows in every title that holds it, as in a list made afresh: a genre (read
