@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
