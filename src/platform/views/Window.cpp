@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTransform>
 #include <QWindow>
@@ -386,6 +387,14 @@ void Window::showFitted()
     }
     else
         showFitting(QSizeF());
+    // A window scaled to fit is shown by its host, after the window itself.
+    if (m_fitsScreen)
+        followScreenScale();
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    View::showEvent(event);
     if (m_fitsScreen)
         followScreenScale();
 }

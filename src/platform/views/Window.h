@@ -91,6 +91,7 @@ Q_SIGNALS:
 protected:
     QColor appearanceTintColor() const override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Escape cancels what is on top: the topmost alert or sheet, else the last presented screen.
     void keyPressEvent(QKeyEvent *event) override;
     virtual void motionEnded(EventSubtype motion, const Event &event);

@@ -128,7 +128,7 @@ TEST_F(WindowTest, AWindowThatFitsTheScreenTakesItsScaleAndFollowsAMoveToAnother
         changes = 0;
         Window window;
         window.setFitsScreen(fits);
-        window.makeKeyAndVisible();
+        window.show();
         ASSERT_TRUE(window.windowHandle());
         QScreen *screen = window.windowHandle()->screen();
         ASSERT_TRUE(screen);
