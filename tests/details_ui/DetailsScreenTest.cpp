@@ -17,6 +17,7 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
