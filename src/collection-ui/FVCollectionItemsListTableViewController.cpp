@@ -12,6 +12,7 @@
 #include "ui/controls/FVMoviesTableView.h"
 #include "ui/services/AnalyticsHelper.h"
 #include "ui/services/NotificationObserving.h"
+#include "ui/services/RecordChanges.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 #include "ui/transitions/FadeCoverAnimation.h"
@@ -32,6 +33,25 @@ FVCollectionItemsListTableViewController::FVCollectionItemsListTableViewControll
     m_itemsToken = observeWithName(center, CollectionList::itemsDidChangeNotification, nullptr, nullptr, refresh);
     m_cellSettingsToken = observeWithName(center, cellSettingsDidChangeNotification, nullptr, nullptr, refresh);
     m_completenessToken = observeWithName(center, showCompletenessDidChangeNotification, nullptr, nullptr, refresh);
+    m_recordToken = observeWithName(center, recordDidChangeNotification, nullptr, nullptr,
+                                    [self](const platform::Notification &notification) {
+                                        if (self)
+                                            self->recordDidChange(notification.userInfo.value(QStringLiteral("id")).toString());
+                                    });
+}
+
+void FVCollectionItemsListTableViewController::recordDidChange(const QString &serviceId)
+{
+    if (serviceId.isEmpty() || !isViewLoaded() || !tableView())
+        return;
+    // Only rows on screen: the others are configured from the record when they come.
+    for (platform::TableViewCell *cell : tableView()->visibleCells()) {
+        auto *movieCell = dynamic_cast<FVMoviesTableViewCell *>(cell);
+        const IndexPath path = tableView()->indexPathForCell(cell);
+        const CollectionItemPtr item = movieCell ? itemAtIndexPath(path) : nullptr;
+        if (item && item->serviceId() == serviceId)
+            configureCell(movieCell, path, item);
+    }
 }
 
 FVCollectionItemsListTableViewController::~FVCollectionItemsListTableViewController() = default;

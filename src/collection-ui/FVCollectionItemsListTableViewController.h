@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QSizeF>
+#include <QString>
 #include <memory>
 
 class FVMoviesTableView;
@@ -96,6 +97,7 @@ private:
     // Rows in the margin around the screen ask for covers only once they show.
     void requestCoversOfVisibleRows();
     CollectionItemPtr itemForCell(FVMoviesTableViewCell *cell, platform::IndexPath *path = nullptr) const;
+    void recordDidChange(const QString &serviceId);
 
     qint64 m_tableType = 2;
     double m_indexViewWidth = 0;
@@ -104,4 +106,5 @@ private:
     platform::NotificationToken m_itemsToken;
     platform::NotificationToken m_cellSettingsToken;
     platform::NotificationToken m_completenessToken;
+    platform::NotificationToken m_recordToken;
 };

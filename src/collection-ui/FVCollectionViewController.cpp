@@ -227,6 +227,14 @@ void FVCollectionViewController::registerObservers()
                                           }));
     on(ListViewSettings::selectedFilterDidChangeNotification, &FVCollectionViewController::selectedFilterDidChange);
     on(FVNetworkManager::activityChangedNotification, &FVCollectionViewController::syncActivityDidChange);
+    on(platform::Device::scaleDidChangeNotification, &FVCollectionViewController::deviceScaleDidChange);
+}
+
+void FVCollectionViewController::deviceScaleDidChange()
+{
+    // The cache's keys hold the cover's size in points, not its pixels.
+    CollectionItem::clearCoversCache();
+    reloadCurrentControllerData();
 }
 
 void FVCollectionViewController::loadView()

@@ -118,6 +118,7 @@ private:
     void collectionItemsLoadingDidStart();
     void collectionItemsLoadingDidStop();
     void syncActivityDidChange();
+    void deviceScaleDidChange();
     // Kept in currentActionSheet; `choice` hears a chosen row (not Cancel), and whether it was
     // the destructive one. Cancel reads "No" on a sheet with a destructive row, else "Cancel".
     void showActionSheet(const QString &title, const QString &destructiveTitle, const QStringList &others,

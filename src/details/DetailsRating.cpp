@@ -5,12 +5,14 @@
 #include "model/DiscItem.h"
 #include "model/MovieItem.h"
 #include "personal/RatingScreens.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/CollectionView.h"
 #include "platform/views/NavigationController.h"
 #include "platform/views/PopoverPresentation.h"
 #include "platform/views/ViewController.h"
 #include "settings/Toolbox.h"
 #include "sync/FVNetworkManager.h"
+#include "ui/services/RecordChanges.h"
 #include "ui/theme/FVThemeManager.h"
 #include "ui/theme/ThemeKeys.h"
 
@@ -91,6 +93,8 @@ void DetailsRating::ratingsSelected(std::optional<double> firstRating, std::opti
         if (hasRating(*record) && record->personalRating().toDouble() == *rating)
             return;
         record->setPersonalRating(*rating);
+        platform::NotificationCenter::defaultCenter().post(recordDidChangeNotification, nullptr,
+                                                           {{QStringLiteral("id"), record->serviceId()}});
         FVNetworkManager::sharedManager().itemRequests().uploadPersonalDataKeys(QStringList{QStringLiteral("_rating")}, record);
     };
     apply(item, firstRating);

@@ -1,7 +1,11 @@
 #include "CoversFixture.h"
 #include "ScreenHarness.h"
 
+#include "platform/views/Window.h"
 #include "settings/WallSettings.h"
+
+#include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -100,6 +104,25 @@ TEST_F(BoxedCoverImageTest, ProportionsChooseTheCaseAndTheImageSize)
         }
     }
     WallSettings::shared().setFlatWallAlwaysShowHDTitleGraphics(false);
+}
+
+// A cover is made at the pixels of the screen it is drawn on, so drawing it scales nothing.
+TEST_F(BoxedCoverImageTest, ACoverIsMadeAtThePixelsPerPointOfTheWindowsScreen)
+{
+    platform::Window window;
+    window.setFitsScreen(true);
+    window.makeKeyAndVisible();
+    ASSERT_TRUE(window.windowHandle() && window.windowHandle()->screen());
+    const double ratio = window.windowHandle()->screen()->devicePixelRatio();
+    for (const int discType : {0, 3}) {
+        SCOPED_TRACE(discType);
+        const platform::Image boxed =
+            BoxedCoverImage::boxedCoverImageWithCover(cover(170, 200), 6, kWall, discType, QStringLiteral("The Long Night"));
+        EXPECT_EQ(boxed.image().size(), (kWall * ratio).toSize());
+        EXPECT_EQ(boxed.scale(), ratio);
+        EXPECT_EQ(boxed.size(), kWall);
+    }
+    platform::Device::setScale(kScale);
 }
 
 TEST_F(BoxedCoverImageTest, WithoutACoverTheTitleIsDrawnOnThePlaceholder)

@@ -17,14 +17,25 @@
 #include "platform/views/IndexPath.h"
 #include "platform/views/Label.h"
 #include "platform/views/NavigationController.h"
+#include "platform/views/NavigationItem.h"
 #include "platform/views/Registry.h"
 #include "platform/views/SegmentedControl.h"
 #include "platform/views/TableView.h"
+#include "personal/PersonalScreens.h"
+#include "personal/RateCollectionItemViewController.h"
 #include "service/User.h"
+#include "sync/FVNetworkManager.h"
+#include "sync/FVNetworkOperationQueue.h"
+#include "settings/ListViewSettings.h"
 #include "ui/cells/FVMoviesTableViewCell.h"
 #include "ui/controls/ProgressView.h"
+#include "ui/controls/RatingView.h"
 #include "ui/theme/ThemeKeys.h"
 
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -107,6 +118,47 @@ TEST_F(DetailsScreenTest, ASearchResultAndAFriendsCopyLoadFromTheServiceWithoutP
     EXPECT_EQ(count(QStringLiteral("select count(*) from disc_items where id_on_server = 'D5001' and rating = 9.5")), 0);
 }
 
+// The phone's list of stored discs, each row's second line showing the rating the list shows.
+struct RatingList {
+    explicit RatingList(const QString &serviceId) : id(serviceId)
+    {
+        platform::SettingsStore::standard().setValue(QStringLiteral("DiscItemUpperRow1"), QString());
+        platform::SettingsStore::standard().setValue(QStringLiteral("DiscItemUpperRow2"), QStringLiteral("conclusiveRating"));
+        ListViewSettings::shared().setCollectionViewType(2);
+        navigation = new FVBaseNavigationController(new FVCollectionViewController);
+        screen.show(navigation);
+        collection = dynamic_cast<FVCollectionViewController *>(navigation->topViewController());
+    }
+    FVMoviesTableViewCell *row() const
+    {
+        auto *list = collection ? dynamic_cast<FVCollectionItemsListTableViewController *>(collection->currentMovieController()) : nullptr;
+        if (!list)
+            return nullptr;
+        for (const platform::IndexPath &path : list->tableView()->indexPathsForVisibleRows())
+            if (list->itemAtIndexPath(path)->serviceId() == id)
+                return dynamic_cast<FVMoviesTableViewCell *>(ScreenHarness::cellAt(list->tableView(), path.section(), path.row()));
+        return nullptr;
+    }
+    FVCollectionItemDetailsViewController *openDetails()
+    {
+        if (!row())
+            return nullptr;
+        screen.clickInWindow(row());
+        auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(navigation->topViewController());
+        if (!details || !platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
+                return details->mediaLoader().queue().operationCount() == 0;
+            }))
+            return nullptr;
+        screen.settle();
+        return details;
+    }
+
+    QString id;
+    ScreenHarness screen;
+    FVBaseNavigationController *navigation = nullptr;
+    FVCollectionViewController *collection = nullptr;
+};
+
 // Opening the details asks the service for the title's current rating and stores it: a rating
 // the service still gives stays in the list row, a changed or withdrawn one replaces it. The
 // demo's titles used to lose theirs, the service answering as if it had none.
@@ -119,25 +171,9 @@ TEST_F(DetailsScreenTest, TheListRowKeepsTheServiceRatingOfATitleWhoseDetailsWer
     });
     storeDisc(QStringLiteral("D5002"));
     rebuildList();
-    platform::SettingsStore::standard().setValue(QStringLiteral("DiscItemUpperRow1"), QString());
-    platform::SettingsStore::standard().setValue(QStringLiteral("DiscItemUpperRow2"), QStringLiteral("conclusiveRating"));
-    settings().setCollectionViewType(2);
-    ScreenHarness screen;
-    auto *navigation = new FVBaseNavigationController(new FVCollectionViewController);
-    screen.show(navigation);
-    auto *collection = dynamic_cast<FVCollectionViewController *>(navigation->topViewController());
-    ASSERT_TRUE(collection);
-    const auto row = [collection]() -> FVMoviesTableViewCell * {
-        auto *list = dynamic_cast<FVCollectionItemsListTableViewController *>(collection->currentMovieController());
-        if (!list)
-            return nullptr;
-        for (const platform::IndexPath &path : list->tableView()->indexPathsForVisibleRows())
-            if (list->itemAtIndexPath(path)->serviceId() == QLatin1String("D5002"))
-                return dynamic_cast<FVMoviesTableViewCell *>(ScreenHarness::cellAt(list->tableView(), path.section(), path.row()));
-        return nullptr;
-    };
-    ASSERT_TRUE(row());
-    EXPECT_EQ(row()->subLabel1()->text(), QStringLiteral("6.1"));
+    RatingList list(QStringLiteral("D5002"));
+    ASSERT_TRUE(list.row());
+    EXPECT_EQ(list.row()->subLabel1()->text(), QStringLiteral("6.1"));
 
     struct Case {
         const char *name;
@@ -149,24 +185,60 @@ TEST_F(DetailsScreenTest, TheListRowKeepsTheServiceRatingOfATitleWhoseDetailsWer
         SCOPED_TRACE(c.name);
         if (c.onService)
             service->setElementRating(username, QStringLiteral("D5002"), QString::fromLatin1(c.onService));
-        ASSERT_TRUE(row());
-        screen.clickInWindow(row());
-        auto *details = dynamic_cast<FVCollectionItemDetailsViewController *>(navigation->topViewController());
-        ASSERT_TRUE(details);
-        ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [details] {
-            return details->mediaLoader().queue().operationCount() == 0;
-        }));
-        screen.settle();
-        navigation->popViewController(false);
-        screen.settle();
-        EXPECT_TRUE(screen.layoutIsSound());
+        ASSERT_TRUE(list.openDetails());
+        list.navigation->popViewController(false);
+        list.screen.settle();
+        EXPECT_TRUE(list.screen.layoutIsSound());
 
         // The list as the next start reads it from the catalogue.
         rebuildList();
-        screen.settle();
-        ASSERT_TRUE(row());
-        EXPECT_EQ(row()->subLabel1()->text(), QString::fromLatin1(c.shown));
+        list.screen.settle();
+        ASSERT_TRUE(list.row());
+        EXPECT_EQ(list.row()->subLabel1()->text(), QString::fromLatin1(c.shown));
     }
+}
+
+// The row used to keep the rating it was configured with until the list was built again.
+TEST_F(DetailsScreenTest, ARatingChosenOnTheDetailsShowsInTheListRowWhenTheListIsBack)
+{
+    registerPersonalScreens();
+    storeDisc(QStringLiteral("D5002"));
+    rebuildList();
+    RatingList list(QStringLiteral("D5002"));
+    ASSERT_TRUE(list.row());
+    const QString before = list.row()->subLabel1()->text();
+
+    FVCollectionItemDetailsViewController *details = list.openDetails();
+    ASSERT_TRUE(details);
+    // The upload waits until the list is back: the row shows what the record holds, not what
+    // the catalogue gives the next rebuild.
+    platform::OperationQueue &uploads = FVNetworkManager::sharedManager().queue();
+    uploads.setSuspended(true);
+    details->presentRatingViewFromRect({});
+    list.screen.settle();
+    auto *rating = dynamic_cast<RateCollectionItemViewController *>(list.navigation->topViewController());
+    ASSERT_TRUE(rating);
+    // The middle of the seventh of ten stars.
+    RatingView *stars = rating->firstRatingView();
+    const QRectF strip = stars->bwStars()->frame();
+    list.screen.clickInWindow(stars, QPointF(strip.left() + strip.width() * 0.65, strip.center().y()));
+    ASSERT_EQ(stars->rating(), 7.0);
+    list.screen.clickInWindow(rating->navigationItem()->rightBarButtonItem()->view());
+    list.screen.settle();
+    ASSERT_EQ(list.navigation->topViewController(), details);
+    list.navigation->popViewController(true);
+    list.screen.settle();
+
+    ASSERT_TRUE(list.row());
+    EXPECT_NE(before, QStringLiteral("7"));
+    EXPECT_EQ(list.row()->subLabel1()->text(), QStringLiteral("7"));
+    EXPECT_TRUE(list.screen.layoutIsSound());
+
+    uploads.setSuspended(false);
+    ASSERT_TRUE(platform::DispatchQueue::drainMain(std::chrono::seconds(20), [&uploads] { return uploads.operationCount() == 0; }));
+    list.screen.settle();
+    ASSERT_TRUE(list.row());
+    EXPECT_EQ(list.row()->subLabel1()->text(), QStringLiteral("7"));
 }
 
 TEST_F(DetailsScreenTest, FlagsSetAfterTheRecordBeforeTheViewLoadsApply)

@@ -33,6 +33,9 @@ public:
     static QSizeF screenSize();
     static double scale();
     static void setScale(double scale);
+    // Posted by the window that fits the screen when it moved to a screen of another scale:
+    // what was made at the old scale is made again.
+    static inline const QString scaleDidChangeNotification = QStringLiteral("DeviceScaleDidChange");
 
     // A window of the given size drawn whole at `scale` so that it fits the available screen
     // area with its aspect kept; one that fits keeps its size (it is never enlarged).

@@ -9,10 +9,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPoint>
 #include <QPointF>
+#include <QRect>
+#include <QRgb>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
+#include <QTransform>
+#include <QtGlobal>
 #include <cmath>
 
 namespace platform {
@@ -76,17 +81,59 @@ QImage roundedShape(const QSizeF &size, double ratio, double radius, const QColo
     return drawn;
 }
 
+// Between the corners' bands every row of a kept shape is the same: a fill's is its colour edge
+// to edge, an outline's its two sides. Qt blends an image row by row, and for a small shape the
+// rows cost more than their pixels: the bands are copied, and the middle rows are filled as runs
+// of their pixels (plain fills for an opaque colour), none for an outline's empty inside. False
+// where the pieces would not meet whole device pixels, or the bands would cover the shape anyway.
+bool drawInBands(QPainter &painter, const QPointF &at, const QImage &shape, double ratio, int band)
+{
+    const QTransform &transform = painter.worldTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return false;
+    const QPointF device = transform.map(at) * ratio;
+    if (device.x() != std::round(device.x()) || device.y() != std::round(device.y()))
+        return false;
+    const int width = shape.width();
+    const int height = shape.height();
+    if (3 * band >= height)
+        return false;
+    const auto copy = [&](const QRect &from) {
+        drawImageSmoothedWhenScaled(painter, QRectF(at + QPointF(from.topLeft()) / ratio, QSizeF(from.size()) / ratio),
+                                    shape, QRectF(from));
+    };
+    copy(QRect(0, 0, width, band));
+    copy(QRect(0, height - band, width, band));
+    const auto *row = reinterpret_cast<const QRgb *>(shape.constScanLine(band));
+    const double top = at.y() + band / ratio;
+    const double middle = (height - 2 * band) / ratio;
+    for (int x = 0; x < width;) {
+        int end = x + 1;
+        while (end < width && row[end] == row[x])
+            ++end;
+        if (qAlpha(row[x]) > 0)
+            painter.fillRect(QRectF(at.x() + x / ratio, top, (end - x) / ratio, middle),
+                             QColor::fromRgba(qUnpremultiply(row[x])));
+        x = end;
+    }
+    return true;
+}
+
 } // namespace
 
 void paintRoundedShape(QPainter &painter, const QRectF &area, double ratio, double radius, const QColor &colour,
                        double lineWidth)
 {
     const QImage shape = roundedShape(area.size(), ratio, radius, colour, lineWidth);
-    if (!shape.isNull())
+    if (shape.isNull()) {
+        drawRoundedShape(painter, area, radius, colour, lineWidth);
+        return;
+    }
+    // One more pixel for the antialiased edge of the curve and the line.
+    const int band = int(std::ceil((qMax(0.0, radius) + qMax(0.0, lineWidth)) * ratio)) + 1;
+    if (!drawInBands(painter, area.topLeft(), shape, ratio, band))
         drawImageSmoothedWhenScaled(painter, QRectF(area.topLeft(), QSizeF(shape.size()) / ratio), shape,
                                     QRectF(shape.rect()));
-    else
-        drawRoundedShape(painter, area, radius, colour, lineWidth);
 }
 
 bool roundedClipNeeded(const QRectF &target, const QRectF &bounds, double radius, double targetRadius, bool clips)

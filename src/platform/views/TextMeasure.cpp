@@ -7,11 +7,16 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QRgb>
 #include <QSet>
 #include <QTextLayout>
 #include <QThread>
 #include <QTransform>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -134,6 +139,30 @@ struct KeptText {
 };
 
 namespace {
+
+// The smallest rectangle holding every pixel that is not fully transparent; empty when none is.
+QRect inkedPixels(const QImage &image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    int top = height, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < width && row[first] == 0)
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (row[last] == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 
 // What a kept bitmap of text was drawn for.
 struct KeptTextKey {
@@ -259,7 +288,11 @@ void TextDrawCache::draw(QPainter &painter, const QRectF &rect, const Attributed
     // fraction inside, so the glyphs land where drawing them would have put them.
     const QPointF device = painter.worldTransform().map(rect.topLeft()) * ratio;
     const QPointF whole(std::floor(device.x()), std::floor(device.y()));
-    const KeptTextKey key{text.text(), font.key(), rect.size(), lines, color.rgba(), int(alignment), ratio,
+    if (m_fontKey.isNull() || !(m_keyedFont == font)) {
+        m_keyedFont = font;
+        m_fontKey = font.key();
+    }
+    const KeptTextKey key{text.text(), m_fontKey, rect.size(), lines, color.rgba(), int(alignment), ratio,
                           device - whole};
     KeptTexts &kept = KeptTexts::shared();
     const KeptText *found = kept.find(key);
@@ -320,9 +353,18 @@ KeptText TextDrawCache::drawnText(const QSizeF &box, const QColor &color, Qt::Al
         return text;
     text.image.setDevicePixelRatio(ratio);
     text.image.fill(Qt::transparent);
-    QPainter painter(&text.image);
-    painter.translate(phase / ratio - area.topLeft());
-    drawLines(painter, QRectF(QPointF(), box), color, alignment);
+    {
+        QPainter painter(&text.image);
+        painter.translate(phase / ratio - area.topLeft());
+        drawLines(painter, QRectF(QPointF(), box), color, alignment);
+    }
+    // Cut to the glyphs: the box is mostly empty, and every copy blends the bitmap's whole area.
+    const QRect inked = inkedPixels(text.image);
+    text.image = text.image.copy(inked.isEmpty() ? QRect(0, 0, 1, 1) : inked);
+    text.image.setDevicePixelRatio(ratio);
+    if (inked.isEmpty())
+        text.image.fill(Qt::transparent);
+    text.offset += QPointF(inked.topLeft()) / ratio;
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <memory>
 #include <QSizeF>
+#include <QString>
 #include <QStringList>
 
 class QPainter;
@@ -53,6 +54,9 @@ private:
 
     std::unique_ptr<State> m_state;
     bool m_keepsDrawn = false;
+    // QFont::key() builds a string: made once per font, not at every paint.
+    QFont m_keyedFont;
+    QString m_fontKey;
 };
 
 } // namespace platform

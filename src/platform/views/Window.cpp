@@ -1,6 +1,7 @@
 #include "platform/views/Window.h"
 
 #include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/Appearance.h"
 #include "platform/views/DeviceOrientation.h"
 #include "platform/views/ViewController.h"
@@ -19,8 +20,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTransform>
+#include <QWindow>
 
 namespace platform {
 
@@ -384,6 +387,38 @@ void Window::showFitted()
     }
     else
         showFitting(QSizeF());
+    // A window scaled to fit is shown by its host, after the window itself.
+    if (m_fitsScreen)
+        followScreenScale();
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    View::showEvent(event);
+    if (m_fitsScreen)
+        followScreenScale();
+}
+
+void Window::followScreenScale()
+{
+    QWidget *top = m_host ? static_cast<QWidget *>(m_host.data()) : this;
+    QWindow *native = top->windowHandle();
+    if (!native || native == m_scaleSource)
+        return;
+    if (m_scaleSource)
+        disconnect(m_scaleSource, &QWindow::screenChanged, this, nullptr);
+    m_scaleSource = native;
+    connect(native, &QWindow::screenChanged, this, [this](QScreen *screen) { takeScaleOf(screen); });
+    takeScaleOf(native->screen());
+}
+
+void Window::takeScaleOf(const QScreen *screen)
+{
+    if (!screen || screen->devicePixelRatio() == Device::scale())
+        return;
+    Device::setScale(screen->devicePixelRatio());
+    NotificationCenter::defaultCenter().post(Device::scaleDidChangeNotification, this);
+    update();
 }
 
 void Window::showFitting(const QSizeF &available)

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QGraphicsView;
+class QScreen;
+class QWindow;
 
 namespace platform {
 
@@ -54,8 +56,9 @@ public:
     static Window *windowOf(const View *view);
     void makeKeyAndVisible();
     // Whether the window, once shown, fits the screen's available area: one too large is
-    // drawn whole at the scale that fits, its aspect kept. Off by default (tests lay screens
-    // out at their design size).
+    // drawn whole at the scale that fits, its aspect kept. Such a window also sets the device
+    // scale to its screen's pixels per point, and follows it to another screen. Off by default
+    // (tests lay screens out at their design size and scale).
     void setFitsScreen(bool fits) { m_fitsScreen = fits; }
     // Shows the window at its frame's size, scaled down whole to fit `available` when it must be.
     void showFitting(const QSizeF &available);
@@ -88,6 +91,7 @@ Q_SIGNALS:
 protected:
     QColor appearanceTintColor() const override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Escape cancels what is on top: the topmost alert or sheet, else the last presented screen.
     void keyPressEvent(QKeyEvent *event) override;
     virtual void motionEnded(EventSubtype motion, const Event &event);
@@ -97,12 +101,16 @@ protected:
 private:
     static UserInterfaceStyle paletteStyle();
     void showFitted();
+    void followScreenScale();
+    void takeScaleOf(const QScreen *screen);
 
     QPointer<ViewController> m_root;
     bool m_shown = false;
     bool m_fitsScreen = false;
     // The top-level that shows the window scaled, while it is scaled.
     QPointer<QGraphicsView> m_host;
+    // The native window whose screen the device scale follows.
+    QPointer<QWindow> m_scaleSource;
     UserInterfaceStyle m_style = UserInterfaceStyle::Unspecified;
     struct KeyCommand {
         int key = 0;

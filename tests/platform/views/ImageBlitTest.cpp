@@ -1,3 +1,4 @@
+#include "ImageDifference.h"
 #include "platform/views/ImageBlit.h"
 
 #include <QColor>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+
+using filvano::test::greatestChannelDifference;
 
 namespace {
 
@@ -125,20 +128,6 @@ QImage paintedScene(double ratio, bool flipped, bool inBands)
     return canvas;
 }
 
-// Greatest difference of any channel of any pixel.
-int difference(const QImage &a, const QImage &b)
-{
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
-
 TEST(ImageBlitTest, PaintingInBandsGivesThePixelsOfOnePass)
 {
     struct Case {
@@ -152,7 +141,7 @@ TEST(ImageBlitTest, PaintingInBandsGivesThePixelsOfOnePass)
         const QImage whole = paintedScene(c.ratio, c.flipped, false);
         const QImage banded = paintedScene(c.ratio, c.flipped, true);
         ASSERT_EQ(whole.size(), banded.size());
-        EXPECT_LE(difference(whole, banded), c.tolerance);
+        EXPECT_LE(greatestChannelDifference(whole, banded), c.tolerance);
     }
 }
 

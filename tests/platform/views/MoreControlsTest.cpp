@@ -227,6 +227,8 @@ TEST(ProgressBar, AnimatedProgressSlidesTheDrawnFill)
 
     // A plain set in the middle of an animation wins at once.
     bar->setProgress(0.1, true);
+    ControlledClock::advance(50);
+    EXPECT_LT(bar->presentationProgress(), 0.8);
     bar->setProgress(0.5);
     ControlledClock::advance(350);
     EXPECT_EQ(bar->presentationProgress(), 0.5);

@@ -1,3 +1,4 @@
+#include "ImageDifference.h"
 #include "platform/views/AttributedString.h"
 #include "platform/views/TextMeasure.h"
 
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+using filvano::test::greatestChannelDifference;
 
 using platform::AttributedString;
 using platform::TextDrawCache;
@@ -52,21 +55,6 @@ QImage drawnKept(TextDrawCache &cache, const QString &text, const QColor &color,
     }, ratio);
 }
 
-// Greatest difference of any channel of any pixel.
-int difference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 255;
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                             std::abs(p.blue() - q.blue())});
-        }
-    return most;
-}
-
 } // namespace
 
 TEST(TextDrawCacheTest, KeptTextLooksAsDrawnAndFollowsItsTextColourAndScale)
@@ -77,7 +65,7 @@ TEST(TextDrawCacheTest, KeptTextLooksAsDrawnAndFollowsItsTextColourAndScale)
     const QImage direct = drawnDirectly(title, Qt::darkBlue);
     // The first drawing draws glyphs; the later ones copy the kept bitmap.
     for (int i = 0; i < 3; ++i)
-        EXPECT_LE(difference(drawnKept(cache, title, Qt::darkBlue), direct), 24) << "drawing " << i;
+        EXPECT_LE(greatestChannelDifference(drawnKept(cache, title, Qt::darkBlue), direct), 24) << "drawing " << i;
 
     const struct {
         QString text;
@@ -97,9 +85,9 @@ TEST(TextDrawCacheTest, KeptTextLooksAsDrawnAndFollowsItsTextColourAndScale)
         SCOPED_TRACE(change.text.toStdString() + " " + change.color.name().toStdString() + " at "
                      + std::to_string(change.ratio));
         const QImage expected = drawnDirectly(change.text, change.color, change.ratio);
-        ASSERT_GT(difference(expected, direct), 100);
+        ASSERT_GT(greatestChannelDifference(expected, direct), 100);
         for (int i = 0; i < 2; ++i)
-            EXPECT_LE(difference(drawnKept(cache, change.text, change.color, change.ratio), expected), 24);
+            EXPECT_LE(greatestChannelDifference(drawnKept(cache, change.text, change.color, change.ratio), expected), 24);
     }
 }
 
@@ -123,7 +111,7 @@ TEST(TextDrawCacheTest, KeptTextLandsWhereThePainterIsMovedToAndAScaledPainterDr
             const QImage kept = paint([&](QPainter &painter) {
                 cache.draw(painter, kBox, AttributedString(title), captionFont(), Qt::black, Qt::AlignHCenter, 2);
             });
-            EXPECT_LE(difference(kept, expected), 24) << "drawing " << i;
+            EXPECT_LE(greatestChannelDifference(kept, expected), 24) << "drawing " << i;
         }
     }
 }

@@ -2,10 +2,13 @@
 
 #include "RecordingController.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/views/EventSimulator.h"
 #include "platform/views/Window.h"
 
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -110,4 +113,34 @@ TEST_F(WindowTest, SizeFollowsTheDeviceAndTellsScreensFirst)
     EXPECT_EQ(root->sizes, QList<QSizeF>{QSizeF(1024, 1366)});
     EXPECT_EQ(signalled, QList<QSizeF>{QSizeF(1024, 1366)});
     EXPECT_EQ(root->view()->frame().size(), QSizeF(1024, 1366));
+}
+
+// The device scale used to stay at 2 on every screen: covers were made at twice the drawn size
+// on a 1x screen and scaled down at every paint.
+TEST_F(WindowTest, AWindowThatFitsTheScreenTakesItsScaleAndFollowsAMoveToAnotherScreen)
+{
+    int changes = 0;
+    const NotificationToken token = NotificationCenter::defaultCenter().addObserver(
+        Device::scaleDidChangeNotification, nullptr, [&changes](const Notification &) { ++changes; });
+    for (const bool fits : {false, true}) {
+        SCOPED_TRACE(fits ? "fits the screen" : "design size");
+        Device::setScale(3);
+        changes = 0;
+        Window window;
+        window.setFitsScreen(fits);
+        window.show();
+        ASSERT_TRUE(window.windowHandle());
+        QScreen *screen = window.windowHandle()->screen();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(Device::scale(), fits ? screen->devicePixelRatio() : 3.0);
+        EXPECT_EQ(changes, fits ? 1 : 0);
+        if (!fits)
+            continue;
+        // As if it came from a screen of another scale.
+        Device::setScale(3);
+        Q_EMIT window.windowHandle()->screenChanged(screen);
+        EXPECT_EQ(Device::scale(), screen->devicePixelRatio());
+        EXPECT_EQ(changes, 2);
+    }
+    Device::setScale(2);
 }
