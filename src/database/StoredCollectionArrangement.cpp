@@ -54,9 +54,10 @@ std::optional<std::pair<QString, StoredCollectionArrangement::Stamp>> lastSaved;
 
 platform::DispatchQueue &saveQueue()
 {
-    static const std::shared_ptr<platform::DispatchQueue> queue =
-        platform::DispatchQueue::createSerial(QStringLiteral("com.filvano.storedCollectionArrangement"));
-    return *queue;
+    // Kept until exit: the catalogue's own static destructor waits on it.
+    static const auto *const queue = new std::shared_ptr<platform::DispatchQueue>(
+        platform::DispatchQueue::createSerial(QStringLiteral("com.filvano.storedCollectionArrangement")));
+    return **queue;
 }
 
 template <typename T>
