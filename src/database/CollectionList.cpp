@@ -5,6 +5,7 @@
 #include "database/CollectionListArrangement.h"
 #include "database/VOVovazuduZeridav.h"
 #include "database/RecordPersistence.h"
+#include "database/RecordRow.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -354,11 +355,9 @@ std::shared_ptr<CollectionItems> CollectionList::rebuild(const Request &request,
         // renamed, under the title sort) keeps its place and titles too.
         std::vector<qint32> placeIndex = heldIndex;
         const QStringList columns = CollectionListArrangement::heldColumns(sorting);
+        RecordRow::SameColumns sameColumns(columns);
         for (const ChangedTitle &title : changed) {
-            const bool same = std::all_of(columns.cbegin(), columns.cend(), [&title](const QString &column) {
-                return title.before->value(column) == title.now->value(column);
-            });
-            if (same && !columns.isEmpty())
+            if (!columns.isEmpty() && sameColumns(*title.before, *title.now))
                 placeIndex[title.heldIndex] = qint32(title.index);
         }
         heldOrder.reserve(count);

@@ -1,7 +1,8 @@
 #include "database/RecordRow.h"
 
-#include <QMutexLocker>
+#include <QByteArrayView>
 #include <QHash>
+#include <QMutexLocker>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -202,6 +203,23 @@ QVariant RecordRow::cellValue(int column) const
     return {};
 }
 
+QByteArrayView RecordRow::text(int column) const
+{
+    if (column < m_baseColumns)
+        return column < 0 ? QByteArrayView() : m_base->text(column);
+    column -= m_baseColumns;
+    if (column >= m_columns || kindOf(column) != Text)
+        return {};
+    const quint64 value = values()[valueIndex(column)];
+    // Inside the row's block, so an empty text is not null either.
+    return QByteArrayView(texts() + quint32(value), qsizetype(value >> 32));
+}
+
+QByteArrayView RecordRow::text(const QString &name) const
+{
+    return text(m_layout->indexOf(name));
+}
+
 QVariant RecordRow::value(const QString &name) const
 {
     return cellValue(m_layout->indexOf(name));
@@ -361,4 +379,26 @@ bool RecordRow::baseAnswers(const QStringList &names) const
         return false;
     return std::none_of(names.begin(), names.end(),
                         [this](const QString &name) { return m_layout->indexOf(name) >= m_baseColumns; });
+}
+
+const RecordRow *RecordRow::SameColumns::answering(const RecordRow *row)
+{
+    while (row->m_base) {
+        auto known = std::find_if(m_baseAnswers.begin(), m_baseAnswers.end(),
+                                  [row](const auto &layout) { return layout.first == row->m_layout.get(); });
+        if (known == m_baseAnswers.end())
+            known = m_baseAnswers.insert(m_baseAnswers.end(), {row->m_layout.get(), row->baseAnswers(m_names)});
+        if (!known->second)
+            break;
+        row = row->m_base.get();
+    }
+    return row;
+}
+
+bool RecordRow::SameColumns::operator()(const RecordRow &a, const RecordRow &b)
+{
+    if (answering(&a) == answering(&b))
+        return true;
+    return std::all_of(m_names.cbegin(), m_names.cend(),
+                       [&a, &b](const QString &name) { return a.value(name) == b.value(name); });
 }
