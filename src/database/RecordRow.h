@@ -160,6 +160,7 @@ private:
     // used and still holding what it held; the lock held.
     template <typename Entry>
     Entry &keptEntry(const Context &context) const;
+    int keptCapacity() const; // entries of each kind the block holds
     // Small and locked inline when free, as every row of a list is asked on each rebuild.
     mutable QMutex m_derivedMutex;
     mutable void *m_derived = nullptr;
